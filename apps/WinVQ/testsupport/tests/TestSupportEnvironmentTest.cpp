@@ -1,0 +1,58 @@
+#include "WinVQTestEnvironment.h"
+#include "ZENTTempFolderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::string env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+TEST(TestSupportEnvironment, EveryDataFolderLiesInsideThePrivateRoot)
+{
+    const std::string root = WinVQTest::testRoot();
+    ASSERT_FALSE(root.empty());
+    ASSERT_TRUE(std::filesystem::is_directory(root));
+    for (const char* name : {"WINVQ_COMMON_APPDATA", "WINVQ_COMMON_DOCUMENTS", "WINVQ_USER_APPDATA",
+                             "WINVQ_DRIVE_C", "XDG_DATA_HOME"}) {
+        const std::string folder = env(name);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(folder.rfind(root + "/", 0), 0u);
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+    }
+    EXPECT_EQ(env("WINVQ_DISPLAY"), "headless");
+}
+
+TEST(TestSupportDriveForm, MapsTheLinuxRootToDriveZ)
+{
+    EXPECT_EQ(WinVQTest::driveForm("/"), "Z:\\");
+    EXPECT_EQ(WinVQTest::driveForm("/home/op/scans"), "Z:\\home\\op\\scans");
+}
+
+using TestSupportTempFolder = ZENTTempFolderTest;
+
+TEST_F(TestSupportTempFolder, GivesAnEmptyFolderInBothForms)
+{
+    ASSERT_TRUE(std::filesystem::is_directory(nativePath()));
+    EXPECT_TRUE(std::filesystem::is_empty(nativePath()));
+    EXPECT_EQ(drivePath(), WinVQTest::driveForm(nativePath()));
+    EXPECT_EQ(drivePath("a/b.txt"), drivePath() + "\\a\\b.txt");
+
+    writeFile("data.bin", std::string("\0\x01\xff", 3));
+    EXPECT_EQ(readFile("data.bin"), std::string("\0\x01\xff", 3));
+}
+
+TEST_F(TestSupportTempFolder, FoldersOfTwoTestsAreDistinct)
+{
+    // A test's folder is named after the test, so it differs from the one above.
+    EXPECT_NE(nativePath().find("TestSupportTempFolder.FoldersOfTwoTestsAreDistinct"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+# Build conventions shared by every folder: output layout, language level,
+# sanitizers, warnings, and the helpers that declare libraries, tests,
+# fuzz targets and benchmarks the same way everywhere.
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_C_STANDARD 11)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+# Shared libraries export only what their export macro marks.
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
+
+# The build tree's bin/ is the program folder: every executable and shared
+# library lands there, next to the program's data.
+set(WINVQ_BIN_DIR "${CMAKE_BINARY_DIR}/bin")
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${WINVQ_BIN_DIR}")
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY "${WINVQ_BIN_DIR}")
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
+
+# Installed: everything in <prefix>/lib/winvq, found through $ORIGIN.
+set(WINVQ_INSTALL_DIR "lib/winvq")
+set(CMAKE_INSTALL_RPATH "$ORIGIN")
+set(CMAKE_BUILD_RPATH "${WINVQ_BIN_DIR}")
+
+# Results must not depend on fused multiply-add contraction.
+add_compile_options(-ffp-contract=off)
+
+if(WINVQ_SANITIZE AND WINVQ_TSAN)
+  message(FATAL_ERROR "WINVQ_SANITIZE and WINVQ_TSAN cannot be combined")
+endif()
+if(WINVQ_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
+                      -O1 -g -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+if(WINVQ_TSAN)
+  add_compile_options(-fsanitize=thread -O1 -g -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+if(WINVQ_FUZZ)
+  # Coverage for libFuzzer in every library the harnesses reach.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -g -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_program(WINVQ_CCACHE ccache)
+if(WINVQ_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_C_COMPILER_LAUNCHER "${WINVQ_CCACHE}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${WINVQ_CCACHE}")
+endif()
+
+# Warnings for our own targets (never for third-party code).
+function(winvq_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(WINVQ_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # GCC 12 raises these falsely inside the standard library.
+      target_compile_options(${target} PRIVATE
+        -Wno-error=restrict -Wno-error=stringop-overflow
+        -Wno-error=array-bounds -Wno-error=maybe-uninitialized)
+    endif()
+  endif()
+endfunction()
+
+# Installs a target into the program folder; executables also get a link
+# in <prefix>/bin.
+function(winvq_install target)
+  install(TARGETS ${target}
+          RUNTIME DESTINATION ${WINVQ_INSTALL_DIR}
+          LIBRARY DESTINATION ${WINVQ_INSTALL_DIR})
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "EXECUTABLE")
+    install(CODE "
+      file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+      file(CREATE_LINK \"../${WINVQ_INSTALL_DIR}/${target}\"
+           \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${target}\" SYMBOLIC)")
+  endif()
+endfunction()
+
+# winvq_library(<name> SHARED|STATIC|OBJECT|MODULE SOURCES ... [PUBLIC_INCLUDE dirs]
+#               [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# Shared libraries are installed into the program folder.
+function(winvq_library name kind)
+  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC_INCLUDE;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} ${kind} ${A_SOURCES})
+  winvq_warnings(${name})
+  if(A_PUBLIC_INCLUDE)
+    target_include_directories(${name} PUBLIC ${A_PUBLIC_INCLUDE})
+  endif()
+  if(A_PUBLIC_LIBS)
+    target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS})
+  endif()
+  if(A_PRIVATE_LIBS)
+    target_link_libraries(${name} PRIVATE ${A_PRIVATE_LIBS})
+  endif()
+  if(kind STREQUAL "SHARED" OR kind STREQUAL "MODULE")
+    # A shared library must not leave symbols to be found at load time
+    # (clang's sanitizer runtimes are only linked into executables).
+    if(NOT (WINVQ_FUZZ OR (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (WINVQ_SANITIZE OR WINVQ_TSAN))))
+      target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
+    winvq_install(${name})
+  endif()
+endfunction()
+
+# Test programs whose tests run in the ThreadSanitizer stage depend on this.
+if(WINVQ_TESTS AND NOT TARGET winvq_tsan_tests)
+  add_custom_target(winvq_tsan_tests)
+endif()
+
+# winvq_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [NO_MAIN])
+# One GoogleTest program; its tests are registered as "<name>.<Suite>.<Test>"
+# so that `ctest -R` selects a library's or a class's tests by name.
+function(winvq_test name)
+  if(NOT WINVQ_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "NO_MAIN" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  winvq_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
+  if(NOT A_NO_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  set(props "")
+  if(A_LABELS)
+    set(props PROPERTIES LABELS "${A_LABELS}")
+    if("tsan" IN_LIST A_LABELS)
+      add_dependencies(winvq_tsan_tests ${name})
+    endif()
+  endif()
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY "${WINVQ_BIN_DIR}"
+    ${props})
+endfunction()
+
+# winvq_fuzz_target(<name> SOURCES harness.cpp ... [LIBS ...])
+# Called from a tests/ folder. The harness defines LLVMFuzzerTestOneInput.
+# In the test tree it is built as a ctest that replays the committed corpus
+# in tests/fuzz/<name>/; with WINVQ_FUZZ (clang) it is built instead as the
+# libFuzzer program fuzz_<name>.
+function(winvq_fuzz_target name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  set(corpus "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name}")
+  if(WINVQ_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      message(FATAL_ERROR "WINVQ_FUZZ needs clang")
+    endif()
+    add_executable(fuzz_${name} ${A_SOURCES})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(fuzz_${name} PRIVATE ${A_LIBS})
+    set_property(GLOBAL APPEND PROPERTY WINVQ_FUZZ_TARGETS "fuzz_${name}|${corpus}")
+    return()
+  endif()
+  if(NOT WINVQ_TESTS)
+    return()
+  endif()
+  add_executable(fuzz_replay_${name} ${A_SOURCES} "${PROJECT_SOURCE_DIR}/cmake/FuzzReplayMain.cpp")
+  winvq_warnings(fuzz_replay_${name})
+  target_link_libraries(fuzz_replay_${name} PRIVATE ${A_LIBS})
+  add_test(NAME fuzz_replay.${name} COMMAND fuzz_replay_${name} "${corpus}")
+  set_tests_properties(fuzz_replay.${name} PROPERTIES LABELS "fuzz")
+endfunction()
+
+# winvq_benchmark(<name> SOURCES ... [LIBS ...])
+# Built only with WINVQ_BENCH, in its own (Release) build folder.
+function(winvq_benchmark name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${A_SOURCES})
+  winvq_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
+endfunction()
