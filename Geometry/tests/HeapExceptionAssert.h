@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ZENTLinearAlgebraRowVector.h"
+#include "ZENTLinearAlgebraSparseMatrix.h"
+#include "ZENTLinearAlgebraVector.h"
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <string>
+
+// The linear algebra reports size mismatches by throwing pointers to heap
+// objects. These helpers catch every such pointer, check that it is the
+// expected type and delete it, so that a failing test does not also leak.
+namespace GeometryTest {
+
+template <class Expected, class Thrown>::testing::AssertionResult judge(Thrown* thrown, const char* thrownName)
+{
+    const bool match = std::is_same_v<Expected, Thrown>;
+    delete thrown;
+    if (match) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "threw a pointer to " << thrownName;
+}
+
+template <class Expected, class Statement>::testing::AssertionResult throwsHeap(Statement statement)
+{
+    using namespace ZENT::LinearAlgebra;
+    try {
+        statement();
+    } catch (Vector::VectorInvalidDimensionsException* e) {
+        return judge<Expected>(e, "VectorInvalidDimensionsException");
+    } catch (RowVector::RowVectorInvalidDimensionsException* e) {
+        return judge<Expected>(e, "RowVectorInvalidDimensionsException");
+    } catch (SparseMatrix::SparseMatrixInvalidDimensionsException* e) {
+        return judge<Expected>(e, "SparseMatrixInvalidDimensionsException");
+    } catch (SparseMatrix::SparseMatrixUnsupportedSSE2Function* e) {
+        return judge<Expected>(e, "SparseMatrixUnsupportedSSE2Function");
+    } catch (const std::exception& e) {
+        return ::testing::AssertionFailure() << "threw std::exception: " << e.what();
+    }
+    return ::testing::AssertionFailure() << "threw nothing";
+}
+
+} // namespace GeometryTest
+
+#define EXPECT_HEAP_THROW(statement, Type) EXPECT_TRUE(::GeometryTest::throwsHeap<Type>([&] { statement; }))
