@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ZENTLinearAlgebraRowVector.h"
-#include "ZENTLinearAlgebraSparseMatrix.h"
-#include "ZENTLinearAlgebraVector.h"
+#include "LinearAlgebraRowVector.h"
+#include "LinearAlgebraSparseMatrix.h"
+#include "LinearAlgebraVector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
+#include "LinearAlgebraVector.h"
 #include "HeapExceptionAssert.h"
-#include "ZENTLinearAlgebraRowVector.h"
-#include "ZENTLinearAlgebraUtility.h"
-#include "ZENTLinearAlgebraVector.h"
+#include "LinearAlgebraRowVector.h"
+#include "LinearAlgebraUtility.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "LinearAlgebraVector.h"
 #include "ZENTGeometryExport.h"
-#include "ZENTLinearAlgebraVector.h"
 
 #include <atomic>
 #include <cstdint>

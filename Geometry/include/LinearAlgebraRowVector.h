@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZENTLinearAlgebraVector.h"
+#include "LinearAlgebraVector.h"
 
 namespace ZENT::LinearAlgebra {
 

@@ -1,7 +1,7 @@
-#include "ZENTLinearAlgebraVector.h"
+#include "LinearAlgebraVector.h"
 
-#include "ZENTLinearAlgebraRowVector.h"
-#include "ZENTLinearAlgebraUtility.h"
+#include "LinearAlgebraRowVector.h"
+#include "LinearAlgebraUtility.h"
 
 #include <algorithm>
 #include <cmath>

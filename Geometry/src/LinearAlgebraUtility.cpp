@@ -1,4 +1,4 @@
-#include "ZENTLinearAlgebraUtility.h"
+#include "LinearAlgebraUtility.h"
 
 namespace ZENT::LinearAlgebra {
 

@@ -1,4 +1,4 @@
-#include "ZENTLinearAlgebraRowVector.h"
+#include "LinearAlgebraRowVector.h"
 
 namespace ZENT::LinearAlgebra {
 

@@ -1,6 +1,6 @@
-#include "ZENTLinearAlgebraSparseMatrix.h"
+#include "LinearAlgebraSparseMatrix.h"
 
-#include "ZENTLinearAlgebraUtility.h"
+#include "LinearAlgebraUtility.h"
 
 #include <algorithm>
 #include <limits>
