@@ -1,5 +1,5 @@
 #include "LinearAlgebraSparseMatrix.h"
-#include "HeapExceptionAssert.h"
+#include "LinearAlgebraTestSupport.h"
 
 #include <gtest/gtest.h>
 

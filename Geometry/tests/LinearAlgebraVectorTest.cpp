@@ -1,6 +1,6 @@
 #include "LinearAlgebraVector.h"
-#include "HeapExceptionAssert.h"
 #include "LinearAlgebraRowVector.h"
+#include "LinearAlgebraTestSupport.h"
 #include "LinearAlgebraUtility.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +12,7 @@ namespace {
 using ZENT::LinearAlgebra::RowVector;
 using ZENT::LinearAlgebra::Vector;
 
-Vector makeVector(std::initializer_list<double> values)
-{
-    Vector v(static_cast<std::uint32_t>(values.size()));
-    std::uint32_t i = 0;
-    for (double x : values) {
-        v.set(i++, x);
-    }
-    return v;
-}
+using GeometryTest::makeVector;
 
 std::vector<double> valuesOf(const Vector& v)
 {

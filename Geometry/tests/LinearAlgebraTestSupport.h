@@ -7,10 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <initializer_list>
 #include <string>
 
-// The linear algebra reports size mismatches by throwing pointers to heap
-// objects. These helpers catch every such pointer, check that it is the
+// Helpers of the linear algebra tests. The linear algebra reports size
+// mismatches by throwing pointers to heap objects. These helpers catch every such pointer, check that it is the
 // expected type and delete it, so that a failing test does not also leak.
 namespace GeometryTest {
 
@@ -41,6 +42,16 @@ template <class Expected, class Statement>::testing::AssertionResult throwsHeap(
         return ::testing::AssertionFailure() << "threw std::exception: " << e.what();
     }
     return ::testing::AssertionFailure() << "threw nothing";
+}
+
+inline ZENT::LinearAlgebra::Vector makeVector(std::initializer_list<double> values)
+{
+    ZENT::LinearAlgebra::Vector v(static_cast<std::uint32_t>(values.size()));
+    std::uint32_t i = 0;
+    for (double x : values) {
+        v.set(i++, x);
+    }
+    return v;
 }
 
 } // namespace GeometryTest
