@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -151,6 +152,8 @@ TEST_F(EncToolTransformFile, BadInputGivesItsMessageAndWritesNothing)
     writeFileBytes(folder / "a.ini", kIniText);
     fs::create_directory(folder / "sub.ini");
     fs::create_directory(folder / "taken");
+    // A pipe in place of a file must neither hang the tool nor be read.
+    ASSERT_EQ(::mkfifo((folder / "pipe.ini").c_str(), 0600), 0);
     const std::string missingSource = folder / "nothing.ini";
     struct Case {
         std::vector<std::string> arguments;
@@ -161,6 +164,8 @@ TEST_F(EncToolTransformFile, BadInputGivesItsMessageAndWritesNothing)
         { { "nothing.ini", folder / "out.eini", kPassword }, "File nothing.ini not found.\n" },
         { { folder / "sub.ini", folder / "out.eini", kPassword },
             "There was a problem opening file " + folder / "sub.ini" + ".\n" },
+        { { folder / "pipe.ini", folder / "out.eini", kPassword },
+            "There was a problem opening file " + folder / "pipe.ini" + ".\n" },
         { { folder / "a.ini", folder / "no-folder/out.eini", kPassword },
             "There was a problem writing file out.eini.\n" },
         { { folder / "a.ini", folder / "taken", kPassword }, "There was a problem writing file taken.\n" },
@@ -176,7 +181,7 @@ TEST_F(EncToolTransformFile, BadInputGivesItsMessageAndWritesNothing)
         EXPECT_EQ(run.out, c.message);
         EXPECT_EQ(run.err, "");
     }
-    EXPECT_EQ(listFolder(folder.path()), (std::vector<std::string> { "a.ini", "sub.ini", "taken" }));
+    EXPECT_EQ(listFolder(folder.path()), (std::vector<std::string> { "a.ini", "pipe.ini", "sub.ini", "taken" }));
     EXPECT_TRUE(fs::is_empty(folder / "taken"));
     EXPECT_EQ(readFileBytes(folder / "a.ini"), kIniText);
 }
