@@ -76,10 +76,14 @@ std::optional<FoundEntry> entryFor(const std::string& nativePath, std::string na
 
 } // namespace
 
-std::string toNativePath(const std::string& path)
+std::optional<std::string> toNativePath(const std::string& path, PathUse /*use*/)
 {
     std::string native = path;
-    if (native.size() >= 2 && (native[0] == 'Z' || native[0] == 'z') && native[1] == ':') {
+    if (native.size() >= 2 && std::isalpha(static_cast<unsigned char>(native[0])) && native[1] == ':') {
+        // Only the root's drive is known here.
+        if (native[0] != 'Z' && native[0] != 'z') {
+            return std::nullopt;
+        }
         native.erase(0, 2);
         if (native.empty()) {
             native = "/";
@@ -91,7 +95,11 @@ std::string toNativePath(const std::string& path)
 
 std::vector<FoundEntry> findMatchingFiles(const std::string& pattern)
 {
-    const std::string native = toNativePath(pattern);
+    const auto converted = toNativePath(pattern, PathUse::Existing);
+    if (!converted) {
+        return {};
+    }
+    const std::string& native = *converted;
     const std::size_t slash = native.rfind('/');
     std::string folder = slash == std::string::npos ? "." : native.substr(0, slash);
     if (folder.empty()) {
@@ -124,9 +132,12 @@ std::vector<FoundEntry> findMatchingFiles(const std::string& pattern)
 
 std::optional<FoundEntry> findFile(const std::string& path)
 {
-    const std::string native = toNativePath(path);
-    const std::size_t slash = native.rfind('/');
-    return entryFor(native, slash == std::string::npos ? native : native.substr(slash + 1));
+    const auto native = toNativePath(path, PathUse::Existing);
+    if (!native) {
+        return std::nullopt;
+    }
+    const std::size_t slash = native->rfind('/');
+    return entryFor(*native, slash == std::string::npos ? *native : native->substr(slash + 1));
 }
 
 } // namespace enctool

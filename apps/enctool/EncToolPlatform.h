@@ -27,9 +27,16 @@ std::vector<FoundEntry> findMatchingFiles(const std::string& pattern);
 // Looks one path up exactly (wildcard characters are ordinary characters).
 std::optional<FoundEntry> findFile(const std::string& path);
 
+// What the caller is about to do with a path.
+enum class PathUse {
+    Existing, // the whole path names something that exists (open, list)
+    Create, // the last component is created exactly as written
+};
+
 // Turns a path in the platform form ("\" or "/" between folders, "Z:" for the
-// root) or a native path into a native path.
-std::string toNativePath(const std::string& path);
+// root) or a native path into a native path; nothing for a path that cannot
+// name a place (a drive that is absent).
+std::optional<std::string> toNativePath(const std::string& path, PathUse use);
 
 // Sounds the beep of the given pitch and length where there is a sound
 // device; never blocks and never fails.

@@ -166,7 +166,8 @@ bool transformFile(const std::string& source, const std::string& destination, co
 
     // Non-blocking, so that a FIFO or device in place of a file cannot hang
     // the open; anything but a regular file is refused.
-    FileDescriptor input(::open(enctool::toNativePath(source).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const auto nativeSource = enctool::toNativePath(source, enctool::PathUse::Existing);
+    FileDescriptor input(nativeSource ? ::open(nativeSource->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1);
     struct stat info { };
     if (input.get() < 0 || ::fstat(input.get(), &info) != 0 || !S_ISREG(info.st_mode)
         || ::fcntl(input.get(), F_SETFL, 0) != 0) {
@@ -227,7 +228,8 @@ bool transformFile(const std::string& source, const std::string& destination, co
         return false;
     }
 
-    if (!writeDestination(enctool::toNativePath(destination), data, size)) {
+    const auto nativeDestination = enctool::toNativePath(destination, enctool::PathUse::Create);
+    if (!nativeDestination || !writeDestination(*nativeDestination, data, size)) {
         std::printf("There was a problem writing file %s.\n", destinationName.c_str());
         return false;
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -162,6 +163,8 @@ TEST_F(EncToolTransformFile, BadInputGivesItsMessageAndWritesNothing)
     const Case cases[] = {
         { { missingSource, folder / "out.eini", kPassword }, "File " + missingSource + " not found.\n" },
         { { "nothing.ini", folder / "out.eini", kPassword }, "File nothing.ini not found.\n" },
+        { { "Q:\\parts\\a.ini", folder / "out.eini", kPassword }, "File Q:\\parts\\a.ini not found.\n" },
+        { { folder / "a.ini", "Q:\\out.eini", kPassword }, "There was a problem writing file out.eini.\n" },
         { { folder / "sub.ini", folder / "out.eini", kPassword },
             "There was a problem opening file " + folder / "sub.ini" + ".\n" },
         { { folder / "pipe.ini", folder / "out.eini", kPassword },
@@ -214,6 +217,14 @@ TEST_F(EncToolTransformFile, PathsInThePlatformFormAreAccepted)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, transformedLine(kIniText.size(), "plain.ini", "plain.eini"));
     EXPECT_TRUE(fs::exists(folder / "ini_files/plain.eini"));
+
+    // The root's drive, with backslashes throughout.
+    std::string driveForm = "Z:" + folder.path().string();
+    std::replace(driveForm.begin(), driveForm.end(), '/', '\\');
+    const auto back = runEncToolProcess({ driveForm + "\\ini_files\\plain.eini", driveForm + "\\back.ini", kPassword });
+    EXPECT_EQ(back.exitCode, 0) << back.out;
+    EXPECT_EQ(back.out, transformedLine(kIniText.size(), "plain.eini", "back.ini"));
+    EXPECT_EQ(readFileBytes(folder / "back.ini"), kIniText);
 }
 
 TEST_F(EncToolTransformFile, InstallationPasswordWritesWhatTheProgramsReaderDescrambles)
