@@ -141,7 +141,7 @@ void ZENTFileMFC::writeLine(const char* text, bool flush)
         }
     }
     const win::SystemTime t = win::getSystemTime();
-    char stamp[32];
+    char stamp[96];
     std::snprintf(stamp, sizeof stamp, "%02d/%02d/%04d %02d:%02d:%02d.%03d ", t.day, t.month, t.year, t.hour, t.minute,
         t.second, t.milliseconds);
     std::string line(stamp);

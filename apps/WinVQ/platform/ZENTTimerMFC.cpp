@@ -72,7 +72,7 @@ void ZENTTimerMFC::getTimeStamp(ZENTString& out, int /*format*/)
 {
     // Every format gives the one the program uses (0).
     const outside::win::SystemTime t = outside::win::getSystemTime();
-    char text[64];
+    char text[96];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d.%02d.%02d.%02d.%03d", t.day, t.month, t.year, t.hour, t.minute,
         t.second, t.milliseconds);
     out = text;

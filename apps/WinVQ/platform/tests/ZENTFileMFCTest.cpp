@@ -231,7 +231,7 @@ TEST_F(ZENTFileMFCTest, TheStampIsTheCurrentUtcTime)
     const std::time_t now = std::time(nullptr);
     std::tm utc {};
     ::gmtime_r(&now, &utc);
-    char date[16];
+    char date[48];
     std::snprintf(date, sizeof date, "%02d/%02d/%04d", utc.tm_mday, utc.tm_mon + 1, utc.tm_year + 1900);
     EXPECT_EQ(written.substr(0, 10), date);
 }
