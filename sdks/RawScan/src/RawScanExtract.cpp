@@ -46,6 +46,19 @@ int32_t locateBody(const RawScan& record, uint32_t bScan, uint32_t slot, const A
     return body->pointer ? 0 : codes.noData; // handed out by pointer extraction
 }
 
+// The checks of the B-scan extractions; 0 or the code of the fault. Only
+// B-scans that hold A-scan data can be extracted.
+int32_t checkBScan(const RawScan& record, uint32_t bScan)
+{
+    if (!record.internal || !record.internal->aScanData)
+        return RawScan_BScanNoData;
+    if (bScan >= record.bScanCount || bScan >= record.aScanBScanCount)
+        return RawScan_BScanInvalidBScanIndex;
+    if (record.aScansPerBScan > RAWSCAN_MAX_SLOTS)
+        return RawScan_BScanFormatError;
+    return 0;
+}
+
 // Copies min(A-scan bytes, 2 x samplesPerRow) bytes of a body into row and
 // zeroes the rest of the row's 2 x samplesPerRow bytes when zeroRest.
 int32_t copyBody(const RawScan& record, uint32_t slot, const MemoryBlock& body, int16_t* row, uint32_t rowSamples,
@@ -98,6 +111,34 @@ bool logicalSlot(const RawScan& record, uint32_t aScan, uint32_t& slot)
         return false;
     slot = record.internal->slotOfAScan[aScan];
     return slot < RAWSCAN_MAX_SLOTS;
+}
+
+// The gate body of a B-scan for the sequenced readers, after their checks;
+// null with the code recorded.
+const MemoryBlock* sequencedBody(const RawScan* record, uint32_t bScan, const void* buffer, uint64_t count)
+{
+    MemoryBlock* entries
+        = gateEntries(record, bScan, RawScan_GateValuesNoGateData, RawScan_GateValuesInvalidBScanIndex);
+    if (entries && !buffer && count > 0) {
+        fail(RawScan_NullArgument);
+        return nullptr;
+    }
+    return entries;
+}
+
+// words[k] = word k of the first set of the A-scan's slot, or 0 where the
+// A-scan or the word does not exist; false when a word lies outside the body.
+bool readFirstSet(const RawScan& record, const MemoryBlock& body, uint32_t aScan, uint32_t* words, uint32_t count)
+{
+    uint32_t slot = 0;
+    const bool exists = logicalSlot(record, aScan, slot);
+    for (uint32_t k = 0; k < count; ++k) {
+        uint32_t word = 0;
+        if (exists && k < record.gateWordsPerSlot[slot] && !firstSetWord(record, body, slot, k, word))
+            return false;
+        words[k] = word;
+    }
+    return true;
 }
 
 // Copies trailer words 0 to trailerWords - 1 of a B-scan and zeroes the
@@ -168,17 +209,11 @@ int32_t RawScan_ExtractAScanPtr(uint32_t bScan, uint32_t aScan, RawScan* record,
 
 int32_t RawScan_ExtractBScan(uint32_t bScan, RawScan* record, int16_t** rows, uint32_t rowCount, uint32_t samplesPerRow)
 {
-    if (!record)
+    if (!record || (!rows && rowCount > 0))
         return fail(RawScan_NullArgument);
-    if (!record->internal || !record->internal->aScanData)
-        return fail(RawScan_BScanNoData);
-    if (bScan >= record->bScanCount || bScan >= record->aScanBScanCount)
-        return fail(RawScan_BScanInvalidBScanIndex);
+    if (const int32_t code = checkBScan(*record, bScan))
+        return fail(code);
     const uint32_t n = record->aScansPerBScan;
-    if (n > RAWSCAN_MAX_SLOTS)
-        return fail(RawScan_BScanFormatError);
-    if (!rows && rowCount > 0)
-        return fail(RawScan_NullArgument);
     const uint32_t filled = std::min(n, rowCount);
     for (uint32_t j = 0; j < filled; ++j) {
         const uint32_t slot = slotOf(*record, j);
@@ -202,13 +237,9 @@ int32_t RawScan_ExtractBScanPtrs(
 {
     if (!record || ((!rows || !sampleCounts) && rowCount > 0))
         return fail(RawScan_NullArgument);
-    if (!record->internal || !record->internal->aScanData)
-        return fail(RawScan_BScanNoData);
-    if (bScan >= record->bScanCount || bScan >= record->aScanBScanCount)
-        return fail(RawScan_BScanInvalidBScanIndex);
+    if (const int32_t code = checkBScan(*record, bScan))
+        return fail(code);
     const uint32_t n = record->aScansPerBScan;
-    if (n > RAWSCAN_MAX_SLOTS)
-        return fail(RawScan_BScanFormatError);
     const uint32_t filled = std::min(n, rowCount);
     for (uint32_t j = 0; j < filled; ++j) {
         MemoryBlock* body = nullptr;
@@ -282,21 +313,12 @@ int32_t RawScan_ExtractEncoderValuesProtected(uint32_t bScan, RawScan* record, i
 int32_t RawScan_ExtractFullBScanGateValuesSequenced(
     uint32_t bScan, RawScan* record, uint32_t* words, uint32_t aScanCount, uint32_t wordsPerAScan)
 {
-    MemoryBlock* entries
-        = gateEntries(record, bScan, RawScan_GateValuesNoGateData, RawScan_GateValuesInvalidBScanIndex);
-    if (!entries)
+    const MemoryBlock* body = sequencedBody(record, bScan, words, static_cast<uint64_t>(aScanCount) * wordsPerAScan);
+    if (!body)
         return 0;
-    if (!words && static_cast<uint64_t>(aScanCount) * wordsPerAScan > 0)
-        return fail(RawScan_NullArgument);
     for (uint32_t p = 0; p < aScanCount; ++p) {
-        uint32_t slot = 0;
-        const bool exists = logicalSlot(*record, p, slot);
-        for (uint32_t k = 0; k < wordsPerAScan; ++k) {
-            uint32_t word = 0;
-            if (exists && k < record->gateWordsPerSlot[slot] && !firstSetWord(*record, entries[0], slot, k, word))
-                return fail(RawScan_BlockOverrun);
-            words[static_cast<uint64_t>(wordsPerAScan) * p + k] = word;
-        }
+        if (!readFirstSet(*record, *body, p, words + static_cast<uint64_t>(wordsPerAScan) * p, wordsPerAScan))
+            return fail(RawScan_BlockOverrun);
     }
     return 1;
 }
@@ -304,42 +326,28 @@ int32_t RawScan_ExtractFullBScanGateValuesSequenced(
 int32_t RawScan_ExtractOneStepGateValuesSequenced(
     uint32_t bScan, uint32_t aScan, RawScan* record, uint32_t* words, uint32_t count)
 {
-    MemoryBlock* entries
-        = gateEntries(record, bScan, RawScan_GateValuesNoGateData, RawScan_GateValuesInvalidBScanIndex);
-    if (!entries)
+    const MemoryBlock* body = sequencedBody(record, bScan, words, count);
+    if (!body)
         return 0;
-    if (!words && count > 0)
-        return fail(RawScan_NullArgument);
-    uint32_t slot = 0;
-    const bool exists = logicalSlot(*record, aScan, slot);
-    for (uint32_t k = 0; k < count; ++k) {
-        uint32_t word = 0;
-        if (exists && k < record->gateWordsPerSlot[slot] && !firstSetWord(*record, entries[0], slot, k, word))
-            return fail(RawScan_BlockOverrun);
-        words[k] = word;
-    }
-    return 1;
+    return readFirstSet(*record, *body, aScan, words, count) ? 1 : fail(RawScan_BlockOverrun);
 }
 
 int32_t RawScan_ExtractOneStepLargeGateValuesSequenced(
     uint32_t bScan, uint32_t aScan, RawScan* record, uint64_t* pairs, uint32_t count)
 {
-    MemoryBlock* entries
-        = gateEntries(record, bScan, RawScan_GateValuesNoGateData, RawScan_GateValuesInvalidBScanIndex);
-    if (!entries)
+    const MemoryBlock* body = sequencedBody(record, bScan, pairs, count);
+    if (!body)
         return 0;
-    if (!pairs && count > 0)
-        return fail(RawScan_NullArgument);
     uint32_t slot = 0;
     const bool exists = logicalSlot(*record, aScan, slot);
     for (uint32_t k = 0; k < count; ++k) {
         uint32_t low = 0;
         uint32_t high = 0;
         if (exists && k < record->gateWordsPerSlot[slot]) {
-            if (!firstSetWord(*record, entries[0], slot, k, low))
+            if (!firstSetWord(*record, *body, slot, k, low))
                 return fail(RawScan_BlockOverrun);
             // The word after the slot's last one may lie beyond the body.
-            firstSetWord(*record, entries[0], slot, k + 1, high);
+            firstSetWord(*record, *body, slot, k + 1, high);
         }
         pairs[k] = static_cast<uint64_t>(low) | (static_cast<uint64_t>(high) << 32);
     }

@@ -52,6 +52,18 @@ bool takeBlock(MemoryBlock& entry, const PoolEntry& pool)
     return entry.pointer != nullptr;
 }
 
+// Makes a list's node with entryCount entries, attaches it to the record at
+// once (so that a failure later leaves it to be freed) and gives entry 0 its
+// data header; the entries, or null when memory runs out.
+MemoryBlock* startList(MemoryBlockNode*& list, uint64_t entryCount, MemoryPoolHandle headerPool)
+{
+    MemoryBlockNode* node = makeNode(entryCount);
+    if (!node)
+        return nullptr;
+    list = node;
+    return takeBlock(node->entries[0], { sizeof(uint32_t), headerPool }) ? node->entries : nullptr;
+}
+
 // Frees every owned block of every node, then the entry arrays and the
 // nodes. The memory factory knows each block's pool, so the shape of the
 // list (which may no longer match the record's counts) does not matter:
@@ -82,7 +94,41 @@ bool hasInternal(const RawScan* record)
     return record && record->internal;
 }
 
+// The checks before a list is built: 0 or the code of the fault. A list
+// that is there already is kept, never leaked.
+int32_t checkNewList(const RawScan* record, MemoryBlockNode* RawScanInternal::*list)
+{
+    if (!hasInternal(record))
+        return RawScan_NullArgument;
+    if (record->internal->*list)
+        return RawScan_ListExists;
+    if (record->cardIndex >= RAWSCAN_MAX_CARDS)
+        return RawScan_PoolTableIndex;
+    return 0;
+}
+
 std::atomic<uint32_t> trailerCounter { 0 };
+
+// Runs visit on the entries of each B-scan of the A-scan data, after the
+// checks every walk over that list makes; visit returns 0 or a code.
+template <typename Visit> int32_t walkAScanData(RawScan* record, Visit visit)
+{
+    if (!hasInternal(record))
+        return fail(RawScan_NullArgument);
+    const uint32_t n = record->aScansPerBScan;
+    if (!record->internal->aScanData)
+        return fail(RawScan_AScanNoData);
+    if (n > RAWSCAN_MAX_SLOTS)
+        return fail(RawScan_IndexOutsideRecord);
+    for (uint32_t b = 0; b < record->aScanBScanCount; ++b) {
+        MemoryBlock* entries = findBScan(record->internal->aScanData, aScanEntriesPerBScan(n), b);
+        if (!entries)
+            return fail(RawScan_IndexOutsideRecord);
+        if (const int32_t code = visit(entries))
+            return fail(code);
+    }
+    return 1;
+}
 
 } // namespace
 
@@ -205,24 +251,17 @@ int32_t RawScan_ValidateRawScan(const RawScan* record)
 
 int32_t RawScan_AllocRawScanDataAMemoryBlockNode(RawScan* record)
 {
-    if (!hasInternal(record))
-        return fail(RawScan_NullArgument);
+    if (const int32_t code = checkNewList(record, &RawScanInternal::aScanData))
+        return fail(code);
     RawScanInternal& internal = *record->internal;
-    if (internal.aScanData)
-        return fail(RawScan_ListExists);
     const uint32_t n = record->aScansPerBScan;
     const uint32_t m = record->aScanBScanCount;
     if (n > RAWSCAN_MAX_SLOTS)
         return fail(RawScan_IndexOutsideRecord);
-    if (record->cardIndex >= RAWSCAN_MAX_CARDS)
-        return fail(RawScan_PoolTableIndex);
     const uint32_t per = aScanEntriesPerBScan(n);
-    MemoryBlockNode* node = makeNode(static_cast<uint64_t>(per) * m + 1);
-    if (!node)
-        return fail(RawScan_OutOfMemory);
-    internal.aScanData = node;
-    MemoryBlock* entries = node->entries;
-    if (!takeBlock(entries[0], { sizeof(uint32_t), RawScan_ReturnRawScanDataAHeaderMemoryPool() }))
+    MemoryBlock* entries = startList(
+        internal.aScanData, static_cast<uint64_t>(per) * m + 1, RawScan_ReturnRawScanDataAHeaderMemoryPool());
+    if (!entries)
         return fail(RawScan_OutOfMemory);
     const uint64_t headerBytes = static_cast<uint64_t>(m) * n * sizeof(uint32_t);
     uint32_t* headers = nullptr;
@@ -253,20 +292,13 @@ int32_t RawScan_AllocRawScanDataAMemoryBlockNode(RawScan* record)
 
 int32_t RawScan_AllocRawScanDataBMemoryBlockNode(RawScan* record)
 {
-    if (!hasInternal(record))
-        return fail(RawScan_NullArgument);
+    if (const int32_t code = checkNewList(record, &RawScanInternal::gateData))
+        return fail(code);
     RawScanInternal& internal = *record->internal;
-    if (internal.gateData)
-        return fail(RawScan_ListExists);
-    if (record->cardIndex >= RAWSCAN_MAX_CARDS)
-        return fail(RawScan_PoolTableIndex);
     const uint32_t b = record->bScanCount;
-    MemoryBlockNode* node = makeNode(static_cast<uint64_t>(gateEntriesPerBScan) * b + 1);
-    if (!node)
-        return fail(RawScan_OutOfMemory);
-    internal.gateData = node;
-    MemoryBlock* entries = node->entries;
-    if (!takeBlock(entries[0], { sizeof(uint32_t), RawScan_ReturnRawScanDataBHeaderMemoryPool() }))
+    MemoryBlock* entries = startList(internal.gateData, static_cast<uint64_t>(gateEntriesPerBScan) * b + 1,
+        RawScan_ReturnRawScanDataBHeaderMemoryPool());
+    if (!entries)
         return fail(RawScan_OutOfMemory);
     const PoolEntry bodyPool = cardPool(record->cardIndex, gateBodyPool);
     const PoolEntry trailerPool = cardPool(record->cardIndex, gateTrailerPool);
@@ -437,51 +469,32 @@ int32_t RawScan_FreeRawDescriptions(BlockDescription* descriptions)
 
 int32_t RawScan_ConvertRawScanFromSignMagToTwosComp(RawScan* record)
 {
-    if (!hasInternal(record))
-        return fail(RawScan_NullArgument);
-    const uint32_t n = record->aScansPerBScan;
-    if (!record->internal->aScanData)
-        return fail(RawScan_AScanNoData);
-    if (n > RAWSCAN_MAX_SLOTS)
-        return fail(RawScan_IndexOutsideRecord);
-    for (uint32_t b = 0; b < record->aScanBScanCount; ++b) {
-        MemoryBlock* entries = findBScan(record->internal->aScanData, aScanEntriesPerBScan(n), b);
-        if (!entries)
-            return fail(RawScan_IndexOutsideRecord);
-        for (uint32_t j = 0; j < n; ++j) {
+    return walkAScanData(record, [record](MemoryBlock* entries) {
+        for (uint32_t j = 0; j < record->aScansPerBScan; ++j) {
             MemoryBlock& body = entries[2 * j + 1];
             if (!body.pointer)
                 continue; // handed out by pointer extraction
             if (!fits(body, 0, 2ull * record->samplesPerSlot[j]))
-                return fail(RawScan_BlockOverrun);
+                return static_cast<int32_t>(RawScan_BlockOverrun);
             SDKUtilities_SignAndMagToTwosComp(static_cast<int16_t*>(body.pointer), record->samplesPerSlot[j]);
         }
-    }
-    return 1;
+        return 0;
+    });
 }
 
 int32_t RawScan_FillRawScanWithTestAScanData(RawScan* record)
 {
-    if (!hasInternal(record))
-        return fail(RawScan_NullArgument);
-    const uint32_t n = record->aScansPerBScan;
-    if (!record->internal->aScanData)
-        return fail(RawScan_AScanNoData);
-    if (n > RAWSCAN_MAX_SLOTS)
-        return fail(RawScan_IndexOutsideRecord);
-    for (uint32_t b = 0; b < record->aScanBScanCount; ++b) {
-        MemoryBlock* entries = findBScan(record->internal->aScanData, aScanEntriesPerBScan(n), b);
-        if (!entries)
-            return fail(RawScan_IndexOutsideRecord);
+    return walkAScanData(record, [record](MemoryBlock* entries) {
+        const uint32_t n = record->aScansPerBScan;
         for (uint32_t i = 0; i < n; ++i) {
             const uint32_t slot = record->internal->slotOfAScan[i];
             if (slot >= n)
-                return fail(RawScan_IndexOutsideRecord);
+                return static_cast<int32_t>(RawScan_IndexOutsideRecord);
             MemoryBlock& header = entries[2 * slot];
             MemoryBlock& body = entries[2 * slot + 1];
             const uint32_t samples = record->samplesPerSlot[slot];
             if (!fits(header, 0, 4) || !fits(body, 0, 2ull * samples))
-                return fail(RawScan_BlockOverrun);
+                return static_cast<int32_t>(RawScan_BlockOverrun);
             const uint32_t word = RAWSCAN_ASCAN_HEADER + slot;
             std::memcpy(header.pointer, &word, 4);
             auto* out = static_cast<int16_t*>(body.pointer);
@@ -490,8 +503,8 @@ int32_t RawScan_FillRawScanWithTestAScanData(RawScan* record)
                 out[k] = static_cast<int16_t>(static_cast<int32_t>(k % 50) * a + std::rand() % 200);
             }
         }
-    }
-    return 1;
+        return 0;
+    });
 }
 
 int32_t RawScan_FillRawScanWithTestCScanData(RawScan* record)

@@ -107,23 +107,16 @@ public:
         result = 0;
         if (!enabled(gate))
             return true; // no word in any set
-        bool ok = true;
         int32_t kept = 0;
         bool have = false;
-        for (uint32_t k = 0; k < sets(); ++k) {
-            uint32_t value = 0;
-            if (!valid(gate, k, amplitudeBit, ok) || !word(gate, k, value)) {
-                if (!ok)
-                    return false;
-                continue;
-            }
+        const bool ok = forEachValidSet(gate, amplitudeBit, [&](uint32_t, uint32_t value) {
             const int32_t a = amplitudeField(value);
             if (!have || kept == 0 || a > kept)
                 kept = a;
             have = true;
-        }
+        });
         result = static_cast<int16_t>(kept);
-        return true;
+        return ok;
     }
 
     bool depth(uint32_t gate, int16_t& result) const
@@ -131,19 +124,12 @@ public:
         result = 0;
         if (!enabled(gate))
             return true;
-        bool ok = true;
         const int64_t n = sets();
         const bool byAmplitude = m_record.gates[m_slot][gate].peakMode != 0;
         int16_t kept = 0;
         int32_t keptAmplitude = 0;
         bool have = false;
-        for (uint32_t k = 0; k < sets(); ++k) {
-            uint32_t value = 0;
-            if (!valid(gate, k, timeOfFlightBit, ok) || !word(gate, k, value)) {
-                if (!ok)
-                    return false;
-                continue;
-            }
+        const bool ok = forEachValidSet(gate, timeOfFlightBit, [&](uint32_t k, uint32_t value) {
             const auto d = static_cast<int16_t>(static_cast<uint16_t>(n * (timeOfFlightField(value) + 1) - k - 1));
             const int32_t a = amplitudeField(value);
             const bool better = byAmplitude ? a > keptAmplitude : d < kept;
@@ -152,12 +138,31 @@ public:
                 keptAmplitude = a;
             }
             have = true;
-        }
+        });
         result = kept;
-        return true;
+        return ok;
     }
 
 private:
+    // Calls visit(set, word) for each set in which the gate is valid for the
+    // bit; false when a word lies outside the body.
+    template <typename Visit> bool forEachValidSet(uint32_t gate, uint32_t bit, Visit visit) const
+    {
+        for (uint32_t k = 0; k < sets(); ++k) {
+            bool ok = true;
+            if (!valid(gate, k, bit, ok)) {
+                if (!ok)
+                    return false;
+                continue;
+            }
+            uint32_t value = 0;
+            if (!word(gate, k, value))
+                return false;
+            visit(k, value);
+        }
+        return true;
+    }
+
     static constexpr uint32_t noWord = 0xFFFFFFFFu;
     const RawScan& m_record;
     uint32_t m_slot;
