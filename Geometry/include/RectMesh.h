@@ -171,8 +171,6 @@ private:
 
     bool walk(const Point& probe, const Vector& direction, GridIndex& current, Point& hitPoint,
         QuadIntersectionData& data) const;
-    bool getWalkStep(
-        const GridIndex& quad, const Point& probe, const Vector& direction, TwoDimensional::Vector<int>& step) const;
     GridIndex getStartSearchPoint(const Point& probe) const;
     bool getIsAnyQuadPointCloser(
         const GridIndex* points, const Point& probe, StartSearchState& state, std::uint32_t count) const;

@@ -1,6 +1,7 @@
 #include "RectMesh.h"
 
 #include "GeometryError.h"
+#include "RoundHalfUp.h"
 
 #include <cmath>
 #include <cstdio>
@@ -179,9 +180,14 @@ bool RectMesh::getIsPointValid(const GridIndex& ij) const
 
 bool RectMesh::getIsQuadValid(const GridIndex& ij) const
 {
-    return getIsPointValid(ij) && getIsPointValid(ij + TwoDimensional::Vector<int>(1, 0))
-        && getIsPointValid(ij + TwoDimensional::Vector<int>(0, 1))
-        && getIsPointValid(ij + TwoDimensional::Vector<int>(1, 1));
+    // All four corners in bounds exactly when the quad lies in the grid.
+    if (!getIsQuadInGrid(ij))
+        return false;
+    const std::size_t u = std::size_t(ij.getU());
+    const std::size_t v = std::size_t(ij.getV());
+    const std::vector<std::uint8_t>& row0 = pointFlags[v];
+    const std::vector<std::uint8_t>& row1 = pointFlags[v + 1];
+    return (row0[u] & row0[u + 1] & row1[u] & row1[u + 1]) & (1u << PointFlagValid);
 }
 
 bool RectMesh::getIsBoundaryPoint(const GridIndex& ij) const
@@ -330,8 +336,7 @@ void RectMesh::setDoUseDoubleSided(bool) { }
 
 double RectMesh::round(double x) const
 {
-    const double f = std::floor(x);
-    return (x - f >= 0.5) ? std::ceil(x) : f;
+    return Internal::roundHalfUp(x);
 }
 
 } // namespace ZENT::Geometry::ThreeDimensional::QuadMesh

@@ -3,6 +3,8 @@
 
 #include "RectMesh.h"
 
+#include "RoundHalfUp.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -69,88 +71,178 @@ std::pair<Vector, Vector> RectMesh::getQuadBasis(const GridIndex& quad) const
     return { getPoint(quad + IntVector(1, 0)) - p, getPoint(quad + IntVector(0, 1)) - p };
 }
 
-bool RectMesh::getDoesIntersectQuad(const GridIndex& quad, const Point& probe, const Vector& direction, Point& hitPoint,
-    QuadIntersectionData* data) const
+namespace {
+// The hot path works on plain doubles: the value types' members are
+// exported, out-of-line functions, and a quad visit needs dozens of them.
+// Where the search holds a result as a Point it rounds to single
+// precision exactly as Point does.
+struct V3 {
+    double x, y, z;
+};
+inline V3 operator+(const V3& a, const V3& b)
 {
-    ZENT_COUNT_QUAD_TEST();
-    if (!getIsQuadValid(quad))
-        return false;
-    const Point p00 = getPoint(quad);
-    const Point p10 = getPoint(quad + IntVector(1, 0));
-    const Point p11 = getPoint(quad + IntVector(1, 1));
-    const Point p01 = getPoint(quad + IntVector(0, 1));
-    // The two triangles of the split along (u, v)-(u+1, v+1).
-    const Point* const triangles[2][3] = { { &p00, &p10, &p11 }, { &p00, &p11, &p01 } };
+    return { a.x + b.x, a.y + b.y, a.z + b.z };
+}
+inline V3 operator-(const V3& a, const V3& b)
+{
+    return { a.x - b.x, a.y - b.y, a.z - b.z };
+}
+inline V3 operator*(double s, const V3& a)
+{
+    return { a.x * s, a.y * s, a.z * s };
+}
+inline V3 operator/(const V3& a, double s)
+{
+    return { a.x / s, a.y / s, a.z / s };
+}
+inline double dot(const V3& a, const V3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline V3 cross(const V3& a, const V3& b)
+{
+    return { a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x };
+}
+inline double lSqr(const V3& a)
+{
+    return dot(a, a);
+}
+inline V3 of(const Point& p)
+{
+    return { p.getX(), p.getY(), p.getZ() };
+}
+inline V3 of(const Vector& v)
+{
+    return { v.getdX(), v.getdY(), v.getdZ() };
+}
+// The value a Point stores for these coordinates.
+inline V3 asPoint(const V3& a)
+{
+    return { double(static_cast<float>(a.x)), double(static_cast<float>(a.y)), double(static_cast<float>(a.z)) };
+}
+
+// The four corners of a quad as getPoint gives them.
+struct Corners {
+    V3 p00, p10, p11, p01;
+};
+
+struct Ray {
+    V3 probe;
+    V3 direction;
+};
+
+// The quad test on fetched corners: triangle (p00, p10, p11), then
+// (p00, p11, p01). hit receives the crossing with the plane of every
+// triangle tried, as a Point would store it.
+bool intersectQuad(const Corners& c, const Ray& ray, bool flipNormals, V3& hit, QuadIntersectionData* data)
+{
+    const V3* const triangles[2][3] = { { &c.p00, &c.p10, &c.p11 }, { &c.p00, &c.p11, &c.p01 } };
     for (const auto& tri : triangles) {
-        const Vector n = (*tri[1] - *tri[0]).cross(*tri[2] - *tri[0]);
-        const double s = (p00 - probe).dot(n) / direction.dot(n);
-        hitPoint = probe + s * direction;
+        const V3 n = cross(*tri[1] - *tri[0], *tri[2] - *tri[0]);
+        const double s = dot(c.p00 - ray.probe, n) / dot(ray.direction, n);
+        hit = asPoint(ray.probe + s * ray.direction);
         bool inside = true;
         for (int i = 0; i < 3 && inside; ++i) {
-            const Point& a = *tri[i];
-            const Point& b = *tri[(i + 1) % 3];
+            const V3& a = *tri[i];
+            const V3& b = *tri[(i + 1) % 3];
             // Closed triangles: a ray exactly on the diagonal or on a grid
             // edge (such as one through a quad's centre) must meet a quad.
             // A degenerate triangle gives NaN here and contains nothing.
-            inside = n.cross(b - a).dot(hitPoint - a) >= 0.0;
+            inside = dot(cross(n, b - a), hit - a) >= 0.0;
         }
         if (!inside)
             continue;
         if (data) {
-            // The measures are written for every hit, however far: a far hit
-            // must not look like a hit at distance 0 to the ranking.
-            const double d = std::sqrt((hitPoint - probe).lSqr());
-            const double sigma = doFlipNormals ? -1.0 : 1.0;
-            const double angle = std::atan2(std::sqrt(n.cross(direction).lSqr()), sigma * n.dot(direction));
-            const Point centre = p00 + ((p10 - p00) + (p01 - p00)) / 2.0;
-            *data = QuadIntersectionData(s > 0.0 ? d : -d, angle, (hitPoint - centre).lSqr());
+            // The measures are written for every hit, however far: a far
+            // hit must not look like a hit at distance 0 to the ranking.
+            const double d = std::sqrt(lSqr(hit - ray.probe));
+            const double sigma = flipNormals ? -1.0 : 1.0;
+            const double angle = std::atan2(std::sqrt(lSqr(cross(n, ray.direction))), sigma * dot(n, ray.direction));
+            const V3 centre = asPoint(c.p00 + ((c.p10 - c.p00) + (c.p01 - c.p00)) / 2.0);
+            *data = QuadIntersectionData(s > 0.0 ? d : -d, angle, lSqr(hit - centre));
         }
         return true;
     }
     return false;
 }
 
-// The offset, in quad widths along the grid directions, from the centre of
-// quad to where the ray crosses the quad's plane. False when that offset has
-// no finite integer value (ray parallel to the plane, degenerate quad) or
-// would leave the int range.
-bool RectMesh::getWalkStep(const GridIndex& quad, const Point& probe, const Vector& direction, IntVector& step) const
+// The offset, in quad widths along the two grid directions, from the
+// quad's centre to where the ray crosses the quad's plane (unrounded).
+void walkOffset(const Corners& c, const Ray& ray, double& du, double& dv)
 {
-    const auto [e1, e2] = getQuadBasis(quad);
-    const double a = e1.dot(e1);
-    const double b = e1.dot(e2);
-    const double c = e2.dot(e2);
-    const double D = a * c - b * b;
-    const Vector d1 = (e1 * c - e2 * b) / D;
-    const Vector d2 = (e2 * a - e1 * b) / D;
-    const Point M = getPoint(quad) + (e1 + e2) / 2.0;
-    const Vector m = e1.cross(e2) / std::sqrt(D);
-    const double t = (M - probe).dot(m) / direction.dot(m);
-    const Point X = probe + t * direction;
-    const Vector r = X - M;
-    const double su = round(r.dot(d1));
-    const double sv = round(r.dot(d2));
-    if (!fitsInt(su) || !fitsInt(sv) || !fitsInt(double(quad.getU()) + su) || !fitsInt(double(quad.getV()) + sv))
+    const V3 e1 = c.p10 - c.p00;
+    const V3 e2 = c.p01 - c.p00;
+    const double a = dot(e1, e1);
+    const double b = dot(e1, e2);
+    const double cc = dot(e2, e2);
+    const double D = a * cc - b * b;
+    const V3 d1 = (cc * e1 - b * e2) / D;
+    const V3 d2 = (a * e2 - b * e1) / D;
+    const V3 M = asPoint(c.p00 + (e1 + e2) / 2.0);
+    const V3 m = cross(e1, e2) / std::sqrt(D);
+    const double t = dot(M - ray.probe, m) / dot(ray.direction, m);
+    const V3 X = asPoint(ray.probe + t * ray.direction);
+    const V3 r = X - M;
+    du = dot(r, d1);
+    dv = dot(r, d2);
+}
+} // namespace
+
+bool RectMesh::getDoesIntersectQuad(const GridIndex& quad, const Point& probe, const Vector& direction, Point& hitPoint,
+    QuadIntersectionData* data) const
+{
+    ZENT_COUNT_QUAD_TEST();
+    if (!getIsQuadValid(quad))
         return false;
-    step = IntVector(static_cast<int>(su), static_cast<int>(sv));
-    return true;
+    const Corners c { of(getPoint(quad)), of(getPoint(quad + IntVector(1, 0))), of(getPoint(quad + IntVector(1, 1))),
+        of(getPoint(quad + IntVector(0, 1))) };
+    V3 hit {};
+    const bool found = intersectQuad(c, { of(probe), of(direction) }, doFlipNormals, hit, data);
+    hitPoint.set(hit.x, hit.y, hit.z);
+    return found;
 }
 
 bool RectMesh::walk(
     const Point& probe, const Vector& direction, GridIndex& current, Point& hitPoint, QuadIntersectionData& data) const
 {
+    const Ray ray { of(probe), of(direction) };
     std::uint32_t steps = 0;
     std::uint32_t invalidRun = 0;
     bool haveStep = false;
     IntVector step;
     for (;;) {
-        if (getDoesIntersectQuad(current, probe, direction, hitPoint, &data))
-            return true;
+        // One visit: the quad test, then (on a miss) the step from the same
+        // corners.
+        ZENT_COUNT_QUAD_TEST();
+        const bool inGrid = getIsQuadInGrid(current);
+        Corners c {};
+        if (inGrid) {
+            c.p00 = of(getPoint(current));
+            c.p10 = of(getPoint(current + IntVector(1, 0)));
+            c.p11 = of(getPoint(current + IntVector(1, 1)));
+            c.p01 = of(getPoint(current + IntVector(0, 1)));
+            V3 hit {};
+            if (getIsQuadValid(current) && intersectQuad(c, ray, doFlipNormals, hit, &data)) {
+                hitPoint.set(hit.x, hit.y, hit.z);
+                return true;
+            }
+        }
         if ((haveStep && step.getIsNull()) || steps >= maxWalkSteps)
             return false;
         // A remembered quad of an earlier, larger grid has no basis here.
-        if (!getIsQuadInGrid(current) || !getWalkStep(current, probe, direction, step))
+        if (!inGrid)
             return false;
+        double du = 0.0;
+        double dv = 0.0;
+        walkOffset(c, ray, du, dv);
+        // No finite step (ray parallel to the quad's plane, degenerate quad),
+        // or one leaving the int range: the walk ends without a hit.
+        const double su = Internal::roundHalfUp(du);
+        const double sv = Internal::roundHalfUp(dv);
+        if (!fitsInt(su) || !fitsInt(sv) || !fitsInt(double(current.getU()) + su)
+            || !fitsInt(double(current.getV()) + sv))
+            return false;
+        step = IntVector(static_cast<int>(su), static_cast<int>(sv));
         haveStep = true;
         const GridIndex previous = current;
         current = current + step;
