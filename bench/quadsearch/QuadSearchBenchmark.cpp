@@ -126,23 +126,28 @@ void report(benchmark::State& state, const Tally& tally, std::uint64_t quadTests
     state.counters["bad"] = double(tally.bad);
 }
 
-// Warm: every call starts from the quad of the previous element.
-void BM_QuadSearchWarm(benchmark::State& state)
+// The rays of every stepEvery-th array step and every elementEvery-th element.
+std::vector<Ray> sweep(std::uint32_t stepEvery, int elementEvery)
+{
+    std::vector<Ray> rays;
+    for (std::uint32_t s = 0; s < stepsPerSweep; s += stepEvery)
+        for (int k = 0; k < elements; k += elementEvery)
+            rays.push_back(ray(s, k));
+    return rays;
+}
+
+// One search per iteration, cycling through rays.
+void runSearches(benchmark::State& state, const std::vector<Ray>& rays, bool doResetSearch)
 {
     RectMesh& m = mesh();
     m.resetQuadIndicesSearch();
-    std::vector<Ray> rays;
-    rays.reserve(elements * stepsPerSweep);
-    for (std::uint32_t s = 0; s < stepsPerSweep; ++s)
-        for (int k = 0; k < elements; ++k)
-            rays.push_back(ray(s, k));
     std::size_t next = 0;
     Tally tally;
     const std::uint64_t tests0 = zentGeometryQuadTestCount;
     const std::uint64_t allocs0 = allocationCount.load();
     for (auto _ : state) {
         const Ray& r = rays[next];
-        const auto status = m.getIntersectionStatus(r.probe, r.direction, false);
+        const auto status = m.getIntersectionStatus(r.probe, r.direction, doResetSearch);
         tally.add(status.getIsValid() && status.getIndices() == r.expected);
         if (++next == rays.size())
             next = 0;
@@ -150,26 +155,16 @@ void BM_QuadSearchWarm(benchmark::State& state)
     report(state, tally, zentGeometryQuadTestCount - tests0, allocationCount.load() - allocs0);
 }
 
-// Cold: every call runs the start search first.
+// Warm: every call starts from the quad of the previous element.
+void BM_QuadSearchWarm(benchmark::State& state)
+{
+    runSearches(state, sweep(1, 1), false);
+}
+
+// Cold: every call runs the start search first (a sample of the rays).
 void BM_QuadSearchCold(benchmark::State& state)
 {
-    RectMesh& m = mesh();
-    std::vector<Ray> rays;
-    for (std::uint32_t s = 0; s < stepsPerSweep; s += 97)
-        for (int k = 0; k < elements; k += 7)
-            rays.push_back(ray(s, k));
-    std::size_t next = 0;
-    Tally tally;
-    const std::uint64_t tests0 = zentGeometryQuadTestCount;
-    const std::uint64_t allocs0 = allocationCount.load();
-    for (auto _ : state) {
-        const Ray& r = rays[next];
-        const auto status = m.getIntersectionStatus(r.probe, r.direction, true);
-        tally.add(status.getIsValid() && status.getIndices() == r.expected);
-        if (++next == rays.size())
-            next = 0;
-    }
-    report(state, tally, zentGeometryQuadTestCount - tests0, allocationCount.load() - allocs0);
+    runSearches(state, sweep(97, 7), true);
 }
 
 #ifdef WINVQ_HAVE_EMBREE
@@ -218,11 +213,7 @@ struct EmbreeScene {
 void BM_EmbreeSameRays(benchmark::State& state)
 {
     static EmbreeScene* embree = new EmbreeScene();
-    std::vector<Ray> rays;
-    rays.reserve(elements * stepsPerSweep);
-    for (std::uint32_t s = 0; s < stepsPerSweep; ++s)
-        for (int k = 0; k < elements; ++k)
-            rays.push_back(ray(s, k));
+    const std::vector<Ray> rays = sweep(1, 1);
     std::size_t next = 0;
     Tally tally;
     RTCIntersectContext context;
