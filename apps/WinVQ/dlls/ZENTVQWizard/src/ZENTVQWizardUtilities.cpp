@@ -44,6 +44,40 @@ std::string afterNumber(const std::string& entry, std::uint64_t n)
     return entry.substr(numberText(n).size() + 1);
 }
 
+// Lists folder\NN_<pattern> for NN = 01, 02, ... until a number has no
+// entry of the wanted kind (folders, or files without their extension); the
+// first entry of that kind is taken for each number. An empty listing is the
+// single entry "missing" and false.
+bool listNumbered(const std::string& folder, const std::string& pattern, bool folders, string_vector& list)
+{
+    list.strings.clear();
+    for (std::uint64_t n = 1;; ++n) {
+        bool found = false;
+        for (const outside::win::FindData& entry :
+            outside::win::findAll(folder + "\\" + numberText(n) + "_" + pattern)) {
+            if (entry.isFolder != folders)
+                continue; // a file named like a numbered folder is passed over, and the other way round
+            std::string name = afterNumber(entry.name, n);
+            if (!folders) {
+                if (const auto dot = name.rfind('.'); dot != std::string::npos)
+                    name.erase(dot);
+            }
+            if (!isSafeName(name))
+                continue;
+            list.strings.push_back(name);
+            found = true;
+            break;
+        }
+        if (!found)
+            break;
+    }
+    if (list.strings.empty()) {
+        setMissing(list);
+        return false;
+    }
+    return true;
+}
+
 std::string lowerAscii(std::string text)
 {
     for (char& c : text)
@@ -111,29 +145,7 @@ std::string ZENTVQWizardUtilities::getArmStockObjectsDevicesDirectory()
 
 bool ZENTVQWizardUtilities::getNumericDirectories(const std::string& folder, string_vector& list)
 {
-    list.strings.clear();
-    for (std::uint64_t n = 1;; ++n) {
-        std::string found;
-        bool any = false;
-        for (const outside::win::FindData& entry : outside::win::findAll(folder + "\\" + numberText(n) + "_*.*")) {
-            if (!entry.isFolder)
-                continue; // a file named like a numbered folder is passed over
-            const std::string name = afterNumber(entry.name, n);
-            if (!isSafeName(name))
-                continue;
-            found = name;
-            any = true;
-            break;
-        }
-        if (!any)
-            break;
-        list.strings.push_back(found);
-    }
-    if (list.strings.empty()) {
-        setMissing(list);
-        return false;
-    }
-    return true;
+    return listNumbered(folder, "*.*", true, list);
 }
 
 bool ZENTVQWizardUtilities::getParts(const std::string& wizardDirectory, string_vector& list)
@@ -159,33 +171,7 @@ bool ZENTVQWizardUtilities::getRegionTools(const std::string& regionDirectory, s
 bool ZENTVQWizardUtilities::getNumericFiles(
     const std::string& folder, const std::string& extension, string_vector& list)
 {
-    list.strings.clear();
-    for (std::uint64_t n = 1;; ++n) {
-        std::string found;
-        bool any = false;
-        const std::string pattern = folder + "\\" + numberText(n) + "_*." + extension;
-        for (const outside::win::FindData& entry : outside::win::findAll(pattern)) {
-            if (entry.isFolder)
-                continue;
-            std::string name = afterNumber(entry.name, n);
-            const auto dot = name.rfind('.');
-            if (dot != std::string::npos)
-                name.erase(dot);
-            if (!isSafeName(name))
-                continue;
-            found = name;
-            any = true;
-            break;
-        }
-        if (!any)
-            break;
-        list.strings.push_back(found);
-    }
-    if (list.strings.empty()) {
-        setMissing(list);
-        return false;
-    }
-    return true;
+    return listNumbered(folder, "*." + extension, false, list);
 }
 
 bool ZENTVQWizardUtilities::getRegionScans(const std::string& regionDirectory, string_vector& list)
