@@ -158,7 +158,7 @@ TEST(RectMesh, QuadPointsTrianglesAndMean)
     EXPECT_EQ(untouched[0], Point(7, 7, 7));
 }
 
-TEST(RectMeshEdge, WalksTheGrid)
+TEST(QuadMeshEdge, WalksTheGrid)
 {
     GridMesh mesh = flatGrid(5, 5);
     const Edge e(&mesh, GridIndex(3, 3), Edge::PositiveV);
@@ -185,7 +185,7 @@ TEST(RectMeshEdge, WalksTheGrid)
     EXPECT_TRUE(Edge(&holed, GridIndex(3, 3), Edge::PositiveV).isQuadValid());
 }
 
-TEST(RectMeshEdge, BoundaryOfASingleQuad)
+TEST(QuadMeshEdge, BoundaryOfASingleQuad)
 {
     GridMesh mesh = flatGrid(1, 1);
     GridMesh wide;
