@@ -98,7 +98,6 @@ public:
 
     // The name from its last backslash on (backslash included).
     std::string getShortFileName() const;
-    const std::string& getFileName() const { return fileName; }
     void setOffset(const TwoDimensional::Vector<int>& newOffset);
     TwoDimensional::Vector<int> getOffset() const { return offset; }
     void setAxisFlipFlags(bool flipU, bool flipV);

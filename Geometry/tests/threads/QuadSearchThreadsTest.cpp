@@ -42,7 +42,7 @@ TEST(RectMeshThreads, OwnMeshesPerThreadWhileSettingsChange)
         workers.emplace_back([t, &names, &bad] {
             for (int m = 0; m < meshesPerThread; ++m) {
                 GridMesh mesh = flatGrid(30, 30);
-                names[t].push_back(mesh.getFileName());
+                names[t].push_back(mesh.getShortFileName());
                 for (int i = 0; i < 50; ++i) {
                     const double u = 0.25 + (i * 7 + t) % 30;
                     const double v = 0.75 + (i * 11 + m) % 30;
