@@ -98,7 +98,6 @@ public:
 
     // The name from its last backslash on (backslash included).
     std::string getShortFileName() const;
-    const std::string& getFileName() const { return fileName; }
     void setOffset(const TwoDimensional::Vector<int>& newOffset);
     TwoDimensional::Vector<int> getOffset() const { return offset; }
     void setAxisFlipFlags(bool flipU, bool flipV);
@@ -157,7 +156,22 @@ private:
     static std::uint32_t getNumberOfMBs(std::uint32_t a, std::uint32_t b);
     void setFileName(const std::string& name);
     bool getIsPointInBounds(const GridIndex& ij) const;
-    bool getIsQuadInGrid(const GridIndex& ij) const;
+    // The four corners of quad ij are in bounds.
+    bool getIsQuadInGrid(const GridIndex& ij) const
+    {
+        return !points.empty() && ij.getU() >= 0 && ij.getV() >= 0 && std::int64_t(ij.getU()) < std::int64_t(sizeU)
+            && std::int64_t(ij.getV()) < std::int64_t(sizeV);
+    }
+    // getIsQuadValid without the call, for the search's inner loop.
+    bool getIsQuadValidHere(const GridIndex& ij) const
+    {
+        if (!getIsQuadInGrid(ij))
+            return false;
+        const std::size_t u = std::size_t(ij.getU());
+        const std::size_t v = std::size_t(ij.getV());
+        return (pointFlags[v][u] & pointFlags[v][u + 1] & pointFlags[v + 1][u] & pointFlags[v + 1][u + 1])
+            & (1u << PointFlagValid);
+    }
     char getPointFlags(const GridIndex& ij) const;
     void setPointFlags(const GridIndex& ij, const char& flags);
     bool getFlag(char flags, PointFlagID id) const;

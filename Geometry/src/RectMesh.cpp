@@ -120,12 +120,6 @@ bool RectMesh::getIsPointInBounds(const GridIndex& ij) const
         && std::int64_t(ij.getV()) <= std::int64_t(sizeV);
 }
 
-bool RectMesh::getIsQuadInGrid(const GridIndex& ij) const
-{
-    return !points.empty() && ij.getU() >= 0 && ij.getV() >= 0 && std::int64_t(ij.getU()) < std::int64_t(sizeU)
-        && std::int64_t(ij.getV()) < std::int64_t(sizeV);
-}
-
 char RectMesh::getPointFlags(const GridIndex& ij) const
 {
     if (!getIsPointInBounds(ij))
@@ -180,14 +174,7 @@ bool RectMesh::getIsPointValid(const GridIndex& ij) const
 
 bool RectMesh::getIsQuadValid(const GridIndex& ij) const
 {
-    // All four corners in bounds exactly when the quad lies in the grid.
-    if (!getIsQuadInGrid(ij))
-        return false;
-    const std::size_t u = std::size_t(ij.getU());
-    const std::size_t v = std::size_t(ij.getV());
-    const std::vector<std::uint8_t>& row0 = pointFlags[v];
-    const std::vector<std::uint8_t>& row1 = pointFlags[v + 1];
-    return (row0[u] & row0[u + 1] & row1[u] & row1[u + 1]) & (1u << PointFlagValid);
+    return getIsQuadValidHere(ij);
 }
 
 bool RectMesh::getIsBoundaryPoint(const GridIndex& ij) const

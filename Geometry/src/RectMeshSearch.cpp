@@ -222,7 +222,7 @@ bool RectMesh::walk(
             c.p11 = of(getPoint(current + IntVector(1, 1)));
             c.p01 = of(getPoint(current + IntVector(0, 1)));
             V3 hit {};
-            if (getIsQuadValid(current) && intersectQuad(c, ray, doFlipNormals, hit, &data)) {
+            if (getIsQuadValidHere(current) && intersectQuad(c, ray, doFlipNormals, hit, &data)) {
                 hitPoint.set(hit.x, hit.y, hit.z);
                 return true;
             }
@@ -247,7 +247,7 @@ bool RectMesh::walk(
         const GridIndex previous = current;
         current = current + step;
         ++steps;
-        if (getIsQuadValid(current)) {
+        if (getIsQuadValidHere(current)) {
             invalidRun = 0;
             continue;
         }
@@ -262,7 +262,7 @@ bool RectMesh::walk(
         do {
             h = (hi - lo) / 2;
             const GridIndex mid = lo + h;
-            if (getIsQuadValid(mid))
+            if (getIsQuadValidHere(mid))
                 lo = mid;
             else
                 hi = hi - h;

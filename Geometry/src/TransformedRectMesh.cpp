@@ -1,5 +1,4 @@
 #include "TransformedRectMesh.h"
-#include "LinearScaleRectMesh.h"
 
 namespace ZENT::Geometry::ThreeDimensional::QuadMesh {
 
@@ -13,30 +12,6 @@ TransformedRectMesh& TransformedRectMesh::operator=(const TransformedRectMesh& o
 {
     RectMesh::operator=(o);
     return *this;
-}
-
-LinearScaleRectMesh::LinearScaleRectMesh() = default;
-
-LinearScaleRectMesh::LinearScaleRectMesh(const LinearScaleRectMesh& o) = default;
-
-LinearScaleRectMesh::~LinearScaleRectMesh() = default;
-
-LinearScaleRectMesh& LinearScaleRectMesh::operator=(const LinearScaleRectMesh& o)
-{
-    TransformedRectMesh::operator=(o);
-    scale = o.scale;
-    return *this;
-}
-
-void LinearScaleRectMesh::setScale(const double& newScale)
-{
-    scale = newScale;
-}
-
-Point LinearScaleRectMesh::getPoint(const GridIndex& ij) const
-{
-    const Point o;
-    return o + scale * (RectMesh::getPoint(ij) - o);
 }
 
 } // namespace ZENT::Geometry::ThreeDimensional::QuadMesh

@@ -76,7 +76,7 @@ TEST(RectMeshSearch, ProbeAboveFlatGridFindsTheQuadBelow)
     EXPECT_DOUBLE_EQ(s.getIntersectionData().getAngleError(), 0.0);
     EXPECT_DOUBLE_EQ(s.getIntersectionData().getDistanceSqrToQuadCentre(), 0.0625);
     EXPECT_EQ(&s.getQuadMesh(), &mesh);
-    EXPECT_EQ(s.getFileName(), mesh.getFileName());
+    EXPECT_EQ(s.getFileName(), mesh.getShortFileName());
     EXPECT_TRUE(s.getIsGoodIntersection());
 
     // One quad on: found from the remembered quad in one step, reading no

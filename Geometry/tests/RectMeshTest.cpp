@@ -30,12 +30,12 @@ TEST(RectMesh, DefaultMeshIsEmptyAndNamedByCount)
     EXPECT_EQ(mesh.getMinQuadArea(), 0.0);
     EXPECT_EQ(mesh.getMaxQuadArea(), 0.0);
     EXPECT_FALSE(mesh.getIsPointValid(GridIndex(0, 0)));
-    EXPECT_EQ(mesh.getFileName(), "Unnamed" + std::to_string(before + 1) + ".quads");
-    EXPECT_EQ(mesh.getShortFileName(), mesh.getFileName());
+    // A name without a backslash is its own short name.
+    EXPECT_EQ(mesh.getShortFileName(), "Unnamed" + std::to_string(before + 1) + ".quads");
     // A copy is not counted and keeps the name.
     const RectMesh copy(mesh);
     EXPECT_EQ(RectMesh::creationCount.load(), before + 1);
-    EXPECT_EQ(copy.getFileName(), mesh.getFileName());
+    EXPECT_EQ(copy.getShortFileName(), mesh.getShortFileName());
 }
 
 TEST(RectMesh, InitGivesInvalidPointsAndQuadValidityFollowsCorners)
@@ -158,7 +158,7 @@ TEST(RectMesh, QuadPointsTrianglesAndMean)
     EXPECT_EQ(untouched[0], Point(7, 7, 7));
 }
 
-TEST(RectMeshEdge, WalksTheGrid)
+TEST(QuadMeshEdge, WalksTheGrid)
 {
     GridMesh mesh = flatGrid(5, 5);
     const Edge e(&mesh, GridIndex(3, 3), Edge::PositiveV);
@@ -185,7 +185,7 @@ TEST(RectMeshEdge, WalksTheGrid)
     EXPECT_TRUE(Edge(&holed, GridIndex(3, 3), Edge::PositiveV).isQuadValid());
 }
 
-TEST(RectMeshEdge, BoundaryOfASingleQuad)
+TEST(QuadMeshEdge, BoundaryOfASingleQuad)
 {
     GridMesh mesh = flatGrid(1, 1);
     GridMesh wide;
@@ -234,7 +234,7 @@ TEST(RectMesh, AssignmentCopiesGridAndKeepsPlacement)
     EXPECT_EQ(target.getExtents(), Extents(3, 2));
     EXPECT_EQ(target.getPoint(GridIndex(3, 2)), Point(3, 2, 0));
     EXPECT_TRUE(target.getIsQuadValid(GridIndex(2, 1)));
-    EXPECT_EQ(target.getFileName(), source.getFileName());
+    EXPECT_EQ(target.getShortFileName(), source.getShortFileName());
     EXPECT_EQ(target.getOffset(), IntVector(100, 50));
 
     // Kept active-position flags: position 3 is inactive in the target.
