@@ -107,8 +107,8 @@ TEST_F(ZENTClassFactoryLookup, MakesANewObjectOfTheRegisteredClassAndMovesItsEnt
 TEST_F(ZENTClassFactoryLookup, AnUnknownNameThrowsAndLeavesTheOrderAsItWas)
 {
     const std::vector<std::string> before = m_registry.getNames();
-    EXPECT_ZENT_THROW(createFromClassFactory<ZENTGizmoMessageHandler>(globalClassFactory),
-        ZENTExceptionClassFactoryInvalidClass);
+    EXPECT_ZENT_THROW(
+        createFromClassFactory<ZENTGizmoMessageHandler>(globalClassFactory), ZENTExceptionClassFactoryInvalidClass);
     EXPECT_EQ(m_registry.getNames(), before);
 }
 
