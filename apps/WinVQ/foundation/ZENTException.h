@@ -38,6 +38,10 @@ public:
     std::uint32_t getReportCount() const { return m_reportCount; }
     void incrementReportCount() { ++m_reportCount; }
 
+    // Shows the internal-error box (style 1) with this exception's text; the
+    // exception is not deleted.
+    void showInternalErrorBox() const;
+
 private:
     void log() const;
 

@@ -1,5 +1,6 @@
 // The test main of every test program of the main program.
 #include "WinVQTestEnvironment.h"
+#include "ZENTTestRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,11 @@ int main(int argc, char** argv)
     // the test's folders and never the user's.
     WinVQTest::setUpProcessEnvironment();
     ::testing::InitGoogleTest(&argc, argv);
+    // The registry comes before the tests, as it comes before the
+    // application in the program.
+    WinVQTest::setUpTestPlatform();
     const int result = RUN_ALL_TESTS();
+    WinVQTest::tearDownTestPlatform();
     WinVQTest::tearDownProcessEnvironment();
     return result;
 }

@@ -2,24 +2,12 @@
 
 #include "WinVQTestEnvironment.h"
 
+#include "OutsidePath.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-
-namespace WinVQTest {
-
-std::string driveForm(const std::string& nativeAbsolute)
-{
-    std::string out = "Z:";
-    for (char c : nativeAbsolute)
-        out += (c == '/') ? '\\' : c;
-    if (out == "Z:")
-        out += '\\';
-    return out;
-}
-
-} // namespace WinVQTest
 
 void ZENTTempFolderTest::SetUp()
 {
@@ -31,7 +19,7 @@ void ZENTTempFolderTest::SetUp()
     m_native = WinVQTest::testRoot() + "/tests/" + leaf;
     std::filesystem::remove_all(m_native);
     std::filesystem::create_directories(m_native);
-    m_drive = WinVQTest::driveForm(m_native);
+    m_drive = outside::path::toDriveForm(m_native);
 }
 
 std::string ZENTTempFolderTest::drivePath(const std::string& name) const

@@ -30,8 +30,3 @@ private:
     std::string m_native;
     std::string m_drive;
 };
-
-namespace WinVQTest {
-// The drive form of a native absolute path: the Linux root is drive Z:.
-std::string driveForm(const std::string& nativeAbsolute);
-} // namespace WinVQTest

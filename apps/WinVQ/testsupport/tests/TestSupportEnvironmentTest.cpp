@@ -1,3 +1,4 @@
+#include "OutsidePath.h"
 #include "WinVQTestEnvironment.h"
 #include "ZENTTempFolderTest.h"
 
@@ -32,8 +33,8 @@ TEST(TestSupportEnvironment, EveryDataFolderLiesInsideThePrivateRoot)
 
 TEST(TestSupportDriveForm, MapsTheLinuxRootToDriveZ)
 {
-    EXPECT_EQ(WinVQTest::driveForm("/"), "Z:\\");
-    EXPECT_EQ(WinVQTest::driveForm("/home/op/scans"), "Z:\\home\\op\\scans");
+    EXPECT_EQ(outside::path::toDriveForm("/"), "Z:\\");
+    EXPECT_EQ(outside::path::toDriveForm("/home/op/scans"), "Z:\\home\\op\\scans");
 }
 
 using TestSupportTempFolder = ZENTTempFolderTest;
@@ -42,7 +43,7 @@ TEST_F(TestSupportTempFolder, GivesAnEmptyFolderInBothForms)
 {
     ASSERT_TRUE(std::filesystem::is_directory(nativePath()));
     EXPECT_TRUE(std::filesystem::is_empty(nativePath()));
-    EXPECT_EQ(drivePath(), WinVQTest::driveForm(nativePath()));
+    EXPECT_EQ(drivePath(), outside::path::toDriveForm(nativePath()));
     EXPECT_EQ(drivePath("a/b.txt"), drivePath() + "\\a\\b.txt");
 
     writeFile("data.bin", std::string("\0\x01\xff", 3));

@@ -1,0 +1,25 @@
+#pragma once
+
+// Where the message box meets the macro player: while a macro replays, a box
+// is answered from the macro instead of being shown, and every box shown is
+// handed to the recorder. The macro player installs its hook when it exists;
+// until then there is none, nothing replays and nothing is recorded.
+//
+// The hook is installed once at start-up, before boxes are shown, and stays
+// alive until it is removed (set to null).
+
+#include <cstdint>
+
+class ZENTString;
+
+class ZENTMessageBoxMacroHook {
+public:
+    virtual ~ZENTMessageBoxMacroHook() = default;
+
+    virtual bool isPlaying() = 0;
+    virtual std::uint32_t getMessageBoxAnswer(std::uint32_t style, const ZENTString& text) = 0;
+    virtual void logMessageBox(std::uint32_t style, const ZENTString& text, std::uint32_t answer) = 0;
+
+    static void setHook(ZENTMessageBoxMacroHook* hook);
+    static ZENTMessageBoxMacroHook* getHook();
+};

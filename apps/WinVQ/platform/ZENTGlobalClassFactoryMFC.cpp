@@ -1,0 +1,26 @@
+// The class registry table. Rows keep the table's order (its positions in
+// the comments); a row is added here when its class lands.
+#include "ZENTGlobalClassFactoryMFC.h"
+
+#include "ZENTClassFactoryVQStateParticipant.h"
+#include "ZENTCriticalSectionMFC.h"
+#include "ZENTDebuggerMFC.h"
+#include "ZENTFileMFC.h"
+#include "ZENTMessageBoxMFC.h"
+#include "ZENTMutexMFC.h"
+#include "ZENTSleeperMFC.h"
+#include "ZENTSystemInfoMFC.h"
+#include "ZENTTimerMFC.h"
+
+ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
+{
+    registerClass<ZENTTimer, ZENTTimerMFC, 0>(); // 23: counts in milliseconds
+    registerClass<ZENTFile, ZENTFileMFC>(); // 24
+    registerClass<ZENTCriticalSection, ZENTCriticalSectionMFC>(); // 25
+    registerClass<ZENTMutex, ZENTMutexMFC>(); // 26
+    registerClass<ZENTClassFactoryVQStateParticipant, ZENTClassFactoryVQStateParticipant>(); // 33
+    registerClass<ZENTSystemInfo, ZENTSystemInfoMFC>(); // 75
+    registerClass<ZENTMessageBox, ZENTMessageBoxMFC>(); // 77
+    registerClass<ZENTSleeper, ZENTSleeperMFC>(); // 79
+    registerClass<ZENTDebugger, ZENTDebuggerMFC>(); // 89
+}

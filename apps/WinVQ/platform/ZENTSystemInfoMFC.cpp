@@ -1,0 +1,67 @@
+#include "ZENTSystemInfoMFC.h"
+
+#include "ZENTProductName.h"
+
+#include "WinCommandLine.h"
+#include "WinFile.h"
+#include "WinShellFolders.h"
+
+#include <string>
+
+namespace win = outside::win;
+
+ZENTString ZENTSystemInfoMFC::buildFolder(Shell shell, const ZENTString& company, const ZENTString& subFolder)
+{
+    std::string path = win::getShellFolder(
+        shell == Shell::CommonAppData ? win::ShellFolder::CommonAppData : win::ShellFolder::CommonDocuments);
+    std::string part;
+    company.toStdString(part);
+    path += "\\" + part;
+    if (subFolder.getLength() != 0) {
+        subFolder.toStdString(part);
+        path += "\\" + part;
+    }
+    if (win::getPathKind(path) == win::PathKind::Missing) {
+        // The parent, then the folder; higher levels are never made, and a
+        // failure shows later, when the folder is used.
+        win::createDirectory(path.substr(0, path.rfind('\\')));
+        win::createDirectory(path);
+    }
+    return ZENTString(path);
+}
+
+ZENTString ZENTSystemInfoMFC::getCompanyDataFolder()
+{
+    return buildFolder(Shell::CommonAppData, ZENTString(companyFolderName), ZENTString());
+}
+
+ZENTString ZENTSystemInfoMFC::getLegacyCompanyDataFolder()
+{
+    return buildFolder(Shell::CommonAppData, ZENTString(companyFolderName), ZENTString());
+}
+
+ZENTString ZENTSystemInfoMFC::getDataFolder()
+{
+    return buildFolder(Shell::CommonAppData, ZENTString(companyFolderName), getProductName());
+}
+
+ZENTString ZENTSystemInfoMFC::getDocumentsFolder()
+{
+    return buildFolder(Shell::CommonDocuments, ZENTString(companyFolderName), getProductName());
+}
+
+ZENTString ZENTSystemInfoMFC::getCurrentDirectory()
+{
+    return ZENTString(win::getCurrentDirectory());
+}
+
+ZENTString ZENTSystemInfoMFC::getProgramFolder()
+{
+    const std::vector<std::string> arguments = win::getCommandLineArguments();
+    if (arguments.empty()) {
+        return ZENTString(win::getProgramFolder());
+    }
+    const std::string& first = arguments.front();
+    const std::size_t slash = first.rfind('\\');
+    return ZENTString(slash == std::string::npos ? first : first.substr(0, slash));
+}

@@ -1,0 +1,87 @@
+#include "ZENTClassFactory.h"
+#include "ZENTClassFactoryVQStateParticipant.h"
+#include "ZENTCriticalSectionMFC.h"
+#include "ZENTDebuggerMFC.h"
+#include "ZENTFileMFC.h"
+#include "ZENTGlobalClassFactoryMFC.h"
+#include "ZENTMessageBoxMFC.h"
+#include "ZENTMutexMFC.h"
+#include "ZENTSleeperMFC.h"
+#include "ZENTSmartPointer2.h"
+#include "ZENTSystemInfoMFC.h"
+#include "ZENTTestRegistry.h"
+#include "ZENTTimerMFC.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+// The product table as a whole.
+class ZENTGlobalClassFactoryMFCTable : public ::testing::Test {
+protected:
+    std::vector<std::string> names()
+    {
+        std::vector<std::string> out;
+        m_registry.resetIterator();
+        while (ZENTAbstractClassFactory* factory = m_registry.getNextFactory()) {
+            out.emplace_back(factory->getName());
+        }
+        return out;
+    }
+
+    // expectedFront: the entry first afterwards (a constructor's own request
+    // moves its entry there last).
+    template <typename Requested, typename Made> void expectMakes(const char* expectedFront = nullptr)
+    {
+        SCOPED_TRACE(ZENTClassKey<Requested>::value);
+        ZENTSmartPointer2<Requested> first(createFromClassFactory<Requested>(globalClassFactory));
+        ZENTSmartPointer2<Requested> second(createFromClassFactory<Requested>(globalClassFactory));
+        EXPECT_EQ(typeid(*first.get()), typeid(Made));
+        EXPECT_NE(first.get(), second.get());
+        EXPECT_EQ(names().front(), expectedFront ? expectedFront : ZENTClassKey<Requested>::value);
+    }
+
+    ZENTGlobalClassFactoryMFC m_registry;
+    WinVQTest::ScopedRegistry m_installed { &m_registry };
+};
+
+TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
+{
+    EXPECT_EQ(names(),
+        (std::vector<std::string> { "ZENTTimer", "ZENTFile", "ZENTCriticalSection", "ZENTMutex",
+            "ZENTClassFactoryVQStateParticipant", "ZENTSystemInfo", "ZENTMessageBox", "ZENTSleeper",
+            "ZENTDebugger" }));
+    EXPECT_EQ(m_registry.getFactoryCount(), names().size());
+}
+
+TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
+{
+    expectMakes<ZENTTimer, ZENTTimerMFC>();
+    expectMakes<ZENTFile, ZENTFileMFC>();
+    expectMakes<ZENTCriticalSection, ZENTCriticalSectionMFC>("ZENTTimer");
+    expectMakes<ZENTMutex, ZENTMutexMFC>();
+    expectMakes<ZENTClassFactoryVQStateParticipant, ZENTClassFactoryVQStateParticipant>();
+    expectMakes<ZENTSystemInfo, ZENTSystemInfoMFC>();
+    expectMakes<ZENTMessageBox, ZENTMessageBoxMFC>();
+    expectMakes<ZENTSleeper, ZENTSleeperMFC>();
+    expectMakes<ZENTDebugger, ZENTDebuggerMFC>();
+}
+
+TEST_F(ZENTGlobalClassFactoryMFCTable, TheTimerCountsInMilliseconds)
+{
+    ZENTSmartPointer2<ZENTTimer> timer(createFromClassFactory<ZENTTimer>(globalClassFactory));
+    EXPECT_EQ(timer->unit, 0);
+}
+
+TEST_F(ZENTGlobalClassFactoryMFCTable, TheSecondRegistryClassHasNoRows)
+{
+    ZENTSmartPointer2<ZENTClassFactoryVQStateParticipant> registry(
+        createFromClassFactory<ZENTClassFactoryVQStateParticipant>(globalClassFactory));
+    EXPECT_EQ(registry->getFactoryCount(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#include "ZENTTestRegistry.h"
+
+#include "ZENTClassFactory.h"
+#include "ZENTCriticalSectionMFC.h"
+#include "ZENTDebuggerMFC.h"
+#include "ZENTFileMFC.h"
+#include "ZENTMessageBoxMFC.h"
+#include "ZENTMutexMFC.h"
+#include "ZENTSleeperMFC.h"
+#include "ZENTSystemInfoMFC.h"
+#include "ZENTTimerMFC.h"
+
+#include "WinMessageBox.h"
+
+#include <gtest/gtest.h>
+
+ZENTTestRegistry::ZENTTestRegistry(Rows rows)
+{
+    if (rows == Rows::None) {
+        return;
+    }
+    add<ZENTTimer, ZENTTimerMFC, 0>();
+    add<ZENTFile, ZENTFileMFC>();
+    add<ZENTCriticalSection, ZENTCriticalSectionMFC>();
+    add<ZENTMutex, ZENTMutexMFC>();
+    add<ZENTSystemInfo, ZENTSystemInfoMFC>();
+    add<ZENTMessageBox, ZENTMessageBoxMFC>();
+    add<ZENTSleeper, ZENTSleeperMFC>();
+    add<ZENTDebugger, ZENTDebuggerMFC>();
+}
+
+std::vector<std::string> ZENTTestRegistry::getNames()
+{
+    std::vector<std::string> names;
+    resetIterator();
+    while (ZENTAbstractClassFactory* factory = getNextFactory()) {
+        names.emplace_back(factory->getName());
+    }
+    return names;
+}
+
+namespace WinVQTest {
+namespace {
+
+ZENTTestRegistry* g_defaultRegistry = nullptr;
+
+class MessageBoxReset : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { outside::win::headless::resetMessageBoxes(); }
+};
+
+} // namespace
+
+ZENTGlobalClassFactory* installRegistry(ZENTGlobalClassFactory* registry)
+{
+    ZENTGlobalClassFactory* previous = globalClassFactory;
+    if (globalClassFactoryLock.get() == nullptr) {
+        setGlobalClassFactory(registry);
+        return previous;
+    }
+    ZENTCriticalSectionLock lock(globalClassFactoryLock.get());
+    globalClassFactory = registry;
+    return previous;
+}
+
+void setUpTestPlatform()
+{
+    outside::win::headless::setMessageBoxRecording(true);
+    outside::win::headless::resetMessageBoxes();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new MessageBoxReset);
+    if (g_defaultRegistry == nullptr) {
+        g_defaultRegistry = new ZENTTestRegistry;
+        installRegistry(g_defaultRegistry);
+    }
+}
+
+void tearDownTestPlatform()
+{
+    if (globalClassFactory == g_defaultRegistry) {
+        globalClassFactory = nullptr;
+    }
+    delete g_defaultRegistry;
+    g_defaultRegistry = nullptr;
+}
+
+} // namespace WinVQTest
