@@ -1,0 +1,11 @@
+#include "ProgressListener.h"
+
+#include "ProgressTerminator.h"
+
+namespace ZENT {
+
+ProgressListener::~ProgressListener() = default;
+
+ProgressTerminator::~ProgressTerminator() = default;
+
+} // namespace ZENT

@@ -1,0 +1,6 @@
+#include "ZENTObject.h"
+
+const char* ZENTObject::getClassName() const
+{
+    return "ZENTObject";
+}

@@ -1,0 +1,8 @@
+#include "ZENTSequence.h"
+
+#include "ZENTException.h"
+
+void zentThrowSequenceInvalidIndex()
+{
+    throw new ZENTExceptionSequenceInvalidIndex;
+}

@@ -1,0 +1,217 @@
+#include "ZENTMemoryFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+bool isAligned(const void* block)
+{
+    return reinterpret_cast<uintptr_t>(block) % 16 == 0;
+}
+
+TEST(MemoryFactoryPool, BlocksHoldTheAskedSizeAndAreAligned)
+{
+    for (uint32_t size : { 1u, 4u, 12u, 17u, 1576u, 8192u }) {
+        const MemoryPoolHandle pool = MemoryFactory_AllocPool(size);
+        ASSERT_NE(0u, pool);
+        std::vector<unsigned char*> blocks;
+        for (int i = 0; i < 40; ++i) {
+            auto* block = static_cast<unsigned char*>(MemoryFactory_AllocFromPool(pool));
+            ASSERT_NE(nullptr, block);
+            EXPECT_TRUE(isAligned(block));
+            std::memset(block, i, size);
+            blocks.push_back(block);
+        }
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            EXPECT_EQ(static_cast<unsigned char>(i), blocks[i][0]);
+            EXPECT_EQ(static_cast<unsigned char>(i), blocks[i][size - 1]);
+            EXPECT_EQ(pool, MemoryFactory_FindPool(blocks[i]));
+            MemoryFactory_FreeToPool(pool, blocks[i]);
+        }
+    }
+}
+
+TEST(MemoryFactoryPool, ReturnedBlocksAreHandedOutAgain)
+{
+    const MemoryPoolHandle pool = MemoryFactory_AllocPool(64);
+    void* first = MemoryFactory_AllocFromPool(pool);
+    MemoryFactory_FreeToPool(pool, first);
+    EXPECT_EQ(first, MemoryFactory_AllocFromPool(pool));
+    MemoryFactory_Free(first); // Free also takes pool blocks
+    EXPECT_EQ(first, MemoryFactory_AllocFromPool(pool));
+    MemoryFactory_FreeToPool(pool, first);
+}
+
+TEST(MemoryFactoryPool, BlockGivenToTheWrongPoolGoesBackToItsOwn)
+{
+    const MemoryPoolHandle small = MemoryFactory_AllocPool(8);
+    const MemoryPoolHandle large = MemoryFactory_AllocPool(4096);
+    void* block = MemoryFactory_AllocFromPool(small);
+    MemoryFactory_FreeToPool(large, block);
+    EXPECT_EQ(block, MemoryFactory_AllocFromPool(small));
+    void* big = MemoryFactory_AllocFromPool(large);
+    EXPECT_NE(block, big);
+    std::memset(big, 0, 4096);
+    MemoryFactory_FreeToPool(small, block);
+    MemoryFactory_FreeToPool(large, big);
+}
+
+TEST(MemoryFactoryPlain, AllocAndFree)
+{
+    auto* block = static_cast<char*>(MemoryFactory_Alloc(100));
+    ASSERT_NE(nullptr, block);
+    EXPECT_TRUE(isAligned(block));
+    std::memset(block, 1, 100);
+    EXPECT_EQ(0u, MemoryFactory_FindPool(block));
+    EXPECT_EQ(0u, MemoryFactory_FindPool(nullptr));
+    MemoryFactory_Free(block);
+    MemoryFactory_Free(nullptr);
+    MemoryFactory_FreeToPool(0, MemoryFactory_Alloc(0));
+}
+
+TEST(MemoryFactoryPool, PurgeKeepsBlocksInUse)
+{
+    const MemoryPoolHandle pool = MemoryFactory_AllocPool(256);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 100; ++i)
+        blocks.push_back(MemoryFactory_AllocFromPool(pool));
+    auto* kept = static_cast<unsigned char*>(blocks[50]);
+    std::memset(kept, 0xA5, 256);
+    for (void* block : blocks)
+        if (block != kept)
+            MemoryFactory_FreeToPool(pool, block);
+    MemoryFactory_PurgeMemoryPool(pool);
+    MemoryFactory_PurgeMemoryPool(0);
+    EXPECT_EQ(0xA5, kept[255]);
+    EXPECT_EQ(pool, MemoryFactory_FindPool(kept));
+    std::vector<void*> again;
+    for (int i = 0; i < 100; ++i) {
+        again.push_back(MemoryFactory_AllocFromPool(pool));
+        ASSERT_NE(nullptr, again.back());
+        EXPECT_NE(static_cast<void*>(kept), again.back());
+    }
+    for (void* block : again)
+        MemoryFactory_FreeToPool(pool, block);
+    MemoryFactory_FreeToPool(pool, kept);
+}
+
+TEST(MemoryFactoryFreePools, VoidsEveryPool)
+{
+    const MemoryPoolHandle a = MemoryFactory_AllocPool(32);
+    const MemoryPoolHandle b = MemoryFactory_AllocPool(48);
+    ASSERT_NE(nullptr, MemoryFactory_AllocFromPool(a)); // freed with its pool
+    MemoryFactory_FreePools();
+    EXPECT_EQ(nullptr, MemoryFactory_AllocFromPool(a));
+    EXPECT_EQ(nullptr, MemoryFactory_AllocFromPool(b));
+    MemoryFactory_PurgeMemoryPool(a);
+    const MemoryPoolHandle c = MemoryFactory_AllocPool(32);
+    EXPECT_NE(a, c);
+    EXPECT_NE(b, c);
+    void* block = MemoryFactory_AllocFromPool(c);
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(c, MemoryFactory_FindPool(block));
+    MemoryFactory_FreeToPool(c, block);
+}
+
+// Threads take blocks, fill them with their own mark, hand half of them to a
+// neighbour to give back, and check that no block is ever held twice. In the
+// end every block ever handed out must be handed out again before the pool
+// needs new memory: none was lost.
+TEST(MemoryFactoryThreads, SeveralThreadsTakeAndGiveBackWithoutLoss)
+{
+    constexpr int threadCount = 4;
+    constexpr int rounds = 300;
+    constexpr uint32_t size = 40;
+    const MemoryPoolHandle pool = MemoryFactory_AllocPool(size);
+    std::mutex seenMutex;
+    std::set<void*> seen;
+    std::vector<std::vector<void*>> handOver(threadCount);
+    std::vector<std::mutex> handOverMutex(threadCount);
+    std::atomic<int> failures { 0 };
+
+    auto work = [&](int self) {
+        std::vector<void*> mine;
+        for (int round = 0; round < rounds; ++round) {
+            for (int k = 0; k < 8; ++k) {
+                auto* block = static_cast<unsigned char*>(MemoryFactory_AllocFromPool(pool));
+                if (!block) {
+                    ++failures;
+                    continue;
+                }
+                std::memset(block, self + 1, size);
+                mine.push_back(block);
+                std::lock_guard lock(seenMutex);
+                seen.insert(block);
+            }
+            for (void* block : mine) {
+                const auto* bytes = static_cast<unsigned char*>(block);
+                if (bytes[0] != self + 1 || bytes[size - 1] != self + 1)
+                    ++failures; // someone else holds this block too
+            }
+            {
+                std::lock_guard lock(handOverMutex[(self + 1) % threadCount]);
+                auto& theirs = handOver[(self + 1) % threadCount];
+                theirs.insert(theirs.end(), mine.begin(), mine.begin() + mine.size() / 2);
+            }
+            for (std::size_t i = mine.size() / 2; i < mine.size(); ++i)
+                MemoryFactory_FreeToPool(pool, mine[i]);
+            mine.clear();
+            std::vector<void*> given;
+            {
+                std::lock_guard lock(handOverMutex[self]);
+                given.swap(handOver[self]);
+            }
+            for (void* block : given)
+                MemoryFactory_Free(block);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < threadCount; ++i)
+        threads.emplace_back(work, i);
+    for (auto& t : threads)
+        t.join();
+    for (auto& left : handOver)
+        for (void* block : left)
+            MemoryFactory_FreeToPool(pool, block);
+
+    EXPECT_EQ(0, failures.load());
+    std::vector<void*> all;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        void* block = MemoryFactory_AllocFromPool(pool);
+        ASSERT_NE(nullptr, block);
+        EXPECT_EQ(1u, seen.count(block)) << "a block was lost and new memory taken instead";
+        all.push_back(block);
+    }
+    EXPECT_EQ(seen.size(), std::set<void*>(all.begin(), all.end()).size());
+    for (void* block : all)
+        MemoryFactory_FreeToPool(pool, block);
+}
+
+TEST(MemoryFactoryThreads, PoolsMadeAndUsedFromSeveralThreads)
+{
+    std::vector<std::thread> threads;
+    std::atomic<int> failures { 0 };
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&failures, i] {
+            for (int k = 0; k < 50; ++k) {
+                const MemoryPoolHandle pool = MemoryFactory_AllocPool(static_cast<uint32_t>(16 * (i + 1)));
+                void* block = MemoryFactory_AllocFromPool(pool);
+                if (!block || MemoryFactory_FindPool(block) != pool)
+                    ++failures;
+                MemoryFactory_FreeToPool(pool, block);
+                MemoryFactory_PurgeMemoryPool(pool);
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(0, failures.load());
+}
+
+} // namespace

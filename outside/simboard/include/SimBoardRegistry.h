@@ -1,0 +1,79 @@
+#pragma once
+
+// The process-wide set of simulated boards, shared by every SDK generation
+// stand-in and, later, by the board driver stand-in.
+//
+// Until configure() is called the process has one board of the default
+// configuration (SimBoardConfig's defaults), so a program without hardware
+// finds a card. configure() replaces the set; boards of an earlier set stay
+// alive until the process ends (a window mapped from one never dangles) but
+// can no longer be reached by index or handle.
+//
+// Besides the boards the registry holds what a test sets about the installed
+// SDKs: whether each generation's driver is active, and fault switches that
+// make a named SDK function answer a given status.
+//
+// Threads: every member may be called from any thread.
+
+#include "SimBoard.h"
+#include "SimBoardExport.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace simboard {
+
+class SIMBOARD_API SimBoardRegistry {
+public:
+    static SimBoardRegistry& getInstance();
+
+    // Replaces every board; boards are numbered in the order given.
+    void configure(const std::vector<SimBoardConfig>& boards);
+    std::size_t getBoardCount() const;
+    // Null when the index is out of range.
+    SimBoard* getBoard(std::size_t index) const;
+    // The current boards that an SDK generation sees, in board order.
+    std::vector<SimBoard*> getBoardsVisibleTo(SdkGeneration generation) const;
+
+    // Handles name a board of the current set; a handle of an earlier set,
+    // or any other value, finds no board.
+    std::uint64_t getHandle(const SimBoard& board) const;
+    SimBoard* findByHandle(std::uint64_t handle) const;
+
+    // An inactive driver makes the generation's device search answer its
+    // no-driver status. All are active at start.
+    bool getIsDriverActive(SdkGeneration generation) const;
+    void setDriverActive(SdkGeneration generation, bool active);
+
+    // The next `count` calls of the SDK function of that name (every call
+    // when count is negative) answer `status` without doing anything.
+    void setFault(const std::string& sdkFunction, std::uint32_t status, int count = 1);
+    void clearFaults();
+    // The status to answer instead, or 0 when the call should run.
+    std::uint32_t takeFault(const char* sdkFunction);
+
+    // WINVQ_SIM_SEED (decimal or 0x-hexadecimal), or 1 when unset or invalid.
+    std::uint64_t getSeed() const { return seed_; }
+
+private:
+    SimBoardRegistry();
+
+    struct Fault {
+        std::uint32_t status = 0;
+        int remaining = 0;
+    };
+
+    const std::uint64_t seed_;
+    mutable std::mutex mutex_;
+    std::uint32_t epoch_ = 1;
+    std::vector<std::unique_ptr<SimBoard>> boards_;
+    std::vector<std::unique_ptr<SimBoard>> retired_;
+    unsigned inactiveDrivers_ = 0;
+    std::map<std::string, Fault> faults_;
+};
+
+} // namespace simboard

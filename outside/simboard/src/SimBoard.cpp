@@ -1,0 +1,226 @@
+#include "SimBoard.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace simboard {
+
+namespace {
+
+// Bus addresses of the common buffers: one 16 MiB slot per board, below
+// 4 GiB so that generations with 32-bit bus addresses reach them too.
+constexpr std::uint64_t kBusAddressBase = 0x10000000;
+constexpr std::uint64_t kBusAddressStride = 0x01000000;
+constexpr std::uint32_t kMaxCommonBuffer = 0x01000000;
+constexpr std::size_t kDmaLogLimit = 4096;
+
+// A small, well-defined generator, so that the board's power-on memory is
+// the same for a seed on every platform and library version.
+std::uint64_t splitMix(std::uint64_t& state)
+{
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+void putWord(std::uint8_t* at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t takeWord(const std::uint8_t* at)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<std::uint32_t>(at[i]) << (8 * i);
+    return value;
+}
+
+} // namespace
+
+SimBoard::SimBoard(unsigned index, const SimBoardConfig& config, std::uint64_t seed)
+    : index_(index)
+    , config_([&] {
+        SimBoardConfig c = config;
+        c.windowSize = std::max<std::uint32_t>(c.windowSize & ~3u, 4);
+        c.commonBufferSize = std::clamp<std::uint32_t>(c.commonBufferSize, 4, kMaxCommonBuffer);
+        return c;
+    }())
+    , busAddress_(kBusAddressBase + kBusAddressStride * index)
+    , window_(new std::uint8_t[config_.windowSize])
+    , commonBuffer_(new std::uint8_t[config_.commonBufferSize]())
+{
+    // Power-on memory holds noise that depends only on the seed and the card,
+    // so a read of a place nobody wrote is repeatable and seldom zero.
+    std::uint64_t state = seed ^ (0xA5A5A5A500000000ull + index);
+    for (std::uint32_t at = 0; at < config_.windowSize; at += 4)
+        putWord(window_.get() + at, static_cast<std::uint32_t>(splitMix(state)));
+    putWord(eeprom_ + kCardTypeEepromOffset, config_.cardType);
+}
+
+SimBoard::~SimBoard() = default;
+
+void SimBoard::open()
+{
+    std::lock_guard lock(mutex_);
+    ++openCount_;
+}
+
+bool SimBoard::close()
+{
+    std::lock_guard lock(mutex_);
+    if (openCount_ == 0)
+        return false;
+    --openCount_;
+    return true;
+}
+
+unsigned SimBoard::getOpenCount() const
+{
+    std::lock_guard lock(mutex_);
+    return openCount_;
+}
+
+bool SimBoard::readEeprom(std::uint32_t offset, std::uint32_t& value) const
+{
+    if (!config_.eepromPresent || offset % 4 != 0 || offset > kEepromSize - 4)
+        return false;
+    std::lock_guard lock(mutex_);
+    value = takeWord(eeprom_ + offset);
+    return true;
+}
+
+bool SimBoard::writeEeprom(std::uint32_t offset, std::uint32_t value)
+{
+    if (!config_.eepromPresent || offset % 4 != 0 || offset > kEepromSize - 4)
+        return false;
+    std::lock_guard lock(mutex_);
+    putWord(eeprom_ + offset, value);
+    return true;
+}
+
+std::uint32_t SimBoard::getCardType() const
+{
+    std::lock_guard lock(mutex_);
+    return takeWord(eeprom_ + kCardTypeEepromOffset);
+}
+
+bool SimBoard::inWindow(std::uint32_t offset, std::uint32_t count) const
+{
+    return offset <= config_.windowSize && count <= config_.windowSize - offset;
+}
+
+bool SimBoard::readWord(std::uint32_t offset, std::uint32_t& value) const
+{
+    if (!inWindow(offset, 4))
+        return false;
+    value = takeWord(window_.get() + offset);
+    return true;
+}
+
+bool SimBoard::writeWord(std::uint32_t offset, std::uint32_t value)
+{
+    if (!inWindow(offset, 4))
+        return false;
+    putWord(window_.get() + offset, value);
+    return true;
+}
+
+bool SimBoard::readBytes(std::uint32_t offset, void* destination, std::uint32_t count) const
+{
+    if (!inWindow(offset, count) || (count != 0 && destination == nullptr))
+        return false;
+    if (count != 0)
+        std::memcpy(destination, window_.get() + offset, count);
+    return true;
+}
+
+bool SimBoard::writeBytes(std::uint32_t offset, const void* source, std::uint32_t count)
+{
+    if (!inWindow(offset, count) || (count != 0 && source == nullptr))
+        return false;
+    if (count != 0)
+        std::memcpy(window_.get() + offset, source, count);
+    return true;
+}
+
+bool SimBoard::openDmaChannel(unsigned channel, const std::vector<std::uint32_t>& descriptor)
+{
+    if (channel >= kDmaChannels)
+        return false;
+    std::lock_guard lock(mutex_);
+    if (channelOpen_[channel])
+        return false;
+    channelOpen_[channel] = true;
+    descriptors_[channel] = descriptor;
+    return true;
+}
+
+bool SimBoard::closeDmaChannel(unsigned channel)
+{
+    if (channel >= kDmaChannels)
+        return false;
+    std::lock_guard lock(mutex_);
+    if (!channelOpen_[channel])
+        return false;
+    channelOpen_[channel] = false;
+    return true;
+}
+
+bool SimBoard::getIsDmaChannelOpen(unsigned channel) const
+{
+    if (channel >= kDmaChannels)
+        return false;
+    std::lock_guard lock(mutex_);
+    return channelOpen_[channel];
+}
+
+std::vector<std::uint32_t> SimBoard::getDmaDescriptor(unsigned channel) const
+{
+    if (channel >= kDmaChannels)
+        return {};
+    std::lock_guard lock(mutex_);
+    return descriptors_[channel];
+}
+
+bool SimBoard::dmaBlock(
+    unsigned channel, std::uint64_t busAddress, std::uint32_t localAddress, std::uint32_t byteCount, bool toBoard)
+{
+    if (channel >= kDmaChannels || !inWindow(localAddress, byteCount))
+        return false;
+    if (busAddress < busAddress_ || busAddress - busAddress_ > config_.commonBufferSize
+        || byteCount > config_.commonBufferSize - (busAddress - busAddress_))
+        return false;
+    std::lock_guard lock(mutex_);
+    if (!channelOpen_[channel])
+        return false;
+    std::uint8_t* buffer = commonBuffer_.get() + (busAddress - busAddress_);
+    std::uint8_t* local = window_.get() + localAddress;
+    if (byteCount != 0) {
+        if (toBoard)
+            std::memcpy(local, buffer, byteCount);
+        else
+            std::memcpy(buffer, local, byteCount);
+    }
+    // Only the recent transfers are kept, so a running program does not grow.
+    if (dmaLog_.size() >= kDmaLogLimit)
+        dmaLog_.erase(dmaLog_.begin(), dmaLog_.begin() + kDmaLogLimit / 2);
+    dmaLog_.push_back({ channel, localAddress, byteCount, toBoard });
+    return true;
+}
+
+std::vector<SimDmaRecord> SimBoard::getDmaLog() const
+{
+    std::lock_guard lock(mutex_);
+    return dmaLog_;
+}
+
+void SimBoard::clearDmaLog()
+{
+    std::lock_guard lock(mutex_);
+    dmaLog_.clear();
+}
+
+} // namespace simboard

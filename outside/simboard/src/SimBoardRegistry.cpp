@@ -1,0 +1,134 @@
+#include "SimBoardRegistry.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace simboard {
+
+namespace {
+
+std::uint64_t seedFromEnvironment()
+{
+    const char* text = std::getenv("WINVQ_SIM_SEED");
+    if (text == nullptr || *text == '\0')
+        return 1;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 0);
+    if (errno != 0 || end == text || *end != '\0')
+        return 1;
+    return value;
+}
+
+} // namespace
+
+SimBoardRegistry& SimBoardRegistry::getInstance()
+{
+    // Constructing the registry neither logs nor throws (beyond allocation),
+    // so a function-local static is enough here.
+    static SimBoardRegistry registry;
+    return registry;
+}
+
+SimBoardRegistry::SimBoardRegistry()
+    : seed_(seedFromEnvironment())
+{
+    boards_.push_back(std::make_unique<SimBoard>(0, SimBoardConfig {}, seed_));
+}
+
+void SimBoardRegistry::configure(const std::vector<SimBoardConfig>& boards)
+{
+    std::vector<std::unique_ptr<SimBoard>> made;
+    made.reserve(boards.size());
+    for (std::size_t i = 0; i < boards.size(); ++i)
+        made.push_back(std::make_unique<SimBoard>(static_cast<unsigned>(i), boards[i], seed_));
+    std::lock_guard lock(mutex_);
+    for (auto& board : boards_)
+        retired_.push_back(std::move(board));
+    boards_ = std::move(made);
+    ++epoch_;
+}
+
+std::size_t SimBoardRegistry::getBoardCount() const
+{
+    std::lock_guard lock(mutex_);
+    return boards_.size();
+}
+
+SimBoard* SimBoardRegistry::getBoard(std::size_t index) const
+{
+    std::lock_guard lock(mutex_);
+    return index < boards_.size() ? boards_[index].get() : nullptr;
+}
+
+std::vector<SimBoard*> SimBoardRegistry::getBoardsVisibleTo(SdkGeneration generation) const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<SimBoard*> visible;
+    for (const auto& board : boards_)
+        if (board->getIsVisibleTo(generation))
+            visible.push_back(board.get());
+    return visible;
+}
+
+std::uint64_t SimBoardRegistry::getHandle(const SimBoard& board) const
+{
+    std::lock_guard lock(mutex_);
+    return (static_cast<std::uint64_t>(epoch_) << 32) | (board.getIndex() + 1u);
+}
+
+SimBoard* SimBoardRegistry::findByHandle(std::uint64_t handle) const
+{
+    std::lock_guard lock(mutex_);
+    const auto epoch = static_cast<std::uint32_t>(handle >> 32);
+    const auto number = static_cast<std::uint32_t>(handle);
+    if (epoch != epoch_ || number == 0 || number > boards_.size())
+        return nullptr;
+    return boards_[number - 1].get();
+}
+
+bool SimBoardRegistry::getIsDriverActive(SdkGeneration generation) const
+{
+    std::lock_guard lock(mutex_);
+    return (inactiveDrivers_ & sdkBit(generation)) == 0;
+}
+
+void SimBoardRegistry::setDriverActive(SdkGeneration generation, bool active)
+{
+    std::lock_guard lock(mutex_);
+    if (active)
+        inactiveDrivers_ &= ~sdkBit(generation);
+    else
+        inactiveDrivers_ |= sdkBit(generation);
+}
+
+void SimBoardRegistry::setFault(const std::string& sdkFunction, std::uint32_t status, int count)
+{
+    std::lock_guard lock(mutex_);
+    if (count == 0)
+        faults_.erase(sdkFunction);
+    else
+        faults_[sdkFunction] = Fault { status, count };
+}
+
+void SimBoardRegistry::clearFaults()
+{
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+}
+
+std::uint32_t SimBoardRegistry::takeFault(const char* sdkFunction)
+{
+    std::lock_guard lock(mutex_);
+    if (faults_.empty())
+        return 0;
+    const auto found = faults_.find(sdkFunction);
+    if (found == faults_.end())
+        return 0;
+    const std::uint32_t status = found->second.status;
+    if (found->second.remaining > 0 && --found->second.remaining == 0)
+        faults_.erase(found);
+    return status;
+}
+
+} // namespace simboard
