@@ -57,6 +57,15 @@ bool findCard(std::int32_t cardType, std::uint32_t cardIndex, ZENTHAL*& hal, ZEN
     return true;
 }
 
+// Looks up the HAL and the state index of a card and calls one of the HAL's
+// operations with them.
+template <typename Call> std::int32_t onCard(std::int32_t cardType, std::uint32_t cardIndex, Call call)
+{
+    ZENTHAL* hal = nullptr;
+    std::uint32_t state = 0;
+    return ZENT_HAL_GetHALData(cardType, cardIndex, &hal, &state) ? call(*hal->operations, state) : 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -242,57 +251,44 @@ int32_t ZENT_HAL_GetHALData(int32_t cardType, uint32_t cardIndex, ZENTHAL** hal,
 
 int32_t ZENT_HAL_OpenDMAChannel(int32_t cardType, uint32_t cardIndex)
 {
-    ZENTHAL* hal = nullptr;
-    std::uint32_t state = 0;
-    return ZENT_HAL_GetHALData(cardType, cardIndex, &hal, &state) ? hal->operations->openDmaChannel(state) : 0;
+    return onCard(
+        cardType, cardIndex, [&](const ZENTHALOperations& o, std::uint32_t state) { return o.openDmaChannel(state); });
 }
 
 int32_t ZENT_HAL_CloseDMAChannel(int32_t cardType, uint32_t cardIndex)
 {
-    ZENTHAL* hal = nullptr;
-    std::uint32_t state = 0;
-    return ZENT_HAL_GetHALData(cardType, cardIndex, &hal, &state) ? hal->operations->closeDmaChannel(state) : 0;
+    return onCard(
+        cardType, cardIndex, [&](const ZENTHALOperations& o, std::uint32_t state) { return o.closeDmaChannel(state); });
 }
 
 int32_t ZENT_HAL_GetCommonBufferInfo(int32_t cardType, uint32_t cardIndex, void** address, uint32_t* size)
 {
-    ZENTHAL* hal = nullptr;
-    std::uint32_t state = 0;
-    return ZENT_HAL_GetHALData(cardType, cardIndex, &hal, &state)
-        ? hal->operations->getCommonBuffer(state, address, size)
-        : 0;
+    return onCard(cardType, cardIndex,
+        [&](const ZENTHALOperations& o, std::uint32_t state) { return o.getCommonBuffer(state, address, size); });
 }
 
 int32_t ZENT_HAL_SetWord(int32_t cardType, uint32_t cardIndex, uint32_t offset, uint32_t value)
 {
-    ZENTHAL* hal = nullptr;
-    std::uint32_t state = 0;
-    return ZENT_HAL_GetHALData(cardType, cardIndex, &hal, &state) ? hal->operations->setWord(state, offset, value) : 0;
+    return onCard(cardType, cardIndex,
+        [&](const ZENTHALOperations& o, std::uint32_t state) { return o.setWord(state, offset, value); });
 }
 
 int32_t ZENT_HAL_GetWord(int32_t cardType, uint32_t cardIndex, uint32_t offset, uint32_t* value)
 {
-    ZENTHAL* hal = nullptr;
-    std::uint32_t state = 0;
-    return ZENT_HAL_GetHALData(cardType, cardIndex, &hal, &state) ? hal->operations->getWord(state, offset, value) : 0;
+    return onCard(cardType, cardIndex,
+        [&](const ZENTHALOperations& o, std::uint32_t state) { return o.getWord(state, offset, value); });
 }
 
 int32_t ZENT_HAL_PerformDMARead(int32_t cardType, uint32_t cardIndex, uint32_t boardAddress, uint32_t byteCount)
 {
-    ZENTHAL* hal = nullptr;
-    std::uint32_t state = 0;
-    return ZENT_HAL_GetHALData(cardType, cardIndex, &hal, &state)
-        ? hal->operations->dmaRead(state, boardAddress, byteCount)
-        : 0;
+    return onCard(cardType, cardIndex,
+        [&](const ZENTHALOperations& o, std::uint32_t state) { return o.dmaRead(state, boardAddress, byteCount); });
 }
 
 int32_t ZENT_HAL_PerformDMAWrite(int32_t cardType, uint32_t cardIndex, uint32_t boardAddress, uint32_t byteCount)
 {
-    ZENTHAL* hal = nullptr;
-    std::uint32_t state = 0;
-    return ZENT_HAL_GetHALData(cardType, cardIndex, &hal, &state)
-        ? hal->operations->dmaWrite(state, boardAddress, byteCount)
-        : 0;
+    return onCard(cardType, cardIndex,
+        [&](const ZENTHALOperations& o, std::uint32_t state) { return o.dmaWrite(state, boardAddress, byteCount); });
 }
 
 int32_t ZENT_HAL_PerformDMATransfer(
@@ -325,11 +321,9 @@ int32_t ZENT_HAL_PerformDMATransfer(
 int32_t ZENT_HAL_BoardByteCopy(
     int32_t cardType, uint32_t cardIndex, uint32_t boardOffset, void* destination, uint32_t byteCount)
 {
-    ZENTHAL* hal = nullptr;
-    std::uint32_t state = 0;
-    return ZENT_HAL_GetHALData(cardType, cardIndex, &hal, &state)
-        ? hal->operations->byteCopy(state, boardOffset, destination, byteCount)
-        : 0;
+    return onCard(cardType, cardIndex, [&](const ZENTHALOperations& o, std::uint32_t state) {
+        return o.byteCopy(state, boardOffset, destination, byteCount);
+    });
 }
 
 int32_t ZENT_HAL_WriteSecondaryDeviceID(uint8_t bus, uint8_t slot, uint32_t value)

@@ -10,9 +10,11 @@
 
 #include "ZENTCommonHAL.h"
 #include "ZENTHALCodes.h"
+#include "ZENTHALSdkLibrary.h"
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 
 namespace zenthal {
@@ -123,6 +125,202 @@ inline std::int32_t bufferInfo(const BoardWindow& board, void** address, std::ui
         return fail(kMissingCard);
     *address = board.buffer;
     *size = board.bufferSize;
+    return 1;
+}
+
+// Looks a function up by name into a typed pointer; false when it is missing.
+template <typename F> bool lookUpFunction(void* library, F& function, const char* name)
+{
+    function = reinterpret_cast<F>(ZENTHALSdkLibrary::lookUp(library, name));
+    return function != nullptr;
+}
+
+// The operations whose logic every SDK interface shares. Derived is a
+// back-end with public statics: `state` (a BackendState<State>) and the SDK
+// primitives on an opened board's state, each true on success:
+//   sdkClose(State&), sdkBarMap(State&, void** window, std::uint32_t* size),
+//   sdkBarUnmap(State&, void** window),
+//   sdkBufferProperties(State&, std::uint64_t* bus, std::uint32_t* size),
+//   sdkBufferMap(State&, void** buffer), sdkChannelOpen(State&),
+//   sdkChannelClose(State&),
+//   sdkTransfer(State&, std::uint32_t boardAddress, std::uint32_t count, bool read);
+// plus findBoards, addBoard and writeSecondaryDeviceId of its own.
+template <typename Derived, typename State> struct BackendOperations {
+    static ZENTHALOperations table()
+    {
+        return ZENTHALOperations { &Derived::findBoards, &Derived::addBoard, &removeBoard, &openDmaChannel,
+            &closeDmaChannel, &getCommonBuffer, &dmaRead, &dmaWrite, &setWord, &getWord, &byteCopy,
+            &Derived::writeSecondaryDeviceId };
+    }
+
+    // Starts a probe: the description names the generation and its bind,
+    // and the back-end counts as unavailable until the probe says otherwise.
+    static void beginProbe(ZENTHALDescription* description, const char* name)
+    {
+        std::memset(description, 0, sizeof *description);
+        std::strncpy(description->name, name, sizeof description->name - 1);
+        description->reserved0 = 0;
+        description->reserved1 = 1;
+        description->bind = &Derived::bind;
+        Derived::state.available = false;
+    }
+
+    // Ends a probe with its verdict and lets the library go.
+    static void endProbe(ZENTHALDescription* description, void* library, bool available)
+    {
+        ZENTHALSdkLibrary::unload(library);
+        Derived::state.available = available;
+        description->available = available ? 1 : 0;
+    }
+
+    // Whether the library's version function answers major.minor.
+    static bool versionIs(void* library, const char* function, std::uint8_t major, std::uint8_t minor)
+    {
+        std::uint32_t (*version)(std::uint8_t*, std::uint8_t*, std::uint8_t*) = nullptr;
+        std::uint8_t gotMajor = 0, gotMinor = 0, revision = 0;
+        return lookUpFunction(library, version, function) && version(&gotMajor, &gotMinor, &revision) == kSdkSuccess
+            && gotMajor == major && gotMinor == minor;
+    }
+
+    // The common part of a bind: availability, the library (kept once
+    // loaded), the operation table, then the SDK functions through
+    // lookUpAll(library); on the first success the board states are emptied.
+    template <typename LookUpAll>
+    static std::int32_t bindLibrary(ZENTHAL* hal, std::initializer_list<const char*> libraries, LookUpAll lookUpAll);
+
+    // Maps the window and the common buffer of a device the add has opened
+    // and keeps the state under the board's state index; on failure closes
+    // the device again.
+    static std::int32_t finishAdd(const ZENTHALBoard* board, std::unique_ptr<State> made)
+    {
+        void* window = nullptr;
+        void* buffer = nullptr;
+        std::int32_t code = 0;
+        if (!Derived::sdkBarMap(*made, &window, &made->windowSize))
+            code = kAddBarMapFail;
+        else if (!Derived::sdkBufferProperties(*made, &made->bufferBus, &made->bufferSize))
+            code = kAddBufferPropertiesFail;
+        else if (!Derived::sdkBufferMap(*made, &buffer))
+            code = kAddBufferMapFail;
+        if (code != 0) {
+            // Leave nothing open behind a failed add.
+            if (window != nullptr)
+                Derived::sdkBarUnmap(*made, &window);
+            Derived::sdkClose(*made);
+            return fail(code);
+        }
+        made->window = static_cast<std::uint8_t*>(window);
+        made->buffer = static_cast<std::uint8_t*>(buffer);
+        Derived::state.states[board->stateIndex] = std::move(made);
+        ++Derived::state.opened;
+        return 1;
+    }
+
+    // Always 1: the state is gone whatever the SDK answers.
+    static std::int32_t removeBoard(ZENTHALBoard* board)
+    {
+        auto& states = Derived::state.states;
+        if (board->stateIndex >= kMaxBackendBoards || !states[board->stateIndex])
+            return 1;
+        State& st = *states[board->stateIndex];
+        void* window = st.window;
+        if (!Derived::sdkBarUnmap(st, &window))
+            fail(kRemoveBarUnmapFail);
+        if (!Derived::sdkClose(st))
+            fail(kRemoveCloseFail);
+        states[board->stateIndex].reset();
+        return 1;
+    }
+
+    static std::int32_t openDmaChannel(std::uint32_t index)
+    {
+        State* st = Derived::state.check(index);
+        if (st == nullptr)
+            return 0;
+        if (!Derived::sdkChannelOpen(*st))
+            return fail(kOpenChannelFail);
+        st->channelOpen = true;
+        return 1;
+    }
+
+    static std::int32_t closeDmaChannel(std::uint32_t index)
+    {
+        State* st = Derived::state.check(index);
+        if (st == nullptr)
+            return 0;
+        if (!Derived::sdkChannelClose(*st))
+            return fail(kCloseChannelFail);
+        st->channelOpen = false;
+        return 1;
+    }
+
+    static std::int32_t getCommonBuffer(std::uint32_t index, void** address, std::uint32_t* size)
+    {
+        State* st = Derived::state.check(index);
+        return st != nullptr ? bufferInfo(*st, address, size) : 0;
+    }
+
+    static std::int32_t dma(std::uint32_t index, std::uint32_t boardAddress, std::uint32_t byteCount, bool read)
+    {
+        State* st = Derived::state.check(index);
+        if (st == nullptr)
+            return 0;
+        if (!st->channelOpen)
+            return fail(read ? kDmaReadChannelClosed : kDmaWriteChannelClosed);
+        if (!Derived::sdkTransfer(*st, boardAddress, byteCount, read))
+            return fail(read ? kDmaReadFail : kDmaWriteFail);
+        return 1;
+    }
+
+    static std::int32_t dmaRead(std::uint32_t index, std::uint32_t boardAddress, std::uint32_t byteCount)
+    {
+        return dma(index, boardAddress, byteCount, true);
+    }
+
+    static std::int32_t dmaWrite(std::uint32_t index, std::uint32_t boardAddress, std::uint32_t byteCount)
+    {
+        return dma(index, boardAddress, byteCount, false);
+    }
+
+    static std::int32_t setWord(std::uint32_t index, std::uint32_t offset, std::uint32_t value)
+    {
+        State* st = Derived::state.check(index);
+        return st != nullptr ? windowSetWord(*st, offset, value) : 0;
+    }
+
+    static std::int32_t getWord(std::uint32_t index, std::uint32_t offset, std::uint32_t* value)
+    {
+        State* st = Derived::state.check(index);
+        return st != nullptr ? windowGetWord(*st, offset, value) : 0;
+    }
+
+    static std::int32_t byteCopy(std::uint32_t index, std::uint32_t offset, void* destination, std::uint32_t count)
+    {
+        State* st = Derived::state.check(index);
+        return st != nullptr ? windowByteCopy(*st, offset, destination, count) : 0;
+    }
+};
+
+template <typename Derived, typename State>
+template <typename LookUpAll>
+std::int32_t BackendOperations<Derived, State>::bindLibrary(
+    ZENTHAL* hal, std::initializer_list<const char*> libraries, LookUpAll lookUpAll)
+{
+    auto& state = Derived::state;
+    if (!state.available)
+        return fail(kBindUnavailable);
+    if (state.library == nullptr) {
+        state.library = ZENTHALSdkLibrary::load(libraries);
+        if (state.library == nullptr)
+            return fail(kBindNoLibrary);
+    }
+    *hal->operations = table();
+    if (!lookUpAll(state.library))
+        return fail(kBindMissingFunction);
+    if (!state.initialised) {
+        state.clearStates();
+        state.initialised = true;
+    }
     return 1;
 }
 

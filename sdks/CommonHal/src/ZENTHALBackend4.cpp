@@ -44,74 +44,97 @@ PlxDeviceKey4 searchKey(std::uint8_t bus, std::uint8_t slot, std::uint16_t vendo
     return key;
 }
 
-template <int Generation> class Backend4 {
-public:
+template <int Generation> struct Backend4 : BackendOperations<Backend4<Generation>, State4> {
+    using Base = BackendOperations<Backend4<Generation>, State4>;
     static constexpr bool kIs40 = Generation == 40;
 
     static void probe(ZENTHALDescription* description)
     {
-        std::memset(description, 0, sizeof *description);
-        std::strncpy(description->name, kIs40 ? "plxapi v4.0" : "plxapi v4.4", sizeof description->name - 1);
-        description->reserved0 = 0;
-        description->reserved1 = 1;
-        description->bind = &bind;
-        state.available = false;
-
+        Base::beginProbe(description, kIs40 ? "plxapi v4.0" : "plxapi v4.4");
         void* library = ZENTHALSdkLibrary::load({ kIs40 ? "plxapi40" : "plxapi44", "plxapi" });
         if (library == nullptr)
             return;
-        auto* version = reinterpret_cast<decltype(&PlxSdkVersion)>(ZENTHALSdkLibrary::lookUp(library, "PlxSdkVersion"));
-        std::uint8_t major = 0, minor = 0, revision = 0;
-        if (version != nullptr && version(&major, &minor, &revision) == kSdkSuccess && major == 4
-            && minor == (kIs40 ? 0 : 4)) {
-            auto* find
-                = reinterpret_cast<decltype(&PlxPciDeviceFind)>(ZENTHALSdkLibrary::lookUp(library, "PlxPciDeviceFind"));
-            if (find != nullptr) {
-                PlxDeviceKey4 key;
-                std::memset(&key, 0xFF, sizeof key);
-                std::uint32_t number = PLX4_FIND_COUNT_REQUEST;
-                state.available = find(&key, &number) != PLX4_STATUS_NO_DRIVER;
-            }
+        bool available = false;
+        decltype(&PlxPciDeviceFind) find = nullptr;
+        if (Base::versionIs(library, "PlxSdkVersion", 4, kIs40 ? 0 : 4)
+            && lookUpFunction(library, find, "PlxPciDeviceFind")) {
+            PlxDeviceKey4 key;
+            std::memset(&key, 0xFF, sizeof key);
+            std::uint32_t number = PLX4_FIND_COUNT_REQUEST;
+            available = find(&key, &number) != PLX4_STATUS_NO_DRIVER;
         }
-        ZENTHALSdkLibrary::unload(library);
-        description->available = state.available ? 1 : 0;
+        Base::endProbe(description, library, available);
     }
 
     static std::int32_t bind(ZENTHAL* hal)
     {
-        if (!state.available)
-            return fail(kBindUnavailable);
-        if (state.library == nullptr) {
-            state.library
-                = kIs40 ? ZENTHALSdkLibrary::load({ "plxapi" }) : ZENTHALSdkLibrary::load({ "plxapi44", "plxapi" });
-            if (state.library == nullptr)
-                return fail(kBindNoLibrary);
-        }
-        *hal->operations = ZENTHALOperations { &findBoards, &addBoard, &removeBoard, &openDmaChannel, &closeDmaChannel,
-            &getCommonBuffer, &dmaRead, &dmaWrite, &setWord, &getWord, &byteCopy, &writeSecondaryDeviceId };
-        Sdk4 bound;
-        if (!lookUp(bound.find, "PlxPciDeviceFind") || !lookUp(bound.open, "PlxPciDeviceOpen")
-            || !lookUp(bound.close, "PlxPciDeviceClose") || !lookUp(bound.eepromPresent, "PlxSerialEepromPresent")
-            || !lookUp(bound.eepromRead, "PlxSerialEepromReadByOffset")
-            || !lookUp(bound.eepromWrite, "PlxSerialEepromWriteByOffset") || !lookUp(bound.barMap, "PlxPciBarMap")
-            || !lookUp(bound.barUnmap, "PlxPciBarUnmap")
-            || !lookUp(bound.bufferProperties, "PlxPciCommonBufferProperties")
-            || !lookUp(bound.bufferMap, "PlxPciCommonBufferMap") || !lookUp(bound.channelOpen, "PlxDmaBlockChannelOpen")
-            || !lookUp(bound.channelClose, "PlxDmaBlockChannelClose") || !lookUp(bound.transfer, "PlxDmaBlockTransfer"))
-            return fail(kBindMissingFunction);
-        sdk = bound;
-        if (!state.initialised) {
-            state.clearStates();
-            state.initialised = true;
-        }
-        return 1;
+        return kIs40 ? Base::bindLibrary(hal, { "plxapi" }, &lookUpAll)
+                     : Base::bindLibrary(hal, { "plxapi44", "plxapi" }, &lookUpAll);
     }
 
-private:
-    template <typename F> static bool lookUp(F& function, const char* name)
+    static bool lookUpAll(void* library)
     {
-        function = reinterpret_cast<F>(ZENTHALSdkLibrary::lookUp(state.library, name));
-        return function != nullptr;
+        Sdk4 bound;
+        const bool complete = lookUpFunction(library, bound.find, "PlxPciDeviceFind")
+            && lookUpFunction(library, bound.open, "PlxPciDeviceOpen")
+            && lookUpFunction(library, bound.close, "PlxPciDeviceClose")
+            && lookUpFunction(library, bound.eepromPresent, "PlxSerialEepromPresent")
+            && lookUpFunction(library, bound.eepromRead, "PlxSerialEepromReadByOffset")
+            && lookUpFunction(library, bound.eepromWrite, "PlxSerialEepromWriteByOffset")
+            && lookUpFunction(library, bound.barMap, "PlxPciBarMap")
+            && lookUpFunction(library, bound.barUnmap, "PlxPciBarUnmap")
+            && lookUpFunction(library, bound.bufferProperties, "PlxPciCommonBufferProperties")
+            && lookUpFunction(library, bound.bufferMap, "PlxPciCommonBufferMap")
+            && lookUpFunction(library, bound.channelOpen, "PlxDmaBlockChannelOpen")
+            && lookUpFunction(library, bound.channelClose, "PlxDmaBlockChannelClose")
+            && lookUpFunction(library, bound.transfer, "PlxDmaBlockTransfer");
+        if (complete)
+            sdk = bound;
+        return complete;
+    }
+
+    // The SDK primitives the shared operations use.
+    static bool sdkClose(State4& st) { return sdk.close(st.handle) == kSdkSuccess; }
+    static bool sdkBarMap(State4& st, void** window, std::uint32_t* size)
+    {
+        return sdk.barMap(st.handle, 2, window, size) == kSdkSuccess;
+    }
+    static bool sdkBarUnmap(State4& st, void** window) { return sdk.barUnmap(st.handle, window) == kSdkSuccess; }
+    static bool sdkBufferProperties(State4& st, std::uint64_t* bus, std::uint32_t* size)
+    {
+        PlxBufferInfo4 info;
+        std::memset(&info, 0, sizeof info);
+        if (sdk.bufferProperties(st.handle, &info) != kSdkSuccess)
+            return false;
+        *bus = kIs40 ? info.v40.busAddress : info.v44.busAddress;
+        *size = kIs40 ? info.v40.size : info.v44.size;
+        return true;
+    }
+    static bool sdkBufferMap(State4& st, void** buffer) { return sdk.bufferMap(st.handle, buffer) == kSdkSuccess; }
+    static bool sdkChannelOpen(State4& st)
+    {
+        // 4.0 and 4.4 lay out the channel's descriptor differently.
+        const PlxDmaDescriptor4 descriptor
+            = kIs40 ? PlxDmaDescriptor4 { { 0x00040007, 0x00040000, 0 } } : PlxDmaDescriptor4 { { 0x00004007, 0, 0 } };
+        return sdk.channelOpen(st.handle, kChannel, &descriptor) == kSdkSuccess;
+    }
+    static bool sdkChannelClose(State4& st) { return sdk.channelClose(st.handle, kChannel) == kSdkSuccess; }
+    static bool sdkTransfer(State4& st, std::uint32_t boardAddress, std::uint32_t byteCount, bool read)
+    {
+        PlxDmaBlock4 block;
+        std::memset(&block, 0, sizeof block);
+        if constexpr (kIs40) {
+            block.v40.busAddress = static_cast<std::uint32_t>(st.bufferBus);
+            block.v40.localAddress = boardAddress;
+            block.v40.byteCount = byteCount;
+            block.v40.flags = read ? PLX4_DMA_READ_40 : 0;
+        } else {
+            block.v44.busAddress = st.bufferBus;
+            block.v44.localAddress = boardAddress;
+            block.v44.byteCount = byteCount;
+            block.v44.flags = read ? PLX4_DMA_READ_44 : 0;
+        }
+        return sdk.transfer(st.handle, kChannel, &block, 0) == kSdkSuccess;
     }
 
     // Reads the card-type word of an open device; false when the EEPROM is
@@ -191,129 +214,7 @@ private:
         if (!found)
             return fail(kAddNotFound);
 
-        void* window = nullptr;
-        PlxBufferInfo4 info;
-        std::memset(&info, 0, sizeof info);
-        void* buffer = nullptr;
-        std::int32_t code = 0;
-        if (sdk.barMap(made->handle, 2, &window, &made->windowSize) != kSdkSuccess)
-            code = kAddBarMapFail;
-        else if (sdk.bufferProperties(made->handle, &info) != kSdkSuccess)
-            code = kAddBufferPropertiesFail;
-        else if (sdk.bufferMap(made->handle, &buffer) != kSdkSuccess)
-            code = kAddBufferMapFail;
-        if (code != 0) {
-            // Leave nothing open behind a failed add.
-            if (window != nullptr)
-                sdk.barUnmap(made->handle, &window);
-            sdk.close(made->handle);
-            return fail(code);
-        }
-        made->window = static_cast<std::uint8_t*>(window);
-        made->buffer = static_cast<std::uint8_t*>(buffer);
-        made->bufferBus = kIs40 ? info.v40.busAddress : info.v44.busAddress;
-        made->bufferSize = kIs40 ? info.v40.size : info.v44.size;
-        state.states[board->stateIndex] = std::move(made);
-        ++state.opened;
-        return 1;
-    }
-
-    static std::int32_t removeBoard(ZENTHALBoard* board)
-    {
-        if (board->stateIndex >= kMaxBackendBoards || !state.states[board->stateIndex])
-            return 1;
-        State4& st = *state.states[board->stateIndex];
-        void* window = st.window;
-        if (sdk.barUnmap(st.handle, &window) != kSdkSuccess)
-            fail(kRemoveBarUnmapFail);
-        if (sdk.close(st.handle) != kSdkSuccess)
-            fail(kRemoveCloseFail);
-        state.states[board->stateIndex].reset();
-        return 1;
-    }
-
-    static std::int32_t openDmaChannel(std::uint32_t index)
-    {
-        State4* st = state.check(index);
-        if (st == nullptr)
-            return 0;
-        // 4.0 and 4.4 lay out the channel's descriptor differently.
-        const PlxDmaDescriptor4 descriptor
-            = kIs40 ? PlxDmaDescriptor4 { { 0x00040007, 0x00040000, 0 } } : PlxDmaDescriptor4 { { 0x00004007, 0, 0 } };
-        if (sdk.channelOpen(st->handle, kChannel, &descriptor) != kSdkSuccess)
-            return fail(kOpenChannelFail);
-        st->channelOpen = true;
-        return 1;
-    }
-
-    static std::int32_t closeDmaChannel(std::uint32_t index)
-    {
-        State4* st = state.check(index);
-        if (st == nullptr)
-            return 0;
-        if (sdk.channelClose(st->handle, kChannel) != kSdkSuccess)
-            return fail(kCloseChannelFail);
-        st->channelOpen = false;
-        return 1;
-    }
-
-    static std::int32_t getCommonBuffer(std::uint32_t index, void** address, std::uint32_t* size)
-    {
-        State4* st = state.check(index);
-        return st != nullptr ? bufferInfo(*st, address, size) : 0;
-    }
-
-    static std::int32_t dma(std::uint32_t index, std::uint32_t boardAddress, std::uint32_t byteCount, bool read)
-    {
-        State4* st = state.check(index);
-        if (st == nullptr)
-            return 0;
-        if (!st->channelOpen)
-            return fail(read ? kDmaReadChannelClosed : kDmaWriteChannelClosed);
-        PlxDmaBlock4 block;
-        std::memset(&block, 0, sizeof block);
-        if constexpr (kIs40) {
-            block.v40.busAddress = static_cast<std::uint32_t>(st->bufferBus);
-            block.v40.localAddress = boardAddress;
-            block.v40.byteCount = byteCount;
-            block.v40.flags = read ? PLX4_DMA_READ_40 : 0;
-        } else {
-            block.v44.busAddress = st->bufferBus;
-            block.v44.localAddress = boardAddress;
-            block.v44.byteCount = byteCount;
-            block.v44.flags = read ? PLX4_DMA_READ_44 : 0;
-        }
-        if (sdk.transfer(st->handle, kChannel, &block, 0) != kSdkSuccess)
-            return fail(read ? kDmaReadFail : kDmaWriteFail);
-        return 1;
-    }
-
-    static std::int32_t dmaRead(std::uint32_t index, std::uint32_t boardAddress, std::uint32_t byteCount)
-    {
-        return dma(index, boardAddress, byteCount, true);
-    }
-
-    static std::int32_t dmaWrite(std::uint32_t index, std::uint32_t boardAddress, std::uint32_t byteCount)
-    {
-        return dma(index, boardAddress, byteCount, false);
-    }
-
-    static std::int32_t setWord(std::uint32_t index, std::uint32_t offset, std::uint32_t value)
-    {
-        State4* st = state.check(index);
-        return st != nullptr ? windowSetWord(*st, offset, value) : 0;
-    }
-
-    static std::int32_t getWord(std::uint32_t index, std::uint32_t offset, std::uint32_t* value)
-    {
-        State4* st = state.check(index);
-        return st != nullptr ? windowGetWord(*st, offset, value) : 0;
-    }
-
-    static std::int32_t byteCopy(std::uint32_t index, std::uint32_t offset, void* destination, std::uint32_t count)
-    {
-        State4* st = state.check(index);
-        return st != nullptr ? windowByteCopy(*st, offset, destination, count) : 0;
+        return Base::finishAdd(board, std::move(made));
     }
 
     static std::int32_t writeSecondaryDeviceId(std::uint8_t bus, std::uint8_t slot, std::uint32_t value)

@@ -35,78 +35,85 @@ constexpr std::uint32_t kWaitForever = 0xFFFFFFFF;
 constexpr std::uint16_t kBridgeVendor = 0x10B5;
 constexpr std::uint16_t kBridgeDevices[] = { 0x5602, 0x86E1 };
 
-template <int Generation> class Backend5 {
-public:
+template <int Generation> struct Backend5 : BackendOperations<Backend5<Generation>, State5> {
+    using Base = BackendOperations<Backend5<Generation>, State5>;
     static constexpr bool kIs51 = Generation == 51;
     using Key = std::conditional_t<kIs51, PlxDeviceKey51, PlxDeviceKey522>;
 
     static void probe(ZENTHALDescription* description)
     {
-        std::memset(description, 0, sizeof *description);
-        std::strncpy(description->name, kIs51 ? "plxapi v5.1" : "plxapi v5.22", sizeof description->name - 1);
-        description->reserved0 = 0;
-        description->reserved1 = 1;
-        description->bind = &bind;
-        state.available = false;
-
+        Base::beginProbe(description, kIs51 ? "plxapi v5.1" : "plxapi v5.22");
         void* library = ZENTHALSdkLibrary::load({ libraryName() });
         if (library == nullptr)
             return;
-        auto* version
-            = reinterpret_cast<decltype(&PlxPci_ApiVersion)>(ZENTHALSdkLibrary::lookUp(library, "PlxPci_ApiVersion"));
-        std::uint8_t major = 0, minor = 0, revision = 0;
-        if (version != nullptr && version(&major, &minor, &revision) == kSdkSuccess && major == 5
-            && minor == (kIs51 ? 1 : 2)) {
-            auto* find = reinterpret_cast<decltype(&PlxPci_DeviceFind)>(
-                ZENTHALSdkLibrary::lookUp(library, "PlxPci_DeviceFind"));
-            if (find != nullptr) {
-                Key key;
-                std::memset(&key, 0xFF, sizeof key);
-                state.available = find(&key.key, 0) != PLX5_STATUS_NO_DRIVER;
-            }
+        bool available = false;
+        decltype(&PlxPci_DeviceFind) find = nullptr;
+        if (Base::versionIs(library, "PlxPci_ApiVersion", 5, kIs51 ? 1 : 2)
+            && lookUpFunction(library, find, "PlxPci_DeviceFind")) {
+            Key key;
+            std::memset(&key, 0xFF, sizeof key);
+            available = find(&key.key, 0) != PLX5_STATUS_NO_DRIVER;
         }
-        ZENTHALSdkLibrary::unload(library);
-        description->available = state.available ? 1 : 0;
+        Base::endProbe(description, library, available);
     }
 
     static std::int32_t bind(ZENTHAL* hal)
     {
-        if (!state.available)
-            return fail(kBindUnavailable);
-        if (state.library == nullptr) {
-            state.library = ZENTHALSdkLibrary::load({ libraryName() });
-            if (state.library == nullptr)
-                return fail(kBindNoLibrary);
-        }
-        *hal->operations = ZENTHALOperations { &findBoards, &addBoard, &removeBoard, &openDmaChannel, &closeDmaChannel,
-            &getCommonBuffer, &dmaRead, &dmaWrite, &setWord, &getWord, &byteCopy, &writeSecondaryDeviceId };
-        Sdk5 bound;
-        if (!lookUp(bound.find, "PlxPci_DeviceFind") || !lookUp(bound.open, "PlxPci_DeviceOpen")
-            || !lookUp(bound.close, "PlxPci_DeviceClose") || !lookUp(bound.vpdRead, "PlxPci_VpdRead")
-            || !lookUp(bound.eepromPresent, "PlxPci_EepromPresent")
-            || !lookUp(bound.eepromWrite, "PlxPci_EepromWriteByOffset") || !lookUp(bound.barMap, "PlxPci_PciBarMap")
-            || !lookUp(bound.barUnmap, "PlxPci_PciBarUnmap")
-            || !lookUp(bound.bufferProperties, "PlxPci_CommonBufferProperties")
-            || !lookUp(bound.bufferMap, "PlxPci_CommonBufferMap") || !lookUp(bound.channelOpen, "PlxPci_DmaChannelOpen")
-            || !lookUp(bound.channelClose, "PlxPci_DmaChannelClose")
-            || !lookUp(bound.transfer, "PlxPci_DmaTransferBlock"))
-            return fail(kBindMissingFunction);
-        sdk = bound;
-        if (!state.initialised) {
-            state.clearStates();
-            state.initialised = true;
-        }
-        return 1;
+        return Base::bindLibrary(hal, { libraryName() }, [](void* library) {
+            Sdk5 bound;
+            const bool complete = lookUpFunction(library, bound.find, "PlxPci_DeviceFind")
+                && lookUpFunction(library, bound.open, "PlxPci_DeviceOpen")
+                && lookUpFunction(library, bound.close, "PlxPci_DeviceClose")
+                && lookUpFunction(library, bound.vpdRead, "PlxPci_VpdRead")
+                && lookUpFunction(library, bound.eepromPresent, "PlxPci_EepromPresent")
+                && lookUpFunction(library, bound.eepromWrite, "PlxPci_EepromWriteByOffset")
+                && lookUpFunction(library, bound.barMap, "PlxPci_PciBarMap")
+                && lookUpFunction(library, bound.barUnmap, "PlxPci_PciBarUnmap")
+                && lookUpFunction(library, bound.bufferProperties, "PlxPci_CommonBufferProperties")
+                && lookUpFunction(library, bound.bufferMap, "PlxPci_CommonBufferMap")
+                && lookUpFunction(library, bound.channelOpen, "PlxPci_DmaChannelOpen")
+                && lookUpFunction(library, bound.channelClose, "PlxPci_DmaChannelClose")
+                && lookUpFunction(library, bound.transfer, "PlxPci_DmaTransferBlock");
+            if (complete)
+                sdk = bound;
+            return complete;
+        });
     }
 
-private:
-    static const char* libraryName() { return kIs51 ? "plxapi51" : "plxapi522"; }
-
-    template <typename F> static bool lookUp(F& function, const char* name)
+    // The SDK primitives the shared operations use.
+    static bool sdkClose(State5& st) { return sdk.close(&st.device) == kSdkSuccess; }
+    static bool sdkBarMap(State5& st, void** window, std::uint32_t* size)
     {
-        function = reinterpret_cast<F>(ZENTHALSdkLibrary::lookUp(state.library, name));
-        return function != nullptr;
+        return sdk.barMap(&st.device, 2, window, size) == kSdkSuccess;
     }
+    static bool sdkBarUnmap(State5& st, void** window) { return sdk.barUnmap(&st.device, window) == kSdkSuccess; }
+    static bool sdkBufferProperties(State5& st, std::uint64_t* bus, std::uint32_t* size)
+    {
+        PlxBufferInfo5 info {};
+        if (sdk.bufferProperties(&st.device, &info) != kSdkSuccess)
+            return false;
+        *bus = info.busAddress;
+        *size = info.size;
+        return true;
+    }
+    static bool sdkBufferMap(State5& st, void** buffer) { return sdk.bufferMap(&st.device, buffer) == kSdkSuccess; }
+    static bool sdkChannelOpen(State5& st)
+    {
+        const PlxDmaProperties5 properties = { { 0x07, 0x40, 0x00 } };
+        return sdk.channelOpen(&st.device, kChannel, &properties) == kSdkSuccess;
+    }
+    static bool sdkChannelClose(State5& st) { return sdk.channelClose(&st.device, kChannel) == kSdkSuccess; }
+    static bool sdkTransfer(State5& st, std::uint32_t boardAddress, std::uint32_t byteCount, bool read)
+    {
+        PlxDmaBlock5 block {};
+        block.busAddress = st.bufferBus;
+        block.localAddress = boardAddress;
+        block.byteCount = byteCount;
+        block.flags = read ? PLX5_DMA_READ : 0;
+        return sdk.transfer(&st.device, kChannel, &block, kWaitForever) == kSdkSuccess;
+    }
+
+    static const char* libraryName() { return kIs51 ? "plxapi51" : "plxapi522"; }
 
     static Key searchKey(std::uint8_t bus, std::uint8_t slot, std::uint16_t vendorId, std::uint16_t deviceId)
     {
@@ -177,118 +184,7 @@ private:
         if (!found)
             return fail(kAddNotFound);
 
-        void* window = nullptr;
-        PlxBufferInfo5 info {};
-        void* buffer = nullptr;
-        std::int32_t code = 0;
-        if (sdk.barMap(&made->device, 2, &window, &made->windowSize) != kSdkSuccess)
-            code = kAddBarMapFail;
-        else if (sdk.bufferProperties(&made->device, &info) != kSdkSuccess)
-            code = kAddBufferPropertiesFail;
-        else if (sdk.bufferMap(&made->device, &buffer) != kSdkSuccess)
-            code = kAddBufferMapFail;
-        if (code != 0) {
-            // Leave nothing open behind a failed add.
-            if (window != nullptr)
-                sdk.barUnmap(&made->device, &window);
-            sdk.close(&made->device);
-            return fail(code);
-        }
-        made->window = static_cast<std::uint8_t*>(window);
-        made->buffer = static_cast<std::uint8_t*>(buffer);
-        made->bufferBus = info.busAddress;
-        made->bufferSize = info.size;
-        state.states[board->stateIndex] = std::move(made);
-        ++state.opened;
-        return 1;
-    }
-
-    static std::int32_t removeBoard(ZENTHALBoard* board)
-    {
-        if (board->stateIndex >= kMaxBackendBoards || !state.states[board->stateIndex])
-            return 1;
-        State5& st = *state.states[board->stateIndex];
-        void* window = st.window;
-        if (sdk.barUnmap(&st.device, &window) != kSdkSuccess)
-            fail(kRemoveBarUnmapFail);
-        if (sdk.close(&st.device) != kSdkSuccess)
-            fail(kRemoveCloseFail);
-        state.states[board->stateIndex].reset();
-        return 1;
-    }
-
-    static std::int32_t openDmaChannel(std::uint32_t index)
-    {
-        State5* st = state.check(index);
-        if (st == nullptr)
-            return 0;
-        const PlxDmaProperties5 properties = { { 0x07, 0x40, 0x00 } };
-        if (sdk.channelOpen(&st->device, kChannel, &properties) != kSdkSuccess)
-            return fail(kOpenChannelFail);
-        st->channelOpen = true;
-        return 1;
-    }
-
-    static std::int32_t closeDmaChannel(std::uint32_t index)
-    {
-        State5* st = state.check(index);
-        if (st == nullptr)
-            return 0;
-        if (sdk.channelClose(&st->device, kChannel) != kSdkSuccess)
-            return fail(kCloseChannelFail);
-        st->channelOpen = false;
-        return 1;
-    }
-
-    static std::int32_t getCommonBuffer(std::uint32_t index, void** address, std::uint32_t* size)
-    {
-        State5* st = state.check(index);
-        return st != nullptr ? bufferInfo(*st, address, size) : 0;
-    }
-
-    static std::int32_t dma(std::uint32_t index, std::uint32_t boardAddress, std::uint32_t byteCount, bool read)
-    {
-        State5* st = state.check(index);
-        if (st == nullptr)
-            return 0;
-        if (!st->channelOpen)
-            return fail(read ? kDmaReadChannelClosed : kDmaWriteChannelClosed);
-        PlxDmaBlock5 block {};
-        block.busAddress = st->bufferBus;
-        block.localAddress = boardAddress;
-        block.byteCount = byteCount;
-        block.flags = read ? PLX5_DMA_READ : 0;
-        if (sdk.transfer(&st->device, kChannel, &block, kWaitForever) != kSdkSuccess)
-            return fail(read ? kDmaReadFail : kDmaWriteFail);
-        return 1;
-    }
-
-    static std::int32_t dmaRead(std::uint32_t index, std::uint32_t boardAddress, std::uint32_t byteCount)
-    {
-        return dma(index, boardAddress, byteCount, true);
-    }
-
-    static std::int32_t dmaWrite(std::uint32_t index, std::uint32_t boardAddress, std::uint32_t byteCount)
-    {
-        return dma(index, boardAddress, byteCount, false);
-    }
-
-    static std::int32_t setWord(std::uint32_t index, std::uint32_t offset, std::uint32_t value)
-    {
-        State5* st = state.check(index);
-        return st != nullptr ? windowSetWord(*st, offset, value) : 0;
-    }
-
-    static std::int32_t getWord(std::uint32_t index, std::uint32_t offset, std::uint32_t* value)
-    {
-        State5* st = state.check(index);
-        return st != nullptr ? windowGetWord(*st, offset, value) : 0;
-    }
-
-    static std::int32_t byteCopy(std::uint32_t index, std::uint32_t offset, void* destination, std::uint32_t count)
-    {
-        State5* st = state.check(index);
-        return st != nullptr ? windowByteCopy(*st, offset, destination, count) : 0;
+        return Base::finishAdd(board, std::move(made));
     }
 
     static std::int32_t writeSecondaryDeviceId(std::uint8_t bus, std::uint8_t slot, std::uint32_t value)
