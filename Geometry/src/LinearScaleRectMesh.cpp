@@ -1,0 +1,29 @@
+#include "LinearScaleRectMesh.h"
+
+namespace ZENT::Geometry::ThreeDimensional::QuadMesh {
+
+LinearScaleRectMesh::LinearScaleRectMesh() = default;
+
+LinearScaleRectMesh::LinearScaleRectMesh(const LinearScaleRectMesh& o) = default;
+
+LinearScaleRectMesh::~LinearScaleRectMesh() = default;
+
+LinearScaleRectMesh& LinearScaleRectMesh::operator=(const LinearScaleRectMesh& o)
+{
+    TransformedRectMesh::operator=(o);
+    scale = o.scale;
+    return *this;
+}
+
+void LinearScaleRectMesh::setScale(const double& newScale)
+{
+    scale = newScale;
+}
+
+Point LinearScaleRectMesh::getPoint(const GridIndex& ij) const
+{
+    const Point o;
+    return o + scale * (RectMesh::getPoint(ij) - o);
+}
+
+} // namespace ZENT::Geometry::ThreeDimensional::QuadMesh
