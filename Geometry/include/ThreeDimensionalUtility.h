@@ -6,12 +6,14 @@
 
 #include "ThreeDimensionalAffineMap.h"
 #include "ThreeDimensionalPoint.h"
+#include "ThreeDimensionalShapeFits.h"
 #include "ThreeDimensionalVector.h"
 #include "ZENTGeometryExport.h"
 
 namespace ZENT::Geometry::ThreeDimensional {
 
-class ZENT_GEOMETRY_API Utility {
+// The shape fits are part of the same static toolbox.
+class ZENT_GEOMETRY_API Utility : public ShapeFits {
 public:
     // With n = (p1 - p0) x (p2 - p1):
     // 0.25 |n|^2, the squared area.

@@ -1,4 +1,4 @@
-#include "ThreeDimensionalShapeFits.h"
+#include "ThreeDimensionalUtility.h"
 #include "ThreeDimensionalLinearMap.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ namespace {
 
 using ZENT::Geometry::ThreeDimensional::LinearMap;
 using ZENT::Geometry::ThreeDimensional::Point;
-using ZENT::Geometry::ThreeDimensional::ShapeFits;
+using ZENT::Geometry::ThreeDimensional::Utility;
 using ZENT::Geometry::ThreeDimensional::Vector;
 
 constexpr double pi = std::numbers::pi;
@@ -40,7 +40,7 @@ TEST(ShapeFitsRigidBodyMap, IdenticalPointsStopAtOnce)
     Vector angles(9, 9, 9);
     Vector translation(9, 9, 9);
     Point origin;
-    EXPECT_TRUE(ShapeFits::getRigidBodyMap(from, from, &angles, &translation, &origin, nullptr, true));
+    EXPECT_TRUE(Utility::getRigidBodyMap(from, from, &angles, &translation, &origin, nullptr, true));
     EXPECT_EQ(angles.lSqr(), 0.0);
     EXPECT_EQ(translation.lSqr(), 0.0);
     expectPointNear(origin, Point(5.0 / 3, 2, 5.0 / 3), 1e-6);
@@ -53,13 +53,13 @@ TEST(ShapeFitsRigidBodyMap, PureTranslationAndOffset)
     Vector angles;
     Vector translation;
     Point origin;
-    EXPECT_TRUE(ShapeFits::getRigidBodyMap(from, to, &angles, &translation, &origin, nullptr, false));
+    EXPECT_TRUE(Utility::getRigidBodyMap(from, to, &angles, &translation, &origin, nullptr, false));
     EXPECT_EQ(angles.lSqr(), 0.0);
     expectVectorNear(translation, Vector(10, 0, 0), 0.0);
     EXPECT_EQ(origin, Point(1, 1, 0));
 
     Vector offset(1, 0, 0);
-    EXPECT_TRUE(ShapeFits::getRigidBodyMap(from, to, &angles, &translation, &origin, &offset, true));
+    EXPECT_TRUE(Utility::getRigidBodyMap(from, to, &angles, &translation, &origin, &offset, true));
     EXPECT_EQ(angles.lSqr(), 0.0);
     expectVectorNear(translation, Vector(11, 0, 0), 0.0);
     EXPECT_EQ(origin, Point(1, 1, 0));
@@ -89,7 +89,7 @@ TEST(ShapeFitsRigidBodyMap, RecoversAKnownRotationAndTranslation)
         Vector angles;
         Vector translation;
         Point origin;
-        EXPECT_TRUE(ShapeFits::getRigidBodyMap(from, to, &angles, &translation, &origin, nullptr, c.coarse));
+        EXPECT_TRUE(Utility::getRigidBodyMap(from, to, &angles, &translation, &origin, nullptr, c.coarse));
         expectVectorNear(angles, known, 1e-6);
         expectVectorNear(translation, shift, 1e-3 * s / 100);
 
@@ -150,7 +150,7 @@ TEST(ShapeFitsCylinder, FindsAnExactCylinder)
         Vector direction;
         double radius = 0;
         std::vector<double> deviations(n, -1.0);
-        EXPECT_TRUE(ShapeFits::getCylinderFit(
+        EXPECT_TRUE(Utility::getCylinderFit(
             sample.points.data(), sample.normals.data(), n, axisPoint, direction, radius, deviations.data()));
 
         // Stated tolerance: 1e-5 relative to the radius, 1e-5 on the direction.
@@ -184,7 +184,7 @@ TEST(ShapeFitsCylinder, DeviationsAreDistancesToTheMeanRadius)
     Vector direction;
     double radius = 0;
     double deviations[8];
-    ShapeFits::getCylinderFit(points.data(), normals.data(), 8, axisPoint, direction, radius, deviations);
+    Utility::getCylinderFit(points.data(), normals.data(), 8, axisPoint, direction, radius, deviations);
     EXPECT_NEAR(radius, 3.0, 0.05);
     EXPECT_NEAR(direction.getdZ(), 1.0, 0.01);
     // Recompute each point's distance from the returned axis.
@@ -198,7 +198,7 @@ TEST(ShapeFitsCylinder, DeviationsAreDistancesToTheMeanRadius)
     }
     EXPECT_NEAR(radius, sum / 8, 1e-5);
     // Null deviations are allowed.
-    EXPECT_TRUE(ShapeFits::getCylinderFit(points.data(), normals.data(), 8, axisPoint, direction, radius, nullptr));
+    EXPECT_TRUE(Utility::getCylinderFit(points.data(), normals.data(), 8, axisPoint, direction, radius, nullptr));
 }
 
 // --- Sphere -----------------------------------------------------------------
@@ -223,7 +223,7 @@ TEST(ShapeFitsSphere, FindsAnExactSphereFromACap)
     Point fitted;
     double radius = 0;
     std::vector<double> deviations(n, -1.0);
-    EXPECT_TRUE(ShapeFits::getSphereFit(points.data(), n, fitted, radius, deviations.data()));
+    EXPECT_TRUE(Utility::getSphereFit(points.data(), n, fitted, radius, deviations.data()));
     // Stated tolerance: 1e-4 (the centre is held in single precision).
     expectPointNear(fitted, centre, 1e-4);
     EXPECT_NEAR(radius, R, 1e-4);
@@ -241,7 +241,7 @@ TEST(ShapeFitsSphere, PointsOffASphereStillAnswerTrue)
     Point centre;
     double radius = 0;
     double deviations[8];
-    EXPECT_TRUE(ShapeFits::getSphereFit(points, 8, centre, radius, deviations));
+    EXPECT_TRUE(Utility::getSphereFit(points, 8, centre, radius, deviations));
     double worst = 0;
     for (int i = 0; i < 8; ++i) {
         const double distance = std::sqrt(points[i].dSqr(centre));
@@ -283,7 +283,7 @@ TEST(ShapeFitsEllipticParaboloid, FindsAnExactParaboloid)
         double k2 = 0;
         std::vector<double> residuals(n, -1.0);
         EXPECT_TRUE(
-            ShapeFits::getEllipticParaboloidFit(points.data(), n, hint, apex, e1, e2, e3, k1, k2, residuals.data()));
+            Utility::getEllipticParaboloidFit(points.data(), n, hint, apex, e1, e2, e3, k1, k2, residuals.data()));
         // Stated tolerance: exact, since every residual is exactly zero.
         EXPECT_EQ(apex, Point(0, 0, 0));
         expectVectorNear(e1, Vector(1, 0, 0), 0.0);
@@ -312,7 +312,7 @@ TEST(ShapeFitsEllipticParaboloid, FirstGuessTakesTheApexFromTheFirstPoint)
     double k1 = 0;
     double k2 = 0;
     EXPECT_TRUE(
-        ShapeFits::getEllipticParaboloidFit(points.data(), n, Vector(0, 0, 1.25), apex, e1, e2, e3, k1, k2, nullptr));
+        Utility::getEllipticParaboloidFit(points.data(), n, Vector(0, 0, 1.25), apex, e1, e2, e3, k1, k2, nullptr));
     EXPECT_EQ(apex, Point(3, -1, 2));
     EXPECT_EQ(k1, 0.5);
     EXPECT_EQ(k2, 0.5);

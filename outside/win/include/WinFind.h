@@ -22,7 +22,8 @@ namespace outside::win {
 
 struct FindData {
     std::string name; // without folder
-    bool isFolder = false;
+    bool isFolder = false; // also for a symbolic link to a folder
+    bool isLink = false; // the entry itself is a symbolic link
     std::uint64_t size = 0;
 };
 

@@ -103,8 +103,10 @@ std::vector<FindData> findAll(const std::string& pattern)
             continue;
         FindData data;
         data.name.assign(name);
+        const std::string full = base + data.name;
         struct stat st { };
-        if (::stat((base + data.name).c_str(), &st) == 0) {
+        data.isLink = ::lstat(full.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        if (::stat(full.c_str(), &st) == 0) {
             data.isFolder = S_ISDIR(st.st_mode);
             data.size = data.isFolder ? 0 : static_cast<std::uint64_t>(st.st_size);
         }

@@ -3,6 +3,8 @@
 #include "WinErrors.h"
 #include "WinFile.h"
 
+#include "OutsidePath.h"
+
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -11,6 +13,8 @@
 #include <vector>
 
 namespace outside::win {
+using outside::path::equalsNoCase;
+
 namespace {
 
 std::mutex& profileMutex()
@@ -115,16 +119,6 @@ struct IniFile {
 char lowerAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    return true;
 }
 
 std::string_view trim(std::string_view s)

@@ -64,6 +64,12 @@ TEST_F(WinFindTest, ListsFoldersAndDotsInListingOrder)
     EXPECT_FALSE(found[2].isFolder);
     EXPECT_EQ(found[2].size, 4u);
     EXPECT_TRUE(found[5].isFolder);
+    EXPECT_FALSE(found[5].isLink);
+    fs::create_directory_symlink(native("Tools/b_folder"), native("Tools/link"));
+    const auto links = findAll(drive("tools\\link"));
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_TRUE(links[0].isFolder);
+    EXPECT_TRUE(links[0].isLink);
     EXPECT_EQ(names(findAll(drive("TOOLS\\*.txt"))), (std::vector<std::string> { "a.txt", "B.txt", "b.TXT" }));
 }
 

@@ -1,0 +1,464 @@
+// The probe-ray search of a quad mesh: the quad test, the walk from the last
+// accepted quad, the coarse-to-fine start search and the whole-grid queries.
+
+#include "RectMesh.h"
+
+#include "RoundHalfUp.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#ifdef ZENT_GEOMETRY_COUNT_QUAD_TESTS
+// Benchmark builds only: the number of quad tests run so far.
+extern "C" ZENT_GEOMETRY_API std::uint64_t zentGeometryQuadTestCount;
+std::uint64_t zentGeometryQuadTestCount = 0;
+#define ZENT_COUNT_QUAD_TEST() (++zentGeometryQuadTestCount)
+#else
+#define ZENT_COUNT_QUAD_TEST() ((void)0)
+#endif
+
+namespace ZENT::Geometry::ThreeDimensional::QuadMesh {
+
+using IntVector = TwoDimensional::Vector<int>;
+
+std::atomic<std::uint32_t> RectMesh::searchDivideByNTimes { 4 };
+std::atomic<std::uint32_t> RectMesh::maxDoNMoreTimes { 0 };
+
+namespace {
+const double halfPi = 1.5707963267948966;
+// Measures of a hit this far or farther make it no hit at all.
+const double farthestHit = 131072.0;
+// A hit is remembered as the next start only when nearer than this.
+const double farthestRememberedHit = 1000.0;
+// Start search: a best sample farther than 20 units may earn extra passes.
+const double farSampleDistanceSqr = 400.0;
+const std::uint32_t maxWalkSteps = 32;
+const std::uint32_t maxInvalidLandings = 4;
+
+bool fitsInt(double x)
+{
+    return std::isfinite(x) && x >= double(std::numeric_limits<int>::min())
+        && x <= double(std::numeric_limits<int>::max());
+}
+} // namespace
+
+// Scratch state of one start search.
+struct RectMesh::StartSearchState {
+    GridIndex best;
+    double bestD = 0.0;
+    std::uint32_t extraRounds = 0;
+    std::uint32_t maxExtraRounds = 0;
+    bool anyInvalid = false;
+};
+
+void RectMesh::setMaxDoNMoreTimes(std::uint32_t n)
+{
+    maxDoNMoreTimes.store(n);
+}
+
+void RectMesh::resetQuadIndicesSearch()
+{
+    isSearchReset = true;
+}
+
+std::pair<Vector, Vector> RectMesh::getQuadBasis(const GridIndex& quad) const
+{
+    const Point p = getPoint(quad);
+    return { getPoint(quad + IntVector(1, 0)) - p, getPoint(quad + IntVector(0, 1)) - p };
+}
+
+namespace {
+// The hot path works on plain doubles: the value types' members are
+// exported, out-of-line functions, and a quad visit needs dozens of them.
+// Where the search holds a result as a Point it rounds to single
+// precision exactly as Point does.
+struct V3 {
+    double x, y, z;
+};
+inline V3 operator+(const V3& a, const V3& b)
+{
+    return { a.x + b.x, a.y + b.y, a.z + b.z };
+}
+inline V3 operator-(const V3& a, const V3& b)
+{
+    return { a.x - b.x, a.y - b.y, a.z - b.z };
+}
+inline V3 operator*(double s, const V3& a)
+{
+    return { a.x * s, a.y * s, a.z * s };
+}
+inline V3 operator/(const V3& a, double s)
+{
+    return { a.x / s, a.y / s, a.z / s };
+}
+inline double dot(const V3& a, const V3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline V3 cross(const V3& a, const V3& b)
+{
+    return { a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x };
+}
+inline double lSqr(const V3& a)
+{
+    return dot(a, a);
+}
+inline V3 of(const Point& p)
+{
+    return { p.getX(), p.getY(), p.getZ() };
+}
+inline V3 of(const Vector& v)
+{
+    return { v.getdX(), v.getdY(), v.getdZ() };
+}
+// The value a Point stores for these coordinates.
+inline V3 asPoint(const V3& a)
+{
+    return { double(static_cast<float>(a.x)), double(static_cast<float>(a.y)), double(static_cast<float>(a.z)) };
+}
+
+// The four corners of a quad as getPoint gives them.
+struct Corners {
+    V3 p00, p10, p11, p01;
+};
+
+struct Ray {
+    V3 probe;
+    V3 direction;
+};
+
+// The quad test on fetched corners: triangle (p00, p10, p11), then
+// (p00, p11, p01). hit receives the crossing with the plane of every
+// triangle tried, as a Point would store it.
+bool intersectQuad(const Corners& c, const Ray& ray, bool flipNormals, V3& hit, QuadIntersectionData* data)
+{
+    const V3* const triangles[2][3] = { { &c.p00, &c.p10, &c.p11 }, { &c.p00, &c.p11, &c.p01 } };
+    for (const auto& tri : triangles) {
+        const V3 n = cross(*tri[1] - *tri[0], *tri[2] - *tri[0]);
+        const double s = dot(c.p00 - ray.probe, n) / dot(ray.direction, n);
+        hit = asPoint(ray.probe + s * ray.direction);
+        bool inside = true;
+        for (int i = 0; i < 3 && inside; ++i) {
+            const V3& a = *tri[i];
+            const V3& b = *tri[(i + 1) % 3];
+            // Closed triangles: a ray exactly on the diagonal or on a grid
+            // edge (such as one through a quad's centre) must meet a quad.
+            // A degenerate triangle gives NaN here and contains nothing.
+            inside = dot(cross(n, b - a), hit - a) >= 0.0;
+        }
+        if (!inside)
+            continue;
+        if (data) {
+            // The measures are written for every hit, however far: a far
+            // hit must not look like a hit at distance 0 to the ranking.
+            const double d = std::sqrt(lSqr(hit - ray.probe));
+            const double sigma = flipNormals ? -1.0 : 1.0;
+            const double angle = std::atan2(std::sqrt(lSqr(cross(n, ray.direction))), sigma * dot(n, ray.direction));
+            const V3 centre = asPoint(c.p00 + ((c.p10 - c.p00) + (c.p01 - c.p00)) / 2.0);
+            *data = QuadIntersectionData(s > 0.0 ? d : -d, angle, lSqr(hit - centre));
+        }
+        return true;
+    }
+    return false;
+}
+
+// The offset, in quad widths along the two grid directions, from the
+// quad's centre to where the ray crosses the quad's plane (unrounded).
+void walkOffset(const Corners& c, const Ray& ray, double& du, double& dv)
+{
+    const V3 e1 = c.p10 - c.p00;
+    const V3 e2 = c.p01 - c.p00;
+    const double a = dot(e1, e1);
+    const double b = dot(e1, e2);
+    const double cc = dot(e2, e2);
+    const double D = a * cc - b * b;
+    const V3 d1 = (cc * e1 - b * e2) / D;
+    const V3 d2 = (a * e2 - b * e1) / D;
+    const V3 M = asPoint(c.p00 + (e1 + e2) / 2.0);
+    const V3 m = cross(e1, e2) / std::sqrt(D);
+    const double t = dot(M - ray.probe, m) / dot(ray.direction, m);
+    const V3 X = asPoint(ray.probe + t * ray.direction);
+    const V3 r = X - M;
+    du = dot(r, d1);
+    dv = dot(r, d2);
+}
+} // namespace
+
+bool RectMesh::getDoesIntersectQuad(const GridIndex& quad, const Point& probe, const Vector& direction, Point& hitPoint,
+    QuadIntersectionData* data) const
+{
+    ZENT_COUNT_QUAD_TEST();
+    if (!getIsQuadValid(quad))
+        return false;
+    const Corners c { of(getPoint(quad)), of(getPoint(quad + IntVector(1, 0))), of(getPoint(quad + IntVector(1, 1))),
+        of(getPoint(quad + IntVector(0, 1))) };
+    V3 hit {};
+    const bool found = intersectQuad(c, { of(probe), of(direction) }, doFlipNormals, hit, data);
+    hitPoint.set(hit.x, hit.y, hit.z);
+    return found;
+}
+
+bool RectMesh::walk(
+    const Point& probe, const Vector& direction, GridIndex& current, Point& hitPoint, QuadIntersectionData& data) const
+{
+    const Ray ray { of(probe), of(direction) };
+    std::uint32_t steps = 0;
+    std::uint32_t invalidRun = 0;
+    bool haveStep = false;
+    IntVector step;
+    for (;;) {
+        // One visit: the quad test, then (on a miss) the step from the same
+        // corners.
+        ZENT_COUNT_QUAD_TEST();
+        const bool inGrid = getIsQuadInGrid(current);
+        Corners c {};
+        if (inGrid) {
+            c.p00 = of(getPoint(current));
+            c.p10 = of(getPoint(current + IntVector(1, 0)));
+            c.p11 = of(getPoint(current + IntVector(1, 1)));
+            c.p01 = of(getPoint(current + IntVector(0, 1)));
+            V3 hit {};
+            if (getIsQuadValid(current) && intersectQuad(c, ray, doFlipNormals, hit, &data)) {
+                hitPoint.set(hit.x, hit.y, hit.z);
+                return true;
+            }
+        }
+        if ((haveStep && step.getIsNull()) || steps >= maxWalkSteps)
+            return false;
+        // A remembered quad of an earlier, larger grid has no basis here.
+        if (!inGrid)
+            return false;
+        double du = 0.0;
+        double dv = 0.0;
+        walkOffset(c, ray, du, dv);
+        // No finite step (ray parallel to the quad's plane, degenerate quad),
+        // or one leaving the int range: the walk ends without a hit.
+        const double su = Internal::roundHalfUp(du);
+        const double sv = Internal::roundHalfUp(dv);
+        if (!fitsInt(su) || !fitsInt(sv) || !fitsInt(double(current.getU()) + su)
+            || !fitsInt(double(current.getV()) + sv))
+            return false;
+        step = IntVector(static_cast<int>(su), static_cast<int>(sv));
+        haveStep = true;
+        const GridIndex previous = current;
+        current = current + step;
+        ++steps;
+        if (getIsQuadValid(current)) {
+            invalidRun = 0;
+            continue;
+        }
+        if (++invalidRun >= maxInvalidLandings)
+            return false;
+        if (step.getIsNull())
+            continue;
+        // Back off to the farthest valid quad on the way by bisection.
+        GridIndex lo = previous;
+        GridIndex hi = current;
+        IntVector h;
+        do {
+            h = (hi - lo) / 2;
+            const GridIndex mid = lo + h;
+            if (getIsQuadValid(mid))
+                lo = mid;
+            else
+                hi = hi - h;
+        } while (!h.getIsNull());
+        current = lo;
+    }
+}
+
+bool RectMesh::getIsAnyQuadPointCloser(
+    const GridIndex* list, const Point& probe, StartSearchState& state, std::uint32_t count) const
+{
+    state.anyInvalid = false;
+    double localBestD = 1000000.0;
+    GridIndex localBest = list[0];
+    bool closer = false;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const GridIndex& e = list[k];
+        if (!getIsQuadValid(e)) {
+            state.anyInvalid = true;
+            continue;
+        }
+        const double d = (getPoint(e) - probe).lSqr();
+        if (k == 0 || d < localBestD) {
+            localBest = e;
+            localBestD = d;
+        }
+        if (d < state.bestD) {
+            state.best = e;
+            state.bestD = d;
+            closer = true;
+        }
+    }
+    // Far from the probe and stuck: jump to the nearest sample, even though
+    // it is not nearer, to leave a local minimum.
+    if (state.bestD > farSampleDistanceSqr && !closer && state.extraRounds < state.maxExtraRounds) {
+        state.best = localBest;
+        state.bestD = localBestD;
+    }
+    return closer;
+}
+
+RectMesh::GridIndex RectMesh::getStartSearchPoint(const Point& probe) const
+{
+    if (points.empty())
+        return GridIndex();
+    // A count of 0 would leave nothing to sample; it counts as 1.
+    const std::uint32_t samples = std::max<std::uint32_t>(1u, searchDivideByNTimes.load(std::memory_order_relaxed));
+    StartSearchState state;
+    state.maxExtraRounds = maxDoNMoreTimes.load(std::memory_order_relaxed);
+    int W = static_cast<int>(sizeU);
+    int H = static_cast<int>(sizeV);
+    state.best = GridIndex(W / 2, H / 2);
+    state.bestD = (getPoint(state.best) - probe).lSqr();
+    const int n = static_cast<int>(std::floor(std::sqrt(double(samples))));
+    std::vector<GridIndex> coarse(samples);
+    GridIndex sub[4];
+    for (;;) {
+        const int stepU = static_cast<int>(round(double(W) / (2.0 * n)));
+        const int stepV = static_cast<int>(round(double(H) / (2.0 * n)));
+        const GridIndex corner = state.best - IntVector(W / 2, H / 2);
+        std::size_t k = 0;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                coarse[k++] = corner + IntVector((2 * j + 1) * stepU, (2 * i + 1) * stepV);
+        for (; k < samples; ++k)
+            coarse[k] = GridIndex(0, 0);
+
+        const bool closer = getIsAnyQuadPointCloser(coarse.data(), probe, state, samples);
+        bool subCloser = false;
+        if (state.anyInvalid) {
+            const int subStepU = static_cast<int>(round(double(stepU) / n));
+            const int subStepV = static_cast<int>(round(double(stepV) / n));
+            for (const GridIndex& c : coarse) {
+                const GridIndex subCorner = c - IntVector(stepU, stepV);
+                for (int a = 0; a < 2; ++a)
+                    for (int b = 0; b < 2; ++b)
+                        sub[2 * a + b] = subCorner + IntVector((2 * b + 1) * subStepU, (2 * a + 1) * subStepV);
+                if (getIsAnyQuadPointCloser(sub, probe, state, 4))
+                    subCloser = true;
+            }
+        }
+        const double shrink = subCloser ? 2.0 * n : double(n);
+        W = static_cast<int>(round(double(W) / shrink));
+        H = static_cast<int>(round(double(H) / shrink));
+
+        if (!closer) {
+            if (state.bestD > farSampleDistanceSqr && state.extraRounds < state.maxExtraRounds) {
+                ++state.extraRounds;
+                continue;
+            }
+            break;
+        }
+    }
+    return state.best;
+}
+
+QuadIndicesIntersectionStatus RectMesh::getIntersectionStatus(
+    const Point& probe, const Vector& direction, bool doResetSearch)
+{
+    if (((activePositionFlags >> (position % 32u)) & 1u) == 0)
+        return QuadIndicesIntersectionStatus(
+            nullptr, Point(), GridIndex(-1, -1), false, QuadIntersectionData(-1.0, -1.0, -1.0), fileName);
+
+    if (doResetSearch)
+        isSearchReset = true;
+    QuadIntersectionData data;
+    Point hitPoint;
+    GridIndex current;
+    bool hit = false;
+    if (!points.empty()) {
+        current = isSearchReset ? getStartSearchPoint(probe) : lastFoundQuad;
+        hit = walk(probe, direction, current, hitPoint, data);
+    }
+
+    const bool found = hit && data.getDistanceToObject() < farthestHit;
+    bool accepted = false;
+    if (found) {
+        const double angle = data.getAngleToObjectNormal();
+        const double distance = data.getDistanceToObject();
+        switch (QuadIndicesIntersectionStatus::intersectionQualityMode.load(std::memory_order_relaxed)) {
+        case QuadIndicesIntersectionStatus::QualityAngleAndDistance:
+            accepted = angle > halfPi && distance < farthestRememberedHit;
+            break;
+        case QuadIndicesIntersectionStatus::QualityDistance:
+            accepted = distance < farthestRememberedHit;
+            break;
+        case QuadIndicesIntersectionStatus::QualityAngle:
+            accepted = angle > halfPi;
+            break;
+        default:
+            break;
+        }
+    }
+    if (accepted) {
+        lastFoundQuad = current;
+        isSearchReset = false;
+    } else {
+        isSearchReset = true;
+    }
+
+    GridIndex reported = found ? current : GridIndex(0, 0);
+    if (doFlipUAxis)
+        reported.setU(static_cast<int>(sizeU) - 1 - reported.getU());
+    if (doFlipVAxis)
+        reported.setV(static_cast<int>(sizeV) - 1 - reported.getV());
+    reported += offset;
+    return QuadIndicesIntersectionStatus(this, found ? hitPoint : Point(), reported, found, data, fileName);
+}
+
+QuadIndicesIntersectionStatus RectMesh::getIntersection(const Point& probe, const Vector& direction)
+{
+    QuadIndicesIntersectionStatus status = getIntersectionStatus(probe, direction, false);
+    if (!status.getIsValid() || status.getIntersectionData().getAngleToObjectNormal() < halfPi)
+        status = getIntersectionStatus(probe, direction, true);
+    return status;
+}
+
+RectMesh::GridIndex RectMesh::getNearestPoint2D(const Point& point, double& distance) const
+{
+    GridIndex best(0, 0);
+    double bestD = DBL_MAX;
+    for (std::int64_t v = 0; v <= std::int64_t(sizeV) && !points.empty(); ++v) {
+        for (std::int64_t u = 0; u <= std::int64_t(sizeU); ++u) {
+            const GridIndex ij(static_cast<int>(u), static_cast<int>(v));
+            if (!getIsQuadValid(ij))
+                continue;
+            const double d = (point - getPoint(ij)).lSqr();
+            if (d < bestD) {
+                bestD = d;
+                best = ij;
+            }
+        }
+    }
+    distance = std::sqrt(bestD);
+    return best;
+}
+
+BoundingBoxAA RectMesh::getBoundingBoxAA() const
+{
+    BoundingBoxAA box;
+    bool first = true;
+    for (std::int64_t v = 0; v <= std::int64_t(sizeV) && !points.empty(); ++v) {
+        for (std::int64_t u = 0; u <= std::int64_t(sizeU); ++u) {
+            const GridIndex ij(static_cast<int>(u), static_cast<int>(v));
+            if (!getIsPointValid(ij))
+                continue;
+            const Point p = getPoint(ij);
+            if (first) {
+                box = p.getBoundingBox();
+                first = false;
+            } else {
+                box.expand(p.getBoundingBox());
+            }
+        }
+    }
+    return box;
+}
+
+} // namespace ZENT::Geometry::ThreeDimensional::QuadMesh

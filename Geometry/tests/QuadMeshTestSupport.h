@@ -1,0 +1,58 @@
+#pragma once
+
+// Meshes for the quad-mesh tests: a flat unit grid, and a mesh that records
+// which grid points a search reads.
+
+#include "RectMesh.h"
+#include "TransformedRectMesh.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace QuadMeshTestSupport {
+
+using ZENT::Geometry::ThreeDimensional::Point;
+using ZENT::Geometry::ThreeDimensional::QuadMesh::RectMesh;
+using ZENT::Geometry::ThreeDimensional::QuadMesh::TransformedRectMesh;
+using GridIndex = RectMesh::GridIndex;
+using Extents = RectMesh::Extents;
+
+// init() is for derived meshes; the tests build their grids through it.
+class GridMesh : public RectMesh {
+public:
+    using RectMesh::init;
+};
+
+// P(u, v) = (u, v, z) for every grid point.
+inline void fillFlat(RectMesh& mesh, std::uint32_t sizeU, std::uint32_t sizeV, double z = 0.0)
+{
+    for (std::uint32_t v = 0; v <= sizeV; ++v)
+        for (std::uint32_t u = 0; u <= sizeU; ++u)
+            mesh.setPoint(GridIndex(int(u), int(v)), Point(u, v, z));
+}
+
+inline GridMesh flatGrid(std::uint32_t sizeU, std::uint32_t sizeV, double z = 0.0)
+{
+    GridMesh mesh;
+    mesh.init(Extents(sizeU, sizeV));
+    fillFlat(mesh, sizeU, sizeV, z);
+    return mesh;
+}
+
+// Records every grid point read through getPoint.
+class RecordingMesh : public TransformedRectMesh {
+public:
+    RecordingMesh(std::uint32_t sizeU, std::uint32_t sizeV)
+    {
+        init(Extents(sizeU, sizeV));
+        fillFlat(*this, sizeU, sizeV);
+    }
+    Point getPoint(const GridIndex& ij) const override
+    {
+        reads.push_back(ij);
+        return RectMesh::getPoint(ij);
+    }
+    mutable std::vector<GridIndex> reads;
+};
+
+} // namespace QuadMeshTestSupport

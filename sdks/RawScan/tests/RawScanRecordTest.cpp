@@ -1,0 +1,354 @@
+#include "RawScanExtract.h"
+#include "RawScanTestRecord.h"
+#include "ZENTError.h"
+#include "ZENTMemoryFactory.h"
+#include "ZENTSDKUtilities.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+TEST(RawScanRecordLists, RecordOfFourSlotsAndTwoBScans)
+{
+    RawScanTestRecord test;
+    ASSERT_TRUE(test.built());
+    RawScanInternal& internal = test.internal();
+    ASSERT_NE(nullptr, internal.aScanData);
+    EXPECT_EQ(19u, internal.aScanData->entryCount); // (2N + 1) x M + 1
+    EXPECT_EQ(5u, internal.gateData->entryCount); // 2B + 1
+    EXPECT_EQ(9u, RawScan_ReturnRawScanBScanMemoryBlockListSize(4));
+    EXPECT_EQ(2u, RawScan_ReturnRawScanAScanMemoryBlockListSize());
+    EXPECT_EQ(2u, RawScan_ReturnRawScanGateValuesMemoryBlockListSize());
+
+    MemoryBlock* entries = nullptr;
+    ASSERT_EQ(1, RawScan_GetMemoryBlockList(internal.aScanData, &entries));
+    EXPECT_EQ(1, entries[0].owned);
+    EXPECT_EQ(RawScan_ReturnRawScanDataAHeaderMemoryPool(), MemoryFactory_FindPool(entries[0].pointer));
+    // Headers share one array of M x N words; only the very first entry owns it.
+    for (uint32_t b = 0; b < 2; ++b) {
+        for (uint32_t j = 0; j < 4; ++j) {
+            const MemoryBlock& header = entries[1 + 9 * b + 2 * j];
+            EXPECT_EQ(static_cast<uint32_t*>(entries[1].pointer) + 4 * b + j, header.pointer);
+            EXPECT_EQ(b == 0 && j == 0 ? 1 : 0, header.owned);
+            EXPECT_EQ(RawScan_ReturnRawScanAScanBodyMemoryPool(0, 0),
+                MemoryFactory_FindPool(entries[2 + 9 * b + 2 * j].pointer));
+        }
+        EXPECT_EQ(RawScan_ReturnRawScanBScanTrailerMemoryPool(0), MemoryFactory_FindPool(entries[9 + 9 * b].pointer));
+    }
+    MemoryBlock* header = nullptr;
+    ASSERT_EQ(1, RawScan_GetRawScanAScanHeader(&test.record(), 2, 1, &header));
+    EXPECT_EQ(&entries[1 + 9 + 4], header);
+    MemoryBlock* gate = nullptr;
+    ASSERT_EQ(1, RawScan_GetRawScanGateValuesBody(&test.record(), 1, &gate));
+    EXPECT_EQ(&internal.gateData->entries[3], gate);
+    EXPECT_EQ(RawScan_ReturnRawScanGateValuesTrailerMemoryPool(0), MemoryFactory_FindPool(gate[1].pointer));
+    EXPECT_EQ(1, RawScan_ValidateRawScan(&test.record()));
+}
+
+TEST(RawScanRecordLists, IndicesOutsideTheListAreRefused)
+{
+    RawScanTestRecord test;
+    MemoryBlock* entry = nullptr;
+    EXPECT_EQ(0, RawScan_GetRawScanAScanHeader(&test.record(), 4, 0, &entry));
+    EXPECT_EQ(RawScan_IndexOutsideRecord, ZENT_GetLastError());
+    EXPECT_EQ(0, RawScan_GetRawScanAScanHeader(&test.record(), 0, 2, &entry));
+    EXPECT_EQ(0, RawScan_GetRawScanGateValuesBody(&test.record(), 2, &entry));
+    EXPECT_EQ(RawScan_IndexOutsideRecord, ZENT_GetLastError());
+    EXPECT_EQ(0, RawScan_GetMemoryBlockList(nullptr, &entry));
+}
+
+TEST(RawScanRecordLists, AListIsNotBuiltTwice)
+{
+    RawScanTestRecord test;
+    MemoryBlockNode* before = test.internal().aScanData;
+    EXPECT_EQ(0, RawScan_AllocRawScanDataAMemoryBlockNode(&test.record()));
+    EXPECT_EQ(RawScan_ListExists, ZENT_GetLastError());
+    EXPECT_EQ(before, test.internal().aScanData);
+}
+
+TEST(RawScanRecordLists, BadDescriptionsAreRefused)
+{
+    RawScan record {};
+    ASSERT_EQ(1, RawScan_InitialiseRawScan(&record));
+    record.cardIndex = 8;
+    EXPECT_EQ(0, RawScan_AllocRawScanDataAMemoryBlockNode(&record));
+    EXPECT_EQ(RawScan_PoolTableIndex, ZENT_GetLastError());
+    EXPECT_EQ(0, RawScan_AllocRawScanDataBMemoryBlockNode(&record));
+    record.cardIndex = 0;
+    record.aScansPerBScan = 129;
+    EXPECT_EQ(0, RawScan_AllocRawScanDataAMemoryBlockNode(&record));
+    EXPECT_EQ(RawScan_IndexOutsideRecord, ZENT_GetLastError());
+    EXPECT_EQ(nullptr, record.internal->aScanData);
+    RawScan_UninitialiseRawScan(&record);
+}
+
+// A card without pools gives no blocks: the list stays as far as it got and
+// frees cleanly.
+TEST(RawScanRecordLists, ListWithoutPoolsFailsAndFrees)
+{
+    RawScan record {};
+    ASSERT_EQ(1, RawScan_InitialiseRawScan(&record));
+    record.cardIndex = 7;
+    record.aScansPerBScan = 3;
+    record.aScanBScanCount = 2;
+    record.bScanCount = 2;
+    EXPECT_EQ(0, RawScan_AllocRawScanDataAMemoryBlockNode(&record));
+    EXPECT_EQ(RawScan_OutOfMemory, ZENT_GetLastError());
+    ASSERT_NE(nullptr, record.internal->aScanData);
+    EXPECT_EQ(0, RawScan_AllocRawScanDataBMemoryBlockNode(&record));
+    EXPECT_EQ(0, RawScan_ValidateRawScan(&record));
+    EXPECT_EQ(1, RawScan_FreeRawScanDataAMemoryBlockNode(&record));
+    EXPECT_EQ(1, RawScan_FreeRawScanDataBMemoryBlockNode(&record));
+    EXPECT_EQ(nullptr, record.internal->aScanData);
+    EXPECT_EQ(nullptr, record.internal->gateData);
+    RawScan_UninitialiseRawScan(&record);
+}
+
+TEST(RawScanRecordClear, KeepsTheAScanBScanCountAndTheInternalBlock)
+{
+    RawScan record {};
+    ASSERT_EQ(1, RawScan_InitialiseRawScan(&record));
+    RawScanInternal* internal = record.internal;
+    record.aScanBScanCount = 5;
+    record.bScanCount = 9;
+    record.samplesPerSlot[3] = 8;
+    record.gates[2][1].enabled = 1;
+    internal->trailerWords = 2;
+    internal->setsPerSlot[4] = 3;
+    ASSERT_EQ(1, RawScan_ClearRawScan(&record));
+    EXPECT_EQ(internal, record.internal);
+    EXPECT_EQ(5u, record.aScanBScanCount);
+    EXPECT_EQ(0u, record.bScanCount);
+    EXPECT_EQ(0u, record.samplesPerSlot[3]);
+    EXPECT_EQ(1u, record.reservedWord);
+    EXPECT_EQ(2u, record.storageMode);
+    EXPECT_EQ(0, record.gates[2][1].enabled);
+    EXPECT_EQ(7u, internal->trailerWords);
+    EXPECT_EQ(1u, internal->encoderWrap);
+    EXPECT_EQ(1u, internal->setsPerSlot[4]);
+    EXPECT_EQ(nullptr, internal->aScanData);
+    EXPECT_EQ(1, RawScan_UninitialiseRawScan(&record));
+    EXPECT_EQ(nullptr, record.internal);
+    EXPECT_EQ(1, RawScan_UninitialiseRawScan(&record));
+}
+
+TEST(RawScanRecordCopy, DestinationKeepsItsOwnTrailerSettings)
+{
+    RawScanTestRecord source;
+    source.internal().trailerWords = 3;
+    source.internal().encoderWrap = 0;
+    source.internal().skipSnapshotOutput = 1;
+    source.internal().gateBlockSize = 1234;
+    RawScan destination {};
+    ASSERT_EQ(1, RawScan_InitialiseRawScan(&destination));
+    RawScanInternal* internal = destination.internal;
+    ASSERT_EQ(1, RawScan_CopyRawScan(&destination, &source.record()));
+    EXPECT_EQ(internal, destination.internal);
+    EXPECT_EQ(4u, destination.aScansPerBScan);
+    EXPECT_EQ(1234u, internal->gateBlockSize);
+    EXPECT_EQ(source.internal().aScanData, internal->aScanData); // the lists are shared
+    EXPECT_EQ(7u, internal->trailerWords);
+    EXPECT_EQ(1u, internal->encoderWrap);
+    EXPECT_EQ(0u, internal->skipSnapshotOutput);
+    // The destination now owns the data: forget it in the source.
+    RawScan_ClearRawScan(&source.record());
+    RawScan_FreeRawScanDataAMemoryBlockNode(&destination);
+    RawScan_FreeRawScanDataBMemoryBlockNode(&destination);
+    RawScan_UninitialiseRawScan(&destination);
+}
+
+TEST(RawScanRecordMove, SecondBankIsFoundInTheSecondNode)
+{
+    RawScanTestRecord first;
+    RawScanTestRecord second;
+    first.fillAScans();
+    second.fillAScans();
+    MemoryBlockNode* secondNode = second.internal().gateData;
+    ASSERT_EQ(1, RawScan_MoveRawScanDataToRawScan(&first.record(), &second.record()));
+    EXPECT_EQ(4u, first.record().bScanCount);
+    EXPECT_EQ(4u, first.record().aScanBScanCount);
+    EXPECT_EQ(0u, second.record().bScanCount);
+    EXPECT_EQ(2u, second.record().aScanBScanCount);
+    EXPECT_EQ(nullptr, second.internal().aScanData);
+    EXPECT_EQ(nullptr, second.internal().gateData);
+    EXPECT_EQ(secondNode, first.internal().gateData->next);
+
+    MemoryBlock* gate = nullptr;
+    ASSERT_EQ(1, RawScan_GetRawScanGateValuesBody(&first.record(), 3, &gate));
+    EXPECT_EQ(&secondNode->entries[3], gate); // B-scan 1 of the second bank
+    int16_t samples[16] = {};
+    ASSERT_EQ(1, RawScan_ExtractAScan(3, 2, &first.record(), samples, 16));
+    EXPECT_EQ(RawScanTestRecord::sample(1, 2, 5), samples[5]);
+    EXPECT_EQ(1, RawScan_ValidateRawScan(&first.record()));
+}
+
+TEST(RawScanRecordMove, RefusedAboveOneHundredThousandBScans)
+{
+    RawScanTestRecord destination;
+    RawScanTestRecord source;
+    MemoryBlockNode* sourceList = source.internal().gateData;
+    MemoryBlockNode* destinationNext = destination.internal().gateData->next;
+    destination.record().bScanCount = 100001;
+    EXPECT_EQ(0, RawScan_MoveRawScanDataToRawScan(&destination.record(), &source.record()));
+    EXPECT_EQ(0x96205, ZENT_GetLastError());
+    EXPECT_EQ(100001u, destination.record().bScanCount);
+    EXPECT_EQ(2u, source.record().bScanCount);
+    EXPECT_EQ(sourceList, source.internal().gateData);
+    EXPECT_EQ(destinationNext, destination.internal().gateData->next);
+
+    destination.record().bScanCount = 100000;
+    EXPECT_EQ(1, RawScan_MoveRawScanDataToRawScan(&destination.record(), &source.record()));
+    EXPECT_EQ(100002u, destination.record().bScanCount);
+    destination.record().bScanCount = 4;
+}
+
+TEST(RawScanRecordMove, IntoARecordWithoutLists)
+{
+    RawScan destination {};
+    ASSERT_EQ(1, RawScan_InitialiseRawScan(&destination));
+    RawScanTestRecord source;
+    MemoryBlockNode* chain = source.internal().aScanData;
+    ASSERT_EQ(1, RawScan_MoveRawScanDataToRawScan(&destination, &source.record()));
+    EXPECT_EQ(chain, destination.internal->aScanData);
+    EXPECT_EQ(2u, destination.bScanCount);
+    RawScan_FreeRawScanDataAMemoryBlockNode(&destination);
+    RawScan_FreeRawScanDataBMemoryBlockNode(&destination);
+    RawScan_UninitialiseRawScan(&destination);
+}
+
+TEST(RawScanRecordValidate, MissingPiecesMakeTheRecordInvalid)
+{
+    RawScanTestRecord test;
+    test.fillAScans();
+    int16_t* body = nullptr;
+    int32_t count = 0;
+    ASSERT_EQ(1, RawScan_ExtractAScanPtr(1, 3, &test.record(), &body, &count));
+    EXPECT_EQ(0, RawScan_ValidateRawScan(&test.record()));
+    MemoryFactory_Free(body);
+    RawScan_FreeRawScanDataBMemoryBlockNode(&test.record());
+    EXPECT_EQ(0, RawScan_ValidateRawScan(&test.record()));
+    EXPECT_EQ(0, RawScan_ValidateRawScan(nullptr));
+}
+
+TEST(RawScanRecordDescriptions, BoardLayoutOfABank)
+{
+    RawScanTestLayout layout;
+    layout.crcFlag = 1;
+    RawScanTestRecord test(layout);
+    test.record().samplesPerSlot[1] = 10;
+    BlockDescription* descriptions = nullptr;
+    uint32_t count = 0;
+    ASSERT_EQ(1, RawScan_CreateRawScanBScanDescriptions(&test.record(), &descriptions, &count));
+    ASSERT_EQ(18u, count);
+    EXPECT_EQ(4u, descriptions[0].size);
+    EXPECT_EQ(0u, descriptions[0].flags);
+    EXPECT_EQ(32u, descriptions[1].size);
+    EXPECT_EQ(RAWSCAN_BLOCK_HAS_CRC, descriptions[1].flags);
+    EXPECT_EQ(20u, descriptions[3].size);
+    EXPECT_EQ(4u + 28u, descriptions[8].size); // CRC word and 7 encoder words
+    EXPECT_EQ(0u, descriptions[8].flags);
+    RawScan_FreeRawDescriptions(descriptions);
+
+    ASSERT_EQ(1, RawScan_CreateRawGateValueDescriptions(&test.record(), &descriptions, &count));
+    ASSERT_EQ(4u, count);
+    EXPECT_EQ(test.gateBodyBytes(), descriptions[0].size);
+    EXPECT_EQ(RAWSCAN_BLOCK_HAS_CRC, descriptions[0].flags);
+    EXPECT_EQ(28u, descriptions[1].size);
+    RawScan_FreeRawDescriptions(descriptions);
+
+    test.internal().trailerWords = 0;
+    ASSERT_EQ(1, RawScan_CreateRawGateValueDescriptions(&test.record(), &descriptions, &count));
+    EXPECT_EQ(2u, count); // only bodies
+    RawScan_FreeRawDescriptions(descriptions);
+
+    test.internal().trailerWords = 7;
+    test.internal().gateBlockSize = 10; // smaller than its own trailer
+    EXPECT_EQ(0, RawScan_CreateRawGateValueDescriptions(&test.record(), &descriptions, &count));
+    EXPECT_EQ(RawScan_BlockOverrun, ZENT_GetLastError());
+}
+
+TEST(RawScanRecordConvert, SignAndMagnitudeBodiesBecomeTwosComplement)
+{
+    RawScanTestRecord test;
+    MemoryBlock* entry = nullptr;
+    RawScan_GetRawScanAScanHeader(&test.record(), 1, 1, &entry);
+    auto* body = static_cast<uint16_t*>(entry[1].pointer);
+    body[0] = 0x8005;
+    body[15] = 0x0007;
+    ASSERT_EQ(1, RawScan_ConvertRawScanFromSignMagToTwosComp(&test.record()));
+    EXPECT_EQ(-5, static_cast<int16_t>(body[0]));
+    EXPECT_EQ(7, static_cast<int16_t>(body[15]));
+    test.record().samplesPerSlot[2] = 17; // more than the body holds
+    EXPECT_EQ(0, RawScan_ConvertRawScanFromSignMagToTwosComp(&test.record()));
+    EXPECT_EQ(RawScan_BlockOverrun, ZENT_GetLastError());
+}
+
+TEST(RawScanRecordTestData, FillsHeadersSamplesGateWordsAndTrailers)
+{
+    RawScanTestRecord test;
+    test.internal().slotOfAScan[0] = 1;
+    test.internal().slotOfAScan[1] = 0;
+    ASSERT_EQ(1, RawScan_FillRawScanWithTestAScanData(&test.record()));
+    EXPECT_EQ(RAWSCAN_ASCAN_HEADER + 1, *test.aScanHeader(1, 1));
+    EXPECT_EQ(RAWSCAN_ASCAN_HEADER + 0, *test.aScanHeader(1, 0));
+    int16_t samples[16];
+    ASSERT_EQ(1, RawScan_ExtractAScan(0, 3, &test.record(), samples, 16));
+    for (uint32_t k = 0; k < 16; ++k) {
+        EXPECT_GE(samples[k], static_cast<int32_t>(k % 50) * 5);
+        EXPECT_LT(samples[k], static_cast<int32_t>(k % 50) * 5 + 200);
+    }
+    ASSERT_EQ(1, RawScan_FillRawScanWithTestCScanData(&test.record()));
+    uint32_t words[2];
+    ASSERT_EQ(1, RawScan_ExtractGateValues(1, 2, &test.record(), words, 2));
+    for (uint32_t word : words) {
+        EXPECT_EQ(0x30000000u, word & 0xFFFF8000u);
+        EXPECT_GE(word & 0x7FFFu, 1200u);
+        EXPECT_LT(word & 0x7FFFu, 1500u);
+    }
+    int32_t trailer[7];
+    ASSERT_EQ(1, RawScan_ExtractEncoderValues(0, &test.record(), trailer, 7));
+    int32_t next[7];
+    ASSERT_EQ(1, RawScan_ExtractEncoderValues(1, &test.record(), next, 7));
+    for (int k = 1; k < 7; ++k)
+        EXPECT_EQ((trailer[k - 1] + 1) % 5000, trailer[k]);
+    EXPECT_EQ((trailer[6] + 1) % 5000, next[0]);
+}
+
+TEST(RawScanRecordHeaders, CheckWordsAgainstSlotAndKind)
+{
+    int32_t looksLike = -1;
+    EXPECT_EQ(1, RawScan_CheckAScanHeader(0x41534E05, 5, &looksLike));
+    EXPECT_EQ(1, looksLike);
+    EXPECT_EQ(0, RawScan_CheckAScanHeader(0x41534E06, 5, &looksLike));
+    EXPECT_EQ(1, looksLike);
+    EXPECT_EQ(0, RawScan_CheckAScanHeader(0x43534E05, 5, &looksLike));
+    EXPECT_EQ(0, looksLike);
+    EXPECT_EQ(1, RawScan_CheckCScanHeader(0x43534E7F, 127, nullptr));
+    EXPECT_EQ(0, RawScan_CheckCScanHeader(0x12345678, 0, &looksLike));
+    EXPECT_EQ(0, looksLike);
+    EXPECT_EQ(1u, RawScan_ReturnBytesPerSample(3));
+    EXPECT_EQ(2u, RawScan_ReturnBytesPerSample(0));
+}
+
+TEST(RawScanCodes, TextsAndRegistrationWithTheErrorService)
+{
+    EXPECT_STREQ("OK", RawScan_GetCodeString(0x90000));
+    EXPECT_STREQ("RawScan - OutOfMemory", RawScan_GetCodeString(0x96204));
+    EXPECT_STREQ("RawScan_ExtractCScan fail: Raw data header corrupt", RawScan_GetCodeString(0x95F07));
+    EXPECT_STREQ("Unknown", RawScan_GetCodeString(0x96206));
+    EXPECT_STREQ("Unknown", RawScan_GetCodeString(0x95E09));
+    EXPECT_STREQ("Unknown", RawScan_GetCodeString(0));
+
+    // The library registered its texts when it was loaded.
+    ZENT_SetLogLevel(0, 4, 0);
+    ZENT_ClearErrorLog();
+    ZENT_HandleError(0x96205);
+    char line[300];
+    ASSERT_EQ(1, ZENT_GetErrorLogLine(0, line, sizeof line));
+    EXPECT_EQ(std::string("4 Error 0x00096205: ") + RawScan_GetCodeString(0x96205), line);
+}
+
+} // namespace
