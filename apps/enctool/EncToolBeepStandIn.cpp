@@ -2,7 +2,7 @@
 // terminal bell on standard error when that is a terminal, otherwise nothing,
 // so that scripts and servers without a sound device neither hang nor fail.
 
-#include "EncToolPlatform.h"
+#include "EncToolBeep.h"
 
 #include <unistd.h>
 

@@ -1,10 +1,10 @@
 #include "EncToolMain.h"
 
-#include "EncToolPlatform.h"
+#include "EncToolBeep.h"
 #include "EncToolTransform.h"
+#include "OutsidePath.h"
+#include "WinFind.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -12,22 +12,15 @@ namespace {
 constexpr unsigned kBeepFrequencyHz = 100;
 constexpr unsigned kBeepDurationMs = 500;
 
-bool equalsIgnoringCase(const std::string& a, const char* b)
-{
-    const std::string other(b);
-    return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 int syntaxError()
 {
     std::printf("The syntax of the command is incorrect. Try enctool -help.\n");
     return -1;
 }
 
-// Transforms every match of the folder search; stops at the first failure.
-// Returns false when a transform failed; reports "no match" through anyMatch.
+// Transforms every match of the folder search, in the order the search
+// gives them; stops at the first failure. Returns false when a transform
+// failed; says through anyMatch whether the search found anything.
 bool transformFolder(const std::vector<std::string>& arguments, bool& anyMatch)
 {
     const std::string& sourceFolder = arguments[0];
@@ -36,10 +29,18 @@ bool transformFolder(const std::vector<std::string>& arguments, bool& anyMatch)
     const std::string& destinationExtension = arguments[3];
     const std::string& password = arguments[4];
 
-    const auto matches = enctool::findMatchingFiles(sourceFolder + "\\*." + sourceExtension);
-    anyMatch = !matches.empty();
+    outside::win::FolderSearch search;
+    outside::win::FindData match;
     bool ok = true;
-    for (const auto& match : matches) {
+    anyMatch = false;
+    for (bool more = search.findFirst(sourceFolder + "\\*." + sourceExtension, match); more;
+         more = search.findNext(match)) {
+        // A name holding a backslash cannot be written in the platform's path
+        // form without naming another file: it is not offered.
+        if (match.name.find('\\') != std::string::npos) {
+            continue;
+        }
+        anyMatch = true;
         std::printf("\n");
         // The extension is looked for in the found name only, so that a dot
         // in the destination folder's name is never taken for one.
@@ -55,6 +56,7 @@ bool transformFolder(const std::vector<std::string>& arguments, bool& anyMatch)
             break;
         }
     }
+    search.close();
     return ok;
 }
 
@@ -65,7 +67,7 @@ int runEncTool(const std::vector<std::string>& arguments)
     bool ok = true;
     switch (arguments.size()) {
     case 1:
-        if (equalsIgnoringCase(arguments[0], "-help") || arguments[0] == "/?") {
+        if (outside::path::equalsNoCase(arguments[0], "-help") || arguments[0] == "/?") {
             std::printf("enctool source_file dest_file password\n");
             std::printf("enctool source_directory source_extension dest_directory dest_extension password\n");
             return 0;

@@ -1,6 +1,6 @@
 #include "EncToolTransform.h"
 
-#include "EncToolPlatform.h"
+#include "OutsidePath.h"
 #include "ZENTINIScrambling.h"
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -157,17 +158,20 @@ bool transformFile(const std::string& source, const std::string& destination, co
         return false;
     }
 
-    const auto found = enctool::findFile(source);
-    if (!found) {
+    // The source is looked up by its exact name: here "*" and "?" are
+    // ordinary characters of a file name, which a wildcard search would
+    // take for a pattern matching other files.
+    const auto nativeSource = outside::path::toNative(source, outside::path::PathUse::Existing);
+    struct stat found { };
+    if (!nativeSource || ::stat(nativeSource->c_str(), &found) != 0) {
         std::printf("File %s not found.\n", source.c_str());
         return false;
     }
-    const auto size = static_cast<std::uint32_t>(found->size & 0xFFFFFFFFu);
+    const auto size = static_cast<std::uint32_t>(static_cast<std::uint64_t>(found.st_size) & 0xFFFFFFFFu);
 
     // Non-blocking, so that a FIFO or device in place of a file cannot hang
     // the open; anything but a regular file is refused.
-    const auto nativeSource = enctool::toNativePath(source, enctool::PathUse::Existing);
-    FileDescriptor input(nativeSource ? ::open(nativeSource->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1);
+    FileDescriptor input(::open(nativeSource->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info { };
     if (input.get() < 0 || ::fstat(input.get(), &info) != 0 || !S_ISREG(info.st_mode)
         || ::fcntl(input.get(), F_SETFL, 0) != 0) {
@@ -228,7 +232,7 @@ bool transformFile(const std::string& source, const std::string& destination, co
         return false;
     }
 
-    const auto nativeDestination = enctool::toNativePath(destination, enctool::PathUse::Create);
+    const auto nativeDestination = outside::path::toNative(destination, outside::path::PathUse::Create);
     if (!nativeDestination || !writeDestination(*nativeDestination, data, size)) {
         std::printf("There was a problem writing file %s.\n", destinationName.c_str());
         return false;

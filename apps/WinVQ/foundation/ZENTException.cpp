@@ -6,17 +6,9 @@
 #include "ZENTUTF8.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
-
-std::size_t wideLength(const char16_t* text)
-{
-    std::size_t n = 0;
-    while (text[n] != 0) {
-        ++n;
-    }
-    return n;
-}
 
 char16_t* copyOf(const char16_t* text, std::size_t length)
 {
@@ -40,7 +32,7 @@ ZENTException::ZENTException(const char* text)
 
 ZENTException::ZENTException(const char16_t* text)
 {
-    const std::size_t length = text ? wideLength(text) : 0;
+    const std::size_t length = text ? std::char_traits<char16_t>::length(text) : 0;
     m_text = copyOf(text ? text : u"", length);
     if (length != 0) {
         log();
@@ -49,7 +41,7 @@ ZENTException::ZENTException(const char16_t* text)
 
 ZENTException::ZENTException(const char16_t* text, int code)
 {
-    const std::size_t limit = (text ? wideLength(text) : 0) + 25;
+    const std::size_t limit = (text ? std::char_traits<char16_t>::length(text) : 0) + 25;
     m_text = new char16_t[limit + 1];
     ZENTFormat::formatBounded(m_text, limit, u"%s : error code %d", text ? text : u"", code);
     log();
@@ -71,7 +63,7 @@ void ZENTException::setText(ZENTString text)
 void ZENTException::log() const
 {
     // The entry is the text and a line feed, never read as a format.
-    const std::size_t length = wideLength(m_text);
+    const std::size_t length = std::char_traits<char16_t>::length(m_text);
     char16_t* entry = new char16_t[length + 2];
     std::memcpy(entry, m_text, length * sizeof(char16_t));
     entry[length] = u'\n';

@@ -140,15 +140,6 @@ void putText(Sink& sink, const Directive& d, const char16_t* text, std::size_t l
     }
 }
 
-std::size_t wideLength(const char16_t* text)
-{
-    std::size_t n = 0;
-    while (text[n] != 0) {
-        ++n;
-    }
-    return n;
-}
-
 // Writes one directive; false when it does not fit its argument.
 bool putDirective(Sink& sink, const Directive& d, const Argument* arg)
 {
@@ -210,7 +201,7 @@ bool putDirective(Sink& sink, const Directive& d, const Argument* arg)
         }
         if (!narrow) {
             const char16_t* text = arg->wide ? arg->wide : u"(null)";
-            putText(sink, d, text, wideLength(text));
+            putText(sink, d, text, std::char_traits<char16_t>::length(text));
             return true;
         }
         if (arg->narrow == nullptr) {

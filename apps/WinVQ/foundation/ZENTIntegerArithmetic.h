@@ -30,6 +30,12 @@ inline std::int32_t negate(std::int32_t a)
     return std::int32_t(0u - std::uint32_t(a));
 }
 
+// abs(INT32_MIN) wraps to INT32_MIN.
+inline std::int32_t absolute(std::int32_t a)
+{
+    return a < 0 ? negate(a) : a;
+}
+
 inline std::int32_t shiftLeft(std::int32_t a, int bits)
 {
     return std::int32_t(std::uint32_t(a) << bits);

@@ -15,15 +15,6 @@ std::atomic<ZENTLogHook::Hook> g_debugHook { nullptr };
 thread_local bool t_insideExceptionHook = false;
 thread_local bool t_logUnderConstruction = false;
 
-std::size_t wideLength(const char16_t* text)
-{
-    std::size_t n = 0;
-    while (text[n] != 0) {
-        ++n;
-    }
-    return n;
-}
-
 } // namespace
 
 void ZENTLogHook::setExceptionEntryHook(Hook hook)
@@ -85,7 +76,7 @@ void ZENTLogHook::writeDebugOutput(const char16_t* text) noexcept
 void ZENTLogHook::writeToStandardError(const char16_t* text) noexcept
 {
     try {
-        const std::string bytes = ZENTUTF8::encode(text, wideLength(text));
+        const std::string bytes = ZENTUTF8::encode(text, std::char_traits<char16_t>::length(text));
         std::fwrite(bytes.data(), 1, bytes.size(), stderr);
         std::fflush(stderr);
     } catch (...) {

@@ -1,9 +1,12 @@
 #pragma once
 
 // A 2D integer position on the pixel grid. All arithmetic is 32-bit and
-// wraps on overflow. Axis index: odd is y, even x.
+// wraps on overflow. Axis index: odd is y, even x. Converts from the
+// geometry library's (u, v) point.
 
 #include "ZENTSize2.h"
+
+#include "TwoDimensional.h"
 
 class ZENTPoint2 {
 public:
@@ -11,6 +14,11 @@ public:
     ZENTPoint2(int x, int y)
         : m_x(x)
         , m_y(y)
+    {
+    }
+    ZENTPoint2(const ZENT::Geometry::TwoDimensional::Point<int>& p)
+        : m_x(p.getU())
+        , m_y(p.getV())
     {
     }
 

@@ -64,6 +64,12 @@ ZENTPoint2 ZENTRect2::getCentre() const
         A::add(m_point.getX(), A::divide(m_size.getdX(), 2)), A::add(m_point.getY(), A::divide(m_size.getdY(), 2)));
 }
 
+void ZENTRect2::getBoundingBox(ZENT::Geometry::TwoDimensional::BoundingBoxAA<int>& box) const
+{
+    using namespace ZENT::Geometry::TwoDimensional;
+    box.set(Point<int>(m_point.getX(), m_point.getY()), Vector<int>(m_size.getdX(), m_size.getdY()));
+}
+
 bool ZENTRect2::getIsInside(const ZENTPoint2& p, bool strict) const
 {
     const Range rx = range(m_point.getX(), m_size.getdX());

@@ -47,6 +47,8 @@ public:
     int getdX() const { return m_size.getdX(); }
     int getdY() const { return m_size.getdY(); }
     ZENTPoint2 getCentre() const;
+    // The geometry library's box with the corner and the size as they are.
+    void getBoundingBox(ZENT::Geometry::TwoDimensional::BoundingBoxAA<int>& box) const;
 
     // lo < v < hi per axis when strict, lo <= v < hi otherwise.
     bool getIsInside(const ZENTPoint2& p, bool strict) const;

@@ -6,15 +6,6 @@
 
 namespace A = ZENTIntegerArithmetic;
 
-namespace {
-
-int absolute(int v)
-{
-    return v < 0 ? A::negate(v) : v;
-}
-
-} // namespace
-
 ZENTSize2 ZENTSize2::operator+(const ZENTSize2& other) const
 {
     return ZENTSize2(A::add(m_dX, other.m_dX), A::add(m_dY, other.m_dY));
@@ -47,7 +38,7 @@ ZENTSize2 ZENTSize2::operator>>(int n) const
 
 ZENTSize2 ZENTSize2::getAbs() const
 {
-    return ZENTSize2(absolute(m_dX), absolute(m_dY));
+    return ZENTSize2(A::absolute(m_dX), A::absolute(m_dY));
 }
 
 ZENTSize2 ZENTSize2::getPerpendicular(bool flag) const
@@ -67,7 +58,7 @@ int ZENTSize2::crossProduct(const ZENTSize2& other) const
 
 int ZENTSize2::getManhattanLength() const
 {
-    return A::add(absolute(m_dX), absolute(m_dY));
+    return A::add(A::absolute(m_dX), A::absolute(m_dY));
 }
 
 int ZENTSize2::getSquaredLength() const

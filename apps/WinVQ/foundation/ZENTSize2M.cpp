@@ -15,11 +15,6 @@ void combine(int a, int fa, int b, int fb, int scaleBits, int bits, int& integer
     A::splitFixed(t, bits, integer, fraction);
 }
 
-int absolute(int v)
-{
-    return v < 0 ? A::negate(v) : v;
-}
-
 } // namespace
 
 ZENTSize2M::ZENTSize2M(int bits)
@@ -158,5 +153,5 @@ ZENTSize2M ZENTSize2M::floor() const
 
 ZENTSize2M ZENTSize2M::absParts() const
 {
-    return ZENTSize2M(absolute(getdX()), m_fractionWidth, absolute(getdY()), m_fractionHeight, 8);
+    return ZENTSize2M(A::absolute(getdX()), m_fractionWidth, A::absolute(getdY()), m_fractionHeight, 8);
 }

@@ -9,17 +9,9 @@
 #include <limits>
 #include <locale.h>
 #include <sstream>
+#include <string>
 
 namespace {
-
-std::uint32_t wideLength(const char16_t* text)
-{
-    std::uint32_t n = 0;
-    while (text[n] != 0) {
-        ++n;
-    }
-    return n;
-}
 
 char16_t foldCase(char16_t c)
 {
@@ -92,7 +84,7 @@ ZENTString::ZENTString(const char16_t* text, bool caseSensitive)
     : m_isCaseSensitive(caseSensitive)
 {
     if (text != nullptr) {
-        setText(text, wideLength(text));
+        setText(text, std::uint32_t(std::char_traits<char16_t>::length(text)));
     }
 }
 
@@ -143,7 +135,7 @@ void ZENTString::assign(const char16_t* text)
     if (text == nullptr) {
         setText(u"", 0);
     } else {
-        setText(text, wideLength(text));
+        setText(text, std::uint32_t(std::char_traits<char16_t>::length(text)));
     }
 }
 

@@ -227,6 +227,27 @@ TEST_F(EncToolTransformFile, PathsInThePlatformFormAreAccepted)
     EXPECT_EQ(readFileBytes(folder / "back.ini"), kIniText);
 }
 
+TEST_F(EncToolTransformFile, FoldersAndNamesAreFoundWithoutRegardToCase)
+{
+    fs::create_directory(folder / "ini_files");
+    writeFileBytes(folder / "ini_files/Plain.ini", kIniText);
+    const std::string source = folder / "INI_FILES/plain.INI";
+    const auto run = runEncToolProcess({ source, folder / "Ini_Files/plain.eini", kPassword });
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out, transformedLine(kIniText.size(), "plain.INI", "plain.eini"));
+    EXPECT_EQ(listFolder(folder / "ini_files"), (std::vector<std::string> { "Plain.ini", "plain.eini" }));
+}
+
+TEST_F(EncToolTransformFile, WildcardCharactersInAFileNameAreOrdinaryCharacters)
+{
+    writeFileBytes(folder / "a?.ini", "abc");
+    writeFileBytes(folder / "a!.ini", "a longer file"); // listed before "a?.ini"
+    const auto run = runEncToolProcess({ folder / "a?.ini", folder / "out.eini", kPassword });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, transformedLine(3, "a?.ini", "out.eini"));
+    EXPECT_EQ(readFileBytes(folder / "out.eini").size(), 3u);
+}
+
 TEST_F(EncToolTransformFile, InstallationPasswordWritesWhatTheProgramsReaderDescrambles)
 {
     // A UTF-16 file with its byte-order mark, as the system INI file may be.

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace outside::win;
 namespace fs = std::filesystem;
@@ -128,4 +130,25 @@ TEST_F(WinProfileTest, BareFileNamesResolveAgainstTheCurrentFolder)
     EXPECT_TRUE(writePrivateProfileString("S", "k", "there", "bare.ini"));
     fs::current_path(saved);
     EXPECT_EQ(readFile("Bare.ini"), "[S]\nk=there\n");
+}
+
+TEST_F(WinProfileTest, ConcurrentWritersLoseNoKey)
+{
+    const std::string file = drive("shared.ini");
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t) {
+        writers.emplace_back([t, &file] {
+            for (int i = 0; i < 25; ++i) {
+                const std::string key = "k" + std::to_string(t) + "_" + std::to_string(i);
+                EXPECT_TRUE(writePrivateProfileString("S", key.c_str(), "1", file.c_str()));
+            }
+        });
+    }
+    for (std::thread& w : writers)
+        w.join();
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 25; ++i) {
+            const std::string key = "k" + std::to_string(t) + "_" + std::to_string(i);
+            EXPECT_EQ(getPrivateProfileInt("S", key.c_str(), 0, file.c_str()), 1u) << key;
+        }
 }

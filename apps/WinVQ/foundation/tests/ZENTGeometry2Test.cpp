@@ -217,6 +217,20 @@ TEST(ZENTRect2, DistanceToLinesAndPartialContainment)
     EXPECT_FALSE(ZENTRect2(ZENTPoint2(150, 150), ZENTSize2(10, 10)).getIsPartlyInside(area));
 }
 
+TEST(ZENTRect2, ConvertsToAndFromTheGeometryTypes)
+{
+    using namespace ZENT::Geometry::TwoDimensional;
+    const ZENTPoint2 fromGeometry(Point<int>(3, -4));
+    expectPoint(fromGeometry, 3, -4);
+
+    BoundingBoxAA<int> box;
+    ZENTRect2(ZENTPoint2(2, 3), ZENTSize2(4, 5)).getBoundingBox(box);
+    EXPECT_EQ(box.getp(), Point<int>(2, 3));
+    EXPECT_EQ(box.getd(), Vector<int>(4, 5));
+    EXPECT_TRUE(box.isInside(Point<int>(5, 7)));
+    EXPECT_FALSE(box.isInside(Point<int>(6, 7)));
+}
+
 TEST(ZENTPrinterEvent, KeepsFlagsInOrderAndACopyOfTheText)
 {
     ZENTString text(u"page");

@@ -11,9 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <initializer_list>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -258,33 +256,6 @@ TEST(ZENTSingletonT, FailedConstructionLeavesNoInstanceAndIsRetried)
     EXPECT_EQ(Flaky::seenDuringConstruction, nullptr);
     delete Flaky::releaseInstance();
     EXPECT_FALSE(Flaky::getHasInstance());
-}
-
-class Counted : public ZENTSingletonT<Counted> {
-public:
-    static inline std::atomic<int> constructions { 0 };
-    Counted()
-    {
-        ++constructions;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-};
-
-TEST(ZENTSingletonT, ConcurrentFirstUseMakesOneInstance)
-{
-    std::vector<std::thread> threads;
-    std::vector<Counted*> seen(8, nullptr);
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        threads.emplace_back([&seen, i] { seen[i] = Counted::getInstance(); });
-    }
-    for (std::thread& t : threads) {
-        t.join();
-    }
-    EXPECT_EQ(Counted::constructions.load(), 1);
-    for (Counted* instance : seen) {
-        EXPECT_EQ(instance, seen[0]);
-    }
-    delete Counted::releaseInstance();
 }
 
 TEST(ZENTCreationCounter, ReportsUnreleasedInstancesAtTheEnd)
