@@ -1,9 +1,12 @@
 #include "ZENTGlobalClassFactoryMFC.h"
 #include "ZENTClassFactory.h"
+#include "ZENTBeeperMFC.h"
 #include "ZENTClassFactoryVQStateParticipant.h"
 #include "ZENTCriticalSectionMFC.h"
+#include "ZENTDebugStringMFC.h"
 #include "ZENTDebuggerMFC.h"
 #include "ZENTFileMFC.h"
+#include "ZENTKeyModifierListenerMFC.h"
 #include "ZENTMessageBoxMFC.h"
 #include "ZENTMutexMFC.h"
 #include "ZENTSize2.h"
@@ -11,7 +14,10 @@
 #include "ZENTSmartPointer2.h"
 #include "ZENTSystemInfoMFC.h"
 #include "ZENTTestRegistry.h"
+#include "ZENTThreadFactoryMFC.h"
 #include "ZENTTimerMFC.h"
+#include "ZENTWaitCursor.h"
+#include "ZENTWaitCursorInternalMFC.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +60,9 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
 {
     EXPECT_EQ(names(),
         (std::vector<std::string> { "ZENTTimer", "ZENTFile", "ZENTCriticalSection", "ZENTMutex",
-            "ZENTClassFactoryVQStateParticipant", "ZENTSystemInfo", "ZENTSize2", "ZENTMessageBox", "ZENTSleeper",
-            "ZENTDebugger" }));
+            "ZENTClassFactoryVQStateParticipant", "ZENTSystemInfo", "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory",
+            "ZENTSleeper", "ZENTDebugger", "ZENTBeeper", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTDebugString",
+            "ZENTKeyModifierListener" }));
     EXPECT_EQ(m_registry.getFactoryCount(), names().size());
 }
 
@@ -69,8 +76,14 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
     expectMakes<ZENTSystemInfo, ZENTSystemInfoMFC>();
     expectMakes<ZENTSize2, ZENTSize2>();
     expectMakes<ZENTMessageBox, ZENTMessageBoxMFC>();
+    expectMakes<ZENTThreadFactory, ZENTThreadFactoryMFC>();
     expectMakes<ZENTSleeper, ZENTSleeperMFC>();
     expectMakes<ZENTDebugger, ZENTDebuggerMFC>();
+    expectMakes<ZENTBeeper, ZENTBeeperMFC>();
+    expectMakes<ZENTWaitCursorInternal, ZENTWaitCursorInternalMFC>();
+    expectMakes<ZENTWaitCursor, ZENTWaitCursor>("ZENTWaitCursorInternal");
+    expectMakes<ZENTDebugString, ZENTDebugStringMFC>();
+    expectMakes<ZENTKeyModifierListener, ZENTKeyModifierListenerMFC>();
 }
 
 TEST_F(ZENTGlobalClassFactoryMFCTable, TheTimerCountsInMilliseconds)
