@@ -55,7 +55,7 @@ MemoryStatus getMemoryStatus()
         }
     }
     MemoryStatus status;
-    struct sysinfo info {};
+    struct sysinfo info { };
     if (::sysinfo(&info) == 0) {
         const std::uint64_t unit = info.mem_unit == 0 ? 1 : info.mem_unit;
         status.totalPhysical = static_cast<std::uint64_t>(info.totalram) * unit;
@@ -73,7 +73,7 @@ std::optional<std::uint64_t> getDiskFreeSpace(const std::string& path)
     if (!native || native->empty()) {
         return std::nullopt;
     }
-    struct statvfs volume {};
+    struct statvfs volume { };
     if (::statvfs(native->c_str(), &volume) != 0) {
         return std::nullopt;
     }

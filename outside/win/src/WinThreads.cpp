@@ -129,8 +129,7 @@ bool StartedThread::waitForEnd(std::int32_t waitMs) const
         m_state->changed.wait(lock, [this] { return m_state->hasEnded; });
         return true;
     }
-    return m_state->changed.wait_for(
-        lock, std::chrono::milliseconds(waitMs), [this] { return m_state->hasEnded; });
+    return m_state->changed.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return m_state->hasEnded; });
 }
 
 std::uint32_t getCurrentThreadIdentifier()
@@ -143,20 +142,20 @@ std::shared_ptr<StartedThread> startThread(ThreadBody body)
     auto state = std::make_shared<StartedThreadState>();
     try {
         // The thread holds its state only through the list and this lambda.
-        state->thread = std::thread([raw = state.get(), token = state->stop.get_token(),
-                                        body = std::move(body)]() mutable {
-            {
-                std::lock_guard lock(raw->mutex);
-                raw->id = getCurrentThreadIdentifier();
-            }
-            raw->changed.notify_all();
-            body(token);
-            {
-                std::lock_guard lock(raw->mutex);
-                raw->hasEnded = true;
-            }
-            raw->changed.notify_all();
-        });
+        state->thread
+            = std::thread([raw = state.get(), token = state->stop.get_token(), body = std::move(body)]() mutable {
+                  {
+                      std::lock_guard lock(raw->mutex);
+                      raw->id = getCurrentThreadIdentifier();
+                  }
+                  raw->changed.notify_all();
+                  body(token);
+                  {
+                      std::lock_guard lock(raw->mutex);
+                      raw->hasEnded = true;
+                  }
+                  raw->changed.notify_all();
+              });
     } catch (const std::system_error&) {
         return nullptr;
     }

@@ -1,8 +1,8 @@
 // Memory, disk space, displays, modifier keys, the wait cursor and the beep.
+#include "WinSystemInfo.h"
 #include "WinBeep.h"
 #include "WinDisplayInfo.h"
 #include "WinKeyState.h"
-#include "WinSystemInfo.h"
 #include "WinTestFolder.h"
 #include "WinWaitCursor.h"
 
@@ -48,7 +48,7 @@ TEST_F(WinDiskFreeSpace, AnswersForAFolderInEitherFormAndForAFileInIt)
     ASSERT_TRUE(native.has_value());
     ASSERT_TRUE(drive.has_value());
     ASSERT_TRUE(file.has_value());
-    struct statvfs volume {};
+    struct statvfs volume { };
     ASSERT_EQ(::statvfs(this->native().c_str(), &volume), 0);
     const std::uint64_t expected = static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize;
     // Other processes write too: allow some drift.

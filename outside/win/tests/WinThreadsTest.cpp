@@ -6,8 +6,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <future>
+#include <string>
 #include <thread>
+
+#include <stdlib.h>
 
 using namespace outside::win;
 
@@ -81,6 +87,40 @@ TEST(WinThreads, EndedThreadsAreNoLongerCounted)
     auto next = startThread([](std::stop_token) {});
     ASSERT_TRUE(next->waitForEnd(-1));
     EXPECT_EQ(getRunningStartedThreadCount(), 0u);
+}
+
+TEST(WinThreadsAtExit, TheListStopsAndJoinsEveryThreadWhenTheProcessExits)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs this test again from its start: it finds the parent's
+    // folder in the environment.
+    constexpr const char* variable = "WINVQ_TEST_EXIT_MARKER_FOLDER";
+    std::string folder;
+    if (const char* inherited = std::getenv(variable)) {
+        folder = inherited;
+    } else {
+        folder = std::filesystem::temp_directory_path().string() + "/outside-win-exit-XXXXXX";
+        ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+        ::setenv(variable, folder.c_str(), 1);
+    }
+    const std::string marker = folder + "/stopped";
+    EXPECT_EXIT(
+        {
+            startThread([marker](std::stop_token token) {
+                while (!token.stop_requested()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                // Written only because exit waited for this thread.
+                if (std::FILE* file = std::fopen(marker.c_str(), "w")) {
+                    std::fclose(file);
+                }
+            });
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(7), "");
+    ::unsetenv(variable);
+    EXPECT_TRUE(std::filesystem::exists(marker));
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "ZENTGlobalClassFactoryMFC.h"
-#include "ZENTClassFactory.h"
 #include "ZENTBeeperMFC.h"
+#include "ZENTClassFactory.h"
 #include "ZENTClassFactoryVQStateParticipant.h"
 #include "ZENTCriticalSectionMFC.h"
 #include "ZENTDebugStringMFC.h"

@@ -27,7 +27,6 @@
 
 namespace {
 
-
 TEST(ZENTDebuggerMFC, WritesTheTextAsItStands)
 {
     DebugOutputCapture capture;
@@ -115,7 +114,8 @@ TEST_F(ZENTDebugStringMFCTest, WithAFileTheTextIsAppendedAsUtf16)
 TEST_F(ZENTDebugStringMFCTest, AFileThatCannotBeOpenedThrowsAfterTheDebuggerOutput)
 {
     writeFile("plain", "x");
-    EXPECT_ZENT_THROW(debugString(ZENTString(u"lost"), ZENTString(drivePath("plain\\below.txt"))), ZENTExceptionFileError);
+    EXPECT_ZENT_THROW(
+        debugString(ZENTString(u"lost"), ZENTString(drivePath("plain\\below.txt"))), ZENTExceptionFileError);
     EXPECT_EQ(m_capture.texts(), std::vector<std::string> { "lost" });
 }
 
@@ -142,7 +142,8 @@ TEST(ZENTKeyModifierListenerMFC, AnswersForEveryCombination)
 {
     namespace win = outside::win;
     ZENTSmallServicesRegistry rows;
-    ZENTSmartPointer2<ZENTKeyModifierListener> keys(createFromClassFactory<ZENTKeyModifierListener>(globalClassFactory));
+    ZENTSmartPointer2<ZENTKeyModifierListener> keys(
+        createFromClassFactory<ZENTKeyModifierListener>(globalClassFactory));
     const struct {
         bool ctrl, shift, alt;
         int expected;

@@ -1,10 +1,10 @@
+#include "ZENTThreadFactoryMFC.h"
 #include "DebugOutputCapture.h"
 #include "ZENTClassFactory.h"
 #include "ZENTDebugStringMFC.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTTestRegistry.h"
 #include "ZENTTestThrow.h"
-#include "ZENTThreadFactoryMFC.h"
 #include "ZENTThreadable.h"
 
 #include "WinThreads.h"
@@ -155,7 +155,8 @@ TEST_F(ZENTThreadFactoryMFCTest, KillingStopsACooperatingThreadWithinTheBound)
 
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(factory->killThread());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ZENTThreadFactoryMFC::defaultKillWaitMs));
+    EXPECT_LT(
+        std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ZENTThreadFactoryMFC::defaultKillWaitMs));
     EXPECT_TRUE(object.stopped.load());
     // Killing an ended thread asks the kept thread again and succeeds.
     EXPECT_TRUE(factory->killThread());
