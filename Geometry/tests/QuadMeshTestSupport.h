@@ -7,6 +7,11 @@
 #include "TransformedRectMesh.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace QuadMeshTestSupport {
@@ -53,6 +58,49 @@ public:
         return RectMesh::getPoint(ij);
     }
     mutable std::vector<GridIndex> reads;
+};
+
+// A fresh folder per test, removed afterwards. drive() gives a file's name
+// in the program's drive form (Z:\...), native() its Linux path.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quadmesh-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            folder = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    bool isValid() const { return !folder.empty(); }
+    std::string native(const std::string& name) const { return (folder / name).string(); }
+    std::string drive(const std::string& name) const
+    {
+        std::string path = "Z:" + native(name);
+        for (char& c : path)
+            if (c == '/')
+                c = '\\';
+        return path;
+    }
+    std::vector<char> read(const std::string& name) const
+    {
+        std::ifstream in(native(name), std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    void write(const std::string& name, const std::vector<char>& bytes) const
+    {
+        std::ofstream out(native(name), std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+
+private:
+    std::filesystem::path folder;
 };
 
 } // namespace QuadMeshTestSupport
