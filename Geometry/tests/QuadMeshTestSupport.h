@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,6 +59,54 @@ public:
         return RectMesh::getPoint(ij);
     }
     mutable std::vector<GridIndex> reads;
+};
+
+// A quad-mesh file built field by field, little-endian.
+class QuadsBytes {
+public:
+    QuadsBytes& raw(const std::string& s)
+    {
+        bytes.insert(bytes.end(), s.begin(), s.end());
+        return *this;
+    }
+    QuadsBytes& u8(std::uint8_t x)
+    {
+        bytes.push_back(char(x));
+        return *this;
+    }
+    QuadsBytes& u32(std::uint32_t x)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(char((x >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    QuadsBytes& f32(float x)
+    {
+        std::uint32_t b;
+        std::memcpy(&b, &x, 4);
+        return u32(b);
+    }
+    QuadsBytes& f64(double x)
+    {
+        std::uint64_t b;
+        std::memcpy(&b, &x, 8);
+        u32(std::uint32_t(b));
+        return u32(std::uint32_t(b >> 32));
+    }
+    // Magic, version, text, sizes, areas (1, 0.5, 2) and, from version 1
+    // on, the coordinate type.
+    QuadsBytes& header(std::uint32_t version, std::uint32_t sizeU, std::uint32_t sizeV, std::uint32_t type = 0,
+        const std::string& text = "")
+    {
+        raw("ZENTQuad").u32(version);
+        std::string field = text;
+        field.resize(128, '\0');
+        raw(field).u32(sizeU).u32(sizeV).f64(1.0).f64(0.5).f64(2.0);
+        if (version > 0)
+            u32(type);
+        return *this;
+    }
+    std::vector<char> bytes;
 };
 
 // A fresh folder per test, removed afterwards. drive() gives a file's name
