@@ -1,5 +1,5 @@
-#include "ThreeDimensionalLinearMap.h"
 #include "ThreeDimensionalUtility.h"
+#include "ThreeDimensionalLinearMap.h"
 
 #include <gtest/gtest.h>
 
