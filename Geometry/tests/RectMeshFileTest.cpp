@@ -51,6 +51,27 @@ public:
     std::vector<std::string> events;
 };
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// In a child process: loads name with about 48 MiB of address space to
+// spare. 0 when the load reports the lack of memory and keeps the mesh.
+int loadWithLittleMemory(const std::string& name)
+{
+    GridMesh mesh = flatGrid(1, 1);
+    std::ifstream status("/proc/self/statm");
+    std::size_t pages = 0;
+    status >> pages;
+    const rlimit limit { pages * 4096u + (48u << 20), pages * 4096u + (48u << 20) };
+    setrlimit(RLIMIT_AS, &limit);
+    try {
+        mesh.load(name.c_str());
+    } catch (const std::exception& e) {
+        const bool kept = mesh.getExtents() == Extents(1, 1) && mesh.getIsQuadValid(GridIndex(0, 0));
+        return std::strcmp(e.what(), "Insufficient memory to initialise quad-mesh.") == 0 && kept ? 0 : 1;
+    }
+    return 2;
+}
+#endif
+
 class RectMeshFile : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
@@ -294,27 +315,7 @@ TEST_F(RectMeshFile, LoadOutOfMemoryIsReportedAndKeepsTheMesh)
     big.bytes.resize(big.bytes.size() + 2000u * 2000u, '\0');
     dir.write("big.quads", big.bytes);
     const std::string name = dir.drive("big.quads");
-    EXPECT_EXIT(
-        {
-            GridMesh mesh = flatGrid(1, 1);
-            rlimit limit { 64u << 20, 64u << 20 };
-            rlimit current {};
-            getrlimit(RLIMIT_AS, &current);
-            // Room for what is mapped already, not for the new grid.
-            std::ifstream status("/proc/self/statm");
-            std::size_t pages = 0;
-            status >> pages;
-            limit.rlim_cur = limit.rlim_max = pages * 4096u + (48u << 20);
-            setrlimit(RLIMIT_AS, &limit);
-            try {
-                mesh.load(name.c_str());
-            } catch (const std::exception& e) {
-                const bool kept = mesh.getExtents() == Extents(1, 1) && mesh.getIsQuadValid(GridIndex(0, 0));
-                std::_Exit(std::strcmp(e.what(), "Insufficient memory to initialise quad-mesh.") == 0 && kept ? 0 : 1);
-            }
-            std::_Exit(2);
-        },
-        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::_Exit(loadWithLittleMemory(name)), ::testing::ExitedWithCode(0), "");
 #endif
 }
 
