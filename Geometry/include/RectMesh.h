@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <utility>
@@ -282,6 +283,9 @@ private:
     void getQuadAreaDistribution(
         double minArea, double maxArea, std::uint32_t binCount, std::uint32_t* bins, std::uint32_t* total) const;
     double getQuadArea(const GridIndex& ij) const;
+    // out = this grid's extents, each valid point mapped (with its flag set),
+    // and out's statistics.
+    void mapValidPointsTo(RectMesh& out, const std::function<Point(const GridIndex&)>& map) const;
     // Copies point from (valid source points only) with its flag set to to.
     void copyPointTo(const GridIndex& from, RectMesh& out, const GridIndex& to) const;
     // What a load replaces, kept aside until the load has succeeded.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -101,22 +102,28 @@ void RectMesh::copyPointTo(const GridIndex& from, RectMesh& out, const GridIndex
     out.setPointFlags(to, getPointFlags(from));
 }
 
-void RectMesh::getFlattened(RectMesh& out) const
+void RectMesh::mapValidPointsTo(RectMesh& out, const std::function<Point(const GridIndex&)>& map) const
 {
-    if (&out == this)
-        return;
-    const double step = std::sqrt(meanQuadArea);
     out.init(getExtents());
     for (std::int64_t v = 0; v <= std::int64_t(sizeV); ++v) {
         for (std::int64_t u = 0; u <= std::int64_t(sizeU); ++u) {
             const GridIndex ij { int(u), int(v) };
             if (!getPointValidity(ij))
                 continue;
-            out.setPoint(ij, Point(double(u) * step, double(v) * step, 0.0));
+            out.setPoint(ij, map(ij));
             out.setPointFlags(ij, getPointFlags(ij));
         }
     }
     out.updateQuadAreaStatistics();
+}
+
+void RectMesh::getFlattened(RectMesh& out) const
+{
+    if (&out == this)
+        return;
+    const double step = std::sqrt(meanQuadArea);
+    mapValidPointsTo(
+        out, [&](const GridIndex& ij) { return Point(double(ij.getU()) * step, double(ij.getV()) * step, 0.0); });
 }
 
 void RectMesh::getRestrictedToAABB(const TwoDimensional::BoundingBoxAA<int>& box, RectMesh& out) const
@@ -209,17 +216,7 @@ void RectMesh::getNormalised(double size, RectMesh& out) const
     // A grid without extent (one point, or none valid) is only centred.
     const double k = (m > 0.0 && std::isfinite(m)) ? size / m : 1.0;
     const Point centre = box.getp() + 0.5 * d;
-    out.init(getExtents());
-    for (std::int64_t v = 0; v <= std::int64_t(sizeV); ++v) {
-        for (std::int64_t u = 0; u <= std::int64_t(sizeU); ++u) {
-            const GridIndex ij { int(u), int(v) };
-            if (!getPointValidity(ij))
-                continue;
-            out.setPoint(ij, origin + k * (getPoint(ij) - centre));
-            out.setPointFlags(ij, getPointFlags(ij));
-        }
-    }
-    out.updateQuadAreaStatistics();
+    mapValidPointsTo(out, [&](const GridIndex& ij) { return origin + k * (getPoint(ij) - centre); });
     out.fileName = fileName;
 }
 
@@ -227,18 +224,10 @@ void RectMesh::getNormalised(double scale, const Vector& offset, RectMesh& out) 
 {
     if (&out == this)
         return;
-    out.init(getExtents());
-    for (std::int64_t v = 0; v <= std::int64_t(sizeV); ++v) {
-        for (std::int64_t u = 0; u <= std::int64_t(sizeU); ++u) {
-            const GridIndex ij { int(u), int(v) };
-            if (!getPointValidity(ij))
-                continue;
-            const Point shifted = getPoint(ij) + offset;
-            out.setPoint(ij, origin + scale * (shifted - origin));
-            out.setPointFlags(ij, getPointFlags(ij));
-        }
-    }
-    out.updateQuadAreaStatistics();
+    mapValidPointsTo(out, [&](const GridIndex& ij) {
+        const Point shifted = getPoint(ij) + offset;
+        return origin + scale * (shifted - origin);
+    });
 }
 
 void RectMesh::transform(const Point& rotationOrigin, const AffineMap& map)

@@ -195,11 +195,33 @@ private:
     std::uint32_t last = 0;
 };
 
-std::optional<std::string> nativePath(const char* fileName, outside::path::PathUse use)
+// Opens a file named in the program's path form for reading (binary).
+std::ifstream openForReading(const char* fileName)
 {
-    if (fileName == nullptr)
-        return std::nullopt;
-    return outside::path::toNative(fileName, use);
+    const std::optional<std::string> native
+        = fileName != nullptr ? outside::path::toNative(fileName, outside::path::PathUse::Existing) : std::nullopt;
+    std::ifstream stream;
+    if (native)
+        stream.open(*native, std::ios::binary);
+    if (!stream.is_open())
+        throw QuadMeshFileError(openFailure);
+    return stream;
+}
+
+// Creates (or truncates) a file named in the program's path form; text
+// files are written in the C locale.
+std::ofstream openForWriting(const char* fileName, bool isBinary, const char* failureText)
+{
+    const std::optional<std::string> native
+        = fileName != nullptr ? outside::path::toNative(fileName, outside::path::PathUse::Create) : std::nullopt;
+    std::ofstream stream;
+    if (native)
+        stream.open(*native, isBinary ? std::ios::binary | std::ios::trunc : std::ios::trunc);
+    if (!stream.is_open())
+        throw QuadMeshFileError(failureText);
+    if (!isBinary)
+        stream.imbue(std::locale::classic());
+    return stream;
 }
 
 // The name after its last backslash, before its last dot.
@@ -370,12 +392,7 @@ void RectMesh::loadv1(const QuadFileHeader& header, std::istream& stream)
 
 void RectMesh::load(const char* fileName)
 {
-    const std::optional<std::string> native = nativePath(fileName, outside::path::PathUse::Existing);
-    if (!native)
-        throw QuadMeshFileError(openFailure);
-    std::ifstream stream(*native, std::ios::binary);
-    if (!stream.is_open())
-        throw QuadMeshFileError(openFailure);
+    std::ifstream stream = openForReading(fileName);
     loadFromStream(stream);
     this->fileName = getStem(fileName);
 }
@@ -383,12 +400,7 @@ void RectMesh::load(const char* fileName)
 void RectMesh::getFileHeaderItems(const char* fileName, std::uint32_t& sizeU, std::uint32_t& sizeV,
     double& meanQuadArea, double& minQuadArea, double& maxQuadArea)
 {
-    const std::optional<std::string> native = nativePath(fileName, outside::path::PathUse::Existing);
-    if (!native)
-        throw QuadMeshFileError(openFailure);
-    std::ifstream stream(*native, std::ios::binary);
-    if (!stream.is_open())
-        throw QuadMeshFileError(openFailure);
+    std::ifstream stream = openForReading(fileName);
     QuadFileHeader header;
     readFileHeader(stream, header);
     sizeU = header.sizeU;
@@ -412,12 +424,7 @@ void RectMesh::save(const char* fileName)
 
 void RectMesh::saveQuads(const char* fileName) const
 {
-    const std::optional<std::string> native = nativePath(fileName, outside::path::PathUse::Create);
-    if (!native)
-        throw QuadMeshFileError(openFailure);
-    std::ofstream stream(*native, std::ios::binary | std::ios::trunc);
-    if (!stream.is_open())
-        throw QuadMeshFileError(openFailure);
+    std::ofstream stream = openForWriting(fileName, true, openFailure);
 
     char header[QuadFileHeader::version1Size] = {};
     std::memcpy(header, magic, QuadFileHeader::magicSize);
@@ -468,13 +475,7 @@ void RectMesh::saveQuads(const char* fileName) const
 
 void RectMesh::saveAsOBJ(const char* fileName) const
 {
-    const std::optional<std::string> native = nativePath(fileName, outside::path::PathUse::Create);
-    if (!native)
-        throw QuadMeshFileError(openFailure);
-    std::ofstream stream(*native, std::ios::trunc);
-    if (!stream.is_open())
-        throw QuadMeshFileError(openFailure);
-    stream.imbue(std::locale::classic());
+    std::ofstream stream = openForWriting(fileName, false, openFailure);
     // A comment: readers of the format skip it.
     stream << "# Quad mesh " << sizeU << " x " << sizeV << " quads\n";
     stream << "g Vertices\n";
@@ -506,13 +507,7 @@ void RectMesh::saveQuadAreaDistribution(const std::string& fileName) const
     std::vector<std::uint32_t> bins(binCount);
     std::uint32_t total = 0;
     getQuadAreaDistribution(minQuadArea, maxQuadArea, binCount, bins.data(), &total);
-    const std::optional<std::string> native = outside::path::toNative(fileName, outside::path::PathUse::Create);
-    if (!native)
-        throw QuadMeshFileError("Quad area distribution file open failure.");
-    std::ofstream stream(*native, std::ios::trunc);
-    if (!stream.is_open())
-        throw QuadMeshFileError("Quad area distribution file open failure.");
-    stream.imbue(std::locale::classic());
+    std::ofstream stream = openForWriting(fileName.c_str(), false, "Quad area distribution file open failure.");
     for (std::uint32_t i = 0; i < binCount; ++i) {
         const double x
             = (((double(i) + 0.5) / double(binCount)) * (maxQuadArea - minQuadArea) + minQuadArea) / meanQuadArea;

@@ -6,6 +6,8 @@
 #include "RectMesh.h"
 #include "TransformedRectMesh.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -108,6 +110,17 @@ public:
     }
     std::vector<char> bytes;
 };
+
+// Point ij is valid and at (x, y, z) as stored in single precision, within
+// tol.
+inline void expectPoint(const RectMesh& mesh, GridIndex ij, double x, double y, double z, double tol = 0.0)
+{
+    ASSERT_TRUE(mesh.getIsPointValid(ij)) << ij.getU() << "," << ij.getV();
+    const Point p = mesh.getPoint(ij);
+    EXPECT_NEAR(p.getX(), double(float(x)), tol);
+    EXPECT_NEAR(p.getY(), double(float(y)), tol);
+    EXPECT_NEAR(p.getZ(), double(float(z)), tol);
+}
 
 // A fresh folder per test, removed afterwards. drive() gives a file's name
 // in the program's drive form (Z:\...), native() its Linux path.

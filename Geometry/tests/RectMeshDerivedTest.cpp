@@ -27,15 +27,6 @@ using IndexBox = ZENT::Geometry::TwoDimensional::BoundingBoxAA<int>;
 using IntVector = ZENT::Geometry::TwoDimensional::Vector<int>;
 
 namespace {
-void expectPoint(const RectMesh& mesh, GridIndex ij, double x, double y, double z, double tol = 0.0)
-{
-    ASSERT_TRUE(mesh.getIsPointValid(ij)) << ij.getU() << "," << ij.getV();
-    const Point p = mesh.getPoint(ij);
-    EXPECT_NEAR(p.getX(), x, tol);
-    EXPECT_NEAR(p.getY(), y, tol);
-    EXPECT_NEAR(p.getZ(), z, tol);
-}
-
 // P(u, v) = (step u, step v, 0), all points valid except those listed.
 GridMesh grid(
     std::uint32_t sizeU, std::uint32_t sizeV, double step = 1.0, std::initializer_list<GridIndex> missing = {})

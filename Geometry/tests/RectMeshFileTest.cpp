@@ -26,15 +26,6 @@ GridMesh unitQuad()
     return mesh;
 }
 
-void expectPoint(const RectMesh& mesh, GridIndex ij, double x, double y, double z)
-{
-    ASSERT_TRUE(mesh.getIsPointValid(ij));
-    const Point p = mesh.getPoint(ij);
-    EXPECT_EQ(p.getX(), float(x));
-    EXPECT_EQ(p.getY(), float(y));
-    EXPECT_EQ(p.getZ(), float(z));
-}
-
 // The flag byte of grid point k as a saved version-1 file holds it.
 std::uint8_t savedFlag(const TempFolder& dir, RectMesh& mesh, std::size_t k)
 {

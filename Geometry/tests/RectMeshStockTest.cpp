@@ -14,15 +14,6 @@ using QuadCount = ZENT::Geometry::TwoDimensional::Vector<std::uint32_t>;
 namespace {
 const double pi = std::acos(-1.0);
 
-void expectPoint(const RectMesh& mesh, GridIndex ij, double x, double y, double z, double tol = 0.0)
-{
-    ASSERT_TRUE(mesh.getIsPointValid(ij)) << ij.getU() << "," << ij.getV();
-    const Point p = mesh.getPoint(ij);
-    EXPECT_NEAR(p.getX(), x, tol);
-    EXPECT_NEAR(p.getY(), y, tol);
-    EXPECT_NEAR(p.getZ(), z, tol);
-}
-
 int countValid(const RectMesh& mesh)
 {
     int n = 0;
