@@ -405,3 +405,25 @@ TEST_F(RectMeshFile, SaveReportsEachPassAndWritesDerivedPoints)
     loaded.load(dir.drive("scaled.quads").c_str());
     expectPoint(loaded, GridIndex(9, 8), 18, 16, 0);
 }
+
+TEST_F(RectMeshFile, WriteFailureIsReported)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full to write to";
+    // Files that accept the open and refuse every byte.
+    std::filesystem::create_symlink("/dev/full", dir.native("full.quads"));
+    std::filesystem::create_symlink("/dev/full", dir.native("full.obj"));
+    std::filesystem::create_symlink("/dev/full", dir.native("full.txt"));
+    GridMesh mesh = flatGrid(40, 40);
+    const std::string name = mesh.getShortFileName();
+    for (const char* file : { "full.quads", "full.obj" }) {
+        try {
+            mesh.save(dir.drive(file).c_str());
+            ADD_FAILURE() << file << ": no exception";
+        } catch (const std::ios_base::failure& e) {
+            EXPECT_STREQ(e.what(), "Quad-mesh file write failure.") << file;
+        }
+        EXPECT_EQ(mesh.getShortFileName(), name);
+    }
+    EXPECT_THROW(mesh.saveQuadAreaDistribution(dir.drive("full.txt")), QuadMeshFileError);
+}
