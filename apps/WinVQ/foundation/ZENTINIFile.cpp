@@ -203,17 +203,23 @@ std::uint32_t ZENTINIFile::addKey(const ZENTString& section, const ZENTString& k
     if (s == notFound) {
         s = addSection(section);
     }
-    ZENTSequence<ZENTString>& names = m_keyNames[s];
-    const std::uint32_t count = m_keyCounts[s];
+    return appendKey(s, key);
+}
+
+std::uint32_t ZENTINIFile::appendKey(std::uint32_t sectionIndex, const ZENTString& key)
+{
+    ZENTMutexLock lock(m_mutex, -1);
+    ZENTSequence<ZENTString>& names = m_keyNames[sectionIndex];
+    const std::uint32_t count = m_keyCounts[sectionIndex];
     const std::uint32_t capacity = names.getSize();
     if (count >= capacity) {
         doubleBySwap(names);
-        doubleBySwap(m_values[s]);
+        doubleBySwap(m_values[sectionIndex]);
         makeKeySlotsCaseInsensitive(names, capacity);
     }
     names[count] = key;
-    m_values[s][count] = ZENTString();
-    m_keyCounts[s] = count + 1;
+    m_values[sectionIndex][count] = ZENTString();
+    m_keyCounts[sectionIndex] = count + 1;
     return count;
 }
 
@@ -238,7 +244,7 @@ void ZENTINIFile::storeValue(const ZENTString& section, const ZENTString& key, c
     }
     std::uint32_t k = findKey(s, key);
     if (k == notFound) {
-        k = addKey(section, key);
+        k = appendKey(s, key);
     }
     setValueAt(s, k, value);
     m_modified = true;

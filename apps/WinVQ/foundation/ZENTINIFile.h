@@ -132,6 +132,8 @@ protected:
 
 private:
     void parseText(char16_t* text, char16_t* end);
+    // addKey for a section whose index is known.
+    std::uint32_t appendKey(std::uint32_t sectionIndex, const ZENTString& key);
     void removeAllSections();
     void requireFileNameLocked();
     const ZENTString& getFirstFileName();

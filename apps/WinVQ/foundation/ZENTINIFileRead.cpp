@@ -185,6 +185,10 @@ bool ZENTINIFile::readBytes(unsigned char* bytes, std::uint32_t length, bool des
 void ZENTINIFile::parseText(char16_t* text, char16_t* end)
 {
     ZENTString section;
+    // The index of the first section named like the current one (or
+    // notFound): it changes only at a header or when a store makes the
+    // section, so it is searched for once per header, not once per key.
+    std::uint32_t sectionIndex = findSection(section);
     const char16_t* p = text;
     while (p < end) {
         p = skipBlanks(p, end);
@@ -198,6 +202,7 @@ void ZENTINIFile::parseText(char16_t* text, char16_t* end)
             if (q < end && *q == u']') {
                 section = cutOut(writable(nameStart), writable(nameEnd));
                 addSection(section);
+                sectionIndex = findSection(section);
             }
         } else {
             const char16_t* keyEnd = skipNameCharacters(p, end);
@@ -216,10 +221,15 @@ void ZENTINIFile::parseText(char16_t* text, char16_t* end)
                     valueEnd = skipNameCharacters(q, end);
                 }
                 const ZENTString key = cutOut(writable(p), writable(keyEnd));
-                // The first occurrence of a key wins.
-                const std::uint32_t s = findSection(section);
-                if (s == notFound || findKey(s, key) == notFound) {
-                    storeValue(section, key, cutOut(writable(valueStart), writable(valueEnd)));
+                // The first occurrence of a key wins. The store is storeValue's,
+                // with the section's index already known.
+                if (sectionIndex == notFound) {
+                    sectionIndex = addSection(section);
+                }
+                if (findKey(sectionIndex, key) == notFound) {
+                    const std::uint32_t k = appendKey(sectionIndex, key);
+                    setValueAt(sectionIndex, k, cutOut(writable(valueStart), writable(valueEnd)));
+                    m_modified = true;
                 }
             }
         }
