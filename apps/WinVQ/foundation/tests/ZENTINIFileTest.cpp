@@ -1,6 +1,7 @@
 // ZENTINIFile: parsing, lookups, typed getters, stores, saving and the
 // faults of saving from the destructor, on real files in a temporary folder.
 #include "ZENTINIFile.h"
+#include "INITestFiles.h"
 #include "ZENTClassFactory.h"
 #include "ZENTINIScrambling.h"
 #include "ZENTTempFolderTest.h"
@@ -23,25 +24,8 @@ std::u16string text(const ZENTString& s)
     return std::u16string(s.getWideString());
 }
 
-// UTF-16 little-endian bytes with a byte-order mark.
-std::string utf16File(const std::u16string& body)
-{
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : body) {
-        bytes += char(c & 0xFF);
-        bytes += char(c >> 8);
-    }
-    return bytes;
-}
-
-std::string scrambled(std::string bytes)
-{
-    ZENTINIKey key;
-    std::string error;
-    EXPECT_TRUE(getINIReaderKey(key, error)) << error;
-    scrambleWithKey(bytes.data(), std::uint32_t(bytes.size()), key.c_str());
-    return bytes;
-}
+using INITestFiles::scrambled;
+using INITestFiles::utf16;
 
 class ZENTINIFileTest : public ZENTTempFolderTest {
 protected:
@@ -166,7 +150,7 @@ TEST_F(ZENTINIFileTest, LaterFilesOfTheListOverrideEarlierOnes)
 TEST_F(ZENTINIFileTest, EncodingsOfTheFile)
 {
     // UTF-16 with a byte-order mark, an odd last byte ignored.
-    auto wide = loadBytes(utf16File(u"[S]\r\nName = \"Gr\u00FC\u00DFe \u4E2D\"\r\n") + "\x41", "w.ini");
+    auto wide = loadBytes(utf16(u"[S]\r\nName = \"Gr\u00FC\u00DFe \u4E2D\"\r\n") + "\x41", "w.ini");
     EXPECT_EQ(raw(*wide, "S", "Name"), u"Gr\u00FC\u00DFe \u4E2D");
     // 8-bit: each byte one character, U+0080 to U+00FF.
     auto narrow = loadBytes("[S]\nName = \"\xE9\x80\xFF\"\n", "n.ini");
@@ -196,7 +180,7 @@ TEST_F(ZENTINIFileTest, ScrambledFilesAreDescrambledWhereverEiniStands)
         EXPECT_EQ(file.getIsKeyPresent(ZENTString("SysLog"), ZENTString("LogToFile")), descrambled) << name;
     }
     // UTF-16 is scrambled byte-order mark and all.
-    writeFile("w.eini", scrambled(utf16File(u"[A]\r\nB = 1\r\n")));
+    writeFile("w.eini", scrambled(utf16(u"[A]\r\nB = 1\r\n")));
     ZENTINIFile wide;
     wide.setFileName(ZENTString(drivePath("w.eini")));
     EXPECT_TRUE(wide.load());
@@ -374,7 +358,7 @@ TEST_F(ZENTINIFileTest, SavedFileIsUtf16WithBomCrlfAndQuotedValues)
         file.save();
     }
     const std::string bytes = readFile(name);
-    EXPECT_EQ(bytes, utf16File(u"[S]\r\nK = \"v\u00E9\"\r\n\r\n[Empty]\r\nE = \"\"\r\n\r\n") + std::string("\0\0", 2));
+    EXPECT_EQ(bytes, utf16(u"[S]\r\nK = \"v\u00E9\"\r\n\r\n[Empty]\r\nE = \"\"\r\n\r\n") + std::string("\0\0", 2));
 
     ZENTINIFile reread;
     reread.setFileName(ZENTString(drivePath(name)));
@@ -416,7 +400,7 @@ TEST_F(ZENTINIFileTest, SavingKeepsDuplicateHeadersAndLosesInnerQuotes)
     file->setString(ZENTString("S"), ZENTString("Q"), ZENTString("say \"hi\" now"));
     file->save();
     EXPECT_EQ(readFile("dup.ini"),
-        utf16File(u"[S]\r\nA = \"1\"\r\nQ = \"say \"hi\" now\"\r\n\r\n[S]\r\n\r\n") + std::string("\0\0", 2));
+        utf16(u"[S]\r\nA = \"1\"\r\nQ = \"say \"hi\" now\"\r\n\r\n[S]\r\n\r\n") + std::string("\0\0", 2));
     ZENTINIFile reread;
     reread.setFileName(ZENTString(drivePath("dup.ini")));
     ASSERT_TRUE(reread.load());

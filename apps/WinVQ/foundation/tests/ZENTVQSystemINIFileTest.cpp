@@ -1,7 +1,7 @@
 // The system INI file with its overlay, the message-box texts, the system
 // information values, and the files the build scrambles into ini_files.
 #include "ZENTVQSystemINIFile.h"
-#include "ZENTINIScrambling.h"
+#include "INITestFiles.h"
 #include "ZENTTempFolderTest.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQSystemInfo.h"
@@ -23,14 +23,7 @@ std::u16string text(const ZENTString& s)
     return std::u16string(s.getWideString());
 }
 
-std::string scrambled(std::string bytes)
-{
-    ZENTINIKey key;
-    std::string error;
-    EXPECT_TRUE(getINIReaderKey(key, error)) << error;
-    scrambleWithKey(bytes.data(), std::uint32_t(bytes.size()), key.c_str());
-    return bytes;
-}
+using INITestFiles::scrambled;
 
 std::string readBytes(const std::string& nativePath)
 {
@@ -56,6 +49,15 @@ protected:
     }
 
     // Makes the system INI file anew from a file of the test's folder.
+    // A system INI file object (not the instance) read-only loaded from a
+    // file of the test's folder.
+    void loadInto(ZENTVQSystemINIFile& file, const std::string& name)
+    {
+        file.setFileName(ZENTString(drivePath(name)));
+        file.setIsReadOnly(true);
+        ASSERT_TRUE(file.load());
+    }
+
     void useSystemINI(const std::string& name, const std::string& bytes)
     {
         writeFile(name, bytes);
@@ -76,9 +78,7 @@ TEST_F(ZENTVQSystemINIFileTest, OverlayValuesWinAndMainOnlyKeysStay)
                   "[MainOnly]\r\nK = \"main\"\r\n"));
     writeFile("WinVQSystem3D.eini", scrambled("[SysLog]\r\nLogToDebugger = \"debug\"\r\n[OverlayOnly]\r\nK = 1\r\n"));
     ZENTVQSystemINIFile file;
-    file.setFileName(ZENTString(drivePath("WinVQSystem.eini")));
-    file.setIsReadOnly(true);
-    ASSERT_TRUE(file.load());
+    loadInto(file, "WinVQSystem.eini");
     EXPECT_EQ(value(file, "SysLog", "LogToDebugger"), u"debug");
     EXPECT_EQ(value(file, "SysLog", "LogToFile"), u"err");
     EXPECT_EQ(value(file, "MainOnly", "K"), u"main");
@@ -93,18 +93,14 @@ TEST_F(ZENTVQSystemINIFileTest, OverlayNamesFollowTheExtensionRule)
     writeFile("sys.ini", "[A]\nK = main\n");
     writeFile("sys3D.ini", "[A]\nK = overlay\n");
     ZENTVQSystemINIFile plain;
-    plain.setFileName(ZENTString(drivePath("sys.ini")));
-    plain.setIsReadOnly(true);
-    ASSERT_TRUE(plain.load());
+    loadInto(plain, "sys.ini");
     EXPECT_EQ(value(plain, "A", "K"), u"overlay");
 
     // ".eini" elsewhere in the name: the last five characters go all the same.
     writeFile("cfg.eini.ini", scrambled("[A]\nK = main\n"));
     writeFile("cfg.ein3D.eini", scrambled("[A]\nK = overlay\n"));
     ZENTVQSystemINIFile odd;
-    odd.setFileName(ZENTString(drivePath("cfg.eini.ini")));
-    odd.setIsReadOnly(true);
-    ASSERT_TRUE(odd.load());
+    loadInto(odd, "cfg.eini.ini");
     EXPECT_EQ(value(odd, "A", "K"), u"overlay");
 
     // No overlay: only the main file; no file name: false, nothing raised.
