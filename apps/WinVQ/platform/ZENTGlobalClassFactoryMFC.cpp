@@ -8,6 +8,7 @@
 #include "ZENTFileMFC.h"
 #include "ZENTMessageBoxMFC.h"
 #include "ZENTMutexMFC.h"
+#include "ZENTSize2.h"
 #include "ZENTSleeperMFC.h"
 #include "ZENTSystemInfoMFC.h"
 #include "ZENTTimerMFC.h"
@@ -20,6 +21,7 @@ ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
     registerClass<ZENTMutex, ZENTMutexMFC>(); // 26
     registerClass<ZENTClassFactoryVQStateParticipant, ZENTClassFactoryVQStateParticipant>(); // 33
     registerClass<ZENTSystemInfo, ZENTSystemInfoMFC>(); // 75
+    registerClass<ZENTSize2, ZENTSize2>(); // 76
     registerClass<ZENTMessageBox, ZENTMessageBoxMFC>(); // 77
     registerClass<ZENTSleeper, ZENTSleeperMFC>(); // 79
     registerClass<ZENTDebugger, ZENTDebuggerMFC>(); // 89

@@ -1,11 +1,12 @@
+#include "ZENTGlobalClassFactoryMFC.h"
 #include "ZENTClassFactory.h"
 #include "ZENTClassFactoryVQStateParticipant.h"
 #include "ZENTCriticalSectionMFC.h"
 #include "ZENTDebuggerMFC.h"
 #include "ZENTFileMFC.h"
-#include "ZENTGlobalClassFactoryMFC.h"
 #include "ZENTMessageBoxMFC.h"
 #include "ZENTMutexMFC.h"
+#include "ZENTSize2.h"
 #include "ZENTSleeperMFC.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSystemInfoMFC.h"
@@ -53,7 +54,7 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
 {
     EXPECT_EQ(names(),
         (std::vector<std::string> { "ZENTTimer", "ZENTFile", "ZENTCriticalSection", "ZENTMutex",
-            "ZENTClassFactoryVQStateParticipant", "ZENTSystemInfo", "ZENTMessageBox", "ZENTSleeper",
+            "ZENTClassFactoryVQStateParticipant", "ZENTSystemInfo", "ZENTSize2", "ZENTMessageBox", "ZENTSleeper",
             "ZENTDebugger" }));
     EXPECT_EQ(m_registry.getFactoryCount(), names().size());
 }
@@ -66,6 +67,7 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
     expectMakes<ZENTMutex, ZENTMutexMFC>();
     expectMakes<ZENTClassFactoryVQStateParticipant, ZENTClassFactoryVQStateParticipant>();
     expectMakes<ZENTSystemInfo, ZENTSystemInfoMFC>();
+    expectMakes<ZENTSize2, ZENTSize2>();
     expectMakes<ZENTMessageBox, ZENTMessageBoxMFC>();
     expectMakes<ZENTSleeper, ZENTSleeperMFC>();
     expectMakes<ZENTDebugger, ZENTDebuggerMFC>();

@@ -1,7 +1,7 @@
+#include "ZENTSystemInfoMFC.h"
 #include "ZENTClassFactory.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTString.h"
-#include "ZENTSystemInfoMFC.h"
 
 #include "OutsidePath.h"
 
@@ -77,8 +77,8 @@ TEST_F(ZENTSystemInfoMFCTest, ProgramFolderAndCurrentDirectory)
 {
     const std::string program = bytesOf(m_info->getProgramFolder());
     EXPECT_EQ(program, outside::path::toDriveForm(std::filesystem::canonical("/proc/self/exe").parent_path().string()));
-    EXPECT_EQ(bytesOf(m_info->getCurrentDirectory()),
-        outside::path::toDriveForm(std::filesystem::current_path().string()));
+    EXPECT_EQ(
+        bytesOf(m_info->getCurrentDirectory()), outside::path::toDriveForm(std::filesystem::current_path().string()));
 }
 
 } // namespace
