@@ -8,6 +8,7 @@
 #include "ZENTDebugStringMFC.h"
 #include "ZENTDebuggerMFC.h"
 #include "ZENTFileMFC.h"
+#include "ZENTINIFile.h"
 #include "ZENTKeyModifierListenerMFC.h"
 #include "ZENTMessageBoxMFC.h"
 #include "ZENTMutexMFC.h"
@@ -33,6 +34,7 @@ ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
     registerClass<ZENTSleeper, ZENTSleeperMFC>(); // 79
     registerClass<ZENTDebugger, ZENTDebuggerMFC>(); // 89
     registerClass<ZENTBeeper, ZENTBeeperMFC>(); // 100
+    registerClass<ZENTINIFile, ZENTINIFile>(); // 104
     registerClass<ZENTWaitCursorInternal, ZENTWaitCursorInternalMFC>(); // 111
     registerClass<ZENTWaitCursor, ZENTWaitCursor>(); // 112
     registerClass<ZENTDebugString, ZENTDebugStringMFC>(); // 140

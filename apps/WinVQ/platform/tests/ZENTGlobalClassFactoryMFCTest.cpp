@@ -1,4 +1,5 @@
 #include "ZENTGlobalClassFactoryMFC.h"
+#include "ZENTINIFile.h"
 #include "ZENTBeeperMFC.h"
 #include "ZENTClassFactory.h"
 #include "ZENTClassFactoryVQStateParticipant.h"
@@ -61,7 +62,7 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
     EXPECT_EQ(names(),
         (std::vector<std::string> { "ZENTTimer", "ZENTFile", "ZENTCriticalSection", "ZENTMutex",
             "ZENTClassFactoryVQStateParticipant", "ZENTSystemInfo", "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory",
-            "ZENTSleeper", "ZENTDebugger", "ZENTBeeper", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTDebugString",
+            "ZENTSleeper", "ZENTDebugger", "ZENTBeeper", "ZENTINIFile", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTDebugString",
             "ZENTKeyModifierListener" }));
     EXPECT_EQ(m_registry.getFactoryCount(), names().size());
 }
@@ -80,6 +81,7 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
     expectMakes<ZENTSleeper, ZENTSleeperMFC>();
     expectMakes<ZENTDebugger, ZENTDebuggerMFC>();
     expectMakes<ZENTBeeper, ZENTBeeperMFC>();
+    expectMakes<ZENTINIFile, ZENTINIFile>("ZENTMutex");
     expectMakes<ZENTWaitCursorInternal, ZENTWaitCursorInternalMFC>();
     expectMakes<ZENTWaitCursor, ZENTWaitCursor>("ZENTWaitCursorInternal");
     expectMakes<ZENTDebugString, ZENTDebugStringMFC>();
