@@ -191,15 +191,19 @@ bool Tree::getkNearestNeighbours(std::uint32_t k, const Point* query, const Obje
             continue;
         addLeaf(leaf);
 
-        // Back up, looking across every plane closer than the farthest candidate.
+        // Back up, looking across every plane closer than the farthest
+        // candidate. Everything beyond a plane is at least as far from the
+        // query as the plane itself, so that distance is what a subtree
+        // across it is pruned by (its own splitting plane bounds nothing).
         for (const InternalNode* ancestor = leaf->getParentNode(); ancestor != nullptr;
              ancestor = ancestor->getParentNode()) {
-            if (query->getMinMaxDistance(ancestor->getPlane()) > heap.top().gett())
+            const double across = query->getMinMaxDistance(ancestor->getPlane());
+            if (across > heap.top().gett())
                 continue;
             const Node* away
                 = query->getIsAbove(ancestor->getPlane()) ? ancestor->getDownNode() : ancestor->getUpNode();
             if (const auto* internal = dynamic_cast<const InternalNode*>(away))
-                stack.push_back(SearchTask {internal, query->getMinMaxDistance(internal->getPlane())});
+                stack.push_back(SearchTask {internal, across});
             else if (const auto* awayLeaf = dynamic_cast<const LeafNode*>(away))
                 addLeaf(awayLeaf);
         }
