@@ -313,17 +313,15 @@ void Mesh::loadCutEdgeIndices(const std::string& path, CutEdgeIndices& pairs) co
         return;
     TextScanner scan(text);
     CutEdgeIndices read;
-    for (;;) {
+    // A pair naming no vertex of this mesh, or text that is no pair at all,
+    // would hand later users an index they cannot use.
+    while (!scan.atEnd()) {
         std::uint32_t a = 0, b = 0;
         if (!scan.readUnsigned(a) || !scan.readWord() || !scan.readUnsigned(b))
-            break;
+            throw GeometryError("Invalid vertex index");
         read.first.push_back(CutEdgeIndex {a});
         read.second.push_back(CutEdgeIndex {b});
     }
-    // A pair naming no vertex of this mesh, or text that is no pair at all,
-    // would hand later users an index they cannot use.
-    if (!scan.atEnd())
-        throw GeometryError("Invalid vertex index");
     for (std::size_t i = 0; i < read.first.size(); ++i)
         if (read.first[i].index >= vertices.size() || read.second[i].index >= vertices.size())
             throw GeometryError("Invalid vertex index");
