@@ -25,9 +25,18 @@ public:
 
     void setParentNode(InternalNode* node) { parent = node; }
     InternalNode* getParentNode() const { return parent; }
+    // A LeafNode (the query tells the kinds apart without a cast).
+    bool getIsLeaf() const { return leaf; }
+
+protected:
+    explicit Node(bool leaf)
+        : leaf(leaf)
+    {
+    }
 
 private:
     InternalNode* parent = nullptr;
+    bool leaf = false;
 };
 
 class ZENT_GEOMETRY_API InternalNode : public Node {
@@ -54,7 +63,10 @@ private:
 
 class ZENT_GEOMETRY_API LeafNode : public Node {
 public:
-    LeafNode() = default;
+    LeafNode()
+        : Node(true)
+    {
+    }
     explicit LeafNode(const Object* object);
     LeafNode(const LeafNode&) = default;
     LeafNode& operator=(const LeafNode&) = default;

@@ -15,7 +15,8 @@ void InternalNode::setNode(std::uint32_t side, Node* node)
 }
 
 LeafNode::LeafNode(const Object* object)
-    : object(object)
+    : Node(true)
+    , object(object)
 {
 }
 

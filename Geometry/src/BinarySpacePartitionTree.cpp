@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <queue>
-#include <unordered_set>
 
 namespace ZENT::Geometry::ThreeDimensional::BinarySpacePartition {
 
@@ -35,7 +33,7 @@ struct BuildTask {
 };
 
 struct SearchTask {
-    const InternalNode* node;
+    const Node* node;
     double distance;
 };
 
@@ -148,73 +146,77 @@ bool Tree::getkNearestNeighbours(std::uint32_t k, const Point* query, const Obje
 {
     if (k == 0)
         return true;
-    std::priority_queue<Candidate> heap;
-    for (std::uint32_t i = 0; i < k; ++i)
-        heap.push(Candidate(nullptr, missingDistance));
-
-    std::unordered_set<const Node*> visited;
-    const auto addLeaf = [&](const LeafNode* leaf) {
-        if (!visited.insert(leaf).second)
+    // Max-heap of exactly k candidates (placeholders until real ones come),
+    // so that its top is always the k-th nearest found so far: the radius
+    // beyond which nothing needs looking at.
+    std::vector<Candidate> heap(k, Candidate(nullptr, missingDistance));
+    heap.reserve(std::size_t(k) + 1);
+    const auto offer = [&](const Object* object) {
+        const double d = object->getMinMaxDistance(*query);
+        if (!(d < heap.front().gett()))
             return;
-        heap.push(Candidate(leaf->getObject(), leaf->getObject()->getMinMaxDistance(*query)));
-        for (const Object* other : leaf->getCoincidentObjects())
-            heap.push(Candidate(other, other->getMinMaxDistance(*query)));
+        heap.push_back(Candidate(object, d));
+        std::push_heap(heap.begin(), heap.end());
+        std::pop_heap(heap.begin(), heap.end());
+        heap.pop_back();
     };
-    const auto cut = [&] {
-        while (heap.size() > k)
-            heap.pop();
+    const auto addLeaf = [&](const LeafNode* leaf) {
+        offer(leaf->getObject());
+        for (const Object* other : leaf->getCoincidentObjects())
+            offer(other);
     };
 
+    // Each subtree is searched once: a task descends on the query's side to
+    // a leaf, then, walking back up to the task's node, hands on every
+    // sibling subtree it passed that may hold something nearer. Everything
+    // beyond a plane is at least as far from the query as the plane itself,
+    // so that distance is what a subtree across it is pruned by.
     std::vector<SearchTask> stack;
+    std::vector<SearchTask> passed;
     if (root != nullptr)
-        stack.push_back(SearchTask {root, query->getMinMaxDistance(root->getPlane())});
+        stack.push_back(SearchTask {root, 0.0});
     while (!stack.empty()) {
         const SearchTask task = stack.back();
         stack.pop_back();
-        if (!(heap.empty() || task.distance <= heap.top().gett()) || visited.count(task.node) != 0)
+        if (task.distance > heap.front().gett())
             continue;
-        cut();
-        visited.insert(task.node);
 
-        // Down to the leaf on the query's side.
+        passed.clear();
         const Node* node = task.node;
-        while (const auto* internal = dynamic_cast<const InternalNode*>(node)) {
-            const Node* near = query->getIsAbove(internal->getPlane()) ? internal->getUpNode() : internal->getDownNode();
-            const Node* far = near == internal->getUpNode() ? internal->getDownNode() : internal->getUpNode();
-            const Node* next = near != nullptr ? near : far;
-            if (next == nullptr)
-                break; // an internal node without children (nothing was stored under it)
-            node = next;
-        }
-        const auto* leaf = dynamic_cast<const LeafNode*>(node);
-        if (leaf == nullptr)
-            continue;
-        addLeaf(leaf);
-
-        // Back up, looking across every plane closer than the farthest
-        // candidate. Everything beyond a plane is at least as far from the
-        // query as the plane itself, so that distance is what a subtree
-        // across it is pruned by (its own splitting plane bounds nothing).
-        for (const InternalNode* ancestor = leaf->getParentNode(); ancestor != nullptr;
-             ancestor = ancestor->getParentNode()) {
-            const double across = query->getMinMaxDistance(ancestor->getPlane());
-            if (across > heap.top().gett())
+        while (!node->getIsLeaf()) {
+            const auto* internal = static_cast<const InternalNode*>(node);
+            const bool above = query->getIsAbove(internal->getPlane());
+            const Node* near = above ? internal->getUpNode() : internal->getDownNode();
+            const Node* far = above ? internal->getDownNode() : internal->getUpNode();
+            if (near == nullptr) {
+                if (far == nullptr)
+                    break; // an empty build
+                node = far;
                 continue;
-            const Node* away
-                = query->getIsAbove(ancestor->getPlane()) ? ancestor->getDownNode() : ancestor->getUpNode();
-            if (const auto* internal = dynamic_cast<const InternalNode*>(away))
-                stack.push_back(SearchTask {internal, across});
-            else if (const auto* awayLeaf = dynamic_cast<const LeafNode*>(away))
-                addLeaf(awayLeaf);
+            }
+            if (far != nullptr)
+                passed.push_back(SearchTask {far, query->getMinMaxDistance(internal->getPlane())});
+            node = near;
+        }
+        if (node->getIsLeaf())
+            addLeaf(static_cast<const LeafNode*>(node));
+
+        // The deepest sibling (nearest the leaf) is searched first.
+        for (const SearchTask& sibling : passed) {
+            if (sibling.distance > heap.front().gett())
+                continue;
+            if (sibling.node->getIsLeaf())
+                addLeaf(static_cast<const LeafNode*>(sibling.node));
+            else
+                stack.push_back(sibling);
         }
     }
 
-    cut();
-    for (std::uint32_t i = k; i-- > 0;) {
-        objects[i] = heap.top().gets();
+    std::sort_heap(heap.begin(), heap.end());
+    for (std::uint32_t i = 0; i < k; ++i) {
+        objects[i] = heap[i].gets();
         if (distances != nullptr)
-            distances[i] = heap.top().gett();
-        heap.pop();
+            distances[i] = heap[i].gett();
     }
     return true;
 }
