@@ -41,8 +41,9 @@ public:
     bool construct(const std::vector<const Object*>& objects, std::uint32_t count);
 
     // Fills objects[0..k-1] (and distances[0..k-1] unless null) with the k
-    // candidates found nearest to query, nearest first; slots for which
-    // no object was found hold null and missingDistance. Returns true.
+    // stored objects nearest to query, nearest first (equal distances in no
+    // particular order); slots beyond the number of stored objects hold null
+    // and missingDistance. Returns true. An unbuilt tree fills every slot so.
     bool getkNearestNeighbours(std::uint32_t k, const Point* query, const Object** objects, double* distances) const;
 
     InternalNode* getRoot() const { return root; }

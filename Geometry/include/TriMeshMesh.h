@@ -35,7 +35,7 @@
 namespace ZENT {
 class ProgressListener;
 class ProgressTerminator;
-}
+} // namespace ZENT
 
 namespace ZENT::Geometry::ThreeDimensional::TriMesh {
 
@@ -111,9 +111,10 @@ private:
     // Triangulation and file reading.
     bool addFloatingTriangle(const std::vector<std::uint32_t>& vertexIndices);
     bool addBoundaryTriangle(const Edge& e, std::uint32_t v);
-    bool getMinrTSqr(std::uint32_t a, std::uint32_t b, CandidateLists& lists, CandidateCounts& counts,
-        const Vector& w, std::uint32_t& vertex, double& value, bool* floating) const;
+    bool getMinrTSqr(std::uint32_t a, std::uint32_t b, CandidateLists& lists, CandidateCounts& counts, const Vector& w,
+        std::uint32_t& vertex, double& value, bool* floating) const;
     static void removeEdgeFromIndices(std::uint32_t a, std::uint32_t b, CandidateLists& lists, CandidateCounts& counts);
+    // The triangle (org(edge), v, dest(edge)) faces the way edge's triangle does.
     bool getIsVertexAdmissable(const Edge& edge, std::uint32_t v) const;
 
     // Files.

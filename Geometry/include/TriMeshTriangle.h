@@ -54,9 +54,9 @@ private:
     bool getDoesContainEdgeCompliment(std::uint32_t a, std::uint32_t b, int& k) const;
     TwoDimensional::BoundingBoxAA<double> getAABB2D() const;
 
-    std::uint32_t vertexIndices[3] = {0, 0, 0};
-    Triangle* adjacentTriangles[3] = {nullptr, nullptr, nullptr};
-    std::uint32_t adjacentEdgeIndices[3] = {invalidEdgeIndex, invalidEdgeIndex, invalidEdgeIndex};
+    std::uint32_t vertexIndices[3] = { 0, 0, 0 };
+    Triangle* adjacentTriangles[3] = { nullptr, nullptr, nullptr };
+    std::uint32_t adjacentEdgeIndices[3] = { invalidEdgeIndex, invalidEdgeIndex, invalidEdgeIndex };
     Mesh* mesh = nullptr;
 };
 

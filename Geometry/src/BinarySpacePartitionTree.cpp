@@ -74,7 +74,7 @@ bool Tree::construct(const std::vector<const Object*>& objects, std::uint32_t co
     std::vector<std::uint32_t> all(count);
     for (std::uint32_t i = 0; i < count; ++i)
         all[i] = i;
-    stack.push_back(BuildTask {root, std::move(all), region, 0, 0});
+    stack.push_back(BuildTask { root, std::move(all), region, 0, 0 });
 
     std::vector<std::uint32_t> up[3], down[3];
     while (!stack.empty()) {
@@ -122,12 +122,12 @@ bool Tree::construct(const std::vector<const Object*>& objects, std::uint32_t co
             Node* child = nullptr;
             // A list that no plane splits any more (coincident objects, or
             // points closer than the region can be halved) becomes one leaf.
-            const bool stuck = list.size() >= 2 && !separated
-                && (idle >= maxIdleLevels || allCoincident(objects, list));
+            const bool stuck
+                = list.size() >= 2 && !separated && (idle >= maxIdleLevels || allCoincident(objects, list));
             if (list.size() >= 2 && !stuck) {
                 InternalNode* internal = nodes->make<InternalNode>();
                 child = internal;
-                stack.push_back(BuildTask {internal, list, side == 0 ? upRegion : downRegion, task.depth + 1, idle});
+                stack.push_back(BuildTask { internal, list, side == 0 ? upRegion : downRegion, task.depth + 1, idle });
             } else {
                 LeafNode* leaf = nodes->make<LeafNode>(objects[list[0]]);
                 for (std::size_t i = 1; i < list.size(); ++i)
@@ -174,7 +174,7 @@ bool Tree::getkNearestNeighbours(std::uint32_t k, const Point* query, const Obje
     std::vector<SearchTask> stack;
     std::vector<SearchTask> passed;
     if (root != nullptr)
-        stack.push_back(SearchTask {root, 0.0});
+        stack.push_back(SearchTask { root, 0.0 });
     while (!stack.empty()) {
         const SearchTask task = stack.back();
         stack.pop_back();
@@ -195,7 +195,7 @@ bool Tree::getkNearestNeighbours(std::uint32_t k, const Point* query, const Obje
                 continue;
             }
             if (far != nullptr)
-                passed.push_back(SearchTask {far, query->getMinMaxDistance(internal->getPlane())});
+                passed.push_back(SearchTask { far, query->getMinMaxDistance(internal->getPlane()) });
             node = near;
         }
         if (node->getIsLeaf())

@@ -74,8 +74,8 @@ bool Mesh::addBoundaryTriangle(const Edge& e, std::uint32_t v)
         releaseTriangle(t);
         return false;
     }
-    const std::uint32_t corners[3] = {o, v, d};
-    for (std::uint32_t side : {2u, 0u}) {
+    const std::uint32_t corners[3] = { o, v, d };
+    for (std::uint32_t side : { 2u, 0u }) {
         const std::uint32_t from = t->vertexIndices[(side + 1) % 3];
         const std::uint32_t to = t->vertexIndices[(side + 2) % 3];
         for (std::uint32_t corner : corners) {
@@ -232,7 +232,7 @@ void Mesh::construct(const PointCloud::Cloud& cloud)
     std::uint32_t sc = 0;
     double value = 0.0;
     if (!haveSeed || !getMinrTSqr(si, sj, lists, counts, Vector(0.0, 0.0, 1.0), sc, value, nullptr)
-        || !addFloatingTriangle({si, sj, sc}) || getIsVertexFloating(si))
+        || !addFloatingTriangle({ si, sj, sc }) || getIsVertexFloating(si))
         throw GeometryError("Cannot add floating triangle");
     std::uint32_t attached = 3;
 

@@ -85,7 +85,7 @@ bool Mesh::makeCut(CutMetric metric, std::uint32_t axis, std::uint32_t secondAxi
     // cutting plane, until the boundary is reached again. A vertex lying on
     // the plane is the best possible step, not a failure.
     std::vector<Edge> path;
-    std::unordered_set<std::uint32_t> onPath {start};
+    std::unordered_set<std::uint32_t> onPath { start };
     const std::size_t cap = walkStepCap();
     std::uint32_t current = start;
     do {
@@ -149,8 +149,8 @@ bool Mesh::makeCut(CutMetric metric, std::uint32_t axis, std::uint32_t secondAxi
         relabel(e, false, o, d);
         vertexTriangles[d].front() = e.getTriangle();
         resetList(o, across);
-        cutEdgeIndices.first.push_back(CutEdgeIndex {o});
-        cutEdgeIndices.second.push_back(CutEdgeIndex {d});
+        cutEdgeIndices.first.push_back(CutEdgeIndex { o });
+        cutEdgeIndices.second.push_back(CutEdgeIndex { d });
         lastAcross = across;
     }
     const Edge& lastEdge = path.back();
@@ -160,8 +160,8 @@ bool Mesh::makeCut(CutMetric metric, std::uint32_t axis, std::uint32_t secondAxi
     relabel(lastEdge.rot(), true, t, d);
     vertexTriangles[d].front() = lastEdge.getTriangle();
     resetList(t, lastAcross);
-    cutEdgeIndices.first.push_back(CutEdgeIndex {t});
-    cutEdgeIndices.second.push_back(CutEdgeIndex {d});
+    cutEdgeIndices.first.push_back(CutEdgeIndex { t });
+    cutEdgeIndices.second.push_back(CutEdgeIndex { d });
     return true;
 }
 
@@ -182,20 +182,21 @@ void Mesh::getCorners(Point* corners) const
     if (outer.empty())
         return;
     const std::size_t nb = outer.size();
-    const auto point = [&](std::size_t position) -> const Point& { return vertices[outer[position % nb]].getPoint3D(); };
+    const auto point
+        = [&](std::size_t position) -> const Point& { return vertices[outer[position % nb]].getPoint3D(); };
 
     // The sharpest turns, ascending by cosine.
     struct Turn {
         double cosine;
         std::size_t position;
     };
-    std::vector<Turn> turns(cornerCandidates, Turn {131072.0, 0});
+    std::vector<Turn> turns(cornerCandidates, Turn { 131072.0, 0 });
     for (std::size_t p = 0; p < nb; ++p) {
         const double c = turnCosine(point(p), point(p + 1), point(p + 2));
         if (!(c < turns.back().cosine))
             continue;
         const auto at = std::find_if(turns.begin(), turns.end() - 1, [c](const Turn& t) { return t.cosine >= c; });
-        turns.insert(at, Turn {c, (p + 1) % nb});
+        turns.insert(at, Turn { c, (p + 1) % nb });
         turns.pop_back();
     }
     std::size_t candidates = 0;

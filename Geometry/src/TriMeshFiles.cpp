@@ -103,8 +103,8 @@ public:
             // Too large or too small even for a double: infinity or zero.
             const std::string_view token(first, std::size_t(end - first));
             const std::size_t exponent = token.find_first_of("eE");
-            const bool tiny = exponent != std::string_view::npos && exponent + 1 < token.size()
-                && token[exponent + 1] == '-';
+            const bool tiny
+                = exponent != std::string_view::npos && exponent + 1 < token.size() && token[exponent + 1] == '-';
             parsed = tiny ? 0.0 : std::numeric_limits<double>::infinity();
             if (!token.empty() && token[0] == '-')
                 parsed = -parsed;
@@ -319,8 +319,8 @@ void Mesh::loadCutEdgeIndices(const std::string& path, CutEdgeIndices& pairs) co
         std::uint32_t a = 0, b = 0;
         if (!scan.readUnsigned(a) || !scan.readWord() || !scan.readUnsigned(b))
             throw GeometryError("Invalid vertex index");
-        read.first.push_back(CutEdgeIndex {a});
-        read.second.push_back(CutEdgeIndex {b});
+        read.first.push_back(CutEdgeIndex { a });
+        read.second.push_back(CutEdgeIndex { b });
     }
     for (std::size_t i = 0; i < read.first.size(); ++i)
         if (read.first[i].index >= vertices.size() || read.second[i].index >= vertices.size())
@@ -445,7 +445,7 @@ void Mesh::rebuildFromFaces(std::vector<std::uint32_t>& faces)
             const std::uint32_t* f = &faces[3 * i];
             if (!getIsVertexFloating(f[0]) || !getIsVertexFloating(f[1]) || !getIsVertexFloating(f[2]))
                 continue;
-            if (!addFloatingTriangle({f[0], f[1], f[2]}))
+            if (!addFloatingTriangle({ f[0], f[1], f[2] }))
                 throw GeometryError("Mesh construction failure");
             addOpenSides(vertexTriangles[f[0]].front(), nullptr);
             takeFace(i);
@@ -464,7 +464,7 @@ void Mesh::rebuildFromFaces(std::vector<std::uint32_t>& faces)
     while (count > 0) {
         if (i >= count)
             i = 0;
-        const std::uint32_t f[3] = {faces[3 * i], faces[3 * i + 1], faces[3 * i + 2]};
+        const std::uint32_t f[3] = { faces[3 * i], faces[3 * i + 1], faces[3 * i + 2] };
         bool done = false;
         for (std::uint32_t k = 0; k < 3 && !done; ++k) {
             const std::uint32_t from = f[(k + 1) % 3], to = f[k];

@@ -13,7 +13,7 @@ Mesh::~Mesh() = default;
 bool Mesh::addVertex(const Vertex& vertex)
 {
     vertices.push_back(vertex);
-    vertexTriangles.push_back(TriangleList {nullptr});
+    vertexTriangles.push_back(TriangleList { nullptr });
     return true;
 }
 
@@ -26,9 +26,10 @@ void Mesh::clear()
 
 Triangle* Mesh::newTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
 {
-    const std::uint32_t indices[3] = {a, b, c};
-    Triangle* const none[3] = {nullptr, nullptr, nullptr};
-    const std::uint32_t noSides[3] = {Triangle::invalidEdgeIndex, Triangle::invalidEdgeIndex, Triangle::invalidEdgeIndex};
+    const std::uint32_t indices[3] = { a, b, c };
+    Triangle* const none[3] = { nullptr, nullptr, nullptr };
+    const std::uint32_t noSides[3]
+        = { Triangle::invalidEdgeIndex, Triangle::invalidEdgeIndex, Triangle::invalidEdgeIndex };
     triangleStore.push_back(std::unique_ptr<Triangle>(new Triangle(this, indices, none, noSides)));
     return triangleStore.back().get();
 }
@@ -43,7 +44,8 @@ void Mesh::releaseTriangle(Triangle* t)
         if (list.empty())
             list.push_back(nullptr);
     }
-    const auto it = std::find_if(triangleStore.begin(), triangleStore.end(), [t](const auto& p) { return p.get() == t; });
+    const auto it
+        = std::find_if(triangleStore.begin(), triangleStore.end(), [t](const auto& p) { return p.get() == t; });
     if (it != triangleStore.end())
         triangleStore.erase(it);
 }

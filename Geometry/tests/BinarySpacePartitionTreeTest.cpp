@@ -39,7 +39,7 @@ std::vector<double> bruteForce(const std::vector<Point>& points, const Point& q,
 
 TEST(BinarySpacePartitionTree, SingleObject)
 {
-    const std::vector<Point> points {Point(1, 2, 3)};
+    const std::vector<Point> points { Point(1, 2, 3) };
     Tree tree;
     ASSERT_TRUE(tree.construct(pointers(points), 1));
     EXPECT_EQ(tree.getDepth(), 1u);
@@ -59,7 +59,7 @@ TEST(BinarySpacePartitionTree, SingleObject)
 
 TEST(BinarySpacePartitionTree, TwoPointsSplitOnY)
 {
-    const std::vector<Point> points {Point(0, 0, 0), Point(0, 1, 0)};
+    const std::vector<Point> points { Point(0, 0, 0), Point(0, 1, 0) };
     Tree tree;
     tree.construct(pointers(points), 2);
     const InternalNode* root = tree.getRoot();
@@ -77,7 +77,7 @@ TEST(BinarySpacePartitionTree, TwoPointsSplitOnY)
 TEST(BinarySpacePartitionTree, PointOnThePlaneGoesUp)
 {
     // The x midplane of (0..2) passes through the middle point exactly.
-    const std::vector<Point> points {Point(0, 0, 0), Point(1, 0, 0), Point(2, 0, 0)};
+    const std::vector<Point> points { Point(0, 0, 0), Point(1, 0, 0), Point(2, 0, 0) };
     Tree tree;
     tree.construct(pointers(points), 3);
     EXPECT_EQ(tree.getRoot()->getPlane().getp().getX(), 1.0f);
@@ -89,11 +89,11 @@ TEST(BinarySpacePartitionTree, PointOnThePlaneGoesUp)
 
 TEST(BinarySpacePartitionTree, MissingSlotsAreNullAndFar)
 {
-    const std::vector<Point> points {Point(0, 0, 0), Point(3, 0, 0)};
+    const std::vector<Point> points { Point(0, 0, 0), Point(3, 0, 0) };
     Tree tree;
     tree.construct(pointers(points), 2);
     const Point q(1, 0, 0);
-    const Object* found[4] = {&q, &q, &q, &q};
+    const Object* found[4] = { &q, &q, &q, &q };
     double distances[4] = {};
     EXPECT_TRUE(tree.getkNearestNeighbours(4, &q, found, distances));
     EXPECT_EQ(found[0], &points[0]);
@@ -153,7 +153,7 @@ TEST(BinarySpacePartitionTree, CoincidentPointsShareALeaf)
 
 TEST(BinarySpacePartitionTree, CopiesShareTheBuild)
 {
-    const std::vector<Point> points {Point(0, 0, 0), Point(0, 1, 0), Point(5, 5, 5)};
+    const std::vector<Point> points { Point(0, 0, 0), Point(0, 1, 0), Point(5, 5, 5) };
     Tree copy;
     {
         Tree tree;

@@ -28,7 +28,7 @@ Cloud planeCloud(unsigned seed)
 // The triangles reachable from `start` through shared sides.
 std::size_t pieceSize(const Triangle* start)
 {
-    std::set<const Triangle*> seen {start};
+    std::set<const Triangle*> seen { start };
     std::queue<const Triangle*> todo;
     todo.push(start);
     while (!todo.empty()) {
@@ -47,7 +47,7 @@ std::size_t pieceSize(const Triangle* start)
 
 TEST(TriMeshConstruct, PlaneCloudBecomesOnePieceFacingUp)
 {
-    for (unsigned seed : {1u, 2u, 3u}) {
+    for (unsigned seed : { 1u, 2u, 3u }) {
         Mesh mesh;
         mesh.construct(planeCloud(seed));
         ASSERT_EQ(mesh.getNumberOfVertices(), 100u);
@@ -79,8 +79,8 @@ TEST(TriMeshConstruct, SeedIsTheClosestPairFacingUp)
     // Points 5 and 9 become the closest pair.
     Cloud moved;
     for (std::uint32_t i = 0; i < cloud.getNumberOfPoints(); ++i)
-        moved.addPoint(i == 9 ? Point(cloud.getPoint(5).getX() + 0.01, cloud.getPoint(5).getY(), 0.0)
-                              : cloud.getPoint(i));
+        moved.addPoint(
+            i == 9 ? Point(cloud.getPoint(5).getX() + 0.01, cloud.getPoint(5).getY(), 0.0) : cloud.getPoint(i));
     Mesh mesh;
     mesh.construct(moved);
     const Triangle* seed = MeshInspector::vertexTriangles(mesh, 5).front();
@@ -103,8 +103,8 @@ TEST(TriMeshConstruct, CloudSeenEdgeOnCannotStart)
 TEST(TriMeshConstruct, SmallCloudEnds)
 {
     Cloud cloud;
-    for (const Point& p : {Point(0, 0, 0), Point(0.9, 0, 0), Point(0.5, 1, 0), Point(2, 0.2, 0), Point(1.5, 1.5, 0),
-             Point(-0.5, 1.2, 0), Point(0, 0, 0)}) // the last a copy of the first
+    for (const Point& p : { Point(0, 0, 0), Point(0.9, 0, 0), Point(0.5, 1, 0), Point(2, 0.2, 0), Point(1.5, 1.5, 0),
+             Point(-0.5, 1.2, 0), Point(0, 0, 0) }) // the last a copy of the first
         cloud.addPoint(p);
     Mesh mesh;
     mesh.construct(cloud);
@@ -117,12 +117,12 @@ TEST(TriMeshConstruct, SmallCloudEnds)
 TEST(TriMeshConstruct, CandidateSearch)
 {
     Mesh mesh;
-    for (const Point& p : {Point(0, 0, 0), Point(1, 0, 0), Point(2, 0, 0), Point(0.5, 1, 0), Point(0.5, 1, 0),
-             Point(0.5, -0.5, 0), Point(0.5, 3, 0)})
+    for (const Point& p : { Point(0, 0, 0), Point(1, 0, 0), Point(2, 0, 0), Point(0.5, 1, 0), Point(0.5, 1, 0),
+             Point(0.5, -0.5, 0), Point(0.5, 3, 0) })
         MeshInspector::addVertex(mesh, p);
     // 2 is collinear, 5 faces down, 3 and 4 tie (4 is earlier), 6 is worse.
-    MeshInspector::CandidateLists lists {{2, 5, 6, 4, 3, 1}, {0, 4, 3, 2}, {}, {}, {}, {}, {}};
-    MeshInspector::CandidateCounts counts {6, 4, 0, 0, 0, 0, 0};
+    MeshInspector::CandidateLists lists { { 2, 5, 6, 4, 3, 1 }, { 0, 4, 3, 2 }, {}, {}, {}, {}, {} };
+    MeshInspector::CandidateCounts counts { 6, 4, 0, 0, 0, 0, 0 };
     std::uint32_t chosen = 99;
     double value = 0;
     bool floating = false;
@@ -131,17 +131,17 @@ TEST(TriMeshConstruct, CandidateSearch)
     EXPECT_TRUE(floating);
     EXPECT_EQ(counts[0], 5u);
     EXPECT_EQ(std::vector<std::uint32_t>(lists[0].begin(), lists[0].begin() + counts[0]),
-        std::vector<std::uint32_t>({2, 5, 6, 4, 3}));
+        std::vector<std::uint32_t>({ 2, 5, 6, 4, 3 }));
     EXPECT_EQ(counts[1], 3u);
     EXPECT_EQ(std::vector<std::uint32_t>(lists[1].begin(), lists[1].begin() + counts[1]),
-        std::vector<std::uint32_t>({0, 3, 2}));
+        std::vector<std::uint32_t>({ 0, 3, 2 }));
 
     // Facing the other way only 5 remains usable.
     ASSERT_TRUE(MeshInspector::getMinrTSqr(mesh, 0, 1, lists, counts, Vector(0, 0, -1), chosen, value, nullptr));
     EXPECT_EQ(chosen, 5u);
     // Nothing usable: outputs untouched.
-    MeshInspector::CandidateLists none {{2}, {}, {}, {}, {}, {}, {}};
-    MeshInspector::CandidateCounts noneCounts {1, 0, 0, 0, 0, 0, 0};
+    MeshInspector::CandidateLists none { { 2 }, {}, {}, {}, {}, {}, {} };
+    MeshInspector::CandidateCounts noneCounts { 1, 0, 0, 0, 0, 0, 0 };
     chosen = 42;
     EXPECT_FALSE(MeshInspector::getMinrTSqr(mesh, 0, 1, none, noneCounts, Vector(0, 0, 1), chosen, value, nullptr));
     EXPECT_EQ(chosen, 42u);

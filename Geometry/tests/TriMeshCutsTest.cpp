@@ -28,8 +28,8 @@ std::vector<std::uint32_t> indices(const std::vector<ZENT::Geometry::ThreeDimens
 // A closed surface: an octahedron.
 void octahedron(std::vector<Point>& points, Faces& faces)
 {
-    points = {Point(1, 0, 0), Point(-1, 0, 0), Point(0, 1, 0), Point(0, -1, 0), Point(0, 0, 1), Point(0, 0, -1)};
-    faces = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
+    points = { Point(1, 0, 0), Point(-1, 0, 0), Point(0, 1, 0), Point(0, -1, 0), Point(0, 0, 1), Point(0, 0, -1) };
+    faces = { { 0, 2, 4 }, { 2, 1, 4 }, { 1, 3, 4 }, { 3, 0, 4 }, { 2, 0, 5 }, { 1, 2, 5 }, { 3, 1, 5 }, { 0, 3, 5 } };
 }
 
 } // namespace
@@ -47,10 +47,10 @@ TEST(TriMeshCut, CutAcrossATubeAddsThePathVertices)
     const std::uint32_t before = mesh.getNumberOfVertices();
     ASSERT_TRUE(mesh.makeCut(cutAtMinimum, 0, 2));
 
-    const std::vector<std::uint32_t> path {6, 18, 30, 42, 54};
+    const std::vector<std::uint32_t> path { 6, 18, 30, 42, 54 };
     EXPECT_EQ(mesh.getNumberOfVertices(), before + path.size());
     EXPECT_EQ(indices(mesh.getCutEdgeIndices().first), path);
-    EXPECT_EQ(indices(mesh.getCutEdgeIndices().second), std::vector<std::uint32_t>({60, 61, 62, 63, 64}));
+    EXPECT_EQ(indices(mesh.getCutEdgeIndices().second), std::vector<std::uint32_t>({ 60, 61, 62, 63, 64 }));
     for (std::size_t i = 0; i < path.size(); ++i)
         EXPECT_EQ(mesh.getVertex(60 + std::uint32_t(i)).getPoint3D(), mesh.getVertex(path[i]).getPoint3D());
 
@@ -62,7 +62,8 @@ TEST(TriMeshCut, CutAcrossATubeAddsThePathVertices)
         EXPECT_TRUE(mesh.getIsVertexAttached(60 + std::uint32_t(i)));
     }
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-        EXPECT_FALSE(mesh.getDoesEdgeExist(path[i], path[i + 1], nullptr) && mesh.getDoesEdgeExist(path[i + 1], path[i], nullptr));
+        EXPECT_FALSE(mesh.getDoesEdgeExist(path[i], path[i + 1], nullptr)
+            && mesh.getDoesEdgeExist(path[i + 1], path[i], nullptr));
     }
     Mesh::TriangleList list;
     Mesh::TriangleList::iterator first, last;
@@ -90,7 +91,7 @@ TEST(TriMeshCut, StartsAtTheExtremeBoundaryVertex)
     load(mesh, points, faces);
     // Largest x: k = 0 of ring 0; the second axis taken positively.
     ASSERT_TRUE(mesh.makeCut(cutAtMaximum, 0, 2));
-    EXPECT_EQ(indices(mesh.getCutEdgeIndices().first), std::vector<std::uint32_t>({0, 12, 24, 36}));
+    EXPECT_EQ(indices(mesh.getCutEdgeIndices().first), std::vector<std::uint32_t>({ 0, 12, 24, 36 }));
     // Cutting again starts afresh on the cut mesh.
     const auto count = mesh.getNumberOfVertices();
     if (mesh.makeCut(cutAtMinimum, 0, 2))
@@ -127,7 +128,7 @@ TEST(TriMeshCut, ClosedSurfaceCannotBeCut)
 TEST(TriMeshCorners, RectangleGivesItsCornersInOrder)
 {
     Mesh mesh;
-    load(mesh, {Point(0, 0, 0), Point(4, 0, 0), Point(4, 2, 0), Point(0, 2, 0)}, {{0, 1, 2}, {0, 2, 3}});
+    load(mesh, { Point(0, 0, 0), Point(4, 0, 0), Point(4, 2, 0), Point(0, 2, 0) }, { { 0, 1, 2 }, { 0, 2, 3 } });
     Point corners[4];
     mesh.getCorners(corners);
     // a and b diagonally opposite, c and e the other two, in loop order.
@@ -135,7 +136,7 @@ TEST(TriMeshCorners, RectangleGivesItsCornersInOrder)
     EXPECT_EQ((corners[1] - corners[3]).lSqr(), 20.0);
     std::set<std::pair<float, float>> all;
     for (const Point& p : corners)
-        all.insert({p.getX(), p.getY()});
+        all.insert({ p.getX(), p.getY() });
     EXPECT_EQ(all.size(), 4u);
     // Consecutive corners are neighbours on the rectangle.
     for (int i = 0; i < 4; ++i) {
@@ -148,12 +149,12 @@ TEST(TriMeshCorners, GentleBoundaryGivesTheFirstFourPositions)
 {
     // A fan of 12 triangles round a centre: the boundary turns 30 degrees at
     // every vertex, never more than 80.
-    std::vector<Point> points {Point(0, 0, 0)};
+    std::vector<Point> points { Point(0, 0, 0) };
     Faces faces;
     const double pi = std::acos(-1.0);
     for (std::uint32_t k = 0; k < 12; ++k) {
         points.emplace_back(std::cos(2 * pi * k / 12), std::sin(2 * pi * k / 12), 0.0);
-        faces.push_back({0, 1 + k, 1 + (k + 1) % 12});
+        faces.push_back({ 0, 1 + k, 1 + (k + 1) % 12 });
     }
     Mesh mesh;
     load(mesh, points, faces);
@@ -181,7 +182,7 @@ TEST(TriMeshExtremeBoundary, LongestRunBetweenCorners)
 TEST(TriMeshNormals, SingleTriangleGivesItsNormal)
 {
     Mesh mesh;
-    load(mesh, {Point(0, 0, 0), Point(0, 2, 0), Point(0, 0, 3)}, {{0, 1, 2}});
+    load(mesh, { Point(0, 0, 0), Point(0, 2, 0), Point(0, 0, 3) }, { { 0, 1, 2 } });
     for (std::uint32_t v = 0; v < 3; ++v) {
         const Vector n = MeshInspector::getVertexNormal(mesh, v);
         EXPECT_DOUBLE_EQ(n.getdX(), 1.0);

@@ -72,8 +72,8 @@ TEST_F(TriMeshFiles, SaveAndLoadGiveTheSameMesh)
 TEST_F(TriMeshFiles, WritesTheTextLayout)
 {
     Mesh one;
-    MeshInspector::loadText(one, objText({Point(0, 0, 0), Point(1, 0, 0), Point(0, 1.5, -2)}, {{0, 1, 2}}));
-    one.getVertex(1).setPoint2D({0.25, -1});
+    MeshInspector::loadText(one, objText({ Point(0, 0, 0), Point(1, 0, 0), Point(0, 1.5, -2) }, { { 0, 1, 2 } }));
+    one.getVertex(1).setPoint2D({ 0.25, -1 });
     one.save(folder.drive("one.obj"), false, false);
     EXPECT_EQ(folder.read("one.obj"),
         "# Triangle mesh\ng Vertices\nv 0.000000 0.000000 0.000000\nv 1.000000 0.000000 0.000000\n"
@@ -92,7 +92,7 @@ TEST_F(TriMeshFiles, WritesTheTextLayout)
 TEST_F(TriMeshFiles, TwoDimensionalPointsRoundTrip)
 {
     for (std::uint32_t v = 0; v < mesh.getNumberOfVertices(); ++v)
-        mesh.getVertex(v).setPoint2D({v * 0.5, 10.0 - v});
+        mesh.getVertex(v).setPoint2D({ v * 0.5, 10.0 - v });
     mesh.save(folder.drive("uv.obj"), true, false);
     Mesh loaded;
     const FileContents contents = loaded.load(folder.drive("uv.obj"));
@@ -122,23 +122,24 @@ TEST_F(TriMeshFiles, RefusesBadFiles)
         const char* error;
     };
     const Case cases[] = {
-        {"empty", "", "File does not contain 3D data"},
-        {"vt only", "vt 1 2\nf 1 2 3\n", "File does not contain 3D data"},
-        {"three of four 2D", four + "vt 0 0\nvt 1 0\nvt 0 1\nf 1 2 3\n", "Invalid number of 2D coordinates"},
-        {"five of four 2D", four + "vt 0 0\nvt 1 0\nvt 0 1\nvt 1 1\nvt 2 2\nf 1 2 3\n",
-            "Invalid number of 2D coordinates"},
-        {"index 9 first", four + four + "f 9 1 2\n", "Invalid vertex index"},
-        {"index 9 second", four + four + "f 1 9 2\n", "Invalid vertex index"},
-        {"index 9 third", four + four + "f 1 2 9\n", "Invalid vertex index"},
-        {"index 0", four + "f 0 1 2\n", "Invalid vertex index"},
-        {"index negative", four + "f 1 -2 3\n", "Invalid vertex index"},
-        {"index huge", four + "f 1 2 99999999999999999999999\n", "Invalid vertex index"},
-        {"repeated vertex", four + "f 1 1 2\n", "Mesh construction failure"},
-        {"side shared three times", four + "v 0 -1 0\nf 1 2 3\nf 2 1 4\nf 2 1 5\n", "Mesh construction failure"},
-        {"same face twice", four + "f 1 2 3\nf 1 2 3\n", "Mesh construction failure"},
-        {"too many faces", four + "f 1 2 3\nf 1 2 4\nf 1 3 4\nf 2 3 4\nf 1 2 3\nf 1 2 4\nf 1 3 4\nf 2 3 4\n"
+        { "empty", "", "File does not contain 3D data" },
+        { "vt only", "vt 1 2\nf 1 2 3\n", "File does not contain 3D data" },
+        { "three of four 2D", four + "vt 0 0\nvt 1 0\nvt 0 1\nf 1 2 3\n", "Invalid number of 2D coordinates" },
+        { "five of four 2D", four + "vt 0 0\nvt 1 0\nvt 0 1\nvt 1 1\nvt 2 2\nf 1 2 3\n",
+            "Invalid number of 2D coordinates" },
+        { "index 9 first", four + four + "f 9 1 2\n", "Invalid vertex index" },
+        { "index 9 second", four + four + "f 1 9 2\n", "Invalid vertex index" },
+        { "index 9 third", four + four + "f 1 2 9\n", "Invalid vertex index" },
+        { "index 0", four + "f 0 1 2\n", "Invalid vertex index" },
+        { "index negative", four + "f 1 -2 3\n", "Invalid vertex index" },
+        { "index huge", four + "f 1 2 99999999999999999999999\n", "Invalid vertex index" },
+        { "repeated vertex", four + "f 1 1 2\n", "Mesh construction failure" },
+        { "side shared three times", four + "v 0 -1 0\nf 1 2 3\nf 2 1 4\nf 2 1 5\n", "Mesh construction failure" },
+        { "same face twice", four + "f 1 2 3\nf 1 2 3\n", "Mesh construction failure" },
+        { "too many faces",
+            four + "f 1 2 3\nf 1 2 4\nf 1 3 4\nf 2 3 4\nf 1 2 3\nf 1 2 4\nf 1 3 4\nf 2 3 4\n"
                 + "f 1 2 3\nf 1 2 4\nf 1 3 4\nf 2 3 4\nf 1 2 3\n",
-            "Mesh construction failure"},
+            "Mesh construction failure" },
     };
     for (const Case& c : cases) {
         Mesh m;
@@ -177,17 +178,17 @@ TEST_F(TriMeshFiles, ReadsLooseText)
     Mesh m;
     loadFromText(m, "loose.obj", text);
     EXPECT_EQ(m.getNumberOfVertices(), 3u);
-    EXPECT_EQ(canonicalTriangles(m), Faces({{0, 1, 2}}));
+    EXPECT_EQ(canonicalTriangles(m), Faces({ { 0, 1, 2 } }));
 }
 
 TEST_F(TriMeshFiles, SeparatePiecesLoad)
 {
-    std::vector<Point> two = {Point(0, 0, 0), Point(1, 0, 0), Point(0, 1, 0), Point(5, 0, 0), Point(6, 0, 0),
-        Point(5, 1, 0), Point(9, 9, 9)};
+    std::vector<Point> two = { Point(0, 0, 0), Point(1, 0, 0), Point(0, 1, 0), Point(5, 0, 0), Point(6, 0, 0),
+        Point(5, 1, 0), Point(9, 9, 9) };
     Mesh m;
-    loadFromText(m, "pieces.obj", objText(two, {{0, 1, 2}, {3, 4, 5}}));
+    loadFromText(m, "pieces.obj", objText(two, { { 0, 1, 2 }, { 3, 4, 5 } }));
     EXPECT_EQ(m.getNumberOfVertices(), 6u); // the unused vertex is dropped
-    EXPECT_EQ(canonicalTriangles(m), Faces({{0, 1, 2}, {3, 4, 5}}));
+    EXPECT_EQ(canonicalTriangles(m), Faces({ { 0, 1, 2 }, { 3, 4, 5 } }));
 }
 
 TEST_F(TriMeshFiles, CutIndicesRoundTrip)
@@ -219,7 +220,7 @@ TEST_F(TriMeshFiles, CutIndicesRoundTrip)
 
 TEST_F(TriMeshFiles, BadCutIndicesAreRefused)
 {
-    for (const char* text : {"3, 17\nfour, 18\n", "3, 12\n", "3, 4294967296\n", "3,\n"}) {
+    for (const char* text : { "3, 17\nfour, 18\n", "3, 12\n", "3, 4294967296\n", "3,\n" }) {
         folder.write("part.obj", objText(points, faces));
         folder.write("part_cut_indices.txt", text);
         Mesh m;
@@ -249,11 +250,13 @@ TEST_F(TriMeshFiles, ReportsProgress)
     mesh.setProgressListener(&recorder);
     const std::string path = folder.drive("p.obj");
     mesh.save(path, false, false);
-    EXPECT_EQ(recorder.texts, std::vector<std::string>({"Initialising file save: " + path + ".",
-                                  "Writing 3D coordinates...", "Writing connectivity information..."}));
+    EXPECT_EQ(recorder.texts,
+        std::vector<std::string>({ "Initialising file save: " + path + ".", "Writing 3D coordinates...",
+            "Writing connectivity information..." }));
     // 12 vertices then 12 faces; the last value carries over between sections.
-    EXPECT_EQ(recorder.percentages, std::vector<std::uint32_t>({1, 9, 17, 26, 34, 42, 51, 59, 67, 76, 84, 92, 1, 9,
-                                        17, 26, 34, 42, 51, 59, 67, 76, 84, 92}));
+    EXPECT_EQ(recorder.percentages,
+        std::vector<std::uint32_t>(
+            { 1, 9, 17, 26, 34, 42, 51, 59, 67, 76, 84, 92, 1, 9, 17, 26, 34, 42, 51, 59, 67, 76, 84, 92 }));
 
     recorder.texts.clear();
     recorder.percentages.clear();
@@ -261,8 +264,8 @@ TEST_F(TriMeshFiles, ReportsProgress)
     loaded.setProgressListener(&recorder);
     loaded.load(path);
     EXPECT_EQ(recorder.texts,
-        std::vector<std::string>({"Initialising file load: p.obj.", "Reading 3D coordinates...",
-            "Reading connectivity information...", "Constructing triangle mesh..."}));
+        std::vector<std::string>({ "Initialising file load: p.obj.", "Reading 3D coordinates...",
+            "Reading connectivity information...", "Constructing triangle mesh..." }));
     ASSERT_FALSE(recorder.percentages.empty());
     EXPECT_EQ(recorder.percentages.back(), 92u); // 1 + 100 * 11 / 12
 }

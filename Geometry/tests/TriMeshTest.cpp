@@ -16,7 +16,7 @@ struct TriMeshEdge : ::testing::Test {
     {
         for (std::uint32_t i = 0; i < 13; ++i)
             MeshInspector::addVertex(mesh, Point(double(i), double(i * i % 5), 0.0));
-        ASSERT_TRUE(MeshInspector::addFloatingTriangle(mesh, {10, 11, 12}));
+        ASSERT_TRUE(MeshInspector::addFloatingTriangle(mesh, { 10, 11, 12 }));
         t = mesh.getVertexArbitraryEdge(10).getTriangle();
         ASSERT_NE(t, nullptr);
     }
@@ -29,7 +29,7 @@ TEST_F(TriMeshEdge, EdgesRunOppositeTheirVertex)
     struct Case {
         std::uint32_t side, org, dest;
     };
-    for (const Case c : {Case {0, 11, 12}, Case {1, 12, 10}, Case {2, 10, 11}}) {
+    for (const Case c : { Case { 0, 11, 12 }, Case { 1, 12, 10 }, Case { 2, 10, 11 } }) {
         const Edge e = t->getEdge(c.side);
         EXPECT_EQ(e.org(), c.org) << c.side;
         EXPECT_EQ(e.dest(), c.dest) << c.side;
@@ -52,7 +52,7 @@ TEST_F(TriMeshEdge, EveryEdgeIsBoundary)
         EXPECT_EQ(t->getAdjacentTriangle(i + 3), nullptr);
         EXPECT_EQ(t->getAdjacentTriangleEdgeIndex(i), Triangle::invalidEdgeIndex);
     }
-    for (std::uint32_t v : {10u, 11u, 12u}) {
+    for (std::uint32_t v : { 10u, 11u, 12u }) {
         EXPECT_TRUE(mesh.getIsBoundaryVertex(v));
         EXPECT_TRUE(mesh.getIsVertexAttached(v));
         EXPECT_FALSE(mesh.getIsVertexFloating(v));
@@ -111,6 +111,20 @@ TEST_F(TriMeshEdge, ComplimentIsTheReverseSide)
     EXPECT_EQ(k, -1);
 }
 
+TEST_F(TriMeshEdge, AdmissableVertexLiesAcrossTheEdge)
+{
+    // Side 0 runs 11 -> 12; the triangle (11, v, 12) across it faces the same
+    // way only when v lies on the far side from vertex 10.
+    const Point p10 = mesh.getVertex(10).getPoint3D();
+    const Point p11 = mesh.getVertex(11).getPoint3D();
+    const Point p12 = mesh.getVertex(12).getPoint3D();
+    const Point middle((p11.getX() + p12.getX()) / 2, (p11.getY() + p12.getY()) / 2, 0);
+    MeshInspector::addVertex(mesh, middle + (middle - p10)); // 13: beyond the edge
+    MeshInspector::addVertex(mesh, middle - (middle - p10) * 0.5); // 14: on 10's side
+    EXPECT_TRUE(MeshInspector::getIsVertexAdmissable(mesh, t->getEdge(0), 13));
+    EXPECT_FALSE(MeshInspector::getIsVertexAdmissable(mesh, t->getEdge(0), 14));
+}
+
 TEST_F(TriMeshEdge, PrintWritesOneHexPrefix)
 {
     ::testing::internal::CaptureStdout();
@@ -129,13 +143,13 @@ TEST(TriMeshMesh, FloatingTriangleNeedsThreeDistinctVertices)
     Mesh mesh;
     for (int i = 0; i < 4; ++i)
         MeshInspector::addVertex(mesh, Point(i, i * i, 0));
-    EXPECT_FALSE(MeshInspector::addFloatingTriangle(mesh, {0, 1}));
-    EXPECT_FALSE(MeshInspector::addFloatingTriangle(mesh, {0, 1, 1}));
-    EXPECT_FALSE(MeshInspector::addFloatingTriangle(mesh, {0, 1, 9}));
+    EXPECT_FALSE(MeshInspector::addFloatingTriangle(mesh, { 0, 1 }));
+    EXPECT_FALSE(MeshInspector::addFloatingTriangle(mesh, { 0, 1, 1 }));
+    EXPECT_FALSE(MeshInspector::addFloatingTriangle(mesh, { 0, 1, 9 }));
     EXPECT_TRUE(mesh.getIsVertexFloating(0));
-    EXPECT_TRUE(MeshInspector::addFloatingTriangle(mesh, {0, 1, 2}));
+    EXPECT_TRUE(MeshInspector::addFloatingTriangle(mesh, { 0, 1, 2 }));
     // A vertex already used: nothing added, still true.
-    EXPECT_TRUE(MeshInspector::addFloatingTriangle(mesh, {2, 3, 1}));
+    EXPECT_TRUE(MeshInspector::addFloatingTriangle(mesh, { 2, 3, 1 }));
     EXPECT_TRUE(mesh.getIsVertexFloating(3));
 }
 
@@ -144,7 +158,7 @@ TEST(TriMeshMesh, CleanRenumbersAttachedVertices)
     Mesh mesh;
     for (int i = 0; i < 5; ++i)
         MeshInspector::addVertex(mesh, Point(i, i * i, 0));
-    ASSERT_TRUE(MeshInspector::addFloatingTriangle(mesh, {4, 1, 2}));
+    ASSERT_TRUE(MeshInspector::addFloatingTriangle(mesh, { 4, 1, 2 }));
     MeshInspector::clean(mesh);
     ASSERT_EQ(mesh.getNumberOfVertices(), 3u);
     EXPECT_EQ(mesh.getVertex(0).getPoint3D(), Point(1, 1, 0));
@@ -154,7 +168,7 @@ TEST(TriMeshMesh, CleanRenumbersAttachedVertices)
     ASSERT_NE(t, nullptr);
     std::uint32_t a, b, c;
     t->getVertexIndices(a, b, c);
-    EXPECT_EQ(std::vector<std::uint32_t>({a, b, c}), std::vector<std::uint32_t>({2, 0, 1}));
+    EXPECT_EQ(std::vector<std::uint32_t>({ a, b, c }), std::vector<std::uint32_t>({ 2, 0, 1 }));
     for (std::uint32_t v = 0; v < 3; ++v)
         EXPECT_EQ(mesh.getVertexArbitraryEdge(v).getTriangle(), t);
 }

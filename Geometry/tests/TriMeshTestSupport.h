@@ -33,10 +33,20 @@ struct MeshInspector {
     {
         return m.getExtremeBoundaryVertexIndices(a, b);
     }
-    static std::string getCutEdgeIndicesFileName(const std::string& stem) { return Mesh::getCutEdgeIndicesFileName(stem); }
-    static const std::vector<Triangle*>& vertexTriangles(const Mesh& m, std::uint32_t v) { return m.vertexTriangles[v]; }
+    static std::string getCutEdgeIndicesFileName(const std::string& stem)
+    {
+        return Mesh::getCutEdgeIndicesFileName(stem);
+    }
+    static const std::vector<Triangle*>& vertexTriangles(const Mesh& m, std::uint32_t v)
+    {
+        return m.vertexTriangles[v];
+    }
     static bool connect(Triangle* t, std::uint32_t i, Triangle* t2, std::uint32_t j) { return t->connect(i, t2, j); }
     static Edge edge(Triangle* t, std::uint32_t i) { return Edge(t, i); }
+    static bool getIsVertexAdmissable(const Mesh& m, const Edge& e, std::uint32_t v)
+    {
+        return m.getIsVertexAdmissable(e, v);
+    }
     static std::uint32_t edgeIndex(const Edge& e) { return e.getTriangleEdgeIndex(); }
     static bool getDoesContainEdgeCompliment(const Triangle* t, std::uint32_t a, std::uint32_t b, int& k)
     {
@@ -68,10 +78,12 @@ inline std::string objText(const std::vector<Point>& points, const std::vector<s
 {
     std::string text = "g Vertices\n";
     for (const Point& p : points)
-        text += "v " + std::to_string(p.getX()) + " " + std::to_string(p.getY()) + " " + std::to_string(p.getZ()) + "\n";
+        text
+            += "v " + std::to_string(p.getX()) + " " + std::to_string(p.getY()) + " " + std::to_string(p.getZ()) + "\n";
     text += "\ng Faces\n";
     for (const auto& f : faces)
-        text += "f " + std::to_string(f[0] + 1) + " " + std::to_string(f[1] + 1) + " " + std::to_string(f[2] + 1) + "\n";
+        text
+            += "f " + std::to_string(f[0] + 1) + " " + std::to_string(f[1] + 1) + " " + std::to_string(f[2] + 1) + "\n";
     return text;
 }
 
@@ -89,14 +101,14 @@ inline void tube(std::uint32_t around, std::uint32_t rings, std::vector<Point>& 
         for (std::uint32_t k = 0; k < around; ++k) {
             const std::uint32_t a = r * around + k, b = r * around + (k + 1) % around;
             const std::uint32_t c = a + around, d = b + around;
-            faces.push_back({a, b, d});
-            faces.push_back({a, d, c});
+            faces.push_back({ a, b, d });
+            faces.push_back({ a, d, c });
         }
 }
 
 // A flat grid of (nx + 1) x (ny + 1) vertices at z = 0, triangles facing +z.
-inline void grid(std::uint32_t nx, std::uint32_t ny, std::vector<Point>& points,
-    std::vector<std::vector<std::uint32_t>>& faces)
+inline void grid(
+    std::uint32_t nx, std::uint32_t ny, std::vector<Point>& points, std::vector<std::vector<std::uint32_t>>& faces)
 {
     for (std::uint32_t j = 0; j <= ny; ++j)
         for (std::uint32_t i = 0; i <= nx; ++i)
@@ -104,8 +116,8 @@ inline void grid(std::uint32_t nx, std::uint32_t ny, std::vector<Point>& points,
     for (std::uint32_t j = 0; j < ny; ++j)
         for (std::uint32_t i = 0; i < nx; ++i) {
             const std::uint32_t a = j * (nx + 1) + i, b = a + 1, c = a + nx + 1, d = c + 1;
-            faces.push_back({a, b, d});
-            faces.push_back({a, d, c});
+            faces.push_back({ a, b, d });
+            faces.push_back({ a, d, c });
         }
 }
 
@@ -124,7 +136,7 @@ inline std::vector<std::vector<std::uint32_t>> canonicalTriangles(const Mesh& me
         for (int i = 1; i < 3; ++i)
             if (v[i] < v[m])
                 m = i;
-        out.push_back({v[m], v[(m + 1) % 3], v[(m + 2) % 3]});
+        out.push_back({ v[m], v[(m + 1) % 3], v[(m + 2) % 3] });
     }
     std::sort(out.begin(), out.end());
     return out;

@@ -80,7 +80,7 @@ using KdTree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<
 
 const CloudAdaptor& adaptor()
 {
-    static const CloudAdaptor a {data().points};
+    static const CloudAdaptor a { data().points };
     return a;
 }
 
@@ -100,7 +100,7 @@ std::size_t mismatches(std::uint32_t k)
     std::vector<float> squared(k);
     for (const Point& q : data().queries) {
         tree().getkNearestNeighbours(k, &q, found.data(), distances.data());
-        const float xyz[3] = {q.getX(), q.getY(), q.getZ()};
+        const float xyz[3] = { q.getX(), q.getY(), q.getZ() };
         kdTree().knnSearch(xyz, k, indices.data(), squared.data());
         for (std::uint32_t i = 0; i < k; ++i)
             if (std::fabs(distances[i] - std::sqrt(double(squared[i]))) > 1e-5 * (1.0 + distances[i])) {
@@ -163,7 +163,7 @@ void BM_NanoflannKNearest(benchmark::State& state)
     std::size_t i = 0;
     for (auto _ : state) {
         const Point& q = data().queries[i++ % queryCount];
-        const float xyz[3] = {q.getX(), q.getY(), q.getZ()};
+        const float xyz[3] = { q.getX(), q.getY(), q.getZ() };
         t.knnSearch(xyz, k, indices.data(), squared.data());
         benchmark::DoNotOptimize(indices.data());
     }
@@ -174,8 +174,7 @@ BENCHMARK(BM_NanoflannKNearest)->Arg(1)->Arg(8)->Arg(64);
 void BM_NanoflannMissing(benchmark::State& state)
 {
     state.SkipWithError("nanoflann is not installed (Debian: libnanoflann-dev): no reference in this run");
-    for (auto _ : state) {
-    }
+    for (auto _ : state) { }
 }
 BENCHMARK(BM_NanoflannMissing);
 #endif
