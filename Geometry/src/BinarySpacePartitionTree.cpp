@@ -28,8 +28,6 @@ struct BuildTask {
     std::vector<std::uint32_t> indices;
     BoundingBoxAA region;
     std::uint32_t depth;
-    // Levels in a row above this task whose split separated nothing.
-    std::uint32_t idleLevels;
 };
 
 struct SearchTask {
@@ -37,20 +35,18 @@ struct SearchTask {
     double distance;
 };
 
-// Distinct points come apart within this many halvings of a float-sized
-// region; past it the objects are kept together in one leaf.
-constexpr std::uint32_t maxIdleLevels = 320;
-
-bool allCoincident(const std::vector<const Object*>& objects, const std::vector<std::uint32_t>& indices)
+bool sameBox(const BoundingBoxAA& a, const BoundingBoxAA& b)
 {
-    const BoundingBoxAA first = objects[indices.front()]->getBoundingBox();
-    for (std::uint32_t i : indices) {
-        const BoundingBoxAA box = objects[i]->getBoundingBox();
-        if (box.getp() != first.getp() || box.getd().getdX() != first.getd().getdX()
-            || box.getd().getdY() != first.getd().getdY() || box.getd().getdZ() != first.getd().getdZ())
-            return false;
-    }
-    return true;
+    return a.getp() == b.getp() && a.getd().getdX() == b.getd().getdX() && a.getd().getdY() == b.getd().getdY()
+        && a.getd().getdZ() == b.getd().getdZ();
+}
+
+BoundingBoxAA boxOf(const std::vector<const Object*>& objects, const std::vector<std::uint32_t>& indices)
+{
+    BoundingBoxAA box = objects[indices.front()]->getBoundingBox();
+    for (std::uint32_t i : indices)
+        box.expand(objects[i]->getBoundingBox());
+    return box;
 }
 
 } // namespace
@@ -74,7 +70,7 @@ bool Tree::construct(const std::vector<const Object*>& objects, std::uint32_t co
     std::vector<std::uint32_t> all(count);
     for (std::uint32_t i = 0; i < count; ++i)
         all[i] = i;
-    stack.push_back(BuildTask { root, std::move(all), region, 0, 0 });
+    stack.push_back(BuildTask { root, std::move(all), region, 0 });
 
     std::vector<std::uint32_t> up[3], down[3];
     while (!stack.empty()) {
@@ -109,7 +105,6 @@ bool Tree::construct(const std::vector<const Object*>& objects, std::uint32_t co
         InternalNode* node = task.node;
         node->setPlane(planes[taken]);
         const bool separated = !up[taken].empty() && !down[taken].empty();
-        const std::uint32_t idle = separated ? 0 : task.idleLevels + 1;
         Vector halfSize = d;
         halfSize.set(taken, d.get(taken) / 2.0);
         const BoundingBoxAA upRegion(p + Vector(taken, d.get(taken) / 2.0), halfSize);
@@ -119,15 +114,22 @@ bool Tree::construct(const std::vector<const Object*>& objects, std::uint32_t co
             std::vector<std::uint32_t>& list = side == 0 ? up[taken] : down[taken];
             if (list.empty())
                 continue;
+            BoundingBoxAA childRegion = side == 0 ? upRegion : downRegion;
+            bool stuck = false;
+            if (list.size() >= 2 && !separated) {
+                // No midplane of this region parts the objects (halving one
+                // axis need never help): go on in their own bounding box. When
+                // that is the region already, nothing can part them (coincident
+                // points, or points a float apart): they share one leaf.
+                childRegion = boxOf(objects, list);
+                stuck = sameBox(childRegion, task.region)
+                    || sameBox(childRegion, BoundingBoxAA(childRegion.getp(), Vector()));
+            }
             Node* child = nullptr;
-            // A list that no plane splits any more (coincident objects, or
-            // points closer than the region can be halved) becomes one leaf.
-            const bool stuck
-                = list.size() >= 2 && !separated && (idle >= maxIdleLevels || allCoincident(objects, list));
             if (list.size() >= 2 && !stuck) {
                 InternalNode* internal = nodes->make<InternalNode>();
                 child = internal;
-                stack.push_back(BuildTask { internal, list, side == 0 ? upRegion : downRegion, task.depth + 1, idle });
+                stack.push_back(BuildTask { internal, list, childRegion, task.depth + 1 });
             } else {
                 LeafNode* leaf = nodes->make<LeafNode>(objects[list[0]]);
                 for (std::size_t i = 1; i < list.size(); ++i)
