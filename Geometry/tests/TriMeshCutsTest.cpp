@@ -32,6 +32,25 @@ void octahedron(std::vector<Point>& points, Faces& faces)
     faces = { { 0, 2, 4 }, { 2, 1, 4 }, { 1, 3, 4 }, { 3, 0, 4 }, { 2, 0, 5 }, { 1, 2, 5 }, { 3, 1, 5 }, { 0, 3, 5 } };
 }
 
+// A tube of 12 vertices around and the given number of rings; returns its
+// number of triangles.
+std::size_t loadTube(Mesh& mesh, std::uint32_t rings)
+{
+    std::vector<Point> points;
+    Faces faces;
+    tube(12, rings, points, faces);
+    load(mesh, points, faces);
+    return faces.size();
+}
+
+void loadGrid(Mesh& mesh, std::uint32_t nx, std::uint32_t ny)
+{
+    std::vector<Point> points;
+    Faces faces;
+    grid(nx, ny, points, faces);
+    load(mesh, points, faces);
+}
+
 } // namespace
 
 TEST(TriMeshCut, CutAcrossATubeAddsThePathVertices)
@@ -39,11 +58,8 @@ TEST(TriMeshCut, CutAcrossATubeAddsThePathVertices)
     // 12 vertices around, 5 rings: the vertex with the smallest x is k = 6 of
     // ring 0 (index 6), and the straight path up runs through 6, 18, 30, 42, 54,
     // every one of them on the cutting plane y = 0.
-    std::vector<Point> points;
-    Faces faces;
-    tube(12, 5, points, faces);
     Mesh mesh;
-    load(mesh, points, faces);
+    const std::size_t triangles = loadTube(mesh, 5);
     const std::uint32_t before = mesh.getNumberOfVertices();
     ASSERT_TRUE(mesh.makeCut(cutAtMinimum, 0, 2));
 
@@ -68,7 +84,7 @@ TEST(TriMeshCut, CutAcrossATubeAddsThePathVertices)
     Mesh::TriangleList list;
     Mesh::TriangleList::iterator first, last;
     mesh.getTriangles(list, first, last);
-    EXPECT_EQ(std::size_t(last - first), faces.size());
+    EXPECT_EQ(std::size_t(last - first), triangles);
     // One boundary loop now runs around the whole sheet.
     std::uint32_t a = 0, b = 0;
     EXPECT_TRUE(MeshInspector::getExtremeBoundaryVertexIndices(mesh, &a, &b));
@@ -84,11 +100,8 @@ TEST(TriMeshCut, CutAcrossATubeAddsThePathVertices)
 
 TEST(TriMeshCut, StartsAtTheExtremeBoundaryVertex)
 {
-    std::vector<Point> points;
-    Faces faces;
-    tube(12, 4, points, faces);
     Mesh mesh;
-    load(mesh, points, faces);
+    loadTube(mesh, 4);
     // Largest x: k = 0 of ring 0; the second axis taken positively.
     ASSERT_TRUE(mesh.makeCut(cutAtMaximum, 0, 2));
     EXPECT_EQ(indices(mesh.getCutEdgeIndices().first), std::vector<std::uint32_t>({ 0, 12, 24, 36 }));
@@ -169,11 +182,8 @@ TEST(TriMeshExtremeBoundary, LongestRunBetweenCorners)
 {
     // A 4 x 1 strip: corners at the four ends of the rectangle; the longest
     // run is a long side (4 positions).
-    std::vector<Point> points;
-    Faces faces;
-    grid(4, 1, points, faces);
     Mesh mesh;
-    load(mesh, points, faces);
+    loadGrid(mesh, 4, 1);
     std::uint32_t a = 0, b = 0;
     ASSERT_TRUE(MeshInspector::getExtremeBoundaryVertexIndices(mesh, &a, &b));
     EXPECT_EQ((b + 10 - a) % 10, 4u);
@@ -194,11 +204,8 @@ TEST(TriMeshNormals, SingleTriangleGivesItsNormal)
 TEST(TriMeshNormals, FlatFanFacesItsTriangles)
 {
     // On a flat grid the area gradient vanishes: the normal is the faces'.
-    std::vector<Point> points;
-    Faces faces;
-    grid(3, 3, points, faces);
     Mesh mesh;
-    load(mesh, points, faces);
+    loadGrid(mesh, 3, 3);
     for (std::uint32_t v = 0; v < mesh.getNumberOfVertices(); ++v) {
         const Vector n = mesh.getVertex(v).getNormal3D();
         EXPECT_NEAR(n.getdZ(), 1.0, 1e-12) << v;
