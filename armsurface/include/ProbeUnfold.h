@@ -62,7 +62,8 @@ typedef struct ProbeUnfoldIntersectionRecord {
 PROBE_UNFOLD_API int ProbeUnfoldInit(int operationMode, ZENTVQ3DPositionDevice* device, const char* unused);
 PROBE_UNFOLD_API int ProbeUnfoldUninit(void);
 /* Loads the scan configuration that a file of the wizard tree selects. On
- * failure ProbeUnfoldGetMissingIniName tells what could not be found. */
+ * failure ProbeUnfoldGetMissingIniName tells what could not be found, and
+ * the configuration loaded before stays in use. */
 PROBE_UNFOLD_API int ProbeUnfoldLoad(const char* path);
 PROBE_UNFOLD_API int ProbeUnfoldGetMissingIniName(char* buffer, int length);
 PROBE_UNFOLD_API int ProbeUnfoldResetSearch(void);
@@ -83,6 +84,10 @@ PROBE_UNFOLD_API int ProbeUnfoldPrepareForNewScan(void);
  * at its last accepted hit; 2: every hit. */
 PROBE_UNFOLD_API int ProbeUnfoldSetAScanAcceptMode(int mode);
 PROBE_UNFOLD_API int ProbeUnfoldGetAScanAcceptMode(void);
+/* Position changes re-read what depends on the index (meshes and placements
+ * for arm and part positions, the probe mounting for probe positions). One
+ * that cannot read its sections or files returns 0 with the codes of
+ * ProbeUnfoldLoad and keeps what was selected before. */
 PROBE_UNFOLD_API int ProbeUnfoldSetNewArmPosition(int index);
 PROBE_UNFOLD_API int ProbeUnfoldSetNewProbePosition(int index);
 PROBE_UNFOLD_API int ProbeUnfoldSetNewPartPosition(int index);

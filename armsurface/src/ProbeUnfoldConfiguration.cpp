@@ -29,12 +29,26 @@ constexpr std::int32_t maxCollections = 99;
 constexpr std::int32_t maxElements = 4096;
 
 // The rotation of the three angles (degrees) about X, then Y, then Z.
-LinearMap rotationOf(double angleX, double angleY, double angleZ)
+LinearMap rotationOf(const Vector& degrees)
 {
     const LinearMap::RotationAxis axes[3] = { LinearMap::XAxis, LinearMap::YAxis, LinearMap::ZAxis };
     LinearMap rotation;
-    rotation.setRotation(axes, Vector(Utility::degToRad(angleX), Utility::degToRad(angleY), Utility::degToRad(angleZ)));
+    rotation.setRotation(axes,
+        Vector(Utility::degToRad(degrees.getdX()), Utility::degToRad(degrees.getdY()),
+            Utility::degToRad(degrees.getdZ())));
     return rotation;
+}
+
+// The three keys prefix + "X", "Y", "Z" of a section, read in the order the
+// files have always been read: Z, Y, X, or X, Y, Z.
+Vector readXYZ(const IniFileSection& section, const std::string& prefix, bool isZFirst)
+{
+    Vector v;
+    for (int i = 0; i < 3; ++i) {
+        const int axis = isZFirst ? 2 - i : i;
+        v.set(axis, section.getDouble((prefix + char('X' + axis)).c_str()));
+    }
+    return v;
 }
 
 bool readFlag(
@@ -104,15 +118,10 @@ ProbeMounting readProbeMounting(const std::string& toolIniName, std::int32_t pro
         ? base
         : base + std::to_string(std::int64_t { probePosition } + 1);
     const IniFileSection section(toolIniName, sectionName, false);
-    const double angleZ = section.getDouble("RotationAngleZ");
-    const double angleY = section.getDouble("RotationAngleY");
-    const double angleX = section.getDouble("RotationAngleX");
-    const double z = section.getDouble("TranslationZ");
-    const double y = section.getDouble("TranslationY");
-    const double x = section.getDouble("TranslationX");
+    const Vector angles = readXYZ(section, "RotationAngle", true);
     ProbeMounting mounting;
-    mounting.tipRotation = rotationOf(angleX, angleY, angleZ);
-    mounting.tipTranslation = Vector(x, y, z);
+    mounting.tipTranslation = readXYZ(section, "Translation", true);
+    mounting.tipRotation = rotationOf(angles);
     return mounting;
 }
 
@@ -193,18 +202,10 @@ PartMeshes loadPartMeshes(const std::string& iniName, std::int32_t armPosition, 
         Point origin;
         if (!sectionName.empty()) {
             const IniFileSection section(iniName, sectionName, false);
-            const double z = section.getDouble("TranslationZ");
-            const double y = section.getDouble("TranslationY");
-            const double x = section.getDouble("TranslationX");
-            const double angleX = section.getDouble("RotationAngleX");
-            const double angleY = section.getDouble("RotationAngleY");
-            const double angleZ = section.getDouble("RotationAngleZ");
-            const double originZ = section.getDouble("RotationOriginZ");
-            const double originY = section.getDouble("RotationOriginY");
-            const double originX = section.getDouble("RotationOriginX");
-            rotation = rotationOf(angleX, angleY, angleZ);
-            translation = Vector(x, y, z);
-            origin = Point(originX, originY, originZ);
+            translation = readXYZ(section, "Translation", true);
+            rotation = rotationOf(readXYZ(section, "RotationAngle", false));
+            const Vector o = readXYZ(section, "RotationOrigin", true);
+            origin = Point(o.getdX(), o.getdY(), o.getdZ());
         }
         origins.push_back(origin);
         maps.emplace_back(rotation, translation);
