@@ -32,10 +32,12 @@ void SearchState::reset()
 
 bool SearchState::accept(int mode, int u, int v, double distanceSqr)
 {
-    if (mode != 0 && mode != 1)
-        return true;
+    // A cell outside the surface (a negative offset places quads there) is
+    // no cell of the caller's image either.
     if (!getIsInside(u, v))
         return false;
+    if (mode != 0 && mode != 1)
+        return true;
 
     const std::size_t cell = index(u, v);
     std::uint32_t count = cellHits[cell] >> 16;

@@ -29,7 +29,8 @@ public:
 
     // The accept test of a valid hit of cell (u, v) at squared distance
     // distanceSqr from the quad centre. Counts the hit in modes 0 and 1. A
-    // cell outside the grids is never accepted and changes nothing.
+    // cell outside the grids is never accepted, in any mode, and changes
+    // nothing.
     bool accept(int mode, int u, int v, double distanceSqr);
     // Releases the cells hit by the previous reading and not by this one.
     void endReading();

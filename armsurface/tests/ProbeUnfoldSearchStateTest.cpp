@@ -38,8 +38,10 @@ TEST(ProbeUnfoldSearchState, CellsOutsideTheGridsAreNeverAccepted)
     for (auto [u, v] : { std::pair { -1, 0 }, { 0, -1 }, { 4, 0 }, { 0, 3 } }) {
         EXPECT_FALSE(s.accept(0, u, v, 0.0));
         EXPECT_FALSE(s.accept(1, u, v, 0.0));
-        EXPECT_TRUE(s.accept(2, u, v, 0.0)); // mode 2 looks at nothing
+        EXPECT_FALSE(s.accept(2, u, v, 0.0));
     }
+    EXPECT_TRUE(s.accept(2, 3, 2, 0.0)); // mode 2 accepts any cell of the grids
+    EXPECT_EQ(s.getCellHits(3, 2), 0u); // without counting it
     SearchState empty;
     EXPECT_FALSE(empty.accept(0, 0, 0, 0.0));
     empty.endReading();

@@ -243,3 +243,22 @@ TEST_F(ProbeUnfoldSearch, CurvedMeshAlongTheCylinderAxis)
     EXPECT_NE(turned.v[0], c.v[0]);
     EXPECT_GE(turned.v[0], 0);
 }
+
+TEST_F(ProbeUnfoldSearch, CellsOffTheSurfaceAreNotReported)
+{
+    init();
+    // The plate placed 3 quads before U = 0: its first three columns lie
+    // outside the surface that the extents describe.
+    writePlaneQuads("config/setup/plate.quads", 10, 5, 10.0);
+    IniSections s = toolSections(4, 1, 10.0, 30.0);
+    s.push_back({ "QuadFile1", { { "Name", "plate.quads" }, { "OffsetU", "0 - 3" } } });
+    ASSERT_EQ(ProbeUnfoldLoad(writeConfiguration(s).c_str()), 1);
+    for (int mode : { 0, 1, 2 }) {
+        ASSERT_EQ(ProbeUnfoldSetAScanAcceptMode(mode), 1);
+        const Coordinate c = at(25.0, 25.0);
+        EXPECT_EQ(std::vector<int>(c.u.begin(), c.u.begin() + 4), (std::vector<int> { -1, -1, -1, 0 })) << mode;
+        // The hit itself is still measured and recorded.
+        EXPECT_EQ(c.records[0].words[0], -3);
+        EXPECT_NEAR(c.distances[0], 20.0, 1e-4);
+    }
+}
