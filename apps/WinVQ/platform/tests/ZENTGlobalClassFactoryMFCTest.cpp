@@ -1,5 +1,7 @@
 #include "ZENTGlobalClassFactoryMFC.h"
 #include "ZENTINIFile.h"
+#include "ZENTApplicationMessageHandlerMFC.h"
+#include "ZENTApplicationMessageSenderMFC.h"
 #include "ZENTBeeperMFC.h"
 #include "ZENTClassFactory.h"
 #include "ZENTClassFactoryVQStateParticipant.h"
@@ -60,7 +62,7 @@ protected:
 TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
 {
     EXPECT_EQ(names(),
-        (std::vector<std::string> { "ZENTTimer", "ZENTFile", "ZENTCriticalSection", "ZENTMutex",
+        (std::vector<std::string> { "ZENTApplicationMessageHandler", "ZENTApplicationMessageSender", "ZENTTimer", "ZENTFile", "ZENTCriticalSection", "ZENTMutex",
             "ZENTClassFactoryVQStateParticipant", "ZENTSystemInfo", "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory",
             "ZENTSleeper", "ZENTDebugger", "ZENTBeeper", "ZENTINIFile", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTDebugString",
             "ZENTKeyModifierListener" }));
@@ -69,6 +71,8 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
 
 TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
 {
+    expectMakes<ZENTApplicationMessageHandler, ZENTApplicationMessageHandlerMFC>();
+    expectMakes<ZENTApplicationMessageSender, ZENTApplicationMessageSenderMFC>();
     expectMakes<ZENTTimer, ZENTTimerMFC>();
     expectMakes<ZENTFile, ZENTFileMFC>();
     expectMakes<ZENTCriticalSection, ZENTCriticalSectionMFC>("ZENTTimer");
