@@ -33,8 +33,8 @@ public:
 class ZENTFunctionKeyRecipient {
 public:
     virtual ~ZENTFunctionKeyRecipient() = default;
-    virtual void onFunctionKey(std::uint32_t virtualKey, std::uint32_t repeatCount, std::uint32_t flags,
-        std::uint32_t modifiers)
+    virtual void onFunctionKey(
+        std::uint32_t virtualKey, std::uint32_t repeatCount, std::uint32_t flags, std::uint32_t modifiers)
         = 0;
 };
 

@@ -28,26 +28,32 @@ const char16_t* const levelNames[ZENTSysLogSingleton::levelCount]
 // itself (a full disk) must not try to write another record.
 thread_local bool t_writingRecord = false;
 
-// The UTF-8 form of a record's line, cut to what the record may hold. A
-// line that does not fit keeps its beginning, "**" and its final line feed,
-// so that the record still ends its line.
-std::string recordBytes(const ZENTString& line)
+// Cuts UTF-8 bytes to at most limit bytes: the beginning, never cut inside a
+// character, then "**" (and the final line feed, when endsLine keeps it).
+void cutUTF8(std::string& bytes, std::size_t limit, bool keepLineEnd)
 {
-    std::string bytes = ZENTUTF8::encode(line.getWideString(), line.getLength());
-    if (bytes.size() <= ZENTSysLogSingleton::recordByteLimit) {
-        return bytes;
+    if (bytes.size() <= limit) {
+        return;
     }
-    const bool endsLine = bytes.back() == '\n';
-    std::size_t keep = ZENTSysLogSingleton::recordByteLimit - 2 - (endsLine ? 1 : 0);
+    const bool endsLine = keepLineEnd && bytes.back() == '\n';
+    std::size_t keep = limit - 2 - (endsLine ? 1 : 0);
     while (keep > 0 && (static_cast<unsigned char>(bytes[keep]) & 0xC0) == 0x80) {
-        --keep; // never cut inside a character
+        --keep;
     }
     bytes.resize(keep);
     bytes += endsLine ? "**\n" : "**";
+}
+
+// The UTF-8 form of a record's line, cut to what the record may hold; a cut
+// record still ends its line.
+std::string recordBytes(const ZENTString& line)
+{
+    std::string bytes = ZENTUTF8::encode(line.getWideString(), line.getLength());
+    cutUTF8(bytes, ZENTSysLogSingleton::recordByteLimit, true);
     return bytes;
 }
 
-void writeExceptionEntryToLog(const char16_t* entry)
+void writeLevelEntryToLog(std::uint32_t level, const char16_t* entry)
 {
     // While the system INI file is being built on this thread, making the
     // log (which reads it) would wait for that very construction.
@@ -60,21 +66,12 @@ void writeExceptionEntryToLog(const char16_t* entry)
         ZENTLogHook::writeToStandardError(entry);
         return;
     }
-    log->writeEntry(ZENTSysLogEntry(ZENTSysLogSingleton::levelError, ZENTString(entry)));
+    log->writeEntry(ZENTSysLogEntry(level, ZENTString(entry)));
 }
 
-void writeLevelEntryToLog(std::uint32_t level, const char16_t* entry)
+void writeExceptionEntryToLog(const char16_t* entry)
 {
-    if (ZENTVQSystemINIFile::getIsBeingConstructed()) {
-        ZENTLogHook::writeToStandardError(entry);
-        return;
-    }
-    ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance();
-    if (log == nullptr) {
-        ZENTLogHook::writeToStandardError(entry);
-        return;
-    }
-    log->writeEntry(ZENTSysLogEntry(level, ZENTString(entry)));
+    writeLevelEntryToLog(ZENTSysLogSingleton::levelError, entry);
 }
 
 } // namespace
@@ -309,11 +306,20 @@ ZENTString ZENTSysLogSingleton::widenFormat(const char* format)
         }
         if (j < swapped.size() && !sized) {
             switch (swapped[j]) {
-            case 's': swapped[j] = 'S'; break;
-            case 'S': swapped[j] = 's'; break;
-            case 'c': swapped[j] = 'C'; break;
-            case 'C': swapped[j] = 'c'; break;
-            default: break;
+            case 's':
+                swapped[j] = 'S';
+                break;
+            case 'S':
+                swapped[j] = 's';
+                break;
+            case 'c':
+                swapped[j] = 'C';
+                break;
+            case 'C':
+                swapped[j] = 'c';
+                break;
+            default:
+                break;
             }
         }
         i = j;
@@ -324,13 +330,6 @@ ZENTString ZENTSysLogSingleton::widenFormat(const char* format)
 ZENTString ZENTSysLogSingleton::limitUTF8Length(const char16_t* text, std::size_t length)
 {
     std::string bytes = ZENTUTF8::encode(text, length);
-    if (bytes.size() > entryLimit) {
-        std::size_t keep = entryLimit - 2;
-        while (keep > 0 && (static_cast<unsigned char>(bytes[keep]) & 0xC0) == 0x80) {
-            --keep;
-        }
-        bytes.resize(keep);
-        bytes += "**";
-    }
+    cutUTF8(bytes, entryLimit, false);
     return ZENTString(bytes);
 }

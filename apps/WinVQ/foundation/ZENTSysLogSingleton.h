@@ -123,8 +123,7 @@ public:
     {
         const ZENTString wideFormat = widenFormat(format);
         char16_t buffer[entryLimit + 1];
-        const std::size_t length
-            = ZENTFormat::formatBounded(buffer, entryLimit, wideFormat.getWideString(), args...);
+        const std::size_t length = ZENTFormat::formatBounded(buffer, entryLimit, wideFormat.getWideString(), args...);
         writeEntry(ZENTSysLogEntry(level, limitUTF8Length(buffer, length)));
     }
     template <typename... Args> void debug(const char16_t* format, const Args&... args)

@@ -83,8 +83,7 @@ bool ZENTApplicationMessageHandlerMFC::pumpMessages()
     for (;;) {
         win::ThreadMessage message;
         if (!win::peekMessage(message, false)) {
-            for (std::int32_t count = 0; onIdle(count); ++count) {
-            }
+            for (std::int32_t count = 0; onIdle(count); ++count) { }
             return true;
         }
         win::peekMessage(message, true);

@@ -154,8 +154,7 @@ bool waitMessage(std::int32_t timeoutMs)
         queue.posted.wait(lock, [&queue] { return queue.hasMessage(); });
         return true;
     }
-    return queue.posted.wait_for(
-        lock, std::chrono::milliseconds(timeoutMs), [&queue] { return queue.hasMessage(); });
+    return queue.posted.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&queue] { return queue.hasMessage(); });
 }
 
 std::size_t getQueuedMessageCount()

@@ -15,8 +15,7 @@ using namespace outside::win;
 void drain()
 {
     ThreadMessage m;
-    while (peekMessage(m, true)) {
-    }
+    while (peekMessage(m, true)) { }
 }
 
 TEST(WinThreadMessages, PostingToAThreadWithoutAQueueFails)

@@ -1,10 +1,10 @@
-#include "WinMessageBox.h"
+#include "ZENTSysLogSingleton.h"
 #include "WinDebugOutput.h"
+#include "WinMessageBox.h"
 #include "WinVQTestAbort.h"
 #include "ZENTException.h"
 #include "ZENTINIFile.h"
 #include "ZENTLogEntryHook.h"
-#include "ZENTSysLogSingleton.h"
 #include "ZENTSysLogTest.h"
 #include "ZENTTestThrow.h"
 
@@ -16,10 +16,10 @@
 
 namespace {
 
-const std::string begins = std::string(R"(^\r\n\r\n)") + ZENTSysLogTest::stamp
-    + R"(\r\nStarted Application\r\n===================\r\n)";
-const std::string ends = std::string(R"(\r\nExited Application\r\n===================\r\n)") + ZENTSysLogTest::stamp
-    + R"(\r\n\r\n$)";
+const std::string begins
+    = std::string(R"(^\r\n\r\n)") + ZENTSysLogTest::stamp + R"(\r\nStarted Application\r\n===================\r\n)";
+const std::string ends
+    = std::string(R"(\r\nExited Application\r\n===================\r\n)") + ZENTSysLogTest::stamp + R"(\r\n\r\n$)";
 
 // The records between the banners.
 std::string body(const std::string& log)
@@ -73,8 +73,8 @@ TEST_F(ZENTSysLogSingletonFile, SinksFollowTheirLevelsAndLevelZeroGoesNowhere)
     deleteLog();
 
     EXPECT_EQ(debugger, (std::vector<std::string> { "four\n" }));
-    EXPECT_TRUE(std::regex_match(body(readLog()),
-        std::regex(record("err", R"(four\r\n)") + record("debug", R"(eight wide\r\n)"))))
+    EXPECT_TRUE(std::regex_match(
+        body(readLog()), std::regex(record("err", R"(four\r\n)") + record("debug", R"(eight wide\r\n)"))))
         << readLog();
 }
 
@@ -96,8 +96,8 @@ TEST_F(ZENTSysLogSingletonFile, LineFeedsBecomeCarriageReturnLineFeedAndTextsRun
     log->writeEntry(ZENTSysLogEntry(4, ZENTString("one\ntwo\r\nthree")));
     log->writeEntry(ZENTSysLogEntry(4, ZENTString("%s %d stay\n")));
     deleteLog();
-    EXPECT_TRUE(std::regex_match(body(readLog()),
-        std::regex(record("err", R"(one\r\ntwo\r\nthree)") + record("err", R"(%s %d stay\r\n)"))))
+    EXPECT_TRUE(std::regex_match(
+        body(readLog()), std::regex(record("err", R"(one\r\ntwo\r\nthree)") + record("err", R"(%s %d stay\r\n)"))))
         << readLog();
 }
 
@@ -105,8 +105,7 @@ TEST_F(ZENTSysLogSingletonFile, ExceptionsAreWrittenAtErrWithTheirTextUnchanged)
 {
     delete new ZENTException("no %s format here");
     deleteLog();
-    EXPECT_TRUE(std::regex_match(body(readLog()), std::regex(record("err", R"(no %s format here\r\n)"))))
-        << readLog();
+    EXPECT_TRUE(std::regex_match(body(readLog()), std::regex(record("err", R"(no %s format here\r\n)")))) << readLog();
 }
 
 TEST_F(ZENTSysLogSingletonFile, LevelTaggedEntriesReachTheLog)
@@ -127,7 +126,8 @@ TEST_F(ZENTSysLogSingletonFile, ExceptionsLoggedByHandlersGoAtWarningAndAreDelet
         log->logException(new ZENTException(u""), u"while %S %d", "saving", 7);
     }
     deleteLog();
-    EXPECT_TRUE(std::regex_match(body(readLog()), std::regex(record("warning", "") + record("warning", R"(while saving 7\r\n Exception: )"))))
+    EXPECT_TRUE(std::regex_match(
+        body(readLog()), std::regex(record("warning", "") + record("warning", R"(while saving 7\r\n Exception: )"))))
         << readLog();
 }
 
@@ -136,7 +136,8 @@ TEST_F(ZENTSysLogSingletonFile, EightBitFormatsReadPercentSAsEightBitText)
     ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance();
     log->log(4, "%s, %S and %d%%\n", "caf\xc3\xa9", u"wide", 5);
     deleteLog();
-    EXPECT_TRUE(std::regex_match(body(readLog()), std::regex(record("err", "caf\xc3\xa9, wide and 5%\\r\\n")))) << readLog();
+    EXPECT_TRUE(std::regex_match(body(readLog()), std::regex(record("err", "caf\xc3\xa9, wide and 5%\\r\\n"))))
+        << readLog();
 }
 
 TEST_F(ZENTSysLogSingletonFile, ARecordTooLongForTheBufferIsCutNotEmptied)
@@ -153,7 +154,8 @@ TEST_F(ZENTSysLogSingletonFile, ARecordTooLongForTheBufferIsCutNotEmptied)
         es += "\xe2\x82\xac";
     }
     es += "\\*\\*\r\n";
-    EXPECT_TRUE(std::regex_match(records, std::regex(std::string(ZENTSysLogTest::stamp) + as + ZENTSysLogTest::stamp + es)))
+    EXPECT_TRUE(
+        std::regex_match(records, std::regex(std::string(ZENTSysLogTest::stamp) + as + ZENTSysLogTest::stamp + es)))
         << records.size();
 }
 

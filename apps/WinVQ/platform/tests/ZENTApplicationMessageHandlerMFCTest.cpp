@@ -1,8 +1,8 @@
+#include "ZENTApplicationMessageHandlerMFC.h"
 #include "WinMessageBox.h"
 #include "WinThreadMessages.h"
 #include "WinVQTestAbort.h"
 #include "ZENTApplicationMessage.h"
-#include "ZENTApplicationMessageHandlerMFC.h"
 #include "ZENTApplicationMessageSenderMFC.h"
 #include "ZENTRenderRequestLock.h"
 #include "ZENTSysLogSingleton.h"
@@ -45,8 +45,7 @@ protected:
     static void drainQueue()
     {
         win::ThreadMessage m;
-        while (win::peekMessage(m, true)) {
-        }
+        while (win::peekMessage(m, true)) { }
     }
 
     static ZENTApplicationMessage* message(std::uint32_t kind, void* payload = nullptr)
@@ -89,8 +88,8 @@ TEST_F(ZENTApplicationMessageHandlerMFCTest, AnUnknownKindIsLoggedShownWithTheFi
     ZENTVQTestApplication application;
     // The dispatch leaves a message of an unknown kind to its sender.
     std::unique_ptr<ZENTApplicationMessage> unknown(message(5));
-    ASSERT_TRUE(win::postThreadMessage(
-        win::ensureMessageQueue(), 0x700, 0, reinterpret_cast<std::intptr_t>(unknown.get())));
+    ASSERT_TRUE(
+        win::postThreadMessage(win::ensureMessageQueue(), 0x700, 0, reinterpret_cast<std::intptr_t>(unknown.get())));
     EXPECT_TRUE(application.processMessages());
 
     const auto boxes = win::headless::takeMessageBoxRecords();
@@ -237,7 +236,8 @@ TEST_F(ZENTApplicationMessageHandlerMFCTest, AMessageNobodyCanTakeIsFreedAndLogg
     (new ZENTException(u""))->postToApplication();
     deleteLog();
     EXPECT_TRUE(std::regex_search(readLog(),
-        std::regex(std::string(stamp) + R"(err ZENTApplicationMessage::post: an application message of kind 0 was refused\.\r\n)")))
+        std::regex(std::string(stamp)
+            + R"(err ZENTApplicationMessage::post: an application message of kind 0 was refused\.\r\n)")))
         << readLog();
 }
 

@@ -1,5 +1,4 @@
 #include "ZENTGlobalClassFactoryMFC.h"
-#include "ZENTINIFile.h"
 #include "ZENTApplicationMessageHandlerMFC.h"
 #include "ZENTApplicationMessageSenderMFC.h"
 #include "ZENTBeeperMFC.h"
@@ -9,6 +8,7 @@
 #include "ZENTDebugStringMFC.h"
 #include "ZENTDebuggerMFC.h"
 #include "ZENTFileMFC.h"
+#include "ZENTINIFile.h"
 #include "ZENTKeyModifierListenerMFC.h"
 #include "ZENTMessageBoxMFC.h"
 #include "ZENTMutexMFC.h"
@@ -62,10 +62,10 @@ protected:
 TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
 {
     EXPECT_EQ(names(),
-        (std::vector<std::string> { "ZENTApplicationMessageHandler", "ZENTApplicationMessageSender", "ZENTTimer", "ZENTFile", "ZENTCriticalSection", "ZENTMutex",
-            "ZENTClassFactoryVQStateParticipant", "ZENTSystemInfo", "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory",
-            "ZENTSleeper", "ZENTDebugger", "ZENTBeeper", "ZENTINIFile", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTDebugString",
-            "ZENTKeyModifierListener" }));
+        (std::vector<std::string> { "ZENTApplicationMessageHandler", "ZENTApplicationMessageSender", "ZENTTimer",
+            "ZENTFile", "ZENTCriticalSection", "ZENTMutex", "ZENTClassFactoryVQStateParticipant", "ZENTSystemInfo",
+            "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory", "ZENTSleeper", "ZENTDebugger", "ZENTBeeper",
+            "ZENTINIFile", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTDebugString", "ZENTKeyModifierListener" }));
     EXPECT_EQ(m_registry.getFactoryCount(), names().size());
 }
 

@@ -1,15 +1,15 @@
 #include "OutsidePath.h"
 #include "WinMessageBox.h"
 #include "WinVQTestAbort.h"
+#include "WinVQTestEnvironment.h"
 #include "ZENTAbortHook.h"
 #include "ZENTClassFactory.h"
 #include "ZENTMessageBox.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSysLogSingleton.h"
 #include "ZENTSystemInfo.h"
-#include "ZENTVQSystemINIFile.h"
-#include "WinVQTestEnvironment.h"
 #include "ZENTTempFolderTest.h"
+#include "ZENTVQSystemINIFile.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,8 @@ TEST(TestSupportEnvironment, EveryDataFolderLiesInsideThePrivateRoot)
     const std::string root = WinVQTest::testRoot();
     ASSERT_FALSE(root.empty());
     ASSERT_TRUE(std::filesystem::is_directory(root));
-    for (const char* name : {"WINVQ_COMMON_APPDATA", "WINVQ_COMMON_DOCUMENTS", "WINVQ_USER_APPDATA",
-                             "WINVQ_DRIVE_C", "XDG_DATA_HOME"}) {
+    for (const char* name :
+        { "WINVQ_COMMON_APPDATA", "WINVQ_COMMON_DOCUMENTS", "WINVQ_USER_APPDATA", "WINVQ_DRIVE_C", "XDG_DATA_HOME" }) {
         const std::string folder = env(name);
         SCOPED_TRACE(name);
         EXPECT_EQ(folder.rfind(root + "/", 0), 0u);
