@@ -3,6 +3,7 @@
 #include "ZENTGlobalClassFactoryMFC.h"
 
 #include "ZENTApplicationMessageHandlerMFC.h"
+#include "ZENTApplicationMessageHandlerRetrieverMFC.h"
 #include "ZENTApplicationMessageSenderMFC.h"
 #include "ZENTBeeperMFC.h"
 #include "ZENTClassFactoryVQStateParticipant.h"
@@ -43,4 +44,5 @@ ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
     registerClass<ZENTWaitCursor, ZENTWaitCursor>(); // 112
     registerClass<ZENTDebugString, ZENTDebugStringMFC>(); // 140
     registerClass<ZENTKeyModifierListener, ZENTKeyModifierListenerMFC>(); // 149
+    registerClass<ZENTApplicationMessageHandlerRetriever, ZENTApplicationMessageHandlerRetrieverMFC>(); // 155
 }

@@ -3,6 +3,7 @@
 #include "WinThreadMessages.h"
 #include "WinVQTestAbort.h"
 #include "ZENTApplicationMessage.h"
+#include "ZENTApplicationMessageHandlerRetrieverMFC.h"
 #include "ZENTApplicationMessageSenderMFC.h"
 #include "ZENTRenderRequestLock.h"
 #include "ZENTSysLogSingleton.h"
@@ -246,9 +247,12 @@ TEST_F(ZENTApplicationMessageHandlerMFCTest, ShutdownDeletesTheHandlerOnce)
     ZENTVQTestApplication application;
     EXPECT_NE(application.getMessageHandler(), nullptr);
     EXPECT_EQ(ZENTApplicationMessageHandlerMFC::getCurrent(), application.getMessageHandler());
+    ZENTApplicationMessageHandlerRetrieverMFC retriever;
+    EXPECT_EQ(retriever.getMessageHandler(), application.getMessageHandler());
     application.shutdown();
     EXPECT_EQ(application.getMessageHandler(), nullptr);
     EXPECT_EQ(ZENTApplicationMessageHandlerMFC::getCurrent(), nullptr);
+    EXPECT_EQ(retriever.getMessageHandler(), nullptr);
     application.shutdown();
     EXPECT_EQ(application.getAbortHandlingCount(), 0);
 }

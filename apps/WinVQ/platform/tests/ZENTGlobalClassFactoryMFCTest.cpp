@@ -1,5 +1,6 @@
 #include "ZENTGlobalClassFactoryMFC.h"
 #include "ZENTApplicationMessageHandlerMFC.h"
+#include "ZENTApplicationMessageHandlerRetrieverMFC.h"
 #include "ZENTApplicationMessageSenderMFC.h"
 #include "ZENTBeeperMFC.h"
 #include "ZENTClassFactory.h"
@@ -65,7 +66,8 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
         (std::vector<std::string> { "ZENTApplicationMessageHandler", "ZENTApplicationMessageSender", "ZENTTimer",
             "ZENTFile", "ZENTCriticalSection", "ZENTMutex", "ZENTClassFactoryVQStateParticipant", "ZENTSystemInfo",
             "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory", "ZENTSleeper", "ZENTDebugger", "ZENTBeeper",
-            "ZENTINIFile", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTDebugString", "ZENTKeyModifierListener" }));
+            "ZENTINIFile", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTDebugString", "ZENTKeyModifierListener",
+            "ZENTApplicationMessageHandlerRetriever" }));
     EXPECT_EQ(m_registry.getFactoryCount(), names().size());
 }
 
@@ -90,6 +92,7 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
     expectMakes<ZENTWaitCursor, ZENTWaitCursor>("ZENTWaitCursorInternal");
     expectMakes<ZENTDebugString, ZENTDebugStringMFC>();
     expectMakes<ZENTKeyModifierListener, ZENTKeyModifierListenerMFC>();
+    expectMakes<ZENTApplicationMessageHandlerRetriever, ZENTApplicationMessageHandlerRetrieverMFC>();
 }
 
 TEST_F(ZENTGlobalClassFactoryMFCTable, TheTimerCountsInMilliseconds)
