@@ -23,6 +23,7 @@ struct MeshFlatteningInspector {
     static double round(double x) { return Mesh::round(x); }
     static bool transformMinBBArea2D(Mesh& m) { return m.transformMinBBArea2D(); }
     static bool transformPCA2D(Mesh& m) { return m.transformPCA2D(); }
+    static void setCutEdgeIndices(Mesh& m, const Mesh::CutEdgeIndices& cuts) { m.cutEdgeIndices = cuts; }
 };
 
 } // namespace ZENT::Geometry::ThreeDimensional::TriMesh
