@@ -37,7 +37,6 @@ using ZENT::Geometry::ThreeDimensional::QuadMesh::Edge;
 using ZENT::Geometry::ThreeDimensional::QuadMesh::RectMeshFromTriMeshInspector;
 using ZENT::Geometry::ThreeDimensional::TriMesh::Mesh;
 using ZENT::Geometry::ThreeDimensional::TriMesh::MeshInspector;
-using Flag = RectMesh::PointFlagID;
 using Inspector = RectMeshFromTriMeshInspector;
 
 namespace {

@@ -165,9 +165,10 @@ TEST(TriMeshFlattening, CurvedSurfacesKeepTheirAngles)
         double tolerance;
     };
     const Case cases[] = {
-        { "cylinder, two corners", false, true, 1e-4 },
-        { "cylinder, unrolled boundary", false, false, 1e-4 },
+        { "cylinder, two corners", false, true, 1e-6 },
+        { "cylinder, unrolled boundary", false, false, 1e-6 },
         { "sphere cap, two corners", true, true, 0.05 },
+        { "sphere cap, unrolled boundary", true, false, 0.08 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
