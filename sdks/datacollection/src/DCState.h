@@ -27,11 +27,12 @@ inline constexpr std::int32_t kIdleSleepMs = 1000;
 inline constexpr std::int32_t kStateAcknowledgeMs = 1100;
 inline constexpr std::uint32_t kForegroundPolls = 1000000;
 inline constexpr std::int32_t kFailuresBeforeRecover = 3;
+inline constexpr std::uint32_t kInterleavedBuffer = 65578; // 16-bit values of the direct A-scan read's buffer
 
 // The snapshot banks of a card (snapshot mode).
 struct SnapshotBanks {
     RawScan banks[2] {};
-    std::int32_t current = 0;
+    std::atomic<std::int32_t> current { 0 }; // written under the card lock, read also without
     std::int32_t selectionGate[DC_SNAPSHOT_SLOTS] = {};
     // [bank][slot][sample], [bank][slot][gate]
     std::vector<std::int16_t> samples;

@@ -278,3 +278,26 @@ TEST(DCErrorLog, PassesThroughToTheErrorService)
     DC_ClearErrorLog();
     EXPECT_EQ(0, DC_ReturnNumberOfErrorLogLines());
 }
+
+TEST_F(DCForeground, LongBodiesAreCheckedAndRecoveredLikeShortOnes)
+{
+    // Bodies of 700 and 1400 bytes take the wide paths of the CRC.
+    for (std::uint32_t samples : { 350u, 700u }) {
+        SCOPED_TRACE(samples);
+        DriverOptions options;
+        options.slots = 2;
+        options.samples = samples;
+        start(options);
+        auto& banks = driver->banks();
+        banks.corruptBody(banks.getFillingBank(), 1, 1, simboard::SimReadFault::Once);
+        driver->acquire(2);
+        OwnedRecord record;
+        ASSERT_EQ(1, DC_GetRawScan(0, record.get())) << std::hex << DC_GetLastError();
+        EXPECT_EQ(0, mismatches(record.get(), 0, 0, options));
+        EXPECT_EQ(0, mismatches(record.get(), 1, 1, options));
+        DCCRCStatistics statistics {};
+        ASSERT_EQ(1, DC_GetCRCStatistics(0, &statistics));
+        EXPECT_EQ(1u, statistics.counters[DC_CRC_RECOVERED]);
+        TearDown();
+    }
+}
