@@ -174,8 +174,16 @@ void tearDown()
     }
     for (std::int32_t card = 0; card < count; ++card) {
         ThreadState& state = states[card];
-        if (state.config.lock != nullptr)
+        if (state.config.lock != nullptr) {
+            // The lists' entry arrays do not live in the pools.
+            {
+                CardLock lock(state);
+                if (state.collectInitialised.load())
+                    freeLists(&state.collect);
+                releaseSnapshotBanks(state);
+            }
             DC_FreeRawScanPools(card);
+        }
         // The pools held every block of the card's records.
         state.collectInitialised.store(false);
         state.crcTable.clear();

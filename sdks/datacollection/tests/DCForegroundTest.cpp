@@ -291,10 +291,12 @@ TEST_F(DCForeground, LongBodiesAreCheckedAndRecoveredLikeShortOnes)
         auto& banks = driver->banks();
         banks.corruptBody(banks.getFillingBank(), 1, 1, simboard::SimReadFault::Once);
         driver->acquire(2);
-        OwnedRecord record;
-        ASSERT_EQ(1, DC_GetRawScan(0, record.get())) << std::hex << DC_GetLastError();
-        EXPECT_EQ(0, mismatches(record.get(), 0, 0, options));
-        EXPECT_EQ(0, mismatches(record.get(), 1, 1, options));
+        {
+            OwnedRecord record;
+            ASSERT_EQ(1, DC_GetRawScan(0, record.get())) << std::hex << DC_GetLastError();
+            EXPECT_EQ(0, mismatches(record.get(), 0, 0, options));
+            EXPECT_EQ(0, mismatches(record.get(), 1, 1, options));
+        }
         DCCRCStatistics statistics {};
         ASSERT_EQ(1, DC_GetCRCStatistics(0, &statistics));
         EXPECT_EQ(1u, statistics.counters[DC_CRC_RECOVERED]);

@@ -205,3 +205,21 @@ TEST_F(DCSnapshot, SwapsRacingTheCollectionThreadAccountForEveryBScan)
     board.join();
     EXPECT_EQ(kTriggers - driver->banks().getCounts().lostBScans, static_cast<std::uint32_t>(total));
 }
+
+TEST_F(DCSnapshot, UninitialisingWhileTheBoardKeepsFillingBanksIsSafe)
+{
+    start();
+    std::atomic<bool> stop { false };
+    std::thread board([&] {
+        while (!stop.load()) {
+            driver->acquire(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    ASSERT_TRUE(acknowledged(2));
+    // The banks go while the thread is still being woken for new ones.
+    EXPECT_EQ(1, DC_SnapshotUninitialise());
+    EXPECT_EQ(nullptr, pThreadStates);
+    stop = true;
+    board.join();
+}
