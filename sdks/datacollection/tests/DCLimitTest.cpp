@@ -19,6 +19,7 @@ TEST(DCCollectLimit, ABankRefusedAtTheLimitStaysOnTheBoardAndArrivesLater)
     options.trailerWords = 1;
     options.crcWords = false;
     options.bScansPerBank = 100001;
+    setUpBoards(8u << 20); // two banks of about 2 MiB
     TestDriver driver(0, options);
     DCConfiguration configuration = makeConfiguration(1, true);
     ASSERT_EQ(1, DC_CollectInitialise(&configuration));

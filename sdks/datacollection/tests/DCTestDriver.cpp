@@ -164,13 +164,13 @@ int32_t getGateSelectionType(std::int32_t card, std::int32_t, std::int32_t)
 
 } // namespace
 
-void setUpBoards()
+void setUpBoards(std::uint32_t windowSize)
 {
     static std::once_flag once;
-    std::call_once(once, [] {
+    std::call_once(once, [windowSize] {
         simboard::SimBoardConfig config;
         config.cardType = kCardType;
-        config.windowSize = kWindowSize;
+        config.windowSize = windowSize;
         config.commonBufferSize = kCommonBufferSize;
         std::vector<simboard::SimBoardConfig> boards;
         for (int card = 0; card < kBoards; ++card) {

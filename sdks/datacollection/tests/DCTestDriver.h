@@ -23,11 +23,11 @@ namespace dctest {
 inline constexpr std::int32_t kCardType = 0x3C;
 inline constexpr std::uint32_t kStatusRegister = 0x40;
 inline constexpr std::uint32_t kCommonBufferSize = 4096;
-inline constexpr std::uint32_t kWindowSize = 8u << 20;
 inline constexpr int kBoards = 2;
 
-// Sets up the boards and the hardware abstraction (first call only).
-void setUpBoards();
+// Sets up the boards and the hardware abstraction (first call only), with
+// windows of windowSize bytes.
+void setUpBoards(std::uint32_t windowSize = 1u << 20);
 simboard::SimBoard& board(int card);
 
 struct DriverOptions {
