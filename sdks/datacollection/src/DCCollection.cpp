@@ -504,12 +504,10 @@ int32_t DC_Uninitialise(void)
 
 int32_t DC_CollectReset(int32_t card)
 {
-    ThreadState* state = dc::stateOf(card);
-    if (state == nullptr)
-        return 0;
-    CardLock lock(*state);
-    dc::releaseCollectRecord(*state);
-    return 1;
+    return dc::underCardLock(card, [](ThreadState& state) {
+        dc::releaseCollectRecord(state);
+        return 1;
+    });
 }
 
 int32_t DC_GetRawScan(int32_t card, RawScan* record)
@@ -535,11 +533,8 @@ int32_t DC_GetRawScan(int32_t card, RawScan* record)
 
 int32_t DC_HaveCollectedBScansInCurrentBank(int32_t card)
 {
-    ThreadState* state = dc::stateOf(card);
-    if (state == nullptr)
-        return 0;
-    CardLock lock(*state);
-    return state->collectInitialised.load() && state->collect.bScanCount > 0 ? 1 : 0;
+    return dc::underCardLock(card,
+        [](ThreadState& state) { return state.collectInitialised.load() && state.collect.bScanCount > 0 ? 1 : 0; });
 }
 
 int32_t DC_FreeRawScanData(RawScan* record, int32_t mode)
@@ -618,50 +613,42 @@ int32_t DC_AllocCardMemoryPools(int32_t card, int32_t perSlot)
 
 int32_t DC_FreeAScan(int32_t card, void* block)
 {
-    ThreadState* state = dc::stateOf(card);
-    if (state == nullptr)
-        return 0;
-    CardLock lock(*state);
-    MemoryFactory_Free(block);
-    return 1;
+    return dc::underCardLock(card, [&](ThreadState&) {
+        MemoryFactory_Free(block);
+        return 1;
+    });
 }
 
 int32_t DC_FreeRawScanPools(int32_t card)
 {
-    ThreadState* state = dc::stateOf(card);
-    if (state == nullptr)
-        return 0;
-    CardLock lock(*state);
-    MemoryFactory_FreePools();
-    return RawScan_InitRawScanMemoryPools();
+    return dc::underCardLock(card, [](ThreadState&) {
+        MemoryFactory_FreePools();
+        return RawScan_InitRawScanMemoryPools();
+    });
 }
 
 int32_t DC_PurgeRawScanPools(int32_t card)
 {
-    ThreadState* state = dc::stateOf(card);
-    if (state == nullptr)
-        return 0;
-    CardLock lock(*state);
-    const MemoryPoolHandle pool = RawScan_ReturnRawScanAScanBodyMemoryPool(static_cast<std::uint32_t>(card), 0);
-    if (pool != 0)
-        MemoryFactory_PurgeMemoryPool(pool);
-    return 1;
+    return dc::underCardLock(card, [&](ThreadState&) {
+        const MemoryPoolHandle pool = RawScan_ReturnRawScanAScanBodyMemoryPool(static_cast<std::uint32_t>(card), 0);
+        if (pool != 0)
+            MemoryFactory_PurgeMemoryPool(pool);
+        return 1;
+    });
 }
 
 int32_t DC_SetDoTimeAScanDMAs(int32_t card, int32_t on)
 {
-    ThreadState* state = dc::stateOf(card);
-    if (state == nullptr)
-        return 0;
     // The sums are the download's, which runs under the card lock.
-    CardLock lock(*state);
-    state->timeDmas = on != 0;
-    if (on) {
-        state->dmaMicroseconds = 0;
-        state->dmaBytes = 0;
-        state->dmaRate.store(0);
-    }
-    return 1;
+    return dc::underCardLock(card, [&](ThreadState& state) {
+        state.timeDmas = on != 0;
+        if (on) {
+            state.dmaMicroseconds = 0;
+            state.dmaBytes = 0;
+            state.dmaRate.store(0);
+        }
+        return 1;
+    });
 }
 
 int32_t DC_GetAScanDMARate(int32_t card, int32_t* kilobytesPerSecond)
@@ -676,13 +663,11 @@ int32_t DC_GetAScanDMARate(int32_t card, int32_t* kilobytesPerSecond)
 
 int32_t DC_GetBScansPerSecond(int32_t card, int32_t* bScansPerSecond)
 {
-    ThreadState* state = dc::stateOf(card);
-    if (state == nullptr)
-        return 0;
-    CardLock lock(*state);
-    if (bScansPerSecond != nullptr)
-        *bScansPerSecond = state->bScansPerSecond;
-    return 1;
+    return dc::underCardLock(card, [&](ThreadState& state) {
+        if (bScansPerSecond != nullptr)
+            *bScansPerSecond = state.bScansPerSecond;
+        return 1;
+    });
 }
 
 } // extern "C"

@@ -505,35 +505,29 @@ extern "C" {
 
 int32_t DC_GetCRCStatistics(int32_t card, DCCRCStatistics* statistics)
 {
-    ThreadState* state = dc::stateOf(card);
-    if (state == nullptr)
-        return 0;
     if (statistics == nullptr)
         return dc::fail(DC_FatalError);
-    dc::CardLock lock(*state);
-    *statistics = state->statistics;
-    return 1;
+    return dc::underCardLock(card, [&](ThreadState& state) {
+        *statistics = state.statistics;
+        return 1;
+    });
 }
 
 int32_t DC_ResetCRCStatistics(int32_t card)
 {
-    ThreadState* state = dc::stateOf(card);
-    if (state == nullptr)
-        return 0;
-    dc::CardLock lock(*state);
-    state->statistics = DCCRCStatistics {};
-    return 1;
+    return dc::underCardLock(card, [](ThreadState& state) {
+        state.statistics = DCCRCStatistics {};
+        return 1;
+    });
 }
 
 int32_t DC_SetCRCBadScanHook(int32_t card, DCBadScanHook hook, void* userValue)
 {
-    ThreadState* state = dc::stateOf(card);
-    if (state == nullptr)
-        return 0;
-    dc::CardLock lock(*state);
-    state->hook = hook;
-    state->hookUser = userValue;
-    return 1;
+    return dc::underCardLock(card, [&](ThreadState& state) {
+        state.hook = hook;
+        state.hookUser = userValue;
+        return 1;
+    });
 }
 
 } // extern "C"

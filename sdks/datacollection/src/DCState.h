@@ -135,6 +135,28 @@ private:
     ThreadState& m_state;
 };
 
+// Runs use(state) with the card's lock held; 0 for a bad card index.
+template <typename Use> std::int32_t underCardLock(std::int32_t card, Use use)
+{
+    ThreadState* state = stateOf(card);
+    if (state == nullptr)
+        return 0;
+    CardLock lock(*state);
+    return use(*state);
+}
+
+// Runs use(state, status) with the card's lock held, after a read of the
+// sampling status register; 0 when the card is bad or the read fails.
+template <typename Use> std::int32_t withStatus(std::int32_t card, Use use)
+{
+    return underCardLock(card, [&](ThreadState& state) -> std::int32_t {
+        std::uint32_t status = 0;
+        if (!DC_GetDataSamplingStatus(card, &status))
+            return 0;
+        return use(state, status);
+    });
+}
+
 // After a failed step: whether the error service's last code lets the
 // caller go on. Any other code records DC_FatalError.
 bool continuesAfterFailure();

@@ -19,17 +19,22 @@ constexpr std::uint32_t kStickyBits = DC_STATUS_NEW_TRIGGER | DC_STATUS_DELAYED_
 // Returns and clears one sticky flag after a fresh read of the register.
 int32_t takeStickyFlag(int32_t card, std::uint32_t bit, int32_t* flag)
 {
-    ThreadState* state = dc::stateOf(card);
-    if (state == nullptr)
-        return 0;
-    CardLock lock(*state);
-    std::uint32_t status = 0;
-    if (!DC_GetDataSamplingStatus(card, &status))
-        return 0;
-    const std::uint32_t before = state->stickyFlags.fetch_and(~bit);
-    if (flag != nullptr)
-        *flag = (before & bit) != 0 ? 1 : 0;
-    return 1;
+    return dc::withStatus(card, [&](ThreadState& state, std::uint32_t) {
+        const std::uint32_t before = state.stickyFlags.fetch_and(~bit);
+        if (flag != nullptr)
+            *flag = (before & bit) != 0 ? 1 : 0;
+        return 1;
+    });
+}
+
+// Answers one bit of a fresh read of the register.
+int32_t statusBit(int32_t card, std::uint32_t bit, int32_t* flag)
+{
+    return dc::withStatus(card, [&](ThreadState&, std::uint32_t status) {
+        if (flag != nullptr)
+            *flag = (status & bit) ? 1 : 0;
+        return 1;
+    });
 }
 
 } // namespace
@@ -112,35 +117,13 @@ int32_t DC_GetDataFullError(int32_t card, int32_t* flag)
 
 int32_t DC_GetIsSampleDataAvailable(int32_t card, int32_t* flag)
 {
-    ThreadState* state = dc::stateOf(card);
-    if (state == nullptr)
-        return 0;
-    CardLock lock(*state);
-    std::uint32_t status = 0;
-    if (!DC_GetDataSamplingStatus(card, &status))
-        return 0;
-    if (flag != nullptr)
-        *flag = (status & DC_STATUS_SAMPLE_DATA_AVAILABLE) ? 1 : 0;
-    return 1;
+    return statusBit(card, DC_STATUS_SAMPLE_DATA_AVAILABLE, flag);
 }
 
 int32_t DC_GetIsSomeDataSampled(int32_t card, int32_t* flag)
 {
-    ThreadState* state = dc::stateOf(card);
-    if (state == nullptr)
-        return 0;
-    if (!state->config.boardPresent) {
-        if (flag != nullptr)
-            *flag = 1;
-        return 1;
-    }
-    CardLock lock(*state);
-    std::uint32_t status = 0;
-    if (!DC_GetDataSamplingStatus(card, &status))
-        return 0;
-    if (flag != nullptr)
-        *flag = (status & DC_STATUS_SOME_DATA_SAMPLED) ? 1 : 0;
-    return 1;
+    // Without a board the status reads 3, so the flag is 1.
+    return statusBit(card, DC_STATUS_SOME_DATA_SAMPLED, flag);
 }
 
 int32_t DC_SetRequestEarlySampleData(int32_t card)
@@ -150,40 +133,33 @@ int32_t DC_SetRequestEarlySampleData(int32_t card)
         return 0;
     if (!state->config.boardPresent)
         return 1;
-    CardLock lock(*state);
-    std::uint32_t status = 0;
-    if (!DC_GetDataSamplingStatus(card, &status))
-        return 0;
-    if (status & DC_STATUS_DATA_FULL)
-        return fail(DC_EarlyDataFullError);
-    if (status & DC_STATUS_SAMPLE_DATA_AVAILABLE)
-        return fail(DC_EarlyOneBankAlreadyFull);
-    if (!(status & DC_STATUS_SOME_DATA_SAMPLED))
-        return fail(DC_EarlyNoEarlySampleData);
-    return DC_SetDataSamplingStatus(card, status | DC_STATUS_SOME_DATA_SAMPLED);
+    return dc::withStatus(card, [&](ThreadState&, std::uint32_t status) {
+        if (status & DC_STATUS_DATA_FULL)
+            return fail(DC_EarlyDataFullError);
+        if (status & DC_STATUS_SAMPLE_DATA_AVAILABLE)
+            return fail(DC_EarlyOneBankAlreadyFull);
+        if (!(status & DC_STATUS_SOME_DATA_SAMPLED))
+            return fail(DC_EarlyNoEarlySampleData);
+        return DC_SetDataSamplingStatus(card, status | DC_STATUS_SOME_DATA_SAMPLED);
+    });
 }
 
 int32_t DC_GetSamplingStatus(int32_t card, int32_t* available, int32_t* someSampled, int32_t* newTrigger,
     int32_t* delayedTrigger, int32_t* dataFull)
 {
-    ThreadState* state = dc::stateOf(card);
-    if (state == nullptr)
-        return 0;
-    CardLock lock(*state);
-    std::uint32_t status = 0;
-    if (!DC_GetDataSamplingStatus(card, &status))
-        return 0;
-    if (available != nullptr)
-        *available = (status & DC_STATUS_SAMPLE_DATA_AVAILABLE) ? 1 : 0;
-    if (someSampled != nullptr)
-        *someSampled = (status & DC_STATUS_SOME_DATA_SAMPLED) ? 1 : 0;
-    if (newTrigger != nullptr && !DC_GetNewTriggerOccured(card, newTrigger))
-        return 0;
-    if (delayedTrigger != nullptr && !DC_GetDelayedTriggerOccured(card, delayedTrigger))
-        return 0;
-    if (dataFull != nullptr && !DC_GetDataFullError(card, dataFull))
-        return 0;
-    return 1;
+    return dc::withStatus(card, [&](ThreadState&, std::uint32_t status) {
+        if (available != nullptr)
+            *available = (status & DC_STATUS_SAMPLE_DATA_AVAILABLE) ? 1 : 0;
+        if (someSampled != nullptr)
+            *someSampled = (status & DC_STATUS_SOME_DATA_SAMPLED) ? 1 : 0;
+        if (newTrigger != nullptr && !DC_GetNewTriggerOccured(card, newTrigger))
+            return 0;
+        if (delayedTrigger != nullptr && !DC_GetDelayedTriggerOccured(card, delayedTrigger))
+            return 0;
+        if (dataFull != nullptr && !DC_GetDataFullError(card, dataFull))
+            return 0;
+        return 1;
+    });
 }
 
 int32_t DC_WaitForBankSwap(int32_t card)
