@@ -404,22 +404,35 @@ bool checkGateHeaders(ThreadState& state, RawScan* record)
     return true;
 }
 
+// Makes the record's block descriptions and list of one kind and places the
+// descriptions on the board from the address the driver gives.
+bool prepareBlocks(ThreadState& state, RawScan* record, bool aScans, Descriptions& descriptions, int32_t& address)
+{
+    const bool described = aScans
+        ? RawScan_CreateRawScanBScanDescriptions(record, descriptions.out(), descriptions.outCount())
+        : RawScan_CreateRawGateValueDescriptions(record, descriptions.out(), descriptions.outCount());
+    if (!described)
+        return false;
+    if (!(aScans ? RawScan_AllocRawScanDataAMemoryBlockNode(record) : RawScan_AllocRawScanDataBMemoryBlockNode(record)))
+        return false;
+    if (!(aScans ? state.config.getAScanDataAddress(state.card, &address)
+                 : state.config.getGateDataAddress(state.card, &address)))
+        return false;
+    if (!placeDescriptions(descriptions.items(), descriptions.count(), static_cast<uint32_t>(address)))
+        return fail(DC_InternalDataFormatError) != 0;
+    return true;
+}
+
 } // namespace
 
 std::int32_t downloadAScanData(ThreadState& state, RawScan* record)
 {
     Descriptions descriptions;
-    if (!RawScan_CreateRawScanBScanDescriptions(record, descriptions.out(), descriptions.outCount()))
-        return 0;
-    if (!RawScan_AllocRawScanDataAMemoryBlockNode(record))
-        return 0;
     int32_t address = 0;
-    if (!state.config.getAScanDataAddress(state.card, &address))
+    if (!prepareBlocks(state, record, true, descriptions, address))
         return 0;
     BlockDescription* blocks = descriptions.items();
     const uint32_t count = descriptions.count();
-    if (!placeDescriptions(blocks, count, static_cast<uint32_t>(address)))
-        return fail(DC_InternalDataFormatError);
 
     const uint32_t perBScan = 2 * record->aScansPerBScan + 1;
     EntryFinder entries(record, true, perBScan);
@@ -451,17 +464,11 @@ std::int32_t downloadAScanData(ThreadState& state, RawScan* record)
 std::int32_t downloadGateData(ThreadState& state, RawScan* record)
 {
     Descriptions descriptions;
-    if (!RawScan_CreateRawGateValueDescriptions(record, descriptions.out(), descriptions.outCount()))
-        return 0;
-    if (!RawScan_AllocRawScanDataBMemoryBlockNode(record))
-        return 0;
     int32_t address = 0;
-    if (!state.config.getGateDataAddress(state.card, &address))
+    if (!prepareBlocks(state, record, false, descriptions, address))
         return 0;
     BlockDescription* blocks = descriptions.items();
     const uint32_t count = descriptions.count();
-    if (!placeDescriptions(blocks, count, static_cast<uint32_t>(address)))
-        return fail(DC_InternalDataFormatError);
     const uint32_t perBScan = record->internal->trailerWords != 0 ? 2 : 1;
     EntryFinder entries(record, false, perBScan);
     uint32_t done = 0;
