@@ -24,6 +24,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <iosfwd>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,12 +34,30 @@ namespace ZENT {
 class ProgressListener;
 }
 
+namespace ZENT::Geometry::ThreeDimensional {
+class AffineMap;
+}
+
 namespace ZENT::Geometry::ThreeDimensional::QuadMesh {
+
+class QuadFileHeader;
+class QuadValidityGenerator;
+
+// The plane a mirror reflects in (the coordinate that is negated).
+enum CanonicalPlane { CanonicalPlaneYZ = 0, CanonicalPlaneXZ = 1, CanonicalPlaneXY = 2 };
+// The grid axis whose point order is reversed.
+enum CanonicalAxis { CanonicalAxisV = 0, CanonicalAxisU = 1 };
 
 class ZENT_GEOMETRY_API RectMesh {
 public:
     using GridIndex = TwoDimensional::Point<int>;
     using Extents = TwoDimensional::Vector<std::uint32_t>;
+
+    // How getSubSampled chooses its step.
+    enum ResampleDataType {
+        ResampleToMaxQuads = 0, // halve the resolution until at most n quads remain
+        ResampleByFactor = 1 // keep every n-th grid point along both axes
+    };
 
     // Bit numbers of a point's flag set.
     enum PointFlagID {
@@ -134,6 +154,97 @@ public:
     bool getConeIntersection(const Point& apex, const Vector& axisA, const Vector& axisB, double slope, double radius,
         const GridIndex& quad, int unity, QuadIndicesEllipseIntersectionInfo& info) const;
 
+    // --- Derived meshes (the target is re-initialised; it must not be this
+    // mesh). Each reads this mesh through getPoint, so a derived mesh yields
+    // its computed points, and sets the target's area statistics. They throw
+    // what init throws, leaving out empty.
+    // out = the grid laid flat in z = 0 with squares of the mean quad area.
+    void getFlattened(RectMesh& out) const;
+    // out = the grid points of the index window [p, p + d]; indices outside
+    // this grid give invalid points. A negative size counts as 0.
+    void getRestrictedToAABB(const TwoDimensional::BoundingBoxAA<int>& box, RectMesh& out) const;
+    // out = the valid points inside the 3D box (faces included), on the
+    // smallest index window holding them, framed by one invalid row and
+    // column before and two after.
+    void getRestrictedToAABB(const BoundingBoxAA& box, RectMesh& out) const;
+    // out = every f-th grid point; f = n for ResampleByFactor (0 counts as
+    // 1), else the power of two that brings the quad count to at most n.
+    void getSubSampled(ResampleDataType type, std::uint32_t n, RectMesh& out) const;
+    // out = the grid centred on the origin with its largest box extent equal
+    // to size (a grid whose extent is 0 is only centred).
+    void getNormalised(double size, RectMesh& out) const;
+    // out = scale * (P + offset) for every valid point.
+    void getNormalised(double scale, const Vector& offset, RectMesh& out) const;
+
+    // --- In place (points read through getPoint, stored with setPoint) ----
+    // P -> origin + map(P - origin) for every valid point; the statistics
+    // stay those of the untransformed grid.
+    void transform(const Point& origin, const AffineMap& map);
+    // Reflection in the plane through origin, then the order of one grid
+    // axis reversed so that the normals face outward again. An axis other
+    // than 0 and 1 throws GeometryError("Invalid scan flip axis") after the
+    // reflection.
+    void mirror(CanonicalPlane plane, const Point& origin, CanonicalAxis axis);
+
+    // --- Stock surfaces (each replaces the whole grid, or returns false and
+    // leaves the mesh unchanged). Lengths in part units, angles in radians,
+    // maxMB a memory budget in MiB. Arguments outside a shape's domain
+    // (pitch 0, a count that does not fit a grid index, ...) give false.
+    // A flat plate in z = 0 with u along +x and v along +y; a whole number of
+    // pitches in each direction; centred on the origin or starting there.
+    bool setAsPlane(const TwoDimensional::Vector<double>& size, double pitch, bool isCentred, std::uint32_t maxMB);
+    // A plate of size quads spanned by pitch * axisU and pitch * axisV from
+    // origin; only the corners of the quads the generator accepts are valid.
+    bool setAsPlane(const TwoDimensional::Vector<std::uint32_t>& size, double pitch, const Point& origin,
+        const Vector& axisU, const Vector& axisV, QuadValidityGenerator& generator);
+    // A patch of the cylinder of the given radius about the z axis: u along
+    // the axis (length), v around it (arcAngle centred on +x), neighbouring
+    // points one pitch apart around; normals face away from the axis.
+    bool setAsCylinderArc(double radius, double arcAngle, double length, double pitch, std::uint32_t maxMB);
+    // The cap of half-angle angle about +z of the sphere of the given radius
+    // centred on the origin, from a square grid of the given pitch on the
+    // tangent plane at the apex (0, 0, radius) projected stereographically.
+    bool setAsSphereArcStereographic(double radius, const double& angle, const double& pitch, std::uint32_t maxMB);
+    // Kept for compatibility: returns true and leaves the mesh unchanged.
+    bool setAsSphereArcAreaPreserving(double radius, const double& angle, const double& pitch, std::uint32_t maxMB);
+    // The dish z' = (a x'^2 + b y'^2) / 2 about apex in the frame axisU,
+    // axisV, axisU x axisV (orthonormal), up to z' = height; the last row and
+    // column stay invalid. a, b > 0 and two quads along each axis needed.
+    bool setAsParaboloid(const Point& apex, const Vector& axisU, const Vector& axisV, const double& a, const double& b,
+        const double& height, double pitch, std::uint32_t maxMB);
+    // A fixed 128 x 128-quad wavy test surface spanning -500..500 in x and y.
+    bool setAsHeightField();
+
+    // --- Files -------------------------------------------------------------
+    // fileName containing ".quads" (anywhere, case-sensitive): the binary
+    // quad-mesh file, version 1; else containing ".obj": saveAsOBJ. Then the
+    // mesh takes the name as given. Throws GeometryError("Unsupported file
+    // extension") or QuadMeshFileError("Quad-mesh file open failure.").
+    // Paths may be in the program's drive form.
+    void save(const char* fileName);
+    // A Wavefront .obj text file of every grid point and every valid quad.
+    void saveAsOBJ(const char* fileName) const;
+    // Reads a quad-mesh file (version 0 or 1) and takes the file's stem as
+    // name. A bad file throws (see loadFromStream) and leaves the mesh as it
+    // was; a file that cannot be opened throws QuadMeshFileError.
+    void load(const char* fileName);
+    // Reads a whole quad-mesh file from a seekable stream: replaces grid,
+    // flags, statistics and (version 1) description; the name, search state,
+    // offset, flips and positions stay. Sizes are checked against the bytes
+    // present before anything is allocated. Throws GeometryError with
+    // "Invalid .quads file." (bad magic, truncated, sizes that the data cannot
+    // hold), "Unsupported .quad file version.", "Unsupported coordinate
+    // data-type" or "Insufficient memory to initialise quad-mesh."; on any
+    // throw the mesh is unchanged.
+    void loadFromStream(std::istream& stream);
+    // Sizes and areas from a quad-mesh file's header only (any version).
+    static void getFileHeaderItems(const char* fileName, std::uint32_t& sizeU, std::uint32_t& sizeV,
+        double& meanQuadArea, double& minQuadArea, double& maxQuadArea);
+    // 1024 lines "x f": bin centre as a multiple of the mean quad area, and
+    // the fraction of valid quads in the bin, over the stored min..max area.
+    // Throws QuadMeshFileError("Quad area distribution file open failure.").
+    void saveQuadAreaDistribution(const std::string& fileName) const;
+
     static void setMaxDoNMoreTimes(std::uint32_t n);
 
     // Number of meshes default-constructed in this process.
@@ -144,6 +255,11 @@ public:
     static std::atomic<std::uint32_t> maxDoNMoreTimes;
 
 protected:
+    // Reads and checks a header from the stream's position; throws
+    // GeometryError("Invalid .quads file.") for a wrong magic or a header cut
+    // short. The version is not checked.
+    static void readFileHeader(std::istream& stream, QuadFileHeader& header);
+
     // Releases the rows, then makes (sizeU + 1) x (sizeV + 1) invalid points at
     // the origin. Throws GeometryError("Insufficient memory to initialise
     // quad-mesh.") leaving the mesh empty.
@@ -154,6 +270,26 @@ private:
 
     void uninit();
     static std::uint32_t getNumberOfMBs(std::uint32_t a, std::uint32_t b);
+    // The estimate of getNumberOfMBs within maxMB, also when (a + 1)(b + 1)
+    // exceeds 32 bits (where the estimate alone would wrap to a small value).
+    static bool getIsWithinBudget(std::uint32_t a, std::uint32_t b, std::uint32_t maxMB);
+    void loadv0(const QuadFileHeader& header, std::istream& stream);
+    void loadv1(const QuadFileHeader& header, std::istream& stream);
+    void saveQuads(const char* fileName) const;
+    void flipWinding(CanonicalAxis axis);
+    void getMaxMeanMinQuadSize(double* max, double* mean, double* min) const;
+    // Statistics of this mesh's own quads into its fields.
+    void updateQuadAreaStatistics();
+    void getQuadAreaDistribution(
+        double minArea, double maxArea, std::uint32_t binCount, std::uint32_t* bins, std::uint32_t* total) const;
+    double getQuadArea(const GridIndex& ij) const;
+    // out = this grid's extents, each valid point mapped (with its flag set),
+    // and out's statistics.
+    void mapValidPointsTo(RectMesh& out, const std::function<Point(const GridIndex&)>& map) const;
+    // Copies point from (valid source points only) with its flag set to to.
+    void copyPointTo(const GridIndex& from, RectMesh& out, const GridIndex& to) const;
+    // What a load replaces, kept aside until the load has succeeded.
+    struct SavedGrid;
     void setFileName(const std::string& name);
     bool getIsPointInBounds(const GridIndex& ij) const;
     // The four corners of quad ij are in bounds.

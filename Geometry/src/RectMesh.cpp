@@ -91,11 +91,6 @@ void RectMesh::clear()
     uninit();
 }
 
-std::uint32_t RectMesh::getNumberOfMBs(std::uint32_t a, std::uint32_t b)
-{
-    return ((a + 1u) * (b + 1u)) / 41943u;
-}
-
 RectMesh::Extents RectMesh::getExtents() const
 {
     return Extents(sizeU, sizeV);

@@ -16,3 +16,7 @@ template <typename T> struct ZENTClassKey;
     };
 
 #define ZENT_CLASS_KEY(Type) ZENT_CLASS_KEY_NAMED(Type, #Type)
+
+// Keys of requestable classes whose headers do not declare one themselves.
+class ZENTSize2;
+ZENT_CLASS_KEY(ZENTSize2)

@@ -6,6 +6,5 @@
 #include "ZENTClassKey.h"
 #include "ZENTGlobalClassFactory.h"
 
-class ZENTClassFactoryVQStateParticipant : public ZENTGlobalClassFactory {
-};
+class ZENTClassFactoryVQStateParticipant : public ZENTGlobalClassFactory { };
 ZENT_CLASS_KEY(ZENTClassFactoryVQStateParticipant)

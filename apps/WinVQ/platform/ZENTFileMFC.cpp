@@ -234,16 +234,15 @@ bool ZENTFileMFC::copy(const ZENTString& source, const ZENTString& destination)
     for (;;) {
         std::size_t got = 0;
         if (const std::uint32_t error = from.read(block.data(), block.size(), got)) {
-            throw new ZENTExceptionFileError(
-                source, ZENTFileMode(false, false), ZENTString("Copy read failure"),
+            throw new ZENTExceptionFileError(source, ZENTFileMode(false, false), ZENTString("Copy read failure"),
                 static_cast<int>(codeFromPlatformError(error)));
         }
         if (got == 0) {
             break;
         }
         if (const std::uint32_t error = to.write(block.data(), got)) {
-            throw new ZENTExceptionFileError(destination, ZENTFileMode(true, false),
-                ZENTString("Copy write failure"), static_cast<int>(codeFromPlatformError(error)));
+            throw new ZENTExceptionFileError(destination, ZENTFileMode(true, false), ZENTString("Copy write failure"),
+                static_cast<int>(codeFromPlatformError(error)));
         }
     }
     return true;

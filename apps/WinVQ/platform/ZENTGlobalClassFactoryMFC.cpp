@@ -2,15 +2,23 @@
 // the comments); a row is added here when its class lands.
 #include "ZENTGlobalClassFactoryMFC.h"
 
+#include "ZENTBeeperMFC.h"
 #include "ZENTClassFactoryVQStateParticipant.h"
 #include "ZENTCriticalSectionMFC.h"
+#include "ZENTDebugStringMFC.h"
 #include "ZENTDebuggerMFC.h"
 #include "ZENTFileMFC.h"
+#include "ZENTINIFile.h"
+#include "ZENTKeyModifierListenerMFC.h"
 #include "ZENTMessageBoxMFC.h"
 #include "ZENTMutexMFC.h"
+#include "ZENTSize2.h"
 #include "ZENTSleeperMFC.h"
 #include "ZENTSystemInfoMFC.h"
+#include "ZENTThreadFactoryMFC.h"
 #include "ZENTTimerMFC.h"
+#include "ZENTWaitCursor.h"
+#include "ZENTWaitCursorInternalMFC.h"
 
 ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
 {
@@ -20,7 +28,15 @@ ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
     registerClass<ZENTMutex, ZENTMutexMFC>(); // 26
     registerClass<ZENTClassFactoryVQStateParticipant, ZENTClassFactoryVQStateParticipant>(); // 33
     registerClass<ZENTSystemInfo, ZENTSystemInfoMFC>(); // 75
+    registerClass<ZENTSize2, ZENTSize2>(); // 76
     registerClass<ZENTMessageBox, ZENTMessageBoxMFC>(); // 77
+    registerClass<ZENTThreadFactory, ZENTThreadFactoryMFC>(); // 78
     registerClass<ZENTSleeper, ZENTSleeperMFC>(); // 79
     registerClass<ZENTDebugger, ZENTDebuggerMFC>(); // 89
+    registerClass<ZENTBeeper, ZENTBeeperMFC>(); // 100
+    registerClass<ZENTINIFile, ZENTINIFile>(); // 104
+    registerClass<ZENTWaitCursorInternal, ZENTWaitCursorInternalMFC>(); // 111
+    registerClass<ZENTWaitCursor, ZENTWaitCursor>(); // 112
+    registerClass<ZENTDebugString, ZENTDebugStringMFC>(); // 140
+    registerClass<ZENTKeyModifierListener, ZENTKeyModifierListenerMFC>(); // 149
 }

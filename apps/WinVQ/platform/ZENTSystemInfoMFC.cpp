@@ -5,7 +5,10 @@
 #include "WinCommandLine.h"
 #include "WinFile.h"
 #include "WinShellFolders.h"
+#include "WinSystemInfo.h"
 
+#include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace win = outside::win;
@@ -64,4 +67,46 @@ ZENTString ZENTSystemInfoMFC::getProgramFolder()
     const std::string& first = arguments.front();
     const std::size_t slash = first.rfind('\\');
     return ZENTString(slash == std::string::npos ? first : first.substr(0, slash));
+}
+
+ZENTString ZENTSystemInfoMFC::getEnvironmentVariable(const ZENTString& name)
+{
+    std::string key;
+    name.toStdString(key);
+    const char* value = std::getenv(key.c_str());
+    return value == nullptr ? ZENTString() : ZENTString(value);
+}
+
+std::uint32_t ZENTSystemInfoMFC::clampTo32Bits(std::uint64_t bytes)
+{
+    constexpr std::uint64_t most = std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(bytes > most ? most : bytes);
+}
+
+std::uint32_t ZENTSystemInfoMFC::getTotalPhysicalMemory()
+{
+    return clampTo32Bits(win::getMemoryStatus().totalPhysical);
+}
+
+std::uint32_t ZENTSystemInfoMFC::getAvailablePhysicalMemory(std::uint32_t* total)
+{
+    const win::MemoryStatus status = win::getMemoryStatus();
+    if (total != nullptr) {
+        *total = clampTo32Bits(status.totalPhysical);
+    }
+    return clampTo32Bits(status.availablePhysical);
+}
+
+std::uint64_t ZENTSystemInfoMFC::getDiskFreeSpace(const ZENTString& path)
+{
+    std::string text;
+    path.toStdString(text);
+    if (const auto free = win::getDiskFreeSpace(text)) {
+        return *free;
+    }
+    if (const auto free = win::getDiskFreeSpace("c:\\")) {
+        return *free;
+    }
+    // Nothing is known to be free: a check for room must fail, not pass.
+    return 0;
 }

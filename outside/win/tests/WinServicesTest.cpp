@@ -57,11 +57,11 @@ TEST_F(WinMessageBoxTest, TheHeadlessBoxAnswersFromItsScriptThenWithTheDefaultBu
 TEST_F(WinMessageBoxTest, AnInstalledFormTakesOverUntilItIsRemoved)
 {
     std::vector<std::string> shown;
-    MessageBoxHandler previous = setMessageBoxHandler([&shown](const std::string& text, const std::string& caption,
-                                                          std::uint32_t) {
-        shown.push_back(caption + ":" + text);
-        return idNo;
-    });
+    MessageBoxHandler previous
+        = setMessageBoxHandler([&shown](const std::string& text, const std::string& caption, std::uint32_t) {
+              shown.push_back(caption + ":" + text);
+              return idNo;
+          });
     EXPECT_FALSE(previous);
     EXPECT_EQ(messageBox("hello", "C", mbYesNo), idNo);
     setMessageBoxHandler(nullptr);
@@ -118,7 +118,7 @@ protected:
     }
     unsigned modeOf(const std::string& path) const
     {
-        struct stat st {};
+        struct stat st { };
         EXPECT_EQ(::stat(path.c_str(), &st), 0);
         return st.st_mode & 07777;
     }

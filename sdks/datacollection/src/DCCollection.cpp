@@ -7,6 +7,7 @@
 #include "RawScanSelection.h"
 #include "WinErrors.h"
 #include "WinSleep.h"
+#include "WinThreadPriority.h"
 #include "ZENTMemoryFactory.h"
 #include "ZENTSDKUtilities.h"
 
@@ -156,7 +157,7 @@ void tearDown()
         return;
     for (std::int32_t card = 0; card < count; ++card) {
         ThreadState& state = states[card];
-        if (state.thread.getIsJoinable()) {
+        if (state.thread != nullptr) {
             if (state.currentState.load() != DC_STATE_SHUT_DOWN)
                 DC_SetThreadState(card, DC_STATE_SHUT_DOWN);
             // Should the thread not have answered, it sees the request
@@ -168,7 +169,9 @@ void tearDown()
             state.sleepWake.notify_all();
             if (state.wake)
                 state.wake->release();
-            state.thread.join();
+            // The process's thread list joins it; its body has returned.
+            state.thread->waitForEnd(-1);
+            state.thread.reset();
         }
         state.currentState.store(DC_STATE_SHUT_DOWN);
     }
@@ -416,9 +419,15 @@ int32_t DC_Initialise(const DCConfiguration* configuration)
             if (!state.hasRun)
                 failure = DC_OutOfMemory;
         }
-        if (failure == 0 && configuration->boardPresent
-            && !state.thread.start([&state] { dc::threadMain(&state); }, outside::win::ThreadPriority::TimeCritical))
-            failure = DC_OutOfMemory;
+        if (failure == 0 && configuration->boardPresent) {
+            state.thread = outside::win::startThread([&state](std::stop_token) {
+                // Time-critical where the system grants it, else normal.
+                outside::win::setCurrentThreadPriority(outside::win::ThreadPriority::TimeCritical);
+                dc::threadMain(&state);
+            });
+            if (state.thread == nullptr)
+                failure = DC_OutOfMemory;
+        }
         if (failure != 0) {
             // Nothing of a half-made set-up stays behind.
             dc::tearDown();

@@ -7,7 +7,7 @@
 #include "ZENTDataCollectionSnapshot.h"
 
 #include "WinSemaphore.h"
-#include "WinThread.h"
+#include "WinThreads.h"
 #include "ZENTError.h"
 
 #include <atomic>
@@ -81,7 +81,7 @@ struct ThreadState {
     std::atomic<std::uint64_t> threadDownloads { 0 };
     std::atomic<std::uint64_t> callerDownloads { 0 };
     std::atomic<std::int32_t> lastThreadError { 0 };
-    outside::win::Thread thread;
+    std::shared_ptr<outside::win::StartedThread> thread; // null without a board
 
     // Collect mode (card lock).
     RawScan collect {};

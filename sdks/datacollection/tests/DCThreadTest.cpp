@@ -4,25 +4,17 @@
 
 #include "DCTestDriver.h"
 
+#include "WinThreads.h"
 #include "ZENTError.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <mutex>
 #include <vector>
 
 using namespace dctest;
 
 namespace {
-
-std::size_t threadCount()
-{
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        ++count;
-    return count;
-}
 
 class DCThreads : public ::testing::Test {
 protected:
@@ -67,11 +59,9 @@ struct HookCalls {
 
 TEST_F(DCThreads, CollectInitialiseStartsOneThreadPerCardAndEachCollectsItsCard)
 {
-    // Tools may start helper threads of their own with the first thread.
-    std::thread([] {}).join();
-    const std::size_t before = threadCount();
+    const std::size_t before = outside::win::getRunningStartedThreadCount();
     start({}, 2);
-    EXPECT_EQ(before + 2, threadCount());
+    EXPECT_EQ(before + 2, outside::win::getRunningStartedThreadCount());
 
     driver(0).acquire(4);
     driver(1).acquire(4);
@@ -87,7 +77,7 @@ TEST_F(DCThreads, CollectInitialiseStartsOneThreadPerCardAndEachCollectsItsCard)
             EXPECT_EQ(0, mismatches(record.get(), b, b, driver(card).options()));
     }
     DC_CollectUninitialise();
-    EXPECT_EQ(before, threadCount());
+    EXPECT_EQ(before, outside::win::getRunningStartedThreadCount());
 }
 
 TEST_F(DCThreads, GetRawScanBeforeAnySamplingFailsWithNoDataAvailable)

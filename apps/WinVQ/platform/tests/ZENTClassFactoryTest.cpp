@@ -50,6 +50,13 @@ private:
     ZENTSmartPointer2<ZENTMutex> m_mutex;
 };
 
+// A widget whose constructor fails.
+class TestFailingWidget : public TestWidget {
+public:
+    TestFailingWidget() { throw new ZENTException("TestFailingWidget"); }
+    int getKind() const override { return 3; }
+};
+
 // A factory that counts its deletions.
 class CountingFactory : public ZENTAbstractClassFactory {
 public:
@@ -107,8 +114,8 @@ TEST_F(ZENTClassFactoryLookup, MakesANewObjectOfTheRegisteredClassAndMovesItsEnt
 TEST_F(ZENTClassFactoryLookup, AnUnknownNameThrowsAndLeavesTheOrderAsItWas)
 {
     const std::vector<std::string> before = m_registry.getNames();
-    EXPECT_ZENT_THROW(createFromClassFactory<ZENTGizmoMessageHandler>(globalClassFactory),
-        ZENTExceptionClassFactoryInvalidClass);
+    EXPECT_ZENT_THROW(
+        createFromClassFactory<ZENTGizmoMessageHandler>(globalClassFactory), ZENTExceptionClassFactoryInvalidClass);
     EXPECT_EQ(m_registry.getNames(), before);
 }
 
@@ -177,6 +184,34 @@ TEST_F(ZENTClassFactoryLookup, AConstructorMayMakeRequestsOfItsOwnOnTheSameThrea
     const std::vector<std::string> names = registry.getNames();
     EXPECT_EQ(names.front(), "ZENTMutex");
     EXPECT_EQ(names.size(), registry.getFactoryCount());
+}
+
+TEST_F(ZENTClassFactoryLookup, AConstructorsExceptionPassesThroughWithTheLockReleased)
+{
+    ZENTTestRegistry registry;
+    registry.add<TestWidget, TestFailingWidget>();
+    WinVQTest::ScopedRegistry installed(&registry);
+    const std::vector<std::string> before = registry.getNames();
+    try {
+        createFromClassFactory<TestWidget>(globalClassFactory);
+        FAIL() << "no exception";
+    } catch (ZENTException* e) {
+        EXPECT_EQ(std::u16string(e->getText()), u"TestFailingWidget");
+        delete e;
+    }
+    EXPECT_EQ(registry.getNames(), before);
+    // Released: another thread can look up.
+    std::thread other([] { ZENTSmartPointer2<ZENTMutex> m(createFromClassFactory<ZENTMutex>(globalClassFactory)); });
+    other.join();
+}
+
+TEST(ZENTCriticalSectionMFCConstruction, AsksTheFactoryForATimer)
+{
+    ZENTTestRegistry noTimer(ZENTTestRegistry::Rows::None);
+    noTimer.add<ZENTCriticalSection, ZENTCriticalSectionMFC>();
+    WinVQTest::ScopedRegistry installed(&noTimer);
+    EXPECT_ZENT_THROW(
+        createFromClassFactory<ZENTCriticalSection>(globalClassFactory), ZENTExceptionClassFactoryInvalidClass);
 }
 
 TEST_F(ZENTClassFactoryLookup, TwoThreadsLookingUpAtOnceBothGetCorrectObjects)

@@ -1,5 +1,5 @@
-#include "ZENTClassFactory.h"
 #include "ZENTFileMFC.h"
+#include "ZENTClassFactory.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTTempFolderTest.h"
 #include "ZENTTestThrow.h"
@@ -74,7 +74,8 @@ TEST_F(ZENTFileMFCTest, AMissingFileGivesCode1AndOpenThrowsItsText)
         auto* error = dynamic_cast<ZENTExceptionFileError*>(e);
         ASSERT_NE(error, nullptr);
         EXPECT_EQ(bytesOf(ZENTString(e->getText())),
-            "File='" + drivePath("missing.txt") + "' Mode=Read Cause='Unknown' (ZENTExceptionFileError) : error code 1");
+            "File='" + drivePath("missing.txt")
+                + "' Mode=Read Cause='Unknown' (ZENTExceptionFileError) : error code 1");
         EXPECT_EQ(error->getCode(), 1);
         delete e;
     }
@@ -258,8 +259,8 @@ TEST_F(ZENTFileMFCTest, ALineOverTheLimitThrowsAndWritesNothing)
     EXPECT_EQ(file->getLength(), 24u + 5068u);
     EXPECT_ZENT_THROW(file->writeLine(std::string(5069, 'y').c_str(), false), ZENTExceptionFileMFCStringTooLong);
     // Expanded line feeds count too: 5,068 bytes, one of them a line feed.
-    EXPECT_ZENT_THROW(file->writeLine((std::string(5066, 'z') + "\nz").c_str(), false),
-        ZENTExceptionFileMFCStringTooLong);
+    EXPECT_ZENT_THROW(
+        file->writeLine((std::string(5066, 'z') + "\nz").c_str(), false), ZENTExceptionFileMFCStringTooLong);
     EXPECT_EQ(file->getLength(), 24u + 5068u);
 }
 
@@ -321,7 +322,7 @@ TEST_F(ZENTFileMFCTest, WrittenFilesInTheSharedFolderAreGroupWritableAndNeverWor
     ZENTSmartPointer2<ZENTFile> file(newFile());
     file->open(ZENTString(outside::path::toDriveForm(native)), ZENTFileMode(true, true));
     file->close();
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(native.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0660u);
 

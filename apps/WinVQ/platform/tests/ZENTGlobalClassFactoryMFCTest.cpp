@@ -1,16 +1,24 @@
+#include "ZENTGlobalClassFactoryMFC.h"
+#include "ZENTINIFile.h"
+#include "ZENTBeeperMFC.h"
 #include "ZENTClassFactory.h"
 #include "ZENTClassFactoryVQStateParticipant.h"
 #include "ZENTCriticalSectionMFC.h"
+#include "ZENTDebugStringMFC.h"
 #include "ZENTDebuggerMFC.h"
 #include "ZENTFileMFC.h"
-#include "ZENTGlobalClassFactoryMFC.h"
+#include "ZENTKeyModifierListenerMFC.h"
 #include "ZENTMessageBoxMFC.h"
 #include "ZENTMutexMFC.h"
+#include "ZENTSize2.h"
 #include "ZENTSleeperMFC.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSystemInfoMFC.h"
 #include "ZENTTestRegistry.h"
+#include "ZENTThreadFactoryMFC.h"
 #include "ZENTTimerMFC.h"
+#include "ZENTWaitCursor.h"
+#include "ZENTWaitCursorInternalMFC.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +61,9 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
 {
     EXPECT_EQ(names(),
         (std::vector<std::string> { "ZENTTimer", "ZENTFile", "ZENTCriticalSection", "ZENTMutex",
-            "ZENTClassFactoryVQStateParticipant", "ZENTSystemInfo", "ZENTMessageBox", "ZENTSleeper",
-            "ZENTDebugger" }));
+            "ZENTClassFactoryVQStateParticipant", "ZENTSystemInfo", "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory",
+            "ZENTSleeper", "ZENTDebugger", "ZENTBeeper", "ZENTINIFile", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTDebugString",
+            "ZENTKeyModifierListener" }));
     EXPECT_EQ(m_registry.getFactoryCount(), names().size());
 }
 
@@ -66,9 +75,17 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
     expectMakes<ZENTMutex, ZENTMutexMFC>();
     expectMakes<ZENTClassFactoryVQStateParticipant, ZENTClassFactoryVQStateParticipant>();
     expectMakes<ZENTSystemInfo, ZENTSystemInfoMFC>();
+    expectMakes<ZENTSize2, ZENTSize2>();
     expectMakes<ZENTMessageBox, ZENTMessageBoxMFC>();
+    expectMakes<ZENTThreadFactory, ZENTThreadFactoryMFC>();
     expectMakes<ZENTSleeper, ZENTSleeperMFC>();
     expectMakes<ZENTDebugger, ZENTDebuggerMFC>();
+    expectMakes<ZENTBeeper, ZENTBeeperMFC>();
+    expectMakes<ZENTINIFile, ZENTINIFile>("ZENTMutex");
+    expectMakes<ZENTWaitCursorInternal, ZENTWaitCursorInternalMFC>();
+    expectMakes<ZENTWaitCursor, ZENTWaitCursor>("ZENTWaitCursorInternal");
+    expectMakes<ZENTDebugString, ZENTDebugStringMFC>();
+    expectMakes<ZENTKeyModifierListener, ZENTKeyModifierListenerMFC>();
 }
 
 TEST_F(ZENTGlobalClassFactoryMFCTable, TheTimerCountsInMilliseconds)

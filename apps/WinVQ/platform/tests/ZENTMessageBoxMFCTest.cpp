@@ -1,6 +1,6 @@
+#include "ZENTMessageBoxMFC.h"
 #include "ZENTClassFactory.h"
 #include "ZENTGenericErrorMessageBox.h"
-#include "ZENTMessageBoxMFC.h"
 #include "ZENTMessageBoxMacroHook.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTString.h"

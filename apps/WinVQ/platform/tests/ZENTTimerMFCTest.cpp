@@ -1,7 +1,7 @@
+#include "ZENTTimerMFC.h"
 #include "ZENTClassFactory.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTString.h"
-#include "ZENTTimerMFC.h"
 
 #include <gtest/gtest.h>
 
@@ -64,10 +64,13 @@ TEST(ZENTTimerMFC, WaitZeroReturnsAfterOneReading)
     FakeCounter clock;
     int readings = 0;
     auto now = clock.now;
-    ZENTTimerMFC timer(0, [now, &readings] {
-        ++readings;
-        return *now;
-    }, 1000000);
+    ZENTTimerMFC timer(
+        0,
+        [now, &readings] {
+            ++readings;
+            return *now;
+        },
+        1000000);
     readings = 0;
     timer.wait(0);
     EXPECT_EQ(readings, 2); // the reset and one reading
@@ -101,7 +104,8 @@ TEST(ZENTTimerMFC, TheTimeStampIsUtcWhateverTheTimeZone)
     std::string text;
     stamp.toStdString(text);
     std::smatch parts;
-    ASSERT_TRUE(std::regex_match(text, parts, std::regex(R"((\d\d)\.(\d\d)\.(\d{4})\.(\d\d)\.(\d\d)\.(\d\d)\.(\d{3}))")))
+    ASSERT_TRUE(
+        std::regex_match(text, parts, std::regex(R"((\d\d)\.(\d\d)\.(\d{4})\.(\d\d)\.(\d\d)\.(\d\d)\.(\d{3}))")))
         << text;
     std::tm utc {};
     ::gmtime_r(&before, &utc);

@@ -1,0 +1,10 @@
+#include "QuadFileHeader.h"
+
+namespace ZENT::Geometry::ThreeDimensional::QuadMesh {
+
+QuadFileHeader::QuadFileHeader()
+    : text {}
+{
+}
+
+} // namespace ZENT::Geometry::ThreeDimensional::QuadMesh
