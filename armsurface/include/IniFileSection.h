@@ -10,14 +10,19 @@
 //
 // One source shared by every deliverable that reads such sections; it holds
 // no state beyond its two names, so the copies never disagree. The class is
-// given default visibility so that its type (and its exception's) is one type
-// in the whole process and an exception thrown in one library is caught by
-// type in another. An object is used by one thread at a time.
+// given default visibility in the library that exports it (the wizard), so
+// that its type (and its exception's) is one type in the whole process and an
+// exception thrown in one library is caught by type in another; a library
+// that only uses it inside (the mapping library) keeps its copy hidden by
+// defining INI_FILE_SECTION_API empty, so two exported copies never meet.
+// An object is used by one thread at a time.
 
 #include <cstdint>
 #include <string>
 
+#ifndef INI_FILE_SECTION_API
 #define INI_FILE_SECTION_API __attribute__((visibility("default")))
+#endif
 
 class INI_FILE_SECTION_API IniFileSection {
 public:
