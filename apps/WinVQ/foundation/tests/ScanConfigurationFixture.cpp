@@ -20,6 +20,14 @@ std::string textOf(const ZENTString& s)
     return text;
 }
 
+void expectRect(const ZENTRect2& r, int x, int y, int dX, int dY)
+{
+    EXPECT_EQ(r.getPoint().getX(), x);
+    EXPECT_EQ(r.getPoint().getY(), y);
+    EXPECT_EQ(r.getdX(), dX);
+    EXPECT_EQ(r.getdY(), dY);
+}
+
 } // namespace ScanConfigurationTest
 
 void ScanConfigurationFixture::SetUp()

@@ -28,6 +28,9 @@ template <typename Call> std::string thrownText(Call call);
 
 std::string textOf(const ZENTString& s);
 
+// The rectangle's corner and size.
+void expectRect(const ZENTRect2& r, int x, int y, int dX, int dY);
+
 } // namespace ScanConfigurationTest
 
 class ScanConfigurationFixture : public ZENTTempFolderTest {

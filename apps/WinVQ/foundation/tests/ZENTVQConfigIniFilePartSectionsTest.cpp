@@ -12,6 +12,7 @@
 
 #include <string>
 
+using ScanConfigurationTest::expectRect;
 using ScanConfigurationTest::Sections;
 using ScanConfigurationTest::textOf;
 using ScanConfigurationTest::thrownText;
@@ -27,14 +28,6 @@ void expectVector(const Vector& v, double x, double y, double z)
     EXPECT_NEAR(v.getdX(), x, 1e-12);
     EXPECT_NEAR(v.getdY(), y, 1e-12);
     EXPECT_NEAR(v.getdZ(), z, 1e-12);
-}
-
-void expectRect(const ZENTRect2& r, int x, int y, int dX, int dY)
-{
-    EXPECT_EQ(r.getPoint().getX(), x);
-    EXPECT_EQ(r.getPoint().getY(), y);
-    EXPECT_EQ(r.getdX(), dX);
-    EXPECT_EQ(r.getdY(), dY);
 }
 
 } // namespace

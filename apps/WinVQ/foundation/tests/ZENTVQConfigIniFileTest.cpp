@@ -13,6 +13,7 @@
 #include <cmath>
 #include <string>
 
+using ScanConfigurationTest::expectRect;
 using ScanConfigurationTest::Sections;
 using ScanConfigurationTest::textOf;
 using ScanConfigurationTest::thrownText;
@@ -22,14 +23,6 @@ namespace {
 ZENTString name(const std::string& path)
 {
     return ZENTString(path);
-}
-
-void expectRect(const ZENTRect2& r, int x, int y, int dX, int dY)
-{
-    EXPECT_EQ(r.getPoint().getX(), x);
-    EXPECT_EQ(r.getPoint().getY(), y);
-    EXPECT_EQ(r.getdX(), dX);
-    EXPECT_EQ(r.getdY(), dY);
 }
 
 } // namespace
