@@ -38,10 +38,21 @@ namespace ZENT::Geometry::ThreeDimensional {
 class AffineMap;
 }
 
+namespace ZENT::Geometry::ThreeDimensional::TriMesh {
+class Mesh;
+}
+
 namespace ZENT::Geometry::ThreeDimensional::QuadMesh {
 
+class Edge;
 class QuadFileHeader;
 class QuadValidityGenerator;
+
+// How extendBoundary grows the valid region.
+enum BoundaryExtensionAlgorithm {
+    // Rings of points extrapolated linearly outward from the boundary.
+    BoundaryExtensionBasic = 0
+};
 
 // The plane a mirror reflects in (the coordinate that is negated).
 enum CanonicalPlane { CanonicalPlaneYZ = 0, CanonicalPlaneXZ = 1, CanonicalPlaneXY = 2 };
@@ -215,6 +226,38 @@ public:
     // A fixed 128 x 128-quad wavy test surface spanning -500..500 in x and y.
     bool setAsHeightField();
 
+    // --- From a flattened triangle mesh -------------------------------------
+    // Replaces the grid by a resampling of mesh's 2D points on a square grid
+    // from the 2D origin: every grid point inside a counter-clockwise 2D
+    // triangle gets the 3D point interpolated there. The step makes a grid
+    // cell cover at most quadAreaLimit of surface where the flattening
+    // stretches most. Then flags the boundary loop of the first valid quad,
+    // the boundary points next to the mesh's cuts and the interior, and
+    // sets the statistics. Grid points below the 2D origin are not made.
+    // Throws GeometryError("No boundary found") when no grid quad comes out
+    // valid (the grid is then filled but not flagged), or before changing
+    // anything when mesh has no counter-clockwise 2D triangle.
+    void construct(const TriMesh::Mesh& mesh, double quadAreaLimit);
+    // Adds numberOfRings rings of points extrapolated from the boundary loop
+    // (each ring grows the grid by one point on every side and moves every
+    // index by (1, 1)), each ring followed by numberOfSmoothingPasses passes
+    // that straighten the new boundary. Throws GeometryError("Unsupported
+    // boundary extension algorithm.") for an unknown algorithm and
+    // GeometryError("No boundary found") for a grid without a valid quad.
+    void extendBoundary(
+        BoundaryExtensionAlgorithm algorithm, std::uint32_t numberOfRings, std::uint32_t numberOfSmoothingPasses);
+    // Checks the probe-ray search as a linear array probe would use it: along
+    // numberOfTests random straight stripes of valid quads, one ray per
+    // element aimed at a known quad. Hits found at that quad add to
+    // numberOfGoodHits, others to numberOfBadHits; each stripe with a bad hit
+    // appends its two end points to failedStripes (nothing is reset first).
+    // Draws from the C library's rand(). Answers whether failedStripes is
+    // empty; false without testing on a grid without extent or quad area,
+    // or when no usable stripe turns up in many draws.
+    bool testArrayStripes(std::uint32_t numberOfTests, double elementPitch, std::uint32_t numberOfElements,
+        std::uint32_t& numberOfGoodHits, std::uint32_t& numberOfBadHits,
+        std::vector<std::pair<GridIndex, GridIndex>>& failedStripes);
+
     // --- Files -------------------------------------------------------------
     // fileName containing ".quads" (anywhere, case-sensitive): the binary
     // quad-mesh file, version 1; else containing ".obj": saveAsOBJ. Then the
@@ -267,6 +310,20 @@ protected:
 
 private:
     struct StartSearchState;
+    friend struct RectMeshFromTriMeshInspector;
+
+    // From a triangle mesh: one ring of boundary extension, the grid grown
+    // by margin invalid points on every side, the first boundary edge in
+    // grid order (throws "No boundary found"), the +u edge leaving ij.
+    void extendBoundaryBasic(std::uint32_t numberOfSmoothingPasses);
+    void enlargeDomain(std::uint32_t margin);
+    Edge getBoundaryEdge();
+    Edge getVertexArbitraryEdge(const GridIndex& ij);
+    // Calls visit(e) for each edge of the boundary loop through e0, counter-
+    // clockwise around the valid region.
+    template <class Visit> void walkBoundary(const Edge& e0, Visit visit);
+    // The grid points of the line from p0 to p1, without the far end.
+    static std::vector<GridIndex> getGridLine(GridIndex p0, GridIndex p1);
 
     void uninit();
     static std::uint32_t getNumberOfMBs(std::uint32_t a, std::uint32_t b);

@@ -37,6 +37,10 @@ class ProgressListener;
 class ProgressTerminator;
 } // namespace ZENT
 
+namespace ZENT::LinearAlgebra {
+class Vector;
+} // namespace ZENT::LinearAlgebra
+
 namespace ZENT::Geometry::ThreeDimensional::TriMesh {
 
 class ZENT_GEOMETRY_API Mesh {
@@ -98,8 +102,36 @@ public:
     // order a, c, b, e (b diagonally opposite a). The mesh needs a boundary.
     void getCorners(Point* corners) const;
 
+    // Flattens the surface by a least-squares conformal map: every vertex
+    // gets a 2D point so that the triangles keep their angles as well as
+    // possible, then the flat shape is turned to its smallest bounding box
+    // and shifted to start at (0, 0). Held fixed are two corners of the
+    // outer boundary (pinTwoCorners) or the whole outer boundary, unrolled
+    // first with its edge lengths and flat angle sums kept.
+    //
+    // Renumbers the vertices: interior ones first, then the boundary loops,
+    // the largest (outer) loop last and, with pinTwoCorners, the two pinned
+    // corners at the very end; cut lists follow the new numbers.
+    //
+    // solution (may be null) receives the 2m unknowns of the conformal
+    // system (m free vertices) afterwards; with startFromVector the solver
+    // starts from its values (it must then hold 2m values, or the solver's
+    // dimension exception is thrown as a heap pointer after the renumbering).
+    //
+    // Answers false, leaving every 2D point as it was, when a linear solve
+    // did not converge (solution still receives the last iterate, so a call
+    // with startFromVector can go on from it) or when the mesh cannot be
+    // flattened: no vertex, a vertex without a triangle, or no boundary.
+    // Triangles must have non-zero areas (not checked).
+    bool conformalMap(bool pinTwoCorners, LinearAlgebra::Vector* solution, bool startFromVector);
+    // Adds a cone of seven vertices (apex (0, 0, 0), a hexagonal rim of
+    // radius 1 at height 1) as six triangles and flattens the whole mesh with
+    // two pinned corners; answers what conformalMap answers.
+    bool conformalMapTest();
+
 private:
     friend struct MeshInspector;
+    friend struct MeshFlatteningInspector;
 
     using CandidateLists = std::vector<std::vector<std::uint32_t>>;
     using CandidateCounts = std::vector<std::uint32_t>;
@@ -130,6 +162,35 @@ private:
     bool getExtremeBoundaryVertexIndices(std::uint32_t* start, std::uint32_t* end) const;
     void calculateVertexNormals();
     Vector getVertexNormal(std::uint32_t v) const;
+
+    // Flattening (the conformal map and its placement in the plane).
+    void promoteInterior(bool pinTwoCorners, std::uint32_t& numberOfInterior, std::uint32_t& numberOfBoundary);
+    // Moves the two boundary corners farthest apart among those where the
+    // loop turns by more than 80 degrees to the loop's last two places.
+    void moveCornersToEnd(std::vector<std::uint32_t>& loop) const;
+    // Fills boundary[0 .. nb - 1] with the outer loop (the last nb vertices)
+    // unrolled into the plane; false when its solve did not converge.
+    bool getDevelopableBoundaryConformalMap(std::uint32_t nb, TwoDimensional::Point<double>* boundary);
+    // The sum of the 3D angles of v's triangles at v.
+    double getAngleSum(std::uint32_t v) const;
+    bool getCanBeFlattened() const;
+    // The edge a walk around v starts at: its outgoing boundary edge, else
+    // its arbitrary edge.
+    Edge getFanStartEdge(std::uint32_t v) const;
+    // Calls visit(e) for each edge leaving v, counter-clockwise from
+    // getFanStartEdge, once per triangle around v.
+    template <class Visit> void forEachFanEdge(std::uint32_t v, Visit visit) const;
+    // Halves go up, also for negative x.
+    static double round(double x);
+    // Turns the 2D points to the smallest axis-aligned box (longer side along
+    // u), then shifts them to start at (0, 0). Needs a vertex; answers true.
+    bool transformMinBBArea2D();
+    // Turns the 2D points to the principal axes of the first boundary loop,
+    // then shifts them; false (nothing changed) without a boundary.
+    bool transformPCA2D();
+    // p -> (p . e1, p . e2) for every vertex's 2D point.
+    void rotate2D(double e1u, double e1v, double e2u, double e2v);
+    void shift2DToOrigin();
 
     // Helpers.
     Triangle* newTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);

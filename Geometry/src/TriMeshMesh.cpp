@@ -88,11 +88,15 @@ bool Mesh::getIsBoundaryVertex(std::uint32_t v) const
 
 Edge Mesh::getOutgoingBoundaryEdge(std::uint32_t v) const
 {
-    Edge e = getVertexArbitraryEdge(v);
+    const Edge start = getVertexArbitraryEdge(v);
+    Edge e = start;
     for (std::size_t step = 0, cap = walkStepCap(); e.getTriangle() != nullptr && step < cap; ++step) {
         if (e.isBoundary())
             return e;
         e = e.oprev();
+        // Back at the start: the triangles close around v (an interior vertex).
+        if (e == start)
+            break;
     }
     return Edge();
 }

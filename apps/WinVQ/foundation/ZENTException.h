@@ -41,6 +41,10 @@ public:
     // Shows the internal-error box (style 1) with this exception's text; the
     // exception is not deleted.
     void showInternalErrorBox() const;
+    // Hands this exception to the user-interface thread (an application
+    // message of kind 0), which shows the internal-error box and aborts.
+    // The exception belongs to that thread from then on.
+    void postToApplication();
 
 private:
     void log() const;

@@ -2,6 +2,9 @@
 // the comments); a row is added here when its class lands.
 #include "ZENTGlobalClassFactoryMFC.h"
 
+#include "ZENTApplicationMessageHandlerMFC.h"
+#include "ZENTApplicationMessageHandlerRetrieverMFC.h"
+#include "ZENTApplicationMessageSenderMFC.h"
 #include "ZENTBeeperMFC.h"
 #include "ZENTClassFactoryVQStateParticipant.h"
 #include "ZENTCriticalSectionMFC.h"
@@ -22,6 +25,8 @@
 
 ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
 {
+    registerClass<ZENTApplicationMessageHandler, ZENTApplicationMessageHandlerMFC>(); // 3
+    registerClass<ZENTApplicationMessageSender, ZENTApplicationMessageSenderMFC>(); // 4
     registerClass<ZENTTimer, ZENTTimerMFC, 0>(); // 23: counts in milliseconds
     registerClass<ZENTFile, ZENTFileMFC>(); // 24
     registerClass<ZENTCriticalSection, ZENTCriticalSectionMFC>(); // 25
@@ -39,4 +44,5 @@ ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
     registerClass<ZENTWaitCursor, ZENTWaitCursor>(); // 112
     registerClass<ZENTDebugString, ZENTDebugStringMFC>(); // 140
     registerClass<ZENTKeyModifierListener, ZENTKeyModifierListenerMFC>(); // 149
+    registerClass<ZENTApplicationMessageHandlerRetriever, ZENTApplicationMessageHandlerRetrieverMFC>(); // 155
 }

@@ -1,6 +1,9 @@
 // The test main of every test program of the main program.
 #include "WinVQFixtureSystemINI.h"
+#include "WinVQTestAbort.h"
 #include "WinVQTestEnvironment.h"
+#include "ZENTException.h"
+#include "ZENTSysLogSingleton.h"
 #include "ZENTTestRegistry.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +19,21 @@ int main(int argc, char** argv)
     WinVQTest::setUpTestPlatform();
     // The system INI file the program loads at start-up: the fixture's.
     WinVQTest::installFixtureSystemINI();
+    // Aborts are counted, not raised; exceptions and log entries go to the
+    // system log in the test's data folder.
+    WinVQTest::installAbortHook();
+    ZENTSysLogSingleton::installHooks();
+    // Made now, from the fixture, so that no test's own system INI file
+    // decides how the log is made.
+    try {
+        ZENTSysLogSingleton::getInstance();
+    } catch (ZENTException* e) {
+        delete e;
+    }
     const int result = RUN_ALL_TESTS();
+    ZENTSysLogSingleton::removeHooks();
+    delete ZENTSysLogSingleton::releaseInstance();
+    WinVQTest::removeAbortHook();
     WinVQTest::removeSystemINI();
     WinVQTest::tearDownTestPlatform();
     WinVQTest::tearDownProcessEnvironment();

@@ -1,5 +1,7 @@
 #include "ZENTTestRegistry.h"
 
+#include "ZENTApplicationMessageHandlerMFC.h"
+#include "ZENTApplicationMessageSenderMFC.h"
 #include "ZENTClassFactory.h"
 #include "ZENTCriticalSectionMFC.h"
 #include "ZENTDebuggerMFC.h"
@@ -11,6 +13,7 @@
 #include "ZENTTimerMFC.h"
 
 #include "WinMessageBox.h"
+#include "WinVQTestAbort.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,8 @@ ZENTTestRegistry::ZENTTestRegistry(Rows rows)
     add<ZENTMessageBox, ZENTMessageBoxMFC>();
     add<ZENTSleeper, ZENTSleeperMFC>();
     add<ZENTDebugger, ZENTDebuggerMFC>();
+    add<ZENTApplicationMessageHandler, ZENTApplicationMessageHandlerMFC>();
+    add<ZENTApplicationMessageSender, ZENTApplicationMessageSenderMFC>();
 }
 
 std::vector<std::string> ZENTTestRegistry::getNames()
@@ -45,7 +50,11 @@ namespace {
 ZENTTestRegistry* g_defaultRegistry = nullptr;
 
 class MessageBoxReset : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { outside::win::headless::resetMessageBoxes(); }
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        outside::win::headless::resetMessageBoxes();
+        resetAbortCount();
+    }
 };
 
 } // namespace

@@ -56,6 +56,11 @@ struct SimBoardConfig {
     unsigned visibleTo = kEveryGeneration; // which SDK generations see the board
 };
 
+// How reads of a faulty stretch of the window come out: corrupted on the
+// first read only (a transfer error that a second read does not repeat), or
+// differently corrupted on every read (an unstable memory).
+enum class SimReadFault { Once, Always };
+
 // One finished block DMA, as the board saw it.
 struct SimDmaRecord {
     unsigned channel = 0;
@@ -108,12 +113,30 @@ public:
     // window at localAddress, both wholly inside their memories.
     bool dmaBlock(
         unsigned channel, std::uint64_t busAddress, std::uint32_t localAddress, std::uint32_t byteCount, bool toBoard);
+    // Read faults. Block DMA from the board applies them to what it puts in
+    // the common buffer. Processor reads through the mapped window do not
+    // pass through the board; a copy taken that way is corrected for the
+    // faults with filterProcessorRead (which ignores sources outside the
+    // window). Each read that touches a faulty stretch counts for it.
+    void setReadFault(std::uint32_t localAddress, std::uint32_t count, SimReadFault mode);
+    void clearReadFaults();
+    std::uint32_t getFaultyReadCount(std::uint32_t localAddress) const;
+    void filterProcessorRead(const void* source, void* destination, std::size_t count);
+
     // The most recent transfers (at least the last 2048), oldest first.
     std::vector<SimDmaRecord> getDmaLog() const;
     void clearDmaLog();
 
 private:
     bool inWindow(std::uint32_t offset, std::uint32_t count) const;
+    void applyReadFaults(std::uint32_t localAddress, std::uint8_t* copy, std::uint32_t count);
+
+    struct ReadFault {
+        std::uint32_t address = 0;
+        std::uint32_t count = 0;
+        SimReadFault mode = SimReadFault::Once;
+        std::uint32_t reads = 0;
+    };
 
     const unsigned index_;
     const SimBoardConfig config_;
@@ -127,6 +150,7 @@ private:
     bool channelOpen_[kDmaChannels] = {};
     std::vector<std::uint32_t> descriptors_[kDmaChannels];
     std::vector<SimDmaRecord> dmaLog_;
+    std::vector<ReadFault> readFaults_;
 };
 
 } // namespace simboard

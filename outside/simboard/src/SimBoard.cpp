@@ -201,14 +201,67 @@ bool SimBoard::dmaBlock(
     if (byteCount != 0) {
         if (toBoard)
             std::memcpy(local, buffer, byteCount);
-        else
+        else {
             std::memcpy(buffer, local, byteCount);
+            applyReadFaults(localAddress, buffer, byteCount);
+        }
     }
     // Only the recent transfers are kept, so a running program does not grow.
     if (dmaLog_.size() >= kDmaLogLimit)
         dmaLog_.erase(dmaLog_.begin(), dmaLog_.begin() + kDmaLogLimit / 2);
     dmaLog_.push_back({ channel, localAddress, byteCount, toBoard });
     return true;
+}
+
+void SimBoard::setReadFault(std::uint32_t localAddress, std::uint32_t count, SimReadFault mode)
+{
+    std::lock_guard lock(mutex_);
+    readFaults_.push_back({ localAddress, count, mode, 0 });
+}
+
+void SimBoard::clearReadFaults()
+{
+    std::lock_guard lock(mutex_);
+    readFaults_.clear();
+}
+
+std::uint32_t SimBoard::getFaultyReadCount(std::uint32_t localAddress) const
+{
+    std::lock_guard lock(mutex_);
+    std::uint32_t reads = 0;
+    for (const ReadFault& fault : readFaults_)
+        if (fault.address == localAddress)
+            reads += fault.reads;
+    return reads;
+}
+
+void SimBoard::filterProcessorRead(const void* source, void* destination, std::size_t count)
+{
+    const auto* from = static_cast<const std::uint8_t*>(source);
+    const std::uint8_t* window = window_.get();
+    if (from < window || from >= window + config_.windowSize || count > config_.windowSize
+        || static_cast<std::size_t>(from - window) > config_.windowSize - count)
+        return;
+    std::lock_guard lock(mutex_);
+    applyReadFaults(static_cast<std::uint32_t>(from - window), static_cast<std::uint8_t*>(destination),
+        static_cast<std::uint32_t>(count));
+}
+
+void SimBoard::applyReadFaults(std::uint32_t localAddress, std::uint8_t* copy, std::uint32_t count)
+{
+    const std::uint64_t end = static_cast<std::uint64_t>(localAddress) + count;
+    for (ReadFault& fault : readFaults_) {
+        const std::uint64_t faultEnd = static_cast<std::uint64_t>(fault.address) + fault.count;
+        if (fault.count == 0 || fault.address >= end || faultEnd <= localAddress)
+            continue;
+        const std::uint32_t read = fault.reads++;
+        if (fault.mode == SimReadFault::Once && read != 0)
+            continue;
+        // Flip bits of the first faulty byte in the copy; the pattern changes
+        // with each read, so no two reads of an unstable stretch agree.
+        const std::uint32_t first = std::max(fault.address, localAddress);
+        copy[first - localAddress] ^= static_cast<std::uint8_t>(0x5A + 2 * read + 1);
+    }
 }
 
 std::vector<SimDmaRecord> SimBoard::getDmaLog() const

@@ -1,5 +1,7 @@
 #include "ZENTGlobalClassFactoryMFC.h"
-#include "ZENTINIFile.h"
+#include "ZENTApplicationMessageHandlerMFC.h"
+#include "ZENTApplicationMessageHandlerRetrieverMFC.h"
+#include "ZENTApplicationMessageSenderMFC.h"
 #include "ZENTBeeperMFC.h"
 #include "ZENTClassFactory.h"
 #include "ZENTClassFactoryVQStateParticipant.h"
@@ -7,6 +9,7 @@
 #include "ZENTDebugStringMFC.h"
 #include "ZENTDebuggerMFC.h"
 #include "ZENTFileMFC.h"
+#include "ZENTINIFile.h"
 #include "ZENTKeyModifierListenerMFC.h"
 #include "ZENTMessageBoxMFC.h"
 #include "ZENTMutexMFC.h"
@@ -60,15 +63,18 @@ protected:
 TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
 {
     EXPECT_EQ(names(),
-        (std::vector<std::string> { "ZENTTimer", "ZENTFile", "ZENTCriticalSection", "ZENTMutex",
-            "ZENTClassFactoryVQStateParticipant", "ZENTSystemInfo", "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory",
-            "ZENTSleeper", "ZENTDebugger", "ZENTBeeper", "ZENTINIFile", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTDebugString",
-            "ZENTKeyModifierListener" }));
+        (std::vector<std::string> { "ZENTApplicationMessageHandler", "ZENTApplicationMessageSender", "ZENTTimer",
+            "ZENTFile", "ZENTCriticalSection", "ZENTMutex", "ZENTClassFactoryVQStateParticipant", "ZENTSystemInfo",
+            "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory", "ZENTSleeper", "ZENTDebugger", "ZENTBeeper",
+            "ZENTINIFile", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTDebugString", "ZENTKeyModifierListener",
+            "ZENTApplicationMessageHandlerRetriever" }));
     EXPECT_EQ(m_registry.getFactoryCount(), names().size());
 }
 
 TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
 {
+    expectMakes<ZENTApplicationMessageHandler, ZENTApplicationMessageHandlerMFC>();
+    expectMakes<ZENTApplicationMessageSender, ZENTApplicationMessageSenderMFC>();
     expectMakes<ZENTTimer, ZENTTimerMFC>();
     expectMakes<ZENTFile, ZENTFileMFC>();
     expectMakes<ZENTCriticalSection, ZENTCriticalSectionMFC>("ZENTTimer");
@@ -86,6 +92,7 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
     expectMakes<ZENTWaitCursor, ZENTWaitCursor>("ZENTWaitCursorInternal");
     expectMakes<ZENTDebugString, ZENTDebugStringMFC>();
     expectMakes<ZENTKeyModifierListener, ZENTKeyModifierListenerMFC>();
+    expectMakes<ZENTApplicationMessageHandlerRetriever, ZENTApplicationMessageHandlerRetrieverMFC>();
 }
 
 TEST_F(ZENTGlobalClassFactoryMFCTable, TheTimerCountsInMilliseconds)

@@ -1,0 +1,8 @@
+#include "ZENTApplicationMessageHandlerRetrieverMFC.h"
+
+#include "ZENTApplicationMessageHandlerMFC.h"
+
+ZENTApplicationMessageHandler* ZENTApplicationMessageHandlerRetrieverMFC::getMessageHandler()
+{
+    return ZENTApplicationMessageHandlerMFC::getCurrent();
+}

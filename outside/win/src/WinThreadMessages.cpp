@@ -1,0 +1,167 @@
+#include "WinThreadMessages.h"
+
+#include "WinThreads.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace outside::win {
+namespace {
+
+struct Queue {
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::deque<ThreadMessage> messages;
+    bool quitRequested = false;
+    int quitCode = 0;
+
+    bool hasMessage() const { return !messages.empty() || quitRequested; }
+
+    // Takes or copies the first message; the caller holds the mutex and
+    // has seen hasMessage().
+    ThreadMessage front(bool remove)
+    {
+        if (!messages.empty()) {
+            ThreadMessage first = messages.front();
+            if (remove) {
+                messages.pop_front();
+            }
+            return first;
+        }
+        ThreadMessage quit;
+        quit.message = messageQuit;
+        quit.wParam = static_cast<std::uintptr_t>(quitCode);
+        if (remove) {
+            quitRequested = false;
+        }
+        return quit;
+    }
+};
+
+// The queues by thread, kept by the process for as long as it runs.
+struct Registry {
+    std::mutex mutex;
+    std::map<std::uint32_t, std::shared_ptr<Queue>> queues;
+};
+
+Registry& registry()
+{
+    static auto* instance = new Registry; // never destroyed: threads may end after static destruction
+    return *instance;
+}
+
+// Removes the thread's queue from the registry when the thread ends.
+struct QueueHolder {
+    std::uint32_t threadId = 0;
+    std::shared_ptr<Queue> queue;
+
+    ~QueueHolder()
+    {
+        if (queue) {
+            Registry& r = registry();
+            std::lock_guard<std::mutex> lock(r.mutex);
+            r.queues.erase(threadId);
+        }
+    }
+};
+
+thread_local QueueHolder t_holder;
+
+Queue& ownQueue()
+{
+    if (!t_holder.queue) {
+        auto queue = std::make_shared<Queue>();
+        const std::uint32_t id = getCurrentThreadIdentifier();
+        {
+            Registry& r = registry();
+            std::lock_guard<std::mutex> lock(r.mutex);
+            r.queues[id] = queue;
+        }
+        t_holder.threadId = id;
+        t_holder.queue = std::move(queue);
+    }
+    return *t_holder.queue;
+}
+
+} // namespace
+
+std::uint32_t ensureMessageQueue()
+{
+    ownQueue();
+    return t_holder.threadId;
+}
+
+bool postThreadMessage(std::uint32_t threadId, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    std::shared_ptr<Queue> queue;
+    {
+        Registry& r = registry();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        const auto found = r.queues.find(threadId);
+        if (found == r.queues.end()) {
+            return false;
+        }
+        queue = found->second;
+    }
+    {
+        std::lock_guard<std::mutex> lock(queue->mutex);
+        queue->messages.push_back(ThreadMessage { nullptr, message, wParam, lParam });
+    }
+    queue->posted.notify_all();
+    return true;
+}
+
+void postQuitMessage(int exitCode)
+{
+    Queue& queue = ownQueue();
+    {
+        std::lock_guard<std::mutex> lock(queue.mutex);
+        queue.quitRequested = true;
+        queue.quitCode = exitCode;
+    }
+    queue.posted.notify_all();
+}
+
+bool peekMessage(ThreadMessage& out, bool remove)
+{
+    Queue& queue = ownQueue();
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    if (!queue.hasMessage()) {
+        return false;
+    }
+    out = queue.front(remove);
+    return true;
+}
+
+bool getMessage(ThreadMessage& out)
+{
+    Queue& queue = ownQueue();
+    std::unique_lock<std::mutex> lock(queue.mutex);
+    queue.posted.wait(lock, [&queue] { return queue.hasMessage(); });
+    out = queue.front(true);
+    return out.message != messageQuit;
+}
+
+bool waitMessage(std::int32_t timeoutMs)
+{
+    Queue& queue = ownQueue();
+    std::unique_lock<std::mutex> lock(queue.mutex);
+    if (timeoutMs < 0) {
+        queue.posted.wait(lock, [&queue] { return queue.hasMessage(); });
+        return true;
+    }
+    return queue.posted.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&queue] { return queue.hasMessage(); });
+}
+
+std::size_t getQueuedMessageCount()
+{
+    Queue& queue = ownQueue();
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    return queue.messages.size() + (queue.quitRequested ? 1 : 0);
+}
+
+} // namespace outside::win

@@ -1,0 +1,208 @@
+#include "DCCrcCopy.h"
+
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace dc {
+
+std::uint32_t copyWithCrcBytewise(const std::uint32_t* table, std::uint32_t crc, const std::uint8_t* source,
+    std::uint8_t* destination, std::size_t count)
+{
+    if (destination != nullptr) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t b = source[i];
+            destination[i] = b;
+            crc = (crc << 8) ^ table[((crc >> 24) ^ b) & 0xFF];
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            crc = (crc << 8) ^ table[((crc >> 24) ^ source[i]) & 0xFF];
+    }
+    return crc;
+}
+
+#if defined(__x86_64__)
+
+namespace {
+
+// x^n modulo the polynomial x^32 + poly.
+std::uint64_t powerModulo(unsigned n, std::uint32_t poly)
+{
+    std::uint64_t r = 1;
+    for (unsigned i = 0; i < n; ++i) {
+        r <<= 1;
+        if (r & 0x100000000ull)
+            r ^= 0x100000000ull | poly;
+    }
+    return r;
+}
+
+struct FoldConstants {
+    std::uint32_t poly = 0;
+    std::uint64_t by128[2] = {}; // x^128, x^192 mod P: one block forward
+    std::uint64_t by512[2] = {}; // x^512, x^576 mod P: four blocks forward
+    std::uint64_t by1024[2] = {}; // x^1024, x^1088 mod P: eight blocks forward
+};
+
+FoldConstants makeConstants(std::uint32_t poly)
+{
+    FoldConstants k;
+    k.poly = poly;
+    k.by128[0] = powerModulo(128, poly);
+    k.by128[1] = powerModulo(192, poly);
+    k.by512[0] = powerModulo(512, poly);
+    k.by512[1] = powerModulo(576, poly);
+    k.by1024[0] = powerModulo(1024, poly);
+    k.by1024[1] = powerModulo(1088, poly);
+    return k;
+}
+
+__attribute__((target("pclmul,ssse3"))) inline __m128i fold(__m128i x, __m128i k)
+{
+    return _mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x11), _mm_clmulepi64_si128(x, k, 0x00));
+}
+
+// A 128-bit block holds the message's bytes with the first one highest, so
+// that its integer bits are the polynomial's coefficients.
+__attribute__((target("pclmul,ssse3"))) inline __m128i take(
+    const std::uint8_t* source, std::uint8_t* destination, __m128i swap)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    if (destination != nullptr)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination), bytes);
+    return _mm_shuffle_epi8(bytes, swap);
+}
+
+__attribute__((target("pclmul,ssse3"))) std::uint32_t foldingCopy(const FoldConstants& k, const std::uint32_t* table,
+    std::uint32_t crc, const std::uint8_t* source, std::uint8_t* destination, std::size_t count)
+{
+    const __m128i swap = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const __m128i by128 = _mm_set_epi64x(static_cast<long long>(k.by128[1]), static_cast<long long>(k.by128[0]));
+    const __m128i by512 = _mm_set_epi64x(static_cast<long long>(k.by512[1]), static_cast<long long>(k.by512[0]));
+    auto at = [&](std::size_t p) { return destination != nullptr ? destination + p : nullptr; };
+
+    // The running value enters as an XOR on the first four bytes.
+    __m128i x0 = _mm_xor_si128(take(source, at(0), swap), _mm_set_epi32(static_cast<int>(crc), 0, 0, 0));
+    __m128i x1 = take(source + 16, at(16), swap);
+    __m128i x2 = take(source + 32, at(32), swap);
+    __m128i x3 = take(source + 48, at(48), swap);
+    std::size_t p = 64;
+    for (; count - p >= 64; p += 64) {
+        x0 = _mm_xor_si128(fold(x0, by512), take(source + p, at(p), swap));
+        x1 = _mm_xor_si128(fold(x1, by512), take(source + p + 16, at(p + 16), swap));
+        x2 = _mm_xor_si128(fold(x2, by512), take(source + p + 32, at(p + 32), swap));
+        x3 = _mm_xor_si128(fold(x3, by512), take(source + p + 48, at(p + 48), swap));
+    }
+    x1 = _mm_xor_si128(x1, fold(x0, by128));
+    x2 = _mm_xor_si128(x2, fold(x1, by128));
+    __m128i x = _mm_xor_si128(x3, fold(x2, by128));
+    for (; count - p >= 16; p += 16)
+        x = _mm_xor_si128(fold(x, by128), take(source + p, at(p), swap));
+
+    // What is left is congruent to everything so far: run it through the
+    // table from 0, then go on with the tail.
+    alignas(16) std::uint8_t rest[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(rest), _mm_shuffle_epi8(x, swap));
+    const std::uint32_t folded = copyWithCrcBytewise(table, 0, rest, nullptr, 16);
+    return copyWithCrcBytewise(table, folded, source + p, at(p), count - p);
+}
+
+#define DC_WIDE_TARGET __attribute__((target("avx2,vpclmulqdq,pclmul,ssse3")))
+
+DC_WIDE_TARGET inline __m256i takeWide(
+    const std::uint8_t* source, std::uint8_t* destination, std::size_t p, __m256i swap)
+{
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + p));
+    if (destination != nullptr)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + p), bytes);
+    return _mm256_shuffle_epi8(bytes, swap);
+}
+
+DC_WIDE_TARGET inline __m256i foldWide(__m256i y, __m256i k)
+{
+    return _mm256_xor_si256(_mm256_clmulepi64_epi128(y, k, 0x11), _mm256_clmulepi64_epi128(y, k, 0x00));
+}
+
+// The same with two blocks per register (256-bit carry-less multiply),
+// eight blocks in flight; for count of at least 128.
+DC_WIDE_TARGET std::uint32_t wideFoldingCopy(const FoldConstants& k, const std::uint32_t* table, std::uint32_t crc,
+    const std::uint8_t* source, std::uint8_t* destination, std::size_t count)
+{
+    const __m256i swap = _mm256_setr_epi8(
+        15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const auto hi = static_cast<long long>(k.by1024[1]);
+    const auto lo = static_cast<long long>(k.by1024[0]);
+    const __m256i by1024 = _mm256_set_epi64x(hi, lo, hi, lo);
+
+    __m256i y0 = _mm256_xor_si256(
+        takeWide(source, destination, 0, swap), _mm256_set_epi32(0, 0, 0, 0, static_cast<int>(crc), 0, 0, 0));
+    __m256i y1 = takeWide(source, destination, 32, swap);
+    __m256i y2 = takeWide(source, destination, 64, swap);
+    __m256i y3 = takeWide(source, destination, 96, swap);
+    std::size_t p = 128;
+    for (; count - p >= 128; p += 128) {
+        y0 = _mm256_xor_si256(foldWide(y0, by1024), takeWide(source, destination, p, swap));
+        y1 = _mm256_xor_si256(foldWide(y1, by1024), takeWide(source, destination, p + 32, swap));
+        y2 = _mm256_xor_si256(foldWide(y2, by1024), takeWide(source, destination, p + 64, swap));
+        y3 = _mm256_xor_si256(foldWide(y3, by1024), takeWide(source, destination, p + 96, swap));
+    }
+    // The eight blocks in message order, folded into one.
+    const __m128i by128 = _mm_set_epi64x(static_cast<long long>(k.by128[1]), static_cast<long long>(k.by128[0]));
+    const __m128i blocks[8] = { _mm256_castsi256_si128(y0), _mm256_extracti128_si256(y0, 1), _mm256_castsi256_si128(y1),
+        _mm256_extracti128_si256(y1, 1), _mm256_castsi256_si128(y2), _mm256_extracti128_si256(y2, 1),
+        _mm256_castsi256_si128(y3), _mm256_extracti128_si256(y3, 1) };
+    __m128i x = blocks[0];
+    for (int i = 1; i < 8; ++i)
+        x = _mm_xor_si128(fold(x, by128), blocks[i]);
+    const __m128i swap128 = _mm256_castsi256_si128(swap);
+    for (; count - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + p));
+        if (destination != nullptr)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + p), bytes);
+        x = _mm_xor_si128(fold(x, by128), _mm_shuffle_epi8(bytes, swap128));
+    }
+    alignas(16) std::uint8_t rest[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(rest), _mm_shuffle_epi8(x, swap128));
+    const std::uint32_t folded = copyWithCrcBytewise(table, 0, rest, nullptr, 16);
+    return copyWithCrcBytewise(
+        table, folded, source + p, destination != nullptr ? destination + p : nullptr, count - p);
+}
+
+bool hasCarrylessMultiply()
+{
+    static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+bool hasWideCarrylessMultiply()
+{
+    static const bool has
+        = hasCarrylessMultiply() && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("vpclmulqdq");
+    return has;
+}
+
+} // namespace
+
+#endif
+
+std::uint32_t copyWithCrc(const std::uint32_t* table, std::uint32_t crc, const std::uint8_t* source,
+    std::uint8_t* destination, std::size_t count)
+{
+#if defined(__x86_64__)
+    if (count >= 64 && hasCarrylessMultiply()) {
+        // Constants for the table's polynomial (table[1] is the polynomial):
+        // those of the board's are made once, any other's for each call.
+        static const FoldConstants board = makeConstants(0x04C11DB7u);
+        const FoldConstants constants = table[1] == board.poly ? board : makeConstants(table[1]);
+        if (count >= 128 && hasWideCarrylessMultiply())
+            return wideFoldingCopy(constants, table, crc, source, destination, count);
+        return foldingCopy(constants, table, crc, source, destination, count);
+    }
+#endif
+    return copyWithCrcBytewise(table, crc, source, destination, count);
+}
+
+} // namespace dc
