@@ -76,16 +76,8 @@ void Quaternion::inc(std::uint32_t i, double x)
 
 double Quaternion::get(std::uint32_t i) const
 {
-    switch (i % 4) {
-    case 0:
-        return a;
-    case 1:
-        return b;
-    case 2:
-        return c;
-    default:
-        return d;
-    }
+    // ref() only selects the component; nothing is written here.
+    return const_cast<Quaternion&>(*this).ref(i);
 }
 
 Vector Quaternion::getbcd() const

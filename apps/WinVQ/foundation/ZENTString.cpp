@@ -417,32 +417,23 @@ ZENTString ZENTString::increment() const
 {
     ZENTString result = fromRange(m_elements, getLength());
     bool carry = true;
+    // A digit or letter inside [first, last] steps on; past last it wraps to
+    // first and carries into the unit on its left.
+    auto step = [&carry](char16_t& c, char16_t first, char16_t last) {
+        if (c >= first && c <= last) {
+            ++c;
+            if (c <= last) {
+                carry = false;
+            } else {
+                c = first;
+            }
+        }
+    };
     for (std::int64_t i = std::int64_t(result.getLength()) - 1; carry && i >= 0; --i) {
         char16_t c = result.m_elements[i];
-        if (c >= u'0' && c <= u'9') {
-            ++c;
-            if (c <= u'9') {
-                carry = false;
-            } else {
-                c = u'0';
-            }
-        }
-        if (c >= u'a' && c <= u'z') {
-            ++c;
-            if (c <= u'z') {
-                carry = false;
-            } else {
-                c = u'a';
-            }
-        }
-        if (c >= u'A' && c <= u'Z') {
-            ++c;
-            if (c <= u'Z') {
-                carry = false;
-            } else {
-                c = u'A';
-            }
-        }
+        step(c, u'0', u'9');
+        step(c, u'a', u'z');
+        step(c, u'A', u'Z');
         result.m_elements[i] = c;
     }
     return result;
