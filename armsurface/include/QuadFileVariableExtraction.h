@@ -24,7 +24,8 @@ public:
     using Variables = SimpleArithmeticParser<int>::Variables;
 
     // Appends q<n>eu and q<n>ev for every quad file of the INI at iniPath (a
-    // path of the program's form) and returns true. A missing Name key throws
+    // path of the program's form) and returns true; returns false, adding
+    // nothing, when the INI cannot be opened for reading. A missing Name key throws
     // IniFileSection::IniFileException (by pointer); a .quads file that
     // cannot be read throws what the geometry library throws.
     static bool getExtentsVariables(const std::string& iniPath, Variables& variables);

@@ -129,6 +129,7 @@ PartMeshes loadPartMeshes(const std::string& iniName, std::int32_t armPosition, 
 {
     const std::string folder = getFolder(iniName);
     QuadFileVariableExtraction::Variables variables;
+    // A missing part INI loads no meshes: the extents find no quad file either.
     QuadFileVariableExtraction::getExtentsVariables(iniName, variables);
 
     std::vector<Collection> collections;

@@ -20,7 +20,8 @@ void getQuadFileInfo(const std::string& iniName, int* uSize, int* vSize, double*
     double* maxQuadArea, double* totalArea)
 {
     QuadFileVariableExtraction::Variables variables;
-    QuadFileVariableExtraction::getExtentsVariables(iniName, variables);
+    if (!QuadFileVariableExtraction::getExtentsVariables(iniName, variables))
+        throw new IniFileSection::IniFileException(iniName, IniFileSection::IniFileException::FileNotFound);
     const std::string folder = probeunfold::getFolder(iniName);
     std::vector<std::vector<std::string>> fileNames(1);
     std::vector<std::vector<OffsetVector>> offsets(1);

@@ -1,10 +1,19 @@
 #include "QuadFileSections.h"
 
 #include "IniFileSection.h"
+#include "WinFile.h"
 
 #include <stdexcept>
 
 namespace probeunfold {
+
+bool canReadIni(const std::string& iniName)
+{
+    outside::win::File file;
+    return file.open(iniName, outside::win::FileAccess::Read, outside::win::FileCreation::OpenExisting,
+               outside::win::shareRead | outside::win::shareWrite)
+        == outside::win::error::success;
+}
 
 std::string getQuadFileSectionName(const std::string& iniName, std::uint32_t n)
 {

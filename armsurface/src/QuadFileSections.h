@@ -15,6 +15,12 @@ class IniFileSection;
 
 namespace probeunfold {
 
+// Whether the INI file can be opened for reading (a bare or relative name
+// as the profile reader resolves it: against the current folder). Section
+// lookups in a file that is not there find nothing, so callers check this
+// first to tell a mistyped path from a part without quad files.
+bool canReadIni(const std::string& iniName);
+
 // The section of quad file n of iniName, or an empty text when there is none.
 std::string getQuadFileSectionName(const std::string& iniName, std::uint32_t n);
 

@@ -8,6 +8,8 @@ using ZENT::Geometry::ThreeDimensional::QuadMesh::RectMesh;
 
 bool QuadFileVariableExtraction::getExtentsVariables(const std::string& iniPath, Variables& variables)
 {
+    if (!probeunfold::canReadIni(iniPath))
+        return false;
     const std::string folder = probeunfold::getFolder(iniPath);
     const std::vector<std::string> sections = probeunfold::getQuadFileSectionNames(iniPath);
     for (std::size_t i = 0; i < sections.size(); ++i) {

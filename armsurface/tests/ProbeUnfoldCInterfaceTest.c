@@ -58,8 +58,10 @@ int main(void)
     CHECK(ProbeUnfoldSetNewPartPosition(1) == 1);
     CHECK(ProbeUnfoldSetNewProbePosition(0) == 1);
 
-    CHECK(ProbeUnfoldGetQuadFileInfo("Z:\\no\\such\\part.qini", &uSize, NULL, NULL, NULL, NULL, NULL) == 1);
-    CHECK(uSize == 0);
+    /* A part INI that is not there is a failure, and the outputs stay. */
+    CHECK(ProbeUnfoldGetQuadFileInfo("Z:\\no\\such\\part.qini", &uSize, NULL, NULL, NULL, NULL, NULL) == 0);
+    CHECK(ProbeUnfold_GetLastError() == 0x40004);
+    CHECK(uSize == -1);
 
     CHECK(ProbeUnfoldUninit() == 1);
     CHECK(ProbeUnfoldGetOperationMode() == 0);

@@ -149,3 +149,71 @@ TEST_F(QuadFileVariableExtractionTest, QuadFileInfoFailures)
     EXPECT_EQ(mean, -1.0);
     EXPECT_EQ(total, -1.0);
 }
+
+namespace {
+
+class ProbeUnfoldQuadFileInfo : public ProbeUnfoldFixture {
+protected:
+    struct Outputs {
+        int uSize = -7;
+        int vSize = -7;
+        double mean = -7;
+        double minimum = -7;
+        double maximum = -7;
+        double total = -7;
+    };
+
+    int query(const std::string& path, Outputs& out)
+    {
+        return ProbeUnfoldGetQuadFileInfo(
+            path.c_str(), &out.uSize, &out.vSize, &out.mean, &out.minimum, &out.maximum, &out.total);
+    }
+};
+
+} // namespace
+
+TEST_F(ProbeUnfoldQuadFileInfo, AnIniThatCannotBeOpenedFailsAndLeavesTheOutputs)
+{
+    writePlaneQuads("part/a.quads", 10, 4, 1.0);
+    writeIni("part/part.qini", { { "QuadFile", { { "Name", "a.quads" } } } });
+    // A folder where the INI should be cannot be read either, even as root.
+    writeFile("part/folder.qini/inside.txt", "x");
+    for (const char* rel : { "part/gone.qini", "nowhere/part.qini", "part/folder.qini" }) {
+        Outputs out;
+        EXPECT_EQ(query(drive(rel), out), 0) << rel;
+        EXPECT_EQ(ProbeUnfold_GetLastError(), ProbeUnfold_QuadFileNotFound) << rel;
+        EXPECT_EQ(out.uSize, -7) << rel;
+        EXPECT_EQ(out.vSize, -7) << rel;
+        EXPECT_EQ(out.mean, -7) << rel;
+        EXPECT_EQ(out.total, -7) << rel;
+    }
+    // The good INI beside them still answers.
+    Outputs out;
+    EXPECT_EQ(query(drive("part/part.qini"), out), 1);
+    EXPECT_EQ(out.uSize, 10);
+    EXPECT_EQ(out.vSize, 4);
+    EXPECT_DOUBLE_EQ(out.total, 40.0);
+}
+
+TEST_F(ProbeUnfoldQuadFileInfo, AnExistingIniWithoutQuadFilesKeepsItsAnswer)
+{
+    writeIni("part/none.qini", { { "Other", { { "Name", "a.quads" } } } });
+    Outputs out;
+    ASSERT_EQ(query(drive("part/none.qini"), out), 1);
+    EXPECT_EQ(out.uSize, 0);
+    EXPECT_EQ(out.vSize, 0);
+    EXPECT_EQ(out.mean, -1.0);
+    EXPECT_EQ(out.minimum, -1.0);
+    EXPECT_EQ(out.maximum, -1.0);
+    EXPECT_EQ(out.total, -1.0);
+}
+
+TEST_F(QuadFileVariableExtractionTest, AnIniThatCannotBeOpenedGivesFalseAndNoVariables)
+{
+    QuadFileVariableExtraction::Variables variables;
+    EXPECT_FALSE(QuadFileVariableExtraction::getExtentsVariables(drive("part/gone.qini"), variables));
+    EXPECT_TRUE(variables.empty());
+    writeIni("part/none.qini", { { "Other", { { "Name", "a.quads" } } } });
+    EXPECT_TRUE(QuadFileVariableExtraction::getExtentsVariables(drive("part/none.qini"), variables));
+    EXPECT_TRUE(variables.empty());
+}
