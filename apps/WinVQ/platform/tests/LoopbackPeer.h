@@ -5,7 +5,7 @@
 // bounded waits. Only 127.0.0.x addresses are ever used.
 
 #include "ZENTException.h"
-#include "ZENTUTF8.h"
+#include "ZENTString.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -220,11 +220,8 @@ inline std::string makePattern(std::size_t size, std::uint8_t start = 0)
 // The UTF-8 text of a caught exception, which is deleted.
 inline std::string takeText(ZENTException* e)
 {
-    std::size_t length = 0;
-    while (e->getText()[length] != 0) {
-        ++length;
-    }
-    std::string text = ZENTUTF8::encode(e->getText(), length);
+    std::string text;
+    ZENTString(e->getText()).toStdString(text);
     delete e;
     return text;
 }
