@@ -118,9 +118,15 @@ protected:
     }
 
     // Connects a client and waits until the port has accepted it.
-    Socket connectClient(std::uint16_t port, EventRecorder& recorder, std::size_t connectedBefore = 0)
+    // A small receive buffer keeps the kernel from taking much of what the
+    // port sends.
+    Socket connectClient(
+        std::uint16_t port, EventRecorder& recorder, std::size_t connectedBefore = 0, bool smallReceiveBuffer = false)
     {
         Socket client;
+        if (smallReceiveBuffer) {
+            client.setSmallReceiveBuffer();
+        }
         EXPECT_TRUE(client.connect(port));
         EXPECT_TRUE(recorder.waitForCount(TCPIPSignalConnected, connectedBefore + 1));
         return client;
@@ -298,10 +304,7 @@ TEST_F(ZENTTCPIPServer, ABufferLargerThanTheSocketTakesGoesOutWholeBeforeTheNext
 {
     std::uint16_t number = 0;
     const std::uint32_t id = openListeningPort(m_events, &number);
-    Socket client;
-    client.setSmallReceiveBuffer();
-    ASSERT_TRUE(client.connect(number));
-    ASSERT_TRUE(m_events.waitForCount(TCPIPSignalConnected, 1));
+    Socket client = connectClient(number, m_events, 0, true);
 
     const std::string large = LoopbackPeer::makePattern(6 * 1024 * 1024, 7);
     const std::string next = "the next buffer";
@@ -317,10 +320,7 @@ TEST_F(ZENTTCPIPServer, CloseWithReopenDiscardsQueuedDataAndServesTheWaitingClie
 {
     std::uint16_t number = 0;
     const std::uint32_t id = openListeningPort(m_events, &number);
-    Socket first;
-    first.setSmallReceiveBuffer();
-    ASSERT_TRUE(first.connect(number));
-    ASSERT_TRUE(m_events.waitForCount(TCPIPSignalConnected, 1));
+    Socket first = connectClient(number, m_events, 0, true);
     Socket second;
     ASSERT_TRUE(second.connect(number)); // taken by the backlog, not by the port
     std::this_thread::sleep_for(100ms);
