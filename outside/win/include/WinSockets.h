@@ -10,7 +10,8 @@
 // descriptor, invalidSocket when there is none; it is made close-on-exec.
 //
 // Every failing call stores the system's error number as the calling
-// thread's last socket error (getLastSocketError) and returns false,
+// thread's last socket error (getLastSocketError), sets the last error
+// (WinErrors.h) as every failing call of this library does, and returns false,
 // invalidSocket or -1; getSocketErrorText gives the system's text for it.
 // Any thread may call any function here; a socket is used by one thread at
 // a time.

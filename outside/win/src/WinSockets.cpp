@@ -1,5 +1,7 @@
 #include "WinSockets.h"
 
+#include "WinErrors.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -16,10 +18,12 @@ namespace {
 
 thread_local int t_lastSocketError = 0;
 
-// Stores errno as the last socket error and returns failure.
+// Stores errno as the last socket error (and as the last error, like every
+// failing call here) and returns failure.
 template <typename T> T fail(T failure)
 {
     t_lastSocketError = errno;
+    setLastError(errorFromErrno(errno));
     return failure;
 }
 

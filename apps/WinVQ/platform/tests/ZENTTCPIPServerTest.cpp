@@ -145,15 +145,18 @@ protected:
         return out;
     }
 
-    // Waits until no DataReceived has come for a while.
-    void waitForQuiet(EventRecorder& recorder)
+    // Waits until at least atLeast DataReceived have come and then no more
+    // for a while.
+    void waitForQuiet(EventRecorder& recorder, std::size_t atLeast)
     {
         std::size_t last = recorder.count(TCPIPSignalDataReceived);
-        waitFor([&] {
-            std::this_thread::sleep_for(100ms);
-            const std::size_t now = recorder.count(TCPIPSignalDataReceived);
-            return std::exchange(last, now) == now && now != 0;
-        });
+        waitFor(
+            [&] {
+                std::this_thread::sleep_for(200ms);
+                const std::size_t now = recorder.count(TCPIPSignalDataReceived);
+                return std::exchange(last, now) == now && now >= atLeast;
+            },
+            20000ms);
     }
 
     ZENTTestRegistry m_registry;
@@ -282,8 +285,7 @@ TEST_F(ZENTTCPIPServer, AReceiveSpansChunksAndASmallerOneLeavesTheRestForTheNext
     Socket client = connectClient(number, m_events);
     const std::string burst = LoopbackPeer::makePattern(20000);
     ASSERT_TRUE(client.sendAll(burst));
-    waitForQuiet(m_events);
-    EXPECT_GE(m_events.count(TCPIPSignalDataReceived), 3u);
+    waitForQuiet(m_events, 3); // 20,000 bytes need three chunks at least
 
     std::string all(20000, '\0');
     EXPECT_EQ(transport().receive(id, all.data(), 20000), 20000u);
@@ -291,7 +293,7 @@ TEST_F(ZENTTCPIPServer, AReceiveSpansChunksAndASmallerOneLeavesTheRestForTheNext
     EXPECT_EQ(transport().receive(id, all.data(), 20000), 0u);
 
     ASSERT_TRUE(client.sendAll(burst));
-    waitForQuiet(m_events);
+    waitForQuiet(m_events, 6);
     std::string part(1000, '\0');
     EXPECT_EQ(transport().receive(id, part.data(), 1000), 1000u);
     EXPECT_EQ(part, burst.substr(0, 1000));
@@ -459,7 +461,7 @@ TEST_F(ZENTTCPIPServer, AClientIsNotReadFromWhileItsUnreadDataIsAtTheLimit)
     Socket client = connectClient(number, m_events);
     const std::string flood = LoopbackPeer::makePattern(4 * ZENTTCPIPMFC::receiveQueueLimit, 3);
     std::thread sender([&] { client.sendAll(flood); });
-    waitForQuiet(m_events);
+    waitForQuiet(m_events, ZENTTCPIPMFC::receiveQueueLimit / ZENTTCPIPMFC::receiveChunkSize);
 
     std::vector<char> buffer(flood.size());
     const std::uint32_t first = transport().receive(id, buffer.data(), std::uint32_t(buffer.size()));
