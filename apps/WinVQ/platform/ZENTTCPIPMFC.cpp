@@ -378,7 +378,7 @@ void ZENTTCPIPMFC::collectPollSockets(std::vector<win::SocketPoll>& sockets)
         win::SocketPoll entry;
         if (port->listening) {
             entry.socket = port->listeningSocket;
-            entry.wantRead = true;
+            entry.wantRead = !port->acceptFailed;
         } else if (port->connected) {
             // A socket that would only report its closed or failed state is
             // left out, or the poll would return at once on every pass.
@@ -562,8 +562,14 @@ void ZENTTCPIPMFC::acceptStep(PortStruct& port)
 {
     const win::Socket client = win::acceptClient(port.listeningSocket);
     if (client == win::invalidSocket) {
-        return; // nobody waiting, or the accept failed: still listening
+        // Still listening. A client the system cannot hand over (no
+        // descriptors left) keeps the socket readable: retry on the time-out
+        // rather than at once.
+        const int error = win::getLastSocketError();
+        port.acceptFailed = error != win::socketError::wouldBlock && error != win::socketError::interrupted;
+        return;
     }
+    port.acceptFailed = false;
     port.clientSocket = client;
     port.listening = false;
     port.connected = true;

@@ -95,6 +95,7 @@ private:
         std::size_t unreadBytes = 0; // queued received bytes not read yet
         bool readFinished = false; // the client closed its side, or reading failed
         bool sendFailed = false; // the last send failed other than for a full socket
+        bool acceptFailed = false; // the last accept failed other than for nobody waiting
         std::time_t lastTick = 0;
         std::deque<Buffer> sendQueue;
         std::deque<Buffer> receiveQueue;
