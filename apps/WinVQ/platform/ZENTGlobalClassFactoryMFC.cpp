@@ -18,6 +18,7 @@
 #include "ZENTSize2.h"
 #include "ZENTSleeperMFC.h"
 #include "ZENTSystemInfoMFC.h"
+#include "ZENTTCPIPMFC.h"
 #include "ZENTThreadFactoryMFC.h"
 #include "ZENTTimerMFC.h"
 #include "ZENTWaitCursor.h"
@@ -38,6 +39,7 @@ ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
     registerClass<ZENTThreadFactory, ZENTThreadFactoryMFC>(); // 78
     registerClass<ZENTSleeper, ZENTSleeperMFC>(); // 79
     registerClass<ZENTDebugger, ZENTDebuggerMFC>(); // 89
+    registerClass<ZENTTCPIP, ZENTTCPIPMFC>(); // 97
     registerClass<ZENTBeeper, ZENTBeeperMFC>(); // 100
     registerClass<ZENTINIFile, ZENTINIFile>(); // 104
     registerClass<ZENTWaitCursorInternal, ZENTWaitCursorInternalMFC>(); // 111

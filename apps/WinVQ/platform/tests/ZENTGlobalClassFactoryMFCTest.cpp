@@ -17,6 +17,7 @@
 #include "ZENTSleeperMFC.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSystemInfoMFC.h"
+#include "ZENTTCPIPMFC.h"
 #include "ZENTTestRegistry.h"
 #include "ZENTThreadFactoryMFC.h"
 #include "ZENTTimerMFC.h"
@@ -65,9 +66,9 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
     EXPECT_EQ(names(),
         (std::vector<std::string> { "ZENTApplicationMessageHandler", "ZENTApplicationMessageSender", "ZENTTimer",
             "ZENTFile", "ZENTCriticalSection", "ZENTMutex", "ZENTClassFactoryVQStateParticipant", "ZENTSystemInfo",
-            "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory", "ZENTSleeper", "ZENTDebugger", "ZENTBeeper",
-            "ZENTINIFile", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTDebugString", "ZENTKeyModifierListener",
-            "ZENTApplicationMessageHandlerRetriever" }));
+            "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory", "ZENTSleeper", "ZENTDebugger", "ZENTTCPIP",
+            "ZENTBeeper", "ZENTINIFile", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTDebugString",
+            "ZENTKeyModifierListener", "ZENTApplicationMessageHandlerRetriever" }));
     EXPECT_EQ(m_registry.getFactoryCount(), names().size());
 }
 
@@ -86,6 +87,7 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
     expectMakes<ZENTThreadFactory, ZENTThreadFactoryMFC>();
     expectMakes<ZENTSleeper, ZENTSleeperMFC>();
     expectMakes<ZENTDebugger, ZENTDebuggerMFC>();
+    expectMakes<ZENTTCPIP, ZENTTCPIPMFC>();
     expectMakes<ZENTBeeper, ZENTBeeperMFC>();
     expectMakes<ZENTINIFile, ZENTINIFile>("ZENTMutex");
     expectMakes<ZENTWaitCursorInternal, ZENTWaitCursorInternalMFC>();

@@ -1,0 +1,5 @@
+#include "ZENTTCPIP.h"
+
+ZENTTCPIPEventHandler::~ZENTTCPIPEventHandler() = default;
+
+ZENTTCPIP::~ZENTTCPIP() = default;
