@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -112,7 +113,8 @@ struct ProgramRun {
     std::string err;
 };
 
-ProgramRun runProgram(const std::string& root, const std::vector<std::string>& arguments)
+ProgramRun runProgram(
+    const std::string& root, const std::vector<std::string>& arguments, std::string program = WINVQ_PROGRAM_PATH)
 {
     std::vector<std::string> environment;
     const char* replaced[] = { "WINVQ_COMMON_APPDATA=", "WINVQ_COMMON_DOCUMENTS=", "WINVQ_USER_APPDATA=",
@@ -141,7 +143,6 @@ ProgramRun runProgram(const std::string& root, const std::vector<std::string>& a
     }
     envp.push_back(nullptr);
 
-    std::string program = WINVQ_PROGRAM_PATH;
     std::vector<std::string> argumentCopies(arguments);
     std::vector<char*> argv { program.data() };
     for (auto& argument : argumentCopies) {
@@ -218,6 +219,26 @@ TEST_F(WinVQProgramProcessTest, EachRunAddsItsOwnStartAndExitToTheLog)
     }
     EXPECT_EQ(starts, 3u);
     EXPECT_EQ(exits, 3u);
+}
+
+TEST_F(WinVQProgramProcessTest, WithoutItsSystemINIFileTheProgramEndsAtTheLogsStartUpErrorBox)
+{
+    // A program folder without ini_files: the program and, beside it, links
+    // to the libraries of the build's program folder.
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(WINVQ_PROGRAM_PATH).parent_path();
+    fs::create_directories(nativePath("program"));
+    fs::copy_file(WINVQ_PROGRAM_PATH, nativePath("program/WinVQ"));
+    for (const auto& entry : fs::directory_iterator(built)) {
+        if (entry.path().filename().string().find(".so") != std::string::npos) {
+            fs::create_symlink(entry.path(), nativePath("program/" + entry.path().filename().string()));
+        }
+    }
+    const ProgramRun run = runProgram(nativePath(), {}, nativePath("program/WinVQ"));
+    // The INI step passes; the system log then finds no [SysLog] settings,
+    // says so and ends the program through the abort signal.
+    EXPECT_EQ(run.exitCode, 1000 + SIGABRT) << run.err;
+    EXPECT_NE(run.err.find("It is likely that WinVQSystem.ini has been corrupted."), std::string::npos) << run.err;
 }
 
 } // namespace
