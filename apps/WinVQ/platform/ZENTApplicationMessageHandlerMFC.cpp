@@ -4,6 +4,7 @@
 #include "ZENTApplication.h"
 #include "ZENTApplicationMessage.h"
 #include "ZENTClassFactory.h"
+#include "ZENTGenericErrorMessageBox.h"
 #include "ZENTMessageBox.h"
 #include "ZENTRenderRequestLock.h"
 #include "ZENTSleeper.h"
@@ -11,6 +12,8 @@
 #include "ZENTString.h"
 #include "ZENTSysLogSingleton.h"
 
+#include "OutsidePath.h"
+#include "WinCommandLine.h"
 #include "WinThreadMessages.h"
 
 #include <memory>
@@ -57,6 +60,95 @@ std::uint32_t ZENTApplicationMessageHandlerMFC::getUserInterfaceThreadId()
     return current().threadId.load();
 }
 
+ZENTString ZENTApplicationMessageHandlerMFC::buildCommandLine(const std::vector<std::string>& arguments)
+{
+    std::string text;
+    for (const std::string& argument : arguments) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        const std::string word
+            = !argument.empty() && argument.front() == '/' ? outside::path::toDriveForm(argument) : argument;
+        if (word.empty() || word.find_first_of(" \t") != std::string::npos) {
+            text += '"' + word + '"';
+        } else {
+            text += word;
+        }
+    }
+    return ZENTString(text);
+}
+
+bool ZENTApplicationMessageHandlerMFC::InitInstance()
+{
+    ZENTApplication* application = getApplication();
+    if (application == nullptr) {
+        return true;
+    }
+    std::vector<std::string> arguments = win::getCommandLineArguments();
+    if (!arguments.empty()) {
+        arguments.erase(arguments.begin()); // the program's own name
+    }
+    try {
+        application->setCommandLine(buildCommandLine(arguments));
+        application->init();
+    } catch (ZENTException* e) {
+        try {
+            ZENTGenericErrorMessageBox box(e);
+        } catch (ZENTException* boxFailure) {
+            delete boxFailure; // the failure is reported by the exit code
+        }
+        delete e;
+        return false;
+    }
+    return true;
+}
+
+int ZENTApplicationMessageHandlerMFC::ExitInstance()
+{
+    return 0;
+}
+
+int ZENTApplicationMessageHandlerMFC::run()
+{
+    if (getMainWindow() == nullptr) {
+        win::postQuitMessage(0);
+    }
+    bool idle = true;
+    std::int32_t idleCount = 0;
+    for (;;) {
+        win::ThreadMessage message;
+        while (idle && !win::peekMessage(message, false)) {
+            if (!onIdle(idleCount++)) {
+                idle = false;
+            }
+        }
+        if (!win::getMessage(message)) {
+            return static_cast<int>(message.wParam);
+        }
+        deliver(message.message, message.window, message.wParam, message.lParam);
+        idle = true;
+        idleCount = 0;
+    }
+}
+
+int ZENTApplicationMessageHandlerMFC::runApplication()
+{
+    if (!InitInstance()) {
+        ExitInstance();
+        return 1;
+    }
+    run();
+    return ExitInstance();
+}
+
+void ZENTApplicationMessageHandlerMFC::deliver(
+    std::uint32_t number, void* window, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    if (number == ZENTApplicationMessage::threadMessageNumber && window == nullptr) {
+        onThreadMessage(wParam, reinterpret_cast<ZENTApplicationMessage*>(lParam));
+    }
+}
+
 void ZENTApplicationMessageHandlerMFC::quit()
 {
     // The main window's thread is this one: its quit message goes to this
@@ -92,9 +184,7 @@ bool ZENTApplicationMessageHandlerMFC::pumpMessages()
             win::postQuitMessage(static_cast<int>(message.wParam));
             return false;
         }
-        if (message.message == ZENTApplicationMessage::threadMessageNumber && message.window == nullptr) {
-            onThreadMessage(message.wParam, reinterpret_cast<ZENTApplicationMessage*>(message.lParam));
-        }
+        deliver(message.message, message.window, message.wParam, message.lParam);
     }
 }
 

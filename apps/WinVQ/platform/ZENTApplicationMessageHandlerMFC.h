@@ -6,6 +6,12 @@
 // post to that thread (message 0x700, the message pointer as its second
 // parameter), runs the idle action and pumps messages for long operations.
 //
+// The run, as the platform runs an application (runApplication): the
+// start-up hook (InitInstance) passes the command line to the application
+// and runs its initialisation; the run loop (run) then delivers messages
+// until the quit message, and ends at once when the application opened no
+// main window; ExitInstance's 0 is the run's result.
+//
 // Constructing it makes it the process's one platform application object
 // (getCurrent); the sender posts to its thread. Every operation but
 // getCurrent and getUserInterfaceThreadId runs on the user-interface thread.
@@ -28,13 +34,38 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class ZENTApplicationMessage;
+class ZENTString;
 
 class ZENTApplicationMessageHandlerMFC : public ZENTApplicationMessageHandler {
 public:
     ZENTApplicationMessageHandlerMFC();
     ~ZENTApplicationMessageHandlerMFC() override;
+
+    // The start-up hook: the command line (the arguments after the program's
+    // name, see buildCommandLine) to the application's setCommandLine, then
+    // its init. True also when init opened no main window (a failed display
+    // check); false when init threw a ZENTException, which has then been
+    // shown in the generic error box and deleted.
+    virtual bool InitInstance();
+    // The end of the run; 0, the process's exit code.
+    virtual int ExitInstance();
+    // The run loop: runs the idle action while nothing waits, delivers
+    // application messages, and returns the quit message's exit code. With
+    // no main window set it posts the quit message first, so it ends at once.
+    int run();
+    // InitInstance, run, ExitInstance; the result is ExitInstance's, or 1
+    // when InitInstance failed (ExitInstance still runs).
+    int runApplication();
+
+    // The command-line text for the arguments after the program's name:
+    // separated by one space; an argument that is empty or holds a space or
+    // a tab is put in double quotes, as the platform's command line shows
+    // it; a native absolute path is given in the program's drive form.
+    static ZENTString buildCommandLine(const std::vector<std::string>& arguments);
 
     // Posts the quit message to the user-interface thread.
     void quit() override;
@@ -60,6 +91,9 @@ public:
 
 private:
     void dispatch(ZENTApplicationMessage* message);
+    // Delivers a message taken off the queue (application messages only:
+    // there are no windows to receive others).
+    void deliver(std::uint32_t number, void* window, std::uintptr_t wParam, std::intptr_t lParam);
     void abortAfterDispatchFailure();
 
     bool m_idleDone = false;

@@ -58,4 +58,13 @@ OUTSIDE_WIN_API std::uint32_t getCurrentThreadIdentifier();
 // How many started threads have not ended yet.
 OUTSIDE_WIN_API std::size_t getRunningStartedThreadCount();
 
+// The program's end: asks every started thread to stop, waits up to waitMs
+// milliseconds in all (-1: without limit) for their bodies to return and
+// joins those that did. A thread still running when the wait is over is
+// detached and left to the end of the process (it is never killed), so that
+// the exit does not hang on it; its shared state is kept for it. The calling
+// thread, when it is a started thread itself, is neither waited for nor
+// joined. Returns how many threads did not end in time.
+OUTSIDE_WIN_API std::size_t stopAndJoinStartedThreads(std::int32_t waitMs);
+
 } // namespace outside::win

@@ -1,5 +1,6 @@
 #include "WinThreads.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -33,7 +34,7 @@ public:
     {
         static ThreadList* instance = [] {
             auto* list = new ThreadList;
-            std::atexit([] { get().joinAll(); });
+            std::atexit([] { get().stopAndJoin(-1); });
             return list;
         }();
         return *instance;
@@ -64,20 +65,15 @@ public:
     {
         std::lock_guard lock(m_mutex);
         std::size_t running = 0;
-        for (const auto& state : m_threads) {
-            running += isEnded(*state) ? 0 : 1;
+        for (const auto* list : { &m_threads, &m_abandoned }) {
+            for (const auto& state : *list) {
+                running += isEnded(*state) ? 0 : 1;
+            }
         }
         return running;
     }
 
-private:
-    static bool isEnded(StartedThreadState& state)
-    {
-        std::lock_guard lock(state.mutex);
-        return state.hasEnded;
-    }
-
-    void joinAll()
+    std::size_t stopAndJoin(std::int32_t waitMs)
     {
         std::vector<std::shared_ptr<StartedThreadState>> all;
         {
@@ -87,15 +83,56 @@ private:
         for (auto& state : all) {
             state->stop.request_stop();
         }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs < 0 ? 0 : waitMs);
+        const std::thread::id self = std::this_thread::get_id();
+        std::vector<std::shared_ptr<StartedThreadState>> kept;
+        std::size_t notEnded = 0;
         for (auto& state : all) {
-            if (state->thread.joinable() && state->thread.get_id() != std::this_thread::get_id()) {
+            if (state->thread.get_id() == self) {
+                kept.push_back(std::move(state));
+                continue;
+            }
+            bool ended = false;
+            {
+                std::unique_lock lock(state->mutex);
+                if (waitMs < 0) {
+                    state->changed.wait(lock, [&] { return state->hasEnded; });
+                    ended = true;
+                } else {
+                    ended = state->changed.wait_until(lock, deadline, [&] { return state->hasEnded; });
+                }
+            }
+            if (ended) {
                 state->thread.join();
+            } else {
+                // Its body still reads the state: it stays with the list.
+                state->thread.detach();
+                kept.push_back(std::move(state));
+                ++notEnded;
             }
         }
+        std::lock_guard lock(m_mutex);
+        for (auto& state : kept) {
+            if (state->thread.joinable()) {
+                m_threads.push_back(std::move(state));
+            } else {
+                m_abandoned.push_back(std::move(state));
+            }
+        }
+        return notEnded;
+    }
+
+private:
+    static bool isEnded(StartedThreadState& state)
+    {
+        std::lock_guard lock(state.mutex);
+        return state.hasEnded;
     }
 
     std::mutex m_mutex;
     std::vector<std::shared_ptr<StartedThreadState>> m_threads;
+    // Detached after a bounded stop; kept while their bodies may still run.
+    std::vector<std::shared_ptr<StartedThreadState>> m_abandoned;
 };
 
 } // namespace
@@ -170,6 +207,11 @@ std::shared_ptr<StartedThread> startThread(ThreadBody body)
 std::size_t getRunningStartedThreadCount()
 {
     return ThreadList::get().countRunning();
+}
+
+std::size_t stopAndJoinStartedThreads(std::int32_t waitMs)
+{
+    return ThreadList::get().stopAndJoin(waitMs);
 }
 
 } // namespace outside::win

@@ -12,6 +12,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <stdlib.h>
 
@@ -87,6 +88,64 @@ TEST(WinThreads, EndedThreadsAreNoLongerCounted)
     auto next = startThread([](std::stop_token) {});
     ASSERT_TRUE(next->waitForEnd(-1));
     EXPECT_EQ(getRunningStartedThreadCount(), 0u);
+}
+
+TEST(WinThreadsStopAll, CooperatingThreadsAreStoppedAndJoinedWithinTheWait)
+{
+    std::atomic<int> stopped { 0 };
+    std::vector<std::shared_ptr<StartedThread>> threads;
+    for (int i = 0; i < 3; ++i) {
+        threads.push_back(startThread([&](std::stop_token token) {
+            while (!token.stop_requested()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ++stopped;
+        }));
+        ASSERT_NE(threads.back(), nullptr);
+    }
+    EXPECT_EQ(stopAndJoinStartedThreads(5000), 0u);
+    // Joined: every body has returned, nothing is left running.
+    EXPECT_EQ(stopped.load(), 3);
+    EXPECT_EQ(getRunningStartedThreadCount(), 0u);
+    for (const auto& thread : threads) {
+        EXPECT_TRUE(thread->getHasEnded());
+    }
+}
+
+TEST(WinThreadsStopAll, AThreadIgnoringItsStopIsReportedAfterTheBoundedWaitAndLeftToFinish)
+{
+    std::atomic<bool> release { false };
+    std::atomic<bool> cooperatingStopped { false };
+    auto stubborn = startThread([&](std::stop_token) {
+        while (!release.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    auto cooperating = startThread([&](std::stop_token token) {
+        while (!token.stop_requested()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        cooperatingStopped = true;
+    });
+    ASSERT_NE(stubborn, nullptr);
+    ASSERT_NE(cooperating, nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(stopAndJoinStartedThreads(100), 1u);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(100));
+    EXPECT_LT(waited, std::chrono::seconds(10));
+    EXPECT_TRUE(cooperatingStopped.load());
+    EXPECT_FALSE(stubborn->getHasEnded());
+    // Still running, so still counted.
+    EXPECT_EQ(getRunningStartedThreadCount(), 1u);
+
+    // Its state outlives the list's wait: the starter can still see it end.
+    release = true;
+    EXPECT_TRUE(stubborn->waitForEnd(-1));
+    EXPECT_EQ(getRunningStartedThreadCount(), 0u);
+    // A second call finds nothing left to stop.
+    EXPECT_EQ(stopAndJoinStartedThreads(0), 0u);
 }
 
 TEST(WinThreadsAtExit, TheListStopsAndJoinsEveryThreadWhenTheProcessExits)

@@ -1,0 +1,77 @@
+#include "WinVQProgram.h"
+
+#include "ZENTApplicationMessageHandlerMFC.h"
+#include "ZENTClassFactory.h"
+#include "ZENTDebuggerMFC.h"
+#include "ZENTGlobalClassFactoryMFC.h"
+#include "ZENTSysLogSingleton.h"
+#include "ZENTUTF8.h"
+#include "ZENTVQApplicationMFC.h"
+
+#include "WinThreads.h"
+
+#include <cstdio>
+#include <string>
+
+WinVQProgram::WinVQProgram()
+    : m_registry(std::make_unique<ZENTGlobalClassFactoryMFC>())
+{
+    ZENTDebuggerMFC::installAsDebugOutputHook();
+    m_application = std::make_unique<ZENTVQApplicationMFC>(m_registry.get());
+}
+
+WinVQProgram::~WinVQProgram()
+{
+    stopThreads();
+    m_application.reset();
+    // Nothing may reach the registry once it is gone.
+    setGlobalClassFactory(nullptr);
+    m_registry.reset();
+}
+
+ZENTGlobalClassFactory* WinVQProgram::getRegistry() const
+{
+    return m_registry.get();
+}
+
+int WinVQProgram::run()
+{
+    auto* handler = dynamic_cast<ZENTApplicationMessageHandlerMFC*>(m_application->getMessageHandler());
+    if (handler == nullptr) {
+        return 1;
+    }
+    return handler->runApplication();
+}
+
+void WinVQProgram::stopThreads()
+{
+    const std::size_t notStopped = outside::win::stopAndJoinStartedThreads(threadStopWaitMs);
+    if (notStopped == 0) {
+        return;
+    }
+    const std::string text = std::to_string(notStopped) + " thread(s) did not stop at the end of the program.\n";
+    std::fputs(text.c_str(), stderr);
+    try {
+        if (ZENTSysLogSingleton::getHasInstance()) {
+            ZENTSysLogSingleton::getInstance()->writeEntry(
+                ZENTSysLogEntry(ZENTSysLogSingleton::levelError, ZENTString(text)));
+        }
+    } catch (ZENTException* e) {
+        delete e;
+    }
+}
+
+int runWinVQProgram()
+{
+    try {
+        WinVQProgram program;
+        return program.run();
+    } catch (ZENTException* e) {
+        const char16_t* text = e->getText();
+        std::u16string wide(text != nullptr ? text : u"");
+        const std::string line = "WinVQ: " + ZENTUTF8::encode(wide.data(), wide.size()) + "\n";
+        std::fputs(line.c_str(), stderr);
+        delete e;
+        return 1;
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// The program's run, as main() does it. The objects main() owns are made and
+// destroyed in the order the program needs, never by the order of static
+// construction:
+//   construction: the product class registry; the debugger output hook; the
+//     application (it installs the registry and makes the platform
+//     application object, whose thread, the calling one, becomes the
+//     user-interface thread);
+//   run: the platform application object's run (start-up, run loop, end);
+//     its result is the program's exit code;
+//   destruction: every thread the thread factory started is asked to stop
+//     and joined, waiting at most threadStopWaitMs; then the application
+//     goes (its shutdown releases the services), then the registry, and the
+//     class factory is left without a registry.
+//
+// One object at a time, on the thread that runs the program.
+
+#include <cstdint>
+#include <memory>
+
+class ZENTGlobalClassFactory;
+class ZENTGlobalClassFactoryMFC;
+class ZENTVQApplicationMFC;
+
+class WinVQProgram {
+public:
+    static constexpr std::int32_t threadStopWaitMs = 5000;
+
+    WinVQProgram();
+    ~WinVQProgram();
+
+    WinVQProgram(const WinVQProgram&) = delete;
+    WinVQProgram& operator=(const WinVQProgram&) = delete;
+
+    int run();
+
+    ZENTGlobalClassFactory* getRegistry() const;
+    ZENTVQApplicationMFC* getApplication() const { return m_application.get(); }
+
+private:
+    void stopThreads();
+
+    std::unique_ptr<ZENTGlobalClassFactoryMFC> m_registry;
+    std::unique_ptr<ZENTVQApplicationMFC> m_application;
+};
+
+// main()'s body: the program's exit code. A ZENTException that ends the
+// program before its run (the registry or the application cannot be made)
+// is written to standard error, deleted, and gives 1.
+int runWinVQProgram();

@@ -1,0 +1,8 @@
+#include "ZENTVQApplicationMFC.h"
+
+ZENTVQApplicationMFC::ZENTVQApplicationMFC(ZENTGlobalClassFactory* registry)
+    : ZENTVQApplication(registry)
+{
+}
+
+ZENTVQApplicationMFC::~ZENTVQApplicationMFC() = default;

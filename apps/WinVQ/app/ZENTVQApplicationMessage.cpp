@@ -1,0 +1,6 @@
+#include "ZENTVQApplicationMessage.h"
+
+ZENTVQApplicationMessage::ZENTVQApplicationMessage()
+{
+    setKind(kindApplication);
+}

@@ -1,0 +1,11 @@
+#include "ZENTVQUserINIFile.h"
+
+ZENTVQUserINIFile* getUserINIFile()
+{
+    return ZENTVQUserINIFile::getInstance();
+}
+
+void releaseUserINIFile()
+{
+    delete ZENTVQUserINIFile::releaseInstance();
+}

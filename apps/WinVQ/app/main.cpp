@@ -1,0 +1,8 @@
+// WinVQ: the ultrasonic scanner's main program.
+
+#include "WinVQProgram.h"
+
+int main()
+{
+    return runWinVQProgram();
+}
