@@ -31,6 +31,18 @@ ZENTVQSetting ZENTVQSetting::convert(std::int32_t targetUnit, bool useTemporary)
     if (targetUnit != 1 && targetUnit == m_unit) {
         return *this;
     }
+    // A plain number to a plain number: a copy, for the kinds and types a
+    // plain number may have.
+    if (m_unit == 1 && targetUnit == 1) {
+        const std::int32_t kind = getKind();
+        const std::uint32_t type = getType();
+        const bool plainType
+            = type == typeUnsigned || type == typeLong || type == typeFloat || type == typeDouble || type == typeBool;
+        if ((kind >= kindZoomParameters && kind <= kindDefect) || (kind == kindPlain && plainType)) {
+            return *this;
+        }
+        throw new ZENTExceptionVQSettingUnsupportedConversion;
+    }
     // The rules from one unit to another follow here, by source unit.
     throw new ZENTExceptionVQSettingUnsupportedConversion;
 }
