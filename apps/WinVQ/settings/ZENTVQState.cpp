@@ -32,6 +32,12 @@ void ZENTVQState::setBlock(std::int32_t first, std::int32_t last)
     m_maximumOffset = 2 * n;
 }
 
+void ZENTVQState::setName(const ZENTString& name)
+{
+    ZENTVQSettingsLock lock;
+    m_name = name;
+}
+
 void ZENTVQState::init()
 {
     if (m_instanceSphereIndex == 0) {

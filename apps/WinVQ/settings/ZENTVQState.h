@@ -61,7 +61,9 @@ public:
     std::int32_t getValueCount() const { return m_valueCount; }
     std::int32_t getMaximumOffset() const { return m_maximumOffset; }
 
-    void setName(const ZENTString& name) { m_name = name; }
+    // The name is read by lookups on other threads, so it changes under the
+    // settings lock.
+    void setName(const ZENTString& name);
     const ZENTString& getName() const { return m_name; }
     void setInstanceSphereIndex(std::int32_t index) { m_instanceSphereIndex = index; }
     std::int32_t getInstanceSphereIndex() const { return m_instanceSphereIndex; }
