@@ -187,7 +187,9 @@ void ZENTVQState::registerInInstance()
     if (m_registered) {
         return;
     }
-    m_settings[0].registerState(this);
+    const ZENTVQSetting& specifier = m_settings[0];
+    specifier.registerState(this);
+    m_registeredInstance = specifier.getInstanceIndex();
     m_registered = true;
 }
 
@@ -197,7 +199,7 @@ void ZENTVQState::unregisterFromInstance()
     if (!m_registered) {
         return;
     }
-    m_settings[0].unregisterState(this);
+    ZENTVQSetting(m_registeredInstance).unregisterState(this);
     m_registered = false;
 }
 

@@ -102,8 +102,9 @@ public:
     void clearTemporarySetting(std::int32_t index);
     bool hasTemporarySetting(std::int32_t index) const;
 
-    // Joins or leaves the registry of the instance that the setting of
-    // index first names; each does nothing when already done.
+    // Joins the registry of the instance that the setting of index first
+    // names, or leaves the registry it joined; each does nothing when
+    // already done.
     void registerInInstance();
     void unregisterFromInstance();
     bool getIsRegistered() const { return m_registered; }
@@ -128,5 +129,7 @@ private:
     ZENTVQMasterState* m_masterState = nullptr;
     ZENTString m_name;
     bool m_registered = false;
+    // The instance whose registry holds this state while registered.
+    std::int32_t m_registeredInstance = 0;
     ZENTVQConfigIniFile m_configIniFile;
 };

@@ -211,6 +211,9 @@ TEST(ZENTVQState, RegistersWithTheInstanceOfItsFirstSetting)
     state.init();
     EXPECT_EQ(ZENTVQSetting(3).findState(905), &state);
     EXPECT_FALSE(ZENTVQSetting(1).hasState(905));
+    // Storing another instance's setting at the first index later does not
+    // change which registry the state leaves.
+    state.setSetting(ZENTVQSetting(1, 904, 1, 0));
     state.cleanup();
     EXPECT_FALSE(state.getIsRegistered());
     EXPECT_FALSE(ZENTVQSetting(3).hasState(905));
