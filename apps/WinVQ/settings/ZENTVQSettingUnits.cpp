@@ -43,6 +43,6 @@ ZENTVQSetting ZENTVQSetting::convert(std::int32_t targetUnit, bool useTemporary)
         }
         throw new ZENTExceptionVQSettingUnsupportedConversion;
     }
-    // The rules from one unit to another follow here, by source unit.
+    // No rule converts any other pair of units.
     throw new ZENTExceptionVQSettingUnsupportedConversion;
 }
