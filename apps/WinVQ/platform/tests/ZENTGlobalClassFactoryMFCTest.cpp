@@ -66,8 +66,8 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
         (std::vector<std::string> { "ZENTApplicationMessageHandler", "ZENTApplicationMessageSender", "ZENTTimer",
             "ZENTFile", "ZENTCriticalSection", "ZENTMutex", "ZENTClassFactoryVQStateParticipant", "ZENTSystemInfo",
             "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory", "ZENTSleeper", "ZENTDebugger", "ZENTBeeper",
-            "ZENTINIFile", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTDebugString", "ZENTKeyModifierListener",
-            "ZENTApplicationMessageHandlerRetriever" }));
+            "ZENTINIFile", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTStringPrinter", "ZENTDebugString",
+            "ZENTKeyModifierListener", "ZENTApplicationMessageHandlerRetriever" }));
     EXPECT_EQ(m_registry.getFactoryCount(), names().size());
 }
 
