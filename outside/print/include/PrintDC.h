@@ -141,11 +141,19 @@ public:
     Point logicalToDevice(Point point) const;
     Rect logicalToDevice(const Rect& rect) const;
 
+    // A font of tenthsOfPoint tenths of a point on this printer, whatever
+    // the mapping (set the mapping first): its height is the em size in
+    // logical units.
+    Font makePointFont(int tenthsOfPoint, const std::string& face) const;
+
     // The drawing state; each setter returns the previous value.
     Font selectFont(const Font& font);
     Rgb setTextColor(Rgb colour);
     unsigned setTextAlign(unsigned align);
 
+    // Texts are UTF-8; a byte that is not part of a well-formed sequence
+    // prints as "?".
+    //
     // One line of text in a rectangle, placed by the dt… bits; clipped to
     // the rectangle unless dtNoClip is given. Returns the text's height in
     // logical units, 0 when nothing could be drawn (no open page).

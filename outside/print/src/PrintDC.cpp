@@ -43,6 +43,49 @@ Rect normalised(Rect r)
     return r;
 }
 
+// cairo refuses a malformed text by failing the whole drawing context, so
+// such bytes are replaced before they get there.
+std::string wellFormed(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        std::uint32_t code = 0;
+        if (lead < 0x80) {
+            length = 1;
+            code = lead;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+        }
+        bool ok = length > 0 && i + length <= text.size();
+        for (std::size_t k = 1; ok && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            ok = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        const std::uint32_t least[5] = { 0, 0, 0x80, 0x800, 0x10000 };
+        ok = ok && code >= least[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF) && code != 0;
+        if (ok) {
+            out.append(text, i, length);
+            i += length;
+        } else {
+            out += '?';
+            ++i;
+        }
+    }
+    return out;
+}
+
 int roundToInt(double v)
 {
     return static_cast<int>(std::lround(v));
@@ -410,6 +453,15 @@ Rect PrinterDC::logicalToDevice(const Rect& rect) const
     return Rect { topLeft.x, topLeft.y, bottomRight.x, bottomRight.y };
 }
 
+Font PrinterDC::makePointFont(int tenthsOfPoint, const std::string& face) const
+{
+    const double dots = tenthsOfPoint * double(m_impl->printer.dotsPerInchY) / (10 * pointsPerInch);
+    Font font;
+    font.face = face;
+    font.height = -roundToInt(dots / std::fabs(m_impl->scaleY()));
+    return font;
+}
+
 Font PrinterDC::selectFont(const Font& font)
 {
     return std::exchange(m_impl->font, font);
@@ -425,12 +477,13 @@ unsigned PrinterDC::setTextAlign(unsigned align)
     return std::exchange(m_impl->textAlign, align);
 }
 
-int PrinterDC::drawText(const std::string& text, const Rect& rect, unsigned format)
+int PrinterDC::drawText(const std::string& original, const Rect& rect, unsigned format)
 {
     Impl& d = *m_impl;
     if (!d.job || !d.pageOpen) {
         return 0;
     }
+    const std::string text = wellFormed(original);
     const Rect box = normalised(logicalToDevice(rect));
     const LineMetrics m = d.applyFont(d.job->getContext(), text, d.emSize());
     double x = box.left;
@@ -452,12 +505,13 @@ int PrinterDC::drawText(const std::string& text, const Rect& rect, unsigned form
     return std::max(1, roundToInt((m.ascent + m.descent) / std::fabs(d.scaleY())));
 }
 
-bool PrinterDC::textOut(int x, int y, const std::string& text)
+bool PrinterDC::textOut(int x, int y, const std::string& original)
 {
     Impl& d = *m_impl;
     if (!d.job || !d.pageOpen) {
         return false;
     }
+    const std::string text = wellFormed(original);
     const LineMetrics m = d.applyFont(d.job->getContext(), text, d.emSize());
     double left = d.toDeviceX(x);
     if ((d.textAlign & taCenter) == taCenter) {
@@ -484,7 +538,7 @@ bool PrinterDC::textOut(int x, int y, const std::string& text)
 Size PrinterDC::getTextExtent(const std::string& text) const
 {
     Impl& d = *m_impl;
-    const LineMetrics m = d.applyFont(d.measureContext, text, d.emSize());
+    const LineMetrics m = d.applyFont(d.measureContext, wellFormed(text), d.emSize());
     return Size { roundToInt(m.width / std::fabs(d.scaleX())),
         roundToInt((m.ascent + m.descent) / std::fabs(d.scaleY())) };
 }
@@ -495,7 +549,7 @@ bool PrinterDC::stretchBlt(int x, int y, int width, int height, const Pixels& so
     Impl& d = *m_impl;
     const bool inside = source.data != nullptr && sourceX >= 0 && sourceY >= 0 && sourceWidth > 0 && sourceHeight > 0
         && sourceWidth <= source.width - sourceX && sourceHeight <= source.height - sourceY
-        && source.pitch >= source.width * 4;
+        && std::int64_t(source.pitch) >= std::int64_t(source.width) * 4;
     if (!d.job || !d.pageOpen || !inside) {
         return false;
     }

@@ -181,6 +181,37 @@ TEST_F(PrintStandIn, TextIsMeasuredWithTheRealFont)
     EXPECT_EQ(dc.getTextExtent("").cx, 0);
 }
 
+TEST_F(PrintStandIn, PointFontsKeepTheirSizeWhateverTheMapping)
+{
+    print::PrinterDC dc(print::getStandardPrinter());
+    const print::Font dots = dc.makePointFont(100, "Arial");
+    EXPECT_EQ(dots.face, "Arial");
+    EXPECT_EQ(dots.height, -83); // 10 points at 600 dots per inch
+    mapToPoints(dc);
+    const print::Font points = dc.makePointFont(100, "Arial");
+    EXPECT_EQ(points.height, -10);
+    dc.selectFont(points);
+    EXPECT_EQ(dc.getTextExtent("Footer").cy, 11); // a 10-point em has an 11-point cell
+}
+
+TEST_F(PrintStandIn, MalformedTextPrintsWithoutSpoilingTheJob)
+{
+    print::PrinterDC dc(print::getStandardPrinter());
+    ASSERT_GT(dc.startDoc("malformed"), 0);
+    ASSERT_GT(dc.startPage(), 0);
+    print::Font font;
+    font.height = 100;
+    dc.selectFont(font);
+    EXPECT_GT(dc.drawText("bad \xFF\xC0\x80 end", print::Rect { 0, 0, 3000, 100 }, 0), 0);
+    EXPECT_TRUE(dc.textOut(0, 200, "caf\xC3\xA9 \xED\xA0\x80"));
+    ASSERT_GT(dc.endPage(), 0);
+    ASSERT_GT(dc.endDoc(), 0);
+    const JobRecord job = onlyJob();
+    ASSERT_EQ(job.outcome, JobRecord::Outcome::Printed);
+    EXPECT_EQ(job.pages.at(0).texts.at(0).text, "bad ??? end");
+    EXPECT_EQ(PrintTest::pdfText(job.path), "bad ??? end\ncaf\xC3\xA9 ???\n\n\f");
+}
+
 TEST_F(PrintStandIn, JobOfTwoPagesReadsBackWithPdftotext)
 {
     print::PrinterDC dc(print::getStandardPrinter());
