@@ -45,6 +45,15 @@ protected:
         dc.setViewportOrg(600, 600);
     }
 
+    // Starts a job of one page and selects a font of the cell height.
+    static void startJobWithFont(print::PrinterDC& dc, const char* name, print::Font& font, int height)
+    {
+        ASSERT_GT(dc.startDoc(name), 0);
+        ASSERT_GT(dc.startPage(), 0);
+        font.height = height;
+        dc.selectFont(font);
+    }
+
     static JobRecord onlyJob()
     {
         std::vector<JobRecord> jobs = headless::takeJobRecords();
@@ -197,11 +206,8 @@ TEST_F(PrintStandIn, PointFontsKeepTheirSizeWhateverTheMapping)
 TEST_F(PrintStandIn, MalformedTextPrintsWithoutSpoilingTheJob)
 {
     print::PrinterDC dc(print::getStandardPrinter());
-    ASSERT_GT(dc.startDoc("malformed"), 0);
-    ASSERT_GT(dc.startPage(), 0);
     print::Font font;
-    font.height = 100;
-    dc.selectFont(font);
+    startJobWithFont(dc, "malformed", font, 100);
     EXPECT_GT(dc.drawText("bad \xFF\xC0\x80 end", print::Rect { 0, 0, 3000, 100 }, 0), 0);
     EXPECT_TRUE(dc.textOut(0, 200, "caf\xC3\xA9 \xED\xA0\x80"));
     ASSERT_GT(dc.endPage(), 0);
@@ -255,11 +261,8 @@ TEST_F(PrintStandIn, JobOfTwoPagesReadsBackWithPdftotext)
 TEST_F(PrintStandIn, TextIsSetInLiberationSansForArial)
 {
     print::PrinterDC dc(print::getStandardPrinter());
-    ASSERT_GT(dc.startDoc("fonts"), 0);
-    ASSERT_GT(dc.startPage(), 0);
     print::Font font;
-    font.height = 100;
-    dc.selectFont(font);
+    startJobWithFont(dc, "fonts", font, 100);
     dc.drawText("plain", print::Rect { 0, 0, 2000, 100 }, 0);
     font.weight = 700;
     dc.selectFont(font);
@@ -309,11 +312,8 @@ TEST_F(PrintStandIn, TextIsPlacedByItsAlignmentInItsRectangle)
 TEST_F(PrintStandIn, UnderlineIsDrawnUnderTheLine)
 {
     print::PrinterDC dc(print::getStandardPrinter());
-    ASSERT_GT(dc.startDoc("underline"), 0);
-    ASSERT_GT(dc.startPage(), 0);
     print::Font font;
-    font.height = 300; // 36 points in dots
-    dc.selectFont(font);
+    startJobWithFont(dc, "underline", font, 300);
     dc.drawText("HHHH", print::Rect { 600, 600, 4000, 900 }, print::dtNoClip);
     font.underline = true;
     dc.selectFont(font);
