@@ -17,6 +17,7 @@
 #include "ZENTMutexMFC.h"
 #include "ZENTSize2.h"
 #include "ZENTSleeperMFC.h"
+#include "ZENTStringPrinterMFC.h"
 #include "ZENTSystemInfoMFC.h"
 #include "ZENTTCPIPMFC.h"
 #include "ZENTThreadFactoryMFC.h"
@@ -44,6 +45,7 @@ ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
     registerClass<ZENTINIFile, ZENTINIFile>(); // 104
     registerClass<ZENTWaitCursorInternal, ZENTWaitCursorInternalMFC>(); // 111
     registerClass<ZENTWaitCursor, ZENTWaitCursor>(); // 112
+    registerClass<ZENTStringPrinter, ZENTStringPrinterMFC>(); // 138
     registerClass<ZENTDebugString, ZENTDebugStringMFC>(); // 140
     registerClass<ZENTKeyModifierListener, ZENTKeyModifierListenerMFC>(); // 149
     registerClass<ZENTApplicationMessageHandlerRetriever, ZENTApplicationMessageHandlerRetrieverMFC>(); // 155

@@ -12,8 +12,11 @@
 #include "ZENTSystemInfoMFC.h"
 #include "ZENTTimerMFC.h"
 
+#include "PrintPrinters.h"
+#include "PrintRecords.h"
 #include "WinMessageBox.h"
 #include "WinVQTestAbort.h"
+#include "WinVQTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,7 @@ class MessageBoxReset : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override
     {
         outside::win::headless::resetMessageBoxes();
+        outside::print::headless::resetPrinting();
         resetAbortCount();
     }
 };
@@ -75,6 +79,11 @@ void setUpTestPlatform()
 {
     outside::win::headless::setMessageBoxRecording(true);
     outside::win::headless::resetMessageBoxes();
+    // Printing: the scripted headless dialog, every job kept, files in the
+    // test's own folder.
+    outside::print::headless::setRecording(true);
+    outside::print::headless::resetPrinting();
+    outside::print::setPrintFolder(testRoot() + "/printed");
     ::testing::UnitTest::GetInstance()->listeners().Append(new MessageBoxReset);
     if (g_defaultRegistry == nullptr) {
         g_defaultRegistry = new ZENTTestRegistry;

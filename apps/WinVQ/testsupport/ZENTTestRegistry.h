@@ -53,7 +53,8 @@ private:
 
 // The test main's set-up and tear-down of the platform: the default registry
 // and the headless message box, recording every box and reset before each
-// test.
+// test; likewise the headless print dialog and the printed jobs, whose
+// files go to "printed" in the test root.
 void setUpTestPlatform();
 void tearDownTestPlatform();
 

@@ -1,0 +1,180 @@
+#include "PrintPdfFile.h"
+
+#include <cairo-pdf.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace outside::print::detail {
+namespace {
+
+constexpr std::size_t maxStemBytes = 200;
+
+// Opens a new file that nobody else has, with the umask's permissions.
+int openTemporary(const std::string& folder, std::string& path)
+{
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        path = folder + "/.printing-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".part";
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+std::string PdfFile::fileStem(const std::string& documentName)
+{
+    std::string stem;
+    for (const char c : documentName) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unsafe = byte < 0x20 || byte == 0x7F || c == '/' || c == '\\';
+        stem += unsafe ? '_' : c;
+    }
+    std::size_t lead = 0;
+    while (lead < stem.size() && (stem[lead] == '.' || stem[lead] == ' ')) {
+        ++lead;
+    }
+    stem.erase(0, lead);
+    if (stem.size() > maxStemBytes) {
+        std::size_t cut = maxStemBytes;
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) {
+            --cut; // keep whole UTF-8 sequences
+        }
+        stem.resize(cut);
+    }
+    return stem.empty() ? std::string("document") : stem;
+}
+
+std::unique_ptr<PdfFile> PdfFile::create(
+    const std::string& folder, const std::string& documentName, double widthPoints, double heightPoints)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::unique_ptr<PdfFile> file(new PdfFile);
+    file->m_folder = folder;
+    file->m_documentName = documentName;
+    const int fd = openTemporary(folder, file->m_tempPath);
+    if (fd < 0) {
+        return nullptr;
+    }
+    file->m_file = ::fdopen(fd, "wb");
+    if (file->m_file == nullptr) {
+        ::close(fd);
+        ::unlink(file->m_tempPath.c_str());
+        return nullptr;
+    }
+    file->m_surface = cairo_pdf_surface_create_for_stream(&PdfFile::write, file.get(), widthPoints, heightPoints);
+    if (cairo_surface_status(file->m_surface) != CAIRO_STATUS_SUCCESS) {
+        file->discard();
+        return nullptr;
+    }
+    cairo_pdf_surface_set_metadata(file->m_surface, CAIRO_PDF_METADATA_TITLE, documentName.c_str());
+    cairo_pdf_surface_set_metadata(file->m_surface, CAIRO_PDF_METADATA_CREATOR, "WinVQ");
+    file->m_context = cairo_create(file->m_surface);
+    return file;
+}
+
+PdfFile::~PdfFile()
+{
+    discard();
+}
+
+cairo_status_t PdfFile::write(void* closure, const unsigned char* data, unsigned int length)
+{
+    auto* self = static_cast<PdfFile*>(closure);
+    if (self->m_file == nullptr || std::fwrite(data, 1, length, self->m_file) != length) {
+        self->m_writeFailed = true;
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+bool PdfFile::showPage()
+{
+    cairo_show_page(m_context);
+    return cairo_status(m_context) == CAIRO_STATUS_SUCCESS && !m_writeFailed;
+}
+
+void PdfFile::closeFile()
+{
+    if (m_context != nullptr) {
+        cairo_destroy(m_context);
+        m_context = nullptr;
+    }
+    if (m_surface != nullptr) {
+        cairo_surface_finish(m_surface);
+        if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
+            m_writeFailed = true;
+        }
+        cairo_surface_destroy(m_surface);
+        m_surface = nullptr;
+    }
+    if (m_file != nullptr) {
+        if (std::fflush(m_file) != 0 || ::fsync(::fileno(m_file)) != 0) {
+            m_writeFailed = true;
+        }
+        if (std::fclose(m_file) != 0) {
+            m_writeFailed = true;
+        }
+        m_file = nullptr;
+    }
+}
+
+std::string PdfFile::finish()
+{
+    closeFile();
+    std::string path;
+    if (!m_writeFailed) {
+        const std::string stem = m_folder + "/" + fileStem(m_documentName);
+        // link() never replaces a file, so two jobs of one name (or a file
+        // someone left there) each keep theirs.
+        for (int n = 1; n < 10000; ++n) {
+            const std::string candidate = n == 1 ? stem + ".pdf" : stem + " (" + std::to_string(n) + ").pdf";
+            if (::link(m_tempPath.c_str(), candidate.c_str()) == 0) {
+                path = candidate;
+                break;
+            }
+            if (errno == EPERM || errno == ENOSYS) {
+                // A file system without hard links: rename, after a look.
+                struct stat existing { };
+                if (::lstat(candidate.c_str(), &existing) == 0) {
+                    continue;
+                }
+                if (::rename(m_tempPath.c_str(), candidate.c_str()) == 0) {
+                    path = candidate;
+                }
+                break;
+            }
+            if (errno != EEXIST) {
+                break;
+            }
+        }
+    }
+    ::unlink(m_tempPath.c_str());
+    m_tempPath.clear();
+    return path;
+}
+
+void PdfFile::discard()
+{
+    if (m_file != nullptr) {
+        // Closed first, so that what cairo still writes goes nowhere.
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    closeFile();
+    if (!m_tempPath.empty()) {
+        ::unlink(m_tempPath.c_str());
+        m_tempPath.clear();
+    }
+}
+
+} // namespace outside::print::detail
