@@ -82,12 +82,12 @@ bool ZENTIFDSerialiser::load(ZENTTiffTagStream& stream, ZENTIFDSerialiserFactory
         readChain(stream, factory, kindMask);
         stream.close();
         return true;
-    } catch (ZENTException* e) {
+    } catch (ZENTException*) {
         try {
             stream.close();
         } catch (ZENTException* closing) {
             delete closing;
         }
-        throw e;
+        throw;
     }
 }
