@@ -7,14 +7,14 @@
 
 using namespace ZENTTIFFFields;
 
-TestIFDInterface::TestIFDInterface(std::vector<TagSpec> tags, bool readImage, bool wholeImage)
+TestIFDInterface::TestIFDInterface(std::vector<TagAndType> tags, bool readImage, bool wholeImage)
     : m_layout(std::move(tags))
     , m_readImage(readImage)
     , m_wholeImage(wholeImage)
 {
 }
 
-std::vector<TestIFDInterface::TagSpec> TestIFDInterface::greyImageTags()
+std::vector<TestIFDInterface::TagAndType> TestIFDInterface::greyImageTags()
 {
     return {
         { tagNewSubfileType, typeLong },
@@ -58,12 +58,12 @@ std::unique_ptr<TestIFDInterface> TestIFDInterface::makeGreyImage(
 
 void TestIFDInterface::defineTags(bool option)
 {
-    std::vector<TagSpec> tags = m_layout;
+    std::vector<TagAndType> tags = m_layout;
     const std::uint32_t mayDefine = static_cast<std::uint32_t>(m_layout.size() + m_readingOnlyTags.size());
     if (option) {
         tags.insert(tags.end(), m_readingOnlyTags.begin(), m_readingOnlyTags.end());
     }
-    std::stable_sort(tags.begin(), tags.end(), [](const TagSpec& a, const TagSpec& b) { return a.tag < b.tag; });
+    std::stable_sort(tags.begin(), tags.end(), [](const TagAndType& a, const TagAndType& b) { return a.tag < b.tag; });
     m_tags.setSize(mayDefine);
     for (std::uint32_t i = 0; i < tags.size(); ++i) {
         const Item item = itemFor(tags[i]);
@@ -74,14 +74,14 @@ void TestIFDInterface::defineTags(bool option)
     }
 }
 
-TestIFDInterface::Item TestIFDInterface::itemFor(const TagSpec& spec)
+TestIFDInterface::Item TestIFDInterface::itemFor(const TagAndType& listed)
 {
     using T = TestIFDInterface;
     Item item;
-    item.tag = spec.tag;
-    item.type = spec.type;
+    item.tag = listed.tag;
+    item.type = listed.type;
     item.counter = &T::getCountOne;
-    switch (spec.tag) {
+    switch (listed.tag) {
 #define GENERIC_TAG(Tag, Name)                                                                                         \
     case Tag:                                                                                                          \
         item.getter = &T::get##Name;                                                                                   \
@@ -172,14 +172,14 @@ void TestIFDInterface::setText(std::uint16_t tag, const std::string& text)
 
 std::uint32_t TestIFDInterface::listTypeSize(std::uint16_t tag) const
 {
-    for (const TagSpec& spec : m_layout) {
-        if (spec.tag == tag) {
-            return getFieldSize(spec.type);
+    for (const TagAndType& listed : m_layout) {
+        if (listed.tag == tag) {
+            return getFieldSize(listed.type);
         }
     }
-    for (const TagSpec& spec : m_readingOnlyTags) {
-        if (spec.tag == tag) {
-            return getFieldSize(spec.type);
+    for (const TagAndType& listed : m_readingOnlyTags) {
+        if (listed.tag == tag) {
+            return getFieldSize(listed.type);
         }
     }
     return 0;

@@ -21,7 +21,7 @@
 
 class TestIFDInterface : public ZENTGenericIFDInterface<TestIFDInterface> {
 public:
-    struct TagSpec {
+    struct TagAndType {
         std::uint16_t tag;
         std::uint32_t type;
     };
@@ -37,17 +37,17 @@ public:
     };
     using Calls = std::vector<SetCall>;
 
-    explicit TestIFDInterface(std::vector<TagSpec> tags, bool readImage = true, bool wholeImage = true);
+    explicit TestIFDInterface(std::vector<TagAndType> tags, bool readImage = true, bool wholeImage = true);
 
     // The 14 tags of an 8-bit grey image with the directory-kind tag.
-    static std::vector<TagSpec> greyImageTags();
+    static std::vector<TagAndType> greyImageTags();
     // A grey image directory of that layout, ready to write (init run).
     static std::unique_ptr<TestIFDInterface> makeGreyImage(
         std::uint32_t width, std::uint32_t length, std::vector<std::uint8_t> pixels, std::uint32_t fileKind);
 
     // Tags the list holds only with the tag option set (tags accepted on
     // reading but no longer written).
-    void setReadingOnlyTags(std::vector<TagSpec> tags) { m_readingOnlyTags = std::move(tags); }
+    void setReadingOnlyTags(std::vector<TagAndType> tags) { m_readingOnlyTags = std::move(tags); }
 
     // What the getters give: count values in bytes (count × the field size
     // of the list's type; for bulk tags the whole buffer).
@@ -128,15 +128,15 @@ private:
         std::vector<std::uint8_t> bytes;
     };
 
-    Item itemFor(const TagSpec& spec);
+    Item itemFor(const TagAndType& listed);
     std::uint32_t listTypeSize(std::uint16_t tag) const;
     const Values* find(std::uint16_t tag) const;
     std::uint32_t countOf(std::uint16_t tag) const;
     void getValue(std::uint16_t tag, std::uint32_t index, void* value) const;
     void setValue(std::uint16_t tag, std::uint32_t index, const void* value);
 
-    std::vector<TagSpec> m_layout;
-    std::vector<TagSpec> m_readingOnlyTags;
+    std::vector<TagAndType> m_layout;
+    std::vector<TagAndType> m_readingOnlyTags;
     TagList m_tags;
     std::vector<Values> m_values;
     std::vector<std::uint8_t> m_image;

@@ -15,7 +15,7 @@
 
 using namespace ZENTTIFFFields;
 using Bytes = std::vector<std::uint8_t>;
-using Tags = std::vector<TestIFDInterface::TagSpec>;
+using Tags = std::vector<TestIFDInterface::TagAndType>;
 
 namespace genericTests {
 

@@ -267,7 +267,7 @@ TEST_F(ZENTIFDSerialiser, AKindMaskReadsItsKindsAndSkipsTheOthers)
 TEST_F(ZENTIFDSerialiser, TheProbeTellsKindsApartByTheFirstDecidingEntry)
 {
     struct Case {
-        std::vector<TestIFDInterface::TagSpec> tags;
+        std::vector<TestIFDInterface::TagAndType> tags;
         std::vector<std::pair<std::uint16_t, std::uint64_t>> values;
         Kind kind;
     };
@@ -314,7 +314,8 @@ TEST_F(ZENTIFDSerialiser, AnExceptionWhileLoadingClosesTheStreamAndPassesOn)
 
 TEST_F(ZENTIFDSerialiser, ASaveWhoseOffsetsWouldPass4GiBStopsBeforeWritingTheDirectory)
 {
-    auto directory = std::make_unique<TestIFDInterface>(std::vector<TestIFDInterface::TagSpec> { { 300, typeLong } });
+    auto directory
+        = std::make_unique<TestIFDInterface>(std::vector<TestIFDInterface::TagAndType> { { 300, typeLong } });
     directory->setValues(300, 0x40000000u, {}); // 4 GiB of values, never got
     TestIFDSerialiserFactory factory;
     factory.addForWriting(std::move(directory));
