@@ -339,6 +339,21 @@ TEST_F(DDrawStandInSurface, ALostSurfaceRefusesWorkUntilCreatedAgain)
     EXPECT_EQ(screen->Unlock(nullptr), DD_OK);
 }
 
+TEST_F(DDrawStandInSurface, ADetachedDisplaysSurfacesAreLostAndItsObjectFindsNoDisplay)
+{
+    const GUID second = getDisplayGuid(1);
+    Ref<IDirectDraw7> dd2 = open(&second);
+    Ref<IDirectDrawSurface7> screen2 = primary(dd2.get());
+    configure({ display::Screen { 64, 48 } });
+    DDSURFACEDESC2 d;
+    d.dwSize = sizeof d;
+    EXPECT_EQ(screen2->Lock(nullptr, &d, 0, nullptr), DDERR_SURFACELOST);
+    Ref<IDirectDrawSurface7> again;
+    EXPECT_EQ(create(dd2.get(), request(DDSCAPS_PRIMARYSURFACE), again), DDERR_NODISPLAY);
+    EXPECT_EQ(create(dd2.get(), request(DDSCAPS_OFFSCREENPLAIN, 4, 4), again), DDERR_NODISPLAY);
+    EXPECT_EQ(dd2->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr), DDERR_NODISPLAY);
+}
+
 TEST_F(DDrawStandInSurface, InjectedCreationFailuresReachTheCaller)
 {
     Ref<IDirectDrawSurface7> s;

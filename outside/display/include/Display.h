@@ -15,8 +15,11 @@
 //
 // Lifetime: displays are made on first use and live until the process ends
 // (surfaces released by static objects at program end still find them).
-// When a monitor changes size or depth, its display gets a new framebuffer;
-// surfaces on the old one keep it alive and can tell that it was replaced.
+// When a monitor changes size or depth, its display gets a new framebuffer,
+// and a monitor that is no longer described has none; surfaces on the old
+// one keep it alive and can tell that it was replaced. The displays follow
+// the description whenever they are asked for (getDisplay, getDisplayCount,
+// configureDisplays).
 // Every function here is safe from any thread.
 
 #include "DisplayExport.h"
@@ -74,7 +77,7 @@ public:
     int getBitsPerPixel() const;
     std::uint32_t getRefreshRate() const;
     // The current framebuffer; a new one after each change of size, depth or
-    // pitch.
+    // pitch; null while the monitor is detached or cannot be shown.
     std::shared_ptr<PixelBuffer> getFramebuffer() const;
 
     // Blocks until the next vertical blank begins and returns its number
@@ -102,6 +105,8 @@ private:
 
     // Takes a new screen; a new framebuffer only when the pixels' shape changes.
     void apply(const Screen& screen, int bitsPerPixel);
+    // The monitor is gone: no framebuffer until it is described again.
+    void detach();
 
     const std::uint32_t m_index;
     const std::string m_driverName;

@@ -77,6 +77,10 @@ public:
             m_displays[i]->apply(screen, description.bitsPerPixel);
             current.push_back(m_displays[i].get());
         }
+        // Monitors no longer described are detached: their surfaces are lost.
+        for (std::size_t i = description.monitors.size(); i < m_displays.size(); ++i) {
+            m_displays[i]->detach();
+        }
         if (current != m_lastSeen) {
             m_lastSeen = current;
             m_backEnd->displaysChanged(current);
@@ -141,6 +145,12 @@ void Display::apply(const Screen& screen, int bitsPerPixel)
         // (no pixels, an odd depth): its primary surfaces cannot be created.
         m_framebuffer = PixelBuffer::make(screen.width, screen.height, bitsPerPixel, screen.pitchBytes);
     }
+}
+
+void Display::detach()
+{
+    std::lock_guard lock(m_mutex);
+    m_framebuffer.reset();
 }
 
 std::int32_t Display::getWidth() const

@@ -113,10 +113,14 @@ TEST_F(HeadlessDisplay, DisplaysLiveOnAndGetANewFramebufferOnlyWhenThePixelsChan
     ASSERT_TRUE(configureDisplays(screens({ Screen { 320, 200 }, Screen { 100, 100 } })));
     EXPECT_EQ(getDisplay(0), display);
     EXPECT_EQ(display->getFramebuffer(), old); // unchanged size: the same pixels
+    Display* second = getDisplay(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->getFramebuffer());
 
     ASSERT_TRUE(configureDisplays(screens({ Screen { 400, 300 } })));
     EXPECT_EQ(getDisplay(0), display);
     EXPECT_EQ(getDisplay(1), nullptr);
+    EXPECT_FALSE(second->getFramebuffer()); // detached
     EXPECT_NE(display->getFramebuffer(), old);
     EXPECT_EQ(display->getFramebuffer()->getWidth(), 400);
     EXPECT_EQ(old->getWidth(), 320); // whoever still holds the old one keeps it
