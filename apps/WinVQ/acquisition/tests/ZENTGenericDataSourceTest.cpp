@@ -222,4 +222,35 @@ TEST(ZENTGenericDataSink, EachKindAnswersForItself)
     EXPECT_EQ(cScans.getNumberOfAScansPerBScan(), 64u);
 }
 
+// A store is a source and a sink at once: the operations both sides name
+// alike are answered once, the C-scan sink's column count apart.
+class StoreShaped : public ClientCountingSource, public RecordingSink {
+public:
+    std::uint32_t held = 0;
+
+    std::uint32_t getBScanCount() override { return held; }
+    std::uint32_t getCScanNumberOfUSamples(std::uint32_t index) override { return index + 100; }
+    std::uint32_t getCScanNumberOfBScans(std::uint32_t index) override { return index + 100; }
+    std::uint32_t getNumberOfAScansPerBScan() override { return 64; }
+};
+
+TEST(ZENTGenericDataSink, AStoreAnswersItsSourceAndSinkAlike)
+{
+    StoreShaped store;
+    store.held = 5;
+    store.expectedColumns = 120;
+    ZENTBScanDataSource& bSource = store;
+    ZENTCScanDataSource& cSource = store;
+    ZENTBScanDataSink& bSink = store;
+    ZENTCScanDataSink& cSink = store;
+
+    EXPECT_EQ(bSource.getNumberOfBScans(), 5u);
+    EXPECT_EQ(bSink.getNumberOfBScans(), 5u);
+    EXPECT_EQ(cSink.getNumberOfBScans(), 120u);
+    EXPECT_EQ(cSource.getCScanNumberOfUSamples(2), 102u);
+    EXPECT_EQ(cSink.getCScanNumberOfBScans(3), 103u);
+    EXPECT_EQ(cSource.getNumberOfAScansPerBScan(), 64u);
+    EXPECT_EQ(cSink.getNumberOfAScansPerBScan(), 64u);
+}
+
 } // namespace
