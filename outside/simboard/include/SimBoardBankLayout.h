@@ -39,6 +39,8 @@ struct SimBankFormat {
     std::uint32_t trailerWords = 7;
     std::vector<std::uint32_t> gateWordsPerSlot; // gate words of each set; missing slots have none
     std::vector<std::uint32_t> setsPerSlot; // sets of each slot; missing slots have one
+
+    bool operator==(const SimBankFormat&) const = default;
 };
 
 constexpr std::uint32_t kAScanHeaderBase = 0x41534E00;
