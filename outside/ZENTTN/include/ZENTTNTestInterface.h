@@ -46,7 +46,7 @@ ZENTTN_API void setNumberOfCards(unsigned count);
 
 // After `after` calls that run, the next `count` calls of the TN_ function
 // (every call from then on when count is negative) fail with code, whose
-// text TN_GetCodeString then gives.
+// text TN_GetCodeString then gives (until clearFailures).
 ZENTTN_API void setFailure(
     const std::string& function, std::uint32_t code, const std::string& text, int count = 1, unsigned after = 0);
 ZENTTN_API void clearFailures();

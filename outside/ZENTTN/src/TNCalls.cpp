@@ -102,16 +102,20 @@ bool copyErrorLogLine(std::int32_t line, char* buffer, std::int32_t bufferSize)
 {
     if (buffer == nullptr || bufferSize < 1)
         return fail(TN_NullPointer);
-    Bookkeeping& b = books();
-    std::lock_guard lock(b.mutex);
-    if (line < 0 || static_cast<std::size_t>(line) >= b.errorLog.size())
-        return fail(TN_InvalidParameter);
-    const std::string& text = b.errorLog[static_cast<std::size_t>(line)];
-    const std::size_t room = std::min<std::size_t>(static_cast<std::size_t>(bufferSize), kErrorLogLineSize) - 1;
-    const std::size_t count = std::min(text.size(), room);
-    text.copy(buffer, count);
-    buffer[count] = '\0';
-    return true;
+    {
+        Bookkeeping& b = books();
+        std::lock_guard lock(b.mutex);
+        if (line >= 0 && static_cast<std::size_t>(line) < b.errorLog.size()) {
+            const std::string& text = b.errorLog[static_cast<std::size_t>(line)];
+            const std::size_t room = std::min<std::size_t>(static_cast<std::size_t>(bufferSize), kErrorLogLineSize) - 1;
+            const std::size_t count = std::min(text.size(), room);
+            text.copy(buffer, count);
+            buffer[count] = '\0';
+            return true;
+        }
+    }
+    // Outside the lock: the error service asks the driver for the code's text.
+    return fail(TN_InvalidParameter);
 }
 
 std::int32_t errorLogLineCount()
@@ -151,6 +155,11 @@ void setFailure(const std::string& function, std::uint32_t code, const std::stri
 
 void clearFailures()
 {
+    {
+        Bookkeeping& b = books();
+        std::lock_guard lock(b.mutex);
+        b.scriptedTexts.clear();
+    }
     simboard::SimBoardRegistry::getInstance().clearFaults();
 }
 

@@ -65,7 +65,7 @@ struct SimPingPongEntry {
 
 using SimSettingsChanged = void (*)(std::int32_t card);
 
-struct SimDriverState {
+struct SIMBOARD_API SimDriverState {
     SimDriverState();
 
     // Acquisition.
