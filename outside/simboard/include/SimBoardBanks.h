@@ -78,9 +78,10 @@ public:
     SimBoardBanks(const SimBoardBanks&) = delete;
     SimBoardBanks& operator=(const SimBoardBanks&) = delete;
 
-    bool getIsValid() const { return valid_; }
-    // The layout and configuration change only through setFormat; read them
-    // under the card lock when another thread may change the format.
+    bool getIsValid() const;
+    // The layout, the configuration and the bank addresses below change only
+    // through setFormat; read them under the card lock when another thread
+    // may change the format.
     const SimBoardBankLayout& getLayout() const { return layout_; }
     const SimBankConfig& getConfig() const { return config_; }
     // Whether banks of that configuration fit the board's window.

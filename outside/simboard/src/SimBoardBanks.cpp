@@ -56,6 +56,12 @@ void SimBoardBanks::setUp()
         publish();
 }
 
+bool SimBoardBanks::getIsValid() const
+{
+    std::lock_guard lock(mutex_);
+    return valid_;
+}
+
 bool SimBoardBanks::getFits(const SimBankConfig& config) const
 {
     return bankBytes(config, SimBoardBankLayout(config.format), board_.getWindowSize()).fits;

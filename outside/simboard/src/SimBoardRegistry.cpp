@@ -150,13 +150,30 @@ SimBoardRegistry::Fault SimBoardRegistry::takeFaultWithText(const char* function
 
 SimDriverCard* SimBoardRegistry::getDriverCard(std::size_t index)
 {
-    std::lock_guard lock(mutex_);
-    if (index >= boards_.size())
-        return nullptr;
-    auto& card = driverCards_[index];
-    if (!card)
-        card = std::make_unique<SimDriverCard>(*boards_[index]);
-    return card.get();
+    SimBoard* board = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (index >= boards_.size())
+            return nullptr;
+        if (driverCards_[index])
+            return driverCards_[index].get();
+        board = boards_[index].get();
+    }
+    // Made without the registry's lock: a card takes its own (card) lock,
+    // which callers may hold while they look a card up.
+    auto made = std::make_unique<SimDriverCard>(*board);
+    std::unique_lock lock(mutex_);
+    if (index >= boards_.size() || boards_[index].get() != board) {
+        // The boards were replaced meanwhile; the card stays alive unused.
+        retiredDriverCards_.push_back(std::move(made));
+        lock.unlock();
+        return getDriverCard(index);
+    }
+    if (!driverCards_[index])
+        driverCards_[index] = std::move(made);
+    else
+        retiredDriverCards_.push_back(std::move(made));
+    return driverCards_[index].get();
 }
 
 } // namespace simboard
