@@ -8,6 +8,7 @@
 #include "ZENTTN.h"
 #include "ZENTTNTestInterface.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>

@@ -7,6 +7,7 @@
 
 #include "RawScanExtract.h"
 #include "SimBoardRegistry.h"
+#include "ZENTDataCollection.h"
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,61 @@ TEST_F(ZENTTNStandIn, TheCallLogHoldsEveryCallWithItsArgumentsInOrder)
     EXPECT_EQ(expected, zenttn::getCallLog()) << "failed calls are logged too";
     zenttn::clearCallLog();
     EXPECT_TRUE(zenttn::getCallLog().empty());
+}
+
+TEST_F(ZENTTNStandIn, RecordsAreDescribedFromTheDriversSettings)
+{
+    ASSERT_EQ(1, TN_SetNumberOfAScansPerBScan(0, 4));
+    ASSERT_EQ(1, TN_SetNumberOfSamples(0, 100));
+    ASSERT_EQ(1, TN_SetSignAndMagnitudeMode(0, 1));
+    // Slot 0 makes A-scan 2 and slot 2 makes A-scan 0.
+    ASSERT_EQ(1, TN_SetPingPongSequenceElement(0, 7, 0, 2));
+    ASSERT_EQ(1, TN_SetPingPongSequenceElement(0, 5, 2, 0));
+    for (std::uint32_t g : { 1u, 3u }) {
+        std::uint32_t record[TN_GATE_RECORD_WORDS];
+        ASSERT_EQ(1, TN_GetGate(0, g, record));
+        record[8] = 1;
+        record[11] = 4; // selection type
+        ASSERT_EQ(1, TN_AddGate(0, record));
+    }
+
+    const DCConfiguration c = zenttn::makeDataCollectionConfiguration(1, true);
+    RawScanInternal internal {};
+    RawScan record {};
+    record.internal = &internal;
+    ASSERT_EQ(1, c.fillRecord(0, &record, 0));
+    EXPECT_EQ(4u, record.aScansPerBScan);
+    EXPECT_EQ(0u, record.bScanCount) << "no bank is waiting";
+    EXPECT_EQ(2u, record.storageMode);
+    EXPECT_EQ(7u, internal.trailerWords);
+    const std::uint16_t slots[4] = { 2, 1, 0, 3 };
+    for (std::uint32_t a = 0; a < 4; ++a) {
+        EXPECT_EQ(100u, record.samplesPerSlot[a]);
+        EXPECT_EQ(2u, record.gateWordsPerSlot[a]);
+        EXPECT_EQ(slots[a], internal.slotOfAScan[a]) << "A-scan " << a;
+        for (int g = 0; g < TN_GATES; ++g)
+            EXPECT_EQ(g == 1 || g == 3 ? 1 : 0, record.gates[a][g].enabled) << "gate " << g;
+    }
+    const simboard::SimBoardBankLayout& layout = zenttn::getCard(0)->getBanks().getLayout();
+    EXPECT_EQ(layout.getGateBlockSize(), internal.gateBlockSize);
+    EXPECT_EQ(static_cast<std::int32_t>(layout.getAScanOffset(3)), c.getAScanOffset(0, 3));
+    EXPECT_EQ(static_cast<std::int32_t>(layout.getGateOffset(2)), c.getGateOffset(0, 2));
+    EXPECT_EQ(static_cast<std::int32_t>(layout.getAScanBlockSize()), c.getAScanBlockSize(0));
+    EXPECT_EQ(100, c.getSamplesPerSlot(0, 1));
+    EXPECT_EQ(1, c.isSignMagnitude(0));
+    EXPECT_EQ(4, c.getGateSelectionType(0, 0, 3));
+    EXPECT_EQ(0, c.getGateSelectionType(0, 0, 2));
+
+    // The card lock may be taken again by the thread that holds it.
+    c.lock(0);
+    c.lock(0);
+    c.unlock(0);
+    c.unlock(0);
+    std::thread other([&] {
+        c.lock(0);
+        c.unlock(0);
+    });
+    other.join();
 }
 
 TEST_F(ZENTTNStandIn, EnumerationReportsTheSimulatedBoards)
