@@ -12,7 +12,7 @@
 // other, each set a header word (0x43534E00 + the set's running number in the
 // B-scan) followed by the slot's gate words.
 //
-// The offsets are those the board driver later answers to the data
+// The offsets are those the board driver answers to the data
 // collection library: a slot's A-scan offset is that of its samples, its
 // gate offset that of its first gate word; each header lies 4 bytes before.
 //

@@ -1,7 +1,7 @@
 #pragma once
 
 // The process-wide set of simulated boards, shared by every SDK generation
-// stand-in and, later, by the board driver stand-in.
+// stand-in and by the board driver stand-in.
 //
 // Until configure() is called the process has one board of the default
 // configuration (SimBoardConfig's defaults), so a program without hardware
