@@ -57,23 +57,15 @@ std::int32_t getBankBScanCount(std::int32_t card, std::int32_t* count)
     return 1;
 }
 
-std::int32_t getAScanDataAddress(std::int32_t card, std::int32_t* address)
+// Where the waiting bank's A-scan or gate data start on the board.
+template <bool Gates> std::int32_t bankAddress(std::int32_t card, std::int32_t* address)
 {
     SimDriverCard* c = cardOf(card);
     if (c == nullptr || address == nullptr)
         return fail(c == nullptr ? TN_InvalidCardIndex : TN_NullPointer);
     auto& banks = c->getBanks();
-    *address = static_cast<std::int32_t>(banks.getAScanDataAddress(banks.getWaitingBank()));
-    return 1;
-}
-
-std::int32_t getGateDataAddress(std::int32_t card, std::int32_t* address)
-{
-    SimDriverCard* c = cardOf(card);
-    if (c == nullptr || address == nullptr)
-        return fail(c == nullptr ? TN_InvalidCardIndex : TN_NullPointer);
-    auto& banks = c->getBanks();
-    *address = static_cast<std::int32_t>(banks.getGateDataAddress(banks.getWaitingBank()));
+    const std::uint32_t bank = banks.getWaitingBank();
+    *address = static_cast<std::int32_t>(Gates ? banks.getGateDataAddress(bank) : banks.getAScanDataAddress(bank));
     return 1;
 }
 
@@ -310,8 +302,8 @@ DCConfiguration makeDataCollectionConfiguration(std::int32_t cards, bool boardPr
     c.lock = &lockCard;
     c.unlock = &unlockCard;
     c.getBankBScanCount = &getBankBScanCount;
-    c.getGateDataAddress = &getGateDataAddress;
-    c.getAScanDataAddress = &getAScanDataAddress;
+    c.getGateDataAddress = &bankAddress<true>;
+    c.getAScanDataAddress = &bankAddress<false>;
     c.registerSettingsChanged = &registerSettingsChanged;
     c.recover = &recover;
     c.onDataFull = &onDataFull;
