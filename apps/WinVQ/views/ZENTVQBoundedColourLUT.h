@@ -30,6 +30,7 @@
 #include "ZENTColourLUT.h"
 #include "ZENTUnsafeSequence.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -102,18 +103,17 @@ public:
         if (value >= noCoverageValue) [[unlikely]] {
             return getReservedColour(value);
         }
-        std::int64_t w = value;
-        if (w < m_lookUpLow) {
-            w = m_lookUpLow;
-        } else if (w > m_lookUpHigh) {
-            w = m_lookUpHigh;
-        }
+        // Clamped with min and max, which compile to conditional moves: the
+        // values of an image fall on either side of the bounds at random.
+        const std::int64_t w = std::max(m_lookUpLow, std::min(m_lookUpHigh, std::int64_t(value)));
         const std::uint32_t colour = m_entries[std::uint32_t((w - m_lookUpLow) >> m_shift)];
         if (m_thresholdMode == noThreshold) [[likely]] {
             return colour;
         }
+        // Both colours loaded first, so that the choice is a conditional move.
+        const std::uint32_t reject = s_thresholdRejectColour.load(std::memory_order_relaxed);
         const bool kept = m_thresholdMode == keepBelowThreshold ? value < m_threshold : value > m_threshold;
-        return kept ? colour : s_thresholdRejectColour.load(std::memory_order_relaxed);
+        return kept ? colour : reject;
     }
 
     // The class-wide colours; a setter called on any table sets them for all.
