@@ -32,6 +32,10 @@
 
 namespace outside::d3d9 {
 
+// The largest vertex or index buffer a device makes, in bytes: its "video
+// memory" for one buffer.
+inline constexpr UINT maxBufferBytes = 256u << 20;
+
 class IDirect3DDevice9;
 class IDirect3DSurface9;
 class IDirect3DTexture9;

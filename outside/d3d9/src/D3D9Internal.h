@@ -144,9 +144,6 @@ struct D3D9Factory {
     static const std::shared_ptr<DeviceCore>& core(const IDirect3DDevice9& d) { return d.m_core; }
 };
 
-// The largest buffer a device makes: its "video memory" for one buffer.
-inline constexpr UINT maxBufferBytes = 256u << 20;
-
 // True when the next call of this kind is to fail (and counts it).
 bool shouldFail(Call call);
 
