@@ -123,9 +123,9 @@ protected:
         configure({ paddedScreen(64, 48) });
         m_device = device();
         ASSERT_TRUE(m_device);
-        char folder[] = "/tmp/d3dx_test_XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_folder = folder;
+        std::string pattern = (fs::temp_directory_path() / "d3dx_test_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
     }
     void TearDown() override
     {
