@@ -92,8 +92,9 @@ struct PipelineState {
     static D3DMATRIX identity();
 };
 
-// A device's state. The mutex guards everything but the pixels, which their
-// buffers' mutexes guard; it is taken before any pixel buffer's.
+// A device's state. The adapter, the windows, the behaviour and the pixel
+// buffers are fixed at creation; the mutex guards the rest. The pixels are
+// guarded by their buffers' mutexes, taken after the device's.
 struct DeviceCore {
     std::mutex mutex;
     UINT adapter = 0;

@@ -122,7 +122,8 @@ HRESULT IDirect3DDevice9::Present(
         || (destination != nullptr && !isReasonable(*destination))) {
         return D3DERR_INVALIDCALL;
     }
-    std::lock_guard lock(m_core->mutex);
+    // No device lock: the window stand-in answers the placement under locks
+    // of its own, and the back buffer has its own lock.
     Pixels& back = *m_core->backBuffer;
     const display::Rect from = source != nullptr ? toRect(*source) : back.buffer->getBounds();
     const std::optional<Place> place = placeOf(*m_core);
