@@ -179,10 +179,10 @@ public:
 
     // Copies the back buffer's source rectangle (null: all of it) onto the
     // destination rectangle of the device window's client area (null: all
-    // of it), to the nearest pixel when the sizes differ. The part of the
-    // source outside the back buffer, and of the destination outside the
-    // client area or the display, is left out. No override window, no dirty
-    // region.
+    // of it), to the nearest pixel when the sizes differ. A source reaching
+    // past the back buffer is first cut to it; the part of the destination
+    // outside the client area or the display is left out. No override
+    // window, no dirty region.
     HRESULT Present(const RECT* source, const RECT* destination, HWND overrideWindow, const void* dirtyRegion);
 
     // Copies the adapter's screen into a 32-bit surface of the screen's size.

@@ -125,7 +125,23 @@ HRESULT IDirect3DDevice9::Present(
     // No device lock: the window stand-in answers the placement under locks
     // of its own, and the back buffer has its own lock.
     Pixels& back = *m_core->backBuffer;
-    const display::Rect from = source != nullptr ? toRect(*source) : back.buffer->getBounds();
+    display::Rect from = back.buffer->getBounds();
+    if (source != nullptr) {
+        // A source reaching past the back buffer is cut to it: the renderer
+        // presents its surface's size from a back buffer of the client
+        // area's, and what there is maps onto the whole destination.
+        from = toRect(*source);
+        if (from.isEmpty()) {
+            return D3DERR_INVALIDCALL;
+        }
+        from.left = std::max(from.left, 0);
+        from.top = std::max(from.top, 0);
+        from.right = std::min(from.right, back.buffer->getWidth());
+        from.bottom = std::min(from.bottom, back.buffer->getHeight());
+        if (from.isEmpty()) {
+            return D3D_OK; // nothing of the back buffer to show
+        }
+    }
     const std::optional<Place> place = placeOf(*m_core);
     if (!place) {
         return D3DERR_DEVICELOST;

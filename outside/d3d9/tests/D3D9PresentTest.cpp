@@ -79,20 +79,32 @@ TEST_F(D3D9StandInPresent, NoRectanglesCopyTheWholeBackBufferOntoTheWholeDisplay
     expectScreen(0, RECT {}, backPixel); // the other display is left alone
 }
 
-TEST_F(D3D9StandInPresent, ASourceLargerThanTheBackBufferIsClampedToIt)
+TEST_F(D3D9StandInPresent, ASourceLargerThanTheBackBufferIsCutToIt)
 {
+    // The renderer presents its surface's size (the display's) from a back
+    // buffer that only has the client area (here 160 x 100).
     D3DPRESENT_PARAMETERS p = rendererParameters();
-    p.BackBufferWidth = 64;
-    p.BackBufferHeight = 48;
+    p.BackBufferWidth = 160;
+    p.BackBufferHeight = 100;
     Ref<IDirect3DDevice9> d;
     ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &p, d.out()), D3D_OK);
     paint(backBuffer(d.get()).get(), backPixel);
-    // The renderer presents its surface's size (the display's) from a back
-    // buffer that only has the client area.
     const RECT source { 0, 0, 160, 120 };
-    const RECT destination { 0, 0, 160, 120 };
+    const RECT destination { 0, 0, 160, 100 };
     ASSERT_EQ(d->Present(&source, &destination, nullptr, nullptr), D3D_OK);
-    expectScreen(0, RECT { 0, 0, 64, 48 }, backPixel);
+    expectScreen(0, destination, backPixel);
+
+    // What is left of the source covers the whole destination; a source
+    // wholly outside shows nothing.
+    paintScreen(0, [](std::int32_t, std::int32_t) { return untouched; });
+    const RECT beyond { 150, 90, 170, 110 };
+    const RECT twice { 0, 0, 20, 20 };
+    ASSERT_EQ(d->Present(&beyond, &twice, nullptr, nullptr), D3D_OK);
+    expectScreen(0, twice, [](std::int32_t x, std::int32_t y) { return backPixel(150 + x / 2, 90 + y / 2); });
+    const RECT outside { 200, 0, 300, 50 };
+    paintScreen(0, [](std::int32_t, std::int32_t) { return untouched; });
+    ASSERT_EQ(d->Present(&outside, &twice, nullptr, nullptr), D3D_OK);
+    expectScreen(0, RECT {}, backPixel);
 }
 
 TEST_F(D3D9StandInPresent, TheWindowsClientAreaPlacesAndClipsThePresent)
