@@ -109,4 +109,15 @@ OUTSIDE_DISPLAY_API bool fillRect(PixelBuffer& buffer, const Rect& rect, std::ui
 OUTSIDE_DISPLAY_API bool copyRect(
     PixelBuffer& destination, const Rect& destinationRect, const PixelBuffer& source, const Rect& sourceRect);
 
+// Maps the whole source rectangle onto the whole destination rectangle as
+// copyRect does, but the rectangles may reach past their buffers: only the
+// destination pixels inside `clip` and inside the destination buffer whose
+// source pixel lies inside the source buffer are written; the others stay.
+// Two distinct buffers of one depth. False, changing nothing, when either
+// rectangle is empty or wider or taller than maxMappedExtent, the buffers are
+// the same or the depths differ.
+inline constexpr std::int64_t maxMappedExtent = std::int64_t { 1 } << 24;
+OUTSIDE_DISPLAY_API bool copyRectClipped(PixelBuffer& destination, const Rect& destinationRect, const Rect& clip,
+    const PixelBuffer& source, const Rect& sourceRect);
+
 } // namespace outside::display

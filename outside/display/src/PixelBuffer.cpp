@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace outside::display {
@@ -149,6 +150,70 @@ bool copyRect(PixelBuffer& destination, const Rect& destinationRect, const Pixel
             for (std::int32_t x = 0; x < w; ++x) {
                 std::memcpy(out + static_cast<std::size_t>(x) * bytes, in + columns[x], bytes);
             }
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// One axis of a clipped copy: the destination positions [first, last) that
+// are written and, for each, the source position it reads.
+struct MappedSpan {
+    std::int32_t first = 0;
+    std::vector<std::int32_t> from;
+};
+
+std::optional<MappedSpan> mapSpan(std::int64_t to0, std::int64_t to1, std::int64_t clip0, std::int64_t clip1,
+    std::int64_t limitTo, std::int64_t from0, std::int64_t from1, std::int64_t limitFrom)
+{
+    const std::int64_t to = to1 - to0;
+    const std::int64_t from = from1 - from0;
+    if (to <= 0 || from <= 0 || to > maxMappedExtent || from > maxMappedExtent) {
+        return std::nullopt;
+    }
+    MappedSpan span;
+    const std::int64_t begin = std::max({ to0, clip0, std::int64_t { 0 } });
+    const std::int64_t end = std::min({ to1, clip1, limitTo });
+    span.first = static_cast<std::int32_t>(begin);
+    for (std::int64_t p = begin; p < end; ++p) {
+        const std::int64_t s = from0 + nearest(p - to0, from, to);
+        if (s < 0 || s >= limitFrom) {
+            // Outside the source: nothing to copy here, and the span must
+            // stay contiguous, so it ends or starts later.
+            if (span.from.empty()) {
+                span.first = static_cast<std::int32_t>(p + 1);
+                continue;
+            }
+            break;
+        }
+        span.from.push_back(static_cast<std::int32_t>(s));
+    }
+    return span;
+}
+
+} // namespace
+
+bool copyRectClipped(PixelBuffer& destination, const Rect& destinationRect, const Rect& clip, const PixelBuffer& source,
+    const Rect& sourceRect)
+{
+    if (&destination == &source || destination.getBitsPerPixel() != source.getBitsPerPixel()) {
+        return false;
+    }
+    const std::optional<MappedSpan> columns = mapSpan(destinationRect.left, destinationRect.right, clip.left,
+        clip.right, destination.getWidth(), sourceRect.left, sourceRect.right, source.getWidth());
+    const std::optional<MappedSpan> rows = mapSpan(destinationRect.top, destinationRect.bottom, clip.top, clip.bottom,
+        destination.getHeight(), sourceRect.top, sourceRect.bottom, source.getHeight());
+    if (!columns || !rows) {
+        return false;
+    }
+    const int bytes = destination.getBytesPerPixel();
+    for (std::size_t r = 0; r < rows->from.size(); ++r) {
+        const std::uint8_t* in = source.getRow(rows->from[r]);
+        std::uint8_t* out = destination.getRow(rows->first + static_cast<std::int32_t>(r))
+            + static_cast<std::size_t>(columns->first) * bytes;
+        for (std::size_t c = 0; c < columns->from.size(); ++c) {
+            std::memcpy(out + c * bytes, in + static_cast<std::size_t>(columns->from[c]) * bytes, bytes);
         }
     }
     return true;
