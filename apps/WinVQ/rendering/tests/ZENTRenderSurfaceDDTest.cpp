@@ -20,8 +20,8 @@ constexpr std::uint32_t opaqueBlack = 0xFF000000u;
 class ZENTRenderSurfaceDD : public WinVQRenderFixture {
 protected:
     // Pixels of the picture inside [x0, x1) x [y0, y1) and outside it.
-    static void expectRegion(const Picture& picture, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-        std::int32_t y1, std::uint32_t inside, std::uint32_t outside)
+    static void expectRegion(const Picture& picture, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+        std::uint32_t inside, std::uint32_t outside)
     {
         for (std::int32_t y = 0; y < picture.height; ++y) {
             for (std::int32_t x = 0; x < picture.width; ++x) {
@@ -141,8 +141,8 @@ TEST_F(ZENTRenderSurfaceDD, FillsMakeTheColourOpaque)
 TEST_F(ZENTRenderSurfaceDD, AFrameColoursExactlyThePixelsOutsideTheInnerRectangle)
 {
     auto surface = makeSurface(ZENTRenderSurface::domainOffscreen, ZENTSize2(12, 12));
-    surface->drawFrame(ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(10, 10)), ZENTRect2(ZENTPoint2(2, 2), ZENTSize2(6, 6)),
-        0x00FF0000u);
+    surface->drawFrame(
+        ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(10, 10)), ZENTRect2(ZENTPoint2(2, 2), ZENTSize2(6, 6)), 0x00FF0000u);
     const Picture picture = readPixels(*surface);
     int coloured = 0;
     for (std::int32_t y = 0; y < 12; ++y) {
@@ -160,8 +160,8 @@ TEST_F(ZENTRenderSurfaceDD, AFrameColoursExactlyThePixelsOutsideTheInnerRectangl
 TEST_F(ZENTRenderSurfaceDD, AFrameReachingBeyondTheSurfaceFillsItsVisiblePartAndLogsNothing)
 {
     auto surface = makeSurface(ZENTRenderSurface::domainOffscreen, ZENTSize2(20, 16));
-    surface->drawFrame(ZENTRect2(ZENTPoint2(-5, -7), ZENTSize2(40, 30)), ZENTRect2(ZENTPoint2(4, 3), ZENTSize2(6, 5)),
-        0x0000FF00u);
+    surface->drawFrame(
+        ZENTRect2(ZENTPoint2(-5, -7), ZENTSize2(40, 30)), ZENTRect2(ZENTPoint2(4, 3), ZENTSize2(6, 5)), 0x0000FF00u);
     const Picture picture = readPixels(*surface);
     for (std::int32_t y = 0; y < 16; ++y) {
         for (std::int32_t x = 0; x < 20; ++x) {
@@ -233,10 +233,10 @@ TEST_F(ZENTRenderSurfaceDD, ADisplayOfAnotherDepthGivesInvalidBitDepth)
 
 TEST_F(ZENTRenderSurfaceDD, AnEmptySizeFailsToCreate)
 {
-    EXPECT_ZENT_THROW(makeSurface(ZENTRenderSurface::domainOffscreen, ZENTSize2(0, 4)),
-        ZENTExceptionRenderSurfaceCreateFail);
-    EXPECT_ZENT_THROW(makeSurface(ZENTRenderSurface::domainOffscreen, ZENTSize2(4, -1)),
-        ZENTExceptionRenderSurfaceCreateFail);
+    EXPECT_ZENT_THROW(
+        makeSurface(ZENTRenderSurface::domainOffscreen, ZENTSize2(0, 4)), ZENTExceptionRenderSurfaceCreateFail);
+    EXPECT_ZENT_THROW(
+        makeSurface(ZENTRenderSurface::domainOffscreen, ZENTSize2(4, -1)), ZENTExceptionRenderSurfaceCreateFail);
 }
 
 TEST_F(ZENTRenderSurfaceDD, APrimarySurfaceRefusedInVideoMemoryIsMadeInSystemMemory)
@@ -254,11 +254,11 @@ TEST_F(ZENTRenderSurfaceDD, APrimarySurfaceRefusedInVideoMemoryIsMadeInSystemMem
 TEST_F(ZENTRenderSurfaceDD, ARefusedOffscreenSurfaceIsNotTriedAgain)
 {
     dd::failNext(dd::Call::CreateOffscreenVideo);
-    EXPECT_ZENT_THROW(makeSurface(ZENTRenderSurface::domainOffscreen, ZENTSize2(4, 4), 0),
-        ZENTExceptionRenderSurfaceCreateFail);
+    EXPECT_ZENT_THROW(
+        makeSurface(ZENTRenderSurface::domainOffscreen, ZENTSize2(4, 4), 0), ZENTExceptionRenderSurfaceCreateFail);
     dd::failNext(dd::Call::CreateOffscreenSystem);
-    EXPECT_ZENT_THROW(makeSurface(ZENTRenderSurface::domainOffscreen, ZENTSize2(4, 4), 1),
-        ZENTExceptionRenderSurfaceCreateFail);
+    EXPECT_ZENT_THROW(
+        makeSurface(ZENTRenderSurface::domainOffscreen, ZENTSize2(4, 4), 1), ZENTExceptionRenderSurfaceCreateFail);
 }
 
 TEST_F(ZENTRenderSurfaceDD, ALostSurfaceRefusesLocksUntilCreatedAgain)

@@ -73,11 +73,18 @@ inline Picture readPixels(ZENTRenderSurface& surface)
 
 class WinVQRenderFixture : public ZENTSysLogTest {
 protected:
-    WinVQRenderFixture()
+    // Which rendering rows the registry holds besides the platform's: the
+    // product's ("ZENTRenderSurface" makes ZENTRenderSurfaceDD, the image
+    // factory makes itself), or none, for tests that add rows of their own.
+    enum class Rows { Product, None };
+
+    explicit WinVQRenderFixture(Rows rows = Rows::Product)
         : m_scope(&m_registry)
     {
-        m_registry.add<ZENTRenderSurface, ZENTRenderSurfaceDD>();
-        m_registry.add<ZENTRenderSurfaceImageFactory, ZENTRenderSurfaceImageFactory>();
+        if (rows == Rows::Product) {
+            m_registry.add<ZENTRenderSurface, ZENTRenderSurfaceDD>();
+            m_registry.add<ZENTRenderSurfaceImageFactory, ZENTRenderSurfaceImageFactory>();
+        }
     }
 
     void SetUp() override
@@ -96,7 +103,8 @@ protected:
         ZENTSysLogTest::TearDown();
     }
 
-    static void configure(std::vector<outside::display::Screen> screens, int bits = 32, bool primaryNamedDisplay = false)
+    static void configure(
+        std::vector<outside::display::Screen> screens, int bits = 32, bool primaryNamedDisplay = false)
     {
         outside::display::Configuration c;
         c.screens = std::move(screens);
