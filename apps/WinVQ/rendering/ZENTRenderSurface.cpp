@@ -1,0 +1,5 @@
+#include "ZENTRenderSurface.h"
+
+ZENTRenderSurface::ZENTRenderSurface() = default;
+
+ZENTRenderSurface::~ZENTRenderSurface() = default;

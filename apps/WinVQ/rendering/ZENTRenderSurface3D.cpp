@@ -1,0 +1,5 @@
+#include "ZENTRenderSurface3D.h"
+
+ZENTRenderSurface3D::ZENTRenderSurface3D() = default;
+
+ZENTRenderSurface3D::~ZENTRenderSurface3D() = default;

@@ -1,0 +1,5 @@
+#include "ZENTRenderer3D.h"
+
+ZENTRenderer3D::ZENTRenderer3D() = default;
+
+ZENTRenderer3D::~ZENTRenderer3D() = default;
