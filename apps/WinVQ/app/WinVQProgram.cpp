@@ -8,6 +8,7 @@
 #include "ZENTUTF8.h"
 #include "ZENTVQApplicationMFC.h"
 
+#include "Display.h"
 #include "WinThreads.h"
 
 #include <cstdio>
@@ -63,6 +64,11 @@ void WinVQProgram::stopThreads()
 
 int runWinVQProgram()
 {
+    // The screens first: everything after this may ask about the monitors.
+    const std::string displayMessage = outside::display::startDisplays();
+    if (!displayMessage.empty()) {
+        std::fputs(("WinVQ: " + displayMessage + "\n").c_str(), stderr);
+    }
     try {
         WinVQProgram program;
         return program.run();

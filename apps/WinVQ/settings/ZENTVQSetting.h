@@ -195,9 +195,24 @@ public:
     // The display name of a unit code 0 to 48 (empty for an unnamed unit and
     // for any other code).
     static ZENTString getUnitName(std::int32_t unit);
+    // The unit in which a value of unit is shown in a unit domain (0 metric,
+    // 1 imperial): millimetres and metres become inches in the imperial
+    // domain, inches millimetres in the metric one, and likewise dB/mm and
+    // dB/in, m/s and in/us, and the water-path millimetres and inches. Any
+    // other unit, or a unit already of the domain, comes back unchanged.
+    static std::int32_t getCounterpartUnit(std::int32_t domain, std::int32_t unit);
     // This setting in another unit: same instance and index, the target
-    // unit, the converted value. Throws
-    // ZENTExceptionVQSettingUnsupportedConversion for a pair without a rule.
+    // unit, the converted value. Conversions of lengths to samples, grid
+    // indices and array elements read the instance's sampling frequency,
+    // sound velocity, pitches and element pitch (their pending temporary
+    // settings where useTemporary says so), and those to screen pixels the
+    // displays' pixel sizes. Integer results round halves away from zero or
+    // truncate; a result beyond 64 bits saturates, NaN gives 0, and the low
+    // 32 bits are kept (a negative result in an unsigned unit keeps its
+    // pattern). Throws ZENTExceptionVQSettingUnsupportedConversion for a
+    // pair without a rule, the typed getter's exception for a value not of
+    // its unit's type, and the lookups' exceptions for a missing context
+    // setting.
     ZENTVQSetting convert(std::int32_t targetUnit, bool useTemporary) const;
 
     // Names (the table above). setName names this setting's own index.
@@ -217,6 +232,9 @@ public:
     std::int32_t findIndexByName(const ZENTString& name, std::int32_t first, std::int32_t last) const;
 
 private:
+    // The rules of convert, with the context settings they read.
+    class Converter;
+
     ZENTVQSetting readContextSetting(std::int32_t index, bool useTemporary) const;
 
     std::int32_t m_unit = 0;

@@ -1,8 +1,8 @@
-// Unit codes: their display names and conversion between units.
+// Unit codes: their display names and their metric and imperial
+// counterparts (conversion between units is in ZENTVQSettingConvert.cpp).
 
 #include "ZENTString.h"
 #include "ZENTVQSetting.h"
-#include "ZENTVQSettingExceptions.h"
 
 namespace {
 
@@ -14,6 +14,25 @@ constexpr const char16_t* unitNames[49] = {
     u"cmPan", u"in", u"", u"mm2", u"", u"", u"in/us", u"dB/in", u"in", // 40-48
 };
 
+// Each row pairs a metric unit with the imperial unit that shows the same
+// quantity. Searched in order, so inches shown metric are millimetres, never
+// metres.
+struct Counterpart {
+    std::int32_t metric;
+    std::int32_t imperial;
+};
+
+constexpr Counterpart counterparts[] = {
+    { 8, 41 }, // mm, in
+    { 7, 41 }, // m, in
+    { 11, 47 }, // dB/mm, dB/in
+    { 9, 46 }, // m/s, in/us
+    { 19, 48 }, // water path mm, water path in
+};
+
+constexpr std::int32_t metricDomain = 0;
+constexpr std::int32_t imperialDomain = 1;
+
 } // namespace
 
 ZENTString ZENTVQSetting::getUnitName(std::int32_t unit)
@@ -24,25 +43,15 @@ ZENTString ZENTVQSetting::getUnitName(std::int32_t unit)
     return ZENTString(unitNames[unit]);
 }
 
-ZENTVQSetting ZENTVQSetting::convert(std::int32_t targetUnit, bool useTemporary) const
+std::int32_t ZENTVQSetting::getCounterpartUnit(std::int32_t domain, std::int32_t unit)
 {
-    // A setting already in the wanted unit is itself (unit 1 has rules of
-    // its own, as the plain number behind unit 42).
-    if (targetUnit != 1 && targetUnit == m_unit) {
-        return *this;
-    }
-    // A plain number to a plain number: a copy, for the kinds and types a
-    // plain number may have.
-    if (m_unit == 1 && targetUnit == 1) {
-        const std::int32_t kind = getKind();
-        const std::uint32_t type = getType();
-        const bool plainType
-            = type == typeUnsigned || type == typeLong || type == typeFloat || type == typeDouble || type == typeBool;
-        if ((kind >= kindZoomParameters && kind <= kindDefect) || (kind == kindPlain && plainType)) {
-            return *this;
+    for (const Counterpart& row : counterparts) {
+        if (unit == row.metric && domain == imperialDomain) {
+            return row.imperial;
         }
-        throw new ZENTExceptionVQSettingUnsupportedConversion;
+        if (unit == row.imperial && domain == metricDomain) {
+            return row.metric;
+        }
     }
-    // No rule converts any other pair of units.
-    throw new ZENTExceptionVQSettingUnsupportedConversion;
+    return unit;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // One simulated acquisition board: the card behind the PCI bridge that the
-// SDK stand-ins (outside/plx) and, later, the board driver stand-in reach.
+// SDK stand-ins (outside/plx) and the board driver stand-in (outside/ZENTTN) reach.
 //
 // The board has a PCI identity (bus, slot, vendor and device ID), a serial
 // EEPROM whose 32-bit word at 0x44 holds the card type, one memory window

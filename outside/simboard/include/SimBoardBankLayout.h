@@ -12,7 +12,7 @@
 // other, each set a header word (0x43534E00 + the set's running number in the
 // B-scan) followed by the slot's gate words.
 //
-// The offsets are those the board driver later answers to the data
+// The offsets are those the board driver answers to the data
 // collection library: a slot's A-scan offset is that of its samples, its
 // gate offset that of its first gate word; each header lies 4 bytes before.
 //
@@ -39,6 +39,8 @@ struct SimBankFormat {
     std::uint32_t trailerWords = 7;
     std::vector<std::uint32_t> gateWordsPerSlot; // gate words of each set; missing slots have none
     std::vector<std::uint32_t> setsPerSlot; // sets of each slot; missing slots have one
+
+    bool operator==(const SimBankFormat&) const = default;
 };
 
 constexpr std::uint32_t kAScanHeaderBase = 0x41534E00;

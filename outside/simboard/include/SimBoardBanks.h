@@ -78,9 +78,20 @@ public:
     SimBoardBanks(const SimBoardBanks&) = delete;
     SimBoardBanks& operator=(const SimBoardBanks&) = delete;
 
-    bool getIsValid() const { return valid_; }
+    bool getIsValid() const;
+    // The layout, the configuration and the bank addresses below change only
+    // through setFormat; read them under the card lock when another thread
+    // may change the format.
     const SimBoardBankLayout& getLayout() const { return layout_; }
     const SimBankConfig& getConfig() const { return config_; }
+    // Whether banks of that configuration fit the board's window.
+    bool getFits(const SimBankConfig& config) const;
+
+    // The board is programmed anew, as the driver does when the samples,
+    // A-scans or gates change: the banks start over empty in the new format
+    // and bank size, with the counts at zero and the fault switches off.
+    // False, and nothing changed, when the banks would not fit the window.
+    bool setFormat(const SimBankFormat& format, std::uint32_t bScansPerBank);
     SimBoard& getBoard() { return board_; }
 
     // The card lock of the board driver: recursive; taking and giving it
@@ -131,6 +142,7 @@ public:
     Counts getCounts() const;
 
 private:
+    void setUp();
     void syncHostWrites();
     void publish();
     void handOverLocked();
@@ -138,8 +150,8 @@ private:
     std::uint32_t bitsLocked() const;
 
     SimBoard& board_;
-    const SimBankConfig config_;
-    const SimBoardBankLayout layout_;
+    SimBankConfig config_;
+    SimBoardBankLayout layout_;
     bool valid_ = false;
     std::uint32_t aScanBankBytes_ = 0;
     std::uint32_t gateBankBytes_ = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The process-wide set of simulated boards, shared by every SDK generation
-// stand-in and, later, by the board driver stand-in.
+// stand-in and by the board driver stand-in.
 //
 // Until configure() is called the process has one board of the default
 // configuration (SimBoardConfig's defaults), so a program without hardware
@@ -10,13 +10,16 @@
 // can no longer be reached by index or handle.
 //
 // Besides the boards the registry holds what a test sets about the installed
-// SDKs: whether each generation's driver is active, and fault switches that
-// make a named SDK function answer a given status.
+// SDKs and the board driver: whether each generation's driver is active, and
+// fault switches that make a named SDK or driver function answer a given
+// status (for the driver, an error code and its text). It also keeps, per
+// board of the current set, the board driver's state (SimDriverCard).
 //
 // Threads: every member may be called from any thread.
 
 #include "SimBoard.h"
 #include "SimBoardExport.h"
+#include "SimDriverCard.h"
 
 #include <cstdint>
 #include <map>
@@ -49,12 +52,26 @@ public:
     bool getIsDriverActive(SdkGeneration generation) const;
     void setDriverActive(SdkGeneration generation, bool active);
 
-    // The next `count` calls of the SDK function of that name (every call
-    // when count is negative) answer `status` without doing anything.
-    void setFault(const std::string& sdkFunction, std::uint32_t status, int count = 1);
+    // After `after` calls that run, the next `count` calls of the function
+    // of that name (every call when count is negative) answer `status`
+    // without doing anything; `text` is the status's text for those that
+    // report one. A count of 0 removes the switch.
+    void setFault(
+        const std::string& function, std::uint32_t status, int count = 1, std::string text = {}, unsigned after = 0);
     void clearFaults();
     // The status to answer instead, or 0 when the call should run.
-    std::uint32_t takeFault(const char* sdkFunction);
+    std::uint32_t takeFault(const char* function);
+    // Likewise with the text that goes with the status.
+    struct Fault {
+        std::uint32_t status = 0;
+        std::string text;
+    };
+    Fault takeFaultWithText(const char* function);
+
+    // The board driver's state of board `index` of the current set, made on
+    // first use; null when the index is out of range. It lives until the
+    // process ends, like the board.
+    SimDriverCard* getDriverCard(std::size_t index);
 
     // WINVQ_SIM_SEED (decimal or 0x-hexadecimal), or 1 when unset or invalid.
     std::uint64_t getSeed() const { return seed_; }
@@ -62,9 +79,10 @@ public:
 private:
     SimBoardRegistry();
 
-    struct Fault {
-        std::uint32_t status = 0;
+    struct Switch {
+        Fault fault;
         int remaining = 0;
+        unsigned passes = 0; // calls that still run before the fault
     };
 
     const std::uint64_t seed_;
@@ -72,8 +90,10 @@ private:
     std::uint32_t epoch_ = 1;
     std::vector<std::unique_ptr<SimBoard>> boards_;
     std::vector<std::unique_ptr<SimBoard>> retired_;
+    std::vector<std::unique_ptr<SimDriverCard>> driverCards_; // by board index, made on first use
+    std::vector<std::unique_ptr<SimDriverCard>> retiredDriverCards_;
     unsigned inactiveDrivers_ = 0;
-    std::map<std::string, Fault> faults_;
+    std::map<std::string, Switch> faults_;
 };
 
 } // namespace simboard

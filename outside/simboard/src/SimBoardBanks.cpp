@@ -13,6 +13,28 @@ std::uint32_t roundUp(std::uint64_t value)
     return static_cast<std::uint32_t>((value + 15) & ~std::uint64_t { 15 });
 }
 
+// Bytes of one bank's A-scan and gate data, each rounded up to 16.
+struct BankBytes {
+    std::uint32_t aScan = 0;
+    std::uint32_t gate = 0;
+    bool fits = false;
+};
+
+BankBytes bankBytes(const SimBankConfig& config, const SimBoardBankLayout& layout, std::uint32_t windowSize)
+{
+    const std::uint64_t aBytes = static_cast<std::uint64_t>(config.bScansPerBank) * layout.getAScanBlockSize();
+    const std::uint64_t gBytes = static_cast<std::uint64_t>(config.bScansPerBank) * layout.getGateBlockSize();
+    const std::uint64_t end = static_cast<std::uint64_t>(config.dataStart) + 2 * (roundUp(aBytes) + roundUp(gBytes));
+    BankBytes bytes;
+    bytes.fits = config.bScansPerBank > 0 && config.statusRegisterOffset % 4 == 0
+        && static_cast<std::uint64_t>(config.statusRegisterOffset) + 4 <= config.dataStart && end <= windowSize;
+    if (bytes.fits) {
+        bytes.aScan = roundUp(aBytes);
+        bytes.gate = roundUp(gBytes);
+    }
+    return bytes;
+}
+
 } // namespace
 
 SimBoardBanks::SimBoardBanks(SimBoard& board, SimBankConfig config)
@@ -20,18 +42,54 @@ SimBoardBanks::SimBoardBanks(SimBoard& board, SimBankConfig config)
     , config_(std::move(config))
     , layout_(config_.format)
 {
-    const std::uint64_t aBytes = static_cast<std::uint64_t>(config_.bScansPerBank) * layout_.getAScanBlockSize();
-    const std::uint64_t gBytes = static_cast<std::uint64_t>(config_.bScansPerBank) * layout_.getGateBlockSize();
-    const std::uint64_t end = static_cast<std::uint64_t>(config_.dataStart) + 2 * (roundUp(aBytes) + roundUp(gBytes));
-    valid_ = config_.bScansPerBank > 0 && config_.statusRegisterOffset % 4 == 0
-        && static_cast<std::uint64_t>(config_.statusRegisterOffset) + 4 <= config_.dataStart
-        && end <= board_.getWindowSize();
-    if (valid_) {
-        aScanBankBytes_ = roundUp(aBytes);
-        gateBankBytes_ = roundUp(gBytes);
-        std::lock_guard lock(mutex_);
+    std::lock_guard lock(mutex_);
+    setUp();
+}
+
+void SimBoardBanks::setUp()
+{
+    const BankBytes bytes = bankBytes(config_, layout_, board_.getWindowSize());
+    valid_ = bytes.fits;
+    aScanBankBytes_ = bytes.aScan;
+    gateBankBytes_ = bytes.gate;
+    if (valid_)
         publish();
-    }
+}
+
+bool SimBoardBanks::getIsValid() const
+{
+    std::lock_guard lock(mutex_);
+    return valid_;
+}
+
+bool SimBoardBanks::getFits(const SimBankConfig& config) const
+{
+    return bankBytes(config, SimBoardBankLayout(config.format), board_.getWindowSize()).fits;
+}
+
+bool SimBoardBanks::setFormat(const SimBankFormat& format, std::uint32_t bScansPerBank)
+{
+    std::lock_guard lock(mutex_);
+    SimBankConfig config = config_;
+    config.format = format;
+    config.bScansPerBank = bScansPerBank;
+    if (!getFits(config))
+        return false;
+    board_.clearReadFaults();
+    config_ = std::move(config);
+    layout_ = SimBoardBankLayout(config_.format);
+    filling_ = 0;
+    fillCount_ = 0;
+    waiting_ = false;
+    waitingCount_ = 0;
+    dataFull_ = false;
+    events_ = 0;
+    eventsShown_ = false;
+    dropNext_ = false;
+    stalled_ = false;
+    counts_ = Counts {};
+    setUp();
+    return true;
 }
 
 void SimBoardBanks::lock()

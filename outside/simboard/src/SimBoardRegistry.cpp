@@ -34,6 +34,7 @@ SimBoardRegistry::SimBoardRegistry()
     : seed_(seedFromEnvironment())
 {
     boards_.push_back(std::make_unique<SimBoard>(0, SimBoardConfig {}, seed_));
+    driverCards_.resize(boards_.size());
 }
 
 void SimBoardRegistry::configure(const std::vector<SimBoardConfig>& boards)
@@ -45,7 +46,12 @@ void SimBoardRegistry::configure(const std::vector<SimBoardConfig>& boards)
     std::lock_guard lock(mutex_);
     for (auto& board : boards_)
         retired_.push_back(std::move(board));
+    for (auto& card : driverCards_)
+        if (card)
+            retiredDriverCards_.push_back(std::move(card));
     boards_ = std::move(made);
+    driverCards_.clear();
+    driverCards_.resize(boards_.size());
     ++epoch_;
 }
 
@@ -102,13 +108,14 @@ void SimBoardRegistry::setDriverActive(SdkGeneration generation, bool active)
         inactiveDrivers_ |= sdkBit(generation);
 }
 
-void SimBoardRegistry::setFault(const std::string& sdkFunction, std::uint32_t status, int count)
+void SimBoardRegistry::setFault(
+    const std::string& function, std::uint32_t status, int count, std::string text, unsigned after)
 {
     std::lock_guard lock(mutex_);
     if (count == 0)
-        faults_.erase(sdkFunction);
+        faults_.erase(function);
     else
-        faults_[sdkFunction] = Fault { status, count };
+        faults_[function] = Switch { Fault { status, std::move(text) }, count, after };
 }
 
 void SimBoardRegistry::clearFaults()
@@ -117,18 +124,56 @@ void SimBoardRegistry::clearFaults()
     faults_.clear();
 }
 
-std::uint32_t SimBoardRegistry::takeFault(const char* sdkFunction)
+std::uint32_t SimBoardRegistry::takeFault(const char* function)
+{
+    return takeFaultWithText(function).status;
+}
+
+SimBoardRegistry::Fault SimBoardRegistry::takeFaultWithText(const char* function)
 {
     std::lock_guard lock(mutex_);
     if (faults_.empty())
-        return 0;
-    const auto found = faults_.find(sdkFunction);
+        return {};
+    const auto found = faults_.find(function);
     if (found == faults_.end())
-        return 0;
-    const std::uint32_t status = found->second.status;
-    if (found->second.remaining > 0 && --found->second.remaining == 0)
+        return {};
+    Switch& fault = found->second;
+    if (fault.passes > 0) {
+        --fault.passes;
+        return {};
+    }
+    Fault answer = fault.fault;
+    if (fault.remaining > 0 && --fault.remaining == 0)
         faults_.erase(found);
-    return status;
+    return answer;
+}
+
+SimDriverCard* SimBoardRegistry::getDriverCard(std::size_t index)
+{
+    SimBoard* board = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (index >= boards_.size())
+            return nullptr;
+        if (driverCards_[index])
+            return driverCards_[index].get();
+        board = boards_[index].get();
+    }
+    // Made without the registry's lock: a card takes its own (card) lock,
+    // which callers may hold while they look a card up.
+    auto made = std::make_unique<SimDriverCard>(*board);
+    std::unique_lock lock(mutex_);
+    if (index >= boards_.size() || boards_[index].get() != board) {
+        // The boards were replaced meanwhile; the card stays alive unused.
+        retiredDriverCards_.push_back(std::move(made));
+        lock.unlock();
+        return getDriverCard(index);
+    }
+    if (!driverCards_[index])
+        driverCards_[index] = std::move(made);
+    else
+        retiredDriverCards_.push_back(std::move(made));
+    return driverCards_[index].get();
 }
 
 } // namespace simboard

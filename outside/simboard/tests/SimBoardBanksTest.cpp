@@ -137,3 +137,30 @@ TEST(SimBoardBanks, ReadFaultsCorruptOnceOrEveryRead)
     board.filterProcessorRead(pattern, outside, 4);
     EXPECT_EQ(3u, board.getFaultyReadCount(0x2010)) << "a source outside the window is not a board read";
 }
+
+TEST(SimBoardBanks, ANewFormatStartsTheBanksOverOrIsRefusedWhenTooBig)
+{
+    SimBoard board(0, boardConfig(), 1);
+    SimBoardBanks banks(board, smallBanks());
+    SimBScan bScan;
+    bScan.samples = { { 1, 2, 3, 4 }, { 5, 6, 7, 8 } };
+    ASSERT_TRUE(banks.trigger(bScan));
+    ASSERT_TRUE(banks.trigger(bScan));
+    ASSERT_TRUE(banks.getIsBankWaiting());
+    banks.setRegisterStalled(true);
+
+    SimBankFormat wider = smallBanks().format;
+    wider.samplesPerSlot = { 16, 16, 16 };
+    ASSERT_TRUE(banks.setFormat(wider, 3));
+    EXPECT_EQ(3u, banks.getLayout().getSlotCount());
+    EXPECT_EQ(3u, banks.getConfig().bScansPerBank);
+    EXPECT_FALSE(banks.getIsBankWaiting());
+    EXPECT_EQ(0u, banks.getCounts().triggers);
+    EXPECT_EQ(0u, hostRead(banks) & 0x1F) << "the register runs again, showing empty banks";
+
+    SimBankFormat huge = wider;
+    huge.samplesPerSlot.assign(64, 4096);
+    EXPECT_FALSE(banks.setFormat(huge, 4));
+    EXPECT_EQ(3u, banks.getLayout().getSlotCount()) << "a refused format changes nothing";
+    EXPECT_TRUE(banks.getIsValid());
+}

@@ -175,6 +175,37 @@ TEST(SimBoardRegistry, FaultsAnswerForTheirCountThenStop)
     EXPECT_EQ(0u, registry.takeFault("PlxPci_VpdRead"));
 }
 
+TEST(SimBoardRegistry, FaultsCanWaitForAGivenCallAndCarryAText)
+{
+    auto& registry = SimBoardRegistry::getInstance();
+    registry.clearFaults();
+    registry.setFault("TN_SetNumberOfSamples", 0x10042, -1, "sampler offline", 2);
+    std::vector<std::uint32_t> statuses;
+    for (int i = 0; i < 4; ++i)
+        statuses.push_back(registry.takeFaultWithText("TN_SetNumberOfSamples").status);
+    EXPECT_EQ((std::vector<std::uint32_t> { 0, 0, 0x10042, 0x10042 }), statuses);
+    EXPECT_EQ("sampler offline", registry.takeFaultWithText("TN_SetNumberOfSamples").text);
+    registry.clearFaults();
+}
+
+TEST(SimBoardRegistry, DriverCardsBelongToTheCurrentBoards)
+{
+    auto& registry = SimBoardRegistry::getInstance();
+    registry.configure({ SimBoardConfig {}, SimBoardConfig {} });
+    SimDriverCard* first = registry.getDriverCard(1);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, registry.getDriverCard(1)) << "made once";
+    EXPECT_EQ(registry.getBoard(1), &first->getBoard());
+    EXPECT_EQ(nullptr, registry.getDriverCard(2));
+    first->modify([](SimDriverState& state) { state.zeroOffset = 9; });
+    registry.configure({ SimBoardConfig {}, SimBoardConfig {} });
+    SimDriverCard* second = registry.getDriverCard(1);
+    EXPECT_NE(first, second) << "a new board set starts with new cards";
+    EXPECT_EQ(0, second->getState().zeroOffset);
+    EXPECT_EQ(9, first->getState().zeroOffset) << "the old card stays alive";
+    registry.configure({ SimBoardConfig {} });
+}
+
 TEST(SimBoardRegistry, DriversCanBeSwitchedOffPerGeneration)
 {
     auto& registry = SimBoardRegistry::getInstance();

@@ -36,6 +36,9 @@ struct DisplayDescription {
     std::int32_t dialogFrameWidth = 3; // a fixed (dialog) window frame
     std::int32_t dialogFrameHeight = 3;
     std::int32_t taskBarHeight = 0; // taken off the full-screen client height
+    // The video-driver enumeration also lists the primary device under the
+    // driver name "display" (before the numbered names).
+    bool primaryDriverNamedDisplay = true;
 };
 
 // The system metrics the program asks for.
@@ -71,8 +74,8 @@ OUTSIDE_WIN_API DeviceCaps getScreenCaps();
 OUTSIDE_WIN_API std::int32_t getSystemMetric(SystemMetric metric);
 
 // The driver names of the display devices a video-driver enumeration finds,
-// detached secondary devices included ("display" for the primary device,
-// then "\\.\DISPLAY1", "\\.\DISPLAY2" …).
+// detached secondary devices included ("display" for the primary device when
+// the description says so, then "\\.\DISPLAY1", "\\.\DISPLAY2" …).
 OUTSIDE_WIN_API std::vector<std::string> enumerateDisplayDrivers();
 
 OUTSIDE_WIN_API void setDisplayDescription(const DisplayDescription& description);

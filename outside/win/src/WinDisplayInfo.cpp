@@ -80,7 +80,7 @@ std::vector<std::string> enumerateDisplayDrivers()
 {
     const DisplayDescription description = getDisplayDescription();
     std::vector<std::string> names;
-    if (!description.monitors.empty()) {
+    if (!description.monitors.empty() && description.primaryDriverNamedDisplay) {
         names.emplace_back("display");
     }
     for (std::size_t i = 0; i < description.monitors.size(); ++i) {

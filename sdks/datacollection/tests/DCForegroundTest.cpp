@@ -20,7 +20,7 @@ protected:
     void start(const DriverOptions& options = {}, bool simulatedHeaders = false)
     {
         driver = std::make_unique<TestDriver>(0, options);
-        driver->registerPresent = false;
+        driver->setRegisterPresent(false);
         configuration = makeConfiguration(1, false, true, simulatedHeaders);
         ASSERT_EQ(1, DC_CollectInitialise(&configuration)) << std::hex << DC_GetLastError();
         ASSERT_EQ(1, DC_AllocCardMemoryPools(0, 0));
@@ -52,7 +52,7 @@ TEST_F(DCForeground, EachGetRawScanDownloadsWhatTheBoardHolds)
     ASSERT_EQ(3u, record->bScanCount);
     for (std::uint32_t b = 0; b < 3; ++b)
         EXPECT_EQ(0, mismatches(record.get(), b, b, driver->options()));
-    EXPECT_EQ(1, driver->prepareCalls.load());
+    EXPECT_EQ(1, driver->prepareCalls());
 
     driver->acquire(2);
     OwnedRecord second;
@@ -130,14 +130,14 @@ TEST_F(DCForeground, BadHeadersFailTheBankWhichComesAgainUntilRecoverIsCalled)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         start();
-        driver->acknowledgeOnPrepare = false;
+        driver->setAcknowledgeOnPrepare(false);
         driver->acquire(2);
         writeAScanHeader(1, 1, c.word);
         for (int round = 1; round <= 4; ++round) {
             OwnedRecord record;
             EXPECT_EQ(0, DC_GetRawScan(0, record.get()));
             EXPECT_EQ(DC_NoDataAvailableOrBuffered, DC_GetLastError()) << "the failure does not end the service";
-            EXPECT_EQ(round == 4 ? 1 : 0, driver->recoverCalls.load()) << "round " << round;
+            EXPECT_EQ(round == 4 ? 1 : 0, driver->recoverCalls()) << "round " << round;
         }
         DCCRCStatistics statistics {};
         ASSERT_EQ(1, DC_GetCRCStatistics(0, &statistics));

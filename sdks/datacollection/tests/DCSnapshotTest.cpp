@@ -22,8 +22,8 @@ protected:
         configuration = makeConfiguration(1, true);
         ASSERT_EQ(1, DC_SnapshotInitialise(&configuration)) << std::hex << DC_GetLastError();
         // The driver reports its settings, which sets the banks up.
-        ASSERT_NE(nullptr, driver->notification);
-        driver->notification(0);
+        ASSERT_NE(nullptr, driver->notification());
+        driver->notification()(0);
     }
     void TearDown() override
     {

@@ -149,5 +149,5 @@ TEST_F(DCStatusRegister, AStalledRegisterTimesTheForegroundDownloadOutAndCallsRe
     OwnedRecord record;
     EXPECT_EQ(0, DC_GetRawScan(0, record.get()));
     EXPECT_EQ(DC_TimeOutWaitingForBankSwap, DC_GetLastError());
-    EXPECT_EQ(1, driver->recoverCalls.load());
+    EXPECT_EQ(1, driver->recoverCalls());
 }

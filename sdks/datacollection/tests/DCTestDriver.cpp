@@ -2,10 +2,12 @@
 
 #include "RawScanExtract.h"
 #include "SimBoardRegistry.h"
-#include "ZENTCommonHAL.h"
+#include "ZENTError.h"
+#include "ZENTTNTestInterface.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace dctest {
@@ -14,152 +16,12 @@ namespace {
 
 TestDriver* g_drivers[DC_MAX_CARDS] = {};
 
-TestDriver& driver(std::int32_t card)
+simboard::SimDriverCard& driverCard(int card)
 {
-    return *TestDriver::of(card);
-}
-
-void lockCard(std::int32_t card)
-{
-    driver(card).banks().lock();
-}
-
-void unlockCard(std::int32_t card)
-{
-    driver(card).banks().unlock();
-}
-
-int32_t getBankBScanCount(std::int32_t card, std::int32_t* count)
-{
-    *count = static_cast<std::int32_t>(driver(card).banks().getWaitingBScanCount());
-    return 1;
-}
-
-int32_t getAScanDataAddress(std::int32_t card, std::int32_t* address)
-{
-    auto& banks = driver(card).banks();
-    *address = static_cast<std::int32_t>(banks.getAScanDataAddress(banks.getWaitingBank()));
-    return 1;
-}
-
-int32_t getGateDataAddress(std::int32_t card, std::int32_t* address)
-{
-    auto& banks = driver(card).banks();
-    *address = static_cast<std::int32_t>(banks.getGateDataAddress(banks.getWaitingBank()));
-    return 1;
-}
-
-int32_t registerSettingsChanged(std::int32_t card, DCSettingsChangedFunction notification)
-{
-    driver(card).notification = notification;
-    return 1;
-}
-
-void recover(std::int32_t card)
-{
-    ++driver(card).recoverCalls;
-}
-
-void onDataFull(std::int32_t card)
-{
-    ++driver(card).dataFullCalls;
-}
-
-int32_t getEightBitSamples(std::int32_t, std::int32_t* flag)
-{
-    *flag = 0;
-    return 1;
-}
-
-int32_t prepareDownload(std::int32_t card, std::int32_t*)
-{
-    TestDriver& d = driver(card);
-    ++d.prepareCalls;
-    if (!d.registerPresent) {
-        // Without a status register nobody acknowledges a bank: the one
-        // handed to the previous download counts as taken.
-        auto& banks = d.banks();
-        if (d.handedOver && d.acknowledgeOnPrepare)
-            banks.acknowledge();
-        banks.handOver();
-        d.handedOver = banks.getIsBankWaiting();
-    }
-    return 1;
-}
-
-int32_t fillRecord(std::int32_t card, RawScan* record, std::int32_t downloading)
-{
-    TestDriver& d = driver(card);
-    const DriverOptions& o = d.options();
-    const simboard::SimBoardBankLayout& layout = d.banks().getLayout();
-    RawScanInternal& internal = *record->internal;
-    record->aScansPerBScan = o.slots;
-    record->storageMode = 2;
-    record->eightBitSamples = 0;
-    const std::uint32_t count = downloading ? d.banks().getWaitingBScanCount() : 0;
-    record->bScanCount = count;
-    record->aScanBScanCount = count;
-    for (std::uint32_t s = 0; s < o.slots; ++s) {
-        record->samplesPerSlot[s] = o.samples;
-        record->gateWordsPerSlot[s] = o.gateWords;
-        internal.slotOfAScan[s] = static_cast<std::uint16_t>(s);
-        internal.gateOffsetPerSlot[s] = layout.getGateOffset(s);
-        if (s < RAWSCAN_SELECTION_SLOTS)
-            internal.setsPerSlot[s] = o.sets;
-        for (std::uint32_t g = 0; g < RAWSCAN_GATES_PER_SLOT; ++g) {
-            GateDescription& gate = record->gates[s][g];
-            gate.enabled = g < o.gateWords ? 1 : 0;
-            gate.peakMode = o.peakMode ? 1 : 0;
-            gate.ownValidity = 1;
-            gate.triggerGate = RAWSCAN_NO_TRIGGER_GATE;
-            gate.selectionType = o.selectionType;
-        }
-    }
-    internal.gateBlockSize = layout.getGateBlockSize();
-    internal.crcFlag = o.crcWords ? 1 : 0;
-    internal.trailerWords = o.trailerWords;
-    internal.encoderWrap = 0;
-    return 1;
-}
-
-int32_t getSetsPerSlot(std::int32_t card, std::int32_t)
-{
-    return static_cast<std::int32_t>(driver(card).options().sets);
-}
-
-int32_t getSamplesPerSlot(std::int32_t card, std::int32_t)
-{
-    return static_cast<std::int32_t>(driver(card).options().samples);
-}
-
-int32_t getGateOffset(std::int32_t card, std::int32_t slot)
-{
-    return static_cast<std::int32_t>(driver(card).banks().getLayout().getGateOffset(static_cast<std::uint32_t>(slot)));
-}
-
-int32_t getGateBlockSize(std::int32_t card)
-{
-    return static_cast<std::int32_t>(driver(card).banks().getLayout().getGateBlockSize());
-}
-
-int32_t getAScanOffset(std::int32_t card, std::int32_t slot)
-{
-    return static_cast<std::int32_t>(driver(card).banks().getLayout().getAScanOffset(static_cast<std::uint32_t>(slot)));
-}
-
-int32_t getAScanBlockSize(std::int32_t card)
-{
-    return static_cast<std::int32_t>(driver(card).banks().getLayout().getAScanBlockSize());
-}
-
-int32_t isSignMagnitude(std::int32_t card)
-{
-    return driver(card).options().signMagnitude ? 1 : 0;
-}
-
-int32_t getGateSelectionType(std::int32_t card, std::int32_t, std::int32_t)
-{
-    return driver(card).options().selectionType;
+    simboard::SimDriverCard* found = zenttn::getCard(card);
+    if (found == nullptr)
+        std::abort();
+    return *found;
 }
 
 } // namespace
@@ -178,15 +40,8 @@ void setUpBoards(std::uint32_t windowSize)
             boards.push_back(config);
         }
         simboard::SimBoardRegistry::getInstance().configure(boards);
-        ZENT_HAL_Initialise();
-        std::uint32_t found = 0;
-        ASSERT_EQ(
-            1, ZENT_HAL_InitialiseCardType(simboard::kBridgeVendorId, simboard::kBridgeDeviceId, kCardType, &found));
-        ASSERT_EQ(static_cast<std::uint32_t>(kBoards), found);
-        for (std::uint32_t card = 0; card < kBoards; ++card) {
-            ASSERT_EQ(1, ZENT_HAL_InitialiseCard(kCardType, card));
-            ASSERT_EQ(1, ZENT_HAL_OpenDMAChannel(kCardType, card));
-        }
+        for (int card = 0; card < kBoards; ++card)
+            ASSERT_TRUE(zenttn::readyHardware(card)) << std::hex << ZENT_GetLastError();
     });
 }
 
@@ -213,35 +68,67 @@ std::uint32_t trailerValue(std::uint32_t n, std::uint32_t word)
 }
 
 TestDriver::TestDriver(int card, const DriverOptions& options)
-    : m_card(card)
+    : m_index(card)
+    , m_card((setUpBoards(), driverCard(card)))
     , m_options(options)
 {
-    setUpBoards();
-    simboard::SimBankConfig config;
-    config.format.samplesPerSlot.assign(options.slots, options.samples);
-    config.format.bytesPerSample = 2;
-    config.format.crcWords = options.crcWords;
-    config.format.trailerWords = options.trailerWords;
-    config.format.gateWordsPerSlot.assign(options.slots, options.gateWords);
-    config.format.setsPerSlot.assign(options.slots, options.sets);
-    config.bScansPerBank = options.bScansPerBank;
-    config.statusRegisterOffset = kStatusRegister;
-    config.wakeSemaphore = "DC_PlxSemaphore" + std::to_string(card);
-    board(card).clearReadFaults();
-    m_banks = std::make_unique<simboard::SimBoardBanks>(board(card), config);
-    EXPECT_TRUE(m_banks->getIsValid());
+    simboard::SimDriverState state;
+    state.aScansPerBScan = options.slots;
+    state.samples = options.samples;
+    for (std::uint32_t g = 0; g < simboard::kDriverGates; ++g) {
+        state.gates[g][simboard::gateword::active] = g < options.gateWords ? 1 : 0;
+        state.gates[g][simboard::gateword::peakMode] = options.peakMode ? 1 : 0;
+        state.gates[g][simboard::gateword::selectionType] = static_cast<std::uint32_t>(options.selectionType);
+    }
+    state.setsPerSlot = options.sets;
+    state.trailerWords = options.trailerWords;
+    state.bScansPerBank = options.bScansPerBank;
+    state.crcWords = options.crcWords;
+    state.signMagnitude = options.signMagnitude ? 1 : 0;
+    EXPECT_TRUE(m_card.reset(state));
+    EXPECT_TRUE(banks().getIsValid());
     g_drivers[card] = this;
 }
 
 TestDriver::~TestDriver()
 {
-    board(m_card).clearReadFaults();
-    g_drivers[m_card] = nullptr;
+    m_card.getBoard().clearReadFaults();
+    g_drivers[m_index] = nullptr;
 }
 
 TestDriver* TestDriver::of(std::int32_t card)
 {
     return g_drivers[card];
+}
+
+int TestDriver::recoverCalls() const
+{
+    return static_cast<int>(state().recoverCalls);
+}
+
+int TestDriver::dataFullCalls() const
+{
+    return static_cast<int>(state().dataFullCalls);
+}
+
+int TestDriver::prepareCalls() const
+{
+    return static_cast<int>(state().prepareCalls);
+}
+
+DCSettingsChangedFunction TestDriver::notification() const
+{
+    return state().settingsChanged;
+}
+
+void TestDriver::setRegisterPresent(bool present)
+{
+    m_card.modify([&](simboard::SimDriverState& s) { s.registerPresent = present; });
+}
+
+void TestDriver::setAcknowledgeOnPrepare(bool acknowledge)
+{
+    m_card.modify([&](simboard::SimDriverState& s) { s.acknowledgeOnPrepare = acknowledge; });
 }
 
 simboard::SimBScan TestDriver::makeBScan(std::uint32_t n) const
@@ -273,41 +160,16 @@ std::uint32_t TestDriver::acquire(std::uint32_t count)
 {
     std::uint32_t kept = 0;
     for (std::uint32_t i = 0; i < count; ++i)
-        if (m_banks->trigger(makeBScan(m_acquired++)))
+        if (banks().trigger(makeBScan(m_acquired++)))
             ++kept;
     return kept;
 }
 
 DCConfiguration makeConfiguration(int cards, bool boardPresent, bool crcEnabled, bool simulatedHeaders)
 {
-    DCConfiguration c {};
-    c.cardCount = cards;
-    c.statusRegisterOffset = static_cast<std::int32_t>(kStatusRegister);
-    c.halCardType = kCardType;
-    c.snapshotGateValues = 8;
-    c.trailerWordsPerBScan = static_cast<std::int32_t>(TestDriver::of(0)->options().trailerWords);
+    DCConfiguration c = zenttn::makeDataCollectionConfiguration(cards, boardPresent);
     c.crcEnabled = crcEnabled ? 1 : 0;
-    c.boardPresent = boardPresent ? 1 : 0;
     c.simulatedHeaders = simulatedHeaders ? 1 : 0;
-    c.lock = &lockCard;
-    c.unlock = &unlockCard;
-    c.getBankBScanCount = &getBankBScanCount;
-    c.getGateDataAddress = &getGateDataAddress;
-    c.getAScanDataAddress = &getAScanDataAddress;
-    c.registerSettingsChanged = &registerSettingsChanged;
-    c.recover = &recover;
-    c.onDataFull = &onDataFull;
-    c.getEightBitSamples = &getEightBitSamples;
-    c.prepareDownload = &prepareDownload;
-    c.fillRecord = &fillRecord;
-    c.getSetsPerSlot = &getSetsPerSlot;
-    c.getSamplesPerSlot = &getSamplesPerSlot;
-    c.getGateOffset = &getGateOffset;
-    c.getGateBlockSize = &getGateBlockSize;
-    c.getAScanOffset = &getAScanOffset;
-    c.getAScanBlockSize = &getAScanBlockSize;
-    c.isSignMagnitude = &isSignMagnitude;
-    c.getGateSelectionType = &getGateSelectionType;
     return c;
 }
 

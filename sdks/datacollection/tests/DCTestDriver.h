@@ -1,21 +1,20 @@
 #pragma once
 
-// The tests' board driver: it owns the simulated boards' banks, answers the
-// data collection library's callbacks from them (as the board driver
-// library does), and makes B-scans whose every sample, gate word and
-// encoder word can be predicted.
+// The tests' side of the board driver: it programs a card of the board
+// driver library (outside/ZENTTN), whose callbacks serve the data
+// collection library from the card's state and banks, with the options of a
+// test, and makes B-scans whose every sample, gate word and encoder word can
+// be predicted.
 //
 // The hardware abstraction is set up once per process over simulated
 // boards of one card type (a fresh process would be needed to set it up
-// again); each test makes its own banks over those boards.
+// again); each test programs its card anew, which empties its banks.
 
-#include "SimBoardBanks.h"
+#include "SimDriverCard.h"
 #include "ZENTDataCollection.h"
 #include "ZENTDataCollectionSnapshot.h"
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace dctest {
@@ -53,27 +52,31 @@ public:
     TestDriver(int card, const DriverOptions& options);
     ~TestDriver();
 
-    simboard::SimBoardBanks& banks() { return *m_banks; }
+    simboard::SimBoardBanks& banks() { return m_card.getBanks(); }
     const DriverOptions& options() const { return m_options; }
     // Acquires count predictable B-scans; returns how many were kept.
     std::uint32_t acquire(std::uint32_t count);
     std::uint32_t acquired() const { return m_acquired; }
     simboard::SimBScan makeBScan(std::uint32_t n) const;
 
-    std::atomic<int> recoverCalls { 0 };
-    std::atomic<int> dataFullCalls { 0 };
-    std::atomic<int> prepareCalls { 0 };
-    DCSettingsChangedFunction notification = nullptr;
-    bool registerPresent = true; // false: the driver hands banks over itself
-    bool acknowledgeOnPrepare = true; // without a register: a new download takes the previous bank
-    bool handedOver = false;
+    // What the data collection library did through the driver's callbacks.
+    int recoverCalls() const;
+    int dataFullCalls() const;
+    int prepareCalls() const;
+    DCSettingsChangedFunction notification() const;
+    // false: the driver hands banks over itself before each download.
+    void setRegisterPresent(bool present);
+    // Without a register: whether a new download takes the previous bank.
+    void setAcknowledgeOnPrepare(bool acknowledge);
 
     static TestDriver* of(std::int32_t card);
 
 private:
-    int m_card;
+    simboard::SimDriverState state() const { return m_card.getState(); }
+
+    int m_index;
+    simboard::SimDriverCard& m_card;
     DriverOptions m_options;
-    std::unique_ptr<simboard::SimBoardBanks> m_banks;
     std::uint32_t m_acquired = 0;
 };
 

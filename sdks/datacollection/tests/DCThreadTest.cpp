@@ -98,7 +98,7 @@ TEST_F(DCThreads, AFilledBankComesBackWithTheSamplesTheBoardWrote)
     start(options);
     driver().acquire(4);
     ASSERT_TRUE(acknowledged(1));
-    EXPECT_EQ(1, driver().prepareCalls.load()) << "one download, by the thread";
+    EXPECT_EQ(1, driver().prepareCalls()) << "one download, by the thread";
 
     OwnedRecord record;
     ASSERT_EQ(1, DC_GetRawScan(0, record.get())) << std::hex << DC_GetLastError();
@@ -250,7 +250,7 @@ TEST_F(DCThreads, ADataFullBoardIsReportedAndItsBanksStillArrive)
 
     ASSERT_EQ(1, DC_SetThreadState(0, DC_STATE_COLLECTING));
     ASSERT_TRUE(acknowledged(2));
-    EXPECT_GE(driver().dataFullCalls.load(), 1);
+    EXPECT_GE(driver().dataFullCalls(), 1);
     OwnedRecord record;
     ASSERT_EQ(1, DC_GetRawScan(0, record.get()));
     ASSERT_EQ(8u, record->bScanCount);

@@ -113,8 +113,8 @@ struct ProgramRun {
     std::string err;
 };
 
-ProgramRun runProgram(
-    const std::string& root, const std::vector<std::string>& arguments, std::string program = WINVQ_PROGRAM_PATH)
+ProgramRun runProgram(const std::string& root, const std::vector<std::string>& arguments,
+    std::string program = WINVQ_PROGRAM_PATH, const std::string& display = "headless")
 {
     std::vector<std::string> environment;
     const char* replaced[] = { "WINVQ_COMMON_APPDATA=", "WINVQ_COMMON_DOCUMENTS=", "WINVQ_USER_APPDATA=",
@@ -136,7 +136,7 @@ ProgramRun runProgram(
     environment.push_back("WINVQ_USER_APPDATA=" + root + "/user_appdata");
     environment.push_back("WINVQ_DRIVE_C=" + root + "/drive_c");
     environment.push_back("XDG_DATA_HOME=" + root + "/xdg_data");
-    environment.push_back("WINVQ_DISPLAY=headless");
+    environment.push_back("WINVQ_DISPLAY=" + display);
     std::vector<char*> envp;
     for (auto& entry : environment) {
         envp.push_back(entry.data());
@@ -219,6 +219,36 @@ TEST_F(WinVQProgramProcessTest, EachRunAddsItsOwnStartAndExitToTheLog)
     }
     EXPECT_EQ(starts, 3u);
     EXPECT_EQ(exits, 3u);
+}
+
+TEST_F(WinVQProgramProcessTest, AScreenBelowTheProgramsNeedsShowsItsBoxAndOpensNothing)
+{
+    const std::string resolution = "Vortaq 2 requires a screen resolution of at least 1024x768.";
+    const std::string depth = "requires a screen colour-depth of 32 bits";
+    const struct {
+        const char* display;
+        bool resolutionBox;
+        bool depthBox;
+    } cases[] = {
+        { "headless:1024x768x32", false, false },
+        { "headless:1023x768x32", true, false },
+        { "headless:1024x767x32", true, false },
+        { "headless:1280x1024x24", false, true },
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = runProgram(nativePath(), {}, WINVQ_PROGRAM_PATH, c.display);
+        EXPECT_EQ(run.exitCode, 0) << c.display << run.err;
+        EXPECT_EQ(run.err.find(resolution) != std::string::npos, c.resolutionBox) << c.display << run.err;
+        EXPECT_EQ(run.err.find(depth) != std::string::npos, c.depthBox) << c.display << run.err;
+    }
+}
+
+TEST_F(WinVQProgramProcessTest, AMalformedDisplaySettingIsReportedAndTheDefaultScreenUsed)
+{
+    const ProgramRun run = runProgram(nativePath(), {}, WINVQ_PROGRAM_PATH, "headless:wide");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("WinVQ: "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("requires a screen resolution"), std::string::npos) << run.err;
 }
 
 TEST_F(WinVQProgramProcessTest, WithoutItsSystemINIFileTheProgramEndsAtTheLogsStartUpErrorBox)

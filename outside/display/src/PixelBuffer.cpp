@@ -1,0 +1,157 @@
+#include "PixelBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace outside::display {
+namespace {
+
+void storePixel(std::uint8_t* at, std::uint32_t colour, int bytesPerPixel)
+{
+    for (int i = 0; i < bytesPerPixel; ++i) {
+        at[i] = static_cast<std::uint8_t>(colour >> (8 * i));
+    }
+}
+
+// The column or row of a source span of `from` pixels that lands on
+// position i of a destination span of `to` pixels: the source pixel under
+// the centre of the destination pixel.
+std::int32_t nearest(std::int64_t i, std::int64_t from, std::int64_t to)
+{
+    return static_cast<std::int32_t>(((2 * i + 1) * from) / (2 * to));
+}
+
+} // namespace
+
+PixelBuffer::PixelBuffer(
+    std::int32_t width, std::int32_t height, int bitsPerPixel, std::int32_t pitch, std::unique_ptr<std::uint8_t[]> bits)
+    : m_width(width)
+    , m_height(height)
+    , m_bitsPerPixel(bitsPerPixel)
+    , m_pitch(pitch)
+    , m_bits(std::move(bits))
+{
+}
+
+std::shared_ptr<PixelBuffer> PixelBuffer::make(
+    std::int32_t width, std::int32_t height, int bitsPerPixel, std::int32_t pitchBytes)
+{
+    if (width <= 0 || height <= 0 || width > maxExtent || height > maxExtent) {
+        return nullptr;
+    }
+    if (bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) {
+        return nullptr;
+    }
+    const std::int64_t row = static_cast<std::int64_t>(width) * (bitsPerPixel / 8);
+    // Rows start on 4-byte boundaries, as 32-bit words are read from them.
+    if (pitchBytes != 0 && (pitchBytes < row || pitchBytes % 4 != 0)) {
+        return nullptr;
+    }
+    const std::int64_t pitch = pitchBytes != 0 ? pitchBytes : (row + 3) & ~std::int64_t { 3 };
+    std::unique_ptr<std::uint8_t[]> bits(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(pitch * height)]());
+    if (!bits) {
+        return nullptr;
+    }
+    return std::shared_ptr<PixelBuffer>(
+        new PixelBuffer(width, height, bitsPerPixel, static_cast<std::int32_t>(pitch), std::move(bits)));
+}
+
+void PixelBuffer::endDirectAccess()
+{
+    if (m_directAccesses > 0 && --m_directAccesses == 0) {
+        m_quiet.notify_all();
+    }
+}
+
+bool PixelBuffer::waitForNoDirectAccess(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds timeout)
+{
+    return m_quiet.wait_for(lock, timeout, [this] { return m_directAccesses == 0; });
+}
+
+bool fillRect(PixelBuffer& buffer, const Rect& rect, std::uint32_t colour)
+{
+    if (!rect.liesWithin(buffer.getWidth(), buffer.getHeight())) {
+        return false;
+    }
+    const int bytes = buffer.getBytesPerPixel();
+    const std::size_t width = static_cast<std::size_t>(rect.getWidth());
+    for (std::int32_t y = rect.top; y < rect.bottom; ++y) {
+        std::uint8_t* row = buffer.getRow(y) + static_cast<std::size_t>(rect.left) * bytes;
+        if (bytes == 4) {
+            // Rows of a 32-bit buffer start on word boundaries (pitch and base
+            // are multiples of 4).
+            std::fill_n(reinterpret_cast<std::uint32_t*>(row), width, colour);
+        } else {
+            for (std::size_t x = 0; x < width; ++x) {
+                storePixel(row + x * bytes, colour, bytes);
+            }
+        }
+    }
+    return true;
+}
+
+bool copyRect(PixelBuffer& destination, const Rect& destinationRect, const PixelBuffer& source, const Rect& sourceRect)
+{
+    if (!destinationRect.liesWithin(destination.getWidth(), destination.getHeight())
+        || !sourceRect.liesWithin(source.getWidth(), source.getHeight())
+        || destination.getBitsPerPixel() != source.getBitsPerPixel()) {
+        return false;
+    }
+    const int bytes = destination.getBytesPerPixel();
+    const std::int32_t w = destinationRect.getWidth();
+    const std::int32_t h = destinationRect.getHeight();
+
+    if (w == sourceRect.getWidth() && h == sourceRect.getHeight()) {
+        // Within one buffer, walk the rows away from the overlap; memmove
+        // takes care of the overlap inside a row.
+        const bool upwards = &destination == &source && destinationRect.top > sourceRect.top;
+        const std::size_t rowBytes = static_cast<std::size_t>(w) * bytes;
+        for (std::int32_t i = 0; i < h; ++i) {
+            const std::int32_t r = upwards ? h - 1 - i : i;
+            std::memmove(
+                destination.getRow(destinationRect.top + r) + static_cast<std::size_t>(destinationRect.left) * bytes,
+                source.getRow(sourceRect.top + r) + static_cast<std::size_t>(sourceRect.left) * bytes, rowBytes);
+        }
+        return true;
+    }
+
+    // Scaled: read from a private copy when both rectangles share a buffer.
+    const std::int32_t sw = sourceRect.getWidth();
+    const std::int32_t sh = sourceRect.getHeight();
+    std::vector<std::uint8_t> copy;
+    const std::uint8_t* from = source.getRow(sourceRect.top) + static_cast<std::size_t>(sourceRect.left) * bytes;
+    std::ptrdiff_t fromPitch = source.getPitch();
+    if (&destination == &source) {
+        const std::size_t rowBytes = static_cast<std::size_t>(sw) * bytes;
+        copy.resize(rowBytes * static_cast<std::size_t>(sh));
+        for (std::int32_t y = 0; y < sh; ++y) {
+            std::memcpy(copy.data() + rowBytes * y, from + fromPitch * y, rowBytes);
+        }
+        from = copy.data();
+        fromPitch = static_cast<std::ptrdiff_t>(rowBytes);
+    }
+    std::vector<std::int32_t> columns(static_cast<std::size_t>(w));
+    for (std::int32_t x = 0; x < w; ++x) {
+        columns[x] = nearest(x, sw, w) * bytes;
+    }
+    for (std::int32_t y = 0; y < h; ++y) {
+        const std::uint8_t* in = from + fromPitch * nearest(y, sh, h);
+        std::uint8_t* out
+            = destination.getRow(destinationRect.top + y) + static_cast<std::size_t>(destinationRect.left) * bytes;
+        if (bytes == 4) {
+            auto* words = reinterpret_cast<std::uint32_t*>(out);
+            for (std::int32_t x = 0; x < w; ++x) {
+                std::memcpy(&words[x], in + columns[x], 4);
+            }
+        } else {
+            for (std::int32_t x = 0; x < w; ++x) {
+                std::memcpy(out + static_cast<std::size_t>(x) * bytes, in + columns[x], bytes);
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace outside::display
