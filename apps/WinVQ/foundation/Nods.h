@@ -3,19 +3,33 @@
 // The program's signals. A signal owns a list of slots; each bound slot
 // (NodWinkFunction...) calls one member function of one target object.
 // connect puts a slot at the head of the list, so firing calls the slots in
-// the reverse order of their connection. There is no disconnection: a slot
-// lives as long as its signal, and its target must live at least as long.
+// the reverse order of their connection.
 //
 //   Nods<A>        slots return nothing
 //   Nodsb<A>       slots return bool; fire returns true only when every
 //                  slot did (all slots are called; true without slots)
-//   Nodsb2<A, B>   the same with two arguments (the second writable)
+//   Nodsb2<A, B>   the same with two arguments (the second writable), and
+//                  a one-at-a-time cursor: fireNext calls only the slot at
+//                  the cursor (the first slot when there is none), moves the
+//                  cursor to that slot's successor (none after the last) and
+//                  returns that slot's answer; false without slots. The
+//                  cursor keeps its place between calls, so the slots take
+//                  turns.
+//
+// disconnect(target) unlinks and deletes the first slot, newest first, that
+// is a bound slot of exactly the target's static type (NodWinkFunction<T, A>
+// for a T*) and calls that target; it stops there, and changes nothing when
+// none matches. A cursor on the removed slot moves on to its successor.
 //
 // The argument types are given as they are passed, for example
 // Nods<const ZENTString&> or Nodsb2<const ZENTVQSetting&, ZENTVQSetting&>.
-// An exception from a slot leaves fire at once. No lock: a signal is
-// connected and fired by its owner's thread. Signals are not copyable (a
-// copy would delete the slots twice).
+// An exception from a slot leaves fire at once. A slot may disconnect itself
+// while it is being fired, but no other slot of that signal. A slot's target
+// must outlive the slot. No lock: a signal is connected and fired by its
+// owner's thread. Signals are never copied (a copy would share and delete
+// the slots twice).
+
+#include <typeinfo>
 
 template <typename A> class NodWinkInterface {
 public:
@@ -34,6 +48,7 @@ public:
     {
     }
     void invoke(A argument) override { (m_target->*m_handler)(argument); }
+    T* getTarget() const { return m_target; }
 
 private:
     T* m_target;
@@ -50,29 +65,62 @@ template <typename Slot> void nodsDeleteSlots(Slot* slot)
     }
 }
 
-template <typename A> class Nods {
+// The slot list that every signal keeps: ownership, connection, removal
+// and the cursor (used by Nodsb2 only).
+template <typename Slot> class NodsSlotList {
 public:
-    Nods() = default;
-    virtual ~Nods() { nodsDeleteSlots(m_first); }
-    Nods(const Nods&) = delete;
-    Nods& operator=(const Nods&) = delete;
+    NodsSlotList() = default;
+    virtual ~NodsSlotList() { nodsDeleteSlots(m_first); }
+    NodsSlotList(const NodsSlotList&) = delete;
+    NodsSlotList& operator=(const NodsSlotList&) = delete;
 
     // Takes ownership of the slot.
-    void connect(NodWinkInterface<A>* slot)
+    void connect(Slot* slot)
     {
         slot->m_next = m_first;
         m_first = slot;
     }
 
+    bool getIsEmpty() const { return m_first == nullptr; }
+
+protected:
+    // Removes the first slot of exactly type Bound whose target is target.
+    template <typename Bound, typename T> bool removeFirstBound(const T* target)
+    {
+        Slot* previous = nullptr;
+        for (Slot* slot = m_first; slot != nullptr; previous = slot, slot = slot->m_next) {
+            if (typeid(*slot) != typeid(Bound) || static_cast<Bound*>(slot)->getTarget() != target) {
+                continue;
+            }
+            (previous == nullptr ? m_first : previous->m_next) = slot->m_next;
+            if (m_cursor == slot) {
+                m_cursor = slot->m_next;
+            }
+            delete slot;
+            return true;
+        }
+        return false;
+    }
+
+    Slot* m_first = nullptr;
+    Slot* m_cursor = nullptr;
+};
+
+template <typename A> class Nods : public NodsSlotList<NodWinkInterface<A>> {
+public:
     void fire(A argument)
     {
-        for (NodWinkInterface<A>* slot = m_first; slot != nullptr; slot = slot->m_next) {
+        for (NodWinkInterface<A>* slot = this->m_first; slot != nullptr;) {
+            NodWinkInterface<A>* next = slot->m_next;
             slot->invoke(argument);
+            slot = next;
         }
     }
 
-private:
-    NodWinkInterface<A>* m_first = nullptr;
+    template <typename T> bool disconnect(const T* target)
+    {
+        return this->template removeFirstBound<NodWinkFunction<T, A>>(target);
+    }
 };
 
 template <typename A> class NodWinkInterfaceb {
@@ -92,36 +140,30 @@ public:
     {
     }
     bool invoke(A argument) override { return (m_target->*m_handler)(argument); }
+    T* getTarget() const { return m_target; }
 
 private:
     T* m_target;
     Handler m_handler;
 };
 
-template <typename A> class Nodsb {
+template <typename A> class Nodsb : public NodsSlotList<NodWinkInterfaceb<A>> {
 public:
-    Nodsb() = default;
-    virtual ~Nodsb() { nodsDeleteSlots(m_first); }
-    Nodsb(const Nodsb&) = delete;
-    Nodsb& operator=(const Nodsb&) = delete;
-
-    void connect(NodWinkInterfaceb<A>* slot)
-    {
-        slot->m_next = m_first;
-        m_first = slot;
-    }
-
     bool fire(A argument)
     {
         bool all = true;
-        for (NodWinkInterfaceb<A>* slot = m_first; slot != nullptr; slot = slot->m_next) {
+        for (NodWinkInterfaceb<A>* slot = this->m_first; slot != nullptr;) {
+            NodWinkInterfaceb<A>* next = slot->m_next;
             all = slot->invoke(argument) && all;
+            slot = next;
         }
         return all;
     }
 
-private:
-    NodWinkInterfaceb<A>* m_first = nullptr;
+    template <typename T> bool disconnect(const T* target)
+    {
+        return this->template removeFirstBound<NodWinkFunctionb<T, A>>(target);
+    }
 };
 
 template <typename A, typename B> class NodWinkInterfaceb2 {
@@ -141,34 +183,38 @@ public:
     {
     }
     bool invoke(A first, B second) override { return (m_target->*m_handler)(first, second); }
+    T* getTarget() const { return m_target; }
 
 private:
     T* m_target;
     Handler m_handler;
 };
 
-template <typename A, typename B> class Nodsb2 {
+template <typename A, typename B> class Nodsb2 : public NodsSlotList<NodWinkInterfaceb2<A, B>> {
 public:
-    Nodsb2() = default;
-    virtual ~Nodsb2() { nodsDeleteSlots(m_first); }
-    Nodsb2(const Nodsb2&) = delete;
-    Nodsb2& operator=(const Nodsb2&) = delete;
-
-    void connect(NodWinkInterfaceb2<A, B>* slot)
-    {
-        slot->m_next = m_first;
-        m_first = slot;
-    }
-
     bool fire(A first, B second)
     {
         bool all = true;
-        for (NodWinkInterfaceb2<A, B>* slot = m_first; slot != nullptr; slot = slot->m_next) {
+        for (NodWinkInterfaceb2<A, B>* slot = this->m_first; slot != nullptr;) {
+            NodWinkInterfaceb2<A, B>* next = slot->m_next;
             all = slot->invoke(first, second) && all;
+            slot = next;
         }
         return all;
     }
 
-private:
-    NodWinkInterfaceb2<A, B>* m_first = nullptr;
+    bool fireNext(A first, B second)
+    {
+        NodWinkInterfaceb2<A, B>* slot = this->m_cursor != nullptr ? this->m_cursor : this->m_first;
+        if (slot == nullptr) {
+            return false;
+        }
+        this->m_cursor = slot->m_next;
+        return slot->invoke(first, second);
+    }
+
+    template <typename T> bool disconnect(const T* target)
+    {
+        return this->template removeFirstBound<NodWinkFunctionb2<T, A, B>>(target);
+    }
 };

@@ -22,6 +22,8 @@
 #include "ZENTTCPIPMFC.h"
 #include "ZENTThreadFactoryMFC.h"
 #include "ZENTTimerMFC.h"
+#include "ZENTVQStateMediator.h"
+#include "ZENTVQStateNegotiator.h"
 #include "ZENTWaitCursor.h"
 #include "ZENTWaitCursorInternalMFC.h"
 
@@ -33,6 +35,7 @@ ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
     registerClass<ZENTFile, ZENTFileMFC>(); // 24
     registerClass<ZENTCriticalSection, ZENTCriticalSectionMFC>(); // 25
     registerClass<ZENTMutex, ZENTMutexMFC>(); // 26
+    registerClass<ZENTVQStateMediator, ZENTVQStateMediator>(); // 28
     registerClass<ZENTClassFactoryVQStateParticipant, ZENTClassFactoryVQStateParticipant>(); // 33
     registerClass<ZENTSystemInfo, ZENTSystemInfoMFC>(); // 75
     registerClass<ZENTSize2, ZENTSize2>(); // 76
@@ -40,6 +43,7 @@ ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
     registerClass<ZENTThreadFactory, ZENTThreadFactoryMFC>(); // 78
     registerClass<ZENTSleeper, ZENTSleeperMFC>(); // 79
     registerClass<ZENTDebugger, ZENTDebuggerMFC>(); // 89
+    registerClass<ZENTVQStateNegotiator, ZENTVQStateNegotiator>(); // 94
     registerClass<ZENTTCPIP, ZENTTCPIPMFC>(); // 97
     registerClass<ZENTBeeper, ZENTBeeperMFC>(); // 100
     registerClass<ZENTINIFile, ZENTINIFile>(); // 104

@@ -101,6 +101,8 @@ public:
     const ZENTVQSetting& getTemporarySetting(std::int32_t index) const;
     void clearTemporarySetting(std::int32_t index);
     bool hasTemporarySetting(std::int32_t index) const;
+    // Whether index holds a temporary setting of a running mediation.
+    bool getIsTemporary(std::int32_t index) const { return hasTemporarySetting(index); }
 
     // Joins the registry of the instance that the setting of index first
     // names, or leaves the registry it joined; each does nothing when

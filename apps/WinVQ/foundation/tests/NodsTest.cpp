@@ -128,4 +128,144 @@ TEST(Nods, DestroyingTheSignalDeletesItsSlotsButNoTarget)
     EXPECT_EQ(calls, (std::vector<std::string> { "T2" }));
 }
 
+// A two-argument signal with slots bound to a, b and c, connected in that
+// order (so c is the first slot of the list).
+class NodsCursor : public ::testing::Test {
+protected:
+    using Slot = NodWinkFunctionb2<Listener, const int&, int&>;
+
+    void SetUp() override
+    {
+        for (Listener* listener : { &a, &b, &c }) {
+            signal.connect(new Slot(listener, &Listener::onAdjust));
+        }
+    }
+    // The names of the slots fireNext calls in n turns.
+    std::vector<std::string> turns(int n)
+    {
+        calls.clear();
+        for (int i = 0; i < n; ++i) {
+            int adjusted = 0;
+            signal.fireNext(0, adjusted);
+        }
+        return calls;
+    }
+
+    std::vector<std::string> calls;
+    Listener a { calls, "A", true }, b { calls, "B", false }, c { calls, "C", true };
+    Nodsb2<const int&, int&> signal;
+};
+
+TEST_F(NodsCursor, FireNextCallsOneSlotAtATimeAndWrapsAround)
+{
+    int adjusted = 0;
+    EXPECT_TRUE(signal.fireNext(4, adjusted)); // C answers true
+    EXPECT_EQ(adjusted, 5);
+    EXPECT_FALSE(signal.fireNext(4, adjusted)); // B answers false
+    EXPECT_EQ(calls, (std::vector<std::string> { "C", "B" }));
+    // A, then past the last slot back to the first.
+    EXPECT_EQ(turns(3), (std::vector<std::string> { "A", "C", "B" }));
+}
+
+TEST_F(NodsCursor, FireIgnoresAndKeepsTheCursor)
+{
+    EXPECT_EQ(turns(1), (std::vector<std::string> { "C" }));
+    int adjusted = 0;
+    calls.clear();
+    EXPECT_FALSE(signal.fire(1, adjusted));
+    EXPECT_EQ(calls, (std::vector<std::string> { "C", "B", "A" }));
+    EXPECT_EQ(turns(1), (std::vector<std::string> { "B" }));
+}
+
+TEST_F(NodsCursor, RemovingTheSlotAtTheCursorMovesTheCursorOn)
+{
+    EXPECT_EQ(turns(1), (std::vector<std::string> { "C" })); // cursor on B
+    EXPECT_TRUE(signal.disconnect(&b));
+    EXPECT_EQ(turns(3), (std::vector<std::string> { "A", "C", "A" }));
+    // Removing the last slot while the cursor is on it leaves no cursor: the
+    // next turn starts at the first slot.
+    EXPECT_TRUE(signal.disconnect(&a));
+    EXPECT_EQ(turns(2), (std::vector<std::string> { "C", "C" }));
+}
+
+TEST(Nodsb2, FireNextWithoutSlotsAnswersFalse)
+{
+    Nodsb2<const int&, int&> signal;
+    int adjusted = 3;
+    EXPECT_FALSE(signal.fireNext(1, adjusted));
+    EXPECT_EQ(adjusted, 3);
+    EXPECT_TRUE(signal.getIsEmpty());
+}
+
+// A listener of another class with the same handler, to show that removal
+// looks at the slot's exact type.
+class OtherListener : public Listener {
+public:
+    using Listener::Listener;
+};
+
+TEST(Nods, DisconnectRemovesOnlyTheFirstSlotBoundToTheObject)
+{
+    std::vector<std::string> calls;
+    Listener a(calls, "A"), b(calls, "B");
+    Nods<int> signal;
+    signal.connect(new NodWinkFunction<Listener, int>(&a, &Listener::onValue));
+    signal.connect(new NodWinkFunction<Listener, int>(&b, &Listener::onValue));
+    signal.connect(new NodWinkFunction<Listener, int>(&a, &Listener::onValue));
+    EXPECT_TRUE(signal.disconnect(&a)); // the newest of the two
+    signal.fire(1);
+    EXPECT_EQ(calls, (std::vector<std::string> { "B1", "A1" }));
+
+    // Not connected, or connected through a slot of another type: unchanged.
+    Listener stranger(calls, "S");
+    EXPECT_FALSE(signal.disconnect(&stranger));
+    OtherListener other(calls, "O");
+    signal.connect(new NodWinkFunction<OtherListener, int>(&other, &OtherListener::onValue));
+    EXPECT_FALSE(signal.disconnect(static_cast<Listener*>(&other)));
+    EXPECT_TRUE(signal.disconnect(&a));
+    EXPECT_TRUE(signal.disconnect(&b));
+    calls.clear();
+    signal.fire(2);
+    EXPECT_EQ(calls, (std::vector<std::string> { "O2" }));
+    EXPECT_TRUE(signal.disconnect(&other));
+    EXPECT_TRUE(signal.getIsEmpty());
+}
+
+// A target whose handler removes its own slot from the signal firing it.
+class SelfRemover {
+public:
+    explicit SelfRemover(Nodsb<const int&>& signal)
+        : m_signal(signal)
+    {
+    }
+    bool onFire(const int&)
+    {
+        ++m_fired;
+        m_removed = m_signal.disconnect(this);
+        return false;
+    }
+    int m_fired = 0;
+    bool m_removed = false;
+
+private:
+    Nodsb<const int&>& m_signal;
+};
+
+TEST(Nodsb, ASlotMayRemoveItselfWhileFired)
+{
+    std::vector<std::string> calls;
+    Listener first(calls, "1");
+    Nodsb<const int&> signal;
+    SelfRemover remover(signal);
+    signal.connect(new NodWinkFunctionb<Listener, const int&>(&first, &Listener::onVeto));
+    signal.connect(new NodWinkFunctionb<SelfRemover, const int&>(&remover, &SelfRemover::onFire));
+    EXPECT_FALSE(signal.fire(7));
+    EXPECT_TRUE(remover.m_removed);
+    EXPECT_EQ(calls, (std::vector<std::string> { "17" }));
+    EXPECT_TRUE(signal.fire(8));
+    EXPECT_EQ(remover.m_fired, 1);
+    EXPECT_TRUE(signal.disconnect(&first));
+    EXPECT_TRUE(signal.getIsEmpty());
+}
+
 } // namespace

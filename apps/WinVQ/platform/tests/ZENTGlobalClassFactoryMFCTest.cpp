@@ -21,6 +21,8 @@
 #include "ZENTTestRegistry.h"
 #include "ZENTThreadFactoryMFC.h"
 #include "ZENTTimerMFC.h"
+#include "ZENTVQStateMediator.h"
+#include "ZENTVQStateNegotiator.h"
 #include "ZENTWaitCursor.h"
 #include "ZENTWaitCursorInternalMFC.h"
 
@@ -65,11 +67,11 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
 {
     EXPECT_EQ(names(),
         (std::vector<std::string> { "ZENTApplicationMessageHandler", "ZENTApplicationMessageSender", "ZENTTimer",
-            "ZENTFile", "ZENTCriticalSection", "ZENTMutex", "ZENTClassFactoryVQStateParticipant", "ZENTSystemInfo",
-            "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory", "ZENTSleeper", "ZENTDebugger", "ZENTTCPIP",
-            "ZENTBeeper", "ZENTINIFile", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTStringPrinter",
-            "ZENTDebugString",
-            "ZENTKeyModifierListener", "ZENTApplicationMessageHandlerRetriever" }));
+            "ZENTFile", "ZENTCriticalSection", "ZENTMutex", "ZENTVQStateMediator", "ZENTClassFactoryVQStateParticipant",
+            "ZENTSystemInfo", "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory", "ZENTSleeper", "ZENTDebugger",
+            "ZENTVQStateNegotiator", "ZENTTCPIP", "ZENTBeeper", "ZENTINIFile", "ZENTWaitCursorInternal",
+            "ZENTWaitCursor", "ZENTStringPrinter", "ZENTDebugString", "ZENTKeyModifierListener",
+            "ZENTApplicationMessageHandlerRetriever" }));
     EXPECT_EQ(m_registry.getFactoryCount(), names().size());
 }
 
@@ -81,6 +83,9 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
     expectMakes<ZENTFile, ZENTFileMFC>();
     expectMakes<ZENTCriticalSection, ZENTCriticalSectionMFC>("ZENTTimer");
     expectMakes<ZENTMutex, ZENTMutexMFC>();
+    // Each makes its critical section, which makes a timer, through the
+    // factory.
+    expectMakes<ZENTVQStateMediator, ZENTVQStateMediator>("ZENTTimer");
     expectMakes<ZENTClassFactoryVQStateParticipant, ZENTClassFactoryVQStateParticipant>();
     expectMakes<ZENTSystemInfo, ZENTSystemInfoMFC>();
     expectMakes<ZENTSize2, ZENTSize2>();
@@ -88,6 +93,7 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
     expectMakes<ZENTThreadFactory, ZENTThreadFactoryMFC>();
     expectMakes<ZENTSleeper, ZENTSleeperMFC>();
     expectMakes<ZENTDebugger, ZENTDebuggerMFC>();
+    expectMakes<ZENTVQStateNegotiator, ZENTVQStateNegotiator>("ZENTTimer");
     expectMakes<ZENTTCPIP, ZENTTCPIPMFC>();
     expectMakes<ZENTBeeper, ZENTBeeperMFC>();
     expectMakes<ZENTINIFile, ZENTINIFile>("ZENTMutex");

@@ -1,0 +1,5 @@
+#include "ZENTVQStateNegotiator.h"
+
+ZENTVQStateNegotiator::ZENTVQStateNegotiator() = default;
+
+ZENTVQStateNegotiator::~ZENTVQStateNegotiator() = default;
