@@ -12,6 +12,7 @@
 #include "ZENTSmartPointer2.h"
 #include "ZENTSystemInfoMFC.h"
 #include "ZENTTimerMFC.h"
+#include "ZENTVQWizardUtilities.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,8 @@ void ArmDeviceTest::SetUp()
         std::lock_guard lock(g_mutex);
         g_messages.clear();
     }
+    // Every test starts from the installed arm configuration.
+    ZENTVQWizardUtilities::deleteFile(armConfigurationFile());
     m_device = std::make_unique<ZENTVQFaroArm3DPositionDevice>();
 }
 

@@ -253,11 +253,15 @@ TEST_F(ZENTVQFaroArm3DPositionDevice, ThePsiDeltaTurnsTheThirdAngleInEveryReadin
 {
     zentfaroarm::setInformationText("C7");
     writePsiDelta("C7", 0.1);
-    ArmReading angled = reading(10, 20, 30, true);
-    angled.angles[0] = 10.0;
-    angled.angles[1] = 20.0;
-    angled.angles[2] = 30.0;
-    zentfaroarm::setScript({ angled }, true);
+    // Released, then pressed, so that the point wait records whatever an
+    // earlier wait saw of the button.
+    ArmReading released = reading(10, 20, 30);
+    released.angles[0] = 10.0;
+    released.angles[1] = 20.0;
+    released.angles[2] = 30.0;
+    ArmReading pressed = released;
+    pressed.firstButton = true;
+    zentfaroarm::setScript({ released, pressed }, true);
     const LinearMap expected = expectedOrientation(radians(10), radians(20), radians(30) + 0.1);
 
     connectInMode(2);
@@ -277,6 +281,12 @@ TEST_F(ZENTVQFaroArm3DPositionDevice, ThePsiDeltaTurnsTheThirdAngleInEveryReadin
     EXPECT_EQ(Point(10, 20, 30), polledTip);
 
     Vector angles;
+    ArmTestSleeper::reset(true);
+    ASSERT_TRUE(m_device->waitForPositionAndAngles(polledTip, angles, false, nullptr));
+    EXPECT_NEAR(radians(30), angles.getdX(), 1e-12) << "without the delta: (third, second, first)";
+    EXPECT_NEAR(radians(20), angles.getdY(), 1e-12);
+    EXPECT_NEAR(radians(10), angles.getdZ(), 1e-12);
+
     ArmTestSleeper::reset(false);
     ASSERT_TRUE(zentfaroarm::step());
     LinearMap fromPolledQueue;
@@ -298,14 +308,16 @@ TEST_F(ZENTVQFaroArm3DPositionDevice, PolledGetNextPositionWithoutANewReadingGiv
 
 TEST_F(ZENTVQFaroArm3DPositionDevice, AFirstButtonHeldFromBeforeTheCallRecordsOnlyAfterARelease)
 {
+    // The first reading releases the button, whatever an earlier wait saw.
     zentfaroarm::setScript(
-        { reading(1, 0, 0, true), reading(2, 0, 0, true), reading(3, 0, 0), reading(4, 0, 0, true) }, false);
+        { reading(0, 0, 0), reading(1, 0, 0, true), reading(2, 0, 0, true), reading(3, 0, 0), reading(4, 0, 0, true) },
+        false);
     connectInMode(1);
     ArmTestSleeper::reset(true);
     Point tip;
     Vector angles;
     ASSERT_TRUE(m_device->waitForPositionAndAngles(tip, angles, false, nullptr));
-    EXPECT_EQ(Point(1, 0, 0), tip) << "pressed at the first poll";
+    EXPECT_EQ(Point(1, 0, 0), tip) << "pressed at the second poll";
 
     ArmTestSleeper::reset(true);
     ASSERT_TRUE(m_device->waitForPositionAndAngles(tip, angles, false, nullptr));
@@ -375,8 +387,8 @@ TEST_F(ZENTVQFaroArm3DPositionDevice, WaitForButtonPressFollowsPressAndRelease)
     EXPECT_TRUE(m_device->waitForButtonPress(1, nullptr));
     EXPECT_EQ(6u, ArmTestSleeper::getSleeps().size()) << "released, pressed, released again";
 
-    EXPECT_FALSE(
-        m_device->setMachineMode(1) && m_device->setMachineMode(0) && m_device->waitForButtonPress(1, nullptr));
+    ASSERT_TRUE(m_device->setMachineMode(0));
+    EXPECT_FALSE(m_device->waitForButtonPress(1, nullptr)) << "not polled";
 }
 
 TEST_F(ZENTVQFaroArm3DPositionDevice, ButtonStatesAndASilentArm)
