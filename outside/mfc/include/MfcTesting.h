@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <mutex>
+#include <vector>
 
 namespace outside::mfc {
 
@@ -19,6 +21,34 @@ namespace outside::mfc {
 // removes it. One observer for the process.
 using MessageObserver = std::function<void(HWND, UINT, WPARAM, LPARAM)>;
 OUTSIDE_MFC_API void setMessageObserver(MessageObserver observer);
+
+// Records, while it lives, every message the window procedures receive (it
+// is the observer meanwhile). Any thread may read it.
+class OUTSIDE_MFC_API MessageRecorder {
+public:
+    struct Received {
+        HWND window = nullptr;
+        UINT message = 0;
+        WPARAM wParam = 0;
+        LPARAM lParam = 0;
+    };
+
+    MessageRecorder();
+    ~MessageRecorder();
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    std::vector<Received> all() const;
+    // The numbers of the messages one window received, in order; with
+    // only, of those numbers alone.
+    std::vector<UINT> of(HWND window) const;
+    std::vector<UINT> of(HWND window, const std::vector<UINT>& only) const;
+    void clear();
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Received> m_received;
+};
 
 // Called with the operation's name when a window operation is made on a
 // thread that does not own the window (the operation then fails); null

@@ -25,32 +25,7 @@ inline constexpr DWORD frameStyle = 0x00010000;
 inline constexpr DWORD childWindowStyle = 0x40C40000;
 inline constexpr DWORD controlStyle = 0x40010000;
 
-struct Received {
-    HWND window = nullptr;
-    UINT message = 0;
-    WPARAM wParam = 0;
-    LPARAM lParam = 0;
-};
-
-// Records every message a window procedure receives while it lives.
-class MessageRecorder {
-public:
-    MessageRecorder();
-    ~MessageRecorder();
-    MessageRecorder(const MessageRecorder&) = delete;
-    MessageRecorder& operator=(const MessageRecorder&) = delete;
-
-    std::vector<Received> all() const;
-    // The numbers of the messages one window received, in order.
-    std::vector<UINT> of(HWND window) const;
-    // The same, of the given numbers only.
-    std::vector<UINT> of(HWND window, const std::vector<UINT>& only) const;
-    void clear();
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<Received> m_received;
-};
+using Received = MessageRecorder::Received;
 
 // The main frame's behaviour: the client area starts 8 pixels lower, the
 // queued non-client paint and mouse messages of every window inside it are
