@@ -83,7 +83,8 @@ Got getNext(MSG& out, const Selection& selection, std::int32_t timeoutMs)
         if (peekNext(out, true, selection)) {
             return out.message == WM_QUIT ? Got::quit : Got::message;
         }
-        std::int32_t wait = selection.windowMessages ? millisecondsToNextTimer() : -1;
+        std::int32_t wait
+            = selection.windowMessages && inRange(selection, WM_TIMER) ? millisecondsToNextTimer(selection.window) : -1;
         if (timeoutMs >= 0) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now()).count();
             if (left <= 0) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace outside::mfc::detail {
@@ -96,15 +97,18 @@ bool nextTimer(MSG& out, bool remove, HWND windowFilter)
     return true;
 }
 
-std::int32_t millisecondsToNextTimer()
+std::int32_t millisecondsToNextTimer(HWND windowFilter)
 {
-    if (t_timers.empty()) {
+    std::optional<std::chrono::steady_clock::time_point> due;
+    for (const Timer& t : t_timers) {
+        if ((windowFilter == nullptr || t.window == windowFilter) && (!due || t.due < *due)) {
+            due = t.due;
+        }
+    }
+    if (!due) {
         return -1;
     }
-    const auto due = std::min_element(t_timers.begin(), t_timers.end(), [](const Timer& a, const Timer& b) {
-        return a.due < b.due;
-    })->due;
-    const auto left = due - now();
+    const auto left = *due - now();
     if (left <= std::chrono::steady_clock::duration::zero()) {
         return 0;
     }

@@ -113,8 +113,9 @@ void killTimersOf(HWND handle);
 // The WM_TIMER of the timer due first; when remove, its next tick is
 // planned. False when none is due.
 bool nextTimer(MSG& out, bool remove, HWND windowFilter);
-// Milliseconds until the next timer is due (0: one is due; -1: none).
-std::int32_t millisecondsToNextTimer();
+// Milliseconds until the next timer (of the window, or any) is due (0: one
+// is due; -1: none).
+std::int32_t millisecondsToNextTimer(HWND windowFilter = nullptr);
 
 // Retrieval, as the platform orders messages: posted ones in their order
 // (the quit among them when flagged), then paint, then timers.
