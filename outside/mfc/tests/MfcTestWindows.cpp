@@ -4,6 +4,8 @@
 #include "WinThreadMessages.h"
 #include "WinThreads.h"
 
+#include <utility>
+
 namespace mfctest {
 
 BOOL TestFrame::create(const RECT& rect)
@@ -88,13 +90,14 @@ void MfcTest::TearDown()
 {
     drainQueue();
     setWrongThreadReporter(nullptr);
+    EXPECT_TRUE(takeWrongThreadCalls().empty()) << "window calls were made on a thread that does not own the window";
     outside::win::setDisplayDescription(outside::win::DisplayDescription {});
 }
 
-std::vector<std::string> MfcTest::wrongThreadCalls() const
+std::vector<std::string> MfcTest::takeWrongThreadCalls()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_wrongThread;
+    return std::exchange(m_wrongThread, {});
 }
 
 void drainQueue()

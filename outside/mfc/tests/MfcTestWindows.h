@@ -69,16 +69,31 @@ protected:
 };
 
 // A screen of 1024 x 768 pixels (title bar 19 + 1), an empty queue before
-// and after, and window calls on the wrong thread recorded.
+// and after, and window calls on the wrong thread recorded: a test fails
+// with any it has not taken.
 class MfcTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    std::vector<std::string> wrongThreadCalls() const;
+    std::vector<std::string> takeWrongThreadCalls();
 
 private:
     mutable std::mutex m_mutex;
     std::vector<std::string> m_wrongThread;
+};
+
+// The same, with a frame and one control window in it.
+template <class Window = TestControl> class MfcFramedTest : public MfcTest {
+protected:
+    void SetUp() override
+    {
+        MfcTest::SetUp();
+        ASSERT_TRUE(frame.create());
+        ASSERT_TRUE(control.create(&frame, RECT { 0, 0, 10, 10 }));
+    }
+
+    TestFrame frame;
+    Window control;
 };
 
 // Empties the calling thread's queue, the quit flag included.

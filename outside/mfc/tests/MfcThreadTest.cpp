@@ -13,18 +13,7 @@ using namespace std::chrono_literals;
 
 constexpr UINT request = WM_USER + 1;
 
-class MfcMessageLoop : public MfcTest {
-protected:
-    void SetUp() override
-    {
-        MfcTest::SetUp();
-        ASSERT_TRUE(frame.create());
-        ASSERT_TRUE(control.create(&frame, RECT { 0, 0, 10, 10 }));
-    }
-
-    TestFrame frame;
-    TestControl control;
-};
+class MfcMessageLoop : public MfcFramedTest<> { };
 
 TEST_F(MfcMessageLoop, AMessagePostedFromAnotherThreadIsHandledOnTheWindowsThread)
 {
@@ -110,7 +99,7 @@ TEST_F(MfcMessageLoop, WindowCallsFromAnotherThreadFailAndAreReported)
     EXPECT_EQ(timer.load(), 0u);
     EXPECT_FALSE(placed.load());
     EXPECT_FALSE(killed.load());
-    EXPECT_EQ(wrongThreadCalls(), (std::vector<std::string> { "SetTimer", "SetWindowPos", "KillTimer" }));
+    EXPECT_EQ(takeWrongThreadCalls(), (std::vector<std::string> { "SetTimer", "SetWindowPos", "KillTimer" }));
     RECT r;
     control.GetWindowRect(&r);
     EXPECT_EQ(r.left, 0);

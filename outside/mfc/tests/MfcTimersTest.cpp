@@ -30,17 +30,9 @@ protected:
     void OnTimer(UINT_PTR id) override { ticks.emplace_back(id, Clock::now()); }
 };
 
-class MfcTimers : public MfcTest {
+class MfcTimers : public MfcFramedTest<TickingWindow> {
 protected:
-    void SetUp() override
-    {
-        MfcTest::SetUp();
-        ASSERT_TRUE(frame.create());
-        ASSERT_TRUE(window.create(&frame, RECT { 0, 0, 10, 10 }));
-    }
-
-    TestFrame frame;
-    TickingWindow window;
+    TickingWindow& window = control;
 };
 
 TEST_F(MfcTimers, ATimerTicksAboutEveryPeriodUntilKilled)
