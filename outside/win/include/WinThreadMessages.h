@@ -10,8 +10,9 @@
 //   messages still in it (their parameters are not freed: whoever posts a
 //   pointer relies on the receiver to take it).
 // - Messages keep posting order. A message carries a window (null for a
-//   thread message), a number and two pointer-sized parameters, so that the
-//   window layer can later carry its messages on the same queue.
+//   thread message), a number and two pointer-sized parameters: the window
+//   layer (outside/mfc) carries its window messages on the same queue, so a
+//   thread has one queue and one loop for both.
 // - The quit message (messageQuit) can be posted like any other message, or
 //   requested with postQuitMessage, which sets the queue's quit flag: the
 //   flagged quit is delivered once nothing posted is waiting.
