@@ -10,8 +10,9 @@
 //   messages still in it (their parameters are not freed: whoever posts a
 //   pointer relies on the receiver to take it).
 // - Messages keep posting order. A message carries a window (null for a
-//   thread message), a number and two pointer-sized parameters, so that the
-//   window layer can later carry its messages on the same queue.
+//   thread message), a number and two pointer-sized parameters: the window
+//   layer (outside/mfc) carries its window messages on the same queue, so a
+//   thread has one queue and one loop for both.
 // - The quit message (messageQuit) can be posted like any other message, or
 //   requested with postQuitMessage, which sets the queue's quit flag: the
 //   flagged quit is delivered once nothing posted is waiting.
@@ -22,6 +23,7 @@
 #include "WinExport.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace outside::win {
 
@@ -42,6 +44,12 @@ OUTSIDE_WIN_API std::uint32_t ensureMessageQueue();
 OUTSIDE_WIN_API bool postThreadMessage(
     std::uint32_t threadId, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
 
+// Appends a window message to the queue of the thread with that
+// identifier: as postThreadMessage, with the window field set (the window
+// layer names its windows by handle values; the queue does not look at it).
+OUTSIDE_WIN_API bool postWindowMessage(
+    std::uint32_t threadId, void* window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+
 // Sets the calling thread's quit flag with the exit code (wParam of the quit
 // message).
 OUTSIDE_WIN_API void postQuitMessage(int exitCode);
@@ -57,6 +65,19 @@ OUTSIDE_WIN_API bool getMessage(ThreadMessage& out);
 // Waits up to timeoutMs milliseconds (-1: without limit) for a message on
 // the calling thread's queue; true when one waits.
 OUTSIDE_WIN_API bool waitMessage(std::int32_t timeoutMs);
+
+// Which messages a selective look takes; called with the queue's lock held,
+// so it must not use the queue itself.
+using MessageSelection = std::function<bool(const ThreadMessage&)>;
+
+// As peekMessage, among the selected messages only: the first selected one
+// in posting order (the flagged quit when nothing posted is selected and the
+// quit is); the others stay queued in their order. A modal loop leaves
+// thread messages for the main loop this way.
+OUTSIDE_WIN_API bool peekSelectedMessage(ThreadMessage& out, bool remove, const MessageSelection& select);
+
+// As waitMessage, for a selected message.
+OUTSIDE_WIN_API bool waitSelectedMessage(std::int32_t timeoutMs, const MessageSelection& select);
 
 // How many messages wait on the calling thread's queue (a flagged quit
 // counts as one).

@@ -21,6 +21,28 @@ struct Queue {
 
     bool hasMessage() const { return !messages.empty() || quitRequested; }
 
+    ThreadMessage quitMessage() const
+    {
+        ThreadMessage quit;
+        quit.message = messageQuit;
+        quit.wParam = static_cast<std::uintptr_t>(quitCode);
+        return quit;
+    }
+
+    // The first selected message, posted or the flagged quit; end() when
+    // none (the quit is then not selected or not flagged).
+    std::deque<ThreadMessage>::iterator findSelected(const MessageSelection& select, bool& quit)
+    {
+        quit = false;
+        for (auto it = messages.begin(); it != messages.end(); ++it) {
+            if (select(*it)) {
+                return it;
+            }
+        }
+        quit = quitRequested && select(quitMessage());
+        return messages.end();
+    }
+
     // Takes or copies the first message; the caller holds the mutex and
     // has seen hasMessage().
     ThreadMessage front(bool remove)
@@ -32,9 +54,7 @@ struct Queue {
             }
             return first;
         }
-        ThreadMessage quit;
-        quit.message = messageQuit;
-        quit.wParam = static_cast<std::uintptr_t>(quitCode);
+        const ThreadMessage quit = quitMessage();
         if (remove) {
             quitRequested = false;
         }
@@ -97,6 +117,12 @@ std::uint32_t ensureMessageQueue()
 
 bool postThreadMessage(std::uint32_t threadId, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
 {
+    return postWindowMessage(threadId, nullptr, message, wParam, lParam);
+}
+
+bool postWindowMessage(
+    std::uint32_t threadId, void* window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
+{
     std::shared_ptr<Queue> queue;
     {
         Registry& r = registry();
@@ -109,7 +135,7 @@ bool postThreadMessage(std::uint32_t threadId, std::uint32_t message, std::uintp
     }
     {
         std::lock_guard<std::mutex> lock(queue->mutex);
-        queue->messages.push_back(ThreadMessage { nullptr, message, wParam, lParam });
+        queue->messages.push_back(ThreadMessage { window, message, wParam, lParam });
     }
     queue->posted.notify_all();
     return true;
@@ -155,6 +181,44 @@ bool waitMessage(std::int32_t timeoutMs)
         return true;
     }
     return queue.posted.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&queue] { return queue.hasMessage(); });
+}
+
+bool peekSelectedMessage(ThreadMessage& out, bool remove, const MessageSelection& select)
+{
+    Queue& queue = ownQueue();
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    bool quit = false;
+    const auto found = queue.findSelected(select, quit);
+    if (found != queue.messages.end()) {
+        out = *found;
+        if (remove) {
+            queue.messages.erase(found);
+        }
+        return true;
+    }
+    if (!quit) {
+        return false;
+    }
+    out = queue.quitMessage();
+    if (remove) {
+        queue.quitRequested = false;
+    }
+    return true;
+}
+
+bool waitSelectedMessage(std::int32_t timeoutMs, const MessageSelection& select)
+{
+    Queue& queue = ownQueue();
+    std::unique_lock<std::mutex> lock(queue.mutex);
+    const auto selectedWaits = [&queue, &select] {
+        bool quit = false;
+        return queue.findSelected(select, quit) != queue.messages.end() || quit;
+    };
+    if (timeoutMs < 0) {
+        queue.posted.wait(lock, selectedWaits);
+        return true;
+    }
+    return queue.posted.wait_for(lock, std::chrono::milliseconds(timeoutMs), selectedWaits);
 }
 
 std::size_t getQueuedMessageCount()

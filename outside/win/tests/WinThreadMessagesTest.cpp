@@ -136,4 +136,61 @@ TEST(WinThreadMessages, EachThreadHasItsOwnQueue)
     drain();
 }
 
+// Window messages share the queue with thread messages; a selective look
+// takes the first selected one and leaves the others where they were.
+TEST(WinThreadMessages, WindowMessagesShareTheQueueAndASelectiveLookSkipsTheRest)
+{
+    const std::uint32_t self = ensureMessageQueue();
+    drain();
+    void* const window = reinterpret_cast<void*>(std::uintptr_t { 0x10002 });
+    const MessageSelection windowsOnly
+        = [](const ThreadMessage& m) { return m.window != nullptr || m.message == messageQuit; };
+    ASSERT_TRUE(postThreadMessage(self, 0x700, 0, 1));
+    ASSERT_TRUE(postWindowMessage(self, window, 0x401, 0, 2));
+    ASSERT_TRUE(postThreadMessage(self, 0x700, 0, 3));
+    ASSERT_TRUE(postWindowMessage(self, window, 0x401, 0, 4));
+    EXPECT_EQ(getQueuedMessageCount(), 4u);
+
+    ThreadMessage m;
+    ASSERT_TRUE(peekSelectedMessage(m, false, windowsOnly));
+    EXPECT_EQ(m.lParam, 2);
+    EXPECT_EQ(m.window, window);
+    ASSERT_TRUE(peekSelectedMessage(m, true, windowsOnly));
+    EXPECT_EQ(m.lParam, 2);
+    ASSERT_TRUE(peekSelectedMessage(m, true, windowsOnly));
+    EXPECT_EQ(m.lParam, 4);
+    EXPECT_FALSE(peekSelectedMessage(m, true, windowsOnly));
+    EXPECT_FALSE(waitSelectedMessage(10, windowsOnly));
+
+    // A flagged quit is selected when nothing posted is.
+    postQuitMessage(9);
+    ASSERT_TRUE(waitSelectedMessage(0, windowsOnly));
+    ASSERT_TRUE(peekSelectedMessage(m, true, windowsOnly));
+    EXPECT_EQ(m.message, messageQuit);
+    EXPECT_EQ(m.wParam, 9u);
+
+    // The thread messages stayed, in their order.
+    ASSERT_TRUE(getMessage(m));
+    EXPECT_EQ(m.lParam, 1);
+    EXPECT_EQ(m.window, nullptr);
+    ASSERT_TRUE(getMessage(m));
+    EXPECT_EQ(m.lParam, 3);
+    EXPECT_FALSE(peekMessage(m, false));
+}
+
+TEST(WinThreadMessages, ASelectiveWaitIgnoresWhatItDoesNotSelect)
+{
+    const std::uint32_t self = ensureMessageQueue();
+    drain();
+    const MessageSelection windowsOnly = [](const ThreadMessage& m) { return m.window != nullptr; };
+    ASSERT_TRUE(postThreadMessage(self, 0x700, 0, 1));
+    EXPECT_TRUE(waitMessage(0));
+    EXPECT_FALSE(waitSelectedMessage(10, windowsOnly));
+    void* const window = reinterpret_cast<void*>(std::uintptr_t { 0x10004 });
+    std::thread poster([self, window] { postWindowMessage(self, window, 0x401, 0, 5); });
+    EXPECT_TRUE(waitSelectedMessage(-1, windowsOnly));
+    poster.join();
+    drain();
+}
+
 } // namespace
