@@ -184,6 +184,10 @@ void ZENTBitmapFont::getGlyph(char16_t code, std::uint32_t* surfaceIndex, ZENTRe
 void ZENTBitmapFont::renderGlyph(
     std::uint32_t rangeIndex, std::uint32_t offset, std::uint32_t& surfaceIndex, std::uint32_t& x)
 {
+    if (rangeIndex >= m_file.getRangeCount() || offset >= m_file.getRange(rangeIndex).lookup.size()
+        || m_file.getRange(rangeIndex).lookup[offset] == ZENTBitmapFontFile::noGlyph) {
+        throw new ZENTExceptionSequenceInvalidIndex;
+    }
     const std::uint32_t glyph = m_file.getRange(rangeIndex).lookup[offset];
     const std::uint32_t width = m_file.getGlyphWidth(glyph);
     const std::uint32_t drawnHeight = m_file.getGlyphDrawnHeight(glyph);

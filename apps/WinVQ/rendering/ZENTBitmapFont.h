@@ -70,7 +70,8 @@ public:
 
     // Draws the glyph of the code at offset in the range into the glyph
     // surfaces at surfaceIndex and x (the font's current surface and x),
-    // which it moves on.
+    // which it moves on. A range or offset that names no glyph throws
+    // ZENTExceptionSequenceInvalidIndex.
     void renderGlyph(std::uint32_t rangeIndex, std::uint32_t offset, std::uint32_t& surfaceIndex, std::uint32_t& x);
 
     // Red, green and blue times factor / 256, alpha 0xFF.
