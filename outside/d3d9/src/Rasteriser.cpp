@@ -540,27 +540,33 @@ void fillTriangle(const PixelStage& stage, const ScreenVertex* v0, const ScreenV
         atOrigin[e] = dx * (minY * unit - a.y) - dy * (minX * unit - a.x);
     }
 
-    // The plane of each interpolated value over the screen, from corner 0.
-    const double x0 = static_cast<double>(v0->x) / subpixelScale;
-    const double y0 = static_cast<double>(v0->y) / subpixelScale;
-    const double ex1 = static_cast<double>(v1->x - v0->x) / subpixelScale;
-    const double ey1 = static_cast<double>(v1->y - v0->y) / subpixelScale;
-    const double ex2 = static_cast<double>(v2->x - v0->x) / subpixelScale;
-    const double ey2 = static_cast<double>(v2->y - v0->y) / subpixelScale;
-    const double areaPixels = ex1 * ey2 - ex2 * ey1;
-    float gradientX[planeValues];
-    float gradientY[planeValues];
-    double base[planeValues];
-    for (int k = 0; k < planeValues; ++k) {
-        const double q0 = v0->planes[k];
-        const double d1 = v1->planes[k] - q0;
-        const double d2 = v2->planes[k] - q0;
-        const double gx = (d1 * ey2 - d2 * ey1) / areaPixels;
-        const double gy = (d2 * ex1 - d1 * ex2) / areaPixels;
-        gradientX[k] = static_cast<float>(gx);
-        gradientY[k] = static_cast<float>(gy);
-        base[k] = q0 - gx * x0 - gy * y0;
-    }
+    // The plane of each interpolated value over the screen, from corner 0;
+    // worked out at the first covered pixel, as most small triangles of a
+    // dense mesh cover none.
+    float gradientX[planeValues] {};
+    float gradientY[planeValues] {};
+    double base[planeValues] {};
+    bool planesReady = false;
+    const auto setUpPlanes = [&] {
+        const double x0 = static_cast<double>(v0->x) / subpixelScale;
+        const double y0 = static_cast<double>(v0->y) / subpixelScale;
+        const double ex1 = static_cast<double>(v1->x - v0->x) / subpixelScale;
+        const double ey1 = static_cast<double>(v1->y - v0->y) / subpixelScale;
+        const double ex2 = static_cast<double>(v2->x - v0->x) / subpixelScale;
+        const double ey2 = static_cast<double>(v2->y - v0->y) / subpixelScale;
+        const double perArea = 1.0 / (ex1 * ey2 - ex2 * ey1);
+        for (int k = 0; k < planeValues; ++k) {
+            const double q0 = v0->planes[k];
+            const double d1 = v1->planes[k] - q0;
+            const double d2 = v2->planes[k] - q0;
+            const double gx = (d1 * ey2 - d2 * ey1) * perArea;
+            const double gy = (d2 * ex1 - d1 * ex2) * perArea;
+            gradientX[k] = static_cast<float>(gx);
+            gradientY[k] = static_cast<float>(gy);
+            base[k] = q0 - gx * x0 - gy * y0;
+        }
+        planesReady = true;
+    };
 
     const display::PixelBuffer* texture = stage.texture;
     for (std::int64_t y = minY; y <= maxY; ++y) {
@@ -585,6 +591,9 @@ void fillTriangle(const PixelStage& stage, const ScreenVertex* v0, const ScreenV
         const auto last = static_cast<std::int32_t>(right);
         if (stage.hook != nullptr) {
             (*stage.hook)(row, first, last);
+        }
+        if (!planesReady) {
+            setUpPlanes();
         }
         float q[planeValues];
         for (int k = 0; k < planeValues; ++k) {
@@ -633,6 +642,12 @@ void fillTriangle(const PixelStage& stage, const ScreenVertex* v0, const ScreenV
     }
 }
 
+// To the nearest integer, halves away from zero; |v| stays far below 2^62.
+std::int64_t roundToInteger(float v)
+{
+    return static_cast<std::int64_t>(v + (v >= 0.0f ? 0.5f : -0.5f));
+}
+
 // Maps a clipped vertex through the viewport.
 struct ViewportMap {
     float x;
@@ -650,8 +665,8 @@ struct ViewportMap {
         if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(inverseW)) {
             return false;
         }
-        out.x = std::llround(sx * subpixelScale);
-        out.y = std::llround(sy * subpixelScale);
+        out.x = roundToInteger(sx * subpixelScale);
+        out.y = roundToInteger(sy * subpixelScale);
         out.planes[depthPlane] = minZ + v.a[ClipZ] * inverseW * depthRange;
         out.planes[inverseWPlane] = inverseW;
         for (int k = 0; k < varyingCount; ++k) {
