@@ -619,7 +619,7 @@ TEST_F(D3D9Raster, BadIndicesAndNonFinitePositionsDrawNothingAndRaiseNothing)
     }
 }
 
-TEST_F(D3D9Raster, DrawingKeepsToTheViewportAndWaitsForNoLockedBackBuffer)
+TEST_F(D3D9Raster, DrawingKeepsToTheViewportAndLeavesALockedBackBufferAlone)
 {
     D3DVIEWPORT9 viewport;
     viewport.X = 8;
@@ -638,6 +638,14 @@ TEST_F(D3D9Raster, DrawingKeepsToTheViewportAndWaitsForNoLockedBackBuffer)
             ASSERT_EQ(all[static_cast<std::size_t>(y * side + x)], inside ? 0xFFFFFFFF : background) << x << "," << y;
         }
     }
+
+    // A viewport too large for the rasteriser's arithmetic is refused.
+    viewport.X = 0;
+    viewport.Width = 1u << 17;
+    ASSERT_EQ(dev()->SetViewport(&viewport), D3D_OK);
+    EXPECT_EQ(draw(quad, { 0, 1, 2, 0, 2, 3 }, colouredFvf), D3DERR_INVALIDCALL);
+    viewport.Width = side;
+    ASSERT_EQ(dev()->SetViewport(&viewport), D3D_OK);
 
     // A locked back buffer is not drawn into.
     ASSERT_EQ(dev()->Clear(0, nullptr, D3DCLEAR_TARGET, background, 1.0f, 0), D3D_OK);
