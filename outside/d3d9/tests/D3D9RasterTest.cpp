@@ -231,8 +231,8 @@ TEST_F(D3D9Lighting, ATriangleFacingTheLightShowsEmissiveAmbientDiffuseAndSpecul
 {
     // Normals between the light and the eye give a strong highlight, others
     // a weak one or none.
-    const std::array<double, 3> normals[]
-        = { unit(0, 0.780869, 1.624695), unit(0, 0.780869, 0.624695), unit(0.3, 0.2, 1.0), unit(0, 1, 0.1) };
+    const std::array<double, 3> normals[] = { unit(0, 0.780869, 1.624695), unit(0, 0.5544, 0.8322),
+        unit(0, 0.780869, 0.624695), unit(0.3, 0.2, 1.0), unit(0, 1, 0.1) };
     for (const auto& n : normals) {
         ASSERT_EQ(dev()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, background, 1.0f, 0), D3D_OK);
         ASSERT_EQ(draw(facing(n, 0xFF000000, 0xFF000000), { 0, 1, 2 }, colouredFvf), D3D_OK);
