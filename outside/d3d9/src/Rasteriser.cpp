@@ -425,15 +425,17 @@ int clipPolygon(Vertex (&polygon)[maxPolygon], int count, unsigned planes)
 constexpr int subpixelBits = 8;
 constexpr float subpixelScale = 1 << subpixelBits;
 
+constexpr int planeValues = 12; // a multiple of 4, so that the loops over them vectorise whole
+static_assert(planeValues >= 2 + varyingCount);
+
 struct ScreenVertex {
     std::int64_t x;
     std::int64_t y;
-    float planes[2 + varyingCount]; // depth, 1/w, varyings / w
+    float planes[planeValues]; // depth, 1/w, varyings / w, then zeros
 };
 
 constexpr int depthPlane = 0;
 constexpr int inverseWPlane = 1;
-constexpr int planeValues = 2 + varyingCount;
 
 // What every pixel of a draw needs, fixed for the draw.
 struct PixelStage {
@@ -450,8 +452,14 @@ struct PixelStage {
 // The texel (point sampling, wrapping) at u, v, as 0 … 1 colours.
 Colour sampleTexel(const display::PixelBuffer& texture, float u, float v)
 {
+    // The fraction of t, without a library call: coordinates beyond 2^24
+    // (no fraction left) or not finite read texel 0.
     const auto wrap = [](float t, std::int32_t size) {
-        float f = t - std::floor(t);
+        float f = 0.0f;
+        if (t > -16777216.0f && t < 16777216.0f) {
+            const auto whole = static_cast<std::int32_t>(t);
+            f = t - static_cast<float>(t < static_cast<float>(whole) ? whole - 1 : whole);
+        }
         if (!(f >= 0.0f && f < 1.0f)) {
             f = 0.0f;
         }
@@ -464,24 +472,22 @@ Colour sampleTexel(const display::PixelBuffer& texture, float u, float v)
     return fromPacked(texel);
 }
 
-float argument(DWORD which, int channel, const Colour& diffuse, const Colour& texel, const Colour& specular)
-{
-    const Colour& from = which == D3DTA_TEXTURE ? texel : which == D3DTA_SPECULAR ? specular : diffuse;
-    return channel == 0 ? from.r : channel == 1 ? from.g : channel == 2 ? from.b : from.a;
-}
-
-float combine(
-    DWORD op, DWORD arg1, DWORD arg2, int channel, const Colour& diffuse, const Colour& texel, const Colour& specular)
+// Stage 0's operation on two of its arguments, `sources` holding the
+// colours by argument (diffuse, current, texture, specular).
+Colour combine(DWORD op, DWORD arg1, DWORD arg2, const Colour* const (&sources)[4])
 {
     switch (op) {
     case D3DTOP_SELECTARG1:
-        return argument(arg1, channel, diffuse, texel, specular);
+        return *sources[arg1];
     case D3DTOP_SELECTARG2:
-        return argument(arg2, channel, diffuse, texel, specular);
-    case D3DTOP_MODULATE:
-        return argument(arg1, channel, diffuse, texel, specular) * argument(arg2, channel, diffuse, texel, specular);
+        return *sources[arg2];
+    case D3DTOP_MODULATE: {
+        const Colour& a = *sources[arg1];
+        const Colour& b = *sources[arg2];
+        return Colour { a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a };
+    }
     default: // disabled: the diffuse colour passes
-        return argument(D3DTA_DIFFUSE, channel, diffuse, texel, specular);
+        return *sources[D3DTA_DIFFUSE];
     }
 }
 
@@ -495,6 +501,10 @@ std::int64_t ceilDivide(std::int64_t a, std::int64_t b) // b > 0
 {
     return -floorDivide(-a, b);
 }
+
+// Rows of a triangle narrower than this many pixels are tested pixel by
+// pixel; wider ones get their run from one division per edge.
+constexpr std::int64_t narrowRow = 8;
 
 // Fills one triangle of screen vertices.
 void fillTriangle(const PixelStage& stage, const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2)
@@ -545,7 +555,7 @@ void fillTriangle(const PixelStage& stage, const ScreenVertex* v0, const ScreenV
     // dense mesh cover none.
     float gradientX[planeValues] {};
     float gradientY[planeValues] {};
-    double base[planeValues] {};
+    float base[planeValues] {}; // at pixel (minX, minY)
     bool planesReady = false;
     const auto setUpPlanes = [&] {
         const double x0 = static_cast<double>(v0->x) / subpixelScale;
@@ -563,24 +573,41 @@ void fillTriangle(const PixelStage& stage, const ScreenVertex* v0, const ScreenV
             const double gy = (d2 * ex1 - d1 * ex2) * perArea;
             gradientX[k] = static_cast<float>(gx);
             gradientY[k] = static_cast<float>(gy);
-            base[k] = q0 - gx * x0 - gy * y0;
+            base[k] = static_cast<float>(
+                q0 + gx * (static_cast<double>(minX) - x0) + gy * (static_cast<double>(minY) - y0));
         }
         planesReady = true;
     };
 
     const display::PixelBuffer* texture = stage.texture;
     for (std::int64_t y = minY; y <= maxY; ++y) {
+        const std::int64_t value[3] = { atOrigin[0] + stepY[0] * (y - minY), atOrigin[1] + stepY[1] * (y - minY),
+            atOrigin[2] + stepY[2] * (y - minY) };
         std::int64_t left = minX;
         std::int64_t right = maxX;
-        for (int e = 0; e < 3 && left <= right; ++e) {
-            const std::int64_t value = atOrigin[e] + stepY[e] * (y - minY);
-            const std::int64_t a = stepX[e];
-            if (a > 0) {
-                left = std::max(left, minX + ceilDivide(bias[e] - value, a));
-            } else if (a < 0) {
-                right = std::min(right, minX + floorDivide(value - bias[e], -a));
-            } else if (value < bias[e]) {
-                right = left - 1;
+        if (maxX - minX < narrowRow) {
+            // A few pixels: testing each is cheaper than dividing. The
+            // covered ones are contiguous, the triangle being convex.
+            left = maxX + 1;
+            right = minX - 1;
+            for (std::int64_t x = minX; x <= maxX; ++x) {
+                const std::int64_t k = x - minX;
+                if (value[0] + stepX[0] * k >= bias[0] && value[1] + stepX[1] * k >= bias[1]
+                    && value[2] + stepX[2] * k >= bias[2]) {
+                    left = std::min(left, x);
+                    right = x;
+                }
+            }
+        } else {
+            for (int e = 0; e < 3 && left <= right; ++e) {
+                const std::int64_t a = stepX[e];
+                if (a > 0) {
+                    left = std::max(left, minX + ceilDivide(bias[e] - value[e], a));
+                } else if (a < 0) {
+                    right = std::min(right, minX + floorDivide(value[e] - bias[e], -a));
+                } else if (value[e] < bias[e]) {
+                    right = left - 1;
+                }
             }
         }
         if (left > right) {
@@ -595,10 +622,11 @@ void fillTriangle(const PixelStage& stage, const ScreenVertex* v0, const ScreenV
         if (!planesReady) {
             setUpPlanes();
         }
-        float q[planeValues];
+        // Each value straight from the plane (no running sums), so that
+        // long rows keep the depth's precision.
+        float rowBase[planeValues];
         for (int k = 0; k < planeValues; ++k) {
-            q[k] = static_cast<float>(base[k] + double { gradientX[k] } * static_cast<double>(left)
-                + double { gradientY[k] } * static_cast<double>(y));
+            rowBase[k] = base[k] + gradientY[k] * static_cast<float>(y - minY);
         }
         std::uint8_t* pixels = stage.target->getRow(row);
         std::uint16_t* depthRow = nullptr;
@@ -606,37 +634,37 @@ void fillTriangle(const PixelStage& stage, const ScreenVertex* v0, const ScreenV
             depthRow = reinterpret_cast<std::uint16_t*>(stage.depth->getRow(row));
         }
         for (std::int32_t x = first; x <= last; ++x) {
-            const auto depth = static_cast<std::uint16_t>(saturate(q[depthPlane]) * 65535.0f + 0.5f);
-            if (depthRow == nullptr || depth <= depthRow[x]) {
-                const float w = 1.0f / q[inverseWPlane];
-                const float* at = q + 2;
-                const Colour diffuse { at[0] * w, at[1] * w, at[2] * w, at[3] * w };
-                const Colour specular { at[4] * w, at[5] * w, at[6] * w, 0.0f };
-                Colour texel { 1.0f, 1.0f, 1.0f, 1.0f };
-                if (stage.needsTexel && texture != nullptr) {
-                    texel = sampleTexel(*texture, at[7] * w, at[8] * w);
-                }
-                float out[4];
-                for (int c = 0; c < 3; ++c) {
-                    out[c] = combine(
-                        stage.ops.colourOp, stage.ops.colourArg1, stage.ops.colourArg2, c, diffuse, texel, specular);
-                }
-                out[3]
-                    = combine(stage.ops.alphaOp, stage.ops.alphaArg1, stage.ops.alphaArg2, 3, diffuse, texel, specular);
-                if (stage.addSpecular) {
-                    out[0] += specular.r;
-                    out[1] += specular.g;
-                    out[2] += specular.b;
-                }
-                const std::uint32_t packed
-                    = (toByte(out[3]) << 24) | (toByte(out[0]) << 16) | (toByte(out[1]) << 8) | toByte(out[2]);
-                std::memcpy(pixels + 4 * static_cast<std::ptrdiff_t>(x), &packed, sizeof packed);
-                if (depthRow != nullptr) {
-                    depthRow[x] = depth;
-                }
+            const auto dx = static_cast<float>(x - minX);
+            const auto depth = static_cast<std::uint16_t>(
+                saturate(rowBase[depthPlane] + gradientX[depthPlane] * dx) * 65535.0f + 0.5f);
+            if (depthRow != nullptr && depth > depthRow[x]) {
+                continue;
             }
+            float q[planeValues];
             for (int k = 0; k < planeValues; ++k) {
-                q[k] += gradientX[k];
+                q[k] = rowBase[k] + gradientX[k] * dx;
+            }
+            const float w = 1.0f / q[inverseWPlane];
+            const float* at = q + 2;
+            const Colour diffuse { at[0] * w, at[1] * w, at[2] * w, at[3] * w };
+            const Colour specular { at[4] * w, at[5] * w, at[6] * w, 0.0f };
+            Colour texel { 1.0f, 1.0f, 1.0f, 1.0f };
+            if (stage.needsTexel && texture != nullptr) {
+                texel = sampleTexel(*texture, at[7] * w, at[8] * w);
+            }
+            const Colour* const sources[4] = { &diffuse, &diffuse, &texel, &specular };
+            Colour out = combine(stage.ops.colourOp, stage.ops.colourArg1, stage.ops.colourArg2, sources);
+            out.a = combine(stage.ops.alphaOp, stage.ops.alphaArg1, stage.ops.alphaArg2, sources).a;
+            if (stage.addSpecular) {
+                out.r += specular.r;
+                out.g += specular.g;
+                out.b += specular.b;
+            }
+            const std::uint32_t packed
+                = (toByte(out.a) << 24) | (toByte(out.r) << 16) | (toByte(out.g) << 8) | toByte(out.b);
+            std::memcpy(pixels + 4 * static_cast<std::ptrdiff_t>(x), &packed, sizeof packed);
+            if (depthRow != nullptr) {
+                depthRow[x] = depth;
             }
         }
     }
@@ -671,6 +699,9 @@ struct ViewportMap {
         out.planes[inverseWPlane] = inverseW;
         for (int k = 0; k < varyingCount; ++k) {
             out.planes[2 + k] = v.a[firstVarying + k] * inverseW;
+        }
+        for (int k = 2 + varyingCount; k < planeValues; ++k) {
+            out.planes[k] = 0.0f;
         }
         return true;
     }
@@ -768,6 +799,10 @@ HRESULT rasterise(const DrawCall& call)
         stage.texture = texturePixels->buffer.get();
     }
     stage.ops = s.stages[0];
+    for (DWORD* argument :
+        { &stage.ops.colourArg1, &stage.ops.colourArg2, &stage.ops.alphaArg1, &stage.ops.alphaArg2 }) {
+        *argument = std::min<DWORD>(*argument, D3DTA_SPECULAR); // the stage state only takes these
+    }
     const auto usesTexture = [](DWORD op, DWORD arg1, DWORD arg2) {
         return (op == D3DTOP_SELECTARG1 && arg1 == D3DTA_TEXTURE) || (op == D3DTOP_SELECTARG2 && arg2 == D3DTA_TEXTURE)
             || (op == D3DTOP_MODULATE && (arg1 == D3DTA_TEXTURE || arg2 == D3DTA_TEXTURE));
