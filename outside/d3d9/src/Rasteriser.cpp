@@ -713,24 +713,42 @@ bool isFinite(const Vertex& v)
         && std::isfinite(v.a[ClipW]);
 }
 
-// Clips one triangle and fills what is left of it.
-void drawTriangle(
-    const PixelStage& stage, const ViewportMap& viewport, const Vertex& a, const Vertex& b, const Vertex& c)
+// A vertex of the draw, transformed and lit, with the planes it lies
+// outside of and, when it lies inside them all, its place on the screen.
+struct PreparedVertex {
+    Vertex clip;
+    ScreenVertex screen;
+    unsigned outside = 0;
+    bool usable = false; // finite
+};
+
+void prepare(PreparedVertex& p, const Vertex& v, const ViewportMap& viewport)
 {
-    const unsigned codes[3] = { outcode(a), outcode(b), outcode(c) };
-    if ((codes[0] & codes[1] & codes[2]) != 0) {
+    p.clip = v;
+    p.usable = isFinite(v);
+    if (p.usable) {
+        p.outside = outcode(v);
+        if (p.outside == 0) {
+            p.usable = viewport.toScreen(v, p.screen);
+        }
+    }
+}
+
+// Clips one triangle and fills what is left of it.
+void drawTriangle(const PixelStage& stage, const ViewportMap& viewport, const PreparedVertex& a,
+    const PreparedVertex& b, const PreparedVertex& c)
+{
+    if ((a.outside & b.outside & c.outside) != 0) {
         return; // wholly outside one plane
     }
-    const unsigned crossed = codes[0] | codes[1] | codes[2];
-    ScreenVertex screen[maxPolygon];
+    const unsigned crossed = a.outside | b.outside | c.outside;
     if (crossed == 0) { // wholly inside: the common case
-        if (viewport.toScreen(a, screen[0]) && viewport.toScreen(b, screen[1]) && viewport.toScreen(c, screen[2])) {
-            fillTriangle(stage, &screen[0], &screen[1], &screen[2]);
-        }
+        fillTriangle(stage, &a.screen, &b.screen, &c.screen);
         return;
     }
-    Vertex polygon[maxPolygon] = { a, b, c };
+    Vertex polygon[maxPolygon] = { a.clip, b.clip, c.clip };
     const int count = clipPolygon(polygon, 3, crossed);
+    ScreenVertex screen[maxPolygon];
     for (int i = 0; i < count; ++i) {
         if (!viewport.toScreen(polygon[i], screen[i])) {
             return;
@@ -741,11 +759,11 @@ void drawTriangle(
     }
 }
 
-// The vertices of a draw, transformed, kept per thread between draws so that
-// a large frame does not allocate them again for every call.
-std::vector<Vertex>& vertexScratch()
+// The vertices of a draw, kept per thread between draws so that a large
+// frame does not allocate them again for every call.
+std::vector<PreparedVertex>& vertexScratch()
 {
-    thread_local std::vector<Vertex> scratch;
+    thread_local std::vector<PreparedVertex> scratch;
     return scratch;
 }
 
@@ -825,7 +843,7 @@ HRESULT rasterise(const DrawCall& call)
 
     // Every vertex the call names, transformed and lit once.
     const std::int64_t firstVertex = std::int64_t { call.baseVertexIndex } + call.minIndex;
-    std::vector<Vertex>& vertices = vertexScratch();
+    std::vector<PreparedVertex>& vertices = vertexScratch();
     try {
         vertices.resize(call.numVertices);
     } catch (const std::bad_alloc&) {
@@ -835,13 +853,13 @@ HRESULT rasterise(const DrawCall& call)
     for (UINT i = 0; i < call.numVertices; ++i) {
         const std::uint8_t* record
             = call.vertices + static_cast<std::size_t>(firstVertex + i) * static_cast<std::size_t>(call.stride);
-        vertices[i] = vertexStage.process(record);
+        prepare(vertices[i], vertexStage.process(record), viewport);
     }
 
     const bool cullClockwise = s.cullMode == D3DCULL_CW;
     const bool cullAnticlockwise = s.cullMode == D3DCULL_CCW;
     for (UINT t = 0; t < call.triangleCount; ++t) {
-        const Vertex* corner[3];
+        const PreparedVertex* corner[3];
         bool usable = true;
         for (int k = 0; k < 3 && usable; ++k) {
             // An index outside the vertices the call names skips its triangle:
@@ -850,7 +868,7 @@ HRESULT rasterise(const DrawCall& call)
             usable = at >= firstVertex && at < firstVertex + call.numVertices && at < call.vertexCount;
             if (usable) {
                 corner[k] = &vertices[static_cast<std::size_t>(at - firstVertex)];
-                usable = isFinite(*corner[k]);
+                usable = corner[k]->usable;
             }
         }
         if (!usable) {
@@ -859,9 +877,9 @@ HRESULT rasterise(const DrawCall& call)
         if (cullClockwise || cullAnticlockwise) {
             // The winding as seen on the screen (y down), from the
             // homogeneous positions so that it holds before clipping.
-            const auto& a = corner[0]->a;
-            const auto& b = corner[1]->a;
-            const auto& c = corner[2]->a;
+            const auto& a = corner[0]->clip.a;
+            const auto& b = corner[1]->clip.a;
+            const auto& c = corner[2]->clip.a;
             const double det = double { a[ClipX] } * (double { b[ClipY] } * c[ClipW] - double { b[ClipW] } * c[ClipY])
                 - double { a[ClipY] } * (double { b[ClipX] } * c[ClipW] - double { b[ClipW] } * c[ClipX])
                 + double { a[ClipW] } * (double { b[ClipX] } * c[ClipY] - double { b[ClipY] } * c[ClipX]);
