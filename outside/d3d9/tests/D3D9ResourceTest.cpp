@@ -420,7 +420,7 @@ TEST_F(D3D9StandInResources, TransformsViewportSamplersAndStagesAreStoredAsSet)
     EXPECT_EQ(dev()->SetTextureStageState(0, D3DTSS_COLOROP, 77), D3DERR_INVALIDCALL);
 }
 
-TEST_F(D3D9StandInResources, DrawingIsCheckedAgainstTheBoundBuffersAndRefusedUntilRasterised)
+TEST_F(D3D9StandInResources, DrawingIsCheckedAgainstTheBoundBuffers)
 {
     Ref<IDirect3DVertexBuffer9> vb;
     ASSERT_EQ(dev()->CreateVertexBuffer(4 * 32, 0, 0xD2, D3DPOOL_DEFAULT, vb.out(), nullptr), D3D_OK);
@@ -447,7 +447,7 @@ TEST_F(D3D9StandInResources, DrawingIsCheckedAgainstTheBoundBuffersAndRefusedUnt
         HRESULT expected;
     };
     const Case cases[] = {
-        { 0, 0, 4, 0, 2, D3DERR_NOTAVAILABLE }, // valid: refused until the rasteriser is in
+        { 0, 0, 4, 0, 2, D3D_OK },
         { 0, 0, 4, 0, 3, D3DERR_INVALIDCALL }, // more indices than the buffer holds
         { 0, 0, 4, 1, 2, D3DERR_INVALIDCALL },
         { 0, 0, 5, 0, 2, D3DERR_INVALIDCALL }, // more vertices than the stream holds
