@@ -14,12 +14,14 @@
 // by the card lock (the banks' recursive lock), which lock/unlock also take.
 
 #include "SimBoard.h"
+#include "SimBoardAcquisition.h"
 #include "SimBoardBanks.h"
 #include "SimBoardExport.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace simboard {
@@ -135,6 +137,8 @@ struct SIMBOARD_API SimDriverState {
     bool registerPresent = true; // false: the driver hands banks over itself before each download
     bool acknowledgeOnPrepare = true; // without a register: a new download takes the previous bank
     bool handedOver = false;
+    bool downloadPrepared = false; // without a register: the bank was taken for the download under way
+    std::uint32_t snapshotDownloads = 0; // calls before a snapshot bank's download
 
     bool operator==(const SimDriverState&) const = default;
 };
@@ -142,12 +146,15 @@ struct SIMBOARD_API SimDriverState {
 class SIMBOARD_API SimDriverCard {
 public:
     explicit SimDriverCard(SimBoard& board);
+    ~SimDriverCard();
     SimDriverCard(const SimDriverCard&) = delete;
     SimDriverCard& operator=(const SimDriverCard&) = delete;
 
     unsigned getIndex() const { return board_.getIndex(); }
     SimBoard& getBoard() { return board_; }
     SimBoardBanks& getBanks() { return banks_; }
+    // What the board acquires on its own, following this state.
+    SimBoardAcquisition& getAcquisition() { return *acquisition_; }
 
     // The card lock (the banks' lock): recursive.
     void lock() { banks_.lock(); }
@@ -185,6 +192,7 @@ private:
     SimBoard& board_;
     SimDriverState state_;
     mutable SimBoardBanks banks_; // its lock guards state_ too
+    std::unique_ptr<SimBoardAcquisition> acquisition_;
 };
 
 } // namespace simboard

@@ -1,0 +1,395 @@
+#include "SimBoardAcquisition.h"
+
+#include "SimBoardGates.h"
+#include "SimBoardRandom.h"
+#include "SimDriverCard.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+namespace simboard {
+
+namespace {
+
+constexpr std::int32_t kFullScale = 2047;
+constexpr std::int32_t kLowest = -2048;
+constexpr std::size_t kNoiseTable = 4096;
+constexpr unsigned kMovingEncoders = 4;
+constexpr unsigned kPulseCounter = 4;
+constexpr unsigned kReplyCounter = 5;
+constexpr std::uint64_t kMillion = 1000000;
+constexpr auto kClockStep = std::chrono::milliseconds(2);
+
+// The transducer's pulse as the board samples it, in 1/32768 of the peak:
+// a few cycles of the centre frequency under a bell-shaped envelope.
+constexpr std::int32_t kPulseHalfWidth = 12;
+struct PulseShape {
+    std::array<std::int32_t, 2 * kPulseHalfWidth + 1> q15 {};
+    PulseShape()
+    {
+        const double pi = std::acos(-1.0);
+        for (std::int32_t d = -kPulseHalfWidth; d <= kPulseHalfWidth; ++d) {
+            const double x = d / 4.0;
+            q15[static_cast<std::size_t>(d + kPulseHalfWidth)]
+                = static_cast<std::int32_t>(std::lround(32768.0 * std::cos(2 * pi * d / 8.0) * std::exp(-x * x)));
+        }
+    }
+};
+
+const PulseShape& pulseShape()
+{
+    static const PulseShape shape;
+    return shape;
+}
+
+std::int32_t clampSample(std::int32_t value)
+{
+    return std::clamp(value, kLowest, kFullScale);
+}
+
+std::int32_t rectify(std::int32_t value, std::uint32_t mode)
+{
+    switch (mode) {
+    case 1:
+        return std::min(std::abs(value), kFullScale);
+    case 2:
+        return std::max(value, 0);
+    case 3:
+        return std::min(std::max(-value, 0), kFullScale);
+    default:
+        return value;
+    }
+}
+
+std::int16_t toSignMagnitude(std::int16_t value)
+{
+    return value >= 0 ? value : static_cast<std::int16_t>(0x8000 | static_cast<std::uint16_t>(-value));
+}
+
+// Holds the card lock for a scope.
+using CardLock = std::lock_guard<SimDriverCard>;
+
+} // namespace
+
+std::vector<SimEcho> testPieceEchoes(std::uint64_t seed, std::uint32_t element, std::int64_t position)
+{
+    constexpr std::int32_t interfaceTime = 60;
+    constexpr std::int32_t backWallTime = 360;
+    constexpr std::int64_t radius = 12;
+    std::uint64_t state = seed;
+    const std::uint64_t place = splitMix(state);
+    const std::int64_t centreU = 40 + static_cast<std::int64_t>(place % 120);
+    const std::int64_t centreV = 16 + static_cast<std::int64_t>((place >> 32) % 32);
+    const std::int64_t u = ((position % kTestPiecePeriod) + kTestPiecePeriod) % kTestPiecePeriod - centreU;
+    const std::int64_t v = static_cast<std::int64_t>(element) - centreV;
+    std::vector<SimEcho> echoes { SimEcho { interfaceTime, 1600 } };
+    if (u * u + v * v <= radius * radius) {
+        echoes.push_back(SimEcho { 210, 1200 });
+        echoes.push_back(SimEcho { backWallTime, 250 });
+    } else {
+        echoes.push_back(SimEcho { backWallTime, 1000 - static_cast<std::int32_t>(element % 8) * 20 });
+    }
+    return echoes;
+}
+
+std::uint32_t makeGateWord(std::int32_t time, std::int32_t amplitude, bool timeValid, bool amplitudeValid)
+{
+    return (static_cast<std::uint32_t>(time) & 0x7FFFu) | ((static_cast<std::uint32_t>(amplitude) & 0xFFFu) << 16)
+        | (timeValid ? 1u << 28 : 0u) | (amplitudeValid ? 1u << 29 : 0u) | (2u << 30);
+}
+
+SimBoardAcquisition::SimBoardAcquisition(SimDriverCard& card, std::uint64_t seed)
+    : card_(card)
+    , seed_(seed ^ (0x5A17000000000000ull + card.getIndex()))
+    , noise_(kNoiseTable)
+{
+    std::uint64_t state = seed_;
+    for (auto& value : noise_)
+        value = static_cast<std::int16_t>(static_cast<std::int32_t>(splitMix(state) % 2001) - 1000);
+}
+
+SimBoardAcquisition::~SimBoardAcquisition()
+{
+    stop();
+}
+
+void SimBoardAcquisition::setTestClock(bool on)
+{
+    if (on)
+        stop();
+    CardLock lock(card_);
+    testClock_ = on;
+}
+
+bool SimBoardAcquisition::getIsTestClock() const
+{
+    CardLock lock(card_);
+    return testClock_;
+}
+
+void SimBoardAcquisition::advance(std::uint32_t milliseconds)
+{
+    CardLock lock(card_);
+    card_.modify([&](SimDriverState& state) {
+        // In steps of a millisecond, so that encoder motion and clocked
+        // B-scans interleave as they would in time.
+        for (std::uint32_t ms = 0; ms < milliseconds; ++ms)
+            stepClock(state, 1000);
+    });
+}
+
+void SimBoardAcquisition::start()
+{
+    {
+        CardLock lock(card_);
+        if (testClock_)
+            return;
+    }
+    std::lock_guard lock(threadMutex_);
+    if (thread_.joinable())
+        return;
+    stopping_ = false;
+    thread_ = std::thread([this] { clockThread(); });
+}
+
+void SimBoardAcquisition::stop()
+{
+    std::thread ending;
+    {
+        std::lock_guard lock(threadMutex_);
+        stopping_ = true;
+        ending = std::move(thread_);
+    }
+    wake_.notify_all();
+    if (ending.joinable())
+        ending.join();
+}
+
+void SimBoardAcquisition::clockThread()
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    std::unique_lock lock(threadMutex_);
+    while (!wake_.wait_for(lock, kClockStep, [this] { return stopping_; })) {
+        lock.unlock();
+        const Clock::time_point now = Clock::now();
+        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
+        last = now;
+        {
+            CardLock card(card_);
+            card_.modify([&](SimDriverState& state) {
+                // Steps of at most a millisecond; a long stall of the thread
+                // (a debugger) does not make a burst of more than a second.
+                std::uint64_t left
+                    = std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max<long long>(elapsed, 0)), kMillion);
+                while (left > 0) {
+                    const std::uint64_t step = std::min<std::uint64_t>(left, 1000);
+                    stepClock(state, step);
+                    left -= step;
+                }
+            });
+        }
+        lock.lock();
+    }
+}
+
+void SimBoardAcquisition::stepClock(SimDriverState& state, std::uint64_t microseconds)
+{
+    if (motionRunning_ && motion_.kind != SimEncoderMotion::Kind::Still) {
+        const unsigned first = motion_.kind == SimEncoderMotion::Kind::Raster ? motion_.lineEncoder : 0;
+        const unsigned last
+            = motion_.kind == SimEncoderMotion::Kind::Raster ? motion_.lineEncoder + 1 : kMovingEncoders;
+        for (unsigned e = first; e < last && e < kMovingEncoders; ++e) {
+            // In millionths of a click, so that rates add up exactly.
+            motionRemainder_[e] += std::llround(motion_.clicksPerSecond[e] * static_cast<double>(microseconds));
+            std::int32_t clicks = static_cast<std::int32_t>(motionRemainder_[e] / static_cast<std::int64_t>(kMillion));
+            motionRemainder_[e] -= static_cast<std::int64_t>(clicks) * static_cast<std::int64_t>(kMillion);
+            if (motion_.kind == SimEncoderMotion::Kind::Raster) {
+                // One click at a time, turning and stepping at each end.
+                for (clicks = std::abs(clicks); clicks > 0; --clicks) {
+                    const std::int32_t at = state.encoders[e];
+                    if ((rasterDirection_ > 0 && at >= motion_.lineLength) || (rasterDirection_ < 0 && at <= 0)) {
+                        rasterDirection_ = -rasterDirection_;
+                        if (motion_.stepEncoder < kMovingEncoders)
+                            moveEncoder(state, motion_.stepEncoder, motion_.stepClicks);
+                    }
+                    moveEncoder(state, e, rasterDirection_);
+                }
+            } else if (clicks != 0) {
+                moveEncoder(state, e, clicks);
+            }
+        }
+    }
+    if (state.triggerSelect != 3)
+        return;
+    clockPhase_ += microseconds * std::max<std::uint32_t>(state.bScanRate, 1);
+    while (clockPhase_ >= kMillion) {
+        clockPhase_ -= kMillion;
+        fire(state);
+    }
+}
+
+void SimBoardAcquisition::moveEncoder(SimDriverState& state, unsigned encoder, std::int32_t clicks)
+{
+    if (encoder >= kMovingEncoders || clicks == 0)
+        return;
+    const bool counts = state.triggerSelect == 2 && encoder == state.encoderSelect;
+    const std::uint64_t bits = std::min<std::uint32_t>(state.clickFractionBits, 31);
+    const std::uint64_t period = (static_cast<std::uint64_t>(state.clicksPerBScan) << bits) + state.clickFraction;
+    const std::int32_t step = clicks > 0 ? 1 : -1;
+    for (std::int32_t n = 0; n != clicks; n += step) {
+        state.encoders[encoder] = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(state.encoders[encoder]) + static_cast<std::uint32_t>(step));
+        if (!counts || period == 0)
+            continue;
+        clickPhase_ += std::uint64_t { 1 } << bits;
+        while (clickPhase_ >= period) {
+            clickPhase_ -= period;
+            fire(state);
+        }
+    }
+}
+
+bool SimBoardAcquisition::fire(SimDriverState& state)
+{
+    if (state.syncPulseMode == 1 && state.encoders4And5ToIO == 1) {
+        ++state.encoders[kPulseCounter];
+        if (hook_ && hook_(card_.getIndex(), state.encoders[kPulseCounter]))
+            ++state.encoders[kReplyCounter];
+    }
+    const std::int64_t position = state.triggerSelect == 2
+        ? state.encoders[std::min<std::uint32_t>(state.encoderSelect, kDriverEncoders - 1)]
+        : static_cast<std::int64_t>(sequence_);
+    scratch_ = makeBScan(state, position, sequence_);
+    ++sequence_;
+    return card_.getBanks().trigger(scratch_);
+}
+
+bool SimBoardAcquisition::forceTrigger()
+{
+    CardLock lock(card_);
+    bool kept = false;
+    card_.modify([&](SimDriverState& state) { kept = fire(state); });
+    return kept;
+}
+
+void SimBoardAcquisition::clickEncoder(unsigned encoder, std::int32_t clicks)
+{
+    CardLock lock(card_);
+    card_.modify([&](SimDriverState& state) {
+        if (encoder < kMovingEncoders)
+            moveEncoder(state, encoder, clicks);
+    });
+}
+
+void SimBoardAcquisition::setMotion(const SimEncoderMotion& motion)
+{
+    CardLock lock(card_);
+    motion_ = motion;
+    motionRemainder_ = {};
+    rasterDirection_ = 1;
+}
+
+void SimBoardAcquisition::setMotionRunning(bool running)
+{
+    CardLock lock(card_);
+    motionRunning_ = running;
+}
+
+void SimBoardAcquisition::ensureData()
+{
+    CardLock lock(card_);
+    SimBoardBanks& banks = card_.getBanks();
+    if (banks.getIsBankWaiting() || banks.getFillingBScanCount() > 0)
+        return;
+    card_.modify([&](SimDriverState& state) { fire(state); });
+}
+
+void SimBoardAcquisition::setEchoModel(SimEchoModel model)
+{
+    CardLock lock(card_);
+    model_ = std::move(model);
+}
+
+void SimBoardAcquisition::setPulseHook(SimPulseHook hook)
+{
+    CardLock lock(card_);
+    hook_ = std::move(hook);
+}
+
+void SimBoardAcquisition::setNoise(std::int32_t peak)
+{
+    CardLock lock(card_);
+    noisePeak_ = std::clamp(peak, 0, 1000);
+}
+
+std::uint64_t SimBoardAcquisition::getBScanCount() const
+{
+    CardLock lock(card_);
+    return sequence_;
+}
+
+void SimBoardAcquisition::fillSamples(const SimDriverState& state, std::uint32_t element, std::int64_t position,
+    std::uint64_t sequence, std::uint32_t slot, std::vector<std::int16_t>& samples) const
+{
+    const std::size_t n = samples.size();
+    // Noise: a stretch of the table that depends on the seed, the B-scan
+    // and the slot, scaled to the peak.
+    std::uint64_t pick = seed_ ^ (sequence * 0x9E3779B97F4A7C15ull) ^ (static_cast<std::uint64_t>(slot) << 48);
+    std::size_t at = static_cast<std::size_t>(splitMix(pick) % kNoiseTable);
+    const std::int32_t peak = noisePeak_;
+    std::vector<std::int32_t> signal(n);
+    if (peak == 0) {
+        std::fill(signal.begin(), signal.end(), 0);
+    } else {
+        for (std::size_t k = 0; k < n; ++k) {
+            signal[k] = noise_[at] * peak / 1000;
+            at = at + 1 == kNoiseTable ? 0 : at + 1;
+        }
+    }
+    const std::vector<SimEcho> echoes = model_ ? model_(element, position) : testPieceEchoes(seed_, element, position);
+    const PulseShape& shape = pulseShape();
+    const std::int64_t delay = state.startDelay;
+    for (const SimEcho& echo : echoes) {
+        const std::int64_t centre = static_cast<std::int64_t>(echo.time) - delay;
+        const std::int64_t from = std::max<std::int64_t>(centre - kPulseHalfWidth, 0);
+        const std::int64_t to = std::min<std::int64_t>(centre + kPulseHalfWidth, static_cast<std::int64_t>(n) - 1);
+        for (std::int64_t k = from; k <= to; ++k) {
+            const std::int64_t value = static_cast<std::int64_t>(echo.amplitude)
+                * shape.q15[static_cast<std::size_t>(k - centre + kPulseHalfWidth)];
+            signal[static_cast<std::size_t>(k)] += static_cast<std::int32_t>(value / 32768);
+        }
+    }
+    for (std::size_t k = 0; k < n; ++k)
+        samples[k] = static_cast<std::int16_t>(rectify(clampSample(signal[k]), state.rectifierMode));
+}
+
+SimBScan SimBoardAcquisition::makeBScan(
+    const SimDriverState& state, std::int64_t position, std::uint64_t sequence) const
+{
+    const SimBankFormat format = SimDriverCard::getFormat(state);
+    const auto slots = static_cast<std::uint32_t>(format.samplesPerSlot.size());
+    const GateSet gates(state);
+    SimBScan bScan;
+    bScan.samples.resize(slots);
+    bScan.gateWords.reserve(static_cast<std::size_t>(slots) * state.setsPerSlot);
+    for (std::uint32_t slot = 0; slot < slots; ++slot) {
+        std::vector<std::int16_t>& samples = bScan.samples[slot];
+        samples.resize(state.samples);
+        fillSamples(state, state.pingPong[slot].element, position, sequence, slot, samples);
+        const std::vector<std::uint32_t> words = gates.evaluate(samples.data(), samples.size());
+        for (std::uint32_t set = 0; set < state.setsPerSlot; ++set)
+            bScan.gateWords.push_back(words);
+        if (state.signMagnitude != 0)
+            for (auto& value : samples)
+                value = toSignMagnitude(value);
+    }
+    bScan.trailer.assign(state.trailerWords, 0);
+    for (std::uint32_t w = 0; w < state.trailerWords && w < kDriverEncoders; ++w)
+        bScan.trailer[w] = static_cast<std::uint32_t>(state.encoders[w]);
+    return bScan;
+}
+
+} // namespace simboard
