@@ -50,13 +50,14 @@ void unlockCard(std::int32_t card)
 
 // Without a status register nobody acknowledges a bank: the one handed to
 // the previous download counts as taken, and the board hands over what it
-// holds, at least one B-scan, so that a download never meets an empty bank.
+// holds, at least one B-scan (unless a test turned that off), so that a
+// download never meets an empty bank.
 void takeBank(SimDriverCard& card, SimDriverState& state)
 {
     auto& banks = card.getBanks();
     if (state.handedOver && state.acknowledgeOnPrepare)
         banks.acknowledge();
-    if (!banks.getIsBankWaiting())
+    if (!banks.getIsBankWaiting() && state.bScanOnDemand)
         card.getAcquisition().ensureData();
     banks.handOver();
     state.handedOver = banks.getIsBankWaiting();

@@ -130,6 +130,11 @@ public:
     // Peak value of the noise on every sample (6 at start; 0 for none).
     void setNoise(std::int32_t peak);
 
+    // Starts over as at power-on: no motion, the virtual test piece, no
+    // hook, the noise at 6, the running number and the clock's and the
+    // encoder's progress toward the next B-scan at 0. The clock stays as set.
+    void restart();
+
     // The B-scan the board would make now for a state and position, as
     // running number `sequence`; for tests and benchmarks.
     SimBScan makeBScan(const SimDriverState& state, std::int64_t position, std::uint64_t sequence) const;
@@ -152,7 +157,7 @@ private:
     bool testClock_ = false;
     SimEchoModel model_;
     SimPulseHook hook_;
-    std::int32_t noisePeak_ = 6;
+    std::int32_t noisePeak_ = 6; // as restart sets it
     SimEncoderMotion motion_;
     bool motionRunning_ = true;
     std::array<std::int64_t, 4> motionRemainder_ {}; // millionths of a click

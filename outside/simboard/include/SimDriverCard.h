@@ -137,6 +137,7 @@ struct SIMBOARD_API SimDriverState {
     bool registerPresent = true; // false: the driver hands banks over itself before each download
     bool acknowledgeOnPrepare = true; // without a register: a new download takes the previous bank
     bool handedOver = false;
+    bool bScanOnDemand = true; // without a register: a download that finds no B-scan makes one
     bool downloadPrepared = false; // without a register: the bank was taken for the download under way
     std::uint32_t snapshotDownloads = 0; // calls before a snapshot bank's download
 
@@ -176,7 +177,8 @@ public:
     };
     // Applies edit to the state under the card lock.
     Change change(const std::function<void(SimDriverState&)>& edit);
-    // Sets the whole state and starts the banks over, whatever changed;
+    // Sets the whole state and starts the banks and the acquisition over
+    // (SimBoardAcquisition::restart), whatever changed;
     // false (nothing changed) when its format does not fit.
     bool reset(const SimDriverState& state);
 

@@ -16,6 +16,7 @@ namespace {
 constexpr std::int32_t kFullScale = 2047;
 constexpr std::int32_t kLowest = -2048;
 constexpr std::size_t kNoiseTable = 4096;
+constexpr std::int32_t kDefaultNoise = 6;
 constexpr unsigned kMovingEncoders = 4;
 constexpr unsigned kPulseCounter = 4;
 constexpr unsigned kReplyCounter = 5;
@@ -323,6 +324,21 @@ void SimBoardAcquisition::setNoise(std::int32_t peak)
 {
     CardLock lock(card_);
     noisePeak_ = std::clamp(peak, 0, 1000);
+}
+
+void SimBoardAcquisition::restart()
+{
+    CardLock lock(card_);
+    model_ = nullptr;
+    hook_ = nullptr;
+    noisePeak_ = kDefaultNoise;
+    motion_ = SimEncoderMotion {};
+    motionRunning_ = true;
+    motionRemainder_ = {};
+    rasterDirection_ = 1;
+    clockPhase_ = 0;
+    clickPhase_ = 0;
+    sequence_ = 0;
 }
 
 std::uint64_t SimBoardAcquisition::getBScanCount() const

@@ -95,6 +95,7 @@ bool SimDriverCard::reset(const SimDriverState& state)
     if (!banks_.setFormat(getFormat(state), state.bScansPerBank))
         return false;
     state_ = state;
+    acquisition_->restart();
     return true;
 }
 
