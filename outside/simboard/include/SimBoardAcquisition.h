@@ -136,12 +136,14 @@ public:
     void restart();
 
     // The B-scan the board would make now for a state and position, as
-    // running number `sequence`; for tests and benchmarks.
+    // running number `sequence` (under the card lock); for tests and
+    // benchmarks.
     SimBScan makeBScan(const SimDriverState& state, std::int64_t position, std::uint64_t sequence) const;
     // B-scans made so far.
     std::uint64_t getBScanCount() const;
 
 private:
+    void scaleNoise(std::int32_t peak);
     void clockThread();
     void stepClock(SimDriverState& state, std::uint64_t microseconds);
     void moveEncoder(SimDriverState& state, unsigned encoder, std::int32_t clicks);
@@ -151,13 +153,15 @@ private:
 
     SimDriverCard& card_;
     const std::uint64_t seed_;
-    std::vector<std::int16_t> noise_; // a table the A-scans take their noise from
+    std::vector<std::int16_t> noise_; // a table the A-scans take their noise from, at full peak
 
     // Guarded by the card lock.
     bool testClock_ = false;
     SimEchoModel model_;
     SimPulseHook hook_;
-    std::int32_t noisePeak_ = 6; // as restart sets it
+    std::int32_t noisePeak_ = 0;
+    std::vector<std::int16_t> scaledNoise_; // noise_ at noisePeak_
+    mutable std::vector<std::int32_t> signal_; // an A-scan before conversion
     SimEncoderMotion motion_;
     bool motionRunning_ = true;
     std::array<std::int64_t, 4> motionRemainder_ {}; // millionths of a click

@@ -50,20 +50,6 @@ std::int32_t clampSample(std::int32_t value)
     return std::clamp(value, kLowest, kFullScale);
 }
 
-std::int32_t rectify(std::int32_t value, std::uint32_t mode)
-{
-    switch (mode) {
-    case 1:
-        return std::min(std::abs(value), kFullScale);
-    case 2:
-        return std::max(value, 0);
-    case 3:
-        return std::min(std::max(-value, 0), kFullScale);
-    default:
-        return value;
-    }
-}
-
 std::int16_t toSignMagnitude(std::int16_t value)
 {
     return value >= 0 ? value : static_cast<std::int16_t>(0x8000 | static_cast<std::uint16_t>(-value));
@@ -109,6 +95,15 @@ SimBoardAcquisition::SimBoardAcquisition(SimDriverCard& card, std::uint64_t seed
     std::uint64_t state = seed_;
     for (auto& value : noise_)
         value = static_cast<std::int16_t>(static_cast<std::int32_t>(splitMix(state) % 2001) - 1000);
+    scaleNoise(kDefaultNoise);
+}
+
+void SimBoardAcquisition::scaleNoise(std::int32_t peak)
+{
+    noisePeak_ = std::clamp(peak, 0, 1000);
+    scaledNoise_.resize(kNoiseTable);
+    for (std::size_t k = 0; k < kNoiseTable; ++k)
+        scaledNoise_[k] = static_cast<std::int16_t>(noise_[k] * noisePeak_ / 1000);
 }
 
 SimBoardAcquisition::~SimBoardAcquisition()
@@ -323,7 +318,7 @@ void SimBoardAcquisition::setPulseHook(SimPulseHook hook)
 void SimBoardAcquisition::setNoise(std::int32_t peak)
 {
     CardLock lock(card_);
-    noisePeak_ = std::clamp(peak, 0, 1000);
+    scaleNoise(peak);
 }
 
 void SimBoardAcquisition::restart()
@@ -331,7 +326,7 @@ void SimBoardAcquisition::restart()
     CardLock lock(card_);
     model_ = nullptr;
     hook_ = nullptr;
-    noisePeak_ = kDefaultNoise;
+    scaleNoise(kDefaultNoise);
     motion_ = SimEncoderMotion {};
     motionRunning_ = true;
     motionRemainder_ = {};
@@ -355,14 +350,17 @@ void SimBoardAcquisition::fillSamples(const SimDriverState& state, std::uint32_t
     // and the slot, scaled to the peak.
     std::uint64_t pick = seed_ ^ (sequence * 0x9E3779B97F4A7C15ull) ^ (static_cast<std::uint64_t>(slot) << 48);
     std::size_t at = static_cast<std::size_t>(splitMix(pick) % kNoiseTable);
-    const std::int32_t peak = noisePeak_;
-    std::vector<std::int32_t> signal(n);
-    if (peak == 0) {
+    std::vector<std::int32_t>& signal = signal_;
+    signal.resize(n);
+    if (noisePeak_ == 0) {
         std::fill(signal.begin(), signal.end(), 0);
     } else {
-        for (std::size_t k = 0; k < n; ++k) {
-            signal[k] = noise_[at] * peak / 1000;
-            at = at + 1 == kNoiseTable ? 0 : at + 1;
+        for (std::size_t k = 0; k < n;) {
+            const std::size_t run = std::min(n - k, kNoiseTable - at);
+            std::copy_n(scaledNoise_.begin() + static_cast<std::ptrdiff_t>(at), run,
+                signal.begin() + static_cast<std::ptrdiff_t>(k));
+            k += run;
+            at = 0;
         }
     }
     const std::vector<SimEcho> echoes = model_ ? model_(element, position) : testPieceEchoes(seed_, element, position);
@@ -378,13 +376,30 @@ void SimBoardAcquisition::fillSamples(const SimDriverState& state, std::uint32_t
             signal[static_cast<std::size_t>(k)] += static_cast<std::int32_t>(value / 32768);
         }
     }
-    for (std::size_t k = 0; k < n; ++k)
-        samples[k] = static_cast<std::int16_t>(rectify(clampSample(signal[k]), state.rectifierMode));
+    const auto convert = [&](auto rectifier) {
+        for (std::size_t k = 0; k < n; ++k)
+            samples[k] = static_cast<std::int16_t>(rectifier(clampSample(signal[k])));
+    };
+    switch (state.rectifierMode) {
+    case 1:
+        convert([](std::int32_t x) { return std::min(std::abs(x), kFullScale); });
+        break;
+    case 2:
+        convert([](std::int32_t x) { return std::max(x, 0); });
+        break;
+    case 3:
+        convert([](std::int32_t x) { return std::min(std::max(-x, 0), kFullScale); });
+        break;
+    default:
+        convert([](std::int32_t x) { return x; });
+        break;
+    }
 }
 
 SimBScan SimBoardAcquisition::makeBScan(
     const SimDriverState& state, std::int64_t position, std::uint64_t sequence) const
 {
+    CardLock lock(card_);
     const SimBankFormat format = SimDriverCard::getFormat(state);
     const auto slots = static_cast<std::uint32_t>(format.samplesPerSlot.size());
     const GateSet gates(state);
