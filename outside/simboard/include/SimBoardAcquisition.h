@@ -22,8 +22,12 @@
 // Samples are 12-bit (-2048 to 2047), one A-scan per slot; sample k lies at
 // the start delay plus k samples after the pulse. The rectifier (0 none,
 // 1 full wave, 2 positive half, 3 negative half) and sign-and-magnitude
-// coding are applied as the board does. The noise depends only on the seed,
-// the card, the B-scan's running number and the slot.
+// coding are applied as the board does. The noise is one of 64 stretches of
+// a table, picked by the seed, the card, the B-scan's running number and the
+// slot. An A-scan of the same echoes and stretch is encoded (with its CRC
+// word and gate words) once and kept, so that the board keeps up with a
+// download; the kept ones are dropped when the settings, the echo model or
+// the noise change.
 //
 // Gate words, one per enabled gate in ascending gate order: time in bits
 // 0-14, amplitude in bits 16-27, time valid bit 28, amplitude valid bit 29,
@@ -43,6 +47,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -148,8 +154,20 @@ private:
     void stepClock(SimDriverState& state, std::uint64_t microseconds);
     void moveEncoder(SimDriverState& state, unsigned encoder, std::int32_t clicks);
     bool fire(SimDriverState& state);
-    void fillSamples(const SimDriverState& state, std::uint32_t element, std::int64_t position, std::uint64_t sequence,
-        std::uint32_t slot, std::vector<std::int16_t>& samples) const;
+    std::size_t noiseStart(std::uint64_t sequence, std::uint32_t slot) const;
+    std::vector<SimEcho> echoesOf(std::uint32_t element, std::int64_t position) const;
+    void fillSamples(const SimDriverState& state, const std::vector<SimEcho>& echoes, std::size_t noiseAt,
+        std::vector<std::int16_t>& samples) const;
+    static std::vector<std::uint32_t> trailerOf(const SimDriverState& state);
+    // The B-scan as fire hands it to the banks: encoded A-scans from the cache.
+    void makeEncodedBScan(const SimDriverState& state, std::int64_t position, SimBScan& bScan);
+
+    // An A-scan as the board stores it (samples and CRC word) and its gate
+    // words; A-scans of the same echoes and noise stretch are made once.
+    struct CachedAScan {
+        std::vector<std::uint8_t> body;
+        std::vector<std::uint32_t> gateWords;
+    };
 
     SimDriverCard& card_;
     const std::uint64_t seed_;
@@ -170,6 +188,9 @@ private:
     std::uint64_t clickPhase_ = 0; // clicks toward the next B-scan, in 2^-bits
     std::uint64_t sequence_ = 0;
     SimBScan scratch_;
+    std::uint64_t cacheGeneration_ = 0; // changes with the echo model and the noise
+    std::vector<std::uint32_t> cacheSettings_; // what the cached A-scans depend on besides echoes and noise
+    std::map<std::vector<std::int32_t>, std::shared_ptr<const CachedAScan>> cache_;
 
     // The clock thread.
     std::mutex threadMutex_;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace simboard {
 
@@ -16,6 +17,8 @@ namespace {
 constexpr std::int32_t kFullScale = 2047;
 constexpr std::int32_t kLowest = -2048;
 constexpr std::size_t kNoiseTable = 4096;
+constexpr std::size_t kNoiseStretches = 64;
+constexpr std::size_t kCacheLimit = 4096; // encoded A-scans the board keeps
 constexpr std::int32_t kDefaultNoise = 6;
 constexpr unsigned kMovingEncoders = 4;
 constexpr unsigned kPulseCounter = 4;
@@ -100,6 +103,7 @@ SimBoardAcquisition::SimBoardAcquisition(SimDriverCard& card, std::uint64_t seed
 
 void SimBoardAcquisition::scaleNoise(std::int32_t peak)
 {
+    ++cacheGeneration_;
     noisePeak_ = std::clamp(peak, 0, 1000);
     scaledNoise_.resize(kNoiseTable);
     for (std::size_t k = 0; k < kNoiseTable; ++k)
@@ -258,7 +262,7 @@ bool SimBoardAcquisition::fire(SimDriverState& state)
     const std::int64_t position = state.triggerSelect == 2
         ? state.encoders[std::min<std::uint32_t>(state.encoderSelect, kDriverEncoders - 1)]
         : static_cast<std::int64_t>(sequence_);
-    scratch_ = makeBScan(state, position, sequence_);
+    makeEncodedBScan(state, position, scratch_);
     ++sequence_;
     return card_.getBanks().trigger(scratch_);
 }
@@ -307,6 +311,7 @@ void SimBoardAcquisition::setEchoModel(SimEchoModel model)
 {
     CardLock lock(card_);
     model_ = std::move(model);
+    ++cacheGeneration_;
 }
 
 void SimBoardAcquisition::setPulseHook(SimPulseHook hook)
@@ -325,6 +330,7 @@ void SimBoardAcquisition::restart()
 {
     CardLock lock(card_);
     model_ = nullptr;
+    ++cacheGeneration_;
     hook_ = nullptr;
     scaleNoise(kDefaultNoise);
     motion_ = SimEncoderMotion {};
@@ -342,14 +348,25 @@ std::uint64_t SimBoardAcquisition::getBScanCount() const
     return sequence_;
 }
 
-void SimBoardAcquisition::fillSamples(const SimDriverState& state, std::uint32_t element, std::int64_t position,
-    std::uint64_t sequence, std::uint32_t slot, std::vector<std::int16_t>& samples) const
+std::size_t SimBoardAcquisition::noiseStart(std::uint64_t sequence, std::uint32_t slot) const
+{
+    // One of a few stretches of the noise table, picked by the seed, the
+    // B-scan and the slot: A-scans of the same echoes and stretch are alike,
+    // which the board's cache of encoded A-scans relies on.
+    std::uint64_t pick = seed_ ^ (sequence * 0x9E3779B97F4A7C15ull) ^ (static_cast<std::uint64_t>(slot) << 48);
+    return static_cast<std::size_t>(splitMix(pick) % kNoiseStretches) * (kNoiseTable / kNoiseStretches);
+}
+
+std::vector<SimEcho> SimBoardAcquisition::echoesOf(std::uint32_t element, std::int64_t position) const
+{
+    return model_ ? model_(element, position) : testPieceEchoes(seed_, element, position);
+}
+
+void SimBoardAcquisition::fillSamples(const SimDriverState& state, const std::vector<SimEcho>& echoes,
+    std::size_t noiseAt, std::vector<std::int16_t>& samples) const
 {
     const std::size_t n = samples.size();
-    // Noise: a stretch of the table that depends on the seed, the B-scan
-    // and the slot, scaled to the peak.
-    std::uint64_t pick = seed_ ^ (sequence * 0x9E3779B97F4A7C15ull) ^ (static_cast<std::uint64_t>(slot) << 48);
-    std::size_t at = static_cast<std::size_t>(splitMix(pick) % kNoiseTable);
+    std::size_t at = noiseAt;
     std::vector<std::int32_t>& signal = signal_;
     signal.resize(n);
     if (noisePeak_ == 0) {
@@ -363,7 +380,6 @@ void SimBoardAcquisition::fillSamples(const SimDriverState& state, std::uint32_t
             at = 0;
         }
     }
-    const std::vector<SimEcho> echoes = model_ ? model_(element, position) : testPieceEchoes(seed_, element, position);
     const PulseShape& shape = pulseShape();
     const std::int64_t delay = state.startDelay;
     for (const SimEcho& echo : echoes) {
@@ -409,7 +425,7 @@ SimBScan SimBoardAcquisition::makeBScan(
     for (std::uint32_t slot = 0; slot < slots; ++slot) {
         std::vector<std::int16_t>& samples = bScan.samples[slot];
         samples.resize(state.samples);
-        fillSamples(state, state.pingPong[slot].element, position, sequence, slot, samples);
+        fillSamples(state, echoesOf(state.pingPong[slot].element, position), noiseStart(sequence, slot), samples);
         const std::vector<std::uint32_t> words = gates.evaluate(samples.data(), samples.size());
         for (std::uint32_t set = 0; set < state.setsPerSlot; ++set)
             bScan.gateWords.push_back(words);
@@ -417,10 +433,71 @@ SimBScan SimBoardAcquisition::makeBScan(
             for (auto& value : samples)
                 value = toSignMagnitude(value);
     }
-    bScan.trailer.assign(state.trailerWords, 0);
-    for (std::uint32_t w = 0; w < state.trailerWords && w < kDriverEncoders; ++w)
-        bScan.trailer[w] = static_cast<std::uint32_t>(state.encoders[w]);
+    bScan.trailer = trailerOf(state);
     return bScan;
+}
+
+std::vector<std::uint32_t> SimBoardAcquisition::trailerOf(const SimDriverState& state)
+{
+    std::vector<std::uint32_t> trailer(state.trailerWords, 0);
+    for (std::uint32_t w = 0; w < state.trailerWords && w < kDriverEncoders; ++w)
+        trailer[w] = static_cast<std::uint32_t>(state.encoders[w]);
+    return trailer;
+}
+
+void SimBoardAcquisition::makeEncodedBScan(const SimDriverState& state, std::int64_t position, SimBScan& bScan)
+{
+    std::vector<std::uint32_t> settings { state.samples, state.startDelay, state.rectifierMode,
+        state.signMagnitude != 0 ? 1u : 0u, state.crcWords ? 1u : 0u, static_cast<std::uint32_t>(cacheGeneration_),
+        static_cast<std::uint32_t>(cacheGeneration_ >> 32) };
+    for (const SimGateRecord& gate : state.gates)
+        settings.insert(settings.end(), gate.begin(), gate.end());
+    if (settings != cacheSettings_ || cache_.size() > kCacheLimit) {
+        cache_.clear();
+        cacheSettings_ = std::move(settings);
+    }
+    const auto slots = std::min<std::uint32_t>(state.aScansPerBScan, kDriverSlots);
+    std::optional<GateSet> gates;
+    bScan.samples.clear();
+    bScan.bodies.resize(slots);
+    bScan.gateWords.clear();
+    std::vector<std::int32_t> key;
+    for (std::uint32_t slot = 0; slot < slots; ++slot) {
+        const std::vector<SimEcho> echoes = echoesOf(state.pingPong[slot].element, position);
+        const std::size_t noiseAt = noiseStart(sequence_, slot);
+        key.assign(1, static_cast<std::int32_t>(noiseAt));
+        for (const SimEcho& echo : echoes) {
+            key.push_back(echo.time);
+            key.push_back(echo.amplitude);
+        }
+        std::shared_ptr<const CachedAScan>& entry = cache_[key];
+        if (!entry) {
+            if (!gates)
+                gates.emplace(state);
+            auto made = std::make_shared<CachedAScan>();
+            std::vector<std::int16_t> samples(state.samples);
+            fillSamples(state, echoes, noiseAt, samples);
+            made->gateWords = gates->evaluate(samples.data(), samples.size());
+            made->body.resize(samples.size() * 2 + (state.crcWords ? 4 : 0));
+            for (std::size_t k = 0; k < samples.size(); ++k) {
+                const auto raw
+                    = static_cast<std::uint16_t>(state.signMagnitude != 0 ? toSignMagnitude(samples[k]) : samples[k]);
+                made->body[2 * k] = static_cast<std::uint8_t>(raw);
+                made->body[2 * k + 1] = static_cast<std::uint8_t>(raw >> 8);
+            }
+            if (state.crcWords) {
+                const std::uint32_t crc = SimBoardBankLayout::boardCrc(made->body.data(), samples.size() * 2);
+                for (int i = 0; i < 4; ++i)
+                    made->body[samples.size() * 2 + static_cast<std::size_t>(i)]
+                        = static_cast<std::uint8_t>(crc >> (8 * i));
+            }
+            entry = std::move(made);
+        }
+        bScan.bodies[slot] = std::shared_ptr<const std::vector<std::uint8_t>>(entry, &entry->body);
+        for (std::uint32_t set = 0; set < state.setsPerSlot; ++set)
+            bScan.gateWords.push_back(entry->gateWords);
+    }
+    bScan.trailer = trailerOf(state);
 }
 
 } // namespace simboard

@@ -375,5 +375,16 @@ TEST_F(SimBoardAcquisition, TheTestPieceVariesWithPositionAndOneSeedGivesTheSame
     };
     const std::vector<std::uint8_t> first = run(kSeed);
     EXPECT_EQ(first, run(kSeed));
+
+    // The stored B-scans are the made ones, written by the plain writer.
+    const simboard::SimBoardBankLayout& layout = card->getBanks().getLayout();
+    SimBoard copy(1, simboard::SimBoardConfig {}, kSeed);
+    for (std::uint32_t b = 0; b < 10; ++b) {
+        const SimBScan made = acquisition->makeBScan(card->getState(), b, b);
+        ASSERT_TRUE(layout.writeAScanBScan(copy, 0, b, made.samples, made.trailer));
+    }
+    std::vector<std::uint8_t> written(first.size());
+    copy.readBytes(0, written.data(), static_cast<std::uint32_t>(written.size()));
+    EXPECT_EQ(first, written);
     EXPECT_NE(first, run(kSeed + 1)) << "the noise follows the seed";
 }
