@@ -209,8 +209,10 @@ TEST_F(SimBoardAcquisition, GateWordsOfTheRecordCarryTheEchoesOfTheEnabledWindow
 TEST_F(SimBoardAcquisition, ArmPulseCountersWaitForBothCallsAndFollowTheHook)
 {
     std::atomic<int> pulses { 0 };
-    acquisition().setPulseHook([&](unsigned, std::int32_t pulse) {
+    std::vector<std::uint64_t> times;
+    acquisition().setPulseHook([&](unsigned, std::int32_t pulse, std::uint64_t microseconds) {
         ++pulses;
+        times.push_back(microseconds);
         return pulse % 2 == 1; // the arm answers every other pulse
     });
     ASSERT_EQ(1, TN_SetTriggerSelect(0, 3));
@@ -236,6 +238,7 @@ TEST_F(SimBoardAcquisition, ArmPulseCountersWaitForBothCallsAndFollowTheHook)
     ASSERT_TRUE(pull());
     acquisition().advance(30);
     EXPECT_EQ(std::pair(3, 2), counters());
+    EXPECT_EQ((std::vector<std::uint64_t> { 310000, 320000, 330000 }), times) << "at 100 B-scans per second";
     ASSERT_TRUE(pull());
     ASSERT_EQ(3u, record.bScanCount);
     std::int32_t sent = 0, replies = 0;

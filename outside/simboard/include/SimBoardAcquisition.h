@@ -78,9 +78,10 @@ using SimEchoModel = std::function<std::vector<SimEcho>(std::uint32_t element, s
 inline constexpr std::int64_t kTestPiecePeriod = 200;
 SIMBOARD_API std::vector<SimEcho> testPieceEchoes(std::uint64_t seed, std::uint32_t element, std::int64_t position);
 
-// Answers sync pulse `pulse` (counter 4 after it was sent); true when the
-// arm replied.
-using SimPulseHook = std::function<bool(unsigned card, std::int32_t pulse)>;
+// Answers sync pulse `pulse` (counter 4 after it was sent), sent at
+// `microseconds` of the board's clock (test or real time since the card's
+// acquisition started over); true when the arm replied.
+using SimPulseHook = std::function<bool(unsigned card, std::int32_t pulse, std::uint64_t microseconds)>;
 
 struct SimEncoderMotion {
     enum class Kind {
@@ -185,6 +186,7 @@ private:
     std::array<std::int64_t, 4> motionRemainder_ {}; // millionths of a click
     std::int32_t rasterDirection_ = 1;
     std::uint64_t clockPhase_ = 0; // B-scans due, in millionths
+    std::uint64_t clockMicroseconds_ = 0; // the board's time
     std::uint64_t clickPhase_ = 0; // clicks toward the next B-scan, in 2^-bits
     std::uint64_t sequence_ = 0;
     SimBScan scratch_;

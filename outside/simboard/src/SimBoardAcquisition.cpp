@@ -197,6 +197,7 @@ void SimBoardAcquisition::clockThread()
 
 void SimBoardAcquisition::stepClock(SimDriverState& state, std::uint64_t microseconds)
 {
+    clockMicroseconds_ += microseconds;
     if (motionRunning_ && motion_.kind != SimEncoderMotion::Kind::Still) {
         const unsigned first = motion_.kind == SimEncoderMotion::Kind::Raster ? motion_.lineEncoder : 0;
         const unsigned last
@@ -256,7 +257,7 @@ bool SimBoardAcquisition::fire(SimDriverState& state)
 {
     if (state.syncPulseMode == 1 && state.encoders4And5ToIO == 1) {
         ++state.encoders[kPulseCounter];
-        if (hook_ && hook_(card_.getIndex(), state.encoders[kPulseCounter]))
+        if (hook_ && hook_(card_.getIndex(), state.encoders[kPulseCounter], clockMicroseconds_))
             ++state.encoders[kReplyCounter];
     }
     const std::int64_t position = state.triggerSelect == 2
@@ -338,6 +339,7 @@ void SimBoardAcquisition::restart()
     motionRemainder_ = {};
     rasterDirection_ = 1;
     clockPhase_ = 0;
+    clockMicroseconds_ = 0;
     clickPhase_ = 0;
     sequence_ = 0;
 }

@@ -261,7 +261,7 @@ TEST_F(SimBoardAcquisition, SyncPulseCountersCountOnlyWithBothSwitchesAndTheHook
 {
     std::vector<std::int32_t> pulses;
     bool reply = true;
-    acquisition->setPulseHook([&](unsigned cardIndex, std::int32_t pulse) {
+    acquisition->setPulseHook([&](unsigned cardIndex, std::int32_t pulse, std::uint64_t) {
         EXPECT_EQ(0u, cardIndex);
         pulses.push_back(pulse);
         return reply;
