@@ -6,7 +6,8 @@
 // gate records, TCG, encoders, peripherals, and the driver's side of the
 // data collection link. The card's banks (the board's memory) follow the
 // state: samples, A-scans per B-scan, enabled gates, sets, CRC words, trailer
-// words and the bank size decide their format.
+// words and the bank size decide their format. The card's acquisition
+// (SimBoardAcquisition) makes B-scans from the state into the banks.
 //
 // Ownership: made and owned by SimBoardRegistry, one per board of the
 // current set; it lives until the process ends.
