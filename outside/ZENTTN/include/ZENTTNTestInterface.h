@@ -57,6 +57,18 @@ ZENTTN_API void addErrorLogLine(const std::string& line);
 // The water-pump button is held for the next `polls` reads of IO bank 0.
 ZENTTN_API void pressButton(std::int32_t card, std::uint32_t polls);
 
+// B-scans the board collects in a bank before it hands the bank over (and
+// so the most a download holds), kept within 1 to kMaxBScansPerDownload.
+inline constexpr std::uint32_t kMaxBScansPerDownload = 199;
+ZENTTN_API bool setBScansPerDownload(std::int32_t card, std::uint32_t bScans);
+
+// The board's own acquisition of a card (its clock, encoder motion, echo
+// model and pulse hook) is the card's: getCard(card)->getAcquisition().
+// Initialising a card starts its clock thread unless the test clock is on;
+// a card's state says whether initialisation starts the data collection
+// library with the status register and a thread per card (registerPresent,
+// as the program runs) or with downloads in the foreground.
+
 // The driver's state of a card; null when there is no such card.
 ZENTTN_API simboard::SimDriverCard* getCard(std::int32_t card);
 

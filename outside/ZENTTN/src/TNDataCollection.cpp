@@ -48,12 +48,33 @@ void unlockCard(std::int32_t card)
         c->unlock();
 }
 
+// Without a status register nobody acknowledges a bank: the one handed to
+// the previous download counts as taken, and the board hands over what it
+// holds, at least one B-scan (unless a test turned that off), so that a
+// download never meets an empty bank.
+void takeBank(SimDriverCard& card, SimDriverState& state)
+{
+    auto& banks = card.getBanks();
+    if (state.handedOver && state.acknowledgeOnPrepare)
+        banks.acknowledge();
+    if (!banks.getIsBankWaiting() && state.bScanOnDemand)
+        card.getAcquisition().ensureData();
+    banks.handOver();
+    state.handedOver = banks.getIsBankWaiting();
+}
+
 std::int32_t getBankBScanCount(std::int32_t card, std::int32_t* count)
 {
     SimDriverCard* c = cardOf(card);
     if (c == nullptr || count == nullptr)
         return fail(c == nullptr ? TN_InvalidCardIndex : TN_NullPointer);
-    *count = static_cast<std::int32_t>(c->getBanks().getWaitingBScanCount());
+    c->modify([&](SimDriverState& state) {
+        // A snapshot's download asks for the count without preparing it.
+        if (!state.registerPresent && !state.downloadPrepared)
+            takeBank(*c, state);
+        state.downloadPrepared = false;
+        *count = static_cast<std::int32_t>(c->getBanks().getWaitingBScanCount());
+    });
     return 1;
 }
 
@@ -107,14 +128,18 @@ std::int32_t prepareDownload(std::int32_t card, std::int32_t*)
         ++state.prepareCalls;
         if (state.registerPresent)
             return;
-        // Without a status register nobody acknowledges a bank: the one
-        // handed to the previous download counts as taken.
-        auto& banks = c->getBanks();
-        if (state.handedOver && state.acknowledgeOnPrepare)
-            banks.acknowledge();
-        banks.handOver();
-        state.handedOver = banks.getIsBankWaiting();
+        takeBank(*c, state);
+        state.downloadPrepared = true;
     });
+    return 1;
+}
+
+std::int32_t beforeSnapshotDownload(std::int32_t card)
+{
+    SimDriverCard* c = cardOf(card);
+    if (c == nullptr)
+        return fail(TN_InvalidCardIndex);
+    c->modify([](SimDriverState& state) { ++state.snapshotDownloads; });
     return 1;
 }
 
@@ -302,6 +327,7 @@ DCConfiguration makeDataCollectionConfiguration(std::int32_t cards, bool boardPr
     c.lock = &lockCard;
     c.unlock = &unlockCard;
     c.getBankBScanCount = &getBankBScanCount;
+    c.beforeSnapshotDownload = &beforeSnapshotDownload;
     c.getGateDataAddress = &bankAddress<true>;
     c.getAScanDataAddress = &bankAddress<false>;
     c.registerSettingsChanged = &registerSettingsChanged;

@@ -1,5 +1,6 @@
 // Encoders, triggers, B-scan rates and the peripherals, kept per card. The
-// encoders are counters here; the board moves them itself elsewhere.
+// board moves the encoders and makes the B-scans itself (the card's
+// acquisition); a forced trigger makes one at once.
 
 #include "TNCalls.h"
 #include "ZENTTN.h"
@@ -95,7 +96,12 @@ int32_t TN_SetSyncPulseMode(int32_t card, uint32_t mode)
 
 int32_t TN_SetForceBScanTrigger(int32_t card)
 {
-    return edit(__func__, card, { card }, true, [](SimDriverState& s) { ++s.forcedTriggers; });
+    return cardEntry(__func__, card, { card }, [](SimDriverCard& c) {
+        c.modify([](SimDriverState& s) { ++s.forcedTriggers; });
+        // A B-scan the board loses (both banks full) shows as data full.
+        c.getAcquisition().forceTrigger();
+        return true;
+    });
 }
 
 int32_t TN_AutoSetBScanRepetitionRate(int32_t card)

@@ -58,7 +58,12 @@ bool startDataCollection(Initialisation& init)
     for (std::int32_t card = 0; card < boards; ++card)
         if (!readyHardware(card))
             return false;
-    const DCConfiguration configuration = makeDataCollectionConfiguration(boards, true);
+    // The first card's driver says whether the board's status register is
+    // used (a collection thread per card) or downloads run in the foreground.
+    bool threaded = true;
+    if (simboard::SimDriverCard* first = getCard(0))
+        first->read([&](const simboard::SimDriverState& state) { threaded = state.registerPresent; });
+    const DCConfiguration configuration = makeDataCollectionConfiguration(boards, threaded);
     return DC_CollectInitialise(&configuration) == 1;
 }
 
@@ -81,6 +86,14 @@ void pressButton(std::int32_t card, std::uint32_t polls)
 {
     if (simboard::SimDriverCard* c = getCard(card))
         c->modify([&](simboard::SimDriverState& state) { state.buttonPressPolls = polls; });
+}
+
+bool setBScansPerDownload(std::int32_t card, std::uint32_t bScans)
+{
+    simboard::SimDriverCard* c = getCard(card);
+    return c != nullptr && program(*c, [&](simboard::SimDriverState& state) {
+        state.bScansPerBank = std::clamp<std::uint32_t>(bScans, 1, kMaxBScansPerDownload);
+    });
 }
 
 simboard::SimDriverCard* getCard(std::int32_t card)
@@ -127,6 +140,7 @@ int32_t TN_InitialiseNonSequenced(int32_t card)
         if (!step(8, startDataCollection(init)))
             return false;
         init.cards.insert(card);
+        getCard(card)->getAcquisition().start();
         return true;
     });
 }
@@ -138,6 +152,8 @@ int32_t TN_Uninitialise(int32_t card)
         std::lock_guard lock(init.mutex);
         if (init.cards.erase(card) == 0)
             return fail(TN_NotInitialised);
+        if (simboard::SimDriverCard* c = getCard(card))
+            c->getAcquisition().stop();
         if (init.cards.empty())
             return DC_CollectUninitialise() == 1;
         return true;

@@ -40,6 +40,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(zenttn::getCard(0)->reset(simboard::SimDriverState {}));
+        // The board makes B-scans only when the tests say so.
+        zenttn::getCard(0)->getAcquisition().setTestClock(true);
         zenttn::clearFailures();
         std::lock_guard lock(g_reportsMutex);
         g_reports.clear();

@@ -78,6 +78,7 @@ public:
 
     unsigned getIndex() const { return index_; }
     const SimBoardConfig& getConfig() const { return config_; }
+    std::uint64_t getSeed() const { return seed_; }
     bool getIsVisibleTo(SdkGeneration generation) const { return (config_.visibleTo & sdkBit(generation)) != 0; }
 
     // Device open count, as the SDK's open and close calls keep it.
@@ -140,6 +141,7 @@ private:
 
     const unsigned index_;
     const SimBoardConfig config_;
+    const std::uint64_t seed_;
     const std::uint64_t busAddress_;
     std::unique_ptr<std::uint8_t[]> window_;
     std::unique_ptr<std::uint8_t[]> commonBuffer_;

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace simboard {
@@ -72,6 +73,13 @@ public:
     // trailer words (missing words are 0). False when it does not fit.
     bool writeAScanBScan(SimBoard& board, std::uint32_t base, std::uint32_t bScan,
         const std::vector<std::vector<std::int16_t>>& samples, const std::vector<std::uint32_t>& trailer) const;
+
+    // Likewise from bodies already encoded, each the slot's samples' bytes
+    // followed by its CRC word (with CRC words on); a body of another size
+    // (or a missing one) is written as zeros with a CRC word of zeros.
+    bool writeAScanBodies(SimBoard& board, std::uint32_t base, std::uint32_t bScan,
+        const std::vector<std::shared_ptr<const std::vector<std::uint8_t>>>& bodies,
+        const std::vector<std::uint32_t>& trailer) const;
 
     // Writes B-scan `bScan` of a bank whose gate data starts at `base`:
     // set headers, gateWords[set running number] (missing words are 0), the

@@ -41,6 +41,7 @@
 #include "SimBoardExport.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -58,6 +59,9 @@ struct SimBankConfig {
 // One B-scan as a trigger acquires it.
 struct SimBScan {
     std::vector<std::vector<std::int16_t>> samples; // per slot
+    // In place of samples when not empty: each slot's body as the board
+    // stores it (the samples' bytes and, with CRC words on, the CRC word).
+    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> bodies;
     std::vector<std::vector<std::uint32_t>> gateWords; // per set, by running number
     std::vector<std::uint32_t> trailer;
 };

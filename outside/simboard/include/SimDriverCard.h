@@ -6,7 +6,8 @@
 // gate records, TCG, encoders, peripherals, and the driver's side of the
 // data collection link. The card's banks (the board's memory) follow the
 // state: samples, A-scans per B-scan, enabled gates, sets, CRC words, trailer
-// words and the bank size decide their format.
+// words and the bank size decide their format. The card's acquisition
+// (SimBoardAcquisition) makes B-scans from the state into the banks.
 //
 // Ownership: made and owned by SimBoardRegistry, one per board of the
 // current set; it lives until the process ends.
@@ -14,12 +15,14 @@
 // by the card lock (the banks' recursive lock), which lock/unlock also take.
 
 #include "SimBoard.h"
+#include "SimBoardAcquisition.h"
 #include "SimBoardBanks.h"
 #include "SimBoardExport.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace simboard {
@@ -135,6 +138,9 @@ struct SIMBOARD_API SimDriverState {
     bool registerPresent = true; // false: the driver hands banks over itself before each download
     bool acknowledgeOnPrepare = true; // without a register: a new download takes the previous bank
     bool handedOver = false;
+    bool bScanOnDemand = true; // without a register: a download that finds no B-scan makes one
+    bool downloadPrepared = false; // without a register: the bank was taken for the download under way
+    std::uint32_t snapshotDownloads = 0; // calls before a snapshot bank's download
 
     bool operator==(const SimDriverState&) const = default;
 };
@@ -142,12 +148,15 @@ struct SIMBOARD_API SimDriverState {
 class SIMBOARD_API SimDriverCard {
 public:
     explicit SimDriverCard(SimBoard& board);
+    ~SimDriverCard();
     SimDriverCard(const SimDriverCard&) = delete;
     SimDriverCard& operator=(const SimDriverCard&) = delete;
 
     unsigned getIndex() const { return board_.getIndex(); }
     SimBoard& getBoard() { return board_; }
     SimBoardBanks& getBanks() { return banks_; }
+    // What the board acquires on its own, following this state.
+    SimBoardAcquisition& getAcquisition() { return *acquisition_; }
 
     // The card lock (the banks' lock): recursive.
     void lock() { banks_.lock(); }
@@ -169,7 +178,8 @@ public:
     };
     // Applies edit to the state under the card lock.
     Change change(const std::function<void(SimDriverState&)>& edit);
-    // Sets the whole state and starts the banks over, whatever changed;
+    // Sets the whole state and starts the banks and the acquisition over
+    // (SimBoardAcquisition::restart), whatever changed;
     // false (nothing changed) when its format does not fit.
     bool reset(const SimDriverState& state);
 
@@ -185,6 +195,7 @@ private:
     SimBoard& board_;
     SimDriverState state_;
     mutable SimBoardBanks banks_; // its lock guards state_ too
+    std::unique_ptr<SimBoardAcquisition> acquisition_;
 };
 
 } // namespace simboard

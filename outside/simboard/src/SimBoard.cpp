@@ -1,5 +1,7 @@
 #include "SimBoard.h"
 
+#include "SimBoardRandom.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,16 +15,6 @@ constexpr std::uint64_t kBusAddressBase = 0x10000000;
 constexpr std::uint64_t kBusAddressStride = 0x01000000;
 constexpr std::uint32_t kMaxCommonBuffer = 0x01000000;
 constexpr std::size_t kDmaLogLimit = 4096;
-
-// A small, well-defined generator, so that the board's power-on memory is
-// the same for a seed on every platform and library version.
-std::uint64_t splitMix(std::uint64_t& state)
-{
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
 
 void putWord(std::uint8_t* at, std::uint32_t value)
 {
@@ -48,6 +40,7 @@ SimBoard::SimBoard(unsigned index, const SimBoardConfig& config, std::uint64_t s
         c.commonBufferSize = std::clamp<std::uint32_t>(c.commonBufferSize, 4, kMaxCommonBuffer);
         return c;
     }())
+    , seed_(seed)
     , busAddress_(kBusAddressBase + kBusAddressStride * index)
     , window_(new std::uint8_t[config_.windowSize])
     , commonBuffer_(new std::uint8_t[config_.commonBufferSize]())

@@ -1,5 +1,6 @@
 #include "SimBoardBankLayout.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -13,16 +14,29 @@ void appendWord(std::vector<std::uint8_t>& bytes, std::uint32_t value)
         bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-std::array<std::uint32_t, 256> makeCrcTable()
-{
-    std::array<std::uint32_t, 256> table {};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i << 24;
-        for (int bit = 0; bit < 8; ++bit)
-            c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
-        table[i] = c;
+// Tables of the CRC taken eight bytes at a time: table k gives the CRC of a
+// byte followed by k zero bytes.
+struct CrcTables {
+    std::array<std::array<std::uint32_t, 256>, 8> t {};
+
+    CrcTables()
+    {
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i << 24;
+            for (int bit = 0; bit < 8; ++bit)
+                c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
+            t[0][i] = c;
+        }
+        for (std::size_t k = 1; k < t.size(); ++k)
+            for (std::uint32_t i = 0; i < 256; ++i)
+                t[k][i] = (t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 24];
     }
-    return table;
+};
+
+std::uint32_t bigEndianWord(const std::uint8_t* bytes)
+{
+    return (static_cast<std::uint32_t>(bytes[0]) << 24) | (static_cast<std::uint32_t>(bytes[1]) << 16)
+        | (static_cast<std::uint32_t>(bytes[2]) << 8) | bytes[3];
 }
 
 } // namespace
@@ -80,10 +94,18 @@ std::uint32_t SimBoardBankLayout::getGateBlockSize() const
 
 std::uint32_t SimBoardBankLayout::boardCrc(const std::uint8_t* bytes, std::size_t count)
 {
-    static const std::array<std::uint32_t, 256> table = makeCrcTable();
+    static const CrcTables tables;
+    const auto& t = tables.t;
     std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < count; ++i)
-        crc = (crc << 8) ^ table[((crc >> 24) ^ bytes[i]) & 0xFF];
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const std::uint32_t high = crc ^ bigEndianWord(bytes + i);
+        const std::uint32_t low = bigEndianWord(bytes + i + 4);
+        crc = t[7][high >> 24] ^ t[6][(high >> 16) & 0xFF] ^ t[5][(high >> 8) & 0xFF] ^ t[4][high & 0xFF]
+            ^ t[3][low >> 24] ^ t[2][(low >> 16) & 0xFF] ^ t[1][(low >> 8) & 0xFF] ^ t[0][low & 0xFF];
+    }
+    for (; i < count; ++i)
+        crc = (crc << 8) ^ t[0][((crc >> 24) ^ bytes[i]) & 0xFF];
     return ~crc;
 }
 
@@ -96,14 +118,15 @@ bool SimBoardBankLayout::writeAScanBScan(SimBoard& board, std::uint32_t base, st
         appendWord(block, kAScanHeaderBase + slot);
         const std::size_t bodyStart = block.size();
         const std::uint32_t count = format_.samplesPerSlot[slot];
-        for (std::uint32_t k = 0; k < count; ++k) {
-            const std::int16_t value = (slot < samples.size() && k < samples[slot].size()) ? samples[slot][k] : 0;
-            const auto raw = static_cast<std::uint16_t>(value);
-            block.push_back(static_cast<std::uint8_t>(raw));
-            if (format_.bytesPerSample > 1)
-                block.push_back(static_cast<std::uint8_t>(raw >> 8));
-            for (std::uint32_t extra = 2; extra < format_.bytesPerSample; ++extra)
-                block.push_back(0);
+        const std::uint32_t width = format_.bytesPerSample;
+        block.resize(bodyStart + static_cast<std::size_t>(count) * width, 0);
+        std::uint8_t* body = block.data() + bodyStart;
+        const std::size_t given = slot < samples.size() ? std::min<std::size_t>(samples[slot].size(), count) : 0;
+        for (std::size_t k = 0; k < given; ++k) {
+            const auto raw = static_cast<std::uint16_t>(samples[slot][k]);
+            body[k * width] = static_cast<std::uint8_t>(raw);
+            if (width > 1)
+                body[k * width + 1] = static_cast<std::uint8_t>(raw >> 8);
         }
         if (format_.crcWords)
             appendWord(block, crc_(block.data() + bodyStart, block.size() - bodyStart));
@@ -117,6 +140,36 @@ bool SimBoardBankLayout::writeAScanBScan(SimBoard& board, std::uint32_t base, st
     if (at > 0xFFFFFFFFu)
         return false;
     return board.writeBytes(static_cast<std::uint32_t>(at), block.data(), static_cast<std::uint32_t>(block.size()));
+}
+
+bool SimBoardBankLayout::writeAScanBodies(SimBoard& board, std::uint32_t base, std::uint32_t bScan,
+    const std::vector<std::shared_ptr<const std::vector<std::uint8_t>>>& bodies,
+    const std::vector<std::uint32_t>& trailer) const
+{
+    const std::uint64_t at = static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(bScan) * aScanBlockSize_;
+    if (at + aScanBlockSize_ > board.getWindowSize())
+        return false;
+    // Straight into the window: the bodies are most of the block.
+    auto start = static_cast<std::uint32_t>(at);
+    const std::uint32_t crcBytes = format_.crcWords ? 4 : 0;
+    std::vector<std::uint8_t> zeros;
+    for (std::uint32_t slot = 0; slot < getSlotCount(); ++slot) {
+        const std::uint32_t size = getAScanBodySize(slot) + crcBytes;
+        board.writeWord(start + aScanOffsets_[slot] - 4, kAScanHeaderBase + slot);
+        const std::vector<std::uint8_t>* body = slot < bodies.size() ? bodies[slot].get() : nullptr;
+        if (body == nullptr || body->size() != size) {
+            zeros.assign(size, 0);
+            body = &zeros;
+        }
+        board.writeBytes(start + aScanOffsets_[slot], body->data(), size);
+    }
+    std::vector<std::uint8_t> tail;
+    if (format_.crcWords)
+        appendWord(tail, 0);
+    for (std::uint32_t w = 0; w < format_.trailerWords; ++w)
+        appendWord(tail, w < trailer.size() ? trailer[w] : 0);
+    return board.writeBytes(start + aScanBlockSize_ - static_cast<std::uint32_t>(tail.size()), tail.data(),
+        static_cast<std::uint32_t>(tail.size()));
 }
 
 bool SimBoardBankLayout::writeGateBScan(SimBoard& board, std::uint32_t base, std::uint32_t bScan,

@@ -164,7 +164,10 @@ bool SimBoardBanks::trigger(const SimBScan& bScan)
         ++counts_.lostBScans;
         kept = false;
     } else {
-        layout_.writeAScanBScan(board_, getAScanDataAddress(filling_), fillCount_, bScan.samples, bScan.trailer);
+        if (bScan.bodies.empty())
+            layout_.writeAScanBScan(board_, getAScanDataAddress(filling_), fillCount_, bScan.samples, bScan.trailer);
+        else
+            layout_.writeAScanBodies(board_, getAScanDataAddress(filling_), fillCount_, bScan.bodies, bScan.trailer);
         layout_.writeGateBScan(board_, getGateDataAddress(filling_), fillCount_, bScan.gateWords, bScan.trailer);
         ++fillCount_;
         if (fillCount_ == config_.bScansPerBank)

@@ -20,20 +20,7 @@ SimBankConfig bankConfig(unsigned card, const SimDriverState& state)
 }
 
 // Holds the card lock for a scope.
-class CardLock {
-public:
-    explicit CardLock(SimBoardBanks& banks)
-        : banks_(banks)
-    {
-        banks_.lock();
-    }
-    ~CardLock() { banks_.unlock(); }
-    CardLock(const CardLock&) = delete;
-    CardLock& operator=(const CardLock&) = delete;
-
-private:
-    SimBoardBanks& banks_;
-};
+using CardLock = std::lock_guard<SimBoardBanks>;
 
 } // namespace
 
@@ -56,7 +43,13 @@ SimDriverState::SimDriverState()
 SimDriverCard::SimDriverCard(SimBoard& board)
     : board_(board)
     , banks_(board, bankConfig(board.getIndex(), state_))
+    , acquisition_(std::make_unique<SimBoardAcquisition>(*this, board.getSeed()))
 {
+}
+
+SimDriverCard::~SimDriverCard()
+{
+    acquisition_->stop();
 }
 
 SimDriverState SimDriverCard::getState() const
@@ -102,6 +95,7 @@ bool SimDriverCard::reset(const SimDriverState& state)
     if (!banks_.setFormat(getFormat(state), state.bScansPerBank))
         return false;
     state_ = state;
+    acquisition_->restart();
     return true;
 }
 

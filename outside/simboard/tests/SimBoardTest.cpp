@@ -277,4 +277,19 @@ TEST(SimBoardBankLayout, BoardCrcIsTheComplementOfMsbFirstCrc32)
     // CRC-32/MPEG-2 of "123456789" is 0x0376E6E7; the board stores its complement.
     const char* text = "123456789";
     EXPECT_EQ(~0x0376E6E7u, SimBoardBankLayout::boardCrc(reinterpret_cast<const std::uint8_t*>(text), 9));
+
+    // Long blocks of every length modulo 8 give what the bit by bit
+    // definition gives.
+    std::vector<std::uint8_t> bytes(1000);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 131 + (i >> 3));
+    for (std::size_t count = 992; count <= bytes.size(); ++count) {
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (std::size_t i = 0; i < count; ++i) {
+            crc ^= static_cast<std::uint32_t>(bytes[i]) << 24;
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+        }
+        EXPECT_EQ(~crc, SimBoardBankLayout::boardCrc(bytes.data(), count)) << count << " bytes";
+    }
 }

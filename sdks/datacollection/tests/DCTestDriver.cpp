@@ -75,6 +75,7 @@ TestDriver::TestDriver(int card, const DriverOptions& options)
     simboard::SimDriverState state;
     state.aScansPerBScan = options.slots;
     state.samples = options.samples;
+    state.bScanOnDemand = false; // the tests acquire every B-scan themselves
     for (std::uint32_t g = 0; g < simboard::kDriverGates; ++g) {
         state.gates[g][simboard::gateword::active] = g < options.gateWords ? 1 : 0;
         state.gates[g][simboard::gateword::peakMode] = options.peakMode ? 1 : 0;

@@ -1,0 +1,369 @@
+// The simulated board acquiring on its own behind the driver, read through
+// the data collection library: records in each trigger mode, in foreground
+// and threaded collection, gate words and encoder counters in the records,
+// the DMA rate and the snapshot path without a board.
+
+#include "ZENTTN.h"
+#include "ZENTTNTestInterface.h"
+
+#include "RawScanExtract.h"
+#include "ZENTDataCollection.h"
+#include "ZENTDataCollectionSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using simboard::SimDriverState;
+using simboard::SimEcho;
+
+constexpr std::uint32_t kSamples = 256;
+constexpr std::uint32_t kAScans = 4;
+
+class SimBoardAcquisition : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        card = zenttn::getCard(0);
+        ASSERT_NE(nullptr, card);
+        SimDriverState state;
+        state.samples = kSamples;
+        state.aScansPerBScan = kAScans;
+        state.bScansPerBank = 4;
+        ASSERT_TRUE(card->reset(state));
+        acquisition().setTestClock(true);
+        acquisition().setNoise(0);
+        acquisition().setEchoModel([](std::uint32_t element, std::int64_t) {
+            return std::vector<SimEcho> { { 60, 1500 }, { 150 + static_cast<std::int32_t>(element), 800 } };
+        });
+        zenttn::clearFailures();
+        ASSERT_EQ(1, RawScan_InitialiseRawScan(&record));
+    }
+    void TearDown() override
+    {
+        DC_FreeRawScanData(&record, 0);
+        RawScan_UninitialiseRawScan(&record);
+        TN_Uninitialise(0);
+        if (snapshot) {
+            EXPECT_EQ(1, DC_SnapshotUninitialise());
+        }
+        acquisition().setTestClock(true);
+    }
+
+    simboard::SimBoardAcquisition& acquisition() { return card->getAcquisition(); }
+    SimDriverState state() const { return card->getState(); }
+
+    void initialise(bool threaded)
+    {
+        card->modify([&](SimDriverState& s) { s.registerPresent = threaded; });
+        ASSERT_EQ(1, TN_InitialiseNonSequenced(0)) << std::hex << TN_GetLastError();
+        ASSERT_EQ(1, DC_AllocCardMemoryPools(0, 0));
+    }
+
+    // The next record: at once in the foreground, within a bounded wait
+    // when the collection thread brings it.
+    bool pull()
+    {
+        DC_FreeRawScanData(&record, 0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do {
+            if (DC_GetRawScan(0, &record) == 1)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } while (state().registerPresent && std::chrono::steady_clock::now() < end);
+        return false;
+    }
+
+    // The A-scan of a slot in the record's last B-scan.
+    std::vector<std::int16_t> lastAScan(std::uint32_t slot)
+    {
+        std::vector<std::int16_t> samples(kSamples);
+        EXPECT_EQ(1, RawScan_ExtractAScan(record.bScanCount - 1, slot, &record, samples.data(), kSamples))
+            << std::hex << TN_GetLastError();
+        return samples;
+    }
+
+    // What the echo model makes for the slot's element.
+    std::vector<std::int16_t> modelAScan(std::uint32_t slot)
+    {
+        return acquisition().makeBScan(state(), 0, 0).samples.at(slot);
+    }
+
+    simboard::SimDriverCard* card = nullptr;
+    RawScan record {};
+    bool snapshot = false; // the test started the snapshot mode itself
+};
+
+std::int32_t amplitudeOf(std::uint32_t word)
+{
+    return static_cast<std::int16_t>(static_cast<std::int16_t>((word >> 16) << 4) >> 4);
+}
+
+TEST_F(SimBoardAcquisition, EachForcedTriggerBringsARecordOfTheEchoModelInTheForeground)
+{
+    ASSERT_EQ(1, TN_SetPingPongSequenceElement(0, 7, 2, 2));
+    initialise(false);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(1, TN_SetForceBScanTrigger(0));
+        std::int32_t sampled = 0;
+        ASSERT_EQ(1, DC_GetIsSomeDataSampled(0, &sampled));
+        EXPECT_NE(0, sampled);
+        ASSERT_TRUE(pull()) << std::hex << TN_GetLastError();
+        EXPECT_EQ(1u, record.bScanCount);
+        for (std::uint32_t slot = 0; slot < kAScans; ++slot)
+            EXPECT_EQ(modelAScan(slot), lastAScan(slot)) << "slot " << slot;
+    }
+    EXPECT_EQ(1500, lastAScan(0)[60]);
+    EXPECT_EQ(800, lastAScan(2)[157]) << "the slot fires element 7";
+
+    // No trigger at all: the download still finds a B-scan, never an empty bank.
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(pull()) << std::hex << TN_GetLastError();
+        EXPECT_EQ(1u, record.bScanCount);
+    }
+}
+
+TEST_F(SimBoardAcquisition, SignAndMagnitudeSamplesComeBackAsTheModelMadeThem)
+{
+    ASSERT_EQ(1, TN_SetSignAndMagnitudeMode(0, 1));
+    initialise(false);
+    ASSERT_TRUE(pull()) << std::hex << TN_GetLastError();
+    card->modify([](SimDriverState& s) { s.signMagnitude = 0; });
+    const std::vector<std::int16_t> expected = modelAScan(1);
+    ASSERT_LT(*std::min_element(expected.begin(), expected.end()), 0);
+    EXPECT_EQ(expected, lastAScan(1));
+}
+
+TEST_F(SimBoardAcquisition, TheClockAndTheEncoderTriggerAsSet)
+{
+    ASSERT_TRUE(zenttn::setBScansPerDownload(0, 500));
+    EXPECT_EQ(zenttn::kMaxBScansPerDownload, state().bScansPerBank) << "records stay below 200 B-scans";
+    ASSERT_EQ(1, TN_SetTriggerSelect(0, 3));
+    ASSERT_EQ(1, TN_SetBScanRepetitionRate(0, 100));
+    initialise(false);
+    acquisition().advance(500);
+    ASSERT_TRUE(pull()) << std::hex << TN_GetLastError();
+    EXPECT_EQ(50u, record.bScanCount);
+    acquisition().advance(250);
+    ASSERT_TRUE(pull());
+    EXPECT_EQ(25u, record.bScanCount);
+
+    // Encoder 2 at 12.5 clicks per B-scan.
+    ASSERT_EQ(1, TN_SetTriggerSelect(0, 2));
+    ASSERT_EQ(1, TN_SetEncoderSelect(0, 2));
+    ASSERT_EQ(1, TN_SetNumberOfEncoderClicksPerBScan(0, 12));
+    ASSERT_EQ(1, TN_SetFractionalNumberOfEncoderClicksPerBScan(0, 1, 1));
+    acquisition().advance(1000);
+    acquisition().clickEncoder(2, 100);
+    ASSERT_TRUE(pull());
+    EXPECT_EQ(8u, record.bScanCount);
+    std::int32_t position = 0;
+    ASSERT_EQ(1, RawScan_ExtractEncoderValue(7, 2, &record, &position));
+    EXPECT_EQ(100, position) << "the eighth B-scan came with the hundredth click";
+    std::int32_t count = 0;
+    ASSERT_EQ(1, TN_GetEncoderOutput(0, 2, &count));
+    EXPECT_EQ(100, count);
+}
+
+TEST_F(SimBoardAcquisition, GateWordsOfTheRecordCarryTheEchoesOfTheEnabledWindows)
+{
+    std::uint32_t record2[18] = {};
+    ASSERT_EQ(1, TN_GetGate(0, 2, record2));
+    record2[1] = 120; // start
+    record2[2] = 200; // end
+    record2[3] = 400; // threshold
+    record2[8] = 1; // active
+    record2[9] = 15; // amplitude: the largest peak
+    record2[10] = 15;
+    record2[7] = 2; // depth: the peak's position
+    ASSERT_EQ(1, TN_AddGate(0, record2));
+    std::uint32_t record5[18] = {};
+    ASSERT_EQ(1, TN_GetGate(0, 5, record5));
+    record5[1] = 300;
+    record5[2] = 400;
+    record5[3] = 400;
+    record5[8] = 1;
+    ASSERT_EQ(1, TN_AddGate(0, record5));
+    initialise(false);
+    ASSERT_TRUE(pull()) << std::hex << TN_GetLastError();
+    for (std::uint32_t slot = 0; slot < kAScans; ++slot) {
+        std::uint32_t words[32] = {};
+        ASSERT_EQ(1, RawScan_ExtractGateValues(record.bScanCount - 1, slot, &record, words, 32))
+            << std::hex << TN_GetLastError();
+        EXPECT_EQ(2u, words[0] >> 30);
+        EXPECT_EQ(3u, (words[0] >> 28) & 3) << "an echo in gate 2's window";
+        EXPECT_EQ(150 + slot, words[0] & 0x7FFF);
+        EXPECT_EQ(800, amplitudeOf(words[0]));
+        EXPECT_EQ(2u, words[1] >> 30);
+        EXPECT_EQ(0u, (words[1] >> 28) & 3) << "gate 5's window holds no echo";
+        EXPECT_EQ(0u, words[2]) << "two enabled gates";
+    }
+}
+
+TEST_F(SimBoardAcquisition, ArmPulseCountersWaitForBothCallsAndFollowTheHook)
+{
+    std::atomic<int> pulses { 0 };
+    std::vector<std::uint64_t> times;
+    acquisition().setPulseHook([&](unsigned, std::int32_t pulse, std::uint64_t microseconds) {
+        ++pulses;
+        times.push_back(microseconds);
+        return pulse % 2 == 1; // the arm answers every other pulse
+    });
+    ASSERT_EQ(1, TN_SetTriggerSelect(0, 3));
+    ASSERT_TRUE(zenttn::setBScansPerDownload(0, 50));
+    initialise(false);
+    const auto counters = [&] {
+        std::int32_t sent = -1, replies = -1;
+        EXPECT_EQ(1, TN_GetEncoderOutput(0, 4, &sent));
+        EXPECT_EQ(1, TN_GetEncoderOutput(0, 5, &replies));
+        return std::pair { sent, replies };
+    };
+    acquisition().advance(100);
+    ASSERT_EQ(1, TN_SetSyncPulseMode(0, 1));
+    acquisition().advance(100);
+    EXPECT_EQ(std::pair(0, 0), counters());
+    ASSERT_EQ(1, TN_SetSyncPulseMode(0, 0));
+    ASSERT_EQ(1, TN_ConnectEncoderCounters4And5ToIO(0, 1));
+    acquisition().advance(100);
+    EXPECT_EQ(std::pair(0, 0), counters());
+    EXPECT_EQ(0, pulses.load());
+
+    ASSERT_EQ(1, TN_SetSyncPulseMode(0, 1));
+    ASSERT_TRUE(pull());
+    acquisition().advance(30);
+    EXPECT_EQ(std::pair(3, 2), counters());
+    EXPECT_EQ((std::vector<std::uint64_t> { 310000, 320000, 330000 }), times) << "at 100 B-scans per second";
+    ASSERT_TRUE(pull());
+    ASSERT_EQ(3u, record.bScanCount);
+    std::int32_t sent = 0, replies = 0;
+    ASSERT_EQ(1, RawScan_ExtractEncoderValue(2, 4, &record, &sent));
+    ASSERT_EQ(1, RawScan_ExtractEncoderValue(2, 5, &record, &replies));
+    EXPECT_EQ(3, sent);
+    EXPECT_EQ(2, replies);
+}
+
+TEST_F(SimBoardAcquisition, OneSeedGivesTheSameRecords)
+{
+    acquisition().setNoise(20);
+    acquisition().setEchoModel(nullptr); // the virtual test piece
+    ASSERT_EQ(1, TN_SetTriggerSelect(0, 3));
+    ASSERT_TRUE(zenttn::setBScansPerDownload(0, 10));
+    initialise(false);
+    const auto run = [&] {
+        std::vector<std::vector<std::int16_t>> aScans;
+        for (int download = 0; download < 3; ++download) {
+            acquisition().advance(100);
+            EXPECT_TRUE(pull());
+            for (std::uint32_t b = 0; b < record.bScanCount; ++b)
+                for (std::uint32_t slot = 0; slot < kAScans; ++slot) {
+                    std::vector<std::int16_t> samples(kSamples);
+                    RawScan_ExtractAScan(b, slot, &record, samples.data(), kSamples);
+                    aScans.push_back(samples);
+                }
+        }
+        return aScans;
+    };
+    const auto first = run();
+    ASSERT_EQ(30u * kAScans, first.size());
+    acquisition().restart();
+    acquisition().setNoise(20);
+    EXPECT_EQ(first, run());
+}
+
+TEST_F(SimBoardAcquisition, TheDmaRateIsWorkedOutAfterFiftyMebibytes)
+{
+    // 64 A-scans of 4096 samples: half a mebibyte a B-scan.
+    ASSERT_TRUE(zenttn::setBScansPerDownload(0, 3));
+    ASSERT_EQ(1, TN_SetNumberOfSamples(0, 4096));
+    ASSERT_EQ(1, TN_SetNumberOfAScansPerBScan(0, 64));
+    acquisition().setEchoModel(nullptr);
+    initialise(false);
+    ASSERT_EQ(1, DC_SetDoTimeAScanDMAs(0, 1));
+    std::int32_t rate = -1;
+    std::uint64_t bytes = 0;
+    while (bytes <= (50u << 20)) {
+        ASSERT_EQ(1, DC_GetAScanDMARate(0, &rate));
+        EXPECT_EQ(0, rate) << "after " << bytes << " bytes";
+        acquisition().forceTrigger();
+        acquisition().forceTrigger();
+        acquisition().forceTrigger();
+        ASSERT_TRUE(pull()) << std::hex << TN_GetLastError();
+        bytes += static_cast<std::uint64_t>(record.bScanCount) * 64 * 4096 * 2;
+    }
+    ASSERT_EQ(1, DC_GetAScanDMARate(0, &rate));
+    EXPECT_GT(rate, 0);
+}
+
+TEST_F(SimBoardAcquisition, TheSnapshotPathWithoutABoardCountsTheBankAndAsksTheDriverFirst)
+{
+    card->modify([](SimDriverState& s) { s.registerPresent = false; });
+    ASSERT_TRUE(zenttn::readyHardware(0));
+    const DCConfiguration configuration = zenttn::makeDataCollectionConfiguration(1, false);
+    ASSERT_NE(nullptr, configuration.beforeSnapshotDownload);
+    ASSERT_EQ(1, DC_SnapshotInitialise(&configuration)) << std::hex << DC_GetLastError();
+    snapshot = true;
+    ASSERT_EQ(1, TN_SetNumberOfSamples(0, 128)) << "the settings reach the snapshot banks";
+
+    acquisition().forceTrigger();
+    acquisition().forceTrigger();
+    std::int32_t count = -1;
+    ASSERT_EQ(1, DC_SwapSnapshotDataBank(0, &count)) << std::hex << DC_GetLastError();
+    EXPECT_EQ(2, count);
+    EXPECT_EQ(2, DC_ReturnNumberOfBScansInSnapshot(0));
+    EXPECT_EQ(1u, state().snapshotDownloads);
+
+    ASSERT_EQ(1, DC_SwapSnapshotDataBank(0, &count));
+    EXPECT_EQ(1, count) << "the board hands over at least one B-scan";
+    EXPECT_EQ(2u, state().snapshotDownloads);
+}
+
+TEST_F(SimBoardAcquisition, ThreadedCollectionRunsOnTheBoardsOwnClock)
+{
+    initialise(true);
+    // Free running: a forced trigger shows as sampled data, and asking for
+    // it early brings the record.
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(1, TN_SetForceBScanTrigger(0));
+        std::int32_t sampled = 0;
+        ASSERT_EQ(1, DC_GetIsSomeDataSampled(0, &sampled));
+        EXPECT_NE(0, sampled);
+        ASSERT_EQ(1, DC_SetRequestEarlySampleData(0)) << std::hex << TN_GetLastError();
+        ASSERT_TRUE(pull()) << std::hex << TN_GetLastError();
+        EXPECT_EQ(modelAScan(3), lastAScan(3));
+    }
+
+    // Clocked in real time while another thread drives the card.
+    ASSERT_EQ(1, TN_SetBScanRepetitionRate(0, 400));
+    ASSERT_EQ(1, TN_SetTriggerSelect(0, 3));
+    acquisition().setTestClock(false);
+    acquisition().start();
+    std::atomic<bool> done { false };
+    std::thread driver([&] {
+        for (std::uint32_t i = 0; !done.load(); ++i) {
+            TN_SetZeroOffset(0, static_cast<std::int32_t>(i));
+            std::uint32_t rate = 0;
+            TN_GetBScanRepetitionRate(0, &rate);
+            std::int32_t count = 0;
+            TN_GetEncoderOutput(0, 0, &count);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    std::uint32_t bScans = 0;
+    for (int n = 0; n < 10; ++n) {
+        ASSERT_TRUE(pull()) << std::hex << TN_GetLastError();
+        bScans += record.bScanCount;
+        EXPECT_EQ(modelAScan(0), lastAScan(0));
+    }
+    done.store(true);
+    driver.join();
+    acquisition().stop();
+    EXPECT_GE(bScans, 10u);
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+#pragma once
+
+// What a simulated board acquires on its own: B-scans made when the trigger
+// mode the driver programmed says so, with echoes of a virtual test piece in
+// the samples, the gate words the board's gate hardware computes from them
+// and the encoder counters in the trailer words, handed to the card's banks.
+//
+// Trigger modes (the driver's trigger select):
+//   1  free running: one B-scan per forced trigger;
+//   2  encoder: one B-scan every (whole + fraction / 2^bits) clicks of the
+//      selected encoder;
+//   3  external sync: B-scans on a clock at the B-scan repetition rate.
+// A forced trigger makes one B-scan in every mode.
+//
+// The clock is a test clock (advance) or real time (a clock thread between
+// start and stop). Encoder inputs 0 to 3 move by a scripted motion as the
+// clock runs, or by clicks a caller gives. Counter 4 counts the sync pulses
+// sent with each B-scan and counter 5 the replies, both only while the sync
+// pulse mode is 1 and counters 4 and 5 are connected to the IO; a pulse
+// hook answers each pulse (a simulated arm).
+//
+// Samples are 12-bit (-2048 to 2047), one A-scan per slot; sample k lies at
+// the start delay plus k samples after the pulse. The rectifier (0 none,
+// 1 full wave, 2 positive half, 3 negative half) and sign-and-magnitude
+// coding are applied as the board does. The noise is one of 64 stretches of
+// a table, picked by the seed, the card, the B-scan's running number and the
+// slot. An A-scan of the same echoes and stretch is encoded (with its CRC
+// word and gate words) once and kept, so that the board keeps up with a
+// download; the kept ones are dropped when the settings, the echo model or
+// the noise change.
+//
+// Gate words, one per enabled gate in ascending gate order: time in bits
+// 0-14, amplitude in bits 16-27, time valid bit 28, amplitude valid bit 29,
+// tag binary 10 in bits 30-31.
+//
+// Ownership: one per driver card, owned by it.
+// Threads: every member may be called from any thread; all state is guarded
+// by the card lock, which the clock thread takes for each step. The pulse
+// hook and the echo model run under the card lock: they may call the
+// driver (the lock is recursive) but must not wait for a thread that takes
+// it.
+
+#include "SimBoardBanks.h"
+#include "SimBoardExport.h"
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace simboard {
+
+class SimDriverCard;
+struct SimDriverState;
+
+// One echo: where its peak lies after the pulse, in samples, and its peak
+// value (full scale 2047; negative for an inverted echo).
+struct SimEcho {
+    std::int32_t time = 0;
+    std::int32_t amplitude = 0;
+
+    bool operator==(const SimEcho&) const = default;
+};
+
+// The echoes an element sees with the probe at a position (the selected
+// encoder's count in encoder mode, else the B-scan's running number).
+using SimEchoModel = std::function<std::vector<SimEcho>(std::uint32_t element, std::int64_t position)>;
+
+// The virtual test piece the board sees when no model is set: an interface
+// echo and a back-wall echo, and a flaw disc (its place depends on the seed)
+// whose echo lies between them and shadows the back wall. Positions repeat
+// every kTestPiecePeriod.
+inline constexpr std::int64_t kTestPiecePeriod = 200;
+SIMBOARD_API std::vector<SimEcho> testPieceEchoes(std::uint64_t seed, std::uint32_t element, std::int64_t position);
+
+// Answers sync pulse `pulse` (counter 4 after it was sent), sent at
+// `microseconds` of the board's clock (test or real time since the card's
+// acquisition started over); true when the arm replied.
+using SimPulseHook = std::function<bool(unsigned card, std::int32_t pulse, std::uint64_t microseconds)>;
+
+struct SimEncoderMotion {
+    enum class Kind {
+        Still,
+        Constant, // each of inputs 0 to 3 at its own rate
+        Raster, // the line encoder runs lineLength clicks forth and back; the step encoder steps at each end
+    };
+    Kind kind = Kind::Still;
+    std::array<double, 4> clicksPerSecond {}; // Constant; Raster: the line encoder's rate
+    unsigned lineEncoder = 0;
+    unsigned stepEncoder = 1;
+    std::int32_t lineLength = 0;
+    std::int32_t stepClicks = 0;
+};
+
+// The gate hardware's result for one enabled gate.
+SIMBOARD_API std::uint32_t makeGateWord(std::int32_t time, std::int32_t amplitude, bool timeValid, bool amplitudeValid);
+
+class SIMBOARD_API SimBoardAcquisition {
+public:
+    SimBoardAcquisition(SimDriverCard& card, std::uint64_t seed);
+    ~SimBoardAcquisition();
+    SimBoardAcquisition(const SimBoardAcquisition&) = delete;
+    SimBoardAcquisition& operator=(const SimBoardAcquisition&) = delete;
+
+    // The clock. With the test clock on, time moves only by advance; off
+    // (the default), the clock thread between start and stop follows real
+    // time. Turning the test clock on stops the thread.
+    void setTestClock(bool on);
+    bool getIsTestClock() const;
+    void advance(std::uint32_t milliseconds);
+    void start();
+    void stop();
+
+    // One B-scan now, whatever the mode; false when the board lost it (both
+    // banks full).
+    bool forceTrigger();
+    // Moves an encoder input by clicks (either sign); in encoder mode the
+    // selected input's clicks trigger B-scans.
+    void clickEncoder(unsigned encoder, std::int32_t clicks);
+    void setMotion(const SimEncoderMotion& motion);
+    // A motion runs only while running (true at start).
+    void setMotionRunning(bool running);
+
+    // For a download without the status register: when the filling bank
+    // holds nothing, one B-scan is made now, so that the bank handed over
+    // is never empty.
+    void ensureData();
+
+    // Null: the virtual test piece.
+    void setEchoModel(SimEchoModel model);
+    void setPulseHook(SimPulseHook hook);
+    // Peak value of the noise on every sample (6 at start; 0 for none).
+    void setNoise(std::int32_t peak);
+
+    // Starts over as at power-on: no motion, the virtual test piece, no
+    // hook, the noise at 6, the running number and the clock's and the
+    // encoder's progress toward the next B-scan at 0. The clock stays as set.
+    void restart();
+
+    // The B-scan the board would make now for a state and position, as
+    // running number `sequence` (under the card lock); for tests and
+    // benchmarks.
+    SimBScan makeBScan(const SimDriverState& state, std::int64_t position, std::uint64_t sequence) const;
+    // B-scans made so far.
+    std::uint64_t getBScanCount() const;
+
+private:
+    void scaleNoise(std::int32_t peak);
+    void clockThread();
+    void stepClock(SimDriverState& state, std::uint64_t microseconds);
+    void moveEncoder(SimDriverState& state, unsigned encoder, std::int32_t clicks);
+    bool fire(SimDriverState& state);
+    std::size_t noiseStart(std::uint64_t sequence, std::uint32_t slot) const;
+    std::vector<SimEcho> echoesOf(std::uint32_t element, std::int64_t position) const;
+    void fillSamples(const SimDriverState& state, const std::vector<SimEcho>& echoes, std::size_t noiseAt,
+        std::vector<std::int16_t>& samples) const;
+    static std::vector<std::uint32_t> trailerOf(const SimDriverState& state);
+    // The B-scan as fire hands it to the banks: encoded A-scans from the cache.
+    void makeEncodedBScan(const SimDriverState& state, std::int64_t position, SimBScan& bScan);
+
+    // An A-scan as the board stores it (samples and CRC word) and its gate
+    // words; A-scans of the same echoes and noise stretch are made once.
+    struct CachedAScan {
+        std::vector<std::uint8_t> body;
+        std::vector<std::uint32_t> gateWords;
+    };
+
+    SimDriverCard& card_;
+    const std::uint64_t seed_;
+    std::vector<std::int16_t> noise_; // a table the A-scans take their noise from, at full peak
+
+    // Guarded by the card lock.
+    bool testClock_ = false;
+    SimEchoModel model_;
+    SimPulseHook hook_;
+    std::int32_t noisePeak_ = 0;
+    std::vector<std::int16_t> scaledNoise_; // noise_ at noisePeak_
+    mutable std::vector<std::int32_t> signal_; // an A-scan before conversion
+    SimEncoderMotion motion_;
+    bool motionRunning_ = true;
+    std::array<std::int64_t, 4> motionRemainder_ {}; // millionths of a click
+    std::int32_t rasterDirection_ = 1;
+    std::uint64_t clockPhase_ = 0; // B-scans due, in millionths
+    std::uint64_t clockMicroseconds_ = 0; // the board's time
+    std::uint64_t clickPhase_ = 0; // clicks toward the next B-scan, in 2^-bits
+    std::uint64_t sequence_ = 0;
+    SimBScan scratch_;
+    std::uint64_t cacheGeneration_ = 0; // changes with the echo model and the noise
+    std::vector<std::uint32_t> cacheSettings_; // what the cached A-scans depend on besides echoes and noise
+    std::map<std::vector<std::int32_t>, std::shared_ptr<const CachedAScan>> cache_;
+
+    // The clock thread.
+    std::mutex threadMutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+} // namespace simboard

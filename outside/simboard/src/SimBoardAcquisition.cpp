@@ -1,0 +1,505 @@
+#include "SimBoardAcquisition.h"
+
+#include "SimBoardGates.h"
+#include "SimBoardRandom.h"
+#include "SimDriverCard.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+namespace simboard {
+
+namespace {
+
+constexpr std::int32_t kFullScale = 2047;
+constexpr std::int32_t kLowest = -2048;
+constexpr std::size_t kNoiseTable = 4096;
+constexpr std::size_t kNoiseStretches = 64;
+constexpr std::size_t kCacheLimit = 4096; // encoded A-scans the board keeps
+constexpr std::int32_t kDefaultNoise = 6;
+constexpr unsigned kMovingEncoders = 4;
+constexpr unsigned kPulseCounter = 4;
+constexpr unsigned kReplyCounter = 5;
+constexpr std::uint64_t kMillion = 1000000;
+constexpr auto kClockStep = std::chrono::milliseconds(2);
+
+// The transducer's pulse as the board samples it, in 1/32768 of the peak:
+// a few cycles of the centre frequency under a bell-shaped envelope.
+constexpr std::int32_t kPulseHalfWidth = 12;
+struct PulseShape {
+    std::array<std::int32_t, 2 * kPulseHalfWidth + 1> q15 {};
+    PulseShape()
+    {
+        const double pi = std::acos(-1.0);
+        for (std::int32_t d = -kPulseHalfWidth; d <= kPulseHalfWidth; ++d) {
+            const double x = d / 4.0;
+            q15[static_cast<std::size_t>(d + kPulseHalfWidth)]
+                = static_cast<std::int32_t>(std::lround(32768.0 * std::cos(2 * pi * d / 8.0) * std::exp(-x * x)));
+        }
+    }
+};
+
+const PulseShape& pulseShape()
+{
+    static const PulseShape shape;
+    return shape;
+}
+
+std::int32_t clampSample(std::int32_t value)
+{
+    return std::clamp(value, kLowest, kFullScale);
+}
+
+std::int16_t toSignMagnitude(std::int16_t value)
+{
+    return value >= 0 ? value : static_cast<std::int16_t>(0x8000 | static_cast<std::uint16_t>(-value));
+}
+
+// Holds the card lock for a scope.
+using CardLock = std::lock_guard<SimDriverCard>;
+
+} // namespace
+
+std::vector<SimEcho> testPieceEchoes(std::uint64_t seed, std::uint32_t element, std::int64_t position)
+{
+    constexpr std::int32_t interfaceTime = 60;
+    constexpr std::int32_t backWallTime = 360;
+    constexpr std::int64_t radius = 12;
+    std::uint64_t state = seed;
+    const std::uint64_t place = splitMix(state);
+    const std::int64_t centreU = 40 + static_cast<std::int64_t>(place % 120);
+    const std::int64_t centreV = 16 + static_cast<std::int64_t>((place >> 32) % 32);
+    const std::int64_t u = ((position % kTestPiecePeriod) + kTestPiecePeriod) % kTestPiecePeriod - centreU;
+    const std::int64_t v = static_cast<std::int64_t>(element) - centreV;
+    std::vector<SimEcho> echoes { SimEcho { interfaceTime, 1600 } };
+    if (u * u + v * v <= radius * radius) {
+        echoes.push_back(SimEcho { 210, 1200 });
+        echoes.push_back(SimEcho { backWallTime, 250 });
+    } else {
+        echoes.push_back(SimEcho { backWallTime, 1000 - static_cast<std::int32_t>(element % 8) * 20 });
+    }
+    return echoes;
+}
+
+std::uint32_t makeGateWord(std::int32_t time, std::int32_t amplitude, bool timeValid, bool amplitudeValid)
+{
+    return (static_cast<std::uint32_t>(time) & 0x7FFFu) | ((static_cast<std::uint32_t>(amplitude) & 0xFFFu) << 16)
+        | (timeValid ? 1u << 28 : 0u) | (amplitudeValid ? 1u << 29 : 0u) | (2u << 30);
+}
+
+SimBoardAcquisition::SimBoardAcquisition(SimDriverCard& card, std::uint64_t seed)
+    : card_(card)
+    , seed_(seed ^ (0x5A17000000000000ull + card.getIndex()))
+    , noise_(kNoiseTable)
+{
+    std::uint64_t state = seed_;
+    for (auto& value : noise_)
+        value = static_cast<std::int16_t>(static_cast<std::int32_t>(splitMix(state) % 2001) - 1000);
+    scaleNoise(kDefaultNoise);
+}
+
+void SimBoardAcquisition::scaleNoise(std::int32_t peak)
+{
+    ++cacheGeneration_;
+    noisePeak_ = std::clamp(peak, 0, 1000);
+    scaledNoise_.resize(kNoiseTable);
+    for (std::size_t k = 0; k < kNoiseTable; ++k)
+        scaledNoise_[k] = static_cast<std::int16_t>(noise_[k] * noisePeak_ / 1000);
+}
+
+SimBoardAcquisition::~SimBoardAcquisition()
+{
+    stop();
+}
+
+void SimBoardAcquisition::setTestClock(bool on)
+{
+    if (on)
+        stop();
+    CardLock lock(card_);
+    testClock_ = on;
+}
+
+bool SimBoardAcquisition::getIsTestClock() const
+{
+    CardLock lock(card_);
+    return testClock_;
+}
+
+void SimBoardAcquisition::advance(std::uint32_t milliseconds)
+{
+    CardLock lock(card_);
+    card_.modify([&](SimDriverState& state) {
+        // In steps of a millisecond, so that encoder motion and clocked
+        // B-scans interleave as they would in time.
+        for (std::uint32_t ms = 0; ms < milliseconds; ++ms)
+            stepClock(state, 1000);
+    });
+}
+
+void SimBoardAcquisition::start()
+{
+    {
+        CardLock lock(card_);
+        if (testClock_)
+            return;
+    }
+    std::lock_guard lock(threadMutex_);
+    if (thread_.joinable())
+        return;
+    stopping_ = false;
+    thread_ = std::thread([this] { clockThread(); });
+}
+
+void SimBoardAcquisition::stop()
+{
+    std::thread ending;
+    {
+        std::lock_guard lock(threadMutex_);
+        stopping_ = true;
+        ending = std::move(thread_);
+    }
+    wake_.notify_all();
+    if (ending.joinable())
+        ending.join();
+}
+
+void SimBoardAcquisition::clockThread()
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    std::unique_lock lock(threadMutex_);
+    while (!wake_.wait_for(lock, kClockStep, [this] { return stopping_; })) {
+        lock.unlock();
+        const Clock::time_point now = Clock::now();
+        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
+        last = now;
+        {
+            CardLock card(card_);
+            card_.modify([&](SimDriverState& state) {
+                // Steps of at most a millisecond; a long stall of the thread
+                // (a debugger) does not make a burst of more than a second.
+                std::uint64_t left
+                    = std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max<long long>(elapsed, 0)), kMillion);
+                while (left > 0) {
+                    const std::uint64_t step = std::min<std::uint64_t>(left, 1000);
+                    stepClock(state, step);
+                    left -= step;
+                }
+            });
+        }
+        lock.lock();
+    }
+}
+
+void SimBoardAcquisition::stepClock(SimDriverState& state, std::uint64_t microseconds)
+{
+    clockMicroseconds_ += microseconds;
+    if (motionRunning_ && motion_.kind != SimEncoderMotion::Kind::Still) {
+        const unsigned first = motion_.kind == SimEncoderMotion::Kind::Raster ? motion_.lineEncoder : 0;
+        const unsigned last
+            = motion_.kind == SimEncoderMotion::Kind::Raster ? motion_.lineEncoder + 1 : kMovingEncoders;
+        for (unsigned e = first; e < last && e < kMovingEncoders; ++e) {
+            // In millionths of a click, so that rates add up exactly.
+            motionRemainder_[e] += std::llround(motion_.clicksPerSecond[e] * static_cast<double>(microseconds));
+            std::int32_t clicks = static_cast<std::int32_t>(motionRemainder_[e] / static_cast<std::int64_t>(kMillion));
+            motionRemainder_[e] -= static_cast<std::int64_t>(clicks) * static_cast<std::int64_t>(kMillion);
+            if (motion_.kind == SimEncoderMotion::Kind::Raster) {
+                // One click at a time, turning and stepping at each end.
+                for (clicks = std::abs(clicks); clicks > 0; --clicks) {
+                    const std::int32_t at = state.encoders[e];
+                    if ((rasterDirection_ > 0 && at >= motion_.lineLength) || (rasterDirection_ < 0 && at <= 0)) {
+                        rasterDirection_ = -rasterDirection_;
+                        if (motion_.stepEncoder < kMovingEncoders)
+                            moveEncoder(state, motion_.stepEncoder, motion_.stepClicks);
+                    }
+                    moveEncoder(state, e, rasterDirection_);
+                }
+            } else if (clicks != 0) {
+                moveEncoder(state, e, clicks);
+            }
+        }
+    }
+    if (state.triggerSelect != 3)
+        return;
+    clockPhase_ += microseconds * std::max<std::uint32_t>(state.bScanRate, 1);
+    while (clockPhase_ >= kMillion) {
+        clockPhase_ -= kMillion;
+        fire(state);
+    }
+}
+
+void SimBoardAcquisition::moveEncoder(SimDriverState& state, unsigned encoder, std::int32_t clicks)
+{
+    if (encoder >= kMovingEncoders || clicks == 0)
+        return;
+    const bool counts = state.triggerSelect == 2 && encoder == state.encoderSelect;
+    const std::uint64_t bits = std::min<std::uint32_t>(state.clickFractionBits, 31);
+    const std::uint64_t period = (static_cast<std::uint64_t>(state.clicksPerBScan) << bits) + state.clickFraction;
+    const std::int32_t step = clicks > 0 ? 1 : -1;
+    for (std::int32_t n = 0; n != clicks; n += step) {
+        state.encoders[encoder] = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(state.encoders[encoder]) + static_cast<std::uint32_t>(step));
+        if (!counts || period == 0)
+            continue;
+        clickPhase_ += std::uint64_t { 1 } << bits;
+        while (clickPhase_ >= period) {
+            clickPhase_ -= period;
+            fire(state);
+        }
+    }
+}
+
+bool SimBoardAcquisition::fire(SimDriverState& state)
+{
+    if (state.syncPulseMode == 1 && state.encoders4And5ToIO == 1) {
+        ++state.encoders[kPulseCounter];
+        if (hook_ && hook_(card_.getIndex(), state.encoders[kPulseCounter], clockMicroseconds_))
+            ++state.encoders[kReplyCounter];
+    }
+    const std::int64_t position = state.triggerSelect == 2
+        ? state.encoders[std::min<std::uint32_t>(state.encoderSelect, kDriverEncoders - 1)]
+        : static_cast<std::int64_t>(sequence_);
+    makeEncodedBScan(state, position, scratch_);
+    ++sequence_;
+    return card_.getBanks().trigger(scratch_);
+}
+
+bool SimBoardAcquisition::forceTrigger()
+{
+    CardLock lock(card_);
+    bool kept = false;
+    card_.modify([&](SimDriverState& state) { kept = fire(state); });
+    return kept;
+}
+
+void SimBoardAcquisition::clickEncoder(unsigned encoder, std::int32_t clicks)
+{
+    CardLock lock(card_);
+    card_.modify([&](SimDriverState& state) {
+        if (encoder < kMovingEncoders)
+            moveEncoder(state, encoder, clicks);
+    });
+}
+
+void SimBoardAcquisition::setMotion(const SimEncoderMotion& motion)
+{
+    CardLock lock(card_);
+    motion_ = motion;
+    motionRemainder_ = {};
+    rasterDirection_ = 1;
+}
+
+void SimBoardAcquisition::setMotionRunning(bool running)
+{
+    CardLock lock(card_);
+    motionRunning_ = running;
+}
+
+void SimBoardAcquisition::ensureData()
+{
+    CardLock lock(card_);
+    SimBoardBanks& banks = card_.getBanks();
+    if (banks.getIsBankWaiting() || banks.getFillingBScanCount() > 0)
+        return;
+    card_.modify([&](SimDriverState& state) { fire(state); });
+}
+
+void SimBoardAcquisition::setEchoModel(SimEchoModel model)
+{
+    CardLock lock(card_);
+    model_ = std::move(model);
+    ++cacheGeneration_;
+}
+
+void SimBoardAcquisition::setPulseHook(SimPulseHook hook)
+{
+    CardLock lock(card_);
+    hook_ = std::move(hook);
+}
+
+void SimBoardAcquisition::setNoise(std::int32_t peak)
+{
+    CardLock lock(card_);
+    scaleNoise(peak);
+}
+
+void SimBoardAcquisition::restart()
+{
+    CardLock lock(card_);
+    model_ = nullptr;
+    ++cacheGeneration_;
+    hook_ = nullptr;
+    scaleNoise(kDefaultNoise);
+    motion_ = SimEncoderMotion {};
+    motionRunning_ = true;
+    motionRemainder_ = {};
+    rasterDirection_ = 1;
+    clockPhase_ = 0;
+    clockMicroseconds_ = 0;
+    clickPhase_ = 0;
+    sequence_ = 0;
+}
+
+std::uint64_t SimBoardAcquisition::getBScanCount() const
+{
+    CardLock lock(card_);
+    return sequence_;
+}
+
+std::size_t SimBoardAcquisition::noiseStart(std::uint64_t sequence, std::uint32_t slot) const
+{
+    // One of a few stretches of the noise table, picked by the seed, the
+    // B-scan and the slot: A-scans of the same echoes and stretch are alike,
+    // which the board's cache of encoded A-scans relies on.
+    std::uint64_t pick = seed_ ^ (sequence * 0x9E3779B97F4A7C15ull) ^ (static_cast<std::uint64_t>(slot) << 48);
+    return static_cast<std::size_t>(splitMix(pick) % kNoiseStretches) * (kNoiseTable / kNoiseStretches);
+}
+
+std::vector<SimEcho> SimBoardAcquisition::echoesOf(std::uint32_t element, std::int64_t position) const
+{
+    return model_ ? model_(element, position) : testPieceEchoes(seed_, element, position);
+}
+
+void SimBoardAcquisition::fillSamples(const SimDriverState& state, const std::vector<SimEcho>& echoes,
+    std::size_t noiseAt, std::vector<std::int16_t>& samples) const
+{
+    const std::size_t n = samples.size();
+    std::size_t at = noiseAt;
+    std::vector<std::int32_t>& signal = signal_;
+    signal.resize(n);
+    if (noisePeak_ == 0) {
+        std::fill(signal.begin(), signal.end(), 0);
+    } else {
+        for (std::size_t k = 0; k < n;) {
+            const std::size_t run = std::min(n - k, kNoiseTable - at);
+            std::copy_n(scaledNoise_.begin() + static_cast<std::ptrdiff_t>(at), run,
+                signal.begin() + static_cast<std::ptrdiff_t>(k));
+            k += run;
+            at = 0;
+        }
+    }
+    const PulseShape& shape = pulseShape();
+    const std::int64_t delay = state.startDelay;
+    for (const SimEcho& echo : echoes) {
+        const std::int64_t centre = static_cast<std::int64_t>(echo.time) - delay;
+        const std::int64_t from = std::max<std::int64_t>(centre - kPulseHalfWidth, 0);
+        const std::int64_t to = std::min<std::int64_t>(centre + kPulseHalfWidth, static_cast<std::int64_t>(n) - 1);
+        for (std::int64_t k = from; k <= to; ++k) {
+            const std::int64_t value = static_cast<std::int64_t>(echo.amplitude)
+                * shape.q15[static_cast<std::size_t>(k - centre + kPulseHalfWidth)];
+            signal[static_cast<std::size_t>(k)] += static_cast<std::int32_t>(value / 32768);
+        }
+    }
+    const auto convert = [&](auto rectifier) {
+        for (std::size_t k = 0; k < n; ++k)
+            samples[k] = static_cast<std::int16_t>(rectifier(clampSample(signal[k])));
+    };
+    switch (state.rectifierMode) {
+    case 1:
+        convert([](std::int32_t x) { return std::min(std::abs(x), kFullScale); });
+        break;
+    case 2:
+        convert([](std::int32_t x) { return std::max(x, 0); });
+        break;
+    case 3:
+        convert([](std::int32_t x) { return std::min(std::max(-x, 0), kFullScale); });
+        break;
+    default:
+        convert([](std::int32_t x) { return x; });
+        break;
+    }
+}
+
+SimBScan SimBoardAcquisition::makeBScan(
+    const SimDriverState& state, std::int64_t position, std::uint64_t sequence) const
+{
+    CardLock lock(card_);
+    const SimBankFormat format = SimDriverCard::getFormat(state);
+    const auto slots = static_cast<std::uint32_t>(format.samplesPerSlot.size());
+    const GateSet gates(state);
+    SimBScan bScan;
+    bScan.samples.resize(slots);
+    bScan.gateWords.reserve(static_cast<std::size_t>(slots) * state.setsPerSlot);
+    for (std::uint32_t slot = 0; slot < slots; ++slot) {
+        std::vector<std::int16_t>& samples = bScan.samples[slot];
+        samples.resize(state.samples);
+        fillSamples(state, echoesOf(state.pingPong[slot].element, position), noiseStart(sequence, slot), samples);
+        const std::vector<std::uint32_t> words = gates.evaluate(samples.data(), samples.size());
+        for (std::uint32_t set = 0; set < state.setsPerSlot; ++set)
+            bScan.gateWords.push_back(words);
+        if (state.signMagnitude != 0)
+            for (auto& value : samples)
+                value = toSignMagnitude(value);
+    }
+    bScan.trailer = trailerOf(state);
+    return bScan;
+}
+
+std::vector<std::uint32_t> SimBoardAcquisition::trailerOf(const SimDriverState& state)
+{
+    std::vector<std::uint32_t> trailer(state.trailerWords, 0);
+    for (std::uint32_t w = 0; w < state.trailerWords && w < kDriverEncoders; ++w)
+        trailer[w] = static_cast<std::uint32_t>(state.encoders[w]);
+    return trailer;
+}
+
+void SimBoardAcquisition::makeEncodedBScan(const SimDriverState& state, std::int64_t position, SimBScan& bScan)
+{
+    std::vector<std::uint32_t> settings { state.samples, state.startDelay, state.rectifierMode,
+        state.signMagnitude != 0 ? 1u : 0u, state.crcWords ? 1u : 0u, static_cast<std::uint32_t>(cacheGeneration_),
+        static_cast<std::uint32_t>(cacheGeneration_ >> 32) };
+    for (const SimGateRecord& gate : state.gates)
+        settings.insert(settings.end(), gate.begin(), gate.end());
+    if (settings != cacheSettings_ || cache_.size() > kCacheLimit) {
+        cache_.clear();
+        cacheSettings_ = std::move(settings);
+    }
+    const auto slots = std::min<std::uint32_t>(state.aScansPerBScan, kDriverSlots);
+    std::optional<GateSet> gates;
+    bScan.samples.clear();
+    bScan.bodies.resize(slots);
+    bScan.gateWords.clear();
+    std::vector<std::int32_t> key;
+    for (std::uint32_t slot = 0; slot < slots; ++slot) {
+        const std::vector<SimEcho> echoes = echoesOf(state.pingPong[slot].element, position);
+        const std::size_t noiseAt = noiseStart(sequence_, slot);
+        key.assign(1, static_cast<std::int32_t>(noiseAt));
+        for (const SimEcho& echo : echoes) {
+            key.push_back(echo.time);
+            key.push_back(echo.amplitude);
+        }
+        std::shared_ptr<const CachedAScan>& entry = cache_[key];
+        if (!entry) {
+            if (!gates)
+                gates.emplace(state);
+            auto made = std::make_shared<CachedAScan>();
+            std::vector<std::int16_t> samples(state.samples);
+            fillSamples(state, echoes, noiseAt, samples);
+            made->gateWords = gates->evaluate(samples.data(), samples.size());
+            made->body.resize(samples.size() * 2 + (state.crcWords ? 4 : 0));
+            for (std::size_t k = 0; k < samples.size(); ++k) {
+                const auto raw
+                    = static_cast<std::uint16_t>(state.signMagnitude != 0 ? toSignMagnitude(samples[k]) : samples[k]);
+                made->body[2 * k] = static_cast<std::uint8_t>(raw);
+                made->body[2 * k + 1] = static_cast<std::uint8_t>(raw >> 8);
+            }
+            if (state.crcWords) {
+                const std::uint32_t crc = SimBoardBankLayout::boardCrc(made->body.data(), samples.size() * 2);
+                for (int i = 0; i < 4; ++i)
+                    made->body[samples.size() * 2 + static_cast<std::size_t>(i)]
+                        = static_cast<std::uint8_t>(crc >> (8 * i));
+            }
+            entry = std::move(made);
+        }
+        bScan.bodies[slot] = std::shared_ptr<const std::vector<std::uint8_t>>(entry, &entry->body);
+        for (std::uint32_t set = 0; set < state.setsPerSlot; ++set)
+            bScan.gateWords.push_back(entry->gateWords);
+    }
+    bScan.trailer = trailerOf(state);
+}
+
+} // namespace simboard

@@ -1,0 +1,390 @@
+// What a simulated board acquires on its own: B-scans by trigger mode, echo
+// samples, gate words, encoder motion, the sync pulse counters and their
+// hook, and the same data for the same seed.
+
+#include "SimBoardAcquisition.h"
+#include "SimDriverCard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+using simboard::kNoTriggerGate;
+using simboard::kTestPiecePeriod;
+using simboard::SimBoard;
+using simboard::SimBScan;
+using simboard::SimDriverCard;
+using simboard::SimDriverState;
+using simboard::SimEcho;
+using simboard::SimEncoderMotion;
+using simboard::SimGateRecord;
+using simboard::testPieceEchoes;
+namespace gateword = simboard::gateword;
+namespace status = simboard::status;
+
+namespace {
+
+constexpr std::uint64_t kSeed = 77;
+
+class SimBoardAcquisition : public ::testing::Test {
+protected:
+    void SetUp() override { make(kSeed); }
+
+    void make(std::uint64_t seed)
+    {
+        acquisition = nullptr;
+        card.reset();
+        board = std::make_unique<SimBoard>(0, simboard::SimBoardConfig {}, seed);
+        card = std::make_unique<SimDriverCard>(*board);
+        SimDriverState state;
+        state.samples = 256;
+        state.aScansPerBScan = 4;
+        state.bScansPerBank = 199;
+        ASSERT_TRUE(card->reset(state));
+        acquisition = &card->getAcquisition();
+        acquisition->setTestClock(true);
+    }
+
+    void edit(const std::function<void(SimDriverState&)>& change)
+    {
+        ASSERT_NE(SimDriverCard::Change::Refused, card->change(change));
+    }
+
+    // One echo, no noise: the samples are the pulse shape alone.
+    void oneEcho(std::int32_t time, std::int32_t amplitude)
+    {
+        acquisition->setNoise(0);
+        acquisition->setEchoModel([=](std::uint32_t, std::int64_t) {
+            return std::vector<SimEcho> { { time, amplitude } };
+        });
+    }
+
+    SimBScan bScan(std::int64_t position = 0) const { return acquisition->makeBScan(card->getState(), position, 0); }
+    std::uint32_t filling() const { return card->getBanks().getFillingBScanCount(); }
+
+    std::unique_ptr<SimBoard> board;
+    std::unique_ptr<SimDriverCard> card;
+    simboard::SimBoardAcquisition* acquisition = nullptr;
+};
+
+void enableGate(SimDriverState& state, unsigned gate, std::uint32_t start, std::uint32_t end, std::uint32_t threshold,
+    std::uint32_t trigger = kNoTriggerGate)
+{
+    SimGateRecord& words = state.gates[gate];
+    words[gateword::active] = 1;
+    words[gateword::start] = start;
+    words[gateword::end] = end;
+    words[gateword::threshold] = threshold;
+    words[gateword::trigger] = trigger;
+    words[gateword::amplitudePeak] = 15; // the largest peak
+    words[gateword::depthPeak] = 15;
+    words[gateword::depthFeature] = 2; // the peak's position
+}
+
+std::int32_t timeOf(std::uint32_t word)
+{
+    return static_cast<std::int32_t>(word & 0x7FFF);
+}
+
+std::int32_t amplitudeOf(std::uint32_t word)
+{
+    return static_cast<std::int16_t>(static_cast<std::int16_t>((word >> 16) << 4) >> 4);
+}
+
+} // namespace
+
+TEST_F(SimBoardAcquisition, AnEchoShowsAtItsTimeWithItsAmplitudeWithinTwelveBits)
+{
+    oneEcho(100, 1000);
+    const SimBScan made = bScan();
+    ASSERT_EQ(4u, made.samples.size());
+    const std::vector<std::int16_t>& a = made.samples[2];
+    ASSERT_EQ(256u, a.size());
+    EXPECT_EQ(1000, a[100]);
+    EXPECT_LT(a[104], 0) << "half a cycle later the pulse swings the other way";
+    EXPECT_EQ(0, a[50]);
+    EXPECT_EQ(0, a[200]);
+    const auto peak = std::max_element(a.begin(), a.end(), [](auto x, auto y) { return std::abs(x) < std::abs(y); });
+    EXPECT_EQ(100, peak - a.begin());
+
+    // A too strong echo is clipped at the converter's range.
+    oneEcho(100, 6000);
+    const std::vector<std::int16_t> clipped = bScan().samples[0];
+    EXPECT_EQ(2047, clipped[100]);
+    EXPECT_EQ(-2048, *std::min_element(clipped.begin(), clipped.end()));
+}
+
+TEST_F(SimBoardAcquisition, StartDelayRectifierAndSignAndMagnitudeAreApplied)
+{
+    oneEcho(100, 1000);
+    const std::vector<std::int16_t> raw = bScan().samples[0];
+    const std::int16_t low = *std::min_element(raw.begin(), raw.end());
+    ASSERT_LT(low, 0);
+    const auto lowAt = static_cast<std::size_t>(std::min_element(raw.begin(), raw.end()) - raw.begin());
+
+    struct Case {
+        std::uint32_t rectifier;
+        std::int16_t atPeak;
+        std::int16_t atLow;
+    };
+    for (const Case& c : { Case { 0, 1000, low }, Case { 1, 1000, static_cast<std::int16_t>(-low) },
+             Case { 2, 1000, 0 }, Case { 3, 0, static_cast<std::int16_t>(-low) } }) {
+        edit([&](SimDriverState& s) { s.rectifierMode = c.rectifier; });
+        const std::vector<std::int16_t> a = bScan().samples[1];
+        EXPECT_EQ(c.atPeak, a[100]) << "rectifier " << c.rectifier;
+        EXPECT_EQ(c.atLow, a[lowAt]) << "rectifier " << c.rectifier;
+    }
+
+    edit([](SimDriverState& s) {
+        s.rectifierMode = 0;
+        s.startDelay = 40;
+    });
+    EXPECT_EQ(1000, bScan().samples[0][60]) << "sample k lies at the start delay plus k";
+
+    edit([](SimDriverState& s) {
+        s.startDelay = 0;
+        s.signMagnitude = 1;
+    });
+    const std::vector<std::int16_t> coded = bScan().samples[0];
+    EXPECT_EQ(1000, coded[100]);
+    EXPECT_EQ(static_cast<std::int16_t>(0x8000 | -low), coded[lowAt]);
+}
+
+TEST_F(SimBoardAcquisition, FreeRunningMakesOneBScanPerForcedTriggerOnly)
+{
+    acquisition->advance(1000);
+    acquisition->clickEncoder(0, 500);
+    EXPECT_EQ(0u, filling()) << "neither time nor encoder clicks trigger in free running";
+    for (std::uint32_t n = 1; n <= 3; ++n) {
+        EXPECT_TRUE(acquisition->forceTrigger());
+        EXPECT_EQ(n, filling());
+        EXPECT_NE(0u, card->getBanks().getStatus() & status::someSampled);
+    }
+    EXPECT_EQ(3u, acquisition->getBScanCount());
+}
+
+TEST_F(SimBoardAcquisition, ClockedModeMakesTheRateTimesTheTime)
+{
+    edit([](SimDriverState& s) {
+        s.triggerSelect = 3;
+        s.bScanRate = 100;
+    });
+    acquisition->advance(500);
+    EXPECT_EQ(50u, filling());
+    acquisition->advance(5);
+    acquisition->advance(4);
+    EXPECT_EQ(50u, filling()) << "9 ms at 100 per second is not a whole period";
+    acquisition->advance(1);
+    EXPECT_EQ(51u, filling());
+
+    // One per second, as a paused scan sets it.
+    edit([](SimDriverState& s) { s.bScanRate = 1; });
+    const std::uint32_t before = filling();
+    acquisition->advance(2500);
+    EXPECT_EQ(before + 2, filling());
+}
+
+TEST_F(SimBoardAcquisition, EncoderModeTriggersEveryWholeAndFractionOfClicks)
+{
+    struct Case {
+        std::uint32_t whole, fraction, bits;
+        std::int32_t clicks;
+        std::uint32_t bScans;
+    };
+    for (const Case& c :
+        { Case { 12, 1, 1, 100, 8 }, Case { 10, 0, 0, -100, 10 }, Case { 0, 3, 2, 30, 40 }, Case { 0, 0, 0, 50, 0 } }) {
+        make(kSeed);
+        edit([&](SimDriverState& s) {
+            s.triggerSelect = 2;
+            s.encoderSelect = 1;
+            s.clicksPerBScan = c.whole;
+            s.clickFraction = c.fraction;
+            s.clickFractionBits = c.bits;
+        });
+        acquisition->clickEncoder(0, 1000);
+        EXPECT_EQ(0u, filling()) << "another encoder than the selected one";
+        acquisition->clickEncoder(1, c.clicks);
+        EXPECT_EQ(c.bScans, filling()) << c.whole << " + " << c.fraction << "/2^" << c.bits;
+        EXPECT_EQ(c.clicks, card->getState().encoders[1]);
+    }
+}
+
+TEST_F(SimBoardAcquisition, EncoderMotionIsScripted)
+{
+    SimEncoderMotion motion;
+    motion.kind = SimEncoderMotion::Kind::Constant;
+    motion.clicksPerSecond = { 1000, -200, 0, 0 };
+    acquisition->setMotion(motion);
+    acquisition->advance(250);
+    EXPECT_EQ(250, card->getState().encoders[0]);
+    EXPECT_EQ(-50, card->getState().encoders[1]);
+
+    acquisition->setMotionRunning(false);
+    acquisition->advance(250);
+    EXPECT_EQ(250, card->getState().encoders[0]) << "a stopped motion holds";
+    acquisition->setMotionRunning(true);
+
+    // Encoder mode on the moving encoder: 1000 clicks per second at 25 clicks per B-scan.
+    edit([](SimDriverState& s) {
+        s.triggerSelect = 2;
+        s.clicksPerBScan = 25;
+        s.encoders = {};
+    });
+    acquisition->advance(100);
+    EXPECT_EQ(4u, filling());
+
+    // A raster: the line runs 0 to 10 and back, the step encoder moves 5 at each end.
+    make(kSeed);
+    motion = SimEncoderMotion {};
+    motion.kind = SimEncoderMotion::Kind::Raster;
+    motion.clicksPerSecond = { 1000, 0, 0, 0 };
+    motion.lineLength = 10;
+    motion.stepClicks = 5;
+    acquisition->setMotion(motion);
+    acquisition->advance(10);
+    EXPECT_EQ(10, card->getState().encoders[0]);
+    EXPECT_EQ(0, card->getState().encoders[1]);
+    acquisition->advance(4);
+    EXPECT_EQ(6, card->getState().encoders[0]);
+    EXPECT_EQ(5, card->getState().encoders[1]);
+    acquisition->advance(6);
+    EXPECT_EQ(0, card->getState().encoders[0]);
+    EXPECT_EQ(5, card->getState().encoders[1]);
+    acquisition->advance(1);
+    EXPECT_EQ(1, card->getState().encoders[0]);
+    EXPECT_EQ(10, card->getState().encoders[1]);
+}
+
+TEST_F(SimBoardAcquisition, SyncPulseCountersCountOnlyWithBothSwitchesAndTheHookAnswers)
+{
+    std::vector<std::int32_t> pulses;
+    bool reply = true;
+    acquisition->setPulseHook([&](unsigned cardIndex, std::int32_t pulse, std::uint64_t) {
+        EXPECT_EQ(0u, cardIndex);
+        pulses.push_back(pulse);
+        return reply;
+    });
+    const auto counters = [&] {
+        const SimDriverState s = card->getState();
+        return std::pair { s.encoders[4], s.encoders[5] };
+    };
+    acquisition->forceTrigger();
+    edit([](SimDriverState& s) { s.syncPulseMode = 1; });
+    acquisition->forceTrigger();
+    edit([](SimDriverState& s) {
+        s.syncPulseMode = 0;
+        s.encoders4And5ToIO = 1;
+    });
+    acquisition->forceTrigger();
+    EXPECT_EQ(std::pair(0, 0), counters());
+    EXPECT_TRUE(pulses.empty());
+
+    edit([](SimDriverState& s) { s.syncPulseMode = 1; });
+    acquisition->forceTrigger();
+    acquisition->forceTrigger();
+    reply = false;
+    acquisition->forceTrigger();
+    EXPECT_EQ(std::pair(3, 2), counters()) << "the arm missed the last pulse";
+    EXPECT_EQ((std::vector<std::int32_t> { 1, 2, 3 }), pulses);
+
+    // The trailer words carry the counters as they were after the pulse.
+    edit([](SimDriverState& s) { s.encoders[0] = -7; });
+    const SimBScan made = bScan();
+    ASSERT_EQ(7u, made.trailer.size());
+    EXPECT_EQ(static_cast<std::uint32_t>(-7), made.trailer[0]);
+    EXPECT_EQ(3u, made.trailer[4]);
+    EXPECT_EQ(2u, made.trailer[5]);
+    EXPECT_EQ(0u, made.trailer[6]);
+}
+
+TEST_F(SimBoardAcquisition, GateWordsCarryTheEchoOfEachEnabledWindow)
+{
+    acquisition->setNoise(0);
+    acquisition->setEchoModel([](std::uint32_t, std::int64_t) {
+        return std::vector<SimEcho> { { 60, 1500 }, { 200, 900 } };
+    });
+    edit([](SimDriverState& s) {
+        enableGate(s, 0, 40, 80, 500); // the interface
+        enableGate(s, 2, 150, 250, 300); // the back wall
+        enableGate(s, 3, 90, 140, 300); // nothing there
+        enableGate(s, 5, 120, 160, 300, 0); // from the interface's crossing: the back wall
+        s.setsPerSlot = 2;
+    });
+    const SimBScan made = bScan();
+    ASSERT_EQ(8u, made.gateWords.size()) << "four slots of two sets";
+    const std::vector<std::uint32_t>& words = made.gateWords[5];
+    ASSERT_EQ(4u, words.size());
+    for (const std::uint32_t word : words)
+        EXPECT_EQ(2u, word >> 30) << std::hex << word;
+
+    // The interface gate: the first sample at or above the threshold, and
+    // the largest of that run.
+    const std::vector<std::int16_t>& a = made.samples[2];
+    std::int32_t crossing = 40;
+    while (a[static_cast<std::size_t>(crossing)] < 500)
+        ++crossing;
+    EXPECT_EQ(crossing, timeOf(words[0]));
+    EXPECT_EQ(1500, amplitudeOf(words[0]));
+    EXPECT_EQ(3u, (words[0] >> 28) & 3);
+
+    EXPECT_EQ(200, timeOf(words[1]));
+    EXPECT_EQ(900, amplitudeOf(words[1]));
+    EXPECT_EQ(3u, (words[1] >> 28) & 3);
+
+    EXPECT_EQ(0u, (words[2] >> 28) & 3) << "no echo: both valid bits clear";
+    EXPECT_EQ(0, amplitudeOf(words[2]));
+
+    EXPECT_EQ(200, timeOf(words[3])) << "the window moves with the triggering gate";
+    EXPECT_EQ(900, amplitudeOf(words[3]));
+    EXPECT_EQ(made.gateWords[4], made.gateWords[5]) << "each set of a slot";
+
+    // Negative polarity finds the inverted echo's trough.
+    edit([](SimDriverState& s) {
+        s.gates[3][gateword::start] = 150;
+        s.gates[3][gateword::end] = 250;
+        s.gates[3][gateword::polarity] = 2;
+    });
+    const SimBScan inverted = bScan();
+    const std::vector<std::int16_t>& b = inverted.samples[0];
+    const std::uint32_t negative = inverted.gateWords[0][2];
+    const auto trough = std::min_element(b.begin() + 150, b.begin() + 250);
+    EXPECT_EQ(trough - b.begin(), timeOf(negative));
+    EXPECT_EQ(*trough, amplitudeOf(negative));
+    EXPECT_EQ(3u, (negative >> 28) & 3);
+}
+
+TEST_F(SimBoardAcquisition, TheTestPieceVariesWithPositionAndOneSeedGivesTheSameData)
+{
+    // The flaw disc shadows the back wall somewhere along the scan.
+    bool shadowed = false;
+    for (std::uint32_t element = 0; element < 64 && !shadowed; ++element)
+        for (std::int64_t u = 0; u < kTestPiecePeriod && !shadowed; ++u)
+            shadowed = testPieceEchoes(kSeed, element, u).size() == 3;
+    EXPECT_TRUE(shadowed);
+
+    const auto run = [&](std::uint64_t seed) {
+        make(seed);
+        edit([](SimDriverState& s) { s.triggerSelect = 3; });
+        acquisition->advance(100);
+        std::vector<std::uint8_t> bytes(card->getBanks().getLayout().getAScanBlockSize() * 10);
+        board->readBytes(
+            card->getBanks().getAScanDataAddress(0), bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        return bytes;
+    };
+    const std::vector<std::uint8_t> first = run(kSeed);
+    EXPECT_EQ(first, run(kSeed));
+
+    // The stored B-scans are the made ones, written by the plain writer.
+    const simboard::SimBoardBankLayout& layout = card->getBanks().getLayout();
+    SimBoard copy(1, simboard::SimBoardConfig {}, kSeed);
+    for (std::uint32_t b = 0; b < 10; ++b) {
+        const SimBScan made = acquisition->makeBScan(card->getState(), b, b);
+        ASSERT_TRUE(layout.writeAScanBScan(copy, 0, b, made.samples, made.trailer));
+    }
+    std::vector<std::uint8_t> written(first.size());
+    copy.readBytes(0, written.data(), static_cast<std::uint32_t>(written.size()));
+    EXPECT_EQ(first, written);
+    EXPECT_NE(first, run(kSeed + 1)) << "the noise follows the seed";
+}
