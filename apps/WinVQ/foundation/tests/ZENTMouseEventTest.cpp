@@ -21,9 +21,8 @@ using Event = ZENTMouseEvent;
 
 auto* const someGizmo = reinterpret_cast<ZENTGizmo*>(std::uintptr_t(0x1000));
 
-TEST(ZENTMouseEvent, ADefaultEventIsNoActionAtTheOrigin)
+void expectDefault(const Event& event)
 {
-    const Event event;
     EXPECT_EQ(event.getGizmo(), nullptr);
     EXPECT_EQ(event.getAction(), Event::actionNone);
     EXPECT_EQ(event.getButtons(), 0u);
@@ -31,6 +30,11 @@ TEST(ZENTMouseEvent, ADefaultEventIsNoActionAtTheOrigin)
     EXPECT_EQ(event.getPosition(), ZENTPoint2(0, 0));
     EXPECT_EQ(event.getWheelSteps(), 0);
     EXPECT_FALSE(event.getRepeat());
+}
+
+TEST(ZENTMouseEvent, ADefaultEventIsNoActionAtTheOrigin)
+{
+    expectDefault(Event());
 }
 
 TEST(ZENTMouseEvent, TheFullConstructorSetsEveryFieldAndResetRestoresTheDefaults)
@@ -52,13 +56,7 @@ TEST(ZENTMouseEvent, TheFullConstructorSetsEveryFieldAndResetRestoresTheDefaults
     EXPECT_TRUE(copy.getRepeat());
 
     event.reset();
-    EXPECT_EQ(event.getGizmo(), nullptr);
-    EXPECT_EQ(event.getAction(), Event::actionNone);
-    EXPECT_EQ(event.getButtons(), 0u);
-    EXPECT_EQ(event.getModifiers(), 0u);
-    EXPECT_EQ(event.getPosition(), ZENTPoint2(0, 0));
-    EXPECT_EQ(event.getWheelSteps(), 0);
-    EXPECT_FALSE(event.getRepeat());
+    expectDefault(event);
 }
 
 TEST(ZENTMouseEvent, HasModifiersWantsEveryBitOfTheMask)
