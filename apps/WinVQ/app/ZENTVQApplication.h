@@ -52,6 +52,8 @@ public:
     // Takes a kind-3 message. A message that is not a
     // ZENTVQApplicationMessage, or carries no payload, throws
     // ZENTExceptionVQApplicationBadThreadMessage and stays the caller's.
+    // A setting, a replayed mouse action or an object pointer is taken and,
+    // while no sphere or view is there to receive it, deleted unhandled.
     void handleApplicationMessage(ZENTApplicationMessage* message) override;
     // Lets the message handler deliver the waiting messages.
     bool processMessages() override;

@@ -21,6 +21,8 @@
 #include "ZENTSystemInfoMFC.h"
 #include "ZENTTCPIPMFC.h"
 #include "ZENTThreadFactoryMFC.h"
+#include "ZENTTimedThreadMFC.h"
+#include "ZENTTimerFactoryMFC.h"
 #include "ZENTTimerMFC.h"
 #include "ZENTVQStateMediator.h"
 #include "ZENTVQStateNegotiator.h"
@@ -35,6 +37,7 @@ ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
     registerClass<ZENTFile, ZENTFileMFC>(); // 24
     registerClass<ZENTCriticalSection, ZENTCriticalSectionMFC>(); // 25
     registerClass<ZENTMutex, ZENTMutexMFC>(); // 26
+    registerClass<ZENTTimedThread, ZENTTimedThreadMFC>(); // 27
     registerClass<ZENTVQStateMediator, ZENTVQStateMediator>(); // 28
     registerClass<ZENTClassFactoryVQStateParticipant, ZENTClassFactoryVQStateParticipant>(); // 33
     registerClass<ZENTSystemInfo, ZENTSystemInfoMFC>(); // 75
@@ -52,5 +55,6 @@ ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
     registerClass<ZENTStringPrinter, ZENTStringPrinterMFC>(); // 138
     registerClass<ZENTDebugString, ZENTDebugStringMFC>(); // 140
     registerClass<ZENTKeyModifierListener, ZENTKeyModifierListenerMFC>(); // 149
+    registerClass<ZENTTimerFactory, ZENTTimerFactoryMFC>(); // 151
     registerClass<ZENTApplicationMessageHandlerRetriever, ZENTApplicationMessageHandlerRetrieverMFC>(); // 155
 }

@@ -22,11 +22,15 @@
 #include "ZENTTestThrow.h"
 #include "ZENTTimerMFC.h"
 #include "ZENTVQConfigIniFile.h"
+#include "ZENTVQSetting.h"
+#include "ZENTVQSettingPoster.h"
 #include "ZENTVQSystemINIFile.h"
 
 #include "OutsidePath.h"
 #include "WinDisplayInfo.h"
 #include "WinMessageBox.h"
+#include "WinThreadMessages.h"
+#include "WinVQTestAbort.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +38,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -263,6 +268,30 @@ TEST_F(ZENTVQApplicationTest, OnlyAProductMessageWithAPayloadIsTaken)
     EXPECT_EQ(empty->getKind(), ZENTApplicationMessage::kindApplication);
     EXPECT_EQ(empty->getPayloadKind(), ZENTVQApplicationMessage::payloadNone);
     EXPECT_ZENT_THROW(application.handleApplicationMessage(empty.get()), ZENTExceptionVQApplicationBadThreadMessage);
+}
+
+TEST_F(ZENTVQApplicationTest, MessagesOfEveryPayloadKindPostedFromAWorkerAreTakenAndFreed)
+{
+    ZENTVQApplicationMFC application(registry());
+    int view = 0;
+    std::thread worker([&view] {
+        ZENTVQSettingPoster().post(ZENTVQSetting(2, 12, 1, std::int32_t(4)));
+        auto* mouse = new ZENTVQApplicationMessage;
+        mouse->setMouseEvent(ZENTVQApplicationMessage::MouseEventContainer(2, 6, 17, ZENTMouseEvent()));
+        mouse->post();
+        auto* object = new ZENTVQApplicationMessage;
+        object->setObject(&view);
+        object->post();
+    });
+    worker.join();
+
+    EXPECT_TRUE(application.processMessages());
+    // Nothing refused them: no internal error, nothing left in the queue.
+    // LeakSanitizer checks that each message and its payload were freed.
+    EXPECT_EQ(WinVQTest::getAbortCount(), 0);
+    EXPECT_TRUE(win::headless::takeMessageBoxRecords().empty());
+    win::ThreadMessage left;
+    EXPECT_FALSE(win::peekMessage(left, false));
 }
 
 TEST_F(ZENTVQApplicationTest, ThePlatformRunWithoutAMainWindowEndsAtOnceWithExitCodeZero)

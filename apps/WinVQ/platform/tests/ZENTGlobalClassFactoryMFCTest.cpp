@@ -20,6 +20,8 @@
 #include "ZENTTCPIPMFC.h"
 #include "ZENTTestRegistry.h"
 #include "ZENTThreadFactoryMFC.h"
+#include "ZENTTimedThreadMFC.h"
+#include "ZENTTimerFactoryMFC.h"
 #include "ZENTTimerMFC.h"
 #include "ZENTVQStateMediator.h"
 #include "ZENTVQStateNegotiator.h"
@@ -67,11 +69,11 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
 {
     EXPECT_EQ(names(),
         (std::vector<std::string> { "ZENTApplicationMessageHandler", "ZENTApplicationMessageSender", "ZENTTimer",
-            "ZENTFile", "ZENTCriticalSection", "ZENTMutex", "ZENTVQStateMediator", "ZENTClassFactoryVQStateParticipant",
-            "ZENTSystemInfo", "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory", "ZENTSleeper", "ZENTDebugger",
-            "ZENTVQStateNegotiator", "ZENTTCPIP", "ZENTBeeper", "ZENTINIFile", "ZENTWaitCursorInternal",
-            "ZENTWaitCursor", "ZENTStringPrinter", "ZENTDebugString", "ZENTKeyModifierListener",
-            "ZENTApplicationMessageHandlerRetriever" }));
+            "ZENTFile", "ZENTCriticalSection", "ZENTMutex", "ZENTTimedThread", "ZENTVQStateMediator",
+            "ZENTClassFactoryVQStateParticipant", "ZENTSystemInfo", "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory",
+            "ZENTSleeper", "ZENTDebugger", "ZENTVQStateNegotiator", "ZENTTCPIP", "ZENTBeeper", "ZENTINIFile",
+            "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTStringPrinter", "ZENTDebugString",
+            "ZENTKeyModifierListener", "ZENTTimerFactory", "ZENTApplicationMessageHandlerRetriever" }));
     EXPECT_EQ(m_registry.getFactoryCount(), names().size());
 }
 
@@ -83,6 +85,7 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
     expectMakes<ZENTFile, ZENTFileMFC>();
     expectMakes<ZENTCriticalSection, ZENTCriticalSectionMFC>("ZENTTimer");
     expectMakes<ZENTMutex, ZENTMutexMFC>();
+    expectMakes<ZENTTimedThread, ZENTTimedThreadMFC>();
     // Each makes its critical section, which makes a timer, through the
     // factory.
     expectMakes<ZENTVQStateMediator, ZENTVQStateMediator>("ZENTTimer");
@@ -101,6 +104,7 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
     expectMakes<ZENTWaitCursor, ZENTWaitCursor>("ZENTWaitCursorInternal");
     expectMakes<ZENTDebugString, ZENTDebugStringMFC>();
     expectMakes<ZENTKeyModifierListener, ZENTKeyModifierListenerMFC>();
+    expectMakes<ZENTTimerFactory, ZENTTimerFactoryMFC>();
     expectMakes<ZENTApplicationMessageHandlerRetriever, ZENTApplicationMessageHandlerRetrieverMFC>();
 }
 

@@ -1,6 +1,0 @@
-#include "ZENTVQApplicationMessage.h"
-
-ZENTVQApplicationMessage::ZENTVQApplicationMessage()
-{
-    setKind(kindApplication);
-}
