@@ -105,6 +105,8 @@ bool ZENTVQFaroArm3DPositionDevice::connect(MessageCallback callback)
     ZENTMutexLock lock(m_lock, -1);
     m_messageCallback = callback != nullptr ? callback : &ignoreMessage;
     if (!m_connected) {
+        // The device that opens the arm is the one its readings reach.
+        ZENTVQFaroArmDeviceInternal::deviceLock.store(m_lock);
         m_connected = openArmLibrary();
     }
     loadPsiDelta();

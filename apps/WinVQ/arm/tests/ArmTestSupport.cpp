@@ -95,7 +95,9 @@ void ArmDeviceTest::SetUp()
 
 void ArmDeviceTest::TearDown()
 {
-    m_device->disconnect();
+    if (m_device != nullptr) {
+        m_device->disconnect();
+    }
     // A failed open may leave the arm open: close it for the next test.
     std::int32_t close = ZENTFaroArmCommand::close;
     CmmSpecific(&close);

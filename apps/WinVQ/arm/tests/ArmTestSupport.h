@@ -2,7 +2,8 @@
 
 // Shared by the arm tests: a sleeper that returns at once, counts its sleeps
 // and can move the simulated arm one reading per sleep; and a fixture with a
-// fresh arm position device over the simulated arm library, moved by hand.
+// fresh arm position device over the simulated arm library, moved by hand
+// (a test that works with the program's own device drops it in SetUp).
 
 #include "ZENTSleeper.h"
 #include "ZENTTempFolderTest.h"
