@@ -21,6 +21,7 @@
 #include "ZENTTestRegistry.h"
 #include "ZENTThreadFactoryMFC.h"
 #include "ZENTTimerMFC.h"
+#include "ZENTVQMasterState.h"
 #include "ZENTVQStateMediator.h"
 #include "ZENTVQStateNegotiator.h"
 #include "ZENTWaitCursor.h"
@@ -69,7 +70,7 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
         (std::vector<std::string> { "ZENTApplicationMessageHandler", "ZENTApplicationMessageSender", "ZENTTimer",
             "ZENTFile", "ZENTCriticalSection", "ZENTMutex", "ZENTVQStateMediator", "ZENTClassFactoryVQStateParticipant",
             "ZENTSystemInfo", "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory", "ZENTSleeper", "ZENTDebugger",
-            "ZENTVQStateNegotiator", "ZENTTCPIP", "ZENTBeeper", "ZENTINIFile", "ZENTWaitCursorInternal",
+            "ZENTVQStateNegotiator", "ZENTTCPIP", "ZENTVQMasterState", "ZENTBeeper", "ZENTINIFile", "ZENTWaitCursorInternal",
             "ZENTWaitCursor", "ZENTStringPrinter", "ZENTDebugString", "ZENTKeyModifierListener",
             "ZENTApplicationMessageHandlerRetriever" }));
     EXPECT_EQ(m_registry.getFactoryCount(), names().size());
@@ -95,6 +96,7 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
     expectMakes<ZENTDebugger, ZENTDebuggerMFC>();
     expectMakes<ZENTVQStateNegotiator, ZENTVQStateNegotiator>("ZENTTimer");
     expectMakes<ZENTTCPIP, ZENTTCPIPMFC>();
+    expectMakes<ZENTVQMasterState, ZENTVQMasterState>();
     expectMakes<ZENTBeeper, ZENTBeeperMFC>();
     expectMakes<ZENTINIFile, ZENTINIFile>("ZENTMutex");
     expectMakes<ZENTWaitCursorInternal, ZENTWaitCursorInternalMFC>();
