@@ -4,6 +4,4 @@
 // entries yet.
 #include "ZENTVQMasterState.h"
 
-void ZENTVQMasterState::defineCScanSettings()
-{
-}
+void ZENTVQMasterState::defineCScanSettings() { }

@@ -4,6 +4,4 @@
 // ZENTVQSettingCatalogue::define; it holds no entries yet.
 #include "ZENTVQMasterState.h"
 
-void ZENTVQMasterState::defineColourMapEditorSettings()
-{
-}
+void ZENTVQMasterState::defineColourMapEditorSettings() { }

@@ -3,6 +3,4 @@
 // ZENTVQSettingCatalogue::define; it holds no entries yet.
 #include "ZENTVQMasterState.h"
 
-void ZENTVQMasterState::defineGatesSettings()
-{
-}
+void ZENTVQMasterState::defineGatesSettings() { }

@@ -3,6 +3,4 @@
 // with ZENTVQSettingCatalogue::define; it holds no entries yet.
 #include "ZENTVQMasterState.h"
 
-void ZENTVQMasterState::defineInstanceSettings()
-{
-}
+void ZENTVQMasterState::defineInstanceSettings() { }

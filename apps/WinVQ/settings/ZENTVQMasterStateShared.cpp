@@ -5,6 +5,4 @@
 // entries yet.
 #include "ZENTVQMasterState.h"
 
-void ZENTVQMasterState::defineSharedSettings()
-{
-}
+void ZENTVQMasterState::defineSharedSettings() { }

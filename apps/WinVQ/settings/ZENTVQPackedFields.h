@@ -53,7 +53,10 @@ struct PackedField9x7x16u {
     std::uint32_t second = 127;
     std::uint32_t third = 65535;
 
-    constexpr std::uint32_t toWord() const { return ((first & 0x1FFu) << 23) | ((second & 0x7Fu) << 16) | (third & 0xFFFFu); }
+    constexpr std::uint32_t toWord() const
+    {
+        return ((first & 0x1FFu) << 23) | ((second & 0x7Fu) << 16) | (third & 0xFFFFu);
+    }
     static constexpr PackedField9x7x16u fromWord(std::uint32_t word)
     {
         return { word >> 23, (word >> 16) & 0x7Fu, word & 0xFFFFu };

@@ -122,8 +122,7 @@ void defineOne(ZENTVQState& state, const Catalogue::Entry& entry, std::int32_t i
 void defineArray(ZENTVQState& state, const Catalogue::Entry& entry)
 {
     const ZENTString stem(entry.getName());
-    const char16_t* format
-        = entry.getNumbering().format == Catalogue::NumberFormat::fourDigits ? u"%s%04d" : u"%s%02d";
+    const char16_t* format = entry.getNumbering().format == Catalogue::NumberFormat::fourDigits ? u"%s%04d" : u"%s%02d";
     for (std::int32_t k = 0; k < entry.getRun().count; ++k) {
         ZENTString name;
         name.format(format, stem, std::int32_t(entry.numberOf(k)));

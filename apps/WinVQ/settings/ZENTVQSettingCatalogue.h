@@ -93,7 +93,8 @@ public:
         constexpr Number(long long value)
             : m_form(Form::integer)
             , m_negative(value < 0)
-            , m_magnitude(value < 0 ? 0 - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value))
+            , m_magnitude(
+                  value < 0 ? 0 - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value))
         {
         }
         constexpr Number(unsigned value)
@@ -175,11 +176,11 @@ public:
     public:
         enum class Form : std::int8_t { single, array, copy };
 
-        static constexpr Entry single(std::int32_t index, const char* name, Type type, std::int32_t unit,
-            Number value, Number minimum, Number maximum, Origin origin = Origin::given)
+        static constexpr Entry single(std::int32_t index, const char* name, Type type, std::int32_t unit, Number value,
+            Number minimum, Number maximum, Origin origin = Origin::given)
         {
-            return Entry(Form::single, Run { index, 1, 1 }, name, type, unit, value, minimum, maximum, Numbering {},
-                0, origin);
+            return Entry(
+                Form::single, Run { index, 1, 1 }, name, type, unit, value, minimum, maximum, Numbering {}, 0, origin);
         }
         static constexpr Entry array(const Run& run, const char* stem, Type type, std::int32_t unit, Number value,
             Number minimum, Number maximum, Numbering numbering = Numbering(), Origin origin = Origin::given)
@@ -304,8 +305,7 @@ constexpr bool ZENTVQSettingCatalogue::Number::fits(Type type) const
 
 constexpr void ZENTVQSettingCatalogue::Entry::check() const
 {
-    const bool runValid = m_run.count >= 1 && m_run.stride >= 1
-        && indexOf(m_run.count - 1) <= std::int64_t(INT32_MAX);
+    const bool runValid = m_run.count >= 1 && m_run.stride >= 1 && indexOf(m_run.count - 1) <= std::int64_t(INT32_MAX);
     if (!runValid) {
         invalidEntry();
     }

@@ -1,8 +1,8 @@
 #include "ZENTVQState.h"
 
+#include "ZENTSysLogSingleton.h"
 #include "ZENTVQSettingExceptions.h"
 #include "ZENTVQSettingsLock.h"
-#include "ZENTSysLogSingleton.h"
 
 ZENTVQState::ZENTVQState() = default;
 

@@ -150,12 +150,12 @@ public:
     void define(std::int32_t index, const ZENTString& name, std::int32_t unit, bool value, bool minimum, bool maximum);
     void define(std::int32_t index, const ZENTString& name, std::int32_t unit, std::uint32_t value,
         std::uint32_t minimum, std::uint32_t maximum);
-    void define(std::int32_t index, const ZENTString& name, std::int32_t unit, std::int32_t value,
-        std::int32_t minimum, std::int32_t maximum);
+    void define(std::int32_t index, const ZENTString& name, std::int32_t unit, std::int32_t value, std::int32_t minimum,
+        std::int32_t maximum);
     void define(std::int32_t index, const ZENTString& name, std::int32_t unit, std::uint64_t value,
         std::uint64_t minimum, std::uint64_t maximum);
-    void define(std::int32_t index, const ZENTString& name, std::int32_t unit, double value, double minimum,
-        double maximum);
+    void define(
+        std::int32_t index, const ZENTString& name, std::int32_t unit, double value, double minimum, double maximum);
     void define(std::int32_t, const ZENTString&, std::int32_t, float, float, float) = delete;
     void define(std::int32_t index, const ZENTString& name, std::int32_t unit, PackedField9x7x16 value,
         PackedField9x7x16 minimum, PackedField9x7x16 maximum);
@@ -193,8 +193,7 @@ protected:
 
 private:
     template <typename T>
-    void defineTyped(
-        std::int32_t index, const ZENTString& name, std::int32_t unit, T value, T minimum, T maximum)
+    void defineTyped(std::int32_t index, const ZENTString& name, std::int32_t unit, T value, T minimum, T maximum)
     {
         const std::int32_t instance = m_instanceSphereIndex;
         // All three are made before anything is stored: a unit the type

@@ -70,9 +70,9 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
         (std::vector<std::string> { "ZENTApplicationMessageHandler", "ZENTApplicationMessageSender", "ZENTTimer",
             "ZENTFile", "ZENTCriticalSection", "ZENTMutex", "ZENTVQStateMediator", "ZENTClassFactoryVQStateParticipant",
             "ZENTSystemInfo", "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory", "ZENTSleeper", "ZENTDebugger",
-            "ZENTVQStateNegotiator", "ZENTTCPIP", "ZENTVQMasterState", "ZENTBeeper", "ZENTINIFile", "ZENTWaitCursorInternal",
-            "ZENTWaitCursor", "ZENTStringPrinter", "ZENTDebugString", "ZENTKeyModifierListener",
-            "ZENTApplicationMessageHandlerRetriever" }));
+            "ZENTVQStateNegotiator", "ZENTTCPIP", "ZENTVQMasterState", "ZENTBeeper", "ZENTINIFile",
+            "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTStringPrinter", "ZENTDebugString",
+            "ZENTKeyModifierListener", "ZENTApplicationMessageHandlerRetriever" }));
     EXPECT_EQ(m_registry.getFactoryCount(), names().size());
 }
 

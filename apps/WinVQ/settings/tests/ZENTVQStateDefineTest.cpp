@@ -131,8 +131,7 @@ TEST(ZENTVQState, AnteAcceptStoresInTheStoredUnit)
     state.anteAccept(ZENTVQSetting(44, 3062, 8, 3.25));
     EXPECT_EQ(state.getSetting(3062).getDouble(), 3.25);
     // No rule from degrees to millimetres: nothing is stored.
-    EXPECT_ZENT_THROW(
-        state.anteAccept(ZENTVQSetting(44, 3062, 23, 1.0)), ZENTExceptionVQSettingUnsupportedConversion);
+    EXPECT_ZENT_THROW(state.anteAccept(ZENTVQSetting(44, 3062, 23, 1.0)), ZENTExceptionVQSettingUnsupportedConversion);
     EXPECT_EQ(state.getSetting(3062).getDouble(), 3.25);
 }
 
