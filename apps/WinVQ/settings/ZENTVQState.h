@@ -34,7 +34,6 @@
 #include "ZENTVQStateSuggester.h"
 
 #include <cstdint>
-#include <optional>
 #include <type_traits>
 
 class ZENTVQMasterState;

@@ -4,6 +4,8 @@
 #include "ZENTVQSettingsLock.h"
 #include "ZENTVQState.h"
 
+#include <optional>
+
 namespace {
 
 constexpr std::int32_t switchUnit = 28;
