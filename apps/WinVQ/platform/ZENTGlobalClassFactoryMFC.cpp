@@ -24,6 +24,7 @@
 #include "ZENTTimedThreadMFC.h"
 #include "ZENTTimerFactoryMFC.h"
 #include "ZENTTimerMFC.h"
+#include "ZENTVQMasterState.h"
 #include "ZENTVQStateMediator.h"
 #include "ZENTVQStateNegotiator.h"
 #include "ZENTWaitCursor.h"
@@ -48,6 +49,7 @@ ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
     registerClass<ZENTDebugger, ZENTDebuggerMFC>(); // 89
     registerClass<ZENTVQStateNegotiator, ZENTVQStateNegotiator>(); // 94
     registerClass<ZENTTCPIP, ZENTTCPIPMFC>(); // 97
+    registerClass<ZENTVQMasterState, ZENTVQMasterState>(); // 98
     registerClass<ZENTBeeper, ZENTBeeperMFC>(); // 100
     registerClass<ZENTINIFile, ZENTINIFile>(); // 104
     registerClass<ZENTWaitCursorInternal, ZENTWaitCursorInternalMFC>(); // 111

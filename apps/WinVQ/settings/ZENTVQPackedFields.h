@@ -27,11 +27,11 @@ struct PackedField9x7x16 {
     std::uint32_t second = 127;
     std::int32_t third = -1;
 
-    std::uint32_t toWord() const
+    constexpr std::uint32_t toWord() const
     {
         return ((first & 0x1FFu) << 23) | ((second & 0x7Fu) << 16) | (std::uint32_t(third) & 0xFFFFu);
     }
-    static PackedField9x7x16 fromWord(std::uint32_t word)
+    static constexpr PackedField9x7x16 fromWord(std::uint32_t word)
     {
         return { word >> 23, (word >> 16) & 0x7Fu, std::int32_t(std::int16_t(std::uint16_t(word & 0xFFFFu))) };
     }
@@ -42,8 +42,8 @@ struct PackedField9x16 {
     std::uint32_t first = 511;
     std::uint32_t second = 65535;
 
-    std::uint32_t toWord() const { return ((first & 0x1FFu) << 16) | (second & 0xFFFFu); }
-    static PackedField9x16 fromWord(std::uint32_t word) { return { (word >> 16) & 0x1FFu, word & 0xFFFFu }; }
+    constexpr std::uint32_t toWord() const { return ((first & 0x1FFu) << 16) | (second & 0xFFFFu); }
+    static constexpr PackedField9x16 fromWord(std::uint32_t word) { return { (word >> 16) & 0x1FFu, word & 0xFFFFu }; }
 };
 
 // A defect primitive's number (511 none), a character position (127 none)
@@ -53,8 +53,11 @@ struct PackedField9x7x16u {
     std::uint32_t second = 127;
     std::uint32_t third = 65535;
 
-    std::uint32_t toWord() const { return ((first & 0x1FFu) << 23) | ((second & 0x7Fu) << 16) | (third & 0xFFFFu); }
-    static PackedField9x7x16u fromWord(std::uint32_t word)
+    constexpr std::uint32_t toWord() const
+    {
+        return ((first & 0x1FFu) << 23) | ((second & 0x7Fu) << 16) | (third & 0xFFFFu);
+    }
+    static constexpr PackedField9x7x16u fromWord(std::uint32_t word)
     {
         return { word >> 23, (word >> 16) & 0x7Fu, word & 0xFFFFu };
     }
@@ -65,6 +68,6 @@ struct PackedField10x10 {
     std::uint32_t first = 1023;
     std::uint32_t second = 1023;
 
-    std::uint32_t toWord() const { return ((first & 0x3FFu) << 10) | (second & 0x3FFu); }
-    static PackedField10x10 fromWord(std::uint32_t word) { return { (word >> 10) & 0x3FFu, word & 0x3FFu }; }
+    constexpr std::uint32_t toWord() const { return ((first & 0x3FFu) << 10) | (second & 0x3FFu); }
+    static constexpr PackedField10x10 fromWord(std::uint32_t word) { return { (word >> 10) & 0x3FFu, word & 0x3FFu }; }
 };

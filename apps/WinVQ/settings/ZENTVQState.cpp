@@ -1,5 +1,6 @@
 #include "ZENTVQState.h"
 
+#include "ZENTSysLogSingleton.h"
 #include "ZENTVQSettingExceptions.h"
 #include "ZENTVQSettingsLock.h"
 
@@ -203,27 +204,30 @@ void ZENTVQState::unregisterFromInstance()
     m_registered = false;
 }
 
-void ZENTVQState::defineSetting(std::int32_t index, std::int32_t sourceIndex)
+void ZENTVQState::dumpToLog() const
 {
-    ZENTVQSettingsLock lock;
-    const ZENTVQSetting specifier(m_instanceSphereIndex);
-    const ZENTVQState* source = specifier.findState(sourceIndex);
-    // Copies first: the source may be this state.
-    ZENTVQSetting value = source->getValueSetting(sourceIndex);
-    ZENTVQSetting minimum = source->getMinimumSetting(sourceIndex);
-    ZENTVQSetting maximum = source->getMaximumSetting(sourceIndex);
-    value.setSettingIndex(index);
-    minimum.setSettingIndex(index + m_minimumOffset);
-    maximum.setSettingIndex(index + m_maximumOffset);
-    m_settings[elementOf(index)] = value;
-    m_settings[elementOf(index + m_minimumOffset)] = minimum;
-    m_settings[elementOf(index + m_maximumOffset)] = maximum;
-
-    ZENTVQSetting::NameStore& names = ZENTVQSetting::getNameStore();
-    const std::string* name = names.get(sourceIndex);
-    if (name == nullptr) {
-        names.clear(index);
-    } else {
-        names.set(index, ZENTString(*name));
+    ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance();
+    if (log == nullptr) {
+        return;
+    }
+    constexpr std::uint32_t level = 6;
+    log->log(level, u"Dumping state\n,======================\n");
+    const std::int64_t count = std::int64_t(m_last) + 1 - m_first;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const ZENTVQSetting& setting = getSetting(std::int32_t(m_first + i));
+        ZENTString text;
+        switch (setting.getType()) {
+        case ZENTValue::typeUnsigned:
+        case ZENTValue::typeLong:
+        case ZENTValue::typeFloat:
+        case ZENTValue::typeDouble:
+        case ZENTValue::typeBool:
+            setting.toString(text, 1);
+            break;
+        default:
+            text = ZENTString("Not Set");
+            break;
+        }
+        log->log(level, u"%d = %s\n", std::int32_t(i), text);
     }
 }

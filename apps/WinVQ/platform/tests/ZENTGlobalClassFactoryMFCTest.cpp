@@ -23,6 +23,7 @@
 #include "ZENTTimedThreadMFC.h"
 #include "ZENTTimerFactoryMFC.h"
 #include "ZENTTimerMFC.h"
+#include "ZENTVQMasterState.h"
 #include "ZENTVQStateMediator.h"
 #include "ZENTVQStateNegotiator.h"
 #include "ZENTWaitCursor.h"
@@ -71,8 +72,8 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
         (std::vector<std::string> { "ZENTApplicationMessageHandler", "ZENTApplicationMessageSender", "ZENTTimer",
             "ZENTFile", "ZENTCriticalSection", "ZENTMutex", "ZENTTimedThread", "ZENTVQStateMediator",
             "ZENTClassFactoryVQStateParticipant", "ZENTSystemInfo", "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory",
-            "ZENTSleeper", "ZENTDebugger", "ZENTVQStateNegotiator", "ZENTTCPIP", "ZENTBeeper", "ZENTINIFile",
-            "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTStringPrinter", "ZENTDebugString",
+            "ZENTSleeper", "ZENTDebugger", "ZENTVQStateNegotiator", "ZENTTCPIP", "ZENTVQMasterState", "ZENTBeeper",
+            "ZENTINIFile", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTStringPrinter", "ZENTDebugString",
             "ZENTKeyModifierListener", "ZENTTimerFactory", "ZENTApplicationMessageHandlerRetriever" }));
     EXPECT_EQ(m_registry.getFactoryCount(), names().size());
 }
@@ -98,6 +99,7 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
     expectMakes<ZENTDebugger, ZENTDebuggerMFC>();
     expectMakes<ZENTVQStateNegotiator, ZENTVQStateNegotiator>("ZENTTimer");
     expectMakes<ZENTTCPIP, ZENTTCPIPMFC>();
+    expectMakes<ZENTVQMasterState, ZENTVQMasterState>();
     expectMakes<ZENTBeeper, ZENTBeeperMFC>();
     expectMakes<ZENTINIFile, ZENTINIFile>("ZENTMutex");
     expectMakes<ZENTWaitCursorInternal, ZENTWaitCursorInternalMFC>();
