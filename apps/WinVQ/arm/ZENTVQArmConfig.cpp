@@ -86,7 +86,9 @@ bool ZENTVQArmConfig::start(Request& member, const Request& request, ArmJob job,
             m_threadFactory.reset(createFromClassFactory<ZENTThreadFactory>(globalClassFactory));
             try {
                 m_threadFactory->createThread(this);
-            } catch (...) {
+            } catch (ZENTExceptionThreadFactoryCannotCreateThread*) {
+                // No thread: nothing to stop later. Any other failure may
+                // come after the thread started, so the factory stays.
                 m_threadFactory.reset();
                 m_running.store(false);
                 throw;
@@ -155,9 +157,15 @@ void ZENTVQArmConfig::run()
             calibratePsiZero(m_psiRequest.device);
         }
     } catch (IniFileSection::IniFileException* exception) {
-        const ZENTString reason(exception->getMessage());
+        const int kind = exception->getKind();
+        const std::string subject = exception->getMessage();
         delete exception;
-        reportFailure(job, reason);
+        reportFailure(job,
+            ZENTString(kind == IniFileSection::IniFileException::WriteFailed
+                    ? std::string("an INI file could not be written")
+                    : (kind == IniFileSection::IniFileException::FileNotFound ? "INI file not found: "
+                                                                              : "INI key not readable: ")
+                        + subject));
     } catch (ZENTException* exception) {
         const ZENTString reason(exception->getText());
         delete exception;

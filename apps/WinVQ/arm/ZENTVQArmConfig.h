@@ -83,7 +83,8 @@ public:
     static bool readIsCollectionStatic(const std::string& partFile, std::uint32_t collection, bool& isStatic);
     // Consecutive placements of the collection at part position 1, from arm
     // position 1.
-    static bool countCalibratedArmPositions(const std::string& partFile, std::uint32_t collection, std::uint32_t& count);
+    static bool countCalibratedArmPositions(
+        const std::string& partFile, std::uint32_t collection, std::uint32_t& count);
     // Reads the nine keys of one placement section; each key that cannot be
     // read is reported through sink and makes the result false, the others
     // are still read. A missing file raises IniFileSection's FileNotFound.

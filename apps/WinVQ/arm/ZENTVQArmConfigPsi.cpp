@@ -73,14 +73,13 @@ bool ZENTVQArmConfig::calibratePsiZero(ZENTVQ3DPositionDevice* device)
     }
     if (recorded) {
         const double delta = -angles.get(0);
-        IniFileSection section(ZENTVQArmSectionNames::getArmConfigurationFilePath(), ZENTVQArmSectionNames::armPsiDeltas,
-            true);
+        IniFileSection section(
+            ZENTVQArmSectionNames::getArmConfigurationFilePath(), ZENTVQArmSectionNames::armPsiDeltas, true);
         section.setDouble(device->getArmIdentifier().c_str(), delta);
-        show(ZENTString("Delta psi of " + formatDefault(Utility::radToDeg(delta))
-                            + " degrees recorded successfully.\n"),
+        show(
+            ZENTString("Delta psi of " + formatDefault(Utility::radToDeg(delta)) + " degrees recorded successfully.\n"),
             true);
-        show(ZENTString(u"System will quit the mode automatically without press button. \nPlease wait ...\n"),
-            false);
+        show(ZENTString(u"System will quit the mode automatically without press button. \nPlease wait ...\n"), false);
         device->disconnect();
     }
 

@@ -95,7 +95,8 @@ bool ZENTVQArmConfig::readCollections(const std::string& partFile, std::vector<s
         list[static_cast<std::size_t>(index) - 1] += "\n\t\t" + stem;
     }
     list.resize(highest);
-    return highest > 0 && std::none_of(list.begin(), list.end(), [](const std::string& entry) { return entry.empty(); });
+    return highest > 0
+        && std::none_of(list.begin(), list.end(), [](const std::string& entry) { return entry.empty(); });
 }
 
 bool ZENTVQArmConfig::readNumberOfPartPositions(const std::string& partFile, std::uint32_t& count)
@@ -170,8 +171,8 @@ bool ZENTVQArmConfig::readPartToArmTransform(
     };
     bool ok = readAxisGroup(
         keys, "RotationAngle", true, [&](std::uint32_t i, double v) { transform.rotationAngles.set(i, v); }, report);
-    ok = readAxisGroup(keys, "Translation", false, [&](std::uint32_t i, double v) { transform.translation.set(i, v); },
-             report)
+    ok = readAxisGroup(
+             keys, "Translation", false, [&](std::uint32_t i, double v) { transform.translation.set(i, v); }, report)
         && ok;
     ok = readAxisGroup(
              keys, "RotationOrigin", false, [&](std::uint32_t i, double v) { transform.rotationOrigin.seti(i, v); },
@@ -184,7 +185,7 @@ bool ZENTVQArmConfig::readArmTipTransformSection(
     const std::string& toolFile, const std::string& section, ArmTipTransform& tipTransform)
 {
     const IniFileSection keys(toolFile, section, false);
-    const auto silent = [](const std::string&) { };
+    const auto silent = [](const std::string&) {};
     bool ok = readAxisGroup(
         keys, "RotationAngle", true, [&](std::uint32_t i, double v) { tipTransform.rotationAngles.set(i, v); }, silent);
     ok = readAxisGroup(

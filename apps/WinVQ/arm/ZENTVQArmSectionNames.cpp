@@ -67,7 +67,8 @@ std::vector<ZENTVQArmSectionNames::PartToArmNumbers> ZENTVQArmSectionNames::pars
         return readings;
     }
     for (std::size_t i = 0; i < baseLength; ++i) {
-        if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(partToArm[i]))) {
+        if (std::tolower(static_cast<unsigned char>(name[i]))
+            != std::tolower(static_cast<unsigned char>(partToArm[i]))) {
             return readings;
         }
     }

@@ -94,7 +94,8 @@ TEST_F(ZENTVQArmConfigSections, CollectionsGatherTheStemsOfTheirMeshes)
         std::vector<std::string> list;
     };
     const Case cases[] = {
-        { "[QuadFile]\nName=A.quads\n[QuadFile2]\nName=B.x.quads\nCollectionIndex=2\n", true, { "\n\t\tA", "\n\t\tB.x" } },
+        { "[QuadFile]\nName=A.quads\n[QuadFile2]\nName=B.x.quads\nCollectionIndex=2\n", true,
+            { "\n\t\tA", "\n\t\tB.x" } },
         { "[QuadFile1]\nName=A.quads\nCollectionIndex=1\n[QuadFile2]\nName=B\nCollectionIndex=1\n", true,
             { "\n\t\tA\n\t\tB" } },
         { "[QuadFile]\nName=Plain.quads\n[QuadFile1]\nName=One.quads\n", true, { "\n\t\tOne" } },
@@ -207,8 +208,8 @@ TEST_F(ZENTVQArmConfigSections, APlacementReadsItsNineKeysAndReportsEachMissingO
     PartToArmTransform transform;
     transform.translation.set(7.0, 7.0, 7.0);
     EXPECT_FALSE(ZENTVQArmConfig::readPartToArmTransform(file, "PartLocalToArmGlobal213", transform, &sink));
-    EXPECT_EQ(
-        (std::vector<std::string> { "Section PartLocalToArmGlobal213 has invalid syntax. Missing TranslationY key.\n" }),
+    EXPECT_EQ((std::vector<std::string> {
+                  "Section PartLocalToArmGlobal213 has invalid syntax. Missing TranslationY key.\n" }),
         g_sunk);
     EXPECT_NEAR(radians(90), transform.rotationAngles.getdX(), 1e-6);
     EXPECT_NEAR(radians(-45), transform.rotationAngles.getdY(), 1e-6);
@@ -248,21 +249,30 @@ TEST_F(ZENTVQArmConfigSections, TipTransformsPutThePlainSectionFirst)
     };
     const Case cases[] = {
         // Plain, then 2: [..1] is never read.
-        { "[ArmLocalTipToActiveLocalCentre]\nRotationAngleX=90\n" + tipKeys + "TranslationZ=1\n"
-          "[ArmLocalTipToActiveLocalCentre1]\nRotationAngleX=0\n" + tipKeys + "TranslationZ=11\n"
-          "[ArmLocalTipToActiveLocalCentre2]\nRotationAngleX=0\n" + tipKeys + "TranslationZ=2\n",
+        { "[ArmLocalTipToActiveLocalCentre]\nRotationAngleX=90\n" + tipKeys
+                + "TranslationZ=1\n"
+                  "[ArmLocalTipToActiveLocalCentre1]\nRotationAngleX=0\n"
+                + tipKeys
+                + "TranslationZ=11\n"
+                  "[ArmLocalTipToActiveLocalCentre2]\nRotationAngleX=0\n"
+                + tipKeys + "TranslationZ=2\n",
             0, true, 2, 1.0 },
-        { "[ArmLocalTipToActiveLocalCentre]\nRotationAngleX=90\n" + tipKeys + "TranslationZ=1\n"
-          "[ArmLocalTipToActiveLocalCentre2]\nRotationAngleX=0\n" + tipKeys + "TranslationZ=2\n",
+        { "[ArmLocalTipToActiveLocalCentre]\nRotationAngleX=90\n" + tipKeys
+                + "TranslationZ=1\n"
+                  "[ArmLocalTipToActiveLocalCentre2]\nRotationAngleX=0\n"
+                + tipKeys + "TranslationZ=2\n",
             1, true, 2, 2.0 },
         // Without the plain one, numbering starts at 1.
-        { "[ArmLocalTipToActiveLocalCentre1]\nRotationAngleX=0\n" + tipKeys + "TranslationZ=5\n"
-          "[ArmLocalTipToActiveLocalCentre2]\nRotationAngleX=0\n" + tipKeys + "TranslationZ=6\n",
+        { "[ArmLocalTipToActiveLocalCentre1]\nRotationAngleX=0\n" + tipKeys
+                + "TranslationZ=5\n"
+                  "[ArmLocalTipToActiveLocalCentre2]\nRotationAngleX=0\n"
+                + tipKeys + "TranslationZ=6\n",
             1, true, 2, 6.0 },
         { "[ArmLocalTipToActiveLocalCentre1]\nRotationAngleX=0\n" + tipKeys + "TranslationZ=5\n", 1, false, 1, -1.0 },
         // A section that cannot be read ends the search.
-        { "[ArmLocalTipToActiveLocalCentre1]\nRotationAngleX=0\n" + tipKeys + "TranslationZ=5\n"
-          "[ArmLocalTipToActiveLocalCentre2]\nRotationAngleX=0\n",
+        { "[ArmLocalTipToActiveLocalCentre1]\nRotationAngleX=0\n" + tipKeys
+                + "TranslationZ=5\n"
+                  "[ArmLocalTipToActiveLocalCentre2]\nRotationAngleX=0\n",
             0, false, 1, 5.0 },
         { "[Probe]\nx=1\n", 0, false, 0, -1.0 },
     };
@@ -271,7 +281,8 @@ TEST_F(ZENTVQArmConfigSections, TipTransformsPutThePlainSectionFirst)
         std::uint32_t count = 99;
         LinearMap rotation;
         Vector translation(-1.0, -1.0, -1.0);
-        EXPECT_EQ(c.found, ZENTVQArmConfig::readArmTipTransform(drivePath("tool.tini"), c.k, count, rotation, translation))
+        EXPECT_EQ(
+            c.found, ZENTVQArmConfig::readArmTipTransform(drivePath("tool.tini"), c.k, count, rotation, translation))
             << c.text;
         EXPECT_EQ(c.count, count) << c.text;
         EXPECT_EQ(c.translationZ, translation.getdZ()) << c.text;
