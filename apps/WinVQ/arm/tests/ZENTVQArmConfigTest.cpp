@@ -331,6 +331,24 @@ TEST_F(ZENTVQArmConfig, KillJobStopsTheButtonWaitWithinOnePollAndReportsNothing)
     EXPECT_EQ(1, finishedCount());
 }
 
+TEST_F(ZENTVQArmConfig, DestroyingTheWorkerStopsItsRunningJobFirst)
+{
+    zentfaroarm::setScript({ armReading(0.0, false, false) }, true);
+    ArmTestSleeper::reset(true);
+    closeGate();
+    ASSERT_TRUE(m_config->startPsiCalibration(request(), true));
+    ASSERT_TRUE(waitAtGate());
+
+    std::thread destroyer([this] { m_config.reset(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    openGate();
+    destroyer.join();
+    // The job ended before the object went (the address sanitizer would
+    // see the job use it otherwise) and reported nothing.
+    EXPECT_EQ(0, finishedCount());
+    EXPECT_EQ(instructions, jobMessages());
+}
+
 TEST_F(ZENTVQArmConfig, KillJobBeforeAnyStartStopsNothing)
 {
     m_config->killJob();
