@@ -190,6 +190,26 @@ protected:
         return outside::path::toNative(armConfigurationFile(), outside::path::PathUse::Create).value_or("");
     }
 
+    // Starts the psi job on its own thread over an arm that never shows a
+    // button, and returns once the job's cancel query waits in the gate.
+    bool startJobWaitingForTheGreenButton()
+    {
+        zentfaroarm::setScript({ armReading(0.0, false, false) }, true);
+        ArmTestSleeper::reset(true);
+        closeGate();
+        return m_config->startPsiCalibration(request(), true) && waitAtGate();
+    }
+
+    // Runs stop on another thread (it waits for the job), lets it ask for
+    // the stop before the poll in progress goes on, then opens the gate.
+    template <typename Stop> static void stopWhileAtTheGate(Stop stop)
+    {
+        std::thread stopper(stop);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        openGate();
+        stopper.join();
+    }
+
     // Released, then pressed at the given psi, over and over.
     static void scriptPress(double psiDegrees)
     {
@@ -306,19 +326,9 @@ TEST_F(ZENTVQArmConfig, AJobOnItsOwnThreadRunsToItsEnd)
 
 TEST_F(ZENTVQArmConfig, KillJobStopsTheButtonWaitWithinOnePollAndReportsNothing)
 {
-    // The arm never shows a button; the job waits for the green one.
-    zentfaroarm::setScript({ armReading(0.0, false, false) }, true);
-    ArmTestSleeper::reset(true);
-    closeGate();
-    ASSERT_TRUE(m_config->startPsiCalibration(request(), true));
-    ASSERT_TRUE(waitAtGate());
+    ASSERT_TRUE(startJobWaitingForTheGreenButton());
     const std::size_t sleepsBefore = ArmTestSleeper::getSleeps().size();
-
-    std::thread killer([this] { m_config->killJob(); });
-    // Let the stop be asked before the poll in progress goes on.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    openGate();
-    killer.join();
+    stopWhileAtTheGate([this] { m_config->killJob(); });
 
     EXPECT_FALSE(m_config->getIsJobRunning());
     EXPECT_EQ(sleepsBefore + 1, ArmTestSleeper::getSleeps().size()) << "one more poll, then the wait ends";
@@ -333,16 +343,8 @@ TEST_F(ZENTVQArmConfig, KillJobStopsTheButtonWaitWithinOnePollAndReportsNothing)
 
 TEST_F(ZENTVQArmConfig, DestroyingTheWorkerStopsItsRunningJobFirst)
 {
-    zentfaroarm::setScript({ armReading(0.0, false, false) }, true);
-    ArmTestSleeper::reset(true);
-    closeGate();
-    ASSERT_TRUE(m_config->startPsiCalibration(request(), true));
-    ASSERT_TRUE(waitAtGate());
-
-    std::thread destroyer([this] { m_config.reset(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    openGate();
-    destroyer.join();
+    ASSERT_TRUE(startJobWaitingForTheGreenButton());
+    stopWhileAtTheGate([this] { m_config.reset(); });
     // The job ended before the object went (the address sanitizer would
     // see the job use it otherwise) and reported nothing.
     EXPECT_EQ(0, finishedCount());
