@@ -252,6 +252,24 @@ void activateTopLevel(HWND handle)
     deliver(handle, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
 }
 
+HWND activeWindow()
+{
+    return findWindow(t_activation.activeWindow) == nullptr ? nullptr : t_activation.activeWindow;
+}
+
+RECT windowRectOnScreen(const WindowEntry& entry)
+{
+    RECT r = entry.window;
+    if (const WindowEntry* parent = findWindow(entry.parent)) {
+        const POINT origin = clientOriginOnScreen(*parent);
+        r.left += origin.x;
+        r.right += origin.x;
+        r.top += origin.y;
+        r.bottom += origin.y;
+    }
+    return r;
+}
+
 void activationWindowGone(HWND handle)
 {
     Activation& a = t_activation;

@@ -92,6 +92,19 @@ RECT defaultClientRect(const RECT& window, DWORD style);
 // the thread the application is no longer active.
 void activateTopLevel(HWND handle);
 void activationWindowGone(HWND handle);
+HWND activeWindow(); // the calling thread's active top-level window; null when none
+
+// Input (Input.cpp). A message the next retrieval takes before anything
+// queued (the character that translates a key, the characters of a
+// composition's result), as the platform puts them.
+void postNext(const MSG& msg);
+// The composition message being dispatched takes its text (the texts wait
+// in posting order).
+void compositionDispatched();
+// The default processing of hit tests, set-cursor and composition messages.
+LRESULT defInputProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+// The screen rectangle of a window.
+RECT windowRectOnScreen(const WindowEntry& entry);
 
 // The paint cycle.
 void invalidate(WindowEntry& entry, bool frame, bool erase, const RECT* clientRect, bool children);
