@@ -13,9 +13,9 @@
 //   or, by its hit test, on its frame (WM_NC... with the hit-test answer
 //   and screen coordinates). A second press of a button within 500 ms and
 //   the double-click rectangle comes as a double click, for every window.
-//   Before each move and press, WM_SETCURSOR goes to the window under the
-//   pointer, unless a wait cursor is open (outside::win, WinWaitCursor.h),
-//   which then shows instead. The wheel: WHEEL_DELTA multiples in the high
+//   When a move or a press is taken from the queue, WM_SETCURSOR goes to
+//   the window under the pointer (unless the mouse is captured), or the
+//   wait cursor shows while one is open (outside::win, WinWaitCursor.h). The wheel: WHEEL_DELTA multiples in the high
 //   half of the first parameter, screen coordinates in the second.
 // - keys: to the focus window, else to the active frame; Alt held (or the
 //   Alt key itself) gives the system key messages. F10 is an ordinary key

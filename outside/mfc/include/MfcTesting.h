@@ -80,4 +80,10 @@ OUTSIDE_MFC_API bool getApplicationActive();
 // (ImmSetCompositionWindow); nullopt when it never did.
 OUTSIDE_MFC_API std::optional<COMPOSITIONFORM> getCompositionWindow(HWND window);
 
+// Forgets the calling thread's input: no focus or capture window, no
+// click that a next one would make a double click, no typed character or
+// composition waiting; every key and button up, the arrow shown, and the
+// headless back end's pointer record reset.
+OUTSIDE_MFC_API void resetInput();
+
 } // namespace outside::mfc

@@ -13,6 +13,7 @@
 #include "WinKeyState.h"
 #include "WinWaitCursor.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <deque>
@@ -50,6 +51,7 @@ struct ThreadInput {
     std::deque<Composition> pendingCompositions; // posted, not yet dispatched
     Composition current; // of the composition message being handled
     std::map<HWND, COMPOSITIONFORM> compositionWindows;
+    std::deque<MSG> postedMouse; // the mouse messages input posted, not yet taken
 };
 
 thread_local ThreadInput t_input;
@@ -139,8 +141,8 @@ void setCursorFor(HWND window, UINT hitTest, UINT message)
         SetCursor(LoadCursor(nullptr, IDC_WAIT));
         return;
     }
-    deliver(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(static_cast<int>(hitTest),
-        static_cast<int>(message)));
+    deliver(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
+        MAKELPARAM(static_cast<int>(hitTest), static_cast<int>(message)));
 }
 
 void routeMouse(const InputEvent& event)
@@ -181,18 +183,23 @@ void routeMouse(const InputEvent& event)
         message = buttonMessage(event.button, doubleClick ? 2 : 0);
         last = LastPress { target, event.button, event.time, screen, !doubleClick };
     }
-    if (alive(in.capture) == nullptr && message != buttonMessage(event.button, 1)) {
-        setCursorFor(target, hitTest, message);
-        if (findWindow(target) == nullptr) {
-            return;
-        }
-    }
+    MSG posted;
+    posted.hwnd = target;
     if (hitTest == HTCLIENT) {
         POINT client = screen;
         ScreenToClient(target, &client);
-        PostMessage(target, message, mouseKeyFlags(), MAKELPARAM(client.x, client.y));
+        posted.message = message;
+        posted.wParam = mouseKeyFlags();
+        posted.lParam = MAKELPARAM(client.x, client.y);
     } else {
-        PostMessage(target, message - nonClientOffset, hitTest, MAKELPARAM(screen.x, screen.y));
+        posted.message = message - nonClientOffset;
+        posted.wParam = hitTest;
+        posted.lParam = MAKELPARAM(screen.x, screen.y);
+    }
+    if (PostMessage(target, posted.message, posted.wParam, posted.lParam)) {
+        // Those of windows that went were dropped with their queues.
+        std::erase_if(in.postedMouse, [](const MSG& m) { return findWindow(m.hwnd) == nullptr; });
+        in.postedMouse.push_back(posted);
     }
 }
 
@@ -226,7 +233,8 @@ void routeKey(const InputEvent& event)
     if (alt && (keyDown(VK_CONTROL) == false)) {
         message += WM_SYSKEYDOWN - WM_KEYDOWN;
     }
-    PostMessage(target, message, static_cast<WPARAM>(key), static_cast<LPARAM>((static_cast<std::uint32_t>(flags) << 16) | 1u));
+    PostMessage(
+        target, message, static_cast<WPARAM>(key), static_cast<LPARAM>((static_cast<std::uint32_t>(flags) << 16) | 1u));
 }
 
 void routeComposition(const InputEvent& event)
@@ -295,6 +303,32 @@ constexpr std::uintptr_t cursorIds[] = { IDC_ARROW, IDC_IBEAM, IDC_WAIT, IDC_CRO
 std::atomic<std::uintptr_t> g_cursor { 1 };
 
 } // namespace
+
+void mouseRetrieved(const MSG& msg)
+{
+    const bool client = msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONDBLCLK;
+    const bool nonClient = msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCMBUTTONDBLCLK;
+    if (!(client || nonClient)) {
+        return;
+    }
+    // Only the mouse's own messages, not ones a program posted.
+    auto& posted = t_input.postedMouse;
+    const auto mine = std::find_if(posted.begin(), posted.end(), [&msg](const MSG& m) {
+        return m.hwnd == msg.hwnd && m.message == msg.message && m.wParam == msg.wParam && m.lParam == msg.lParam;
+    });
+    if (mine == posted.end()) {
+        return;
+    }
+    posted.erase(mine);
+    if (alive(t_input.capture) != nullptr) {
+        return;
+    }
+    const UINT message = client ? msg.message : msg.message + nonClientOffset;
+    if (message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP) {
+        return;
+    }
+    setCursorFor(msg.hwnd, client ? HTCLIENT : static_cast<UINT>(msg.wParam), message);
+}
 
 void compositionDispatched()
 {
@@ -545,6 +579,15 @@ std::optional<COMPOSITIONFORM> getCompositionWindow(HWND window)
         return std::nullopt;
     }
     return found->second;
+}
+
+void resetInput()
+{
+    detail::t_input = detail::ThreadInput {};
+    detail::dropNext();
+    win::headless::releaseAllKeys();
+    detail::g_cursor.store(1);
+    display::headless::resetInput();
 }
 
 CWnd* CWnd::SetFocus()

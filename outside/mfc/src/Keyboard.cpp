@@ -156,6 +156,9 @@ std::int16_t VkKeyScan(char16_t character)
     if (character >= u'A' && character <= u'Z') {
         return static_cast<std::int16_t>(0x100 | character);
     }
+    if (character == 0) {
+        return -1;
+    }
     for (const Key& k : usLayout) {
         if (k.plain == character) {
             return static_cast<std::int16_t>(k.virtualKey);

@@ -62,6 +62,11 @@ void postNext(const MSG& msg)
     t_next.push_back(msg); // only the thread itself puts them, so nobody waits for them
 }
 
+void dropNext()
+{
+    t_next.clear();
+}
+
 bool peekNext(MSG& out, bool remove, const Selection& selection)
 {
     for (auto it = t_next.begin(); it != t_next.end(); ++it) {
@@ -82,6 +87,9 @@ bool peekNext(MSG& out, bool remove, const Selection& selection)
         out.wParam = posted.wParam;
         out.lParam = posted.lParam;
         out.time = tickCount();
+        if (remove && out.hwnd != nullptr) {
+            mouseRetrieved(out);
+        }
         return true;
     }
     if (!selection.windowMessages) {

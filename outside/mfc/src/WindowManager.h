@@ -98,6 +98,10 @@ HWND activeWindow(); // the calling thread's active top-level window; null when 
 // queued (the character that translates a key, the characters of a
 // composition's result), as the platform puts them.
 void postNext(const MSG& msg);
+void dropNext(); // forgets them
+// A mouse message was taken from the queue: the window under the pointer
+// is asked for its cursor (WM_SETCURSOR), unless the mouse is captured.
+void mouseRetrieved(const MSG& msg);
 // The composition message being dispatched takes its text (the texts wait
 // in posting order).
 void compositionDispatched();

@@ -554,8 +554,8 @@ LRESULT CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam)
         onMouse(message, static_cast<UINT>(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
         return 0;
     case WM_MOUSEWHEEL:
-        return OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)),
-            CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+        return OnMouseWheel(
+            LOWORD(wParam), static_cast<short>(HIWORD(wParam)), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:
