@@ -69,13 +69,6 @@ bool contains(const RECT& r, POINT p)
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
-RECT clientRectOnScreen(const WindowEntry& entry)
-{
-    const POINT origin = clientOriginOnScreen(entry);
-    return RECT { origin.x, origin.y, origin.x + (entry.client.right - entry.client.left),
-        origin.y + (entry.client.bottom - entry.client.top) };
-}
-
 // The deepest visible child under the point, or the window itself.
 HWND deepestUnder(HWND handle, POINT screen)
 {

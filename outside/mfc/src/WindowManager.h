@@ -107,8 +107,16 @@ void mouseRetrieved(const MSG& msg);
 void compositionDispatched();
 // The default processing of hit tests, set-cursor and composition messages.
 LRESULT defInputProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
-// The screen rectangle of a window.
+// The screen rectangles of a window and of its client area.
 RECT windowRectOnScreen(const WindowEntry& entry);
+RECT clientRectOnScreen(const WindowEntry& entry);
+
+// Where the client areas lie on the screens, for the display layer's
+// window-geometry query (Placement.cpp), which other threads ask: the
+// window's thread publishes the window and its descendants after each
+// change of geometry; a window that goes is withdrawn.
+void publishPlacement(HWND handle);
+void withdrawPlacement(HWND handle);
 
 // The paint cycle.
 void invalidate(WindowEntry& entry, bool frame, bool erase, const RECT* clientRect, bool children);

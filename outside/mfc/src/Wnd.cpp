@@ -178,6 +178,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char16_t* className, const char16_t* wi
         detail::deliver(self, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&calc));
         if (WindowEntry* e = detail::findWindow(self)) {
             e->client = calc.rgrc[0];
+            detail::publishPlacement(self);
         }
     }
     if (!alive() || detail::deliver(self, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {

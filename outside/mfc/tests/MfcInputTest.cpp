@@ -5,6 +5,7 @@
 
 #include "MfcInput.h"
 #include "PointerInput.h"
+#include "WindowGeometry.h"
 
 #include "WinDisplayInfo.h"
 #include "WinKeyState.h"
@@ -392,6 +393,45 @@ TEST_F(MfcInput, SystemMetricsComeFromTheDisplayDescriptionAndFollowIt)
     EXPECT_EQ(info.rcWork, (RECT { 0, 0, 800, 570 })) << "without the task bar";
     EXPECT_EQ(info.dwFlags, MONITORINFOF_PRIMARY);
     EXPECT_EQ(MonitorFromPoint(POINT { -50, 700 }, MONITOR_DEFAULTTONULL), nullptr);
+}
+
+TEST_F(MfcInput, TheDisplayLayerLearnsWhereClientAreasLieOnWhichScreen)
+{
+    using outside::display::getWindowPlacement;
+    using outside::display::Rect;
+    const auto placed = getWindowPlacement(control.m_hWnd);
+    ASSERT_TRUE(placed.has_value());
+    EXPECT_EQ(placed->display, 0u);
+    EXPECT_EQ(placed->client.left, 100);
+    EXPECT_EQ(placed->client.top, 108);
+    EXPECT_EQ(placed->client.right, 200);
+    EXPECT_EQ(placed->client.bottom, 158);
+    frame.MoveWindow(0, 100, 1024, 668); // what is inside the frame moves with it
+    EXPECT_EQ(getWindowPlacement(control.m_hWnd)->client.top, 208);
+
+    outside::win::DisplayDescription two;
+    two.monitors = { outside::win::MonitorDescription { 1024, 768, 271, 203 },
+        outside::win::MonitorDescription { 1280, 1024, 338, 270 } };
+    two.captionHeight = 19;
+    outside::win::setDisplayDescription(two);
+    CFrameWnd second;
+    ASSERT_TRUE(second.Create(nullptr, u"second", WS_CAPTION, RECT { 1124, 50, 1424, 350 }));
+    auto onSecond = getWindowPlacement(second.m_hWnd);
+    ASSERT_TRUE(onSecond.has_value());
+    EXPECT_EQ(onSecond->display, 1u);
+    EXPECT_EQ(onSecond->client.left, 100);
+    EXPECT_EQ(onSecond->client.top, 70);
+    // Moved back onto the first screen.
+    second.MoveWindow(10, 50, 300, 300);
+    onSecond = getWindowPlacement(second.m_hWnd);
+    ASSERT_TRUE(onSecond.has_value());
+    EXPECT_EQ(onSecond->display, 0u);
+    EXPECT_EQ(onSecond->client.left, 10);
+
+    const HWND gone = second.m_hWnd;
+    second.DestroyWindow();
+    EXPECT_FALSE(getWindowPlacement(gone).has_value());
+    pumpUntilIdle();
 }
 
 TEST_F(MfcFocus, SetFocusSendsKillFocusToTheOldWindowThenSetFocusToTheNew)
