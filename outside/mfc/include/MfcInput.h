@@ -24,8 +24,10 @@
 //   TranslateMessage adds the character message, which comes next.
 // - typed text: WM_CHAR per UTF-16 unit to the focus window.
 // - composition: WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION (GCS_RESULTSTR
-//   with the result), WM_IME_ENDCOMPOSITION, always in pairs; the default
-//   processing of the result gives one WM_CHAR per UTF-16 unit.
+//   with the result), WM_IME_ENDCOMPOSITION, always in balanced pairs per
+//   window: moving the focus away ends a composition in its window at once,
+//   and what was still queued for it is dropped. The default processing of
+//   the result gives one WM_CHAR per UTF-16 unit.
 // - the native window's focus: the application's activation.
 //
 // All of it is for the windows' thread.

@@ -52,6 +52,7 @@ struct ThreadInput {
     Composition current; // of the composition message being handled
     std::map<HWND, COMPOSITIONFORM> compositionWindows;
     std::deque<MSG> postedMouse; // the mouse messages input posted, not yet taken
+    HWND composing = nullptr; // the window whose composition is under way
 };
 
 thread_local ThreadInput t_input;
@@ -62,6 +63,16 @@ HWND alive(HWND& handle)
         handle = nullptr;
     }
     return handle;
+}
+
+// Ends the composition under way, in its window.
+void endComposition()
+{
+    if (const HWND composing = alive(t_input.composing)) {
+        t_input.composing = nullptr;
+        deliver(composing, WM_IME_ENDCOMPOSITION, 0, 0);
+    }
+    t_input.composing = nullptr;
 }
 
 bool contains(const RECT& r, POINT p)
@@ -323,12 +334,32 @@ void mouseRetrieved(const MSG& msg)
     setCursorFor(msg.hwnd, client ? HTCLIENT : static_cast<UINT>(msg.wParam), message);
 }
 
-void compositionDispatched()
+bool compositionDispatched(const MSG& msg)
 {
     ThreadInput& in = t_input;
-    if (!in.pendingCompositions.empty()) {
-        in.current = std::move(in.pendingCompositions.front());
-        in.pendingCompositions.pop_front();
+    const HWND open = alive(in.composing);
+    switch (msg.message) {
+    case WM_IME_STARTCOMPOSITION:
+        if (open == msg.hwnd) {
+            return false; // already started there
+        }
+        endComposition();
+        in.composing = msg.hwnd;
+        return true;
+    case WM_IME_COMPOSITION:
+        if (!in.pendingCompositions.empty()) {
+            in.current = std::move(in.pendingCompositions.front());
+            in.pendingCompositions.pop_front();
+        }
+        return open == msg.hwnd;
+    case WM_IME_ENDCOMPOSITION:
+        if (open != msg.hwnd) {
+            return false; // ended early, or never started there
+        }
+        in.composing = nullptr;
+        return true;
+    default:
+        return true;
     }
 }
 
@@ -397,6 +428,9 @@ HWND SetFocus(HWND window)
         return previous;
     }
     in.focus = window;
+    if (detail::alive(in.composing) != nullptr && in.composing != window) {
+        detail::endComposition(); // a composition ends with the focus of its window
+    }
     if (previous != nullptr) {
         detail::deliver(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
     }

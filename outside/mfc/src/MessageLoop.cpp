@@ -166,8 +166,8 @@ LRESULT DispatchMessage(const MSG* msg)
     if (entry == nullptr || !detail::checkThread(*entry, "DispatchMessage")) {
         return 0; // the window has gone: the message is lost
     }
-    if (msg->message == WM_IME_COMPOSITION) {
-        detail::compositionDispatched();
+    if (!detail::compositionDispatched(*msg)) {
+        return 0;
     }
     return detail::deliver(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }

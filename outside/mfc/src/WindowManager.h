@@ -102,9 +102,12 @@ void dropNext(); // forgets them
 // A mouse message was taken from the queue: the window under the pointer
 // is asked for its cursor (WM_SETCURSOR), unless the mouse is captured.
 void mouseRetrieved(const MSG& msg);
-// The composition message being dispatched takes its text (the texts wait
-// in posting order).
-void compositionDispatched();
+// A composition message is about to be dispatched: it takes its text (the
+// texts wait in posting order). False drops the message: each window gets
+// its compositions in balanced pairs, a second start without an end and
+// what comes for a composition that ended early (its window lost the
+// focus) are not delivered.
+bool compositionDispatched(const MSG& msg);
 // The default processing of hit tests, set-cursor and composition messages.
 LRESULT defInputProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
 // The screen rectangles of a window and of its client area.

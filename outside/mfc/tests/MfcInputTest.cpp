@@ -580,4 +580,43 @@ TEST_F(MfcComposition, ACompositionWithoutAResultStillEndsAndTypesNothing)
             WM_IME_ENDCOMPOSITION }));
 }
 
+// Takes the focus away from the control when a composition starts in it.
+class FocusThief : public InputControl {
+public:
+    CWnd* thief = nullptr;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_IME_STARTCOMPOSITION && thief != nullptr) {
+            std::exchange(thief, nullptr)->SetFocus();
+            return 1;
+        }
+        return InputControl::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(MfcComposition, MovingTheFocusEndsACompositionInItsWindowAndDropsTheRest)
+{
+    FocusThief stolen;
+    ASSERT_TRUE(stolen.create(&frame, RECT { 300, 300, 320, 320 }, 257, controlStyle | WS_VISIBLE));
+    stolen.thief = &control;
+    stolen.SetFocus();
+    recorder->clear();
+    inject::injectComposition({ "k" }, "x");
+    pumpUntilIdle();
+    const std::vector<UINT> composition
+        = { WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION, WM_CHAR };
+    EXPECT_EQ(recorder->of(stolen.m_hWnd, composition),
+        (std::vector<UINT> { WM_IME_STARTCOMPOSITION, WM_IME_ENDCOMPOSITION }));
+    EXPECT_TRUE(recorder->of(control.m_hWnd, composition).empty());
+
+    // A later composition is whole again.
+    recorder->clear();
+    inject::injectComposition({}, "y");
+    pumpUntilIdle();
+    EXPECT_EQ(recorder->of(control.m_hWnd, composition),
+        (std::vector<UINT> { WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_CHAR, WM_IME_ENDCOMPOSITION }));
+}
+
 } // namespace
