@@ -38,6 +38,7 @@ struct LastPress {
 };
 
 struct Composition {
+    HWND window = nullptr;
     std::u16string text;
     bool result = false;
 };
@@ -153,6 +154,11 @@ void routeMouse(const InputEvent& event)
 {
     const POINT screen { event.position.x, event.position.y };
     ThreadInput& in = t_input;
+    // The buttons' state changes wherever the pointer is.
+    if (event.kind == InputEvent::Kind::buttonPressed || event.kind == InputEvent::Kind::buttonReleased) {
+        win::headless::setKeyDown(
+            static_cast<int>(buttonKey(event.button)), event.kind == InputEvent::Kind::buttonPressed);
+    }
     HWND target = alive(in.capture);
     UINT hitTest = HTCLIENT;
     if (target == nullptr) {
@@ -166,10 +172,6 @@ void routeMouse(const InputEvent& event)
         }
     }
 
-    if (event.kind == InputEvent::Kind::buttonPressed || event.kind == InputEvent::Kind::buttonReleased) {
-        win::headless::setKeyDown(
-            static_cast<int>(buttonKey(event.button)), event.kind == InputEvent::Kind::buttonPressed);
-    }
     if (event.kind == InputEvent::Kind::wheel) {
         const WPARAM w = (static_cast<WPARAM>(static_cast<std::uint16_t>(event.wheelDelta)) << 16) | mouseKeyFlags();
         PostMessage(target, WM_MOUSEWHEEL, w, MAKELPARAM(screen.x, screen.y));
@@ -234,7 +236,7 @@ void routeKey(const InputEvent& event)
         flags |= KF_REPEAT;
     }
     UINT message = down ? WM_KEYDOWN : WM_KEYUP;
-    if (alt && (keyDown(VK_CONTROL) == false)) {
+    if (alt && !keyDown(VK_CONTROL)) { // Ctrl and Alt together type as AltGr would
         message += WM_SYSKEYDOWN - WM_KEYDOWN;
     }
     PostMessage(
@@ -252,7 +254,7 @@ void routeComposition(const InputEvent& event)
         PostMessage(target, WM_IME_STARTCOMPOSITION, 0, 0);
         break;
     case InputEvent::Kind::compositionChanged:
-        t_input.pendingCompositions.push_back(Composition { event.text, event.result });
+        t_input.pendingCompositions.push_back(Composition { target, event.text, event.result });
         PostMessage(target, WM_IME_COMPOSITION, event.text.empty() ? 0 : event.text.back(),
             event.result ? GCS_RESULTSTR : GCS_COMPSTR);
         break;
@@ -346,12 +348,21 @@ bool compositionDispatched(const MSG& msg)
         endComposition();
         in.composing = msg.hwnd;
         return true;
-    case WM_IME_COMPOSITION:
-        if (!in.pendingCompositions.empty()) {
-            in.current = std::move(in.pendingCompositions.front());
-            in.pendingCompositions.pop_front();
+    case WM_IME_COMPOSITION: {
+        // The texts of windows that went were dropped with their messages.
+        auto& pending = in.pendingCompositions;
+        while (
+            !pending.empty() && pending.front().window != msg.hwnd && findWindow(pending.front().window) == nullptr) {
+            pending.pop_front();
+        }
+        if (!pending.empty() && pending.front().window == msg.hwnd) {
+            in.current = std::move(pending.front());
+            pending.pop_front();
+        } else {
+            in.current = Composition {}; // one the program posted itself
         }
         return open == msg.hwnd;
+    }
     case WM_IME_ENDCOMPOSITION:
         if (open != msg.hwnd) {
             return false; // ended early, or never started there

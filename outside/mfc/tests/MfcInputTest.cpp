@@ -127,6 +127,19 @@ TEST_F(MfcInput, TheDeepestVisibleWindowGetsTheMouseInClientCoordinatesWithTheHe
     EXPECT_EQ(WindowFromPoint(POINT { 151, 128 }), frame.m_hWndMDIClient);
 }
 
+TEST_F(MfcInput, TheButtonsStateFollowsThePointerOutsideEveryWindow)
+{
+    inject::injectMove({ 150, 128 });
+    inject::injectButton(MouseButton::left, true);
+    EXPECT_LT(GetKeyState(VK_LBUTTON), 0);
+    inject::injectMove({ 2000, 2000 }); // off every window
+    inject::injectButton(MouseButton::left, false);
+    EXPECT_EQ(GetKeyState(VK_LBUTTON), 0);
+    EXPECT_EQ(WindowFromPoint(POINT { 2000, 2000 }), nullptr);
+    pumpUntilIdle();
+    EXPECT_EQ(recorder->of(control.m_hWnd, buttonMessages), std::vector<UINT> { WM_LBUTTONDOWN });
+}
+
 TEST_F(MfcInput, TheCaptureWindowGetsTheMouseEverywhereWithSignedCoordinates)
 {
     EXPECT_EQ(control.SetCapture(), nullptr);
