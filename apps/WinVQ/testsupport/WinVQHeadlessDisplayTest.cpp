@@ -24,6 +24,7 @@ void WinVQHeadlessDisplayTest::SetUp()
         m_wrongThread.emplace_back(operation);
     });
     drainQueue();
+    outside::mfc::resetInput();
     m_recorder = std::make_unique<outside::mfc::MessageRecorder>();
 }
 
@@ -31,6 +32,7 @@ void WinVQHeadlessDisplayTest::TearDown()
 {
     m_recorder.reset();
     drainQueue();
+    outside::mfc::resetInput();
     outside::mfc::setWrongThreadReporter(nullptr);
     EXPECT_TRUE(takeWrongThreadCalls().empty()) << "window calls were made on a thread that does not own the window";
     outside::win::setDisplayDescription(outside::win::DisplayDescription {});

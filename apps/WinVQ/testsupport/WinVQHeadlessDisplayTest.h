@@ -3,7 +3,9 @@
 // A fixture for tests that need screens and windows: each test starts with
 // one headless monitor of 1024 x 768 pixels at 32 bits per pixel (a title
 // bar of 20 pixels), the display caches of the system information forgotten
-// and the user-interface thread's queue empty. It pumps that queue until
+// and the user-interface thread's queue empty, and no input pending (no
+// focus, capture or key down, the pointer at the origin; tests inject input
+// with outside/display's PointerInput.h). It pumps that queue until
 // idle or for a time, records the messages each window receives, and fails
 // the test when a window call was made on a thread that does not own the
 // window (unless the test takes those calls with takeWrongThreadCalls).

@@ -3,15 +3,18 @@
 // What tests (and later the display back ends) use of the window stand-in
 // beyond the platform's calls: spying on messages, catching window calls
 // made on the wrong thread, pumping the calling thread's messages, and
-// changing the application's activation as a native window's focus would.
+// changing the application's activation as a native window's focus would,
+// and the composition window a window asked for.
 
 #include "MfcExport.h"
+#include "MfcInput.h"
 #include "MfcTypes.h"
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace outside::mfc {
@@ -72,5 +75,15 @@ OUTSIDE_MFC_API std::size_t pumpFor(std::chrono::milliseconds duration);
 // one.
 OUTSIDE_MFC_API void setApplicationActive(bool active);
 OUTSIDE_MFC_API bool getApplicationActive();
+
+// Where the window last placed its input-method composition window
+// (ImmSetCompositionWindow); nullopt when it never did.
+OUTSIDE_MFC_API std::optional<COMPOSITIONFORM> getCompositionWindow(HWND window);
+
+// Forgets the calling thread's input: no focus or capture window, no
+// click that a next one would make a double click, no typed character or
+// composition waiting; every key and button up, the arrow shown, and the
+// headless back end's pointer record reset.
+OUTSIDE_MFC_API void resetInput();
 
 } // namespace outside::mfc

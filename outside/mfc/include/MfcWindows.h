@@ -25,7 +25,9 @@ OUTSIDE_MFC_API BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last);
 OUTSIDE_MFC_API BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove);
 // Waits until a message waits for the calling thread (a timer included).
 OUTSIDE_MFC_API BOOL WaitMessage();
-// Keyboard translation comes with the keyboard; nothing is translated yet.
+// A key down that types a character (with the modifiers held now, on a US
+// layout) gives the character message (WM_CHAR, WM_SYSCHAR with Alt), which
+// the next retrieval takes before anything queued.
 OUTSIDE_MFC_API BOOL TranslateMessage(const MSG* msg);
 // Hands a message to its window's procedure; a message for a window that
 // has gone (or a thread message) is dropped.

@@ -105,6 +105,12 @@ public:
     HDC BeginPaint(PAINTSTRUCT* paint);
     void EndPaint(const PAINTSTRUCT* paint);
 
+    // Input (MfcInput.h): the focus and capture windows as objects.
+    CWnd* SetFocus(); // the previous focus window's object
+    static CWnd* GetFocus();
+    CWnd* SetCapture();
+    static CWnd* GetCapture();
+
     // Timers: WM_TIMER with the identifier as first parameter, generated
     // when nothing else waits, at most one pending per timer. Periods below
     // 10 ms count as 10 ms. SetTimer returns the identifier, 0 on failure.
@@ -154,6 +160,28 @@ protected:
     virtual void OnTimer(UINT_PTR id);
     virtual void OnClose();
     virtual BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    virtual void OnMouseMove(UINT flags, CPoint point);
+    virtual void OnLButtonDown(UINT flags, CPoint point);
+    virtual void OnLButtonUp(UINT flags, CPoint point);
+    virtual void OnLButtonDblClk(UINT flags, CPoint point);
+    virtual void OnRButtonDown(UINT flags, CPoint point);
+    virtual void OnRButtonUp(UINT flags, CPoint point);
+    virtual void OnRButtonDblClk(UINT flags, CPoint point);
+    virtual void OnMButtonDown(UINT flags, CPoint point);
+    virtual void OnMButtonUp(UINT flags, CPoint point);
+    virtual void OnMButtonDblClk(UINT flags, CPoint point);
+    // The point in screen coordinates.
+    virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    // The repeat count, and the flags of the high half (KF_...).
+    virtual void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
+    virtual void OnKeyUp(UINT key, UINT repeatCount, UINT flags);
+    virtual void OnChar(UINT character, UINT repeatCount, UINT flags);
+    virtual void OnSysKeyDown(UINT key, UINT repeatCount, UINT flags);
+    virtual void OnSysKeyUp(UINT key, UINT repeatCount, UINT flags);
+    virtual void OnSysChar(UINT character, UINT repeatCount, UINT flags);
+    virtual void OnSetFocus(CWnd* oldWnd);
+    virtual void OnKillFocus(CWnd* newWnd);
+    virtual void OnCaptureChanged(CWnd* wnd);
     virtual UINT OnPowerBroadcast(UINT event, LPARAM data);
 
 private:
@@ -161,6 +189,8 @@ private:
 
     // Hands a message to the handler that takes it.
     LRESULT OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam);
+    void onMouse(UINT message, UINT flags, CPoint point);
+    void onKey(UINT message, UINT code, UINT repeatCount, UINT flags);
 
     bool m_inModalLoop = false;
     int m_modalResult = -1;

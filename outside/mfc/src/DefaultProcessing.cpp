@@ -3,6 +3,8 @@
 
 #include "WindowManager.h"
 
+#include "MfcInput.h"
+#include "MfcWindows.h"
 #include "MfcWnd.h"
 
 namespace outside::mfc::detail {
@@ -48,6 +50,19 @@ LRESULT defWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return 0; // nothing is drawn: the background stays as it is
     case WM_NCACTIVATE:
         return TRUE;
+    case WM_ACTIVATE:
+        // An activated window takes the focus unless it holds it already
+        // (in itself or a window inside it).
+        if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {
+            HWND focus = GetFocus();
+            while (focus != nullptr && focus != handle) {
+                focus = GetParent(focus);
+            }
+            if (focus == nullptr) {
+                SetFocus(handle);
+            }
+        }
+        return 0;
     case WM_CLOSE:
         if (entry->object != nullptr) {
             entry->object->DestroyWindow();
@@ -60,11 +75,9 @@ LRESULT defWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     case WM_SETCURSOR:
-        // The parent has the first say.
-        if (entry->parent != nullptr && deliver(entry->parent, WM_SETCURSOR, wParam, lParam) != 0) {
-            return TRUE;
-        }
-        return FALSE;
+    case WM_NCHITTEST:
+    case WM_IME_COMPOSITION:
+        return defInputProc(handle, message, wParam, lParam);
     case WM_MOUSEWHEEL:
         return entry->parent == nullptr ? 0 : deliver(entry->parent, WM_MOUSEWHEEL, wParam, lParam);
     case WM_SIZING:

@@ -201,6 +201,7 @@ BOOL setWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, U
     }
     deliver(handle, WM_WINDOWPOSCHANGED, 0, pointer(&pos));
 
+    publishPlacement(handle);
     // The MDI client (or any window kept filling the client area) follows.
     if ((entry = findWindow(handle)) != nullptr && entry->fillChild != nullptr) {
         const RECT client = entry->client;
@@ -250,6 +251,31 @@ void activateTopLevel(HWND handle)
     }
     deliver(handle, WM_NCACTIVATE, TRUE, 0);
     deliver(handle, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
+}
+
+HWND activeWindow()
+{
+    return findWindow(t_activation.activeWindow) == nullptr ? nullptr : t_activation.activeWindow;
+}
+
+RECT clientRectOnScreen(const WindowEntry& entry)
+{
+    const POINT origin = clientOriginOnScreen(entry);
+    return RECT { origin.x, origin.y, origin.x + (entry.client.right - entry.client.left),
+        origin.y + (entry.client.bottom - entry.client.top) };
+}
+
+RECT windowRectOnScreen(const WindowEntry& entry)
+{
+    RECT r = entry.window;
+    if (const WindowEntry* parent = findWindow(entry.parent)) {
+        const POINT origin = clientOriginOnScreen(*parent);
+        r.left += origin.x;
+        r.right += origin.x;
+        r.top += origin.y;
+        r.bottom += origin.y;
+    }
+    return r;
 }
 
 void activationWindowGone(HWND handle)

@@ -10,6 +10,7 @@
 #include "WinThreadMessages.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace outside::mfc {
 namespace detail {
@@ -52,10 +53,32 @@ Selection fromFilter(HWND window, UINT first, UINT last)
     return selection;
 }
 
+thread_local std::deque<MSG> t_next;
+
 } // namespace
+
+void postNext(const MSG& msg)
+{
+    t_next.push_back(msg); // only the thread itself puts them, so nobody waits for them
+}
+
+void dropNext()
+{
+    t_next.clear();
+}
 
 bool peekNext(MSG& out, bool remove, const Selection& selection)
 {
+    for (auto it = t_next.begin(); it != t_next.end(); ++it) {
+        if (selects(selection, it->hwnd, it->message)) {
+            out = *it;
+            out.time = tickCount();
+            if (remove) {
+                t_next.erase(it);
+            }
+            return true;
+        }
+    }
     win::ThreadMessage posted;
     if (win::peekSelectedMessage(posted, remove, queueSelection(selection))) {
         out = MSG {};
@@ -64,6 +87,9 @@ bool peekNext(MSG& out, bool remove, const Selection& selection)
         out.wParam = posted.wParam;
         out.lParam = posted.lParam;
         out.time = tickCount();
+        if (remove && out.hwnd != nullptr) {
+            mouseRetrieved(out);
+        }
         return true;
     }
     if (!selection.windowMessages) {
@@ -131,12 +157,6 @@ BOOL WaitMessage()
     return TRUE;
 }
 
-BOOL TranslateMessage(const MSG* msg)
-{
-    (void)msg;
-    return FALSE;
-}
-
 LRESULT DispatchMessage(const MSG* msg)
 {
     if (msg == nullptr || msg->hwnd == nullptr) {
@@ -145,6 +165,9 @@ LRESULT DispatchMessage(const MSG* msg)
     const detail::WindowEntry* entry = detail::findWindow(msg->hwnd);
     if (entry == nullptr || !detail::checkThread(*entry, "DispatchMessage")) {
         return 0; // the window has gone: the message is lost
+    }
+    if (!detail::compositionDispatched(*msg)) {
+        return 0;
     }
     return detail::deliver(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }

@@ -92,6 +92,34 @@ RECT defaultClientRect(const RECT& window, DWORD style);
 // the thread the application is no longer active.
 void activateTopLevel(HWND handle);
 void activationWindowGone(HWND handle);
+HWND activeWindow(); // the calling thread's active top-level window; null when none
+
+// Input (Input.cpp). A message the next retrieval takes before anything
+// queued (the character that translates a key, the characters of a
+// composition's result), as the platform puts them.
+void postNext(const MSG& msg);
+void dropNext(); // forgets them
+// A mouse message was taken from the queue: the window under the pointer
+// is asked for its cursor (WM_SETCURSOR), unless the mouse is captured.
+void mouseRetrieved(const MSG& msg);
+// A composition message is about to be dispatched: it takes its text (the
+// texts wait in posting order). False drops the message: each window gets
+// its compositions in balanced pairs, a second start without an end and
+// what comes for a composition that ended early (its window lost the
+// focus) are not delivered.
+bool compositionDispatched(const MSG& msg);
+// The default processing of hit tests, set-cursor and composition messages.
+LRESULT defInputProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+// The screen rectangles of a window and of its client area.
+RECT windowRectOnScreen(const WindowEntry& entry);
+RECT clientRectOnScreen(const WindowEntry& entry);
+
+// Where the client areas lie on the screens, for the display layer's
+// window-geometry query (Placement.cpp), which other threads ask: the
+// window's thread publishes the window and its descendants after each
+// change of geometry; a window that goes is withdrawn.
+void publishPlacement(HWND handle);
+void withdrawPlacement(HWND handle);
 
 // The paint cycle.
 void invalidate(WindowEntry& entry, bool frame, bool erase, const RECT* clientRect, bool children);

@@ -84,6 +84,7 @@ std::uint32_t getWindowThread(HWND handle)
 
 void removeWindow(HWND handle)
 {
+    withdrawPlacement(handle);
     Table& t = table();
     std::unique_ptr<WindowEntry> gone;
     std::lock_guard<std::mutex> lock(t.mutex);

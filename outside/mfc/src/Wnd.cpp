@@ -178,6 +178,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char16_t* className, const char16_t* wi
         detail::deliver(self, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&calc));
         if (WindowEntry* e = detail::findWindow(self)) {
             e->client = calc.rgrc[0];
+            detail::publishPlacement(self);
         }
     }
     if (!alive() || detail::deliver(self, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
@@ -541,9 +542,59 @@ LRESULT CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam)
             HIWORD(static_cast<std::uintptr_t>(lParam)));
     case WM_POWERBROADCAST:
         return static_cast<LRESULT>(OnPowerBroadcast(static_cast<UINT>(wParam), lParam));
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+        onMouse(message, static_cast<UINT>(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+        return 0;
+    case WM_MOUSEWHEEL:
+        return OnMouseWheel(
+            LOWORD(wParam), static_cast<short>(HIWORD(wParam)), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+        onKey(message, static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)),
+            HIWORD(static_cast<std::uintptr_t>(lParam)));
+        return 0;
+    case WM_SETFOCUS:
+        OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
+        return 0;
+    case WM_KILLFOCUS:
+        OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
+        return 0;
+    case WM_CAPTURECHANGED:
+        OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam)));
+        return 0;
     default:
         return DefWindowProc(message, wParam, lParam);
     }
+}
+
+void CWnd::onMouse(UINT message, UINT flags, CPoint point)
+{
+    using Handler = void (CWnd::*)(UINT, CPoint);
+    static constexpr Handler handlers[] = { &CWnd::OnMouseMove, &CWnd::OnLButtonDown, &CWnd::OnLButtonUp,
+        &CWnd::OnLButtonDblClk, &CWnd::OnRButtonDown, &CWnd::OnRButtonUp, &CWnd::OnRButtonDblClk, &CWnd::OnMButtonDown,
+        &CWnd::OnMButtonUp, &CWnd::OnMButtonDblClk };
+    (this->*handlers[message - WM_MOUSEMOVE])(flags, point);
+}
+
+void CWnd::onKey(UINT message, UINT code, UINT repeatCount, UINT flags)
+{
+    using Handler = void (CWnd::*)(UINT, UINT, UINT);
+    static constexpr Handler handlers[] = { &CWnd::OnKeyDown, &CWnd::OnKeyUp, &CWnd::OnChar, nullptr,
+        &CWnd::OnSysKeyDown, &CWnd::OnSysKeyUp, &CWnd::OnSysChar };
+    (this->*handlers[message - WM_KEYDOWN])(code, repeatCount, flags);
 }
 
 int CWnd::OnCreate(CREATESTRUCT*)
@@ -633,6 +684,86 @@ BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT)
 UINT CWnd::OnPowerBroadcast(UINT, LPARAM)
 {
     return static_cast<UINT>(Default());
+}
+void CWnd::OnMouseMove(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnLButtonDown(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnLButtonUp(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnLButtonDblClk(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnRButtonDown(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnRButtonUp(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnRButtonDblClk(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnMButtonDown(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnMButtonUp(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnMButtonDblClk(UINT, CPoint)
+{
+    Default();
+}
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint)
+{
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnKeyDown(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnKeyUp(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnChar(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnSysKeyDown(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnSysKeyUp(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnSysChar(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnSetFocus(CWnd*)
+{
+    Default();
+}
+void CWnd::OnKillFocus(CWnd*)
+{
+    Default();
+}
+void CWnd::OnCaptureChanged(CWnd*)
+{
+    Default();
 }
 
 CPaintDC::CPaintDC(CWnd* wnd)

@@ -84,11 +84,13 @@ void MfcTest::SetUp()
         m_wrongThread.emplace_back(operation);
     });
     drainQueue();
+    resetInput();
 }
 
 void MfcTest::TearDown()
 {
     drainQueue();
+    resetInput();
     setWrongThreadReporter(nullptr);
     EXPECT_TRUE(takeWrongThreadCalls().empty()) << "window calls were made on a thread that does not own the window";
     outside::win::setDisplayDescription(outside::win::DisplayDescription {});

@@ -1,6 +1,7 @@
 #include "MfcTestWindows.h"
 
 #include "WinThreads.h"
+#include "WindowGeometry.h"
 
 #include <atomic>
 #include <chrono>
@@ -133,6 +134,30 @@ TEST_F(MfcMessageLoop, AThreadMessageFromAnotherThreadWakesAModalLoopOnlyForWind
     ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, 0x700u);
     EXPECT_EQ(msg.hwnd, nullptr);
+}
+
+class MfcPlacement : public MfcFramedTest<> { };
+
+TEST_F(MfcPlacement, AnotherThreadAsksWhereAWindowIsWhileItMoves)
+{
+    const HWND target = control.m_hWnd;
+    std::atomic<bool> done { false };
+    std::atomic<int> misplaced { 0 };
+    std::thread asker([&] {
+        while (!done) {
+            const auto placed = outside::display::getWindowPlacement(target);
+            if (!placed || placed->client.getWidth() != 10) {
+                ++misplaced;
+            }
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        control.MoveWindow(i, i, 10, 10);
+    }
+    done = true;
+    asker.join();
+    EXPECT_EQ(misplaced, 0);
+    EXPECT_EQ(outside::display::getWindowPlacement(target)->client.left, 199);
 }
 
 } // namespace

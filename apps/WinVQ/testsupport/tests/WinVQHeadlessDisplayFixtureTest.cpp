@@ -6,7 +6,10 @@
 #include "ZENTSystemInfo.h"
 
 #include "MfcFrame.h"
+#include "MfcInput.h"
 #include "MfcWindows.h"
+
+#include "PointerInput.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +75,21 @@ TEST_F(WinVQHeadlessDisplay, AWindowCallFromAnotherThreadIsCaught)
     ASSERT_TRUE(frame.Create(nullptr, u"ZENTWinVQ", 0x00010000, RECT { 0, 0, 1024, 768 }));
     std::thread([&frame] { EXPECT_EQ(frame.SetTimer(1, 10), 0u); }).join();
     EXPECT_EQ(takeWrongThreadCalls(), (std::vector<std::string> { "SetTimer" }));
+}
+
+TEST_F(WinVQHeadlessDisplay, AKeyHeldThroughInjectionIsSeenByTheSystemInformationAndTheMetricsFollowTheScreen)
+{
+    ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
+    outside::display::headless::injectKeyDown(0x10); // Shift
+    EXPECT_TRUE(info->getIsModifierKeyDown(ZENTSystemInfo::keyShift));
+    EXPECT_FALSE(info->getIsModifierKeyDown(ZENTSystemInfo::keyCtrl));
+    outside::display::headless::injectKeyUp(0x10);
+    EXPECT_FALSE(info->getIsModifierKeyDown(ZENTSystemInfo::keyShift));
+
+    EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYBORDER), 20);
+    useTwoMonitors();
+    EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 2);
+    EXPECT_EQ(info->getTitleBarHeight(), GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYBORDER));
 }
 
 } // namespace
