@@ -3,12 +3,14 @@
 
 #include "RectMesh.h"
 
+#include "RectMeshPointAccess.h"
 #include "RoundHalfUp.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -131,40 +133,89 @@ struct Ray {
     V3 direction;
 };
 
-// The quad test on fetched corners: triangle (p00, p10, p11), then
-// (p00, p11, p01). hit receives the crossing with the plane of every
-// triangle tried, as a Point would store it.
-bool intersectQuad(const Corners& c, const Ray& ray, bool flipNormals, V3& hit, QuadIntersectionData* data)
+// Closed triangle (a, b, c) with normal n = (b - a) x (c - a): hit is on the
+// inner side of every edge. Closed, so that a ray exactly on the diagonal
+// or on a grid edge (such as one through a quad's centre) meets a quad. A
+// degenerate triangle gives NaN here and contains nothing.
+[[gnu::always_inline]] inline bool contains(const V3& n, const V3& a, const V3& b, const V3& c, const V3& hit)
 {
-    const V3* const triangles[2][3] = { { &c.p00, &c.p10, &c.p11 }, { &c.p00, &c.p11, &c.p01 } };
-    for (const auto& tri : triangles) {
-        const V3 n = cross(*tri[1] - *tri[0], *tri[2] - *tri[0]);
-        const double s = dot(c.p00 - ray.probe, n) / dot(ray.direction, n);
-        hit = asPoint(ray.probe + s * ray.direction);
-        bool inside = true;
-        for (int i = 0; i < 3 && inside; ++i) {
-            const V3& a = *tri[i];
-            const V3& b = *tri[(i + 1) % 3];
-            // Closed triangles: a ray exactly on the diagonal or on a grid
-            // edge (such as one through a quad's centre) must meet a quad.
-            // A degenerate triangle gives NaN here and contains nothing.
-            inside = dot(cross(n, b - a), hit - a) >= 0.0;
-        }
-        if (!inside)
-            continue;
-        if (data) {
-            // The measures are written for every hit, however far: a far
-            // hit must not look like a hit at distance 0 to the ranking.
-            const double d = std::sqrt(lSqr(hit - ray.probe));
-            const double sigma = flipNormals ? -1.0 : 1.0;
-            const double angle = std::atan2(std::sqrt(lSqr(cross(n, ray.direction))), sigma * dot(n, ray.direction));
-            const V3 centre = asPoint(c.p00 + ((c.p10 - c.p00) + (c.p01 - c.p00)) / 2.0);
-            *data = QuadIntersectionData(s > 0.0 ? d : -d, angle, lSqr(hit - centre));
-        }
-        return true;
-    }
-    return false;
+    return dot(cross(n, b - a), hit - a) >= 0.0 && dot(cross(n, c - b), hit - b) >= 0.0
+        && dot(cross(n, a - c), hit - c) >= 0.0;
 }
+
+// Where the ray crosses the plane through p00 with normal n, as a Point
+// would store it; s receives the ray parameter.
+[[gnu::always_inline]] inline V3 crossing(const V3& p00, const V3& n, const Ray& ray, double& s)
+{
+    s = dot(p00 - ray.probe, n) / dot(ray.direction, n);
+    return asPoint(ray.probe + s * ray.direction);
+}
+
+// The measures of a hit at ray parameter s on the triangle with normal n.
+// They are written for every hit, however far: a far hit must not look like
+// a hit at distance 0 to the ranking.
+[[gnu::noinline]] QuadIntersectionData measures(
+    const Corners& c, const Ray& ray, const V3& n, double s, const V3& hit, bool flipNormals)
+{
+    const double d = std::sqrt(lSqr(hit - ray.probe));
+    const double sigma = flipNormals ? -1.0 : 1.0;
+    const double angle = std::atan2(std::sqrt(lSqr(cross(n, ray.direction))), sigma * dot(n, ray.direction));
+    const V3 centre = asPoint(c.p00 + ((c.p10 - c.p00) + (c.p01 - c.p00)) / 2.0);
+    return QuadIntersectionData(s > 0.0 ? d : -d, angle, lSqr(hit - centre));
+}
+
+// The quad test on fetched corners: triangle (p00, p10, p11), then
+// (p00, p11, p01). hit receives the crossing with the plane of the last
+// triangle tried, as a Point would store it.
+[[gnu::always_inline]] inline bool intersectQuad(
+    const Corners& c, const Ray& ray, bool flipNormals, V3& hit, QuadIntersectionData* data)
+{
+    double s = 0.0;
+    V3 n = cross(c.p10 - c.p00, c.p11 - c.p00);
+    hit = crossing(c.p00, n, ray, s);
+    if (!contains(n, c.p00, c.p10, c.p11, hit)) {
+        n = cross(c.p11 - c.p00, c.p01 - c.p00);
+        hit = crossing(c.p00, n, ray, s);
+        if (!contains(n, c.p00, c.p11, c.p01, hit))
+            return false;
+    }
+    if (data)
+        *data = measures(c, ray, n, s, hit, flipNormals);
+    return true;
+}
+
+// Reads the corners of quads of one mesh, from its rows when getPoint is the
+// stored point, else through getPoint.
+class CornerReader {
+public:
+    CornerReader(const RectMesh& mesh, const std::vector<std::vector<Point>>& rows)
+        : mesh(mesh)
+        , rows(Internal::getIsPointStored(mesh) ? rows.data() : nullptr)
+    {
+    }
+    // No range check: the quad's corners must be in bounds.
+    void read(const RectMesh::GridIndex& quad, Corners& c) const
+    {
+        if (rows) {
+            const std::size_t u = std::size_t(quad.getU());
+            const Point* r0 = rows[std::size_t(quad.getV())].data() + u;
+            const Point* r1 = rows[std::size_t(quad.getV()) + 1].data() + u;
+            c.p00 = of(r0[0]);
+            c.p10 = of(r0[1]);
+            c.p11 = of(r1[1]);
+            c.p01 = of(r1[0]);
+            return;
+        }
+        c.p00 = of(mesh.getPoint(quad));
+        c.p10 = of(mesh.getPoint(quad + IntVector(1, 0)));
+        c.p11 = of(mesh.getPoint(quad + IntVector(1, 1)));
+        c.p01 = of(mesh.getPoint(quad + IntVector(0, 1)));
+    }
+
+private:
+    const RectMesh& mesh;
+    const std::vector<Point>* rows;
+};
 
 // The offset, in quad widths along the two grid directions, from the
 // quad's centre to where the ray crosses the quad's plane (unrounded).
@@ -194,8 +245,8 @@ bool RectMesh::getDoesIntersectQuad(const GridIndex& quad, const Point& probe, c
     ZENT_COUNT_QUAD_TEST();
     if (!getIsQuadValid(quad))
         return false;
-    const Corners c { of(getPoint(quad)), of(getPoint(quad + IntVector(1, 0))), of(getPoint(quad + IntVector(1, 1))),
-        of(getPoint(quad + IntVector(0, 1))) };
+    Corners c {};
+    CornerReader(*this, points).read(quad, c);
     V3 hit {};
     const bool found = intersectQuad(c, { of(probe), of(direction) }, doFlipNormals, hit, data);
     hitPoint.set(hit.x, hit.y, hit.z);
@@ -206,6 +257,7 @@ bool RectMesh::walk(
     const Point& probe, const Vector& direction, GridIndex& current, Point& hitPoint, QuadIntersectionData& data) const
 {
     const Ray ray { of(probe), of(direction) };
+    const CornerReader corners(*this, points);
     std::uint32_t steps = 0;
     std::uint32_t invalidRun = 0;
     bool haveStep = false;
@@ -217,10 +269,7 @@ bool RectMesh::walk(
         const bool inGrid = getIsQuadInGrid(current);
         Corners c {};
         if (inGrid) {
-            c.p00 = of(getPoint(current));
-            c.p10 = of(getPoint(current + IntVector(1, 0)));
-            c.p11 = of(getPoint(current + IntVector(1, 1)));
-            c.p01 = of(getPoint(current + IntVector(0, 1)));
+            corners.read(current, c);
             V3 hit {};
             if (getIsQuadValidHere(current) && intersectQuad(c, ray, doFlipNormals, hit, &data)) {
                 hitPoint.set(hit.x, hit.y, hit.z);
@@ -317,7 +366,14 @@ RectMesh::GridIndex RectMesh::getStartSearchPoint(const Point& probe) const
     state.best = GridIndex(W / 2, H / 2);
     state.bestD = (getPoint(state.best) - probe).lSqr();
     const int n = static_cast<int>(std::floor(std::sqrt(double(samples))));
-    std::vector<GridIndex> coarse(samples);
+    // The usual sample counts fit on the stack: a search allocates nothing.
+    GridIndex onStack[16];
+    std::vector<GridIndex> onHeap;
+    GridIndex* coarse = onStack;
+    if (samples > std::size(onStack)) {
+        onHeap.resize(samples);
+        coarse = onHeap.data();
+    }
     GridIndex sub[4];
     for (;;) {
         const int stepU = static_cast<int>(round(double(W) / (2.0 * n)));
@@ -330,13 +386,13 @@ RectMesh::GridIndex RectMesh::getStartSearchPoint(const Point& probe) const
         for (; k < samples; ++k)
             coarse[k] = GridIndex(0, 0);
 
-        const bool closer = getIsAnyQuadPointCloser(coarse.data(), probe, state, samples);
+        const bool closer = getIsAnyQuadPointCloser(coarse, probe, state, samples);
         bool subCloser = false;
         if (state.anyInvalid) {
             const int subStepU = static_cast<int>(round(double(stepU) / n));
             const int subStepV = static_cast<int>(round(double(stepV) / n));
-            for (const GridIndex& c : coarse) {
-                const GridIndex subCorner = c - IntVector(stepU, stepV);
+            for (std::uint32_t e = 0; e < samples; ++e) {
+                const GridIndex subCorner = coarse[e] - IntVector(stepU, stepV);
                 for (int a = 0; a < 2; ++a)
                     for (int b = 0; b < 2; ++b)
                         sub[2 * a + b] = subCorner + IntVector((2 * b + 1) * subStepU, (2 * a + 1) * subStepV);
