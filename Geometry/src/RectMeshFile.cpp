@@ -24,6 +24,7 @@
 #include <istream>
 #include <limits>
 #include <locale>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -39,8 +40,12 @@ const char* const insufficientMemory = "Insufficient memory to initialise quad-m
 
 void putU32(char* out, std::uint32_t x)
 {
-    for (int i = 0; i < 4; ++i)
-        out[i] = char((x >> (8 * i)) & 0xFFu);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &x, 4);
+    } else {
+        for (int i = 0; i < 4; ++i)
+            out[i] = char((x >> (8 * i)) & 0xFFu);
+    }
 }
 
 void putU64(char* out, std::uint64_t x)
@@ -49,8 +54,21 @@ void putU64(char* out, std::uint64_t x)
         out[i] = char((x >> (8 * i)) & 0xFFu);
 }
 
+// A point's coordinates as three little-endian floats.
+void putPoint(char* out, const Point& p)
+{
+    putU32(out, std::bit_cast<std::uint32_t>(p.getX()));
+    putU32(out + 4, std::bit_cast<std::uint32_t>(p.getY()));
+    putU32(out + 8, std::bit_cast<std::uint32_t>(p.getZ()));
+}
+
 std::uint32_t getU32(const char* in)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint32_t x = 0;
+        std::memcpy(&x, in, 4);
+        return x;
+    }
     std::uint32_t x = 0;
     for (int i = 0; i < 4; ++i)
         x |= std::uint32_t(static_cast<unsigned char>(in[i])) << (8 * i);
@@ -143,41 +161,44 @@ private:
 // Collects output in blocks; write failures are found at flush.
 class BlockWriter {
 public:
+    static constexpr std::size_t blockSize = 1 << 20;
+
     explicit BlockWriter(std::ostream& out)
         : out(out)
+        , block(new char[blockSize])
     {
-        block.reserve(blockSize);
     }
     void write(const char* data, std::size_t n)
     {
-        if (block.size() + n > blockSize)
+        if (used + n > blockSize)
             flush();
         if (n > blockSize) {
             out.write(data, std::streamsize(n));
             return;
         }
-        block.insert(block.end(), data, data + n);
+        std::memcpy(block.get() + used, data, n);
+        used += n;
     }
     void flush()
     {
-        out.write(block.data(), std::streamsize(block.size()));
-        block.clear();
+        out.write(block.get(), std::streamsize(used));
+        used = 0;
     }
-    static constexpr std::size_t blockSize = 1 << 20;
     // Room for n more bytes (n <= blockSize) at the end of the block, for
     // the caller to fill.
     char* room(std::size_t n)
     {
-        if (block.size() + n > blockSize)
+        if (used + n > blockSize)
             flush();
-        const std::size_t at = block.size();
-        block.resize(at + n);
-        return block.data() + at;
+        char* at = block.get() + used;
+        used += n;
+        return at;
     }
 
 private:
     std::ostream& out;
-    std::vector<char> block;
+    std::unique_ptr<char[]> block;
+    std::size_t used = 0;
 };
 
 // Percentages 1..100 of one pass over n grid points, each sent once.
@@ -544,10 +565,10 @@ void RectMesh::saveQuads(const char* fileName) const
             for (std::size_t u = first; u < last; ++u) {
                 if (((flags[u] >> PointFlagValid) & 1u) == 0)
                     continue;
-                const Point p = isStored ? points[v][u] : getPoint(GridIndex(int(u), int(v)));
-                putU32(xyz, std::bit_cast<std::uint32_t>(p.getX()));
-                putU32(xyz + 4, std::bit_cast<std::uint32_t>(p.getY()));
-                putU32(xyz + 8, std::bit_cast<std::uint32_t>(p.getZ()));
+                if (isStored)
+                    putPoint(xyz, points[v][u]);
+                else
+                    putPoint(xyz, getPoint(GridIndex(int(u), int(v))));
                 xyz += 12;
             }
             pointProgress.steps(last - first);

@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -133,14 +134,99 @@ struct Ray {
     V3 direction;
 };
 
-// Closed triangle (a, b, c) with normal n = (b - a) x (c - a): hit is on the
-// inner side of every edge. Closed, so that a ray exactly on the diagonal
-// or on a grid edge (such as one through a quad's centre) meets a quad. A
-// degenerate triangle gives NaN here and contains nothing.
-[[gnu::always_inline]] inline bool contains(const V3& n, const V3& a, const V3& b, const V3& c, const V3& hit)
+// What the quad test and the walk's step need of one quad apart from the
+// ray, worked out from its corners once and kept for the next rays: the
+// warm search tests the quad of the last hit first, with the next ray.
+// Every value is the one the tests would work out on the spot.
+struct QuadShape {
+    // The corners' stored coordinates, bit for bit: what the rest is of.
+    std::uint32_t key[12];
+    bool isValid;
+    Corners c;
+    // Triangle (p00, p10, p11), then (p00, p11, p01): the normal
+    // (b - a) x (c - a), and n x (end - start) of each edge, whose dot
+    // product with (hit - start) tells the side of the edge.
+    V3 n[2];
+    V3 edge[2][3];
+    V3 centre;
+    // The walk's step: the dual basis of the quad's first two edges, the
+    // quad's middle and the unit normal of its mean plane.
+    bool hasStep;
+    V3 d1, d2, middle, m;
+
+    void make(const float* corners)
+    {
+        std::memcpy(key, corners, sizeof key);
+        isValid = true;
+        hasStep = false;
+        c.p00 = { corners[0], corners[1], corners[2] };
+        c.p10 = { corners[3], corners[4], corners[5] };
+        c.p11 = { corners[6], corners[7], corners[8] };
+        c.p01 = { corners[9], corners[10], corners[11] };
+        const V3* const triangles[2][3] = { { &c.p00, &c.p10, &c.p11 }, { &c.p00, &c.p11, &c.p01 } };
+        for (int t = 0; t < 2; ++t) {
+            const V3& a = *triangles[t][0];
+            const V3& b = *triangles[t][1];
+            const V3& cc = *triangles[t][2];
+            n[t] = cross(b - a, cc - a);
+            edge[t][0] = cross(n[t], b - a);
+            edge[t][1] = cross(n[t], cc - b);
+            edge[t][2] = cross(n[t], a - cc);
+        }
+        centre = asPoint(c.p00 + ((c.p10 - c.p00) + (c.p01 - c.p00)) / 2.0);
+        makeStep();
+    }
+    void makeStep()
+    {
+        const V3 e1 = c.p10 - c.p00;
+        const V3 e2 = c.p01 - c.p00;
+        const double a = dot(e1, e1);
+        const double b = dot(e1, e2);
+        const double cc = dot(e2, e2);
+        const double D = a * cc - b * b;
+        d1 = (cc * e1 - b * e2) / D;
+        d2 = (a * e2 - b * e1) / D;
+        middle = asPoint(c.p00 + (e1 + e2) / 2.0);
+        m = cross(e1, e2) / std::sqrt(D);
+        hasStep = true;
+    }
+};
+
+// The last few quads a thread has tested, over every mesh.
+struct QuadShapes {
+    QuadShape entries[4];
+    unsigned next;
+
+    QuadShape& get(const float* corners)
+    {
+        std::uint32_t bits[12];
+        std::memcpy(bits, corners, sizeof bits);
+        // Newest first.
+        for (unsigned i = 0; i < std::size(entries); ++i) {
+            QuadShape& e = entries[(next + std::size(entries) - 1 - i) % std::size(entries)];
+            std::uint32_t differ = 0;
+            for (int k = 0; k < 12; ++k)
+                differ |= e.key[k] ^ bits[k];
+            if (e.isValid && differ == 0)
+                return e;
+        }
+        QuadShape& e = entries[next];
+        next = (next + 1) % std::size(entries);
+        e.make(corners);
+        return e;
+    }
+};
+thread_local QuadShapes quadShapes;
+
+// The triangle's closed: a ray exactly on the diagonal or on a grid edge
+// (such as one through a quad's centre) must meet a quad. A degenerate
+// triangle gives NaN here and contains nothing.
+[[gnu::always_inline]] inline bool contains(const QuadShape& q, int t, const V3& hit)
 {
-    return dot(cross(n, b - a), hit - a) >= 0.0 && dot(cross(n, c - b), hit - b) >= 0.0
-        && dot(cross(n, a - c), hit - c) >= 0.0;
+    const V3& a = q.c.p00;
+    const V3& b = t == 0 ? q.c.p10 : q.c.p11;
+    const V3& c = t == 0 ? q.c.p11 : q.c.p01;
+    return dot(q.edge[t][0], hit - a) >= 0.0 && dot(q.edge[t][1], hit - b) >= 0.0 && dot(q.edge[t][2], hit - c) >= 0.0;
 }
 
 // Where the ray crosses the plane through p00 with normal n, as a Point
@@ -155,32 +241,31 @@ struct Ray {
 // They are written for every hit, however far: a far hit must not look like
 // a hit at distance 0 to the ranking.
 [[gnu::noinline]] QuadIntersectionData measures(
-    const Corners& c, const Ray& ray, const V3& n, double s, const V3& hit, bool flipNormals)
+    const QuadShape& q, const Ray& ray, const V3& n, double s, const V3& hit, bool flipNormals)
 {
     const double d = std::sqrt(lSqr(hit - ray.probe));
     const double sigma = flipNormals ? -1.0 : 1.0;
     const double angle = std::atan2(std::sqrt(lSqr(cross(n, ray.direction))), sigma * dot(n, ray.direction));
-    const V3 centre = asPoint(c.p00 + ((c.p10 - c.p00) + (c.p01 - c.p00)) / 2.0);
-    return QuadIntersectionData(s > 0.0 ? d : -d, angle, lSqr(hit - centre));
+    return QuadIntersectionData(s > 0.0 ? d : -d, angle, lSqr(hit - q.centre));
 }
 
-// The quad test on fetched corners: triangle (p00, p10, p11), then
-// (p00, p11, p01). hit receives the crossing with the plane of the last
-// triangle tried, as a Point would store it.
+// The quad test: triangle (p00, p10, p11), then (p00, p11, p01). hit
+// receives the crossing with the plane of the last triangle tried, as a
+// Point would store it.
 [[gnu::always_inline]] inline bool intersectQuad(
-    const Corners& c, const Ray& ray, bool flipNormals, V3& hit, QuadIntersectionData* data)
+    const QuadShape& q, const Ray& ray, bool flipNormals, V3& hit, QuadIntersectionData* data)
 {
     double s = 0.0;
-    V3 n = cross(c.p10 - c.p00, c.p11 - c.p00);
-    hit = crossing(c.p00, n, ray, s);
-    if (!contains(n, c.p00, c.p10, c.p11, hit)) {
-        n = cross(c.p11 - c.p00, c.p01 - c.p00);
-        hit = crossing(c.p00, n, ray, s);
-        if (!contains(n, c.p00, c.p11, c.p01, hit))
+    int t = 0;
+    hit = crossing(q.c.p00, q.n[0], ray, s);
+    if (!contains(q, 0, hit)) {
+        t = 1;
+        hit = crossing(q.c.p00, q.n[1], ray, s);
+        if (!contains(q, 1, hit))
             return false;
     }
     if (data)
-        *data = measures(c, ray, n, s, hit, flipNormals);
+        *data = measures(q, ray, q.n[t], s, hit, flipNormals);
     return true;
 }
 
@@ -191,51 +276,55 @@ public:
     CornerReader(const RectMesh& mesh, const std::vector<std::vector<Point>>& rows)
         : mesh(mesh)
         , rows(Internal::getIsPointStored(mesh) ? rows.data() : nullptr)
+        , shapes(quadShapes)
     {
     }
-    // No range check: the quad's corners must be in bounds.
-    void read(const RectMesh::GridIndex& quad, Corners& c) const
+    // The shape of the quad from its corners p00, p10, p11, p01. No range
+    // check: the quad's corners must be in bounds.
+    QuadShape& read(const RectMesh::GridIndex& quad) const
     {
+        float corners[12];
         if (rows) {
             const std::size_t u = std::size_t(quad.getU());
             const Point* r0 = rows[std::size_t(quad.getV())].data() + u;
             const Point* r1 = rows[std::size_t(quad.getV()) + 1].data() + u;
-            c.p00 = of(r0[0]);
-            c.p10 = of(r0[1]);
-            c.p11 = of(r1[1]);
-            c.p01 = of(r1[0]);
-            return;
+            put(corners, r0[0]);
+            put(corners + 3, r0[1]);
+            put(corners + 6, r1[1]);
+            put(corners + 9, r1[0]);
+        } else {
+            put(corners, mesh.getPoint(quad));
+            put(corners + 3, mesh.getPoint(quad + IntVector(1, 0)));
+            put(corners + 6, mesh.getPoint(quad + IntVector(1, 1)));
+            put(corners + 9, mesh.getPoint(quad + IntVector(0, 1)));
         }
-        c.p00 = of(mesh.getPoint(quad));
-        c.p10 = of(mesh.getPoint(quad + IntVector(1, 0)));
-        c.p11 = of(mesh.getPoint(quad + IntVector(1, 1)));
-        c.p01 = of(mesh.getPoint(quad + IntVector(0, 1)));
+        return shapes.get(corners);
     }
 
 private:
+    static void put(float* out, const Point& p)
+    {
+        out[0] = p.getX();
+        out[1] = p.getY();
+        out[2] = p.getZ();
+    }
+
     const RectMesh& mesh;
     const std::vector<Point>* rows;
+    QuadShapes& shapes;
 };
 
 // The offset, in quad widths along the two grid directions, from the
-// quad's centre to where the ray crosses the quad's plane (unrounded).
-void walkOffset(const Corners& c, const Ray& ray, double& du, double& dv)
+// quad's middle to where the ray crosses the quad's mean plane (unrounded).
+void walkOffset(QuadShape& q, const Ray& ray, double& du, double& dv)
 {
-    const V3 e1 = c.p10 - c.p00;
-    const V3 e2 = c.p01 - c.p00;
-    const double a = dot(e1, e1);
-    const double b = dot(e1, e2);
-    const double cc = dot(e2, e2);
-    const double D = a * cc - b * b;
-    const V3 d1 = (cc * e1 - b * e2) / D;
-    const V3 d2 = (a * e2 - b * e1) / D;
-    const V3 M = asPoint(c.p00 + (e1 + e2) / 2.0);
-    const V3 m = cross(e1, e2) / std::sqrt(D);
-    const double t = dot(M - ray.probe, m) / dot(ray.direction, m);
+    if (!q.hasStep)
+        q.makeStep();
+    const double t = dot(q.middle - ray.probe, q.m) / dot(ray.direction, q.m);
     const V3 X = asPoint(ray.probe + t * ray.direction);
-    const V3 r = X - M;
-    du = dot(r, d1);
-    dv = dot(r, d2);
+    const V3 r = X - q.middle;
+    du = dot(r, q.d1);
+    dv = dot(r, q.d2);
 }
 } // namespace
 
@@ -245,10 +334,9 @@ bool RectMesh::getDoesIntersectQuad(const GridIndex& quad, const Point& probe, c
     ZENT_COUNT_QUAD_TEST();
     if (!getIsQuadValid(quad))
         return false;
-    Corners c {};
-    CornerReader(*this, points).read(quad, c);
+    const QuadShape& shape = CornerReader(*this, points).read(quad);
     V3 hit {};
-    const bool found = intersectQuad(c, { of(probe), of(direction) }, doFlipNormals, hit, data);
+    const bool found = intersectQuad(shape, { of(probe), of(direction) }, doFlipNormals, hit, data);
     hitPoint.set(hit.x, hit.y, hit.z);
     return found;
 }
@@ -261,29 +349,27 @@ bool RectMesh::walk(
     std::uint32_t steps = 0;
     std::uint32_t invalidRun = 0;
     bool haveStep = false;
+    // current is a valid quad, tested when the walk stepped onto it.
+    bool isKnownValid = false;
     IntVector step;
     for (;;) {
         // One visit: the quad test, then (on a miss) the step from the same
         // corners.
         ZENT_COUNT_QUAD_TEST();
-        const bool inGrid = getIsQuadInGrid(current);
-        Corners c {};
-        if (inGrid) {
-            corners.read(current, c);
-            V3 hit {};
-            if (getIsQuadValidHere(current) && intersectQuad(c, ray, doFlipNormals, hit, &data)) {
-                hitPoint.set(hit.x, hit.y, hit.z);
-                return true;
-            }
+        // A remembered quad of an earlier, larger grid has no basis here.
+        if (!getIsQuadInGrid(current))
+            return false;
+        QuadShape& shape = corners.read(current);
+        V3 hit;
+        if ((isKnownValid || getIsQuadValidHere(current)) && intersectQuad(shape, ray, doFlipNormals, hit, &data)) {
+            hitPoint.set(hit.x, hit.y, hit.z);
+            return true;
         }
         if ((haveStep && step.getIsNull()) || steps >= maxWalkSteps)
             return false;
-        // A remembered quad of an earlier, larger grid has no basis here.
-        if (!inGrid)
-            return false;
         double du = 0.0;
         double dv = 0.0;
-        walkOffset(c, ray, du, dv);
+        walkOffset(shape, ray, du, dv);
         // No finite step (ray parallel to the quad's plane, degenerate quad),
         // or one leaving the int range: the walk ends without a hit.
         const double su = Internal::roundHalfUp(du);
@@ -296,7 +382,8 @@ bool RectMesh::walk(
         const GridIndex previous = current;
         current = current + step;
         ++steps;
-        if (getIsQuadValidHere(current)) {
+        isKnownValid = getIsQuadValidHere(current);
+        if (isKnownValid) {
             invalidRun = 0;
             continue;
         }
@@ -317,6 +404,7 @@ bool RectMesh::walk(
                 hi = hi - h;
         } while (!h.getIsNull());
         current = lo;
+        isKnownValid = false;
     }
 }
 
