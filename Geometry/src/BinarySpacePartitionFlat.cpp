@@ -84,9 +84,20 @@ void FlatTree::build(const std::vector<const Object*>& stored)
             for (int a = 1; a < 3; ++a)
                 if (next.hi[a] - next.lo[a] > next.hi[axis] - next.lo[axis])
                     axis = a;
-            const std::uint32_t middle = next.begin + (next.end - next.begin) / 2;
-            std::nth_element(entries.begin() + next.begin, entries.begin() + middle, entries.begin() + next.end,
-                [axis](const Entry& a, const Entry& b) { return a.c[axis] < b.c[axis]; });
+            // At the middle of the box when that leaves each side at least
+            // a quarter of the points (one pass), else at the median.
+            const float half = next.lo[axis] + (next.hi[axis] - next.lo[axis]) / 2.0f;
+            const auto below = [axis, half](const Entry& e) { return e.c[axis] < half; };
+            std::uint32_t middle = std::uint32_t(
+                std::partition(entries.begin() + next.begin, entries.begin() + next.end, below) - entries.begin());
+            float split = half;
+            const std::uint32_t quarter = (next.end - next.begin) / 4;
+            if (middle - next.begin < quarter || next.end - middle < quarter) {
+                middle = next.begin + (next.end - next.begin) / 2;
+                std::nth_element(entries.begin() + next.begin, entries.begin() + middle, entries.begin() + next.end,
+                    [axis](const Entry& a, const Entry& b) { return a.c[axis] < b.c[axis]; });
+                split = entries[middle].c[axis];
+            }
             node.left = std::int32_t(nodes.size());
             node.right = node.left + 1;
             nodes.push_back(Node {});
@@ -95,10 +106,10 @@ void FlatTree::build(const std::vector<const Object*>& stored)
             Pending high = next;
             low.node = node.left;
             low.end = middle;
-            low.hi[axis] = entries[middle].c[axis];
+            low.hi[axis] = split;
             high.node = node.right;
             high.begin = middle;
-            high.lo[axis] = entries[middle].c[axis];
+            high.lo[axis] = split;
             pending.push_back(high);
             pending.push_back(low);
         } else {

@@ -27,7 +27,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t blockSize = 4096;
+    static constexpr std::size_t blockSize = 512;
     std::vector<std::vector<T>> blocks;
 };
 } // namespace
@@ -247,19 +247,30 @@ bool Tree::construct(const std::vector<const Object*>& objects, std::uint32_t co
             }
         }
 
-        const PlaneTerms terms(planes[taken]);
         std::uint32_t upEnd = task.begin;
         std::size_t belowCount = 0;
-        const float cut = planes[taken].getp().get(taken);
-        for (std::uint32_t k = task.begin; k < task.end; ++k) {
-            const Entry e = entries[k];
-            const float c[3] = { e.x, e.y, e.z };
-            const int side = byCoordinate ? (c[taken] >= cut ? 1 : -1) : sides.get(e, planes[taken], terms);
-            // Written to both places, kept where it belongs.
-            entries[upEnd] = e;
-            upEnd += side > 0 ? 1u : 0u;
-            below[belowCount] = e;
-            belowCount += side < 0 ? 1u : 0u;
+        // Each object is written to both places and kept where it belongs.
+        if (byCoordinate) {
+            const float cut = planes[taken].getp().get(taken);
+            float Entry::*const coordinate = taken == 0 ? &Entry::x : (taken == 1 ? &Entry::y : &Entry::z);
+            for (std::uint32_t k = task.begin; k < task.end; ++k) {
+                const Entry e = entries[k];
+                const bool isUp = e.*coordinate >= cut;
+                entries[upEnd] = e;
+                upEnd += isUp ? 1u : 0u;
+                below[belowCount] = e;
+                belowCount += isUp ? 0u : 1u;
+            }
+        } else {
+            const PlaneTerms terms(planes[taken]);
+            for (std::uint32_t k = task.begin; k < task.end; ++k) {
+                const Entry e = entries[k];
+                const int side = sides.get(e, planes[taken], terms);
+                entries[upEnd] = e;
+                upEnd += side > 0 ? 1u : 0u;
+                below[belowCount] = e;
+                belowCount += side < 0 ? 1u : 0u;
+            }
         }
         std::copy(below.begin(), below.begin() + std::ptrdiff_t(belowCount), entries.begin() + upEnd);
         const std::uint32_t lists[2][2]
