@@ -151,14 +151,12 @@ struct QuadShape {
     V3 centre;
     // The walk's step: the dual basis of the quad's first two edges, the
     // quad's middle and the unit normal of its mean plane.
-    bool hasStep;
     V3 d1, d2, middle, m;
 
     void make(const float* corners)
     {
         std::memcpy(key, corners, sizeof key);
         isValid = true;
-        hasStep = false;
         c.p00 = { corners[0], corners[1], corners[2] };
         c.p10 = { corners[3], corners[4], corners[5] };
         c.p11 = { corners[6], corners[7], corners[8] };
@@ -188,31 +186,28 @@ struct QuadShape {
         d2 = (a * e2 - b * e1) / D;
         middle = asPoint(c.p00 + (e1 + e2) / 2.0);
         m = cross(e1, e2) / std::sqrt(D);
-        hasStep = true;
     }
 };
 
-// The last few quads a thread has tested, over every mesh.
+// The quads a thread has tested lately, over every mesh, by their corners:
+// a linear array probe sweeping a surface meets the same few hundred quads
+// again and again, and a quad's shape is then looked up, not worked out.
 struct QuadShapes {
-    QuadShape entries[4];
-    unsigned next;
+    static constexpr std::size_t size = 256;
+    QuadShape entries[size];
 
     QuadShape& get(const float* corners)
     {
         std::uint32_t bits[12];
         std::memcpy(bits, corners, sizeof bits);
-        // Newest first.
-        for (unsigned i = 0; i < std::size(entries); ++i) {
-            QuadShape& e = entries[(next + std::size(entries) - 1 - i) % std::size(entries)];
-            std::uint32_t differ = 0;
-            for (int k = 0; k < 12; ++k)
-                differ |= e.key[k] ^ bits[k];
-            if (e.isValid && differ == 0)
-                return e;
-        }
-        QuadShape& e = entries[next];
-        next = (next + 1) % std::size(entries);
-        e.make(corners);
+        // The first corner tells quads apart well enough.
+        const std::uint32_t hash = (bits[0] * 0x9E3779B1u) ^ (bits[1] * 0x85EBCA77u) ^ (bits[2] * 0xC2B2AE3Du);
+        QuadShape& e = entries[(hash >> 24) % size];
+        std::uint32_t differ = 0;
+        for (int k = 0; k < 12; ++k)
+            differ |= e.key[k] ^ bits[k];
+        if (!e.isValid || differ != 0)
+            e.make(corners);
         return e;
     }
 };
@@ -240,7 +235,7 @@ thread_local QuadShapes quadShapes;
 // The measures of a hit at ray parameter s on the triangle with normal n.
 // They are written for every hit, however far: a far hit must not look like
 // a hit at distance 0 to the ranking.
-[[gnu::noinline]] QuadIntersectionData measures(
+inline QuadIntersectionData measures(
     const QuadShape& q, const Ray& ray, const V3& n, double s, const V3& hit, bool flipNormals)
 {
     const double d = std::sqrt(lSqr(hit - ray.probe));
@@ -316,10 +311,8 @@ private:
 
 // The offset, in quad widths along the two grid directions, from the
 // quad's middle to where the ray crosses the quad's mean plane (unrounded).
-void walkOffset(QuadShape& q, const Ray& ray, double& du, double& dv)
+void walkOffset(const QuadShape& q, const Ray& ray, double& du, double& dv)
 {
-    if (!q.hasStep)
-        q.makeStep();
     const double t = dot(q.middle - ray.probe, q.m) / dot(ray.direction, q.m);
     const V3 X = asPoint(ray.probe + t * ray.direction);
     const V3 r = X - q.middle;
