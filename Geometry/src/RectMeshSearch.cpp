@@ -7,6 +7,7 @@
 #include "RoundHalfUp.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -142,7 +143,6 @@ struct QuadShape {
     // The corners' stored coordinates, bit for bit: what the rest is of.
     std::uint32_t key[12];
     bool isValid;
-    Corners c;
     // Triangle (p00, p10, p11), then (p00, p11, p01): the normal
     // (b - a) x (c - a), and n x (end - start) of each edge, whose dot
     // product with (hit - start) tells the side of the edge.
@@ -153,10 +153,18 @@ struct QuadShape {
     // quad's middle and the unit normal of its mean plane.
     V3 d1, d2, middle, m;
 
+    // Corner i (0 to 3: p00, p10, p11, p01).
+    V3 corner(int i) const
+    {
+        return { std::bit_cast<float>(key[3 * i]), std::bit_cast<float>(key[3 * i + 1]),
+            std::bit_cast<float>(key[3 * i + 2]) };
+    }
+
     void make(const float* corners)
     {
         std::memcpy(key, corners, sizeof key);
         isValid = true;
+        Corners c;
         c.p00 = { corners[0], corners[1], corners[2] };
         c.p10 = { corners[3], corners[4], corners[5] };
         c.p11 = { corners[6], corners[7], corners[8] };
@@ -172,9 +180,9 @@ struct QuadShape {
             edge[t][2] = cross(n[t], a - cc);
         }
         centre = asPoint(c.p00 + ((c.p10 - c.p00) + (c.p01 - c.p00)) / 2.0);
-        makeStep();
+        makeStep(c);
     }
-    void makeStep()
+    void makeStep(const Corners& c)
     {
         const V3 e1 = c.p10 - c.p00;
         const V3 e2 = c.p01 - c.p00;
@@ -218,9 +226,9 @@ thread_local QuadShapes quadShapes;
 // triangle gives NaN here and contains nothing.
 [[gnu::always_inline]] inline bool contains(const QuadShape& q, int t, const V3& hit)
 {
-    const V3& a = q.c.p00;
-    const V3& b = t == 0 ? q.c.p10 : q.c.p11;
-    const V3& c = t == 0 ? q.c.p11 : q.c.p01;
+    const V3 a = q.corner(0);
+    const V3 b = q.corner(t == 0 ? 1 : 2);
+    const V3 c = q.corner(t == 0 ? 2 : 3);
     return dot(q.edge[t][0], hit - a) >= 0.0 && dot(q.edge[t][1], hit - b) >= 0.0 && dot(q.edge[t][2], hit - c) >= 0.0;
 }
 
@@ -252,10 +260,11 @@ inline QuadIntersectionData measures(
 {
     double s = 0.0;
     int t = 0;
-    hit = crossing(q.c.p00, q.n[0], ray, s);
+    const V3 p00 = q.corner(0);
+    hit = crossing(p00, q.n[0], ray, s);
     if (!contains(q, 0, hit)) {
         t = 1;
-        hit = crossing(q.c.p00, q.n[1], ray, s);
+        hit = crossing(p00, q.n[1], ray, s);
         if (!contains(q, 1, hit))
             return false;
     }
