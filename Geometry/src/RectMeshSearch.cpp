@@ -160,15 +160,11 @@ struct QuadShape {
             std::bit_cast<float>(key[3 * i + 2]) };
     }
 
-    void make(const float* corners)
+    void make(const std::uint32_t* bits)
     {
-        std::memcpy(key, corners, sizeof key);
+        std::memcpy(key, bits, sizeof key);
         isValid = true;
-        Corners c;
-        c.p00 = { corners[0], corners[1], corners[2] };
-        c.p10 = { corners[3], corners[4], corners[5] };
-        c.p11 = { corners[6], corners[7], corners[8] };
-        c.p01 = { corners[9], corners[10], corners[11] };
+        const Corners c { corner(0), corner(1), corner(2), corner(3) };
         const V3* const triangles[2][3] = { { &c.p00, &c.p10, &c.p11 }, { &c.p00, &c.p11, &c.p01 } };
         for (int t = 0; t < 2; ++t) {
             const V3& a = *triangles[t][0];
@@ -204,18 +200,19 @@ struct QuadShapes {
     static constexpr std::size_t size = 256;
     QuadShape entries[size];
 
-    QuadShape& get(const float* corners)
+    // bits: the corners' coordinates as stored, p00, p10, p11, p01.
+    QuadShape& get(const std::uint32_t* bits)
     {
-        std::uint32_t bits[12];
-        std::memcpy(bits, corners, sizeof bits);
         // The first corner tells quads apart well enough.
         const std::uint32_t hash = (bits[0] * 0x9E3779B1u) ^ (bits[1] * 0x85EBCA77u) ^ (bits[2] * 0xC2B2AE3Du);
         QuadShape& e = entries[(hash >> 24) % size];
-        std::uint32_t differ = 0;
-        for (int k = 0; k < 12; ++k)
-            differ |= e.key[k] ^ bits[k];
-        if (!e.isValid || differ != 0)
-            e.make(corners);
+        // One word at a time: the words were just written one at a time,
+        // and a wider read of them would wait for the writes to drain.
+        bool isSame = e.isValid;
+        for (int k = 0; k < 12 && isSame; ++k)
+            isSame = e.key[k] == bits[k];
+        if (!isSame)
+            e.make(bits);
         return e;
     }
 };
@@ -287,7 +284,7 @@ public:
     // check: the quad's corners must be in bounds.
     QuadShape& read(const RectMesh::GridIndex& quad) const
     {
-        float corners[12];
+        std::uint32_t corners[12];
         if (rows) {
             const std::size_t u = std::size_t(quad.getU());
             const Point* r0 = rows[std::size_t(quad.getV())].data() + u;
@@ -306,11 +303,11 @@ public:
     }
 
 private:
-    static void put(float* out, const Point& p)
+    static void put(std::uint32_t* out, const Point& p)
     {
-        out[0] = p.getX();
-        out[1] = p.getY();
-        out[2] = p.getZ();
+        out[0] = std::bit_cast<std::uint32_t>(p.getX());
+        out[1] = std::bit_cast<std::uint32_t>(p.getY());
+        out[2] = std::bit_cast<std::uint32_t>(p.getZ());
     }
 
     const RectMesh& mesh;
