@@ -42,9 +42,12 @@ void FlatTree::build(const std::vector<const Object*>& stored)
     };
     std::vector<Entry> entries(n);
     for (std::size_t i = 0; i < n; ++i) {
-        if (stored[i] == nullptr || typeid(*stored[i]) != typeid(Point))
+        if (stored[i] == nullptr)
             return;
-        const auto* p = static_cast<const Point*>(stored[i]);
+        const Object& object = *stored[i];
+        if (typeid(object) != typeid(Point))
+            return;
+        const auto* p = static_cast<const Point*>(&object);
         entries[i] = Entry { { p->getX(), p->getY(), p->getZ() }, std::uint32_t(i) };
     }
     if (n == 0)
