@@ -282,22 +282,21 @@ public:
     }
     // The shape of the quad from its corners p00, p10, p11, p01. No range
     // check: the quad's corners must be in bounds.
-    QuadShape& read(const RectMesh::GridIndex& quad) const
+    QuadShape& read(int u, int v) const
     {
         std::uint32_t corners[12];
         if (rows) {
-            const std::size_t u = std::size_t(quad.getU());
-            const Point* r0 = rows[std::size_t(quad.getV())].data() + u;
-            const Point* r1 = rows[std::size_t(quad.getV()) + 1].data() + u;
+            const Point* r0 = rows[std::size_t(v)].data() + u;
+            const Point* r1 = rows[std::size_t(v) + 1].data() + u;
             put(corners, r0[0]);
             put(corners + 3, r0[1]);
             put(corners + 6, r1[1]);
             put(corners + 9, r1[0]);
         } else {
-            put(corners, mesh.getPoint(quad));
-            put(corners + 3, mesh.getPoint(quad + IntVector(1, 0)));
-            put(corners + 6, mesh.getPoint(quad + IntVector(1, 1)));
-            put(corners + 9, mesh.getPoint(quad + IntVector(0, 1)));
+            put(corners, mesh.getPoint(RectMesh::GridIndex(u, v)));
+            put(corners + 3, mesh.getPoint(RectMesh::GridIndex(u + 1, v)));
+            put(corners + 6, mesh.getPoint(RectMesh::GridIndex(u + 1, v + 1)));
+            put(corners + 9, mesh.getPoint(RectMesh::GridIndex(u, v + 1)));
         }
         return shapes.get(corners);
     }
@@ -333,7 +332,7 @@ bool RectMesh::getDoesIntersectQuad(const GridIndex& quad, const Point& probe, c
     ZENT_COUNT_QUAD_TEST();
     if (!getIsQuadValid(quad))
         return false;
-    const QuadShape& shape = CornerReader(*this, points).read(quad);
+    const QuadShape& shape = CornerReader(*this, points).read(quad.getU(), quad.getV());
     V3 hit {};
     const bool found = intersectQuad(shape, { of(probe), of(direction) }, doFlipNormals, hit, data);
     hitPoint.set(hit.x, hit.y, hit.z);
@@ -345,27 +344,48 @@ bool RectMesh::walk(
 {
     const Ray ray { of(probe), of(direction) };
     const CornerReader corners(*this, points);
+    // The walk works on plain integers (u, v); current gets the quad it
+    // ends on.
+    int u = current.getU();
+    int v = current.getV();
+    const auto end = [&](bool found) {
+        current = GridIndex(u, v);
+        return found;
+    };
+    const auto isInGrid = [this](int qu, int qv) {
+        return !points.empty() && qu >= 0 && qv >= 0 && std::int64_t(qu) < std::int64_t(sizeU)
+            && std::int64_t(qv) < std::int64_t(sizeV);
+    };
+    const auto isValid = [this, &isInGrid](int qu, int qv) {
+        if (!isInGrid(qu, qv))
+            return false;
+        const std::uint8_t* row0 = pointFlags[std::size_t(qv)].data() + qu;
+        const std::uint8_t* row1 = pointFlags[std::size_t(qv) + 1].data() + qu;
+        return ((row0[0] & row0[1] & row1[0] & row1[1]) & (1u << PointFlagValid)) != 0;
+    };
     std::uint32_t steps = 0;
     std::uint32_t invalidRun = 0;
     bool haveStep = false;
-    // current is a valid quad, tested when the walk stepped onto it.
+    // (u, v) is a valid quad, tested when the walk stepped onto it.
     bool isKnownValid = false;
-    IntVector step;
+    int stepU = 0;
+    int stepV = 0;
     for (;;) {
         // One visit: the quad test, then (on a miss) the step from the same
         // corners.
         ZENT_COUNT_QUAD_TEST();
         // A remembered quad of an earlier, larger grid has no basis here.
-        if (!getIsQuadInGrid(current))
-            return false;
-        QuadShape& shape = corners.read(current);
+        if (!isInGrid(u, v))
+            return end(false);
+        const QuadShape& shape = corners.read(u, v);
         V3 hit;
-        if ((isKnownValid || getIsQuadValidHere(current)) && intersectQuad(shape, ray, doFlipNormals, hit, &data)) {
+        if ((isKnownValid || isValid(u, v)) && intersectQuad(shape, ray, doFlipNormals, hit, &data)) {
             hitPoint.set(hit.x, hit.y, hit.z);
-            return true;
+            return end(true);
         }
-        if ((haveStep && step.getIsNull()) || steps >= maxWalkSteps)
-            return false;
+        const bool isNullStep = stepU == 0 && stepV == 0;
+        if ((haveStep && isNullStep) || steps >= maxWalkSteps)
+            return end(false);
         double du = 0.0;
         double dv = 0.0;
         walkOffset(shape, ray, du, dv);
@@ -373,36 +393,45 @@ bool RectMesh::walk(
         // or one leaving the int range: the walk ends without a hit.
         const double su = Internal::roundHalfUp(du);
         const double sv = Internal::roundHalfUp(dv);
-        if (!fitsInt(su) || !fitsInt(sv) || !fitsInt(double(current.getU()) + su)
-            || !fitsInt(double(current.getV()) + sv))
-            return false;
-        step = IntVector(static_cast<int>(su), static_cast<int>(sv));
+        if (!fitsInt(su) || !fitsInt(sv) || !fitsInt(double(u) + su) || !fitsInt(double(v) + sv))
+            return end(false);
+        stepU = static_cast<int>(su);
+        stepV = static_cast<int>(sv);
         haveStep = true;
-        const GridIndex previous = current;
-        current = current + step;
+        const int previousU = u;
+        const int previousV = v;
+        u += stepU;
+        v += stepV;
         ++steps;
-        isKnownValid = getIsQuadValidHere(current);
+        isKnownValid = isValid(u, v);
         if (isKnownValid) {
             invalidRun = 0;
             continue;
         }
         if (++invalidRun >= maxInvalidLandings)
-            return false;
-        if (step.getIsNull())
+            return end(false);
+        if (stepU == 0 && stepV == 0)
             continue;
         // Back off to the farthest valid quad on the way by bisection.
-        GridIndex lo = previous;
-        GridIndex hi = current;
-        IntVector h;
+        int loU = previousU;
+        int loV = previousV;
+        int hiU = u;
+        int hiV = v;
+        int hU = 0;
+        int hV = 0;
         do {
-            h = (hi - lo) / 2;
-            const GridIndex mid = lo + h;
-            if (getIsQuadValidHere(mid))
-                lo = mid;
-            else
-                hi = hi - h;
-        } while (!h.getIsNull());
-        current = lo;
+            hU = int((std::int64_t(hiU) - loU) / 2);
+            hV = int((std::int64_t(hiV) - loV) / 2);
+            if (isValid(loU + hU, loV + hV)) {
+                loU += hU;
+                loV += hV;
+            } else {
+                hiU -= hU;
+                hiV -= hV;
+            }
+        } while (hU != 0 || hV != 0);
+        u = loU;
+        v = loV;
         isKnownValid = false;
     }
 }
