@@ -352,11 +352,13 @@ bool RectMesh::walk(
         current = GridIndex(u, v);
         return found;
     };
-    const auto isInGrid = [this](int qu, int qv) {
+    const auto isInGrid = [this](int qu, int qv) __attribute__((always_inline))
+    {
         return !points.empty() && qu >= 0 && qv >= 0 && std::int64_t(qu) < std::int64_t(sizeU)
             && std::int64_t(qv) < std::int64_t(sizeV);
     };
-    const auto isValid = [this, &isInGrid](int qu, int qv) {
+    const auto isValid = [ this, &isInGrid ](int qu, int qv) __attribute__((always_inline))
+    {
         if (!isInGrid(qu, qv))
             return false;
         const std::uint8_t* row0 = pointFlags[std::size_t(qv)].data() + qu;
