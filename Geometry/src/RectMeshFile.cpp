@@ -194,6 +194,8 @@ public:
         used += n;
         return at;
     }
+    // The last n bytes of room were not filled.
+    void giveBack(std::size_t n) { used -= n; }
 
 private:
     std::ostream& out;
@@ -558,10 +560,10 @@ void RectMesh::saveQuads(const char* fileName) const
         const std::uint8_t* flags = pointFlags[v].data();
         for (std::size_t first = 0; first < columns; first += chunk) {
             const std::size_t last = std::min(columns, first + chunk);
-            std::size_t count = 0;
-            for (std::size_t u = first; u < last; ++u)
-                count += (flags[u] >> PointFlagValid) & 1u;
-            char* xyz = writer.room(12 * count);
+            // Room for every point of the chunk; what the invalid ones
+            // leave is handed back.
+            char* const start = writer.room(12 * (last - first));
+            char* xyz = start;
             for (std::size_t u = first; u < last; ++u) {
                 if (((flags[u] >> PointFlagValid) & 1u) == 0)
                     continue;
@@ -571,6 +573,7 @@ void RectMesh::saveQuads(const char* fileName) const
                     putPoint(xyz, getPoint(GridIndex(int(u), int(v))));
                 xyz += 12;
             }
+            writer.giveBack(12 * (last - first) - std::size_t(xyz - start));
             pointProgress.steps(last - first);
         }
     }
