@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 #include <utility>
 
 namespace ZENT::Geometry::ThreeDimensional::BinarySpacePartition::Internal {
@@ -28,28 +27,15 @@ thread_local std::vector<Task> stack;
 
 } // namespace
 
-void FlatTree::build(const std::vector<const Object*>& stored)
+void FlatTree::build(std::vector<PlacedPoint>& entries)
 {
     nodes.clear();
     x.clear();
     y.clear();
     z.clear();
     objects.clear();
-    const std::size_t n = stored.size();
-    struct Entry {
-        float c[3];
-        std::uint32_t index;
-    };
-    std::vector<Entry> entries(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (stored[i] == nullptr)
-            return;
-        const Object& object = *stored[i];
-        if (typeid(object) != typeid(Point))
-            return;
-        const auto* p = static_cast<const Point*>(&object);
-        entries[i] = Entry { { p->getX(), p->getY(), p->getZ() }, std::uint32_t(i) };
-    }
+    const std::size_t n = entries.size();
+    using Entry = PlacedPoint;
     if (n == 0)
         return;
 
@@ -148,7 +134,7 @@ void FlatTree::build(const std::vector<const Object*>& stored)
         x[i] = entries[i].c[0];
         y[i] = entries[i].c[1];
         z[i] = entries[i].c[2];
-        objects[i] = stored[entries[i].index];
+        objects[i] = entries[i].object;
     }
 }
 

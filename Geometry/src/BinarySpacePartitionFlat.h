@@ -2,7 +2,8 @@
 
 // The structure a nearest-neighbour tree's queries search when every stored
 // object is a plain point: a k-d tree of its own over the points the build
-// placed, split at the median of the widest axis into buckets of a few
+// placed, split on the widest axis (at the middle of the box, or at the
+// median when the middle leaves a side nearly empty) into buckets of a few
 // points, its nodes and points in arrays. The tree's node objects are what
 // the build made and what callers see; their midplanes, chosen for balance,
 // often cut a curved sheet into slabs that a query would have to visit one
@@ -16,11 +17,17 @@
 
 namespace ZENT::Geometry::ThreeDimensional::BinarySpacePartition::Internal {
 
+// A stored plain point and its coordinates.
+struct PlacedPoint {
+    float c[3];
+    const Object* object;
+};
+
 class FlatTree {
 public:
-    // Indexes objects; stays empty (getIsEmpty) when one of them is not a
-    // plain Point. The points are measured as they are now.
-    void build(const std::vector<const Object*>& objects);
+    // Indexes the points (reordering them); the distances a query reports
+    // are from these coordinates.
+    void build(std::vector<PlacedPoint>& points);
     bool getIsEmpty() const { return nodes.empty(); }
 
     // The query of Tree::getkNearestNeighbours for a plain query point, with

@@ -194,9 +194,11 @@ bool Tree::construct(const std::vector<const Object*>& objects, std::uint32_t co
     std::vector<Entry> below(count);
     std::vector<BuildTask> stack;
     stack.push_back(BuildTask { root, 0, count, region, 0 });
-    // The objects in the leaves, for the query's own index.
-    std::vector<const Object*> placed;
-    placed.reserve(count);
+    // The points in the leaves, for the query's own index, when every
+    // object is a plain point.
+    std::vector<Internal::PlacedPoint> placed;
+    if (sides.getAreAllPoints())
+        placed.reserve(count);
 
     while (!stack.empty()) {
         BuildTask task = std::move(stack.back());
@@ -310,8 +312,10 @@ bool Tree::construct(const std::vector<const Object*>& objects, std::uint32_t co
                 LeafNode* leaf = nodes->leaves.make(objects[entries[first].index]);
                 for (std::uint32_t k = first + 1; k < last; ++k)
                     leaf->addCoincidentObject(objects[entries[k].index]);
-                for (std::uint32_t k = first; k < last; ++k)
-                    placed.push_back(objects[entries[k].index]);
+                if (sides.getAreAllPoints())
+                    for (std::uint32_t k = first; k < last; ++k)
+                        placed.push_back(Internal::PlacedPoint {
+                            { entries[k].x, entries[k].y, entries[k].z }, objects[entries[k].index] });
                 child = leaf;
                 depth = std::max(depth, task.depth + 1);
             }
