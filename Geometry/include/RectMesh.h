@@ -350,13 +350,13 @@ private:
     void setFileName(const std::string& name);
     bool getIsPointInBounds(const GridIndex& ij) const;
     // The four corners of quad ij are in bounds.
-    [[gnu::always_inline]] bool getIsQuadInGrid(const GridIndex& ij) const
+    bool getIsQuadInGrid(const GridIndex& ij) const
     {
         return !points.empty() && ij.getU() >= 0 && ij.getV() >= 0 && std::int64_t(ij.getU()) < std::int64_t(sizeU)
             && std::int64_t(ij.getV()) < std::int64_t(sizeV);
     }
     // getIsQuadValid without the call, for the search's inner loop.
-    [[gnu::always_inline]] bool getIsQuadValidHere(const GridIndex& ij) const
+    bool getIsQuadValidHere(const GridIndex& ij) const
     {
         if (!getIsQuadInGrid(ij))
             return false;

@@ -193,9 +193,10 @@ struct QuadShape {
     }
 };
 
-// The quads a thread has tested lately, over every mesh, by their corners:
-// a linear array probe sweeping a surface meets the same few hundred quads
-// again and again, and a quad's shape is then looked up, not worked out.
+// The quads a thread has tested lately, over every mesh, by their corners
+// (about 90 KiB per searching thread): a linear array probe sweeping a
+// surface meets the same few hundred quads again and again, and a quad's
+// shape is then looked up, not worked out.
 struct QuadShapes {
     static constexpr std::size_t size = 256;
     QuadShape entries[size];
@@ -218,9 +219,10 @@ struct QuadShapes {
 };
 thread_local QuadShapes quadShapes;
 
-// The triangle's closed: a ray exactly on the diagonal or on a grid edge
-// (such as one through a quad's centre) must meet a quad. A degenerate
-// triangle gives NaN here and contains nothing.
+// Whether hit lies in triangle t of the quad. Triangles are closed: a ray
+// exactly on the diagonal or on a grid edge (such as one through a quad's
+// centre) must meet a quad. A degenerate triangle gives NaN here and
+// contains nothing.
 [[gnu::always_inline]] inline bool contains(const QuadShape& q, int t, const V3& hit)
 {
     const V3 a = q.corner(0);
