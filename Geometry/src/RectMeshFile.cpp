@@ -13,6 +13,7 @@
 #include "ProgressListener.h"
 #include "QuadFileHeader.h"
 #include "QuadMeshFileError.h"
+#include "RectMeshPointAccess.h"
 
 #include "OutsidePath.h"
 
@@ -23,6 +24,7 @@
 #include <istream>
 #include <limits>
 #include <locale>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -34,11 +36,16 @@ const char magic[QuadFileHeader::magicSize] = { 'Z', 'E', 'N', 'T', 'Q', 'u', 'a
 const char* const invalidFile = "Invalid .quads file.";
 const char* const openFailure = "Quad-mesh file open failure.";
 const char* const writeFailure = "Quad-mesh file write failure.";
+const char* const insufficientMemory = "Insufficient memory to initialise quad-mesh.";
 
 void putU32(char* out, std::uint32_t x)
 {
-    for (int i = 0; i < 4; ++i)
-        out[i] = char((x >> (8 * i)) & 0xFFu);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &x, 4);
+    } else {
+        for (int i = 0; i < 4; ++i)
+            out[i] = char((x >> (8 * i)) & 0xFFu);
+    }
 }
 
 void putU64(char* out, std::uint64_t x)
@@ -47,8 +54,21 @@ void putU64(char* out, std::uint64_t x)
         out[i] = char((x >> (8 * i)) & 0xFFu);
 }
 
+// A point's coordinates as three little-endian floats.
+void putPoint(char* out, const Point& p)
+{
+    putU32(out, std::bit_cast<std::uint32_t>(p.getX()));
+    putU32(out + 4, std::bit_cast<std::uint32_t>(p.getY()));
+    putU32(out + 8, std::bit_cast<std::uint32_t>(p.getZ()));
+}
+
 std::uint32_t getU32(const char* in)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint32_t x = 0;
+        std::memcpy(&x, in, 4);
+        return x;
+    }
     std::uint32_t x = 0;
     for (int i = 0; i < 4; ++i)
         x |= std::uint32_t(static_cast<unsigned char>(in[i])) << (8 * i);
@@ -103,7 +123,8 @@ public:
         , block(blockSize)
     {
     }
-    // The next n bytes (n <= blockSize), valid until the next call.
+    static constexpr std::size_t largestRequest = 1 << 16;
+    // The next n bytes (n <= largestRequest), valid until the next call.
     const char* next(std::size_t n)
     {
         if (end - position < n) {
@@ -122,7 +143,7 @@ public:
     void read(char* out, std::size_t n)
     {
         while (n > 0) {
-            const std::size_t chunk = std::min(n, blockSize);
+            const std::size_t chunk = std::min(n, largestRequest);
             std::memcpy(out, next(chunk), chunk);
             out += chunk;
             n -= chunk;
@@ -130,7 +151,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t blockSize = 1 << 16;
+    static constexpr std::size_t blockSize = 1 << 20;
     std::istream& in;
     std::vector<char> block;
     std::size_t position = 0;
@@ -140,31 +161,46 @@ private:
 // Collects output in blocks; write failures are found at flush.
 class BlockWriter {
 public:
+    static constexpr std::size_t blockSize = 1 << 20;
+
     explicit BlockWriter(std::ostream& out)
         : out(out)
+        , block(new char[blockSize])
     {
-        block.reserve(blockSize);
     }
     void write(const char* data, std::size_t n)
     {
-        if (block.size() + n > blockSize)
+        if (used + n > blockSize)
             flush();
         if (n > blockSize) {
             out.write(data, std::streamsize(n));
             return;
         }
-        block.insert(block.end(), data, data + n);
+        std::memcpy(block.get() + used, data, n);
+        used += n;
     }
     void flush()
     {
-        out.write(block.data(), std::streamsize(block.size()));
-        block.clear();
+        out.write(block.get(), std::streamsize(used));
+        used = 0;
     }
+    // Room for n more bytes (n <= blockSize) at the end of the block, for
+    // the caller to fill.
+    char* room(std::size_t n)
+    {
+        if (used + n > blockSize)
+            flush();
+        char* at = block.get() + used;
+        used += n;
+        return at;
+    }
+    // The last n bytes of room were not filled.
+    void giveBack(std::size_t n) { used -= n; }
 
 private:
-    static constexpr std::size_t blockSize = 1 << 16;
     std::ostream& out;
-    std::vector<char> block;
+    std::unique_ptr<char[]> block;
+    std::size_t used = 0;
 };
 
 // Percentages 1..100 of one pass over n grid points, each sent once.
@@ -186,6 +222,16 @@ public:
             }
         }
         ++count;
+    }
+    // m steps at once.
+    void steps(std::uint64_t m)
+    {
+        if (listener == nullptr) {
+            count += m;
+            return;
+        }
+        for (std::uint64_t i = 0; i < m; ++i)
+            step();
     }
 
 private:
@@ -233,6 +279,56 @@ std::string getStem(const std::string& name)
     if (dot != std::string::npos)
         stem.erase(dot);
     return stem;
+}
+
+// One little-endian coordinate of the file as a double.
+template <class T> double decodeCoordinate(const char* c)
+{
+    if constexpr (sizeof(T) == 8)
+        return std::bit_cast<double>(getU64(c));
+    else
+        return double(std::bit_cast<T>(getU32(c)));
+}
+
+// Reads the points of a version 1 file into empty rows, beside their flags.
+template <class T>
+void readPoints(BlockReader& reader, std::vector<std::vector<Point>>& points,
+    const std::vector<std::vector<std::uint8_t>>& pointFlags, std::size_t columns)
+{
+    // Each row is built in one pass, every point made with its value, so
+    // that the grid's memory is written once.
+    constexpr std::size_t pointSize = 3 * sizeof(T);
+    try {
+        for (std::size_t v = 0; v < points.size(); ++v) {
+            const std::uint8_t* flags = pointFlags[v].data();
+            std::vector<Point> row;
+            row.reserve(columns);
+            std::size_t u = 0;
+            while (u < columns) {
+                // The valid points of the rest of the row that the reader
+                // can hand out at once.
+                std::size_t count = 0;
+                std::size_t end = u;
+                while (end < columns && count < BlockReader::largestRequest / pointSize) {
+                    count += (flags[end] >> RectMesh::PointFlagValid) & 1u;
+                    ++end;
+                }
+                const char* xyz = reader.next(count * pointSize);
+                for (; u < end; ++u) {
+                    if (((flags[u] >> RectMesh::PointFlagValid) & 1u) == 0) {
+                        row.emplace_back();
+                        continue;
+                    }
+                    row.emplace_back(decodeCoordinate<T>(xyz), decodeCoordinate<T>(xyz + sizeof(T)),
+                        decodeCoordinate<T>(xyz + 2 * sizeof(T)));
+                    xyz += pointSize;
+                }
+            }
+            points[v] = std::move(row);
+        }
+    } catch (const std::bad_alloc&) {
+        throw GeometryError(insufficientMemory);
+    }
 }
 } // namespace
 
@@ -354,7 +450,19 @@ void RectMesh::loadv1(const QuadFileHeader& header, std::istream& stream)
     const std::uint64_t remaining = getRemainingBytes(stream);
     if (remaining < n)
         throw GeometryError(invalidFile);
-    init(Extents(header.sizeU, header.sizeV));
+    // The flag rows now, the point rows when their points are read.
+    const std::size_t rows = std::size_t(header.sizeV) + 1;
+    const std::size_t columns = std::size_t(header.sizeU) + 1;
+    std::vector<std::vector<Point>>().swap(points);
+    std::vector<std::vector<std::uint8_t>>().swap(pointFlags);
+    try {
+        points.resize(rows);
+        pointFlags.assign(rows, std::vector<std::uint8_t>(columns));
+    } catch (const std::bad_alloc&) {
+        throw GeometryError(insufficientMemory);
+    }
+    sizeU = header.sizeU;
+    sizeV = header.sizeV;
     meanQuadArea = header.meanQuadArea;
     minQuadArea = header.minQuadArea;
     maxQuadArea = header.maxQuadArea;
@@ -369,24 +477,16 @@ void RectMesh::loadv1(const QuadFileHeader& header, std::istream& stream)
     }
     if ((remaining - n) / (3u * coordinateSize) < validCount)
         throw GeometryError(invalidFile);
-    const auto coordinate = [&](const char* c) -> double {
-        switch (header.coordinateDataType) {
-        case QuadFileHeader::CoordinateFloat:
-            return std::bit_cast<float>(getU32(c));
-        case QuadFileHeader::CoordinateDouble:
-            return std::bit_cast<double>(getU64(c));
-        default:
-            return std::bit_cast<std::int32_t>(getU32(c));
-        }
-    };
-    for (std::size_t v = 0; v < points.size(); ++v) {
-        for (std::size_t u = 0; u < points[v].size(); ++u) {
-            if (((pointFlags[v][u] >> PointFlagValid) & 1u) == 0)
-                continue;
-            const char* xyz = reader.next(3 * coordinateSize);
-            points[v][u]
-                = Point(coordinate(xyz), coordinate(xyz + coordinateSize), coordinate(xyz + 2 * coordinateSize));
-        }
+    switch (header.coordinateDataType) {
+    case QuadFileHeader::CoordinateFloat:
+        readPoints<float>(reader, points, pointFlags, columns);
+        break;
+    case QuadFileHeader::CoordinateDouble:
+        readPoints<double>(reader, points, pointFlags, columns);
+        break;
+    default:
+        readPoints<std::int32_t>(reader, points, pointFlags, columns);
+        break;
     }
 }
 
@@ -445,26 +545,36 @@ void RectMesh::saveQuads(const char* fileName) const
     PassProgress flagProgress(progressListener, n);
     for (const auto& row : pointFlags) {
         writer.write(reinterpret_cast<const char*>(row.data()), row.size());
-        for (std::size_t u = 0; u < row.size(); ++u)
-            flagProgress.step();
+        flagProgress.steps(row.size());
     }
 
     if (progressListener != nullptr)
         progressListener->setStatusText("Writing quad points...");
     PassProgress pointProgress(progressListener, n);
-    for (std::int64_t v = 0; v < std::int64_t(pointFlags.size()); ++v) {
-        for (std::int64_t u = 0; u <= std::int64_t(sizeU); ++u) {
-            const GridIndex ij { int(u), int(v) };
-            if (getIsPointValid(ij)) {
-                // Through getPoint: a derived mesh saves its computed points.
-                const Point p = getPoint(ij);
-                char xyz[12];
-                putU32(xyz, std::bit_cast<std::uint32_t>(p.getX()));
-                putU32(xyz + 4, std::bit_cast<std::uint32_t>(p.getY()));
-                putU32(xyz + 8, std::bit_cast<std::uint32_t>(p.getZ()));
-                writer.write(xyz, sizeof xyz);
+    // Through getPoint unless it is the stored point: a derived mesh saves
+    // its computed points.
+    const bool isStored = Internal::getIsPointStored(*this);
+    const std::size_t columns = std::size_t(sizeU) + 1;
+    constexpr std::size_t chunk = BlockWriter::blockSize / 12;
+    for (std::size_t v = 0; v < pointFlags.size(); ++v) {
+        const std::uint8_t* flags = pointFlags[v].data();
+        for (std::size_t first = 0; first < columns; first += chunk) {
+            const std::size_t last = std::min(columns, first + chunk);
+            // Room for every point of the chunk; what the invalid ones
+            // leave is handed back.
+            char* const start = writer.room(12 * (last - first));
+            char* xyz = start;
+            for (std::size_t u = first; u < last; ++u) {
+                if (((flags[u] >> PointFlagValid) & 1u) == 0)
+                    continue;
+                if (isStored)
+                    putPoint(xyz, points[v][u]);
+                else
+                    putPoint(xyz, getPoint(GridIndex(int(u), int(v))));
+                xyz += 12;
             }
-            pointProgress.step();
+            writer.giveBack(12 * (last - first) - std::size_t(xyz - start));
+            pointProgress.steps(last - first);
         }
     }
     writer.flush();

@@ -1,19 +1,25 @@
 // The quad-mesh file of a 2000 x 2000-quad plate (about 4 M valid points,
 // 52 MB): save and load through RectMesh, and as the reference a plain
-// write and read of a buffer of the same size to and from the same folder.
+// write and read of a buffer of the same size to and from the same folder,
+// and a read that then writes every byte of a grid of the plate's size once
+// (the least any loader must do: the grid's memory is new and must be
+// filled).
 // Each reports bytes per second; the load also reports the process's peak
 // resident memory, which shows the reader holding one grid and no copy of
 // the file.
 
 #include "RectMesh.h"
+#include "ThreeDimensionalPoint.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -118,9 +124,20 @@ void BM_QuadsLoad(benchmark::State& state)
     state.counters["peak_rss_MiB"] = peakResidentMiB();
 }
 
-void BM_PlainRead(benchmark::State& state)
+// The bytes a grid of the plate's size takes in memory: a point and a flag
+// byte per grid point.
+std::size_t gridBytes()
 {
-    const std::string name = folder().path("plain-read.bin");
+    const auto extents = plate().getExtents();
+    return (std::size_t(extents.getdU()) + 1) * (std::size_t(extents.getdV()) + 1)
+        * (sizeof(ZENT::Geometry::ThreeDimensional::Point) + 1);
+}
+
+// Reads a file of the quad file's size once per iteration; when fillGrid is
+// set, then also writes every byte of a newly allocated grid once.
+void readPlain(benchmark::State& state, const char* fileName, bool fillGrid)
+{
+    const std::string name = folder().path(fileName);
     {
         const std::vector<char> bytes(fileSize(), 'q');
         std::ofstream out(name, std::ios::binary | std::ios::trunc);
@@ -131,8 +148,24 @@ void BM_PlainRead(benchmark::State& state)
         std::ifstream in(name, std::ios::binary);
         in.read(bytes.data(), std::streamsize(bytes.size()));
         benchmark::DoNotOptimize(bytes.data());
+        if (fillGrid) {
+            const std::unique_ptr<char[]> grid(new char[gridBytes()]);
+            std::memset(grid.get(), bytes[0], gridBytes());
+            benchmark::DoNotOptimize(grid.get());
+            benchmark::ClobberMemory();
+        }
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+
+void BM_PlainRead(benchmark::State& state)
+{
+    readPlain(state, "plain-read.bin", false);
+}
+
+void BM_ReadAndFill(benchmark::State& state)
+{
+    readPlain(state, "read-fill.bin", true);
 }
 
 } // namespace
@@ -141,5 +174,6 @@ BENCHMARK(BM_QuadsSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QuadsLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadAndFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
