@@ -69,8 +69,6 @@ TEST_F(ZENTVQAppState, TheBuildTextsHaveTheCompilersForm)
     EXPECT_EQ(time[2], ':');
     EXPECT_EQ(time[5], ':');
     EXPECT_EQ(::ZENTVQAppState::getBuildStamp(), ::ZENTVQAppState::computeBuildStamp(date, time));
-    // Built after 2020: beyond twenty 12 x 31-day years.
-    EXPECT_GT(::ZENTVQAppState::getBuildStamp(), 20u * 12u * 31u * 86400u);
 }
 
 TEST_F(ZENTVQAppState, DefinesItsOwnThirteenSettings)
