@@ -24,9 +24,26 @@
 #include "ZENTTimedThreadMFC.h"
 #include "ZENTTimerFactoryMFC.h"
 #include "ZENTTimerMFC.h"
+#include "ZENTVQ3DState.h"
+#include "ZENTVQAScanState.h"
+#include "ZENTVQAppState.h"
+#include "ZENTVQBScanState.h"
+#include "ZENTVQCScanState.h"
+#include "ZENTVQColourMapState.h"
+#include "ZENTVQEvaluationState.h"
+#include "ZENTVQGatesState.h"
+#include "ZENTVQInstanceState.h"
 #include "ZENTVQMasterState.h"
+#include "ZENTVQSharedState.h"
 #include "ZENTVQStateMediator.h"
 #include "ZENTVQStateNegotiator.h"
+#include "ZENTVQTCGState.h"
+#include "ZENTVQTScanAScanState.h"
+#include "ZENTVQTScanBScanState.h"
+#include "ZENTVQTScanGatesState.h"
+#include "ZENTVQTScanSharedState.h"
+#include "ZENTVQTScanState.h"
+#include "ZENTVQWizardState.h"
 #include "ZENTWaitCursor.h"
 #include "ZENTWaitCursorInternalMFC.h"
 
@@ -41,22 +58,39 @@ ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
     registerClass<ZENTTimedThread, ZENTTimedThreadMFC>(); // 27
     registerClass<ZENTVQStateMediator, ZENTVQStateMediator>(); // 28
     registerClass<ZENTClassFactoryVQStateParticipant, ZENTClassFactoryVQStateParticipant>(); // 33
+    registerClass<ZENTVQAScanState, ZENTVQAScanState>(); // 42
+    registerClass<ZENTVQBScanState, ZENTVQBScanState>(); // 44
+    registerClass<ZENTVQGatesState, ZENTVQGatesState>(); // 46
+    registerClass<ZENTVQCScanState, ZENTVQCScanState>(); // 53
+    registerClass<ZENTVQTCGState, ZENTVQTCGState>(); // 64
+    registerClass<ZENTVQInstanceState, ZENTVQInstanceState>(); // 67
     registerClass<ZENTSystemInfo, ZENTSystemInfoMFC>(); // 75
     registerClass<ZENTSize2, ZENTSize2>(); // 76
     registerClass<ZENTMessageBox, ZENTMessageBoxMFC>(); // 77
     registerClass<ZENTThreadFactory, ZENTThreadFactoryMFC>(); // 78
     registerClass<ZENTSleeper, ZENTSleeperMFC>(); // 79
+    registerClass<ZENTVQSharedState, ZENTVQSharedState>(); // 83
     registerClass<ZENTDebugger, ZENTDebuggerMFC>(); // 89
     registerClass<ZENTVQStateNegotiator, ZENTVQStateNegotiator>(); // 94
     registerClass<ZENTTCPIP, ZENTTCPIPMFC>(); // 97
     registerClass<ZENTVQMasterState, ZENTVQMasterState>(); // 98
     registerClass<ZENTBeeper, ZENTBeeperMFC>(); // 100
+    registerClass<ZENTVQAppState, ZENTVQAppState>(); // 103
     registerClass<ZENTINIFile, ZENTINIFile>(); // 104
+    registerClass<ZENTVQTScanState, ZENTVQTScanState>(); // 108
     registerClass<ZENTWaitCursorInternal, ZENTWaitCursorInternalMFC>(); // 111
     registerClass<ZENTWaitCursor, ZENTWaitCursor>(); // 112
+    registerClass<ZENTVQColourMapState, ZENTVQColourMapState>(); // 119
+    registerClass<ZENTVQWizardState, ZENTVQWizardState>(); // 122
+    registerClass<ZENTVQEvaluationState, ZENTVQEvaluationState>(); // 125
     registerClass<ZENTStringPrinter, ZENTStringPrinterMFC>(); // 138
     registerClass<ZENTDebugString, ZENTDebugStringMFC>(); // 140
+    registerClass<ZENTVQTScanAScanState, ZENTVQTScanAScanState>(); // 143
+    registerClass<ZENTVQTScanBScanState, ZENTVQTScanBScanState>(); // 144
+    registerClass<ZENTVQTScanGatesState, ZENTVQTScanGatesState>(); // 145
+    registerClass<ZENTVQTScanSharedState, ZENTVQTScanSharedState>(); // 146
     registerClass<ZENTKeyModifierListener, ZENTKeyModifierListenerMFC>(); // 149
     registerClass<ZENTTimerFactory, ZENTTimerFactoryMFC>(); // 151
     registerClass<ZENTApplicationMessageHandlerRetriever, ZENTApplicationMessageHandlerRetrieverMFC>(); // 155
+    registerClass<ZENTVQ3DState, ZENTVQ3DState>(); // 167
 }

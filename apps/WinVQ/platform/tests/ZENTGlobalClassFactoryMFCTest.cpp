@@ -23,9 +23,26 @@
 #include "ZENTTimedThreadMFC.h"
 #include "ZENTTimerFactoryMFC.h"
 #include "ZENTTimerMFC.h"
+#include "ZENTVQ3DState.h"
+#include "ZENTVQAScanState.h"
+#include "ZENTVQAppState.h"
+#include "ZENTVQBScanState.h"
+#include "ZENTVQCScanState.h"
+#include "ZENTVQColourMapState.h"
+#include "ZENTVQEvaluationState.h"
+#include "ZENTVQGatesState.h"
+#include "ZENTVQInstanceState.h"
 #include "ZENTVQMasterState.h"
+#include "ZENTVQSharedState.h"
 #include "ZENTVQStateMediator.h"
 #include "ZENTVQStateNegotiator.h"
+#include "ZENTVQTCGState.h"
+#include "ZENTVQTScanAScanState.h"
+#include "ZENTVQTScanBScanState.h"
+#include "ZENTVQTScanGatesState.h"
+#include "ZENTVQTScanSharedState.h"
+#include "ZENTVQTScanState.h"
+#include "ZENTVQWizardState.h"
 #include "ZENTWaitCursor.h"
 #include "ZENTWaitCursorInternalMFC.h"
 
@@ -71,10 +88,14 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
     EXPECT_EQ(names(),
         (std::vector<std::string> { "ZENTApplicationMessageHandler", "ZENTApplicationMessageSender", "ZENTTimer",
             "ZENTFile", "ZENTCriticalSection", "ZENTMutex", "ZENTTimedThread", "ZENTVQStateMediator",
-            "ZENTClassFactoryVQStateParticipant", "ZENTSystemInfo", "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory",
-            "ZENTSleeper", "ZENTDebugger", "ZENTVQStateNegotiator", "ZENTTCPIP", "ZENTVQMasterState", "ZENTBeeper",
-            "ZENTINIFile", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTStringPrinter", "ZENTDebugString",
-            "ZENTKeyModifierListener", "ZENTTimerFactory", "ZENTApplicationMessageHandlerRetriever" }));
+            "ZENTClassFactoryVQStateParticipant", "ZENTVQAScanState", "ZENTVQBScanState", "ZENTVQGatesState",
+            "ZENTVQCScanState", "ZENTVQTCGState", "ZENTVQInstanceState", "ZENTSystemInfo", "ZENTSize2",
+            "ZENTMessageBox", "ZENTThreadFactory", "ZENTSleeper", "ZENTVQSharedState", "ZENTDebugger",
+            "ZENTVQStateNegotiator", "ZENTTCPIP", "ZENTVQMasterState", "ZENTBeeper", "ZENTVQAppState", "ZENTINIFile",
+            "ZENTVQTScanState", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTVQColourMapState", "ZENTVQWizardState",
+            "ZENTVQEvaluationState", "ZENTStringPrinter", "ZENTDebugString", "ZENTVQTScanAScanState",
+            "ZENTVQTScanBScanState", "ZENTVQTScanGatesState", "ZENTVQTScanSharedState", "ZENTKeyModifierListener",
+            "ZENTTimerFactory", "ZENTApplicationMessageHandlerRetriever", "ZENTVQ3DState" }));
     EXPECT_EQ(m_registry.getFactoryCount(), names().size());
 }
 
@@ -108,6 +129,27 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
     expectMakes<ZENTKeyModifierListener, ZENTKeyModifierListenerMFC>();
     expectMakes<ZENTTimerFactory, ZENTTimerFactoryMFC>();
     expectMakes<ZENTApplicationMessageHandlerRetriever, ZENTApplicationMessageHandlerRetrieverMFC>();
+}
+
+TEST_F(ZENTGlobalClassFactoryMFCTable, EachSphereStateNameMakesItsState)
+{
+    expectMakes<ZENTVQAScanState, ZENTVQAScanState>();
+    expectMakes<ZENTVQBScanState, ZENTVQBScanState>();
+    expectMakes<ZENTVQGatesState, ZENTVQGatesState>();
+    expectMakes<ZENTVQCScanState, ZENTVQCScanState>();
+    expectMakes<ZENTVQTCGState, ZENTVQTCGState>();
+    expectMakes<ZENTVQInstanceState, ZENTVQInstanceState>();
+    expectMakes<ZENTVQSharedState, ZENTVQSharedState>();
+    expectMakes<ZENTVQAppState, ZENTVQAppState>();
+    expectMakes<ZENTVQTScanState, ZENTVQTScanState>();
+    expectMakes<ZENTVQColourMapState, ZENTVQColourMapState>();
+    expectMakes<ZENTVQWizardState, ZENTVQWizardState>();
+    expectMakes<ZENTVQEvaluationState, ZENTVQEvaluationState>();
+    expectMakes<ZENTVQTScanAScanState, ZENTVQTScanAScanState>();
+    expectMakes<ZENTVQTScanBScanState, ZENTVQTScanBScanState>();
+    expectMakes<ZENTVQTScanGatesState, ZENTVQTScanGatesState>();
+    expectMakes<ZENTVQTScanSharedState, ZENTVQTScanSharedState>();
+    expectMakes<ZENTVQ3DState, ZENTVQ3DState>();
 }
 
 TEST_F(ZENTGlobalClassFactoryMFCTable, TheTimerCountsInMilliseconds)

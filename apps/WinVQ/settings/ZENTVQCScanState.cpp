@@ -1,0 +1,11 @@
+#include "ZENTVQCScanState.h"
+
+ZENTVQCScanState::~ZENTVQCScanState()
+{
+    ZENTVQSphereStateInit::cleanupQuietly(*this);
+}
+
+void ZENTVQCScanState::init()
+{
+    ZENTVQSphereStateInit::initByCopying(*this, block);
+}

@@ -1,0 +1,11 @@
+#include "ZENTVQColourMapState.h"
+
+ZENTVQColourMapState::~ZENTVQColourMapState()
+{
+    ZENTVQSphereStateInit::cleanupQuietly(*this);
+}
+
+void ZENTVQColourMapState::init()
+{
+    ZENTVQSphereStateInit::initByCopying(*this, block);
+}

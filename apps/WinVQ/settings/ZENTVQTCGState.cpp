@@ -1,0 +1,11 @@
+#include "ZENTVQTCGState.h"
+
+ZENTVQTCGState::~ZENTVQTCGState()
+{
+    ZENTVQSphereStateInit::cleanupQuietly(*this);
+}
+
+void ZENTVQTCGState::init()
+{
+    ZENTVQSphereStateInit::initByCopying(*this, block);
+}
