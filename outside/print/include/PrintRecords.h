@@ -38,6 +38,10 @@ struct ImageRecord {
 };
 
 struct PageRecord {
+    // The mapping in effect when the page ended.
+    MapMode mapMode = MapMode::Text;
+    Size windowExt;
+    Size viewportExt;
     std::vector<TextRecord> texts;
     std::vector<ImageRecord> images;
     bool endFailed = false;

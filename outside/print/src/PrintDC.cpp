@@ -356,6 +356,11 @@ int PrinterDC::endPage()
         return -1;
     }
     d.pageOpen = false;
+    if (headless::PageRecord* page = d.currentPage()) {
+        page->mapMode = d.mapMode;
+        page->windowExt = d.windowExt;
+        page->viewportExt = d.viewportExt;
+    }
     if (detail::takePageEndFailure() || !d.job->showPage()) {
         d.pageFailed = true;
         if (headless::PageRecord* page = d.currentPage()) {

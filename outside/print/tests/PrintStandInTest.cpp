@@ -503,3 +503,21 @@ TEST_F(PrintStandIn, PrintFolderComesFromTheEnvironmentUntilSet)
 }
 
 } // namespace
+
+TEST_F(PrintStandIn, EachPageRecordsTheMappingItEndedWith)
+{
+    print::PrinterDC dc(print::getStandardPrinter());
+    ASSERT_GT(dc.startDoc("mapped"), 0);
+    ASSERT_GT(dc.startPage(), 0);
+    ASSERT_GT(dc.endPage(), 0);
+    ASSERT_GT(dc.startPage(), 0);
+    mapToPoints(dc);
+    ASSERT_GT(dc.endPage(), 0);
+    ASSERT_GT(dc.endDoc(), 0);
+    const JobRecord job = onlyJob();
+    ASSERT_EQ(job.pages.size(), 2u);
+    EXPECT_EQ(job.pages[0].mapMode, print::MapMode::Text);
+    EXPECT_EQ(job.pages[1].mapMode, print::MapMode::Anisotropic);
+    EXPECT_EQ(job.pages[1].windowExt, (print::Size { 451, 751 }));
+    EXPECT_EQ(job.pages[1].viewportExt, (print::Size { 3760, 6265 }));
+}
