@@ -45,6 +45,9 @@ struct PageRecord {
     std::vector<TextRecord> texts;
     std::vector<ImageRecord> images;
     bool endFailed = false;
+    // The page's 32-bit BMP file beside the PDF (pages with images only);
+    // empty otherwise or unless the job was printed.
+    std::string imagePath;
 };
 
 struct JobRecord {

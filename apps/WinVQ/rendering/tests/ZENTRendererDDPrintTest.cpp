@@ -22,6 +22,16 @@ namespace headless = outside::print::headless;
 class ZENTRendererDDPrint : public WinVQRendererFixture {
 protected:
     static constexpr std::uint32_t fillColour = 0xFFFF0000u;
+    static constexpr int dotsPerInch = 60;
+
+    // An A4 printer of a draft resolution as the default, so that the page
+    // images stay small.
+    void SetUp() override
+    {
+        WinVQRendererFixture::SetUp();
+        headless::addPrinter(print::Printer { "A4 draft", 210, 297, dotsPerInch, dotsPerInch });
+        headless::setDefaultPrinterName("A4 draft");
+    }
 
     // A surface of the size asking to be printed, with the print settings
     // of the view that asks.
@@ -50,8 +60,8 @@ protected:
     }
 
     // The viewport extent that maps a page extent at a scale of s picture
-    // pixels per metre onto dots of the standard printer (600 dots per inch).
-    static int viewportOf(int extent, int s) { return int(std::int64_t(extent) * 10000 / 254 * 600 / s); }
+    // pixels per metre onto the printer's dots.
+    static int viewportOf(int extent, int s) { return int(std::int64_t(extent) * 10000 / 254 * dotsPerInch / s); }
 
     static headless::JobRecord onlyJob()
     {
@@ -195,13 +205,26 @@ TEST_F(ZENTRendererDDPrint, ThePrintedPageShowsThePictureAndItsFooter)
     ASSERT_FALSE(job.path.empty());
     EXPECT_EQ(PrintTest::pdfInfo(job.path, "Pages"), "1");
     EXPECT_NE(PrintTest::pdfText(job.path).find("C-scan: page 0, 0."), std::string::npos);
-    const PrintTest::Raster raster = PrintTest::renderPage(job.path, 1, 30);
+    const PrintTest::Raster raster = PrintTest::renderPage(job.path, 1, dotsPerInch);
     ASSERT_GT(raster.width, 0);
     // The picture covers the page's width and stops above the footer.
     const std::uint32_t middle = raster.at(raster.width / 2, raster.height / 2);
     EXPECT_GE(middle >> 16, 0xF0u);
-    EXPECT_LE(middle & 0xFFFFu, 0x1010u);
+    EXPECT_LE((middle >> 8) & 0xFFu, 0x10u);
+    EXPECT_LE(middle & 0xFFu, 0x10u);
     EXPECT_EQ(raster.at(raster.width / 2, raster.height - 2), 0xFFFFFFu);
+
+    // The page image beside the PDF, at the page's size in dots.
+    ASSERT_EQ(job.pages.size(), 1u);
+    const std::string image = job.pages[0].imagePath;
+    ASSERT_FALSE(image.empty());
+    const std::string python = PrintTest::pillowPython();
+    if (python.empty()) {
+        GTEST_SKIP() << "Pillow is not installed";
+    }
+    const std::string info = PrintTest::runCommand(python + " -c \"from PIL import Image; im = Image.open('" + image
+        + "'); print(im.size, im.getpixel((im.size[0] // 2, im.size[1] // 2))[:3])\" 2>&1");
+    EXPECT_EQ(info, "(496, 702) (255, 0, 0)\n");
 }
 
 } // namespace printtest
