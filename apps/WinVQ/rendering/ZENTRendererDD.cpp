@@ -646,7 +646,9 @@ void ZENTRendererDD::drawText(const ZENTString& text, const ZENTPoint2& point, s
 
     const auto fontHeight = static_cast<std::int32_t>(std::min<std::uint32_t>(font->getHeight(), INT32_MAX));
     const std::uint32_t t = tabStop(*font, tabWidth);
-    // Each glyph surface is locked once for the whole text.
+    // Each glyph surface is locked once for the whole text. Measuring asked
+    // the font for every glyph already, so a font that draws its glyphs on
+    // first use has drawn them all and locks none of its surfaces below.
     std::vector<std::unique_ptr<ZENTRenderSurfaceLock>> locks(font->getNumberOfSurfaces());
     std::uint32_t p = 0;
     std::int64_t lineOffset = 0;

@@ -131,6 +131,26 @@ TEST_F(ZENTRendererDD, ShadedLinesTakeEveryPixelFromTheColourLUT)
     EXPECT_EQ(shaded, 3 * 25); // three pixels across for a half width of 1
 }
 
+TEST_F(ZENTRendererDD, AWeightLUTBlendsTheColourIntoThePixels)
+{
+    // Entries above 255 are read as full weight.
+    CountingLUT weights(256);
+    m_renderer->fillRectangle(ZENTPoint2(0, 0), ZENTPoint2(63, 47), 0x00000080u, false, nullptr);
+    m_renderer->drawLine(ZENTPoint2(10, 20), ZENTPoint2(30, 20), 0x00FF0000u, nullptr, &weights, 1, nullptr);
+    const WinVQRenderTest::Picture p = drawn();
+    int blended = 0;
+    for (int y = 18; y <= 22; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            if (p.at(x, y) != 0xFF000080u) {
+                ++blended;
+                // Full weight: all of the colour, and alpha 0 as the weighted blend gives.
+                EXPECT_EQ(p.at(x, y), RendererDD::blendColoursWeighted(0xFF000080u, 0x00FF0000u, 255));
+            }
+        }
+    }
+    EXPECT_EQ(blended, 3 * 20);
+}
+
 TEST_F(ZENTRendererDD, AxisAlignedLinesAreClampedAndInclusive)
 {
     EXPECT_ZENT_THROW(m_renderer->drawAxisAlignedLineAA(ZENTPoint2(0, 5), ZENTPoint2(9, 6), red, false, nullptr),
