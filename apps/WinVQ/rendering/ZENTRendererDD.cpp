@@ -5,6 +5,7 @@
 #include "ZENTColourLUT.h"
 #include "ZENTFont.h"
 #include "ZENTRenderSurface.h"
+#include "ZENTRenderSurfaceDD.h"
 #include "ZENTRenderSurfaceLock.h"
 #include "ZENTRenderTarget.h"
 #include "ZENTRenderWarning.h"
@@ -257,6 +258,12 @@ void ZENTRendererDD::begin(ZENTRenderTarget* target)
         m_wordsPerRow = surface->getPitch() / 4;
         m_width = surface->getSize().getdX();
         m_height = surface->getSize().getdY();
+        // Never beyond the pixels the lock gave.
+        if (auto* ddSurface = dynamic_cast<ZENTRenderSurfaceDD*>(surface)) {
+            const outside::ddraw::DDSURFACEDESC2& locked = ddSurface->getSurfaceDescription();
+            m_width = static_cast<std::int32_t>(std::min<std::int64_t>(m_width, locked.dwWidth));
+            m_height = static_cast<std::int32_t>(std::min<std::int64_t>(m_height, locked.dwHeight));
+        }
         m_surface = surface;
     } catch (...) {
         m_pixels = nullptr;
