@@ -3,7 +3,9 @@
 // The printers this process can print on, and the folder their output goes
 // to. A printer here is a page-based device with a printable area in
 // millimetres and a resolution in dots per inch; each job printed on it
-// becomes one PDF file in the print folder.
+// becomes one PDF file in the print folder, and each of its pages that
+// holds copied pixels also a 32-bit BMP file of the page at the printer's
+// resolution beside it ("<job> page <n>.bmp").
 //
 // The process starts with one printer, "WinVQ PDF" (A4: 210 x 297 mm at
 // 600 dots per inch), which is also the default. Tests add other printers

@@ -38,9 +38,16 @@ struct ImageRecord {
 };
 
 struct PageRecord {
+    // The mapping in effect when the page ended.
+    MapMode mapMode = MapMode::Text;
+    Size windowExt;
+    Size viewportExt;
     std::vector<TextRecord> texts;
     std::vector<ImageRecord> images;
     bool endFailed = false;
+    // The page's 32-bit BMP file beside the PDF (pages with images only);
+    // empty otherwise or unless the job was printed.
+    std::string imagePath;
 };
 
 struct JobRecord {

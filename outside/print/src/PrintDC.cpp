@@ -164,6 +164,7 @@ struct PrinterDC::Impl {
     std::unique_ptr<detail::PdfFile> job;
     bool pageOpen = false;
     bool pageFailed = false;
+    bool pageHasImages = false; // such a page is also written as a BMP
     bool recording = false;
     headless::JobRecord record;
 
@@ -343,6 +344,7 @@ int PrinterDC::startPage()
         return -1;
     }
     d.pageOpen = true;
+    d.pageHasImages = false;
     if (d.recording) {
         d.record.pages.emplace_back();
     }
@@ -356,7 +358,14 @@ int PrinterDC::endPage()
         return -1;
     }
     d.pageOpen = false;
-    if (detail::takePageEndFailure() || !d.job->showPage()) {
+    if (headless::PageRecord* page = d.currentPage()) {
+        page->mapMode = d.mapMode;
+        page->windowExt = d.windowExt;
+        page->viewportExt = d.viewportExt;
+    }
+    const bool withImage = d.pageHasImages;
+    if (detail::takePageEndFailure()
+        || !d.job->showPage(withImage ? d.printer.dotsPerInchX : 0, withImage ? d.printer.dotsPerInchY : 0)) {
         d.pageFailed = true;
         if (headless::PageRecord* page = d.currentPage()) {
             page->endFailed = true;
@@ -384,6 +393,9 @@ int PrinterDC::endDoc()
     if (path.empty()) {
         d.finishRecord(headless::JobRecord::Outcome::Failed, {});
         return -1;
+    }
+    for (std::size_t index = 0; index < d.record.pages.size(); ++index) {
+        d.record.pages[index].imagePath = d.job->getPageImagePath(index);
     }
     d.finishRecord(headless::JobRecord::Outcome::Printed, std::move(path));
     return 1;
@@ -590,6 +602,7 @@ bool PrinterDC::stretchBlt(int x, int y, int width, int height, const Pixels& so
     cairo_restore(context);
     cairo_surface_destroy(image);
 
+    d.pageHasImages = true;
     if (headless::PageRecord* page = d.currentPage()) {
         page->images.push_back({ Rect { x, y, x + width, y + height }, deviceRect,
             Rect { sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight }, std::move(kept) });

@@ -1,8 +1,12 @@
 #include "PrintPdfFile.h"
 
+#include "BmpCodec.h"
+
 #include <cairo-pdf.h>
+#include <cairo-tee.h>
 
 #include <cerrno>
+#include <cmath>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -71,14 +75,22 @@ std::unique_ptr<PdfFile> PdfFile::create(
         ::unlink(file->m_tempPath.c_str());
         return nullptr;
     }
-    file->m_surface = cairo_pdf_surface_create_for_stream(&PdfFile::write, file.get(), widthPoints, heightPoints);
-    if (cairo_surface_status(file->m_surface) != CAIRO_STATUS_SUCCESS) {
+    file->m_widthPoints = widthPoints;
+    file->m_heightPoints = heightPoints;
+    file->m_pdf = cairo_pdf_surface_create_for_stream(&PdfFile::write, file.get(), widthPoints, heightPoints);
+    if (cairo_surface_status(file->m_pdf) != CAIRO_STATUS_SUCCESS) {
         file->discard();
         return nullptr;
     }
-    cairo_pdf_surface_set_metadata(file->m_surface, CAIRO_PDF_METADATA_TITLE, documentName.c_str());
-    cairo_pdf_surface_set_metadata(file->m_surface, CAIRO_PDF_METADATA_CREATOR, "WinVQ");
+    cairo_pdf_surface_set_metadata(file->m_pdf, CAIRO_PDF_METADATA_TITLE, documentName.c_str());
+    cairo_pdf_surface_set_metadata(file->m_pdf, CAIRO_PDF_METADATA_CREATOR, "WinVQ");
+    file->m_surface = cairo_tee_surface_create(file->m_pdf);
+    file->startPageRecording();
     file->m_context = cairo_create(file->m_surface);
+    if (cairo_status(file->m_context) != CAIRO_STATUS_SUCCESS) {
+        file->discard();
+        return nullptr;
+    }
     return file;
 }
 
@@ -97,10 +109,87 @@ cairo_status_t PdfFile::write(void* closure, const unsigned char* data, unsigned
     return CAIRO_STATUS_SUCCESS;
 }
 
-bool PdfFile::showPage()
+void PdfFile::startPageRecording()
 {
-    cairo_show_page(m_context);
-    return cairo_status(m_context) == CAIRO_STATUS_SUCCESS && !m_writeFailed;
+    if (m_page != nullptr) {
+        cairo_tee_surface_remove(m_surface, m_page);
+        cairo_surface_destroy(m_page);
+    }
+    const cairo_rectangle_t extents { 0, 0, m_widthPoints, m_heightPoints };
+    m_page = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    cairo_tee_surface_add(m_surface, m_page);
+}
+
+bool PdfFile::writePageImage(const std::string& path, int dotsPerInchX, int dotsPerInchY)
+{
+    const double scaleX = dotsPerInchX / 72.0;
+    const double scaleY = dotsPerInchY / 72.0;
+    const int width = static_cast<int>(std::lround(m_widthPoints * scaleX));
+    const int height = static_cast<int>(std::lround(m_heightPoints * scaleY));
+    if (width <= 0 || height <= 0 || width > bmp::maxExtent || height > bmp::maxExtent) {
+        return false;
+    }
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* context = cairo_create(image);
+    cairo_scale(context, scaleX, scaleY);
+    cairo_set_source_rgb(context, 1, 1, 1);
+    cairo_paint(context);
+    cairo_surface_flush(m_page);
+    cairo_set_source_surface(context, m_page, 0, 0);
+    cairo_paint(context);
+    const bool drawn = cairo_status(context) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(context);
+    cairo_surface_flush(image);
+    bool written = false;
+    if (drawn && cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+        // Opaque ARGB32 words are 0xAARRGGBB, as the BMP writer takes them.
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image));
+        const std::vector<std::uint8_t> bytes
+            = bmp::encode(pixels, width, height, cairo_image_surface_get_stride(image), 32);
+        written = !bytes.empty() && bmp::writeFile(path, bytes);
+    }
+    cairo_surface_destroy(image);
+    return written;
+}
+
+bool PdfFile::showPage(int imageDotsPerInchX, int imageDotsPerInchY)
+{
+    bool imageFailed = false;
+    if (imageDotsPerInchX > 0 && imageDotsPerInchY > 0) {
+        const std::string path = m_tempPath + ".page" + std::to_string(m_pageIndex);
+        if (writePageImage(path, imageDotsPerInchX, imageDotsPerInchY)) {
+            m_pageImages.emplace_back(m_pageIndex, path);
+        } else {
+            ::unlink(path.c_str());
+            imageFailed = true;
+        }
+    }
+    // The page ends on the PDF itself: the recording is replaced below.
+    cairo_surface_flush(m_surface);
+    cairo_surface_show_page(m_pdf);
+    ++m_pageIndex;
+    const bool shown = cairo_status(m_context) == CAIRO_STATUS_SUCCESS
+        && cairo_surface_status(m_pdf) == CAIRO_STATUS_SUCCESS && !m_writeFailed && !imageFailed;
+    startPageRecording();
+    return shown;
+}
+
+std::string PdfFile::getPageImagePath(std::size_t index) const
+{
+    for (const auto& [page, path] : m_pageImages) {
+        if (page == index) {
+            return path;
+        }
+    }
+    return {};
+}
+
+void PdfFile::removePageImages()
+{
+    for (const auto& entry : m_pageImages) {
+        ::unlink(entry.second.c_str());
+    }
+    m_pageImages.clear();
 }
 
 void PdfFile::closeFile()
@@ -110,12 +199,20 @@ void PdfFile::closeFile()
         m_context = nullptr;
     }
     if (m_surface != nullptr) {
-        cairo_surface_finish(m_surface);
-        if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
-            m_writeFailed = true;
-        }
         cairo_surface_destroy(m_surface);
         m_surface = nullptr;
+    }
+    if (m_page != nullptr) {
+        cairo_surface_destroy(m_page);
+        m_page = nullptr;
+    }
+    if (m_pdf != nullptr) {
+        cairo_surface_finish(m_pdf);
+        if (cairo_surface_status(m_pdf) != CAIRO_STATUS_SUCCESS) {
+            m_writeFailed = true;
+        }
+        cairo_surface_destroy(m_pdf);
+        m_pdf = nullptr;
     }
     if (m_file != nullptr) {
         if (std::fflush(m_file) != 0 || ::fsync(::fileno(m_file)) != 0) {
@@ -160,6 +257,18 @@ std::string PdfFile::finish()
     }
     ::unlink(m_tempPath.c_str());
     m_tempPath.clear();
+    // The page images take the PDF's name; like it, they never replace a file.
+    std::vector<std::pair<std::size_t, std::string>> placed;
+    for (const auto& [page, temporary] : m_pageImages) {
+        if (!path.empty()) {
+            const std::string name = path.substr(0, path.size() - 4) + " page " + std::to_string(page + 1) + ".bmp";
+            if (::link(temporary.c_str(), name.c_str()) == 0) {
+                placed.emplace_back(page, name);
+            }
+        }
+        ::unlink(temporary.c_str());
+    }
+    m_pageImages = std::move(placed);
     return path;
 }
 
@@ -174,6 +283,7 @@ void PdfFile::discard()
     if (!m_tempPath.empty()) {
         ::unlink(m_tempPath.c_str());
         m_tempPath.clear();
+        removePageImages();
     }
 }
 

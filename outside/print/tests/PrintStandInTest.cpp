@@ -1,3 +1,4 @@
+#include "BmpCodec.h"
 #include "PrintDC.h"
 #include "PrintDialog.h"
 #include "PrintPrinters.h"
@@ -503,3 +504,71 @@ TEST_F(PrintStandIn, PrintFolderComesFromTheEnvironmentUntilSet)
 }
 
 } // namespace
+
+TEST_F(PrintStandIn, EachPageRecordsTheMappingItEndedWith)
+{
+    print::PrinterDC dc(print::getStandardPrinter());
+    ASSERT_GT(dc.startDoc("mapped"), 0);
+    ASSERT_GT(dc.startPage(), 0);
+    ASSERT_GT(dc.endPage(), 0);
+    ASSERT_GT(dc.startPage(), 0);
+    mapToPoints(dc);
+    ASSERT_GT(dc.endPage(), 0);
+    ASSERT_GT(dc.endDoc(), 0);
+    const JobRecord job = onlyJob();
+    ASSERT_EQ(job.pages.size(), 2u);
+    EXPECT_EQ(job.pages[0].mapMode, print::MapMode::Text);
+    EXPECT_EQ(job.pages[1].mapMode, print::MapMode::Anisotropic);
+    EXPECT_EQ(job.pages[1].windowExt, (print::Size { 451, 751 }));
+    EXPECT_EQ(job.pages[1].viewportExt, (print::Size { 3760, 6265 }));
+}
+
+TEST_F(PrintStandIn, PagesWithPixelsAreAlsoWrittenAsBitmapsBesideThePdf)
+{
+    const print::Printer small { "Small", 50, 40, 100, 100 };
+    print::PrinterDC dc(small);
+    const std::uint32_t pixels[4] = { 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0x00FFFFFFu };
+    const print::Pixels picture { pixels, 2, 2, 8 };
+    ASSERT_GT(dc.startDoc("pictures"), 0);
+    ASSERT_GT(dc.startPage(), 0);
+    // 2 x 2 picture pixels onto 40 x 40 dots at (10, 20).
+    ASSERT_TRUE(dc.stretchBlt(10, 20, 40, 40, picture, 0, 0, 2, 2));
+    ASSERT_GT(dc.endPage(), 0);
+    ASSERT_GT(dc.startPage(), 0);
+    ASSERT_GT(dc.drawText("text only", print::Rect { 0, 0, 100, 20 }, print::dtLeft), 0);
+    ASSERT_GT(dc.endDoc(), 0);
+    const JobRecord job = onlyJob();
+    ASSERT_EQ(job.pages.size(), 2u);
+    EXPECT_EQ(job.pages[0].imagePath, m_folder.path() + "/pictures page 1.bmp");
+    EXPECT_TRUE(job.pages[1].imagePath.empty());
+    EXPECT_EQ(m_folder.entries(), (std::vector<std::string> { "pictures page 1.bmp", "pictures.pdf" }));
+    // The page at the printer's resolution: 50 x 40 mm at 100 dpi.
+    const std::optional<outside::bmp::Image> image = outside::bmp::readFile(job.pages[0].imagePath);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width, 197);
+    EXPECT_EQ(image->height, 157);
+    EXPECT_EQ(image->at(15, 25) & 0x00FFFFFFu, 0xFF0000u);
+    EXPECT_EQ(image->at(35, 25) & 0x00FFFFFFu, 0x00FF00u);
+    EXPECT_EQ(image->at(15, 45) & 0x00FFFFFFu, 0x0000FFu);
+    EXPECT_EQ(image->at(45, 55) & 0x00FFFFFFu, 0xFFFFFFu);
+    EXPECT_EQ(image->at(5, 5) & 0x00FFFFFFu, 0xFFFFFFu);
+    const std::string python = PrintTest::pillowPython();
+    if (python.empty()) {
+        GTEST_SKIP() << "Pillow is not installed: the page was read with our own reader only";
+    }
+    const std::string info = PrintTest::runCommand(python + " -c \"from PIL import Image; im = Image.open('"
+        + job.pages[0].imagePath + "'); print(im.size, im.getpixel((15, 25))[:3])\" 2>&1");
+    EXPECT_EQ(info, "(197, 157) (255, 0, 0)\n");
+}
+
+TEST_F(PrintStandIn, AbortedJobsLeaveNoPageBitmaps)
+{
+    print::PrinterDC dc(print::getStandardPrinter());
+    const std::uint32_t pixel = 0x00FF0000u;
+    ASSERT_GT(dc.startDoc("dropped"), 0);
+    ASSERT_GT(dc.startPage(), 0);
+    ASSERT_TRUE(dc.bitBlt(0, 0, 1, 1, print::Pixels { &pixel, 1, 1, 4 }, 0, 0));
+    ASSERT_GT(dc.endPage(), 0);
+    ASSERT_GT(dc.abortDoc(), 0);
+    EXPECT_TRUE(m_folder.entries().empty());
+}

@@ -89,6 +89,16 @@ std::uint32_t Raster::at(int x, int y) const
     return (std::uint32_t(rgb[i]) << 16) | (std::uint32_t(rgb[i + 1]) << 8) | rgb[i + 2];
 }
 
+std::string pillowPython()
+{
+    for (const std::string candidate : { "/usr/bin/python3", "python3" }) {
+        if (runCommand(candidate + " -c 'import PIL' >/dev/null 2>&1 && echo yes") == "yes\n") {
+            return candidate;
+        }
+    }
+    return {};
+}
+
 Raster renderPage(const std::string& path, int page, int dotsPerInch)
 {
     TempFolder folder;

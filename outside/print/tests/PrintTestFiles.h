@@ -19,6 +19,10 @@ std::string pdfInfo(const std::string& path, const std::string& key);
 // The names of the fonts embedded in the file.
 std::vector<std::string> pdfFonts(const std::string& path);
 
+// A Python interpreter that has Pillow (the system's is tried first, as
+// the distribution's package installs it there); empty when none has.
+std::string pillowPython();
+
 // One page rendered at dotsPerInch: 8-bit RGB pixels, row by row.
 struct Raster {
     int width = 0;
