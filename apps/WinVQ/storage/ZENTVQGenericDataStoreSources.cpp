@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,7 +29,7 @@ constexpr std::int32_t metricTimeOfFlight = 1;
 // value x factor truncated toward zero, clamped to the 32-bit range first.
 std::int32_t toShift(double shift)
 {
-    if (!(shift == shift)) {
+    if (std::isnan(shift)) {
         return 0;
     }
     if (shift >= 2147483647.0) {
