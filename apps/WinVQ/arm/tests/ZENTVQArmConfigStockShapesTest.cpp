@@ -70,6 +70,13 @@ std::vector<Point> spherePoints()
         Point(-r / 2, -r / std::sqrt(2.0), -r / 2) };
 }
 
+// Seven points on z = (x^2 + y^2) / 4 about the origin; the hint's length
+// makes the dome fit's first guess exact (k = 2 (w . hint) / |w|^2 = 0.5 for
+// w = p1), so that it settles at once.
+const Point domePoints[7] = { Point(0, 0, 0), Point(2, 0, 1), Point(-2, 0, 1), Point(0, 2, 1), Point(0, -2, 1),
+    Point(2, 2, 2), Point(-2, -2, 2) };
+const Vector domeDirections[7] = { Vector(0, 0, 1.25) };
+
 class StockShapeTest : public ArmDeviceTest {
 protected:
     void SetUp() override
@@ -313,14 +320,9 @@ TEST_F(ZENTVQArmConfigStockShapes, CylinderKeysOverrideAndUnreadableOnesFallBack
 
 TEST_F(ZENTVQArmConfigStockShapes, ADomeIsBuiltWhereItsLocalPointsLie)
 {
-    // z = (x^2 + y^2) / 4 about the origin; the hint's length makes the
-    // fit's first guess exact (k = 2 (w . hint) / |w|^2 = 0.5 for p1).
-    const Point points[7] = { Point(0, 0, 0), Point(2, 0, 1), Point(-2, 0, 1), Point(0, 2, 1), Point(0, -2, 1),
-        Point(2, 2, 2), Point(-2, -2, 2) };
-    const Vector directions[7] = { Vector(0, 0, 1.25) };
     const std::string part = partFile("[QuadFile1]\nName=Dome.quads\n");
     ASSERT_TRUE(::ZENTVQArmConfig::generateDomeQuadFile(
-        part, quadFile("Dome.quads"), 0.5, 7, points, directions, m_local, plenty, &recordReport));
+        part, quadFile("Dome.quads"), 0.5, 7, domePoints, domeDirections, m_local, plenty, &recordReport));
 
     const std::vector<std::string> all = lines();
     ASSERT_EQ(9u, all.size());
@@ -388,6 +390,28 @@ TEST_F(ZENTVQArmConfigStockShapes, AFullSphereBuildsTheLargestCapTheAllowanceHol
     std::ostringstream angle;
     angle << "Angle " << degrees << " deg.\n";
     EXPECT_NE(std::string::npos, all[5].find(angle.str())) << all[5];
+}
+
+TEST_F(ZENTVQArmConfigStockShapes, AFailedFitGivesOnlyItsLineAndNoFile)
+{
+    // A point that is not a number ends the cylinder fit unconverged.
+    m_cylinder.points[3] = Point(std::nan(""), 0, 0);
+    EXPECT_FALSE(cylinder("[QuadFile1]\nName=Tube.quads\n", true));
+    EXPECT_EQ(std::vector<std::string> { "No cylinder.\n" }, lines());
+    EXPECT_FALSE(quadFileExists("Tube.quads"));
+}
+
+TEST_F(ZENTVQArmConfigStockShapes, ADomeTheBuilderRefusesGivesItsFailureLine)
+{
+    // A curvature below zero makes no dish.
+    const std::string part = partFile("[QuadFile1]\nName=Dome.quads\nk1=-1\n");
+    EXPECT_FALSE(::ZENTVQArmConfig::generateDomeQuadFile(
+        part, quadFile("Dome.quads"), 0.5, 7, domePoints, domeDirections, m_local, plenty, &recordReport));
+    const std::vector<std::string> all = lines();
+    ASSERT_EQ(10u, all.size());
+    EXPECT_EQ("Height 1mm.\n k1: -1, k2: 0.5.\n\n", all[8]);
+    EXPECT_EQ("Dome failed.\n", all[9]);
+    EXPECT_FALSE(quadFileExists("Dome.quads"));
 }
 
 } // namespace armconfigtests
