@@ -107,6 +107,60 @@ public:
     // [ArmPsiDeltas] of the arm configuration file. Always true.
     bool calibratePsiZero(ZENTVQ3DPositionDevice* device);
 
+    // --- Part calibration steps (on the job's thread) -----------------------
+
+    // Records n points with the arm's green button, each as the reading's
+    // position plus its orientation applied to probeOffset (mm, arm tip
+    // frame), with the direction of the tip's z axis. Without
+    // armPositionIndices every point is taken at one arm position; with
+    // three non-decreasing 0-based positions (below 16, n = 3) the arm's
+    // base is moved between points and each move is measured by touching a
+    // reference point before and after it; armPositionOffsets (16 entries)
+    // receives, for each position a reached, the translation from its
+    // coordinates to those of the first position (entry 0 the origin).
+    // Points come out in the first position's coordinates. Lines go to sink
+    // (labels from the system INI file's text section textSection); status
+    // (may be null) gets each point's progress before the point and its
+    // moves. False, without a message, as soon as a button wait gives false
+    // (red button, abortQuery, a disconnected arm).
+    bool recordCalibrationPoints(ZENTVQ3DPositionDevice* device, ArmAbortQuery abortQuery, ArmMessageSink sink,
+        std::uint32_t textSection, ArmStatusCallback status, std::uint32_t collectionIndex,
+        std::uint32_t partPositionIndex, const ZENT::Geometry::ThreeDimensional::Vector& probeOffset, std::uint32_t n,
+        const std::uint32_t* armPositionIndices, ZENT::Geometry::ThreeDimensional::Point* armPoints,
+        ZENT::Geometry::ThreeDimensional::Vector* directions,
+        ZENT::Geometry::ThreeDimensional::Point* armPositionOffsets);
+
+    // Stock-shape meshes: each fits its shape to the recorded arm points
+    // (mm, arm coordinates), finds the part file's QuadFile section whose
+    // Name is quadFile's file name, builds the mesh in the part-local frame
+    // with the section's size overrides, reports it through report, writes
+    // arm points 0 to 2 in part-local coordinates into localPoints[0..2] and
+    // saves the mesh to quadFile (".quads"). memoryAllowance is in units of
+    // 4 MiB. False with the shape's failure line when the fit or the build
+    // fails; false without a line when no section names the file or the save
+    // fails. A section Name missing, a label missing, or (plane) a size key
+    // that is not a number raise their exceptions.
+    static bool generatePlanarQuadFile(const std::string& iniFile, const std::string& quadFile, const double& pitch,
+        const ZENT::Geometry::ThreeDimensional::Point* armPoints, ZENT::Geometry::ThreeDimensional::Point* localPoints,
+        std::uint32_t memoryAllowance, ArmMessageSink report);
+    // n points and their probe directions; a full cylinder when !isArc.
+    static bool generateCylinderQuadFile(const std::string& iniFile, const std::string& quadFile, const double& pitch,
+        std::uint32_t n, const ZENT::Geometry::ThreeDimensional::Point* armPoints,
+        const ZENT::Geometry::ThreeDimensional::Vector* directions,
+        ZENT::Geometry::ThreeDimensional::Point* localPoints, bool isArc, std::uint32_t memoryAllowance,
+        ArmMessageSink report);
+    // n points; directions[0] seeds the fit's curvature.
+    static bool generateDomeQuadFile(const std::string& iniFile, const std::string& quadFile, const double& pitch,
+        std::uint32_t n, const ZENT::Geometry::ThreeDimensional::Point* armPoints,
+        const ZENT::Geometry::ThreeDimensional::Vector* directions,
+        ZENT::Geometry::ThreeDimensional::Point* localPoints, std::uint32_t memoryAllowance, ArmMessageSink report);
+    // n points; a cap about p0 reaching p1 when isArc, else the largest cap
+    // the allowance holds.
+    static bool generateSphereQuadFile(const std::string& iniFile, const std::string& quadFile, const double& pitch,
+        std::uint32_t n, const ZENT::Geometry::ThreeDimensional::Point* armPoints,
+        ZENT::Geometry::ThreeDimensional::Point* localPoints, bool isArc, std::uint32_t memoryAllowance,
+        ArmMessageSink report);
+
     // The label of key from the system INI file's instructions text section
     // (the language's "3DPointCalibrationInstructions" section).
     static ZENTString getInstructionText(const char* key);
