@@ -360,3 +360,29 @@ TEST_F(ZENTVQArmConfigLiveTests, AnArmTestOnItsOwnThreadStopsWhenKilled)
 }
 
 } // namespace livetests
+
+namespace livetests {
+
+TEST_F(ZENTVQArmConfigLiveTests, AStoppedPartTestStillPutsTheAcceptModeBack)
+{
+    loadPlate(4, 1);
+    ASSERT_EQ(1, ProbeUnfoldSetAScanAcceptMode(1));
+    // Over the part, no button ever: the test runs until the job is stopped.
+    zentfaroarm::setScript({ probeAt(25.0, 25.0) }, true);
+    connectInMode(1);
+    ASSERT_TRUE(zentfaroarm::step());
+    cancelAtQuery(0, true);
+    ASSERT_TRUE(m_config->startPartTest(partRequest(4), true));
+    for (int i = 0; i < 1000 && jobMessages().size() < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    m_config->killJob();
+    EXPECT_FALSE(m_config->getIsJobRunning());
+    EXPECT_EQ(0, finishedCount());
+    EXPECT_EQ(1, ProbeUnfoldGetAScanAcceptMode());
+    const Lines messages = jobMessages();
+    ASSERT_GE(messages.size(), 3u);
+    EXPECT_EQ(plateFigures + "At (2, 2).\nDistance 20.00mm. Angle 0.00 deg.\n\nGreen ends.\n", messages.back().first);
+}
+
+} // namespace livetests
