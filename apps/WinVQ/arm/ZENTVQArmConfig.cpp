@@ -153,8 +153,18 @@ void ZENTVQArmConfig::run()
     t_job = RunningJob { this, abortQuery };
 
     try {
-        if (job == ArmJob::PsiZeroCalibration) {
+        switch (job) {
+        case ArmJob::ArmTest:
+            testArm(m_armTestRequest.device);
+            break;
+        case ArmJob::PartTest:
+            testPart(m_partTestRequest.device, m_partTestRequest.numberOfElements, m_partTestRequest.partFile);
+            break;
+        case ArmJob::PsiZeroCalibration:
             calibratePsiZero(m_psiRequest.device);
+            break;
+        default:
+            break;
         }
     } catch (IniFileSection::IniFileException* exception) {
         const int kind = exception->getKind();

@@ -102,6 +102,16 @@ public:
 
     // --- Jobs (on the job's thread) ----------------------------------------
 
+    // Job 1: shows the arm tip's position and the probe's direction about
+    // ten times a second until the first button or a cancel. The caller has
+    // connected the device in machine mode 1. Always true.
+    bool testArm(ZENTVQ3DPositionDevice* device);
+    // Job 2: shows the part's figures and, while the probe's centre element
+    // is over the part, its flattened-surface coordinate, distance and angle,
+    // until the first button or a cancel. Runs in A-scan accept mode 2 and
+    // puts the earlier mode back. Always true.
+    bool testPart(ZENTVQ3DPositionDevice* device, std::uint32_t numberOfElements, const std::string& partFile);
+
     // Job 3: has the operator hold the calibration block, reads psi at the
     // green button and stores its negation under the arm's identifier in
     // [ArmPsiDeltas] of the arm configuration file. Always true.
