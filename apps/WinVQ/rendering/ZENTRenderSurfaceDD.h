@@ -18,7 +18,11 @@
 //
 // Failures throw the exceptions below, each with its class name as text;
 // a colour fill that the platform refuses is logged as a warning
-// (ZENTExceptionRenderSurfaceBlitFail) and never thrown. A surface lost
+// (ZENTExceptionRenderSurfaceBlitFail) and never thrown. The blits and the
+// region effects clip to the surfaces and log the last problem they found
+// (an edge clipped, unless a surface involved clips quietly; a refused
+// blit; an unknown raster operation) as one warning once their locks are
+// released; they never throw it. A surface lost
 // through a display change refuses locks and fills until it is created
 // again; nothing restores it.
 
