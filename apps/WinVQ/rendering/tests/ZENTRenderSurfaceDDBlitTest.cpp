@@ -351,6 +351,7 @@ TEST_F(ZENTRenderSurfaceDDBlit, ResamplingOfNoTypeOrAnUnknownTypeOrToNothingLeav
     EXPECT_EQ(s->getSize(), ZENTSize2(4, 3));
     EXPECT_ZENT_THROW(s->resample(ZENTSize2(8, 8), 3), ZENTExceptionRenderSurfaceUnsupportedResampleType);
     EXPECT_ZENT_THROW(s->resample(ZENTSize2(0, 8), 2), ZENTExceptionRenderSurfaceCreateFail);
+    EXPECT_ZENT_THROW(s->resample(ZENTSize2(8, -1), 1), ZENTExceptionRenderSurfaceCreateFail);
     EXPECT_EQ(s->getSize(), ZENTSize2(4, 3));
     EXPECT_EQ(readPixels(*s).at(3, 2), marker(3, 2));
     // The section and the lock were let go: another thread can lock.
