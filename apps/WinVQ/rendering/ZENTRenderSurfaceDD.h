@@ -18,7 +18,11 @@
 //
 // Failures throw the exceptions below, each with its class name as text;
 // a colour fill that the platform refuses is logged as a warning
-// (ZENTExceptionRenderSurfaceBlitFail) and never thrown. A surface lost
+// (ZENTExceptionRenderSurfaceBlitFail) and never thrown. The blits and the
+// region effects clip to the surfaces and log the last problem they found
+// (an edge clipped, unless a surface involved clips quietly; a refused
+// blit; an unknown raster operation) as one warning once their locks are
+// released; they never throw it. A surface lost
 // through a display change refuses locks and fills until it is created
 // again; nothing restores it.
 
@@ -37,9 +41,19 @@ ZENT_DECLARE_EXCEPTION(ZENTExceptionRenderSurfaceLockFail, ZENTException, "ZENTE
 ZENT_DECLARE_EXCEPTION(ZENTExceptionRenderSurfaceUnlockFail, ZENTException, "ZENTExceptionRenderSurfaceUnlockFail")
 ZENT_DECLARE_EXCEPTION(ZENTExceptionRenderSurfaceUnlocked, ZENTException, "ZENTExceptionRenderSurfaceUnlocked")
 ZENT_DECLARE_EXCEPTION(ZENTExceptionRenderSurfaceBlitFail, ZENTException, "ZENTExceptionRenderSurfaceBlitFail")
-// Blits, effects and bitmap files: not part of this back end yet.
+// Problems of the blits and region effects, logged as warnings, never thrown.
+ZENT_DECLARE_EXCEPTION(ZENTExceptionRenderSurfaceBlitInvalidRectangleWidth, ZENTException,
+    "ZENTExceptionRenderSurfaceBlitInvalidRectangleWidth")
+ZENT_DECLARE_EXCEPTION(ZENTExceptionRenderSurfaceBlitInvalidRectangleHeight, ZENTException,
+    "ZENTExceptionRenderSurfaceBlitInvalidRectangleHeight")
 ZENT_DECLARE_EXCEPTION(
-    ZENTExceptionRenderSurfaceOperationUnavailable, ZENTException, "ZENTExceptionRenderSurfaceOperationUnavailable")
+    ZENTExceptionRenderSurfaceUnsupportedROP, ZENTException, "ZENTExceptionRenderSurfaceUnsupportedROP")
+ZENT_DECLARE_EXCEPTION(ZENTExceptionRenderSurfaceUnsupportedResampleType, ZENTException,
+    "ZENTExceptionRenderSurfaceUnsupportedResampleType")
+// A bitmap file that is not an uncompressed 24-bit bottom-up picture whose
+// pixels lie inside the file.
+ZENT_DECLARE_EXCEPTION(
+    ZENTExceptionRenderSurfaceInvalidBitmapFile, ZENTException, "ZENTExceptionRenderSurfaceInvalidBitmapFile")
 
 class ZENTRenderSurfaceDD : public ZENTRenderSurface {
 public:
@@ -86,7 +100,14 @@ public:
     // Only while locked, else ZENTExceptionRenderSurfaceUnlocked.
     std::uint32_t* getPixels() override;
     std::int32_t getPitch() override;
+    // Reads a 24-bit BMP file, by its name or else from the program's
+    // folder (ZENTExceptionFileError when neither opens); a file of any
+    // other kind, or one whose headers point outside it, throws
+    // ZENTExceptionRenderSurfaceInvalidBitmapFile. Types 1 and 2 fit it to
+    // the created surface's size, type 0 re-creates the surface at its size.
     void loadBitmap(const ZENTString& fileName, std::uint32_t resampleMode) override;
+    // Writes a 32-bit BMP file; a file that cannot be created or written
+    // throws ZENTExceptionFileError.
     void saveBitmap(const ZENTString& fileName) override;
     void rotate(std::int32_t angle) override;
     void resample(const ZENTSize2& size, std::uint32_t mode) override;

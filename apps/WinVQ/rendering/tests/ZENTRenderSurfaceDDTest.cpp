@@ -337,13 +337,4 @@ TEST_F(ZENTRenderSurfaceDD, DestroyingALockedSurfaceEndsThePixelAccess)
     EXPECT_TRUE(lockedThere);
 }
 
-TEST_F(ZENTRenderSurfaceDD, BlitsEffectsAndBitmapFilesAreNotAvailableYet)
-{
-    auto surface = makeSurface(ZENTRenderSurface::domainOffscreen, ZENTSize2(6, 6));
-    auto other = makeSurface(ZENTRenderSurface::domainOffscreen, ZENTSize2(6, 6));
-    EXPECT_ZENT_THROW(surface->blit(other.get(), ZENTPoint2(0, 0)), ZENTExceptionRenderSurfaceOperationUnavailable);
-    EXPECT_ZENT_THROW(surface->saveBitmap(ZENTString("x.bmp")), ZENTExceptionRenderSurfaceOperationUnavailable);
-    EXPECT_ZENT_THROW(surface->hatch(0u), ZENTExceptionRenderSurfaceOperationUnavailable);
-}
-
 } // namespace surfacetest
