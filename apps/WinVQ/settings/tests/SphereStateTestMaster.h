@@ -1,8 +1,8 @@
 #pragma once
 
 // A master state for the sphere-state tests. Its catalogues run as in the
-// program; then, for every sphere block whose first value index no
-// catalogue fills yet, it defines a stand-in there (the states read their
+// program; then, for every sphere block whose catalogue is not built yet, it
+// defines a stand-in at the block's first value index (the states read their
 // instance from their first setting), and last runs the test's own
 // definitions, if any.
 
@@ -39,11 +39,16 @@ public:
         ZENTVQTScanState::block, ZENTVQColourMapState::block, ZENTVQInstanceState::block, ZENTVQAppState::block,
         ZENTVQWizardState::block, ZENTVQ3DState::block, ZENTVQEvaluationState::block };
 
+    // The blocks whose catalogues hold no entries yet.
+    static constexpr ZENTVQSphereBlock standInBlocks[] = { ZENTVQGatesState::block, ZENTVQTCGState::block,
+        ZENTVQTScanState::block, ZENTVQColourMapState::block, ZENTVQInstanceState::block, ZENTVQAppState::block,
+        ZENTVQWizardState::block, ZENTVQ3DState::block, ZENTVQEvaluationState::block };
+
 protected:
     void defineCatalogues() override
     {
         ZENTVQMasterState::defineCatalogues();
-        for (const ZENTVQSphereBlock& block : blocks) {
+        for (const ZENTVQSphereBlock& block : standInBlocks) {
             if (getSetting(block.first).getSettingIndex() == 0) {
                 define(block.first, ZENTString("StandIn"), 1, std::int32_t(0), std::int32_t(0), std::int32_t(0));
             }
