@@ -1,7 +1,9 @@
 #include "ArmTestSupport.h"
 
 #include "IniFileSection.h"
+#include "ZENTDebugStringMFC.h"
 #include "ZENTFaroArmTesting.h"
+#include "ZENTThreadFactoryMFC.h"
 #include "ZENTVQArmConfig.h"
 #include "ZENTVQArmReportText.h"
 
@@ -13,6 +15,7 @@
 #include <limits>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using zentfaroarm::ArmReading;
@@ -83,6 +86,9 @@ class PartCalibrationTest : public ArmDeviceTest {
 protected:
     void SetUp() override
     {
+        // For the run on a thread of its own.
+        m_registry.add<ZENTThreadFactory, ZENTThreadFactoryMFC>();
+        m_registry.add<ZENTDebugString, ZENTDebugStringMFC>();
         ArmDeviceTest::SetUp();
         std::lock_guard lock(g_mutex);
         g_lines.clear();
@@ -471,6 +477,35 @@ TEST_F(ZENTVQArmConfigCollectionRun, ACancelledRunFailsEveryPartPositionAndEnds)
     ASSERT_FALSE(reports.empty());
     EXPECT_TRUE(reports.back().finished);
     EXPECT_FALSE(reports.back().succeeded);
+}
+
+TEST_F(ZENTVQArmConfigCollectionRun, AStoppedRunReportsNoEnd)
+{
+    const std::string file = part(std::string("[QuadFile]\nName=Plate.quads\n[PartCalibrationPoints]\n") + threePoints);
+    // The green button is never pressed: the run waits for its first point
+    // until it is stopped.
+    zentfaroarm::setScript({ reading(1, 2, 3, false) }, true);
+    connectInMode(1);
+    ArmTestSleeper::reset(true);
+
+    CalibrationRequest request;
+    request.device = m_device.get();
+    request.partFile = file;
+    request.toolFile = drivePath("tool.tini");
+    request.message = &recordArmMessage;
+    request.status = &recordStatus;
+    ASSERT_TRUE(m_config->startCalibration(request, true));
+    for (int i = 0; i < 1000 && statuses().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    m_config->killJob();
+
+    EXPECT_FALSE(m_config->getIsJobRunning());
+    const std::vector<ArmCalibrationStatus> reports = statuses();
+    ASSERT_FALSE(reports.empty()) << "the first point's progress";
+    EXPECT_EQ(0, std::count_if(reports.begin(), reports.end(), [](const auto& s) { return s.finished; }));
+    EXPECT_FALSE(IniFileSection::getDoesSectionExist(file, "PartLocalToArmGlobal111"));
+    EXPECT_FALSE(saw("Collection failed.\n"));
 }
 
 } // namespace armconfigtests
