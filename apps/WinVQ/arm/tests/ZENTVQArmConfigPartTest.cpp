@@ -508,4 +508,30 @@ TEST_F(ZENTVQArmConfigCollectionRun, AStoppedRunReportsNoEnd)
     EXPECT_FALSE(saw("Collection failed.\n"));
 }
 
+TEST_F(ZENTVQArmConfigCollectionRun, ARunFailsWhenAnyPartPositionFailed)
+{
+    const std::string file = part(std::string("[Region]\nNumberOfPartPositions=2\n[Collection1]\nMoveable=true\n"
+                                              "[QuadFile]\nName=Plate.quads\n[PartCalibrationPoints]\n")
+        + threePoints);
+    std::vector<ArmReading> script;
+    for (int i = 0; i < 3; ++i) {
+        addTouch(script, 7, 8, 9); // part position 1: identical points
+    }
+    const std::vector<ArmReading> good = movedTouches();
+    script.insert(script.end(), good.begin(), good.end());
+    addExit(script);
+    play(script);
+
+    const double pitch = 1.0;
+    EXPECT_FALSE(m_config->calibrateCollections(
+        m_device.get(), pitch, file, drivePath("tool.tini"), false, 0, &recordArmMessage, &recordStatus));
+    EXPECT_FALSE(IniFileSection::getDoesSectionExist(file, "PartLocalToArmGlobal111"));
+    expectTranslation(placement(file, "PartLocalToArmGlobal112"), 10, 20, 30);
+    EXPECT_TRUE(saw("Collection failed.\n"));
+    const std::vector<ArmCalibrationStatus> reports = statuses();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_TRUE(reports.back().finished);
+    EXPECT_FALSE(reports.back().succeeded);
+}
+
 } // namespace armconfigtests
