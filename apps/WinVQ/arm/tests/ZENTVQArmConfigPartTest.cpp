@@ -1,11 +1,14 @@
 #include "ArmTestSupport.h"
 
 #include "IniFileSection.h"
+#include "ThreeDimensionalAffineMap.h"
 #include "ZENTDebugStringMFC.h"
 #include "ZENTFaroArmTesting.h"
+#include "ZENTINIFile.h"
 #include "ZENTThreadFactoryMFC.h"
 #include "ZENTVQArmConfig.h"
 #include "ZENTVQArmReportText.h"
+#include "ZENTVQConfigIniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+using ZENT::Geometry::ThreeDimensional::AffineMap;
+using ZENT::Geometry::ThreeDimensional::Point;
 using zentfaroarm::ArmReading;
 
 namespace {
@@ -532,6 +537,44 @@ TEST_F(ZENTVQArmConfigCollectionRun, ARunFailsWhenAnyPartPositionFailed)
     ASSERT_FALSE(reports.empty());
     EXPECT_TRUE(reports.back().finished);
     EXPECT_FALSE(reports.back().succeeded);
+}
+
+TEST_F(ZENTVQArmConfigPartCalibration, APlacementReadsBackThroughTheScanConfiguration)
+{
+    m_registry.add<ZENTINIFile, ZENTINIFile>();
+    std::filesystem::create_directories(nativePath("vq3d_settings/parts/01_plate/01_top/01_probeA"));
+    std::filesystem::create_directories(nativePath("vq3d_settings/tools/01_probeA"));
+    writeFile("vq3d_settings/tools/01_probeA/probeA.tini",
+        "[PositionCapture]\r\nDevice = 2DEncoder\r\n[TwoD]\r\npitch = 1\r\n");
+    writeFile("vq3d_settings/parts/01_plate/01_top/top.qini",
+        std::string("[QuadFile]\nName=Plate.quads\n[PartCalibrationPoints]\n") + threePoints);
+    const std::string file = drivePath("vq3d_settings/parts/01_plate/01_top/top.qini");
+    // The part lies turned a quarter about z and moved by (10, 20, 30).
+    std::vector<ArmReading> script;
+    addTouch(script, 10, 20, 30);
+    addTouch(script, 10, 120, 30);
+    addTouch(script, -90, 20, 30);
+    play(script);
+    ASSERT_TRUE(calibrate(file));
+
+    {
+        ZENTVQConfigIniFile handle;
+        handle.load(ZENTVQConfigIniFile::reloadNowName);
+        ASSERT_TRUE(handle.load(ZENTString(drivePath("vq3d_settings/parts/01_plate/01_top/01_probeA/probeA.vq2"))));
+        EXPECT_TRUE(handle.getHasPartCalibrationPoints());
+        AffineMap transform;
+        Point origin;
+        ASSERT_TRUE(handle.getPartLocalToArmGlobal(0, 0, 0, transform, origin));
+        const Point local[3] = { Point(0, 0, 0), Point(100, 0, 0), Point(0, 100, 0) };
+        const Point arm[3] = { Point(10, 20, 30), Point(10, 120, 30), Point(-90, 20, 30) };
+        for (int i = 0; i < 3; ++i) {
+            const Point mapped = origin + transform(local[i] - origin);
+            EXPECT_NEAR(arm[i].getX(), mapped.getX(), 1e-2) << i;
+            EXPECT_NEAR(arm[i].getY(), mapped.getY(), 1e-2) << i;
+            EXPECT_NEAR(arm[i].getZ(), mapped.getZ(), 1e-2) << i;
+        }
+    }
+    ZENTVQConfigIniFile::ConfigSingleton::destroyInstance();
 }
 
 } // namespace armconfigtests
