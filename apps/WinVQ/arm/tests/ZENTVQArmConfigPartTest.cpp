@@ -133,9 +133,9 @@ protected:
     bool calibrate(const std::string& partFile, std::uint32_t collection = 0, std::uint32_t partPosition = 0,
         ArmAbortQuery abort = nullptr)
     {
-        const double pitch = 1.0;
+        const double pitch = 10.0;
         return m_config->calibratePartPosition(partFile, drivePath("tool.tini"), false, m_device.get(), &pitch,
-            collection, partPosition, 0, &recordLine, &recordStatus, abort);
+            collection, partPosition, 256, &recordLine, &recordStatus, abort);
     }
 
     static std::vector<std::string> lines()
@@ -575,6 +575,24 @@ TEST_F(ZENTVQArmConfigPartCalibration, APlacementReadsBackThroughTheScanConfigur
         }
     }
     ZENTVQConfigIniFile::ConfigSingleton::destroyInstance();
+}
+
+TEST_F(ZENTVQArmConfigPartCalibration, APlaneWritesItsMeshBesideThePartFileAndIsPlacedWithoutAVerdict)
+{
+    const std::string file = part("[QuadFile]\nType=Plane\nName=Plate.quads\n");
+    std::vector<ArmReading> script;
+    addTouch(script, 100, 0, 0);
+    addTouch(script, 200, 0, 0);
+    addTouch(script, 150, 100, 0);
+    play(script);
+
+    ASSERT_TRUE(calibrate(file));
+    EXPECT_TRUE(std::filesystem::exists(nativePath("wizard/part/Plate.quads")));
+    EXPECT_TRUE(saw("Shape.\n"));
+    EXPECT_TRUE(saw("Converged.\n"));
+    EXPECT_FALSE(saw("Acceptable.\n"));
+    EXPECT_FALSE(saw("Unacceptable.\n"));
+    EXPECT_TRUE(IniFileSection::getDoesSectionExist(file, "PartLocalToArmGlobal111"));
 }
 
 } // namespace armconfigtests
