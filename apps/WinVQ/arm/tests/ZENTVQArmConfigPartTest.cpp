@@ -595,4 +595,19 @@ TEST_F(ZENTVQArmConfigPartCalibration, APlaneWritesItsMeshBesideThePartFileAndIs
     EXPECT_TRUE(IniFileSection::getDoesSectionExist(file, "PartLocalToArmGlobal111"));
 }
 
+// Collection 11 at arm position 1 spells the same section as collection 1
+// at arm position 11, so its placement cannot be written.
+TEST_F(ZENTVQArmConfigPartCalibration, APlacementThatCannotBeWrittenFailsTheCalibration)
+{
+    const std::string file
+        = part(std::string("[QuadFile]\nName=Plate.quads\n[PartCalibrationPoints11]\n") + threePoints);
+    play(movedTouches());
+
+    EXPECT_FALSE(calibrate(file, 10));
+    const std::vector<std::string> all = lines();
+    EXPECT_EQ(1, std::count(all.begin(), all.end(), std::string("Write failed.\n")));
+    EXPECT_EQ("Write failed.\n", all.back());
+    EXPECT_FALSE(IniFileSection::getDoesSectionExist(file, "PartLocalToArmGlobal1111"));
+}
+
 } // namespace armconfigtests
