@@ -154,6 +154,11 @@ void ZENTVQArmConfig::run()
 
     try {
         switch (job) {
+        case ArmJob::PartCalibration:
+            calibrateCollections(m_calibrationRequest.device, m_calibrationRequest.pitch, m_calibrationRequest.partFile,
+                m_calibrationRequest.toolFile, m_calibrationRequest.isUltrasonicProbe,
+                m_calibrationRequest.memoryAllowance, m_calibrationRequest.message, m_calibrationRequest.status);
+            break;
         case ArmJob::ArmTest:
             testArm(m_armTestRequest.device);
             break;

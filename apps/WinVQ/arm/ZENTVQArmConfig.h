@@ -117,7 +117,40 @@ public:
     // [ArmPsiDeltas] of the arm configuration file. Always true.
     bool calibratePsiZero(ZENTVQ3DPositionDevice* device);
 
+    // Job 0: for every collection of partFile, calibrates each part position
+    // that needs measuring (part position 1 only for a static collection),
+    // completes the unmeasured arm positions and copies a static
+    // collection's placements to every part position. Lines go to message
+    // (may be null); status gets progress, a reset before the closing green
+    // button press, and exactly one finished report with the result (none
+    // once the job is asked to stop). True only when every part position
+    // succeeded.
+    bool calibrateCollections(ZENTVQ3DPositionDevice* device, const double& pitch, const std::string& partFile,
+        const std::string& toolFile, bool isUltrasonicProbe, std::uint32_t memoryAllowance, ArmMessageCallback message,
+        ArmStatusCallback status);
+
     // --- Part calibration steps (on the job's thread) -----------------------
+
+    // Has the operator touch the collection's known points (or a stock
+    // shape's points, whose mesh it then writes beside the part file), fits
+    // the part-local to arm transform and writes one placement section per
+    // arm position. False when it stopped early (with its message), when
+    // the recording was aborted, or when a placement could not be written;
+    // an unacceptable fit is reported and still true.
+    bool calibratePartPosition(const std::string& partFile, const std::string& toolFile, bool isUltrasonicProbe,
+        ZENTVQ3DPositionDevice* device, const double* pitch, std::uint32_t collection, std::uint32_t partPosition,
+        std::uint32_t memoryAllowance, ArmMessageSink sink, ArmStatusCallback status, ArmAbortQuery abortQuery);
+    // The verdict on a fit's mean squared distance (square mm): below 1.
+    static bool getIsUncertaintyAcceptable(double meanSquaredDistance);
+    // Writes, for each collection measured at fewer arm positions than the
+    // most measured one, its missing positions at part position 1, moved by
+    // that collection's change of translation. False (reported) when a
+    // needed placement cannot be read or written.
+    static bool extendArmPositions(const std::string& partFile, ArmMessageSink sink);
+    // Copies the collection's placements at sourcePartPosition to every
+    // part position, for every arm position (indices from 0).
+    static bool extendStaticPartPositions(
+        const std::string& partFile, std::uint32_t collection, std::uint32_t sourcePartPosition, ArmMessageSink sink);
 
     // Records n points with the arm's green button, each as the reading's
     // position plus its orientation applied to probeOffset (mm, arm tip
