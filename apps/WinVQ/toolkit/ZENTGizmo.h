@@ -1,38 +1,283 @@
 #pragma once
 
 // The base widget: every window, dialog and control is a gizmo. A gizmo is
-// a render target whose own surface has the size of its content (the
-// drawing area, below the title bar when there is one).
+// a node of a tree (a parent it does not own and a list of children it
+// owns), a rectangle on the screen and a render target whose own surface
+// has the size of its content (the drawing area, below the title bar when
+// there is one).
 //
-// So far it holds its content size and its transparency: a transparent
-// gizmo is copied onto its parent with black as the see-through colour
-// (setting it also sets colour-keyed), and its surface lies in system
-// memory.
+// Geometry is kept in pixels: the position is the content origin and the
+// location the window origin, both relative to the parent's content; the
+// size is the content's and the window size includes the title bar.
+// Portable layouts are written in design units: the screen is 65536 units
+// high and max(65536, 0.75 x width / height x 65536) wide, converted with
+// one scale that every gizmo shares.
 //
-// Threads: the user-interface thread.
+// Class-wide values (screen size, design scale, title-bar height, image
+// factory) are made with the first gizmo and released with the last one,
+// so that a later first gizmo reads the displays afresh.
+//
+// Painting: every gizmo draws into its own surface and the results are
+// copied upwards to the root's surface (the screen). A buffered gizmo also
+// keeps an off-screen copy of its whole window, filled from its background
+// skin, into which its buffered children are composed and on which its
+// title bar is drawn.
+//
+// Threads: the user-interface thread; the tree and the flags have no lock.
 
 #include "ZENTObject.h"
+#include "ZENTPoint2.h"
+#include "ZENTPtrSequence.h"
 #include "ZENTRenderTarget.h"
 #include "ZENTSize2.h"
+#include "ZENTString.h"
+
+#include <cstdint>
+
+class ZENTBitmapFont;
+class ZENTRenderSurface;
+class ZENTRenderSurfaceImageFactory;
+
+// A paint request: children first (recurse), copy the result on towards
+// the screen (present), clear the surface before painting (clear first).
+class ZENTPaintEvent {
+public:
+    ZENTPaintEvent(bool recurse, bool present, bool clearFirst)
+        : m_recurse(recurse)
+        , m_present(present)
+        , m_clearFirst(clearFirst)
+    {
+    }
+    bool getRecurse() const { return m_recurse; }
+    bool getPresent() const { return m_present; }
+    bool getClearFirst() const { return m_clearFirst; }
+
+private:
+    std::uint8_t m_recurse;
+    std::uint8_t m_present;
+    std::uint8_t m_clearFirst;
+};
+
+// What paint hands to draw; it carries nothing.
+class ZENTDrawContext { };
+
+// A key press or release as the gizmos see it: the key code and the
+// modifiers held (1 Ctrl, 2 Shift).
+class ZENTKeyEvent {
+public:
+    static constexpr std::uint32_t modifierCtrl = 1;
+    static constexpr std::uint32_t modifierShift = 2;
+
+    ZENTKeyEvent(std::uint32_t key, std::uint32_t modifiers)
+        : m_key(key)
+        , m_modifiers(modifiers)
+    {
+    }
+    std::uint32_t getKey() const { return m_key; }
+    std::uint32_t getModifiers() const { return m_modifiers; }
+
+private:
+    std::uint32_t m_key;
+    std::uint32_t m_modifiers;
+};
 
 class ZENTGizmo : public ZENTObject, public ZENTRenderTarget {
 public:
+    // Makes the class-wide values when this is the first gizmo; class
+    // names missing from the class factory throw out of here.
     ZENTGizmo();
+    // Frees the child list without deleting the children still in it (the
+    // owner calls destroy first) and releases the class-wide values.
     ~ZENTGizmo() override;
 
-    // The content size in pixels; set without rebuilding the surface.
+    ZENTGizmo(const ZENTGizmo&) = delete;
+    ZENTGizmo& operator=(const ZENTGizmo&) = delete;
+
+    // Tree. addChild makes this gizmo the child's owner; it does not set
+    // the child's parent.
+    void setParent(ZENTGizmo* parent) { m_parent = parent; }
+    ZENTGizmo* getParent() const { return m_parent; }
+    void addChild(ZENTGizmo* child);
+    // Deletes the child and closes the gap in the list; the capacity stays.
+    void removeChild(ZENTGizmo* child);
+    // Throws ZENTExceptionSequenceInvalidIndex at or beyond the capacity.
+    ZENTGizmo* getChild(std::uint32_t index) const;
+    std::uint32_t getNumberOfChildren() const { return m_numberOfChildren; }
+    std::uint32_t getChildCapacity() const { return m_children.getSize(); }
+    ZENTGizmo* getRoot();
+    // p plus the positions of this gizmo and of every ancestor.
+    ZENTPoint2 getAbsolutePosition(const ZENTPoint2& p) const;
+
+    // Geometry in pixels. Without a message handler, location and window
+    // size are stored directly.
+    void setPosition(const ZENTPoint2& position) { m_position = position; }
+    const ZENTPoint2& getPosition() const { return m_position; }
+    void setLocation(const ZENTPoint2& location);
+    const ZENTPoint2& getLocation() const { return m_location; }
+    // The content size; set without rebuilding the surface.
     void setSize(const ZENTSize2& size) { m_size = size; }
     const ZENTSize2& getSize() const { return m_size; }
+    void setWindowSize(const ZENTSize2& windowSize);
+    const ZENTSize2& getWindowSize() const { return m_windowSize; }
 
+    // Geometry in design units.
+    void setLocationInDesignUnits(const ZENTPoint2& location);
+    void setSizeInDesignUnits(const ZENTSize2& size);
+    ZENTSize2 getSizeInDesignUnits() const { return toDesignUnits(m_size); }
+    ZENTSize2 getWindowSizeInDesignUnits() const { return toDesignUnits(m_windowSize); }
+
+    // Class-wide values and conversions (signed 32-bit, product first).
+    static ZENTSize2 getScreenSize();
+    static ZENTSize2 getDesignScale() { return s_designScale; }
+    static std::int32_t getTitleBarHeight() { return s_titleBarHeight; }
+    static ZENTPoint2 toPixels(const ZENTPoint2& p);
+    static ZENTSize2 toPixels(const ZENTSize2& s);
+    static ZENTPoint2 toDesignUnits(const ZENTPoint2& p);
+    static ZENTSize2 toDesignUnits(const ZENTSize2& s);
+    static std::uint32_t toPixelsX(std::uint32_t x);
+    static std::uint32_t toPixelsY(std::uint32_t y);
+    static std::uint32_t toDesignUnitsX(std::uint32_t x);
+    static std::uint32_t toDesignUnitsY(std::uint32_t y);
+    // The design scale (16.16) of a screen of width x height pixels.
+    static ZENTSize2 computeDesignScale(std::int32_t width, std::int32_t height);
+
+    // Texts: skins take effect when the buffer is next built, the title
+    // when the title bar is next drawn.
+    void setBackgroundSkin(const ZENTString& skin) { m_backgroundSkin = skin; }
+    const ZENTString& getBackgroundSkin() const { return m_backgroundSkin; }
+    void setTitleBarFocusSkin(const ZENTString& skin) { m_titleBarFocusSkin = skin; }
+    const ZENTString& getTitleBarFocusSkin() const { return m_titleBarFocusSkin; }
+    void setTitleBarBlurSkin(const ZENTString& skin) { m_titleBarBlurSkin = skin; }
+    const ZENTString& getTitleBarBlurSkin() const { return m_titleBarBlurSkin; }
+    void setTitle(const ZENTString& title) { m_title = title; }
+    const ZENTString& getTitle() const { return m_title; }
+
+    // Flags.
+    void setIsTabStop(bool tabStop) { m_isTabStop = tabStop; }
+    bool getIsTabStop() const { return m_isTabStop; }
+    void setTabOrder(std::int32_t tabOrder) { m_tabOrder = tabOrder; }
+    std::int32_t getTabOrder() const { return m_tabOrder; }
     // True also sets colour-keyed; false leaves colour-keyed as it is.
     void setIsTransparent(bool transparent);
     bool getIsTransparent() const { return m_isTransparent; }
     // Copied onto the parent with black (0xFF000000) left out.
     void setIsColourKeyed(bool colourKeyed) { m_isColourKeyed = colourKeyed; }
     bool getIsColourKeyed() const { return m_isColourKeyed; }
+    void setHasTitleBar(bool hasTitleBar) { m_hasTitleBar = hasTitleBar; }
+    bool getHasTitleBar() const { return m_hasTitleBar; }
+    void setFillsParent(bool fillsParent) { m_fillsParent = fillsParent; }
+    bool getFillsParent() const { return m_fillsParent; }
+    void setResizesChildren(bool resizesChildren) { m_resizesChildren = resizesChildren; }
+    bool getResizesChildren() const { return m_resizesChildren; }
+    void setAutoRepeat(bool autoRepeat) { m_autoRepeat = autoRepeat; }
+    bool getAutoRepeat() const { return m_autoRepeat; }
+    void setCapturesMouse(bool capturesMouse) { m_capturesMouse = capturesMouse; }
+    bool getCapturesMouse() const { return m_capturesMouse; }
+    // Shows or hides the gizmo; showing a gizmo that is already visible
+    // shows its hidden children (and so on down the tree).
+    void setIsVisible(bool visible);
+    bool getIsVisible() const { return m_isVisible; }
+    // The application-active flag, passed down the tree.
+    void setIsShown(bool shown) { applyIsShown(shown); }
+    bool getIsShown() const { return m_isShown; }
+    bool getHasFocus() const { return m_hasFocus; }
+    bool getHasFocusWithin() const { return m_hasFocusWithin; }
+
+    // Buffering: true builds the buffer, false deletes it (the title-bar
+    // surfaces stay).
+    void setIsBuffered(bool buffered);
+    bool getIsBuffered() const { return m_isBuffered; }
+    ZENTRenderSurface* getBuffer() const { return m_buffer; }
+    ZENTRenderSurface* getTitleBarFocusSurface() const { return m_titleBarFocusSurface; }
+    ZENTRenderSurface* getTitleBarBlurSurface() const { return m_titleBarBlurSurface; }
+
+    // compose then paint with the same request.
+    void repaint(const ZENTPaintEvent& e);
+    // This gizmo's title bar with its top-left corner at (x, y).
+    void drawTitleBar(ZENTRenderSurface* destination, std::int32_t x, std::int32_t y);
+    // The buffer and the title bar onto the root's surface.
+    void presentBuffer();
+    // Only the title bar onto the root's surface.
+    void presentTitleBar();
+    // Asks the message handler for the keyboard focus; nothing without one.
+    void setFocus();
+    // Of this gizmo and its ancestors, the tab stop nearest the root.
+    ZENTGizmo* getOutermostTabStop();
+
+    // Tab navigation.
+    static ZENTGizmo* findNextInTree(ZENTGizmo* container, ZENTGizmo* after, bool backwards);
+    static ZENTGizmo* findNextFocusable(ZENTGizmo* container, ZENTGizmo* after, bool backwards);
+    static ZENTGizmo* findNextByTabOrder(ZENTGizmo* container, ZENTGizmo* after, bool backwards);
+
+    // Virtual operations.
+    virtual void present();
+    virtual void paintChildren(const ZENTPaintEvent& e);
+    virtual void paintOverlay(const ZENTPaintEvent& e);
+    virtual void handlerNotification();
+    // Windows, dialogs and controls return their handler; the handler
+    // type is theirs, so here it is only an opaque pointer.
+    virtual void* getMessageHandler();
+    virtual void create();
+    virtual void destroy();
+    virtual void positionChanged(const ZENTPoint2& position);
+    virtual void sizeChanged(const ZENTSize2& size);
+    virtual void locationChanged(const ZENTPoint2& location);
+    virtual void windowSizeChanged(const ZENTSize2& windowSize);
+    virtual void paint(const ZENTPaintEvent& e);
+    virtual void draw(const ZENTDrawContext& context);
+    virtual void compose(const ZENTPaintEvent& e);
+    virtual void keyDown(const ZENTKeyEvent& e);
+    virtual void keyUp(const ZENTKeyEvent& e);
+    virtual void character(const ZENTKeyEvent& e);
+    virtual void setHasFocusWithin(bool focusWithin);
+    virtual void setHasFocus(bool focus);
+    virtual void applyIsShown(bool shown);
+    virtual bool getCanTakeFocus();
+    virtual void drawFocusFrame();
+    virtual void functionKey(
+        std::uint32_t key, std::uint32_t repeatCount, std::uint32_t flags, std::uint32_t modifiers);
 
 private:
+    void buildBuffer();
+    void deleteSurfaces();
+    // The sum of the locations of this gizmo and its ancestors.
+    ZENTPoint2 getAbsoluteLocation() const;
+    // True when this gizmo's surface is the screen.
+    bool getRendersToScreen();
+
+    ZENTPoint2 m_position { 0, 0 };
+    ZENTPoint2 m_location { 0, 0 };
     ZENTSize2 m_size { 2, 2 };
+    ZENTSize2 m_windowSize { 2, 2 };
+    bool m_isBuffered = false;
+    bool m_hasFocus = false;
+    bool m_hasFocusWithin = false;
     bool m_isTransparent = false;
+    bool m_isTabStop = false;
     bool m_isColourKeyed = false;
+    bool m_hasTitleBar = false;
+    bool m_fillsParent = false;
+    bool m_isVisible = false;
+    bool m_isShown = true;
+    bool m_resizesChildren = true;
+    bool m_autoRepeat = false;
+    bool m_capturesMouse = false;
+    ZENTRenderSurface* m_buffer = nullptr; // owned
+    ZENTRenderSurface* m_titleBarFocusSurface = nullptr; // owned
+    ZENTRenderSurface* m_titleBarBlurSurface = nullptr; // owned
+    ZENTString m_backgroundSkin;
+    ZENTString m_titleBarFocusSkin;
+    ZENTString m_titleBarBlurSkin;
+    ZENTString m_title;
+    ZENTGizmo* m_parent = nullptr;
+    ZENTPtrSequence<ZENTGizmo> m_children;
+    std::uint32_t m_numberOfChildren = 0;
+    std::int32_t m_tabOrder = -1;
+    ZENTBitmapFont* m_titleFont = nullptr; // not owned
+
+    static std::uint32_t s_numberOfGizmos;
+    static ZENTSize2* s_screenSize; // owned while gizmos exist
+    static ZENTSize2 s_designScale;
+    static std::int32_t s_titleBarHeight;
+    static ZENTRenderSurfaceImageFactory* s_imageFactory; // owned while gizmos exist
 };

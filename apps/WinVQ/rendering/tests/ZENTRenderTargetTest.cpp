@@ -104,6 +104,8 @@ protected:
         m_registry.add<ZENTRenderSurface, RecordingSurface>();
         m_registry.add<ZENTRenderer, PassRenderer>();
         m_registry.add<ZENTRenderSurface3D, Surface3D>();
+        // The gizmos' shared image factory.
+        m_registry.add<ZENTRenderSurfaceImageFactory, ZENTRenderSurfaceImageFactory>();
         RecordingSurface::live = 0;
         Surface3D::live = 0;
     }

@@ -81,6 +81,8 @@ protected:
     explicit WinVQRenderFixture(Rows rows = Rows::Product)
         : m_scope(&m_registry)
     {
+        // Every gizmo shares a screen size made through the class factory.
+        m_registry.add<ZENTSize2, ZENTSize2>();
         if (rows == Rows::Product) {
             m_registry.add<ZENTRenderSurface, ZENTRenderSurfaceDD>();
             m_registry.add<ZENTRenderSurfaceImageFactory, ZENTRenderSurfaceImageFactory>();
