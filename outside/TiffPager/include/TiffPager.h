@@ -70,8 +70,8 @@ TIFF_PAGER_API uint32_t SaveExtra8bitPage(TiffPagerHandle file, uint32_t previou
     const uint8_t* pixels, uint32_t mode, uint32_t isLast);
 // The first page's record, the second page's (zeros for a one-page file)
 // and the file record. Non-zero on success.
-TIFF_PAGER_API int LoadTiffStructures(const char* path, TiffPagerPageRecord* firstPage,
-    TiffPagerPageRecord* secondPage, TiffPagerFileRecord* fileRecord, uint32_t reserved);
+TIFF_PAGER_API int LoadTiffStructures(const char* path, TiffPagerPageRecord* firstPage, TiffPagerPageRecord* secondPage,
+    TiffPagerFileRecord* fileRecord, uint32_t reserved);
 // The records of the file's pages, at most capacity of them into records;
 // count gets the number of pages the file holds. Non-zero when every page
 // is a valid 8-bit grey page.

@@ -332,8 +332,8 @@ uint32_t SaveFirst8bitPage(TiffPagerHandle file, TiffPagerFileRecord fileRecord,
     return writePage(file, &fileRecord, page, pixels) ? file->pagesDone : 0;
 }
 
-uint32_t SaveExtra8bitPage(TiffPagerHandle file, uint32_t previous, TiffPagerPageRecord page, const uint8_t* pixels,
-    uint32_t, uint32_t isLast)
+uint32_t SaveExtra8bitPage(
+    TiffPagerHandle file, uint32_t previous, TiffPagerPageRecord page, const uint8_t* pixels, uint32_t, uint32_t isLast)
 {
     latestWasExtra = 1;
     latestIsLast = isLast;

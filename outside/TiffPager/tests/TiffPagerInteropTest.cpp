@@ -42,7 +42,7 @@ TEST(TiffPager, TiffinfoListsEightBitGreyPages)
     EXPECT_EQ(status, 0) << out;
     std::size_t pages = 0;
     for (std::size_t at = out.find("Image Width: 9 Image Length: 4"); at != std::string::npos;
-        at = out.find("Image Width: 9 Image Length: 4", at + 1)) {
+         at = out.find("Image Width: 9 Image Length: 4", at + 1)) {
         ++pages;
     }
     EXPECT_EQ(pages, 2u) << out;
@@ -76,8 +76,9 @@ TEST(TiffPager, PillowWrittenPagesLoadWithRecordsFromTheirTags)
     TempFolder folder;
     const std::string path = folder.file("from_pillow.tif");
     int status = 0;
-    const std::string out = run(std::string(debianPython) + " -c \"from PIL import Image\na=Image.new('L',(6,4),10)\nb=Image.new('L',(6,4),"
-                                "200)\na.putpixel((0,0),77)\na.save('"
+    const std::string out = run(std::string(debianPython)
+            + " -c \"from PIL import Image\na=Image.new('L',(6,4),10)\nb=Image.new('L',(6,4),"
+              "200)\na.putpixel((0,0),77)\na.save('"
             + path + "',save_all=True,append_images=[b])\" 2>&1",
         status);
     ASSERT_EQ(status, 0) << out;
@@ -108,13 +109,15 @@ TEST(TiffPager, OversizedOrColourPagesAreRefused)
     TempFolder folder;
     const std::string path = folder.file("rgb.tif");
     int status = 0;
-    run(std::string(debianPython) + " -c \"from PIL import Image\nImage.new('RGB',(4,4)).save('" + path + "')\"", status);
+    run(std::string(debianPython) + " -c \"from PIL import Image\nImage.new('RGB',(4,4)).save('" + path + "')\"",
+        status);
     ASSERT_EQ(status, 0);
     TiffPagerPageRecord first {};
     TiffPagerFileRecord file {};
     EXPECT_EQ(LoadTiffStructures(path.c_str(), &first, nullptr, &file, 0), 0);
     const std::string wide = folder.file("wide.tif");
-    run(std::string(debianPython) + " -c \"from PIL import Image\nImage.new('L',(65534,1)).save('" + wide + "')\"", status);
+    run(std::string(debianPython) + " -c \"from PIL import Image\nImage.new('L',(65534,1)).save('" + wide + "')\"",
+        status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(LoadTiffStructures(wide.c_str(), &first, nullptr, &file, 0), 0);
 }

@@ -72,8 +72,8 @@ inline std::vector<std::uint8_t> pagePixels(std::uint32_t b, std::uint32_t width
 }
 
 // Writes pages of width x height with pixelOf; true when every call worked.
-inline bool writePages(const std::string& path, std::uint32_t pages, std::uint32_t width, std::uint32_t height,
-    std::uint32_t recordPages)
+inline bool writePages(
+    const std::string& path, std::uint32_t pages, std::uint32_t width, std::uint32_t height, std::uint32_t recordPages)
 {
     TiffPagerHandle file = CreateAndGetHandleToNewTiffFile(path.c_str());
     if (file == nullptr) {
@@ -84,9 +84,9 @@ inline bool writePages(const std::string& path, std::uint32_t pages, std::uint32
     for (std::uint32_t b = 0; b < pages; ++b) {
         const std::vector<std::uint8_t> pixels = pagePixels(b, width, height);
         const std::uint32_t last = b + 1 == pages && b != 0 ? 1 : 0;
-        value = b == 0
-            ? SaveFirst8bitPage(file, fileRecord("scan", recordPages), 0, pageRecord(width, height), pixels.data(), 1, 0)
-            : SaveExtra8bitPage(file, value, pageRecord(width, height), pixels.data(), 1, last);
+        value = b == 0 ? SaveFirst8bitPage(
+                    file, fileRecord("scan", recordPages), 0, pageRecord(width, height), pixels.data(), 1, 0)
+                       : SaveExtra8bitPage(file, value, pageRecord(width, height), pixels.data(), 1, last);
         ok = ok && value == b + 1;
     }
     return CloseTiffFile(file) != 0 && ok;

@@ -28,7 +28,10 @@ tmsize_t readProc(thandle_t h, void* out, tmsize_t n)
     b->at += take;
     return tmsize_t(take);
 }
-tmsize_t writeProc(thandle_t, void*, tmsize_t) { return 0; }
+tmsize_t writeProc(thandle_t, void*, tmsize_t)
+{
+    return 0;
+}
 toff_t seekProc(thandle_t h, toff_t off, int whence)
 {
     auto* b = static_cast<Buffer*>(h);
@@ -36,9 +39,18 @@ toff_t seekProc(thandle_t h, toff_t off, int whence)
     b->at = std::size_t(base + off);
     return b->at;
 }
-int closeProc(thandle_t) { return 0; }
-toff_t sizeProc(thandle_t h) { return static_cast<Buffer*>(h)->size; }
-int mapProc(thandle_t, void**, toff_t*) { return 0; }
+int closeProc(thandle_t)
+{
+    return 0;
+}
+toff_t sizeProc(thandle_t h)
+{
+    return static_cast<Buffer*>(h)->size;
+}
+int mapProc(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
 void unmapProc(thandle_t, void*, toff_t) { }
 
 } // namespace
