@@ -105,6 +105,10 @@ void ZENTVQApplication::startMacroPlayer()
 {
     ZENTVQMacroPlayerSingleton* player = ZENTVQMacroPlayerSingleton::getInstance();
     player->init();
+    // Idle and recording players have no thread of their own.
+    if (!player->isPlaying()) {
+        return;
+    }
     m_macroThreadFactory = createFromClassFactory<ZENTThreadFactory>(globalClassFactory);
     m_macroThreadFactory->createThread(player);
 }

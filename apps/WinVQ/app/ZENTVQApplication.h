@@ -13,8 +13,8 @@
 //      soon as the system INI file is loaded.
 //   2. startServices: the process-wide services that exist so far (the
 //      system log, the scan configuration), then the macro player: it reads
-//      its settings (init; its exceptions go to start-up) and its thread is
-//      started through the thread factory.
+//      its settings (init; its exceptions go to start-up) and when it plays,
+//      its thread is started through the thread factory.
 //   3. the display checks on monitor 0: at least 1024 x 768 pixels and
 //      exactly 32 bits per pixel. A failed check shows its box and init
 //      returns without opening anything; the platform's run then ends.

@@ -131,7 +131,7 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
     expectMakes<ZENTKeyModifierListener, ZENTKeyModifierListenerMFC>();
     expectMakes<ZENTTimerFactory, ZENTTimerFactoryMFC>();
     expectMakes<ZENTApplicationMessageHandlerRetriever, ZENTApplicationMessageHandlerRetrieverMFC>();
-    expectMakes<ZENTVQMacroPlayerSingleton, ZENTVQMacroPlayerSingleton>();
+    expectMakes<ZENTVQMacroPlayerSingleton, ZENTVQMacroPlayerSingleton>("ZENTSystemInfo");
 }
 
 TEST_F(ZENTGlobalClassFactoryMFCTable, EachSphereStateNameMakesItsState)
