@@ -6,8 +6,10 @@
 #include "ZENTSmartPointer2.h"
 #include "ZENTSysLogSingleton.h"
 #include "ZENTSystemInfo.h"
+#include "ZENTThreadFactory.h"
 #include "ZENTVQApplicationMessage.h"
 #include "ZENTVQConfigIniFile.h"
+#include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQSystemINIFile.h"
 #include "ZENTVQUserINIFile.h"
 
@@ -96,10 +98,51 @@ void ZENTVQApplication::startServices()
     ZENTSysLogSingleton::getInstance();
     ZENTVQConfigIniFile::ConfigSingleton::getInstance();
     m_servicesStarted = true;
+    startMacroPlayer();
+}
+
+void ZENTVQApplication::startMacroPlayer()
+{
+    ZENTVQMacroPlayerSingleton* player = ZENTVQMacroPlayerSingleton::getInstance();
+    player->init();
+    // Idle and recording players have no thread of their own.
+    if (!player->isPlaying()) {
+        return;
+    }
+    m_macroThreadFactory = createFromClassFactory<ZENTThreadFactory>(globalClassFactory);
+    m_macroThreadFactory->createThread(player);
+}
+
+void ZENTVQApplication::stopMacroPlayer()
+{
+    if (!ZENTVQMacroPlayerSingleton::getHasInstance()) {
+        return;
+    }
+    ZENTVQMacroPlayerSingleton::getInstance()->requestExit();
+    bool ended = true;
+    if (m_macroThreadFactory != nullptr) {
+        try {
+            ended = m_macroThreadFactory->killThread();
+        } catch (ZENTException* e) {
+            // Never started: nothing to wait for.
+            delete e;
+        }
+    }
+    delete m_macroThreadFactory;
+    m_macroThreadFactory = nullptr;
+    ZENTVQMacroPlayerSingleton* player = ZENTVQMacroPlayerSingleton::releaseInstance();
+    if (ended) {
+        delete player;
+    } else {
+        // Still inside a recorded pause: the thread keeps using it until
+        // the process ends, so it is left alive; the hook goes now.
+        player->removeHook();
+    }
 }
 
 void ZENTVQApplication::stopServices()
 {
+    stopMacroPlayer();
     delete ZENTVQSystemINIFile::releaseInstance();
     releaseUserINIFile();
     delete ZENTSysLogSingleton::releaseInstance();

@@ -12,7 +12,9 @@
 //      goes on with what was read. The system log's hooks are installed as
 //      soon as the system INI file is loaded.
 //   2. startServices: the process-wide services that exist so far (the
-//      system log, the scan configuration).
+//      system log, the scan configuration), then the macro player: it reads
+//      its settings (init; its exceptions go to start-up) and when it plays,
+//      its thread is started through the thread factory.
 //   3. the display checks on monitor 0: at least 1024 x 768 pixels and
 //      exactly 32 bits per pixel. A failed check shows its box and init
 //      returns without opening anything; the platform's run then ends.
@@ -21,13 +23,16 @@
 // ends after init.
 //
 // shutdown may run more than once: it releases what startServices made
-// (only when it ran) and deletes the message handler.
+// (only when it ran; the macro player is asked to stop first and deleted
+// once its thread has ended) and deletes the message handler.
 //
 // Everything runs on the user-interface thread.
 
 #include "ZENTApplication.h"
 #include "ZENTException.h"
 #include "ZENTString.h"
+
+class ZENTThreadFactory;
 
 class ZENTVQApplication : public ZENTApplication {
 public:
@@ -72,7 +77,11 @@ public:
     bool getServicesStarted() const { return m_servicesStarted; }
 
 private:
+    void startMacroPlayer();
+    void stopMacroPlayer();
+
     bool m_servicesStarted = false;
+    ZENTThreadFactory* m_macroThreadFactory = nullptr; // owned
     ZENTString m_systemINIPath;
     ZENTString m_commandLine;
 };

@@ -33,6 +33,7 @@
 #include "ZENTVQEvaluationState.h"
 #include "ZENTVQGatesState.h"
 #include "ZENTVQInstanceState.h"
+#include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQMasterState.h"
 #include "ZENTVQSharedState.h"
 #include "ZENTVQStateMediator.h"
@@ -83,6 +84,7 @@ ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
     registerClass<ZENTVQColourMapState, ZENTVQColourMapState>(); // 119
     registerClass<ZENTVQWizardState, ZENTVQWizardState>(); // 122
     registerClass<ZENTVQEvaluationState, ZENTVQEvaluationState>(); // 125
+    registerClass<ZENTVQMacroPlayerSingleton, ZENTVQMacroPlayerSingleton>(); // 129
     registerClass<ZENTStringPrinter, ZENTStringPrinterMFC>(); // 138
     registerClass<ZENTDebugString, ZENTDebugStringMFC>(); // 140
     registerClass<ZENTVQTScanAScanState, ZENTVQTScanAScanState>(); // 143

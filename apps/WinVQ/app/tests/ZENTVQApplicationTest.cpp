@@ -20,8 +20,10 @@
 #include "ZENTSystemInfoMFC.h"
 #include "ZENTTestRegistry.h"
 #include "ZENTTestThrow.h"
+#include "ZENTThreadFactoryMFC.h"
 #include "ZENTTimerMFC.h"
 #include "ZENTVQConfigIniFile.h"
+#include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQSettingPoster.h"
 #include "ZENTVQSystemINIFile.h"
@@ -78,6 +80,7 @@ protected:
         m_registry->add<ZENTSystemInfo, ProgramFolderSystemInfo>();
         m_registry->add<ZENTMessageBox, ZENTMessageBoxMFC>();
         m_registry->add<ZENTSleeper, ZENTSleeperMFC>();
+        m_registry->add<ZENTThreadFactory, ZENTThreadFactoryMFC>();
         m_registry->add<ZENTDebugger, ZENTDebuggerMFC>();
         m_registry->add<ZENTApplicationMessageHandler, ZENTApplicationMessageHandlerMFC>();
         m_registry->add<ZENTApplicationMessageSender, ZENTApplicationMessageSenderMFC>();
@@ -238,8 +241,14 @@ TEST_F(ZENTVQApplicationTest, ShutdownAfterAFailedDisplayCheckReleasesTheService
     ASSERT_EQ(win::headless::takeMessageBoxRecords().size(), 1u);
     ASSERT_TRUE(ZENTSysLogSingleton::getHasInstance());
     ASSERT_TRUE(ZENTVQConfigIniFile::ConfigSingleton::getHasInstance());
+    // The macro player has read its settings: nothing to play by default.
+    ASSERT_TRUE(ZENTVQMacroPlayerSingleton::getHasInstance());
+    EXPECT_FALSE(ZENTVQMacroPlayerSingleton::getInstance()->isPlaying());
+    EXPECT_EQ(ZENTMessageBoxMacroHook::getHook(), ZENTVQMacroPlayerSingleton::getInstance());
 
     application.shutdown();
+    EXPECT_FALSE(ZENTVQMacroPlayerSingleton::getHasInstance());
+    EXPECT_EQ(ZENTMessageBoxMacroHook::getHook(), nullptr);
     EXPECT_FALSE(application.getServicesStarted());
     EXPECT_FALSE(ZENTVQSystemINIFile::getHasInstance());
     EXPECT_FALSE(ZENTVQUserINIFile::getHasInstance());

@@ -32,6 +32,7 @@
 #include "ZENTVQEvaluationState.h"
 #include "ZENTVQGatesState.h"
 #include "ZENTVQInstanceState.h"
+#include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQMasterState.h"
 #include "ZENTVQSharedState.h"
 #include "ZENTVQStateMediator.h"
@@ -93,9 +94,10 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
             "ZENTMessageBox", "ZENTThreadFactory", "ZENTSleeper", "ZENTVQSharedState", "ZENTDebugger",
             "ZENTVQStateNegotiator", "ZENTTCPIP", "ZENTVQMasterState", "ZENTBeeper", "ZENTVQAppState", "ZENTINIFile",
             "ZENTVQTScanState", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTVQColourMapState", "ZENTVQWizardState",
-            "ZENTVQEvaluationState", "ZENTStringPrinter", "ZENTDebugString", "ZENTVQTScanAScanState",
-            "ZENTVQTScanBScanState", "ZENTVQTScanGatesState", "ZENTVQTScanSharedState", "ZENTKeyModifierListener",
-            "ZENTTimerFactory", "ZENTApplicationMessageHandlerRetriever", "ZENTVQ3DState" }));
+            "ZENTVQEvaluationState", "ZENTVQMacroPlayerSingleton", "ZENTStringPrinter", "ZENTDebugString",
+            "ZENTVQTScanAScanState", "ZENTVQTScanBScanState", "ZENTVQTScanGatesState", "ZENTVQTScanSharedState",
+            "ZENTKeyModifierListener", "ZENTTimerFactory", "ZENTApplicationMessageHandlerRetriever",
+            "ZENTVQ3DState" }));
     EXPECT_EQ(m_registry.getFactoryCount(), names().size());
 }
 
@@ -129,6 +131,7 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
     expectMakes<ZENTKeyModifierListener, ZENTKeyModifierListenerMFC>();
     expectMakes<ZENTTimerFactory, ZENTTimerFactoryMFC>();
     expectMakes<ZENTApplicationMessageHandlerRetriever, ZENTApplicationMessageHandlerRetrieverMFC>();
+    expectMakes<ZENTVQMacroPlayerSingleton, ZENTVQMacroPlayerSingleton>("ZENTSystemInfo");
 }
 
 TEST_F(ZENTGlobalClassFactoryMFCTable, EachSphereStateNameMakesItsState)
