@@ -24,7 +24,8 @@ protected:
     {
         m_master.init();
         for (ZENTVQState* state : { static_cast<ZENTVQState*>(&m_shared), static_cast<ZENTVQState*>(&m_aScan),
-                 static_cast<ZENTVQState*>(&m_bScan), static_cast<ZENTVQState*>(&m_cScan) }) {
+                 static_cast<ZENTVQState*>(&m_bScan), static_cast<ZENTVQState*>(&m_cScan),
+                 static_cast<ZENTVQState*>(&m_gates) }) {
             state->setInstanceSphereIndex(instance);
             state->setMasterState(&m_master);
             state->init();
@@ -101,4 +102,5 @@ protected:
     ZENTVQAScanState m_aScan;
     ZENTVQBScanState m_bScan;
     ZENTVQCScanState m_cScan;
+    ZENTVQGatesState m_gates;
 };

@@ -2,6 +2,7 @@
 #include "ZENTVQAScanSettings.h"
 #include "ZENTVQBScanSettings.h"
 #include "ZENTVQCScanSettings.h"
+#include "ZENTVQGatesSettings.h"
 #include "ZENTVQSharedSettings.h"
 
 #include <gtest/gtest.h>
@@ -39,12 +40,14 @@ protected:
             ZENTVQCScanSettings::defectStorageEntries(),
             ZENTVQCScanSettings::viewGroupEntries(),
             ZENTVQCScanSettings::bScanCopyEntries(),
+            ZENTVQGatesSettings::generalEntries(),
+            ZENTVQGatesSettings::gateEntries(),
         };
     }
 
     // The value ranges of the blocks whose states the fixture registers.
-    static constexpr ZENTVQSphereBlock blocks[]
-        = { ZENTVQSharedState::block, ZENTVQAScanState::block, ZENTVQBScanState::block, ZENTVQCScanState::block };
+    static constexpr ZENTVQSphereBlock blocks[] = { ZENTVQSharedState::block, ZENTVQAScanState::block,
+        ZENTVQBScanState::block, ZENTVQCScanState::block, ZENTVQGatesState::block };
 
     static const ZENTVQSphereBlock* blockOf(std::int64_t index)
     {
