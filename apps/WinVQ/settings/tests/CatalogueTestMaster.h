@@ -25,7 +25,7 @@ protected:
         m_master.init();
         for (ZENTVQState* state : { static_cast<ZENTVQState*>(&m_shared), static_cast<ZENTVQState*>(&m_aScan),
                  static_cast<ZENTVQState*>(&m_bScan), static_cast<ZENTVQState*>(&m_cScan),
-                 static_cast<ZENTVQState*>(&m_gates) }) {
+                 static_cast<ZENTVQState*>(&m_gates), static_cast<ZENTVQState*>(&m_tcg) }) {
             state->setInstanceSphereIndex(instance);
             state->setMasterState(&m_master);
             state->init();
@@ -103,4 +103,5 @@ protected:
     ZENTVQBScanState m_bScan;
     ZENTVQCScanState m_cScan;
     ZENTVQGatesState m_gates;
+    ZENTVQTCGState m_tcg;
 };

@@ -4,6 +4,7 @@
 #include "ZENTVQCScanSettings.h"
 #include "ZENTVQGatesSettings.h"
 #include "ZENTVQSharedSettings.h"
+#include "ZENTVQTCGSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -42,12 +43,14 @@ protected:
             ZENTVQCScanSettings::bScanCopyEntries(),
             ZENTVQGatesSettings::generalEntries(),
             ZENTVQGatesSettings::gateEntries(),
+            ZENTVQTCGSettings::fixedEntries(),
+            ZENTVQTCGSettings::pointEntries(),
         };
     }
 
     // The value ranges of the blocks whose states the fixture registers.
     static constexpr ZENTVQSphereBlock blocks[] = { ZENTVQSharedState::block, ZENTVQAScanState::block,
-        ZENTVQBScanState::block, ZENTVQCScanState::block, ZENTVQGatesState::block };
+        ZENTVQBScanState::block, ZENTVQCScanState::block, ZENTVQGatesState::block, ZENTVQTCGState::block };
 
     static const ZENTVQSphereBlock* blockOf(std::int64_t index)
     {

@@ -41,8 +41,8 @@ public:
 
     // The blocks whose catalogues hold no entries yet.
     static constexpr ZENTVQSphereBlock standInBlocks[]
-        = { ZENTVQTCGState::block, ZENTVQTScanState::block, ZENTVQColourMapState::block, ZENTVQInstanceState::block,
-              ZENTVQAppState::block, ZENTVQWizardState::block, ZENTVQ3DState::block, ZENTVQEvaluationState::block };
+        = { ZENTVQTScanState::block, ZENTVQColourMapState::block, ZENTVQInstanceState::block, ZENTVQAppState::block,
+              ZENTVQWizardState::block, ZENTVQ3DState::block, ZENTVQEvaluationState::block };
 
 protected:
     void defineCatalogues() override
