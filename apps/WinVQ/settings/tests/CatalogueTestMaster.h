@@ -25,7 +25,8 @@ protected:
         m_master.init();
         for (ZENTVQState* state : { static_cast<ZENTVQState*>(&m_shared), static_cast<ZENTVQState*>(&m_aScan),
                  static_cast<ZENTVQState*>(&m_bScan), static_cast<ZENTVQState*>(&m_cScan),
-                 static_cast<ZENTVQState*>(&m_gates), static_cast<ZENTVQState*>(&m_tcg) }) {
+                 static_cast<ZENTVQState*>(&m_gates), static_cast<ZENTVQState*>(&m_tcg),
+                 static_cast<ZENTVQState*>(&m_colourMap) }) {
             state->setInstanceSphereIndex(instance);
             state->setMasterState(&m_master);
             state->init();
@@ -104,4 +105,5 @@ protected:
     ZENTVQCScanState m_cScan;
     ZENTVQGatesState m_gates;
     ZENTVQTCGState m_tcg;
+    ZENTVQColourMapState m_colourMap;
 };

@@ -2,6 +2,8 @@
 #include "ZENTVQAScanSettings.h"
 #include "ZENTVQBScanSettings.h"
 #include "ZENTVQCScanSettings.h"
+#include "ZENTVQColourMapEditorSettings.h"
+#include "ZENTVQColourMapSettings.h"
 #include "ZENTVQGatesSettings.h"
 #include "ZENTVQSharedSettings.h"
 #include "ZENTVQTCGSettings.h"
@@ -45,12 +47,16 @@ protected:
             ZENTVQGatesSettings::gateEntries(),
             ZENTVQTCGSettings::fixedEntries(),
             ZENTVQTCGSettings::pointEntries(),
+            ZENTVQColourMapSettings::fixedEntries(),
+            ZENTVQColourMapSettings::optionSetEntries(),
+            ZENTVQColourMapEditorSettings::entries(),
         };
     }
 
     // The value ranges of the blocks whose states the fixture registers.
-    static constexpr ZENTVQSphereBlock blocks[] = { ZENTVQSharedState::block, ZENTVQAScanState::block,
-        ZENTVQBScanState::block, ZENTVQCScanState::block, ZENTVQGatesState::block, ZENTVQTCGState::block };
+    static constexpr ZENTVQSphereBlock blocks[]
+        = { ZENTVQSharedState::block, ZENTVQAScanState::block, ZENTVQBScanState::block, ZENTVQCScanState::block,
+              ZENTVQGatesState::block, ZENTVQTCGState::block, ZENTVQColourMapState::block };
 
     static const ZENTVQSphereBlock* blockOf(std::int64_t index)
     {
