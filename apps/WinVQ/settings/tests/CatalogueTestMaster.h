@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ protected:
     static constexpr std::int32_t instance = 23;
     // The distance from a value to its minimum in the master.
     static constexpr std::int32_t n = 70584;
+
+    // The value types of the telling entries.
+    static constexpr std::uint32_t u32 = ZENTValue::typeUnsigned;
+    static constexpr std::uint32_t u64 = ZENTValue::typeUnsignedInt64;
+    static constexpr std::uint32_t s32 = ZENTValue::typeLong;
+    static constexpr std::uint32_t real = ZENTValue::typeDouble;
+    static constexpr std::uint32_t flag = ZENTValue::typeBool;
 
     void SetUp() override
     {
@@ -96,6 +104,13 @@ protected:
             EXPECT_EQ(number(maximum(c.index)), c.maximum);
         }
         EXPECT_EQ(value(c.index).getInstanceIndex(), instance);
+    }
+
+    void expectTellings(std::span<const Telling> cases) const
+    {
+        for (const Telling& c : cases) {
+            expectTelling(c);
+        }
     }
 
     SphereStateTestMaster m_master { instance };

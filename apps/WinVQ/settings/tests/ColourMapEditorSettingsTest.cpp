@@ -9,11 +9,6 @@ namespace {
 
 using ColourMapEditorSettings = CatalogueTest;
 
-const std::uint32_t u32 = ZENTValue::typeUnsigned;
-const std::uint32_t s32 = ZENTValue::typeLong;
-const std::uint32_t real = ZENTValue::typeDouble;
-const std::uint32_t flag = ZENTValue::typeBool;
-
 TEST_F(ColourMapEditorSettings, TheMapRangeRunsToAThousand)
 {
     EXPECT_EQ(indexOf("ColourMap.Start"), 68047);
@@ -48,9 +43,7 @@ TEST_F(ColourMapEditorSettings, BlockColoursAndEdgesHaveTheirBounds)
         { 68060, u"BlockGreen", u32, 1, 0, 0, 255 },
         { 68061, u"BlockBlue", u32, 1, 0, 0, 255 },
     };
-    for (const Telling& c : cases) {
-        expectTelling(c);
-    }
+    expectTellings(cases);
 }
 
 TEST_F(ColourMapEditorSettings, TheOtherEntriesHoldTheirDefinitions)
@@ -74,9 +67,7 @@ TEST_F(ColourMapEditorSettings, TheOtherEntriesHoldTheirDefinitions)
         { 68055, u"Smooth", flag, 1, 0, 0, 0 },
         { 68056, u"Link", flag, 1, 0, 0, 0 },
     };
-    for (const Telling& c : cases) {
-        expectTelling(c);
-    }
+    expectTellings(cases);
     EXPECT_EQ(value(68034).getKind(), 1);
     EXPECT_EQ(indexOf("ColourMap.PaletteName"), 68034);
 }

@@ -10,11 +10,6 @@ namespace {
 
 using ColourMapSettings = CatalogueTest;
 
-const std::uint32_t u32 = ZENTValue::typeUnsigned;
-const std::uint32_t s32 = ZENTValue::typeLong;
-const std::uint32_t real = ZENTValue::typeDouble;
-const std::uint32_t flag = ZENTValue::typeBool;
-
 TEST_F(ColourMapSettings, TheOptionSetsRunToTheLastValueOfTheBlock)
 {
     EXPECT_EQ(indexOf("ColourMap.CMOScheme00"), 68062);
@@ -67,9 +62,7 @@ TEST_F(ColourMapSettings, TheFixedEntriesHoldTheirOwnAndCopiedDefinitions)
         { 68030, u"FocusDataMaxToF", real, 8, 10, -100, 100 },
         { 68032, u"ZoomImageScanControlSideSampleLength", u32, 1, 0, 0, 512 },
     };
-    for (const Telling& c : cases) {
-        expectTelling(c);
-    }
+    expectTellings(cases);
     EXPECT_EQ(value(68024).getKind(), 10);
     EXPECT_EQ(nameOf(68024), u"CMSCP");
     EXPECT_EQ(value(68026).getKind(), 12);

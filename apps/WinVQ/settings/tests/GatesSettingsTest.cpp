@@ -13,11 +13,6 @@ using GatesSettings = CatalogueTest;
 using ZENTVQGatesSettings::GateSetting;
 using ZENTVQGatesSettings::gateSettingIndex;
 
-const std::uint32_t u32 = ZENTValue::typeUnsigned;
-const std::uint32_t s32 = ZENTValue::typeLong;
-const std::uint32_t real = ZENTValue::typeDouble;
-const std::uint32_t flag = ZENTValue::typeBool;
-
 TEST_F(GatesSettings, TheStartAndThresholdOfGateFiveHaveTheirDefaults)
 {
     EXPECT_EQ(indexOf("Gates.Start05"), 2681);
@@ -97,9 +92,7 @@ TEST_F(GatesSettings, TheInterfaceGateDiffersFromTheOthers)
         { 2704, u"IsActive07", flag, 1, 0, 0, 0 },
         { 2707, u"Start07", u32, 6, 904, 0, 31998 },
     };
-    for (const Telling& c : cases) {
-        expectTelling(c);
-    }
+    expectTellings(cases);
     EXPECT_DOUBLE_EQ(value(2631).getDouble(), 0.25);
     EXPECT_DOUBLE_EQ(value(2709).getDouble(), 0.55);
 }
@@ -127,9 +120,7 @@ TEST_F(GatesSettings, TheGeneralEntriesHoldTheirOwnAndCopiedDefinitions)
         { 2611, u"DeactGateIndex", u32, 1, 4294967295.0, 0, 4294967295.0 },
         { 2612, u"RegateCount", u32, 1, 0, 0, 4294967295.0 },
     };
-    for (const Telling& c : cases) {
-        expectTelling(c);
-    }
+    expectTellings(cases);
     EXPECT_EQ(indexOf("Gates.SoftwareGating"), 2608);
     EXPECT_EQ(value(2608).getKind(), 5);
     EXPECT_EQ(m_gates.getSetting(2608).getKind(), 5);

@@ -10,11 +10,6 @@ namespace {
 
 using TCGSettings = CatalogueTest;
 
-const std::uint32_t u32 = ZENTValue::typeUnsigned;
-const std::uint32_t s32 = ZENTValue::typeLong;
-const std::uint32_t real = ZENTValue::typeDouble;
-const std::uint32_t flag = ZENTValue::typeBool;
-
 TEST_F(TCGSettings, TheLastPointTakesADepthUpToSixMetresAndAGainChangeOfEightyDecibels)
 {
     EXPECT_EQ(indexOf("TCG.Depth15"), 23993);
@@ -69,9 +64,7 @@ TEST_F(TCGSettings, TheFixedEntriesHoldTheirOwnAndCopiedDefinitions)
         { 23961, u"CustomActiveIndex", u32, 1, 0, 0, 16 },
         { 23962, u"CustomNumberOfPoints", u32, 1, 1, 1, 16 },
     };
-    for (const Telling& c : cases) {
-        expectTelling(c);
-    }
+    expectTellings(cases);
 }
 
 } // namespace
