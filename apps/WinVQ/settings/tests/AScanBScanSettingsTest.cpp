@@ -15,12 +15,6 @@ namespace {
 using AScanSettings = CatalogueTest;
 using BScanSettings = CatalogueTest;
 
-const std::uint32_t u32 = ZENTValue::typeUnsigned;
-const std::uint32_t u64 = ZENTValue::typeUnsignedInt64;
-const std::uint32_t s32 = ZENTValue::typeLong;
-const std::uint32_t real = ZENTValue::typeDouble;
-const std::uint32_t flag = ZENTValue::typeBool;
-
 TEST_F(AScanSettings, GainHasTheSharedGainsDefinition)
 {
     EXPECT_EQ(indexOf("AScan.Gain"), 2433);
@@ -50,9 +44,7 @@ TEST_F(AScanSettings, TheBlockHoldsItsCopiesAndOwnEntries)
         { 2445, u"Extrema", flag, 1, 0, 0, 0 },
         { 2446, u"SuggestAllInProgress", flag, 28, 0, 0, 0 },
     };
-    for (const Telling& c : cases) {
-        expectTelling(c);
-    }
+    expectTellings(cases);
     // OnlineState keeps the maximum of its Shared source.
     EXPECT_EQ(maximum(2431).getBool(), maximum(170).getBool());
     EXPECT_EQ(indexOf("AScan.ProbeDelay"), 2440);
@@ -127,9 +119,7 @@ TEST_F(BScanSettings, TellingSettingsHaveTheirDefaultsAndBounds)
         { 2515, u"StartCoord", u32, 1, 0, 0, all },
         { 2516, u"EndCoord", u32, 1, all, 0, all },
     };
-    for (const Telling& c : cases) {
-        expectTelling(c);
-    }
+    expectTellings(cases);
     for (std::int32_t index : { 2498, 2509 }) {
         EXPECT_EQ(value(index).getKind(), index == 2498 ? 10 : 12) << index;
         EXPECT_EQ(value(index).getUnit(), 1) << index;

@@ -92,10 +92,6 @@ TEST_F(CScanSettings, ZoomIsTheOnlySixtyFourBitEntry)
 
 TEST_F(CScanSettings, TellingSettingsHaveTheirDefaultsAndBounds)
 {
-    const std::uint32_t u32 = ZENTValue::typeUnsigned;
-    const std::uint32_t s32 = ZENTValue::typeLong;
-    const std::uint32_t real = ZENTValue::typeDouble;
-    const std::uint32_t flag = ZENTValue::typeBool;
     const double all = 4294967295.0;
     const Telling cases[] = {
         { 2965, u"CScanState", s32, 1, 0, 0, 8 },
@@ -144,9 +140,7 @@ TEST_F(CScanSettings, TellingSettingsHaveTheirDefaultsAndBounds)
         { 9936, u"StartCoord", u32, 1, 0, 0, all },
         { 9937, u"EndCoord", u32, 1, all, 0, all },
     };
-    for (const Telling& c : cases) {
-        expectTelling(c);
-    }
+    expectTellings(cases);
 }
 
 TEST_F(CScanSettings, ReferencesHoldNoObjectButTheDefectDropHoldsTheMarker)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,20 @@ protected:
     // The distance from a value to its minimum in the master.
     static constexpr std::int32_t n = 70584;
 
+    // The value types of the telling entries.
+    static constexpr std::uint32_t u32 = ZENTValue::typeUnsigned;
+    static constexpr std::uint32_t u64 = ZENTValue::typeUnsignedInt64;
+    static constexpr std::uint32_t s32 = ZENTValue::typeLong;
+    static constexpr std::uint32_t real = ZENTValue::typeDouble;
+    static constexpr std::uint32_t flag = ZENTValue::typeBool;
+
     void SetUp() override
     {
         m_master.init();
         for (ZENTVQState* state : { static_cast<ZENTVQState*>(&m_shared), static_cast<ZENTVQState*>(&m_aScan),
-                 static_cast<ZENTVQState*>(&m_bScan), static_cast<ZENTVQState*>(&m_cScan) }) {
+                 static_cast<ZENTVQState*>(&m_bScan), static_cast<ZENTVQState*>(&m_cScan),
+                 static_cast<ZENTVQState*>(&m_gates), static_cast<ZENTVQState*>(&m_tcg),
+                 static_cast<ZENTVQState*>(&m_colourMap) }) {
             state->setInstanceSphereIndex(instance);
             state->setMasterState(&m_master);
             state->init();
@@ -96,9 +106,19 @@ protected:
         EXPECT_EQ(value(c.index).getInstanceIndex(), instance);
     }
 
+    void expectTellings(std::span<const Telling> cases) const
+    {
+        for (const Telling& c : cases) {
+            expectTelling(c);
+        }
+    }
+
     SphereStateTestMaster m_master { instance };
     ZENTVQSharedState m_shared;
     ZENTVQAScanState m_aScan;
     ZENTVQBScanState m_bScan;
     ZENTVQCScanState m_cScan;
+    ZENTVQGatesState m_gates;
+    ZENTVQTCGState m_tcg;
+    ZENTVQColourMapState m_colourMap;
 };

@@ -2,7 +2,11 @@
 #include "ZENTVQAScanSettings.h"
 #include "ZENTVQBScanSettings.h"
 #include "ZENTVQCScanSettings.h"
+#include "ZENTVQColourMapEditorSettings.h"
+#include "ZENTVQColourMapSettings.h"
+#include "ZENTVQGatesSettings.h"
 #include "ZENTVQSharedSettings.h"
+#include "ZENTVQTCGSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +43,20 @@ protected:
             ZENTVQCScanSettings::defectStorageEntries(),
             ZENTVQCScanSettings::viewGroupEntries(),
             ZENTVQCScanSettings::bScanCopyEntries(),
+            ZENTVQGatesSettings::generalEntries(),
+            ZENTVQGatesSettings::gateEntries(),
+            ZENTVQTCGSettings::fixedEntries(),
+            ZENTVQTCGSettings::pointEntries(),
+            ZENTVQColourMapSettings::fixedEntries(),
+            ZENTVQColourMapSettings::optionSetEntries(),
+            ZENTVQColourMapEditorSettings::entries(),
         };
     }
 
     // The value ranges of the blocks whose states the fixture registers.
     static constexpr ZENTVQSphereBlock blocks[]
-        = { ZENTVQSharedState::block, ZENTVQAScanState::block, ZENTVQBScanState::block, ZENTVQCScanState::block };
+        = { ZENTVQSharedState::block, ZENTVQAScanState::block, ZENTVQBScanState::block, ZENTVQCScanState::block,
+              ZENTVQGatesState::block, ZENTVQTCGState::block, ZENTVQColourMapState::block };
 
     static const ZENTVQSphereBlock* blockOf(std::int64_t index)
     {
