@@ -1,19 +1,16 @@
 #include "D3D9Internal.h"
 
+#include "FailureSwitches.h"
+
 #include <cstring>
-#include <map>
 
 namespace outside::d3d9 {
 namespace {
 
-struct Failures {
-    std::mutex mutex;
-    std::map<Call, int> pending; // calls left to fail; negative: all
-};
-
-Failures& failures()
+display::FailureSwitches<Call>& failures()
 {
-    static Failures* const instance = new Failures; // never destroyed: used until the process ends
+    // Never destroyed: used until the process ends.
+    static auto* const instance = new display::FailureSwitches<Call>;
     return *instance;
 }
 
@@ -21,30 +18,17 @@ Failures& failures()
 
 void failNext(Call call, int times)
 {
-    Failures& f = failures();
-    std::lock_guard lock(f.mutex);
-    f.pending[call] = times;
+    failures().failNext(call, times);
 }
 
 void clearFailures()
 {
-    Failures& f = failures();
-    std::lock_guard lock(f.mutex);
-    f.pending.clear();
+    failures().clear();
 }
 
 bool shouldFail(Call call)
 {
-    Failures& f = failures();
-    std::lock_guard lock(f.mutex);
-    const auto it = f.pending.find(call);
-    if (it == f.pending.end() || it->second == 0) {
-        return false;
-    }
-    if (it->second > 0) {
-        --it->second;
-    }
-    return true;
+    return failures().take(call);
 }
 
 std::optional<std::uint16_t> readDepth(IDirect3DDevice9* device, std::int32_t x, std::int32_t y)

@@ -1,19 +1,14 @@
 #include "DDrawInternal.h"
 
-#include <map>
-#include <mutex>
+#include "FailureSwitches.h"
 
 namespace outside::ddraw {
 namespace {
 
-struct Failures {
-    std::mutex mutex;
-    std::map<Call, int> pending; // calls left to fail; negative: all
-};
-
-Failures& failures()
+display::FailureSwitches<Call>& failures()
 {
-    static Failures* const instance = new Failures; // never destroyed: used until the process ends
+    // Never destroyed: used until the process ends.
+    static auto* const instance = new display::FailureSwitches<Call>;
     return *instance;
 }
 
@@ -21,30 +16,17 @@ Failures& failures()
 
 void failNext(Call call, int times)
 {
-    Failures& f = failures();
-    std::lock_guard lock(f.mutex);
-    f.pending[call] = times;
+    failures().failNext(call, times);
 }
 
 void clearFailures()
 {
-    Failures& f = failures();
-    std::lock_guard lock(f.mutex);
-    f.pending.clear();
+    failures().clear();
 }
 
 bool shouldFail(Call call)
 {
-    Failures& f = failures();
-    std::lock_guard lock(f.mutex);
-    const auto it = f.pending.find(call);
-    if (it == f.pending.end() || it->second == 0) {
-        return false;
-    }
-    if (it->second > 0) {
-        --it->second;
-    }
-    return true;
+    return failures().take(call);
 }
 
 void loseSurface(IDirectDrawSurface7* surface)
