@@ -172,7 +172,7 @@ TEST_F(ZENTIFDSerialiserInterop, ImageMagickIdentifiesAnEightBitGreyImageWhereIn
     if (!haveCommand("identify")) {
         GTEST_SKIP() << "ImageMagick's identify is not installed";
     }
-    const Command identify = run("identify -format '%w %h %z %[colorspace]\\n' " + quoted(path));
+    const Command identify = run("identify -quiet -format '%w %h %z %[colorspace]\\n' " + quoted(path));
     ASSERT_EQ(identify.status, 0) << identify.output;
     EXPECT_EQ(identify.output.substr(0, identify.output.find('\n')), "7 5 8 Gray") << identify.output;
 }
