@@ -100,9 +100,6 @@ public:
     ZENTString getInitialDirectory() const override { return m_front.getInitialDirectory(); }
     bool getNextPathName(ZENTString& path) override { return m_front.getNextPathName(path); }
 
-    // The title the dialog and the macro records use.
-    const ZENTString& getTitle() const { return m_front.getTitle(); }
-
 private:
     ZENTFileSelectorMFCCore m_front;
 };

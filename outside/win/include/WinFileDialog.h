@@ -28,13 +28,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace outside::win {
 
 // Flags (the platform's values).
 inline constexpr std::uint32_t ofnOverwritePrompt = 0x2;
-inline constexpr std::uint32_t ofnHideReadOnly = 0x4;
 inline constexpr std::uint32_t ofnAllowMultiSelect = 0x200;
 inline constexpr std::uint32_t ofnExplorer = 0x80000;
 
@@ -93,7 +93,8 @@ public:
     std::uint32_t getFilterIndex() const { return m_request.filterIndex; }
     const FileDialogRequest& getRequest() const { return m_request; }
 
-    // Runs the dialog on the calling thread; idOk or idCancel. A cancelled
+    // Runs the dialog on the calling thread; idOk or idCancel (the message
+    // box's answers). A cancelled
     // dialog holds no choice.
     int doModal();
 
