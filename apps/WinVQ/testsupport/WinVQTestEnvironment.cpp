@@ -1,5 +1,9 @@
 #include "WinVQTestEnvironment.h"
 
+#include "WinFileDialog.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +28,19 @@ void setFolderVariable(const char* name, const std::string& folder)
         std::abort();
     }
     ::setenv(name, folder.c_str(), 1);
+}
+
+class FileDialogReset : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { outside::win::headless::resetFileDialogs(); }
+};
+
+// Every dialog is kept for the test to look at; none is left over from an
+// earlier test.
+void setUpHeadlessFileDialog()
+{
+    outside::win::headless::setFileDialogRecording(true);
+    outside::win::headless::resetFileDialogs();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FileDialogReset);
 }
 
 } // namespace
@@ -51,6 +68,7 @@ void setUpProcessEnvironment()
     setFolderVariable("WINVQ_DRIVE_C", pattern + "/drive_c");
     setFolderVariable("XDG_DATA_HOME", pattern + "/xdg_data");
     ::setenv("WINVQ_DISPLAY", "headless", 1);
+    setUpHeadlessFileDialog();
 }
 
 void tearDownProcessEnvironment()

@@ -15,8 +15,8 @@ namespace WinVQTest {
 // The native path of this process's temporary root (no trailing slash).
 const std::string& testRoot();
 
-// Sets up the temporary root and the environment variables. Called by the
-// test main; safe to call more than once.
+// Sets up the temporary root, the environment variables and the headless
+// file dialog. Called by the test main; safe to call more than once.
 void setUpProcessEnvironment();
 
 // Removes the temporary root unless WINVQ_KEEP_TEST_ROOT is set.

@@ -1,0 +1,221 @@
+// The headless file dialog: its answers from the script, the file buffer's
+// two forms, the active filter, and what it records.
+#include "WinFileDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace win = outside::win;
+namespace headless = outside::win::headless;
+
+namespace {
+
+class WinFileDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless::setFileDialogRecording(true);
+        headless::resetFileDialogs();
+    }
+    void TearDown() override
+    {
+        headless::resetFileDialogs();
+        headless::setFileDialogRecording(false);
+    }
+
+    static win::FileDialogAnswer ok(std::string folder, std::vector<std::string> names, std::uint32_t filter = 0)
+    {
+        return { win::idOk, std::move(folder), std::move(names), filter };
+    }
+
+    static constexpr const char* twoFilters = "Settings (*.vq2)|*.vq2|CSV (*.csv)|*.csv||";
+};
+
+TEST_F(WinFileDialog, TheFilterTextSplitsIntoEntriesUntilTheFirstEmptyOne)
+{
+    const struct {
+        const char* text;
+        std::vector<std::string> descriptions;
+    } cases[] = {
+        { twoFilters, { "Settings (*.vq2)", "CSV (*.csv)" } },
+        { "A|*.a; *.b|||B|*.b||", { "A" } }, // the list ends at the first empty pair
+        { "A|*.a|B", { "A" } }, // an entry without its bar does not count
+        { "||", {} },
+        { "", {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto filters = win::splitFileFilter(c.text);
+        std::vector<std::string> descriptions;
+        for (const auto& f : filters) {
+            descriptions.push_back(f.description);
+        }
+        EXPECT_EQ(descriptions, c.descriptions);
+    }
+    EXPECT_EQ(win::splitFileFilter("A|*.a; *.b||")[0].patterns, "*.a; *.b");
+}
+
+TEST_F(WinFileDialog, OneChosenFileFillsTheBufferWithItsPath)
+{
+    headless::scriptFileDialogAnswer(ok("C:\\data", { "scan1.cscan.tif" }));
+    win::FileDialog dialog(true, "", "", 0, twoFilters);
+    ASSERT_EQ(dialog.doModal(), win::idOk);
+    EXPECT_EQ(dialog.getPathName(), "C:\\data\\scan1.cscan.tif");
+    EXPECT_EQ(dialog.getFileName(), "scan1.cscan.tif");
+    EXPECT_EQ(dialog.getFolder(), "C:\\data\\");
+    EXPECT_EQ(dialog.getSelectedPaths(), (std::vector<std::string> { "C:\\data\\scan1.cscan.tif" }));
+
+    // A drive's root already ends with its backslash.
+    headless::scriptFileDialogAnswer(ok("C:\\", { "a.vq2" }));
+    ASSERT_EQ(dialog.doModal(), win::idOk);
+    EXPECT_EQ(dialog.getPathName(), "C:\\a.vq2");
+    EXPECT_EQ(dialog.getFolder(), "C:\\");
+}
+
+TEST_F(WinFileDialog, SeveralChosenFilesKeepTheFolderAloneBeforeTheirNames)
+{
+    headless::scriptFileDialogAnswer(ok("C:\\data", { "b.csv", "a.csv" }));
+    win::FileDialog dialog(true, "", "", win::ofnExplorer | win::ofnAllowMultiSelect, twoFilters);
+    dialog.setFileBufferSize(65535);
+    ASSERT_EQ(dialog.doModal(), win::idOk);
+    EXPECT_EQ(dialog.getFolder(), "C:\\data");
+    EXPECT_EQ(dialog.getPathName(), "C:\\data");
+    EXPECT_EQ(dialog.getFileName(), "b.csv");
+    EXPECT_EQ(dialog.getSelectedPaths(), (std::vector<std::string> { "C:\\data\\b.csv", "C:\\data\\a.csv" }));
+
+    // One file chosen in a multi-selection dialog has the one-file form.
+    headless::scriptFileDialogAnswer(ok("C:\\data\\", { "a.csv" }));
+    ASSERT_EQ(dialog.doModal(), win::idOk);
+    EXPECT_EQ(dialog.getFolder(), "C:\\data\\");
+    EXPECT_EQ(dialog.getSelectedPaths(), (std::vector<std::string> { "C:\\data\\a.csv" }));
+}
+
+TEST_F(WinFileDialog, WithoutMultiSelectionOnlyTheFirstNameIsTaken)
+{
+    headless::scriptFileDialogAnswer(ok("C:\\data", { "b.csv", "a.csv" }));
+    win::FileDialog dialog(true, "", "", 0, twoFilters);
+    ASSERT_EQ(dialog.doModal(), win::idOk);
+    EXPECT_EQ(dialog.getSelectedPaths(), (std::vector<std::string> { "C:\\data\\b.csv" }));
+}
+
+TEST_F(WinFileDialog, CancelledOrEmptyDialogsHoldNoChoice)
+{
+    win::FileDialog dialog(false, "", "scan", 0, twoFilters);
+    headless::scriptFileDialogAnswer(ok("C:\\data", { "a.csv" }));
+    ASSERT_EQ(dialog.doModal(), win::idOk);
+
+    headless::scriptFileDialogAnswer({ win::idCancel, "C:\\data", { "b.csv" }, 0 });
+    headless::scriptFileDialogAnswer(ok("C:\\data", {}));
+    for (int i = 0; i < 3; ++i) { // cancelled, OK without a name, empty script
+        SCOPED_TRACE(i);
+        EXPECT_EQ(dialog.doModal(), win::idCancel);
+        EXPECT_EQ(dialog.getPathName(), "");
+        EXPECT_EQ(dialog.getFolder(), "");
+        EXPECT_TRUE(dialog.getSelectedPaths().empty());
+    }
+    EXPECT_EQ(headless::getScriptedFileDialogAnswersLeft(), 0u);
+}
+
+TEST_F(WinFileDialog, TheActiveFilterIsThePreselectedOneUnlessTheUserSwitched)
+{
+    const struct {
+        const char* filters;
+        std::uint32_t preselected;
+        std::uint32_t switchedTo;
+        std::uint32_t active;
+    } cases[] = {
+        { twoFilters, 0, 0, 1 }, { twoFilters, 2, 0, 2 }, { twoFilters, 0, 2, 2 }, { twoFilters, 1, 2, 2 },
+        { twoFilters, 3, 0, 1 }, // beyond the list: the first
+        { twoFilters, 2, 7, 2 }, { "||", 1, 0, 0 }, // no filters at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preselected * 10 + c.switchedTo);
+        win::FileDialog dialog(true, "", "", 0, c.filters);
+        dialog.setFilterIndex(c.preselected);
+        headless::scriptFileDialogAnswer(ok("C:\\data", { "a.csv" }, c.switchedTo));
+        dialog.doModal();
+        EXPECT_EQ(dialog.getFilterIndex(), c.active);
+        const auto records = headless::takeFileDialogRecords();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].request.filterIndex, c.preselected);
+        EXPECT_EQ(records[0].filterIndex, c.active);
+    }
+}
+
+TEST_F(WinFileDialog, ATypedNameWithoutExtensionGetsTheDefaultOne)
+{
+    win::FileDialog dialog(false, "csv", "", 0, twoFilters);
+    for (const char* name : { "report", "report.txt" }) {
+        headless::scriptFileDialogAnswer(ok("C:\\data", { name }));
+    }
+    dialog.doModal();
+    EXPECT_EQ(dialog.getFileName(), "report.csv");
+    dialog.doModal();
+    EXPECT_EQ(dialog.getFileName(), "report.txt");
+}
+
+TEST_F(WinFileDialog, AChoiceLargerThanTheFileBufferFailsTheDialog)
+{
+    // "C:\d\" and a name of n characters and its zero: 6 + n characters.
+    const std::string name(250, 'x');
+    for (const auto& [size, result] :
+        std::vector<std::pair<std::size_t, int>> { { 256, win::idOk }, { 255, win::idCancel }, { 260, win::idOk } }) {
+        SCOPED_TRACE(size);
+        win::FileDialog dialog(true, "", "", 0, twoFilters);
+        dialog.setFileBufferSize(size);
+        headless::scriptFileDialogAnswer(ok("C:\\d", { name }));
+        EXPECT_EQ(dialog.doModal(), result);
+    }
+    // Characters, not bytes: "é" is one character.
+    win::FileDialog dialog(true, "", "", 0, twoFilters);
+    dialog.setFileBufferSize(6 + 2);
+    headless::scriptFileDialogAnswer(ok("C:\\d", { "\xc3\xa9\xc3\xa9" }));
+    EXPECT_EQ(dialog.doModal(), win::idOk);
+}
+
+TEST_F(WinFileDialog, EveryDialogIsRecordedWithWhatTheProgramAsked)
+{
+    win::FileDialog dialog(false, "vq2", "scan", win::ofnOverwritePrompt, twoFilters);
+    dialog.setTitle("Save file");
+    dialog.setInitialFolder("C:\\quads");
+    dialog.addFlags(win::ofnExplorer);
+    dialog.setFilterIndex(2);
+    headless::scriptFileDialogAnswer(ok("C:\\quads", { "run7" }));
+    dialog.doModal();
+    const auto records = headless::takeFileDialogRecords();
+    ASSERT_EQ(records.size(), 1u);
+    const win::FileDialogRecord& r = records[0];
+    EXPECT_FALSE(r.request.open);
+    EXPECT_EQ(r.request.title, "Save file");
+    EXPECT_EQ(r.request.initialFolder, "C:\\quads");
+    EXPECT_EQ(r.request.fileName, "scan");
+    EXPECT_EQ(r.request.defaultExtension, "vq2");
+    EXPECT_EQ(r.request.filterText, twoFilters);
+    EXPECT_EQ(r.request.flags, win::ofnOverwritePrompt | win::ofnExplorer);
+    EXPECT_EQ(r.result, win::idOk);
+    EXPECT_EQ(r.paths, (std::vector<std::string> { "C:\\quads\\run7.vq2" }));
+    EXPECT_TRUE(headless::takeFileDialogRecords().empty());
+}
+
+TEST_F(WinFileDialog, AnInstalledFormAnswersInsteadOfTheScript)
+{
+    std::string askedTitle;
+    auto previous = win::setFileDialogHandler([&askedTitle](const win::FileDialogRequest& request) {
+        askedTitle = request.title;
+        return win::FileDialogAnswer { win::idOk, "Z:\\tmp", { "x.csv" }, 0 };
+    });
+    headless::scriptFileDialogAnswer({});
+    win::FileDialog dialog(true, "", "", 0, twoFilters);
+    dialog.setTitle("Open");
+    EXPECT_EQ(dialog.doModal(), win::idOk);
+    EXPECT_EQ(dialog.getPathName(), "Z:\\tmp\\x.csv");
+    EXPECT_EQ(askedTitle, "Open");
+    EXPECT_EQ(headless::getScriptedFileDialogAnswersLeft(), 1u);
+    EXPECT_TRUE(headless::takeFileDialogRecords().empty());
+    win::setFileDialogHandler(previous);
+}
+
+} // namespace
