@@ -1,9 +1,21 @@
 #include "RuleTestInstance.h"
+#include "ZENTVQStateArbitratorBoundsCheck.h"
+#include "ZENTVQStateArbitratorCScan.h"
+#include "ZENTVQStateArbitratorShared.h"
+#include "ZENTVQStateParticipantAScan.h"
+#include "ZENTVQStateParticipantBScan.h"
+#include "ZENTVQStateParticipantColourMap.h"
 
 void RuleTestInstance::addRows()
 {
     m_registry.add<ZENTVQStateNegotiator, ZENTVQStateNegotiator>();
     m_registry.add<ZENTVQStateParticipantBoundsCheck, ZENTVQStateParticipantBoundsCheck>();
+    m_registry.add<ZENTVQStateParticipantAScan, ZENTVQStateParticipantAScan>();
+    m_registry.add<ZENTVQStateParticipantBScan, ZENTVQStateParticipantBScan>();
+    m_registry.add<ZENTVQStateParticipantColourMap, ZENTVQStateParticipantColourMap>();
+    m_registry.add<ZENTVQStateArbitratorBoundsCheck, ZENTVQStateArbitratorBoundsCheck>();
+    m_registry.add<ZENTVQStateArbitratorCScan, ZENTVQStateArbitratorCScan>();
+    m_registry.add<ZENTVQStateArbitratorShared, ZENTVQStateArbitratorShared>();
 }
 
 void RuleTestInstance::makeState(Sphere sphere)
@@ -50,17 +62,49 @@ void RuleTestInstance::wire(Sphere sphere)
         r.boundsCheck->addIndexRange(s.getFirst(), s.getLast());
         n.addParticipant(r.boundsCheck);
     };
+    auto arbitrator = [&](ZENTVQStateRangeArbitrator* made) {
+        made->addIndexRange(s.getFirst(), s.getLast());
+        n.addArbitrator(made);
+    };
+    // Participants in the order of connection; the rules of the spheres'
+    // participants that are built elsewhere come as test stand-ins.
     switch (sphere) {
     case Sphere::shared:
-    case Sphere::cScan:
-    case Sphere::colourMap:
         boundsCheck();
+        arbitrator(make<ZENTVQStateArbitratorBoundsCheck>(sphere));
+        arbitrator(make<ZENTVQStateArbitratorShared>(sphere));
         break;
     case Sphere::aScan:
-    case Sphere::bScan:
+        n.addParticipant(make<ZENTVQStateParticipantAScan>(sphere));
+        boundsCheck();
+        arbitrator(make<ZENTVQStateArbitratorBoundsCheck>(sphere));
+        break;
+    case Sphere::bScan: {
+        auto* bScan = make<ZENTVQStateParticipantBScan>(sphere);
+        bScan->setState(&s);
+        n.addParticipant(bScan);
+        boundsCheck();
+        arbitrator(make<ZENTVQStateArbitratorBoundsCheck>(sphere));
+        break;
+    }
     case Sphere::gates:
         boundsCheck();
+        arbitrator(make<ZENTVQStateArbitratorBoundsCheck>(sphere));
         break;
+    case Sphere::cScan:
+        boundsCheck();
+        arbitrator(make<ZENTVQStateArbitratorBoundsCheck>(sphere));
+        arbitrator(make<ZENTVQStateArbitratorCScan>(sphere));
+        break;
+    case Sphere::colourMap: {
+        boundsCheck();
+        auto* colourMap = make<ZENTVQStateParticipantColourMap>(sphere);
+        colourMap->setState(&s);
+        n.addParticipant(colourMap);
+        n.addProposer(colourMap);
+        arbitrator(make<ZENTVQStateArbitratorBoundsCheck>(sphere));
+        break;
+    }
     }
 
     n.setAnteRecipient(&s);
