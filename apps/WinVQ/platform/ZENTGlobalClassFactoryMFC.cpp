@@ -36,8 +36,15 @@
 #include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQMasterState.h"
 #include "ZENTVQSharedState.h"
+#include "ZENTVQStateArbitratorBoundsCheck.h"
+#include "ZENTVQStateArbitratorCScan.h"
+#include "ZENTVQStateArbitratorShared.h"
 #include "ZENTVQStateMediator.h"
 #include "ZENTVQStateNegotiator.h"
+#include "ZENTVQStateParticipantAScan.h"
+#include "ZENTVQStateParticipantBScan.h"
+#include "ZENTVQStateParticipantBoundsCheck.h"
+#include "ZENTVQStateParticipantColourMap.h"
 #include "ZENTVQTCGState.h"
 #include "ZENTVQTScanAScanState.h"
 #include "ZENTVQTScanBScanState.h"
@@ -59,10 +66,12 @@ ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
     registerClass<ZENTTimedThread, ZENTTimedThreadMFC>(); // 27
     registerClass<ZENTVQStateMediator, ZENTVQStateMediator>(); // 28
     registerClass<ZENTClassFactoryVQStateParticipant, ZENTClassFactoryVQStateParticipant>(); // 33
+    registerClass<ZENTVQStateParticipantAScan, ZENTVQStateParticipantAScan>(); // 36
     registerClass<ZENTVQAScanState, ZENTVQAScanState>(); // 42
     registerClass<ZENTVQBScanState, ZENTVQBScanState>(); // 44
     registerClass<ZENTVQGatesState, ZENTVQGatesState>(); // 46
     registerClass<ZENTVQCScanState, ZENTVQCScanState>(); // 53
+    registerClass<ZENTVQStateParticipantBScan, ZENTVQStateParticipantBScan>(); // 61
     registerClass<ZENTVQTCGState, ZENTVQTCGState>(); // 64
     registerClass<ZENTVQInstanceState, ZENTVQInstanceState>(); // 67
     registerClass<ZENTSystemInfo, ZENTSystemInfoMFC>(); // 75
@@ -72,7 +81,10 @@ ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
     registerClass<ZENTSleeper, ZENTSleeperMFC>(); // 79
     registerClass<ZENTVQSharedState, ZENTVQSharedState>(); // 83
     registerClass<ZENTDebugger, ZENTDebuggerMFC>(); // 89
+    registerClass<ZENTVQStateArbitratorShared, ZENTVQStateArbitratorShared>(); // 91
+    registerClass<ZENTVQStateParticipantBoundsCheck, ZENTVQStateParticipantBoundsCheck>(); // 93
     registerClass<ZENTVQStateNegotiator, ZENTVQStateNegotiator>(); // 94
+    registerClass<ZENTVQStateArbitratorBoundsCheck, ZENTVQStateArbitratorBoundsCheck>(); // 95
     registerClass<ZENTTCPIP, ZENTTCPIPMFC>(); // 97
     registerClass<ZENTVQMasterState, ZENTVQMasterState>(); // 98
     registerClass<ZENTBeeper, ZENTBeeperMFC>(); // 100
@@ -81,6 +93,8 @@ ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
     registerClass<ZENTVQTScanState, ZENTVQTScanState>(); // 108
     registerClass<ZENTWaitCursorInternal, ZENTWaitCursorInternalMFC>(); // 111
     registerClass<ZENTWaitCursor, ZENTWaitCursor>(); // 112
+    registerClass<ZENTVQStateParticipantColourMap, ZENTVQStateParticipantColourMap>(); // 114
+    registerClass<ZENTVQStateArbitratorCScan, ZENTVQStateArbitratorCScan>(); // 116
     registerClass<ZENTVQColourMapState, ZENTVQColourMapState>(); // 119
     registerClass<ZENTVQWizardState, ZENTVQWizardState>(); // 122
     registerClass<ZENTVQEvaluationState, ZENTVQEvaluationState>(); // 125

@@ -35,8 +35,15 @@
 #include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQMasterState.h"
 #include "ZENTVQSharedState.h"
+#include "ZENTVQStateArbitratorBoundsCheck.h"
+#include "ZENTVQStateArbitratorCScan.h"
+#include "ZENTVQStateArbitratorShared.h"
 #include "ZENTVQStateMediator.h"
 #include "ZENTVQStateNegotiator.h"
+#include "ZENTVQStateParticipantAScan.h"
+#include "ZENTVQStateParticipantBScan.h"
+#include "ZENTVQStateParticipantBoundsCheck.h"
+#include "ZENTVQStateParticipantColourMap.h"
 #include "ZENTVQTCGState.h"
 #include "ZENTVQTScanAScanState.h"
 #include "ZENTVQTScanBScanState.h"
@@ -89,15 +96,17 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
     EXPECT_EQ(names(),
         (std::vector<std::string> { "ZENTApplicationMessageHandler", "ZENTApplicationMessageSender", "ZENTTimer",
             "ZENTFile", "ZENTCriticalSection", "ZENTMutex", "ZENTTimedThread", "ZENTVQStateMediator",
-            "ZENTClassFactoryVQStateParticipant", "ZENTVQAScanState", "ZENTVQBScanState", "ZENTVQGatesState",
-            "ZENTVQCScanState", "ZENTVQTCGState", "ZENTVQInstanceState", "ZENTSystemInfo", "ZENTSize2",
-            "ZENTMessageBox", "ZENTThreadFactory", "ZENTSleeper", "ZENTVQSharedState", "ZENTDebugger",
-            "ZENTVQStateNegotiator", "ZENTTCPIP", "ZENTVQMasterState", "ZENTBeeper", "ZENTVQAppState", "ZENTINIFile",
-            "ZENTVQTScanState", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTVQColourMapState", "ZENTVQWizardState",
-            "ZENTVQEvaluationState", "ZENTVQMacroPlayerSingleton", "ZENTStringPrinter", "ZENTDebugString",
-            "ZENTVQTScanAScanState", "ZENTVQTScanBScanState", "ZENTVQTScanGatesState", "ZENTVQTScanSharedState",
-            "ZENTKeyModifierListener", "ZENTTimerFactory", "ZENTApplicationMessageHandlerRetriever",
-            "ZENTVQ3DState" }));
+            "ZENTClassFactoryVQStateParticipant", "ZENTVQStateParticipantAScan", "ZENTVQAScanState", "ZENTVQBScanState",
+            "ZENTVQGatesState", "ZENTVQCScanState", "ZENTVQStateParticipantBScan", "ZENTVQTCGState",
+            "ZENTVQInstanceState", "ZENTSystemInfo", "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory", "ZENTSleeper",
+            "ZENTVQSharedState", "ZENTDebugger", "ZENTVQStateArbitratorShared", "ZENTVQStateParticipantBoundsCheck",
+            "ZENTVQStateNegotiator", "ZENTVQStateArbitratorBoundsCheck", "ZENTTCPIP", "ZENTVQMasterState", "ZENTBeeper",
+            "ZENTVQAppState", "ZENTINIFile", "ZENTVQTScanState", "ZENTWaitCursorInternal", "ZENTWaitCursor",
+            "ZENTVQStateParticipantColourMap", "ZENTVQStateArbitratorCScan", "ZENTVQColourMapState",
+            "ZENTVQWizardState", "ZENTVQEvaluationState", "ZENTVQMacroPlayerSingleton", "ZENTStringPrinter",
+            "ZENTDebugString", "ZENTVQTScanAScanState", "ZENTVQTScanBScanState", "ZENTVQTScanGatesState",
+            "ZENTVQTScanSharedState", "ZENTKeyModifierListener", "ZENTTimerFactory",
+            "ZENTApplicationMessageHandlerRetriever", "ZENTVQ3DState" }));
     EXPECT_EQ(m_registry.getFactoryCount(), names().size());
 }
 
@@ -121,6 +130,13 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
     expectMakes<ZENTSleeper, ZENTSleeperMFC>();
     expectMakes<ZENTDebugger, ZENTDebuggerMFC>();
     expectMakes<ZENTVQStateNegotiator, ZENTVQStateNegotiator>("ZENTTimer");
+    expectMakes<ZENTVQStateParticipantBoundsCheck, ZENTVQStateParticipantBoundsCheck>();
+    expectMakes<ZENTVQStateParticipantAScan, ZENTVQStateParticipantAScan>();
+    expectMakes<ZENTVQStateParticipantBScan, ZENTVQStateParticipantBScan>();
+    expectMakes<ZENTVQStateParticipantColourMap, ZENTVQStateParticipantColourMap>();
+    expectMakes<ZENTVQStateArbitratorBoundsCheck, ZENTVQStateArbitratorBoundsCheck>();
+    expectMakes<ZENTVQStateArbitratorCScan, ZENTVQStateArbitratorCScan>();
+    expectMakes<ZENTVQStateArbitratorShared, ZENTVQStateArbitratorShared>();
     expectMakes<ZENTTCPIP, ZENTTCPIPMFC>();
     expectMakes<ZENTVQMasterState, ZENTVQMasterState>();
     expectMakes<ZENTBeeper, ZENTBeeperMFC>();

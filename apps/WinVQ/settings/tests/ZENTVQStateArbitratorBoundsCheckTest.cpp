@@ -1,0 +1,125 @@
+#include "ZENTVQStateArbitratorBoundsCheck.h"
+#include "RuleTestInstance.h"
+#include "ZENTLogEntryCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using Sphere = RuleTestInstance::Sphere;
+using Entries = std::vector<ZENTLogEntryCapture::Entry>;
+
+constexpr std::int32_t instance = 62;
+
+// BScan.FocusDataMinAmp: a double in percent (unit 20) within 0 and 100.
+constexpr std::int32_t focusMinAmp = 2510;
+// Shared.Range: points (unit 6) within 2 and 32000; its maximum index.
+constexpr std::int32_t range = 173;
+constexpr std::int32_t rangeMaximum = range + 1620;
+// BScan.LockToTrigger, a switch.
+constexpr std::int32_t lockToTrigger = 2507;
+
+ZENTVQSetting percent(double value)
+{
+    return ZENTVQSetting(instance, focusMinAmp, 20, value);
+}
+
+TEST(ZENTVQStateArbitratorBoundsCheck, AValueAboveItsMaximumIsNegotiatedDownToTheMaximumWithOneNotice)
+{
+    RuleTestInstance rig(instance, { Sphere::bScan });
+    ZENTLogEntryCapture capture;
+    ZENTVQSetting result;
+    EXPECT_TRUE(rig.suggest(Sphere::bScan, percent(150.0), result));
+    EXPECT_EQ(result.getDouble(), 100.0);
+    EXPECT_EQ(result.getUnit(), 20);
+    EXPECT_EQ(result.getSettingIndex(), focusMinAmp);
+    EXPECT_EQ(rig.stored(focusMinAmp).getDouble(), 100.0);
+    EXPECT_EQ(ZENTLogEntryCapture::entries(),
+        (Entries { { 6u,
+            u"ArbitratorBoundsCheck aribtrated BScan.FocusDataMinAmp suggested value 150.0% to max of 100.0%\n" } }));
+}
+
+TEST(ZENTVQStateArbitratorBoundsCheck, AValueBelowItsMinimumIsNegotiatedUpToTheMinimum)
+{
+    RuleTestInstance rig(instance, { Sphere::bScan });
+    ZENTLogEntryCapture capture;
+    EXPECT_TRUE(rig.suggest(Sphere::bScan, percent(-7.25)));
+    EXPECT_EQ(rig.stored(focusMinAmp).getDouble(), 0.0);
+    EXPECT_EQ(ZENTLogEntryCapture::entries(),
+        (Entries { { 6u,
+            u"ArbitratorBoundsCheck aribtrated BScan.FocusDataMinAmp suggested value -7.2% to min of 0.0%\n" } }));
+}
+
+TEST(ZENTVQStateArbitratorBoundsCheck, ASuggestionInAnotherUnitIsClampedInTheStoredUnit)
+{
+    RuleTestInstance rig(instance, { Sphere::shared });
+    const double beyond = ZENTVQSetting(instance, range, 6, 40000u).convert(8, false).getDouble();
+    ZENTVQSetting result;
+    EXPECT_TRUE(rig.suggest(Sphere::shared, ZENTVQSetting(instance, range, 8, beyond), result));
+    EXPECT_EQ(result.getUnit(), 6);
+    EXPECT_EQ(result.getUnsignedLong(), 32000u);
+    EXPECT_EQ(rig.stored(range).getUnsignedLong(), 32000u);
+}
+
+struct LeftAlone {
+    const char* what;
+    ZENTVQSetting suggested;
+};
+
+TEST(ZENTVQStateArbitratorBoundsCheck, BoundsSwitchesUndefinedIndicesAndValuesWithinBoundsAreLeftAlone)
+{
+    RuleTestInstance rig(instance, { Sphere::shared, Sphere::bScan });
+    // 2517 is a B-scan index without a definition.
+    const LeftAlone cases[] = {
+        { "a maximum", ZENTVQSetting(instance, rangeMaximum, 6, 40000u) },
+        { "a minimum", ZENTVQSetting(instance, range + 810, 6, 0u) },
+        { "a switch", ZENTVQSetting(instance, lockToTrigger, 1, true) },
+        { "an undefined index", ZENTVQSetting(instance, 2517, 1, 5u) },
+        { "a value within its bounds", percent(50.0) },
+    };
+    ZENTVQStateArbitratorBoundsCheck arbitrator;
+    ZENTLogEntryCapture capture;
+    for (const LeftAlone& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZENTVQSetting adjusted(instance, 1, 1, 77u);
+        EXPECT_FALSE(arbitrator.arbitrate(c.suggested, adjusted));
+        EXPECT_EQ(adjusted.getSettingIndex(), 1);
+        EXPECT_EQ(adjusted.getUnsignedLong(), 77u);
+    }
+    EXPECT_TRUE(ZENTLogEntryCapture::entries().empty());
+}
+
+TEST(ZENTVQStateArbitratorBoundsCheck, AMaximumProposedInTheSameMediationCounts)
+{
+    RuleTestInstance rig(instance, { Sphere::shared });
+    ZENTVQState& shared = rig.state(Sphere::shared);
+    // As if a rule of this mediation had proposed a maximum of 5000 points.
+    shared.setTemporarySetting(ZENTVQSetting(instance, rangeMaximum, 6, 5000u));
+    ZENTVQStateArbitratorBoundsCheck arbitrator;
+    ZENTVQSetting adjusted;
+    ZENTLogEntryCapture capture;
+    EXPECT_TRUE(arbitrator.arbitrate(ZENTVQSetting(instance, range, 6, 6000u), adjusted));
+    shared.clearTemporarySetting(rangeMaximum);
+    EXPECT_EQ(adjusted.getUnsignedLong(), 5000u);
+    EXPECT_EQ(adjusted.getSettingIndex(), range);
+    EXPECT_EQ(adjusted.getInstanceIndex(), instance);
+    EXPECT_EQ(ZENTLogEntryCapture::entries(),
+        (Entries {
+            { 6u, u"ArbitratorBoundsCheck aribtrated Shared.Range suggested value 6000pts to max of 5000pts\n" } }));
+}
+
+TEST(ZENTVQStateArbitratorBoundsCheck, AddIndexRangeReplacesTheList)
+{
+    ZENTVQStateArbitratorBoundsCheck arbitrator;
+    EXPECT_EQ(arbitrator.getIndices().getSize(), 0u);
+    arbitrator.addIndexRange(1, 2430);
+    arbitrator.addIndexRange(68014, 69939);
+    ASSERT_EQ(arbitrator.getIndices().getSize(), 1926u);
+    EXPECT_EQ(arbitrator.getIndices()[0], 68014);
+    EXPECT_EQ(arbitrator.getIndices()[1925], 69939);
+}
+
+} // namespace
