@@ -7,9 +7,11 @@
 #include "ZENTVQGatesSettings.h"
 #include "ZENTVQSharedSettings.h"
 #include "ZENTVQTCGSettings.h"
+#include "ZENTVQTScanSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -28,10 +30,19 @@ using Entry = ZENTVQSettingCatalogue::Entry;
 
 class SettingCatalogueStructure : public CatalogueTest {
 protected:
+    void SetUp() override
+    {
+        CatalogueTest::SetUp();
+        m_tScan.setInstanceSphereIndex(instance);
+        m_tScan.setMasterState(&m_master);
+        m_tScan.init();
+    }
+
     // The tables in the order the master lays them down.
     static std::vector<std::span<const Entry>> tables()
     {
         static const auto normalisation = ZENTVQSharedSettings::normalisationEntries(6.0);
+        static const auto pan = ZENTVQTScanSettings::panEntries(0.5, 0.5);
         return {
             ZENTVQSharedSettings::fixedEntries(),
             normalisation,
@@ -47,6 +58,12 @@ protected:
             ZENTVQGatesSettings::gateEntries(),
             ZENTVQTCGSettings::fixedEntries(),
             ZENTVQTCGSettings::pointEntries(),
+            ZENTVQTScanSettings::viewEntries(),
+            pan,
+            ZENTVQTScanSettings::controlEntries(),
+            ZENTVQTScanSettings::setEntries(),
+            ZENTVQTScanSettings::evaluationEntries(),
+            ZENTVQTScanSettings::defectStorageEntries(),
             ZENTVQColourMapSettings::fixedEntries(),
             ZENTVQColourMapSettings::optionSetEntries(),
             ZENTVQColourMapEditorSettings::entries(),
@@ -56,7 +73,7 @@ protected:
     // The value ranges of the blocks whose states the fixture registers.
     static constexpr ZENTVQSphereBlock blocks[]
         = { ZENTVQSharedState::block, ZENTVQAScanState::block, ZENTVQBScanState::block, ZENTVQCScanState::block,
-              ZENTVQGatesState::block, ZENTVQTCGState::block, ZENTVQColourMapState::block };
+              ZENTVQGatesState::block, ZENTVQTCGState::block, ZENTVQTScanState::block, ZENTVQColourMapState::block };
 
     static const ZENTVQSphereBlock* blockOf(std::int64_t index)
     {
@@ -86,6 +103,8 @@ protected:
     }
 
     static std::string narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+    ZENTVQTScanState m_tScan;
 };
 
 TEST_F(SettingCatalogueStructure, EveryValueIndexOfTheBlocksIsDefinedByTheTables)
@@ -130,8 +149,10 @@ TEST_F(SettingCatalogueStructure, ArrayNamesCarryTheirNumbersInFull)
                     continue;
                 }
                 std::string digits = std::to_string(entry.numberOf(k));
-                if (digits.size() < 2) {
-                    digits.insert(0, 2 - digits.size(), '0');
+                const std::size_t width
+                    = entry.getNumbering().format == ZENTVQSettingCatalogue::NumberFormat::fourDigits ? 4 : 2;
+                if (digits.size() < width) {
+                    digits.insert(0, width - digits.size(), '0');
                 }
                 ASSERT_EQ(nameOf(index), stem + std::u16string(digits.begin(), digits.end())) << index;
             }
