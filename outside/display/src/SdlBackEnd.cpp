@@ -22,6 +22,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -219,6 +220,16 @@ bool SdlBackEnd::start(std::string* error)
         *error = std::string("SDL2 cannot open the desktop (") + SDL_GetError() + ")";
         return false;
     }
+    // Without a desktop SDL falls back to drivers that show nothing; those
+    // count only when asked for by name (SDL_VIDEODRIVER, as tests do).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((asked == nullptr || *asked == '\0') && driver != nullptr
+        && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        *error = "no desktop is reachable (DISPLAY and WAYLAND_DISPLAY name none that SDL2 can open)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     const int count = SDL_GetNumVideoDisplays();
     if (count < 1) {
         *error = std::string("the desktop has no display (") + SDL_GetError() + ")";
@@ -283,7 +294,9 @@ void SdlBackEnd::wake()
     if (!m_wakePending.exchange(true)) {
         SDL_Event event {};
         event.type = m_wakeEvent;
-        SDL_PushEvent(&event);
+        if (SDL_PushEvent(&event) != 1) {
+            m_wakePending = false; // a full queue wakes the loop anyway; the next post tries again
+        }
     }
 }
 

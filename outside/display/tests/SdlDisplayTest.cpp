@@ -413,6 +413,26 @@ TEST(SdlDisplay, ModifiersReleasedElsewhereAreReleasedHere)
     EXPECT_EQ(keys, (std::vector<UINT> { WM_KEYUP, WM_KEYDOWN, WM_CHAR, WM_KEYUP }));
 }
 
+TEST(SdlDisplay, AWarpMovesThePointerOnceDespiteTheDesktopsEcho)
+{
+    startSdl();
+    Windows w;
+    w.create();
+    SdlUser user(nativeIdOf(w.frame));
+    MessageRecorder recorder;
+    ASSERT_TRUE(SetCursorPos(150, 130));
+    pumpUntilIdle();
+    // The desktop reports the warp as a move of its own: nothing moved.
+    user.move(150, 130);
+    pumpUntilIdle();
+    EXPECT_EQ(recorder.of(w.control.m_hWnd, { WM_MOUSEMOVE }), (std::vector<UINT> { WM_MOUSEMOVE }));
+    POINT at {};
+    ASSERT_TRUE(GetCursorPos(&at));
+    EXPECT_EQ(at.x, 150);
+    EXPECT_EQ(at.y, 130);
+    EXPECT_EQ(inject::getPointerWarps(), (std::vector<ScreenPoint> { ScreenPoint { 150, 130 } }));
+}
+
 TEST(SdlDisplay, TheDesktopsWindowEventsReachTheFrame)
 {
     startSdl();
