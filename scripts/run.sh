@@ -21,7 +21,12 @@ fi
 # repeatable.
 export WINVQ_SIM_SEED="${WINVQ_SIM_SEED:-1}"
 if [[ -z "${WINVQ_DISPLAY:-}" ]]; then
-  if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then export WINVQ_DISPLAY=sdl; else export WINVQ_DISPLAY=headless; fi
+  if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+    export WINVQ_DISPLAY=sdl
+  else
+    export WINVQ_DISPLAY=headless
+    echo "run: no display is reachable (DISPLAY and WAYLAND_DISPLAY are unset): WinVQ runs headless, without a window"
+  fi
 fi
 
 # The system log is syslog.txt in the program's data folder; this run's lines

@@ -65,9 +65,13 @@ void WinVQProgram::stopThreads()
 int runWinVQProgram()
 {
     // The screens first: everything after this may ask about the monitors.
-    const std::string displayMessage = outside::display::startDisplays();
+    bool displayFailed = false;
+    const std::string displayMessage = outside::display::startDisplays(&displayFailed);
     if (!displayMessage.empty()) {
         std::fputs(("WinVQ: " + displayMessage + "\n").c_str(), stderr);
+    }
+    if (displayFailed) {
+        return 1; // real windows were asked for: running unseen would help nobody
     }
     try {
         WinVQProgram program;

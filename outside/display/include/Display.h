@@ -144,11 +144,16 @@ OUTSIDE_DISPLAY_API std::optional<DisplaySetting> parseDisplaySetting(std::strin
 
 // Applies WINVQ_DISPLAY once per process (later calls do nothing) and
 // returns what the program should tell the user: empty when all is well, or
-// why the setting was not taken. The program calls it at start-up, before
-// anything asks about the screen.
-OUTSIDE_DISPLAY_API std::string startDisplays();
+// why the setting was not taken. "sdl" starts the real windows on the
+// calling thread, which then runs the native event loop (NativeWindows.h)
+// and owns the windows; the monitors become the desktop's and the
+// platform's message box becomes a windowed one. When real windows were
+// asked for and cannot be had (a build without SDL2, no reachable
+// desktop), *failed is set: the program should stop with the message. The
+// program calls it at start-up, before anything asks about the screen.
+OUTSIDE_DISPLAY_API std::string startDisplays(bool* failed = nullptr);
 
-// The name of the back end in use ("headless").
+// The name of the back end in use ("headless" or "sdl").
 OUTSIDE_DISPLAY_API std::string getBackEndName();
 
 // Tests: the clock of the vertical blank (null: the steady clock).

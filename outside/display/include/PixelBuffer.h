@@ -15,6 +15,7 @@
 
 #include "DisplayExport.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -72,6 +73,12 @@ public:
 
     std::mutex& getMutex() const { return m_mutex; }
 
+    // A count that grows with every change of the pixels (a raster operation
+    // into the buffer, a direct access closed), so that a back end showing
+    // the buffer can tell whether it has something new to show. Any thread.
+    std::uint64_t getGeneration() const { return m_generation.load(std::memory_order_acquire); }
+    void markChanged() { m_generation.fetch_add(1, std::memory_order_acq_rel); }
+
     // With the mutex held: open and close one direct access.
     void beginDirectAccess() { ++m_directAccesses; }
     void endDirectAccess();
@@ -92,6 +99,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_quiet;
     int m_directAccesses = 0;
+    std::atomic<std::uint64_t> m_generation { 0 };
 };
 
 // Raster operations. The caller holds the mutex of every buffer involved.

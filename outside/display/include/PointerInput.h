@@ -69,6 +69,8 @@ struct InputEvent {
         compositionEnded,
         focusGained, // the program's native window gained or lost the keyboard focus
         focusLost,
+        closeRequested, // the user closed the native window of window (null: the whole program)
+        exposed, // the desktop lost what a native window showed: everything is to be drawn again
     };
     Kind kind = Kind::pointerMoved;
     ScreenPoint position; // where the pointer is
@@ -79,6 +81,7 @@ struct InputEvent {
     char16_t character = 0;
     std::u16string text;
     bool result = false;
+    const void* window = nullptr; // closeRequested: the window layer's handle
     std::chrono::steady_clock::time_point time;
 };
 

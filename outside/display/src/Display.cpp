@@ -4,6 +4,7 @@
 #include "DisplayBackEnd.h"
 #include "WinDisplayInfo.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -83,7 +84,7 @@ public:
         }
         if (current != m_lastSeen) {
             m_lastSeen = current;
-            m_backEnd->displaysChanged(current);
+            backEnd().displaysChanged(current);
         }
         return current;
     }
@@ -96,7 +97,15 @@ public:
         m_extrasDepth = bits;
     }
 
-    DisplayBackEnd& backEnd() { return *m_backEnd; }
+    DisplayBackEnd& backEnd() { return *m_backEnd.load(std::memory_order_acquire); }
+
+    // Puts a back end with real outputs in place of the headless one; the
+    // one it replaces is kept, since other threads may still be in it.
+    void replaceBackEnd(std::unique_ptr<DisplayBackEnd> next)
+    {
+        m_backEnd.store(next.get(), std::memory_order_release);
+        m_backEnds.push_back(std::move(next));
+    }
 
     std::shared_ptr<VerticalBlankClock> clock()
     {
@@ -113,16 +122,18 @@ public:
 
 private:
     DisplayRegistry()
-        : m_backEnd(makeHeadlessBackEnd())
-        , m_clock(std::make_shared<SteadyClock>())
+        : m_clock(std::make_shared<SteadyClock>())
     {
+        m_backEnds.push_back(makeHeadlessBackEnd());
+        m_backEnd.store(m_backEnds.back().get());
     }
 
     std::vector<std::unique_ptr<Display>> m_displays; // grows only: displays are never destroyed
     std::vector<Display*> m_lastSeen;
     std::vector<Screen> m_extras; // pitch and refresh rate from the last configuration
     int m_extrasDepth = 0;
-    std::unique_ptr<DisplayBackEnd> m_backEnd;
+    std::vector<std::unique_ptr<DisplayBackEnd>> m_backEnds; // every one ever used; never destroyed
+    std::atomic<DisplayBackEnd*> m_backEnd { nullptr };
     std::mutex m_clockMutex;
     std::shared_ptr<VerticalBlankClock> m_clock;
 };
@@ -268,8 +279,11 @@ bool saveSnapshot(std::uint32_t index, const std::string& nativePath)
     return display != nullptr && display->saveSnapshot(nativePath);
 }
 
-std::string startDisplays()
+std::string startDisplays(bool* failed)
 {
+    if (failed != nullptr) {
+        *failed = false;
+    }
     DisplayRegistry& registry = DisplayRegistry::get();
     {
         std::lock_guard lock(registry.mutex);
@@ -287,15 +301,30 @@ std::string startDisplays()
     if (!setting) {
         return "WINVQ_DISPLAY: " + error + "; the headless display is used with the default monitors";
     }
-    std::string note;
-    if (setting->backEnd != "headless") {
-        note = "WINVQ_DISPLAY: real windows (" + setting->backEnd
-            + ") are not available in this build; the headless display is used";
+    if (setting->backEnd == "sdl") {
+        // Real windows were asked for: a run that cannot show them fails
+        // rather than running unseen.
+        std::unique_ptr<DisplayBackEnd> sdl = makeSdlBackEnd(&error);
+        if (!sdl) {
+            if (failed != nullptr) {
+                *failed = true;
+            }
+            return "WINVQ_DISPLAY=sdl: no real windows: " + error;
+        }
+        std::lock_guard lock(registry.mutex);
+        registry.replaceBackEnd(std::move(sdl));
+        registry.sync();
+        return {};
     }
     if (setting->configuration && !configureDisplays(*setting->configuration)) {
         return "WINVQ_DISPLAY: the monitors cannot be made; the headless display is used with the default monitors";
     }
-    return note;
+    return {};
+}
+
+DisplayBackEnd& activeBackEnd()
+{
+    return DisplayRegistry::get().backEnd();
 }
 
 std::string getBackEndName()

@@ -61,6 +61,7 @@ std::shared_ptr<PixelBuffer> PixelBuffer::make(
 
 void PixelBuffer::endDirectAccess()
 {
+    markChanged();
     if (m_directAccesses > 0 && --m_directAccesses == 0) {
         m_quiet.notify_all();
     }
@@ -90,6 +91,7 @@ bool fillRect(PixelBuffer& buffer, const Rect& rect, std::uint32_t colour)
             }
         }
     }
+    buffer.markChanged();
     return true;
 }
 
@@ -115,6 +117,7 @@ bool copyRect(PixelBuffer& destination, const Rect& destinationRect, const Pixel
                 destination.getRow(destinationRect.top + r) + static_cast<std::size_t>(destinationRect.left) * bytes,
                 source.getRow(sourceRect.top + r) + static_cast<std::size_t>(sourceRect.left) * bytes, rowBytes);
         }
+        destination.markChanged();
         return true;
     }
 
@@ -152,6 +155,7 @@ bool copyRect(PixelBuffer& destination, const Rect& destinationRect, const Pixel
             }
         }
     }
+    destination.markChanged();
     return true;
 }
 
@@ -216,6 +220,7 @@ bool copyRectClipped(PixelBuffer& destination, const Rect& destinationRect, cons
             std::memcpy(out + c * bytes, in + static_cast<std::size_t>(columns->from[c]) * bytes, bytes);
         }
     }
+    destination.markChanged();
     return true;
 }
 

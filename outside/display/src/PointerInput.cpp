@@ -1,6 +1,9 @@
 // Input events and the pointer record; the headless back end's injection.
 #include "PointerInput.h"
 
+#include "DisplayBackEnd.h"
+#include "InputDelivery.h"
+
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -24,23 +27,6 @@ InputState& state()
     return *instance;
 }
 
-// Hands the event over with no lock held: the handler may set the shape or
-// warp the pointer.
-void deliver(InputEvent event)
-{
-    InputState& s = state();
-    std::shared_ptr<const InputHandler> handler;
-    {
-        std::lock_guard lock(s.mutex);
-        handler = s.handler;
-        event.position = s.pointer;
-    }
-    event.time = std::chrono::steady_clock::now();
-    if (handler) {
-        (*handler)(event);
-    }
-}
-
 InputEvent make(InputEvent::Kind kind)
 {
     InputEvent event;
@@ -58,10 +44,53 @@ void movePointer(ScreenPoint to, bool warp)
             s.warps.push_back(to);
         }
     }
-    deliver(make(InputEvent::Kind::pointerMoved));
+    if (warp) {
+        activeBackEnd().pointerWarped(to);
+    }
+    detail::deliverInput(make(InputEvent::Kind::pointerMoved));
 }
 
 } // namespace
+
+namespace detail {
+
+// Hands the event over with no lock held: the handler may set the shape or
+// warp the pointer.
+void deliverInput(InputEvent event)
+{
+    InputState& s = state();
+    std::shared_ptr<const InputHandler> handler;
+    {
+        std::lock_guard lock(s.mutex);
+        handler = s.handler;
+        event.position = s.pointer;
+    }
+    event.time = std::chrono::steady_clock::now();
+    if (handler) {
+        (*handler)(event);
+    }
+}
+
+void movePointerTo(ScreenPoint to)
+{
+    movePointer(to, false);
+}
+
+bool recordKey(std::int32_t virtualKey, bool down)
+{
+    InputState& s = state();
+    std::lock_guard lock(s.mutex);
+    auto& keys = s.keysDown;
+    const bool wasDown = std::find(keys.begin(), keys.end(), virtualKey) != keys.end();
+    if (down && !wasDown) {
+        keys.push_back(virtualKey);
+    } else if (!down) {
+        std::erase(keys, virtualKey);
+    }
+    return wasDown;
+}
+
+} // namespace detail
 
 void setInputHandler(InputHandler handler)
 {
@@ -92,6 +121,7 @@ void setPointerShape(std::optional<PointerShape> shape)
     std::lock_guard lock(s.mutex);
     s.shape = shape;
     s.shapes.push_back(shape);
+    activeBackEnd().pointerShapeChanged(shape);
 }
 
 std::optional<PointerShape> getPointerShape()
@@ -161,7 +191,7 @@ void injectButton(MouseButton button, bool pressed)
 {
     InputEvent event = make(pressed ? InputEvent::Kind::buttonPressed : InputEvent::Kind::buttonReleased);
     event.button = button;
-    deliver(event);
+    detail::deliverInput(event);
 }
 
 void injectClick(MouseButton button, int clicks)
@@ -176,7 +206,7 @@ void injectWheel(int steps)
 {
     InputEvent event = make(InputEvent::Kind::wheel);
     event.wheelDelta = steps * 120;
-    deliver(event);
+    detail::deliverInput(event);
 }
 
 void injectKeyDown(std::int32_t virtualKey, int count)
@@ -184,29 +214,17 @@ void injectKeyDown(std::int32_t virtualKey, int count)
     for (int i = 0; i < count; ++i) {
         InputEvent event = make(InputEvent::Kind::keyPressed);
         event.virtualKey = virtualKey;
-        {
-            InputState& s = state();
-            std::lock_guard lock(s.mutex);
-            auto& keys = s.keysDown;
-            event.repeat = std::find(keys.begin(), keys.end(), virtualKey) != keys.end();
-            if (!event.repeat) {
-                keys.push_back(virtualKey);
-            }
-        }
-        deliver(event);
+        event.repeat = detail::recordKey(virtualKey, true);
+        detail::deliverInput(event);
     }
 }
 
 void injectKeyUp(std::int32_t virtualKey)
 {
-    {
-        InputState& s = state();
-        std::lock_guard lock(s.mutex);
-        std::erase(s.keysDown, virtualKey);
-    }
+    detail::recordKey(virtualKey, false);
     InputEvent event = make(InputEvent::Kind::keyReleased);
     event.virtualKey = virtualKey;
-    deliver(event);
+    detail::deliverInput(event);
 }
 
 void injectKey(std::int32_t virtualKey, int count)
@@ -220,28 +238,28 @@ void injectText(std::string_view utf8)
     for (char16_t unit : utf16FromUtf8(utf8)) {
         InputEvent event = make(InputEvent::Kind::character);
         event.character = unit;
-        deliver(event);
+        detail::deliverInput(event);
     }
 }
 
 void injectComposition(const std::vector<std::string>& steps, std::string_view resultUtf8)
 {
-    deliver(make(InputEvent::Kind::compositionStarted));
+    detail::deliverInput(make(InputEvent::Kind::compositionStarted));
     for (const std::string& step : steps) {
         InputEvent event = make(InputEvent::Kind::compositionChanged);
         event.text = utf16FromUtf8(step);
-        deliver(event);
+        detail::deliverInput(event);
     }
     InputEvent result = make(InputEvent::Kind::compositionChanged);
     result.text = utf16FromUtf8(resultUtf8);
     result.result = true;
-    deliver(result);
-    deliver(make(InputEvent::Kind::compositionEnded));
+    detail::deliverInput(result);
+    detail::deliverInput(make(InputEvent::Kind::compositionEnded));
 }
 
 void injectFocus(bool gained)
 {
-    deliver(make(gained ? InputEvent::Kind::focusGained : InputEvent::Kind::focusLost));
+    detail::deliverInput(make(gained ? InputEvent::Kind::focusGained : InputEvent::Kind::focusLost));
 }
 
 std::vector<ScreenPoint> getPointerWarps()

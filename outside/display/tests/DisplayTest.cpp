@@ -2,6 +2,7 @@
 // it, framebuffers per display, the vertical-blank clock, snapshots and the
 // display setting.
 #include "Display.h"
+#include "NativeWindows.h"
 
 #include "BmpCodec.h"
 #include "WinDisplayInfo.h"
@@ -309,6 +310,22 @@ TEST_F(HeadlessDisplay, StartingAppliesTheSettingOnce)
     ASSERT_EQ(getDisplayCount(), 2u);
     EXPECT_EQ(getDisplay(1)->getWidth(), 800);
     EXPECT_EQ(win::getDisplayDeviceCaps("\\\\.\\DISPLAY2")->verticalResolution, 600);
+}
+
+TEST_F(HeadlessDisplay, AskingForRealWindowsThatCannotBeHadFails)
+{
+    // No such desktop driver (and in a build without SDL2, no real windows at all).
+    ::setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    ::setenv("WINVQ_DISPLAY", "sdl", 1);
+    bool failed = false;
+    const std::string message = startDisplays(&failed);
+    ::unsetenv("WINVQ_DISPLAY");
+    ::unsetenv("SDL_VIDEODRIVER");
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(message.rfind("WINVQ_DISPLAY=sdl: no real windows: ", 0), 0u) << message;
+    EXPECT_EQ(getBackEndName(), "headless");
+    EXPECT_FALSE(waitForNativeEvents(0));
+    EXPECT_FALSE(deliversTypedText());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "MfcWindows.h"
 #include "MfcWnd.h"
 
+#include "NativeWindows.h"
 #include "PointerInput.h"
 #include "WinKeyState.h"
 #include "WinWaitCursor.h"
@@ -159,7 +160,11 @@ void routeMouse(const InputEvent& event)
         win::headless::setKeyDown(
             static_cast<int>(buttonKey(event.button)), event.kind == InputEvent::Kind::buttonPressed);
     }
+    const bool hadCapture = in.capture != nullptr;
     HWND target = alive(in.capture);
+    if (hadCapture && target == nullptr) {
+        display::setPointerCapture(false); // the capturing window went without releasing it
+    }
     UINT hitTest = HTCLIENT;
     if (target == nullptr) {
         target = WindowFromPoint(screen);
@@ -291,6 +296,26 @@ void receive(const InputEvent& event)
     case Kind::focusGained:
     case Kind::focusLost:
         setApplicationActive(event.kind == Kind::focusGained);
+        break;
+    case Kind::closeRequested: {
+        // The user closed the native window: its frame is asked to close,
+        // as the platform's system menu would (the whole program: the
+        // active frame, else the first).
+        HWND target = static_cast<HWND>(const_cast<void*>(event.window));
+        if (findWindow(target) == nullptr) {
+            target = activeWindow();
+        }
+        if (target == nullptr) {
+            const std::vector<HWND> tops = topLevelWindows();
+            target = tops.empty() ? nullptr : tops.front();
+        }
+        if (target != nullptr) {
+            PostMessage(target, WM_CLOSE, 0, 0);
+        }
+        break;
+    }
+    case Kind::exposed:
+        invalidateEverything();
         break;
     }
 }
@@ -480,6 +505,7 @@ HWND SetCapture(HWND window)
         return previous;
     }
     in.capture = window;
+    display::setPointerCapture(true);
     if (previous != nullptr && previous != window) {
         detail::deliver(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
     }
@@ -492,6 +518,7 @@ BOOL ReleaseCapture()
     const HWND previous = detail::alive(in.capture);
     in.capture = nullptr;
     if (previous != nullptr) {
+        display::setPointerCapture(false);
         detail::deliver(previous, WM_CAPTURECHANGED, 0, 0);
     }
     return TRUE;
@@ -599,6 +626,9 @@ BOOL ImmSetCompositionWindow(HIMC context, const COMPOSITIONFORM* form)
         return FALSE;
     }
     detail::t_input.compositionWindows[window] = *form;
+    POINT spot = form->ptCurrentPos;
+    ClientToScreen(window, &spot);
+    display::setCompositionSpot(display::ScreenPoint { spot.x, spot.y });
     return TRUE;
 }
 

@@ -7,6 +7,7 @@
 #include "MfcInput.h"
 #include "MfcWindows.h"
 
+#include "NativeWindows.h"
 #include "WinDisplayInfo.h"
 #include "WinKeyState.h"
 
@@ -139,6 +140,11 @@ BOOL TranslateMessage(const MSG* msg)
     }
     const std::optional<char16_t> typed = typedBy(static_cast<UINT>(msg->wParam));
     if (!typed) {
+        return FALSE;
+    }
+    // A desktop types its text itself, in its own keyboard layout; only the
+    // control characters come from the keys.
+    if (display::deliversTypedText() && *typed >= 0x20 && *typed != 0x7F) {
         return FALSE;
     }
     MSG character = *msg;

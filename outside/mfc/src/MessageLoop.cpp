@@ -7,6 +7,7 @@
 #include "MfcWindows.h"
 #include "MfcWnd.h"
 
+#include "NativeWindows.h"
 #include "WinThreadMessages.h"
 
 #include <algorithm>
@@ -55,6 +56,15 @@ Selection fromFilter(HWND window, UINT first, UINT last)
 
 thread_local std::deque<MSG> t_next;
 
+// Waits for a selected message, through the display's native event loop on
+// the thread that runs it (a post wakes it as well).
+void waitQueued(std::int32_t timeoutMs, const win::MessageSelection& select)
+{
+    if (!display::waitForNativeEvents(timeoutMs)) {
+        win::waitSelectedMessage(timeoutMs, select);
+    }
+}
+
 } // namespace
 
 void postNext(const MSG& msg)
@@ -79,6 +89,9 @@ bool peekNext(MSG& out, bool remove, const Selection& selection)
             return true;
         }
     }
+    // The desktop's input and presents, as a look at the queue takes them
+    // (a loop that only peeks while it idles still sees the user).
+    display::waitForNativeEvents(0);
     win::ThreadMessage posted;
     if (win::peekSelectedMessage(posted, remove, queueSelection(selection))) {
         out = MSG {};
@@ -119,7 +132,7 @@ Got getNext(MSG& out, const Selection& selection, std::int32_t timeoutMs)
             }
             wait = wait < 0 ? static_cast<std::int32_t>(left) : std::min(wait, static_cast<std::int32_t>(left));
         }
-        win::waitSelectedMessage(wait, select);
+        waitQueued(wait, select);
     }
 }
 
@@ -152,7 +165,7 @@ BOOL WaitMessage()
     MSG ignored;
     const detail::Selection all;
     while (!detail::peekNext(ignored, false, all)) {
-        win::waitSelectedMessage(detail::millisecondsToNextTimer(), detail::queueSelection(all));
+        detail::waitQueued(detail::millisecondsToNextTimer(), detail::queueSelection(all));
     }
     return TRUE;
 }

@@ -4,6 +4,7 @@
 
 #include "WindowManager.h"
 
+#include "NativeWindows.h"
 #include "WinDisplayInfo.h"
 #include "WindowGeometry.h"
 
@@ -62,8 +63,57 @@ std::optional<display::WindowPlacement> placementOf(const void* window)
     return placement;
 }
 
+// A window text as UTF-8 (an unpaired surrogate becomes U+FFFD).
+std::string utf8Of(const std::u16string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// The calling thread's top-level windows, for a back end that shows each
+// in a native window of its own.
+std::vector<display::TopLevelWindow> topLevelForDisplay()
+{
+    std::vector<display::TopLevelWindow> out;
+    for (HWND handle : topLevelWindows()) {
+        const WindowEntry* entry = findWindow(handle);
+        if (entry == nullptr) {
+            continue;
+        }
+        const RECT r = windowRectOnScreen(*entry);
+        out.push_back(display::TopLevelWindow {
+            handle, isVisible(*entry), display::Rect { r.left, r.top, r.right, r.bottom }, utf8Of(entry->text) });
+    }
+    return out;
+}
+
 const bool g_answering = [] {
     display::setWindowGeometryQuery(placementOf);
+    display::setTopLevelWindowQuery(topLevelForDisplay);
     return true;
 }();
 

@@ -79,6 +79,13 @@ OUTSIDE_WIN_API bool peekSelectedMessage(ThreadMessage& out, bool remove, const 
 // As waitMessage, for a selected message.
 OUTSIDE_WIN_API bool waitSelectedMessage(std::int32_t timeoutMs, const MessageSelection& select);
 
+// A thread that waits for other events besides its queue (a native event
+// loop) installs a wake-up for its queue: it is called after each message
+// posted to the queue, on the posting thread with no lock held, and after
+// the quit flag is set. An empty one removes it. It must be safe from any
+// thread.
+OUTSIDE_WIN_API void setMessageQueueWaker(std::function<void()> waker);
+
 // How many messages wait on the calling thread's queue (a flagged quit
 // counts as one).
 OUTSIDE_WIN_API std::size_t getQueuedMessageCount();

@@ -18,6 +18,21 @@ struct Queue {
     std::deque<ThreadMessage> messages;
     bool quitRequested = false;
     int quitCode = 0;
+    std::shared_ptr<const std::function<void()>> waker;
+
+    // Called after a post, without the mutex.
+    void wake()
+    {
+        std::shared_ptr<const std::function<void()>> w;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            w = waker;
+        }
+        posted.notify_all();
+        if (w) {
+            (*w)();
+        }
+    }
 
     bool hasMessage() const { return !messages.empty() || quitRequested; }
 
@@ -137,7 +152,7 @@ bool postWindowMessage(
         std::lock_guard<std::mutex> lock(queue->mutex);
         queue->messages.push_back(ThreadMessage { window, message, wParam, lParam });
     }
-    queue->posted.notify_all();
+    queue->wake();
     return true;
 }
 
@@ -149,7 +164,7 @@ void postQuitMessage(int exitCode)
         queue.quitRequested = true;
         queue.quitCode = exitCode;
     }
-    queue.posted.notify_all();
+    queue.wake();
 }
 
 bool peekMessage(ThreadMessage& out, bool remove)
@@ -219,6 +234,13 @@ bool waitSelectedMessage(std::int32_t timeoutMs, const MessageSelection& select)
         return true;
     }
     return queue.posted.wait_for(lock, std::chrono::milliseconds(timeoutMs), selectedWaits);
+}
+
+void setMessageQueueWaker(std::function<void()> waker)
+{
+    Queue& queue = ownQueue();
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    queue.waker = waker ? std::make_shared<const std::function<void()>>(std::move(waker)) : nullptr;
 }
 
 std::size_t getQueuedMessageCount()
