@@ -23,6 +23,12 @@
 // skin, into which its buffered children are composed and on which its
 // title bar is drawn.
 //
+// Windows, dialogs and controls own a message handler
+// (ZENTGizmoMessageHandler) that carries their platform window: its signals
+// call the virtual operations below (the size, location, paint, key, focus,
+// mouse and shown ones), and the gizmo asks it to move, resize, show and
+// focus the window. A plain gizmo has none.
+//
 // Threads: the user-interface thread; the tree and the flags have no lock.
 
 #include "ZENTApplication.h"
