@@ -46,6 +46,20 @@ public:
     ZENTParentWindowMessageHandler* m_frameAtCreate = nullptr;
 };
 
+// The handler of the test controls: logs like the plain one and keeps the
+// gizmo that last asked for the keyboard focus.
+class FocusRequestHandler : public PlainLoggingHandler {
+public:
+    void setFocus() override { s_focusRequestedBy = getGizmo(); }
+    static inline ::ZENTGizmo* s_focusRequestedBy = nullptr;
+};
+
+} // namespace
+
+ZENT_CLASS_KEY(FocusRequestHandler)
+
+namespace {
+
 class WindowFixture : public GizmoFixture {
 protected:
     WindowFixture()
@@ -56,7 +70,9 @@ protected:
         m_registry.add<ZENTParentWindowMessageHandler, ZENTParentWindowMessageHandler>();
         m_registry.add<ZENTChildWindowMessageHandler, FrameCheckingHandler>();
         m_registry.add<ZENTDialogMessageHandler, ZENTDialogMessageHandler>();
+        m_registry.add<FocusRequestHandler, FocusRequestHandler>();
         PlainLoggingHandler::resetLog();
+        FocusRequestHandler::s_focusRequestedBy = nullptr;
     }
 
     // Deletes the owner without destroying it first and tells whether that
@@ -277,7 +293,7 @@ public:
         ++m_focusFrames;
         ZENTControl::drawFocusFrame();
     }
-    void createMessageHandler() override { makeMessageHandler<ZENTGizmoMessageHandler>(); }
+    void createMessageHandler() override { makeMessageHandler<FocusRequestHandler>(); }
 
     std::uint32_t m_colour;
     int m_focusFrames = 0;
@@ -330,12 +346,13 @@ TEST_P(ZENTControlAncestors, ADisabledControlDisablesNestedControlsButNotThoseIn
 {
     const bool locked = GetParam();
     auto root = makeScreenRoot();
+    auto* first = addTo<TestControl>(*root, ZENTPoint2(50, 0), ZENTSize2(6, 6), green);
     auto* outer = addTo<TestControl>(*root, ZENTPoint2(0, 0), ZENTSize2(40, 40), blue);
     auto* inner = addTo<TestControl>(*outer, ZENTPoint2(1, 1), ZENTSize2(6, 6), green);
     auto* dialog = addTo<::ZENTDialog>(*outer, ZENTPoint2(10, 10), ZENTSize2(20, 20));
     auto* nested = addTo<TestControl>(*dialog, ZENTPoint2(1, 1), ZENTSize2(6, 6), red);
 
-    EXPECT_EQ(::ZENTGizmo::findNextFocusable(root.get(), nullptr, false), outer);
+    EXPECT_EQ(::ZENTGizmo::findNextFocusable(root.get(), first, false), outer);
     EXPECT_FALSE(isHatched(*inner));
     if (locked) {
         outer->setIsLocked(true);
@@ -352,8 +369,13 @@ TEST_P(ZENTControlAncestors, ADisabledControlDisablesNestedControlsButNotThoseIn
     EXPECT_FALSE(nested->getIsAncestorDisabled());
     EXPECT_TRUE(nested->getCanTakeFocus());
     EXPECT_FALSE(isHatched(*nested));
-    // Tab passes the outer and the inner control by and lands in the dialog.
-    EXPECT_EQ(::ZENTGizmo::findNextFocusable(root.get(), nullptr, false), nested);
+    // Tab pressed in the first control passes the outer and the inner one
+    // by and asks for the focus in the dialog.
+    first->createMessageHandler();
+    nested->createMessageHandler();
+    first->getMessageHandler()->getKeyDownSignal().fire(
+        ZENTKeyEvent(first, ZENTKeyEvent::kindDown, ZENTKeyEvent::keyTab, 0, false));
+    EXPECT_EQ(FocusRequestHandler::s_focusRequestedBy, nested);
     root->destroy();
 }
 
