@@ -250,11 +250,7 @@ protected:
 TEST_F(ZENTGizmoMessageHandlerFunctionKeys, F5InAControlOfADialogReachesTheRecipientUnchanged)
 {
     controlHandler().dispatchFunctionKey(0x74, 3, 0x003F0001, 5);
-    ASSERT_EQ(m_recipient.m_keys.size(), 1u);
-    EXPECT_EQ(m_recipient.m_keys[0].key, 0x74u);
-    EXPECT_EQ(m_recipient.m_keys[0].repeatCount, 3u);
-    EXPECT_EQ(m_recipient.m_keys[0].flags, 0x003F0001u);
-    EXPECT_EQ(m_recipient.m_keys[0].modifiers, 5u);
+    EXPECT_EQ(m_recipient.m_keys, RecordingFunctionKeyRecipient::Keys({ { 0x74, 3, 0x003F0001, 5 } }));
 }
 
 TEST_F(ZENTGizmoMessageHandlerFunctionKeys, OnlyF1ToF12AreDispatched)

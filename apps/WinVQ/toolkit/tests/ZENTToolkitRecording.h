@@ -65,7 +65,9 @@ public:
         std::uint32_t repeatCount;
         std::uint32_t flags;
         std::uint32_t modifiers;
+        bool operator==(const Key&) const = default;
     };
+    using Keys = std::vector<Key>;
     void onFunctionKey(
         std::uint32_t key, std::uint32_t repeatCount, std::uint32_t flags, std::uint32_t modifiers) override
     {

@@ -190,11 +190,7 @@ TEST_F(ZENTWindow, TheParentWindowDrawsOnTheScreenAndEndsTheFunctionKeys)
     frame.setFunctionKeyRecipient(&recipient);
     EXPECT_EQ(frame.getFunctionKeyRecipient(), &recipient);
     frame.functionKey(0x7B, 4, 5, 6);
-    ASSERT_EQ(recipient.m_keys.size(), 1u);
-    EXPECT_EQ(recipient.m_keys[0].key, 0x7Bu);
-    EXPECT_EQ(recipient.m_keys[0].repeatCount, 4u);
-    EXPECT_EQ(recipient.m_keys[0].flags, 5u);
-    EXPECT_EQ(recipient.m_keys[0].modifiers, 6u);
+    EXPECT_EQ(recipient.m_keys, RecordingFunctionKeyRecipient::Keys({ { 0x7B, 4, 5, 6 } }));
 }
 
 TEST_F(ZENTWindow, AChildWindowHasASkinnedTitleBar)
