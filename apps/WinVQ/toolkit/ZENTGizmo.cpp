@@ -4,6 +4,7 @@
 #include "ZENTClassFactory.h"
 #include "ZENTException.h"
 #include "ZENTFastgraphFontFactorySingleton.h"
+#include "ZENTGizmoMessageHandler.h"
 #include "ZENTRenderSurface.h"
 #include "ZENTRenderSurfaceImageFactory.h"
 #include "ZENTRenderer.h"
@@ -25,7 +26,6 @@ constexpr std::uint32_t opaqueBlack = 0xFF000000u;
 constexpr std::uint32_t titleColour = 0xFF000080u;
 constexpr std::uint32_t titleSecondColour = 0xFF000001u;
 constexpr std::uint32_t focusFrameColour = 0xFFFF0000u;
-constexpr std::uint32_t keyTab = 9;
 constexpr std::uint32_t offScreenDomain = 1;
 constexpr std::uint32_t resampleToSize = 1;
 
@@ -157,12 +157,20 @@ ZENTPoint2 ZENTGizmo::getAbsoluteLocation() const
 
 void ZENTGizmo::setLocation(const ZENTPoint2& location)
 {
-    m_location = location;
+    if (ZENTGizmoMessageHandler* handler = getMessageHandler()) {
+        handler->setLocation(location);
+    } else {
+        m_location = location;
+    }
 }
 
 void ZENTGizmo::setWindowSize(const ZENTSize2& windowSize)
 {
-    m_windowSize = windowSize;
+    if (ZENTGizmoMessageHandler* handler = getMessageHandler()) {
+        handler->setWindowSize(windowSize);
+    } else {
+        m_windowSize = windowSize;
+    }
 }
 
 void ZENTGizmo::setLocationInDesignUnits(const ZENTPoint2& location)
@@ -253,12 +261,18 @@ void ZENTGizmo::setIsTransparent(bool transparent)
 
 void ZENTGizmo::setIsVisible(bool visible)
 {
+    const bool changed = visible != m_isVisible;
     if (visible && m_isVisible) {
         for (std::uint32_t i = 0; i < m_numberOfChildren; ++i) {
             m_children[i]->setIsVisible(true);
         }
     }
     m_isVisible = visible;
+    if (changed) {
+        if (ZENTGizmoMessageHandler* handler = getMessageHandler()) {
+            handler->show(visible);
+        }
+    }
 }
 
 // Base virtual operations ---------------------------------------------------
@@ -267,10 +281,12 @@ void ZENTGizmo::paintOverlay(const ZENTPaintEvent&) { }
 
 void ZENTGizmo::handlerNotification() { }
 
-void* ZENTGizmo::getMessageHandler()
+ZENTGizmoMessageHandler* ZENTGizmo::getMessageHandler()
 {
     return nullptr;
 }
+
+void ZENTGizmo::createMessageHandler() { }
 
 void ZENTGizmo::create()
 {
@@ -325,6 +341,12 @@ void ZENTGizmo::windowSizeChanged(const ZENTSize2& windowSize)
         buildBuffer();
     }
 }
+
+void ZENTGizmo::mouseButton(const ZENTMouseEvent&) { }
+
+void ZENTGizmo::mouseMoved(const ZENTMouseEvent&) { }
+
+void ZENTGizmo::mouseWheel(const ZENTMouseEvent&) { }
 
 void ZENTGizmo::draw(const ZENTDrawContext&) { }
 
@@ -546,8 +568,23 @@ void ZENTGizmo::drawFocusFrame()
 
 void ZENTGizmo::setFocus()
 {
-    // The message handler gives the platform window the focus; a gizmo
-    // without one has no window to focus.
+    if (ZENTGizmoMessageHandler* handler = getMessageHandler()) {
+        handler->setFocus();
+    }
+}
+
+void ZENTGizmo::addKeyListener(ZENTGizmoKeyListener* listener)
+{
+    if (ZENTGizmoMessageHandler* handler = getMessageHandler()) {
+        handler->addKeyListener(listener);
+    }
+}
+
+void ZENTGizmo::addMouseListener(ZENTGizmoMouseListener* listener)
+{
+    if (ZENTGizmoMessageHandler* handler = getMessageHandler()) {
+        handler->addMouseListener(listener);
+    }
 }
 
 ZENTGizmo* ZENTGizmo::getOutermostTabStop()
@@ -588,7 +625,7 @@ void ZENTGizmo::setHasFocusWithin(bool focusWithin)
 
 void ZENTGizmo::keyDown(const ZENTKeyEvent& e)
 {
-    if (e.getKey() != keyTab) {
+    if (e.getKey() != ZENTKeyEvent::keyTab) {
         return;
     }
     const bool backwards = (e.getModifiers() & ZENTKeyEvent::modifierShift) != 0;

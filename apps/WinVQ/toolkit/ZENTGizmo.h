@@ -23,8 +23,16 @@
 // skin, into which its buffered children are composed and on which its
 // title bar is drawn.
 //
+// Windows, dialogs and controls own a message handler
+// (ZENTGizmoMessageHandler) that carries their platform window: its signals
+// call the virtual operations below (the size, location, paint, key, focus,
+// mouse and shown ones), and the gizmo asks it to move, resize, show and
+// focus the window. A plain gizmo has none.
+//
 // Threads: the user-interface thread; the tree and the flags have no lock.
 
+#include "ZENTApplication.h"
+#include "ZENTKeyEvent.h"
 #include "ZENTObject.h"
 #include "ZENTPoint2.h"
 #include "ZENTPtrSequence.h"
@@ -35,6 +43,10 @@
 #include <cstdint>
 
 class ZENTBitmapFont;
+class ZENTGizmoKeyListener;
+class ZENTGizmoMessageHandler;
+class ZENTGizmoMouseListener;
+class ZENTMouseEvent;
 class ZENTRenderSurface;
 class ZENTRenderSurfaceImageFactory;
 
@@ -61,27 +73,7 @@ private:
 // What paint hands to draw; it carries nothing.
 class ZENTDrawContext { };
 
-// A key press or release as the gizmos see it: the key code and the
-// modifiers held (1 Ctrl, 2 Shift).
-class ZENTKeyEvent {
-public:
-    static constexpr std::uint32_t modifierCtrl = 1;
-    static constexpr std::uint32_t modifierShift = 2;
-
-    ZENTKeyEvent(std::uint32_t key, std::uint32_t modifiers)
-        : m_key(key)
-        , m_modifiers(modifiers)
-    {
-    }
-    std::uint32_t getKey() const { return m_key; }
-    std::uint32_t getModifiers() const { return m_modifiers; }
-
-private:
-    std::uint32_t m_key;
-    std::uint32_t m_modifiers;
-};
-
-class ZENTGizmo : public ZENTObject, public ZENTRenderTarget {
+class ZENTGizmo : public ZENTObject, public ZENTRenderTarget, public ZENTMessageReceiver {
 public:
     // Makes the class-wide values when this is the first gizmo; class
     // names missing from the class factory throw out of here.
@@ -108,8 +100,10 @@ public:
     // p plus the positions of this gizmo and of every ancestor.
     ZENTPoint2 getAbsolutePosition(const ZENTPoint2& p) const;
 
-    // Geometry in pixels. Without a message handler, location and window
-    // size are stored directly.
+    // Geometry in pixels. With a message handler, location and window size
+    // go to the platform window, which reports them back through
+    // locationChanged and windowSizeChanged; without one they are stored
+    // directly.
     void setPosition(const ZENTPoint2& position) { m_position = position; }
     const ZENTPoint2& getPosition() const { return m_position; }
     void setLocation(const ZENTPoint2& location);
@@ -174,7 +168,8 @@ public:
     void setCapturesMouse(bool capturesMouse) { m_capturesMouse = capturesMouse; }
     bool getCapturesMouse() const { return m_capturesMouse; }
     // Shows or hides the gizmo; showing a gizmo that is already visible
-    // shows its hidden children (and so on down the tree).
+    // shows its hidden children (and so on down the tree). A change of this
+    // gizmo's flag shows or hides its platform window.
     void setIsVisible(bool visible);
     bool getIsVisible() const { return m_isVisible; }
     // The application-active flag, passed down the tree.
@@ -201,6 +196,11 @@ public:
     void presentTitleBar();
     // Asks the message handler for the keyboard focus; nothing without one.
     void setFocus();
+    // Connect a listener to the current message handler's signals (see
+    // ZENTGizmoMessageHandler); called once the handler exists, nothing
+    // happens before.
+    void addKeyListener(ZENTGizmoKeyListener* listener);
+    void addMouseListener(ZENTGizmoMouseListener* listener);
     // Of this gizmo and its ancestors, the tab stop nearest the root.
     ZENTGizmo* getOutermostTabStop();
 
@@ -214,15 +214,17 @@ public:
     virtual void paintChildren(const ZENTPaintEvent& e);
     virtual void paintOverlay(const ZENTPaintEvent& e);
     virtual void handlerNotification();
-    // Windows, dialogs and controls return their handler; the handler
-    // type is theirs, so here it is only an opaque pointer.
-    virtual void* getMessageHandler();
+    // Null; windows, dialogs and controls return their handler.
+    virtual ZENTGizmoMessageHandler* getMessageHandler();
     virtual void create();
     virtual void destroy();
     virtual void positionChanged(const ZENTPoint2& position);
     virtual void sizeChanged(const ZENTSize2& size);
     virtual void locationChanged(const ZENTPoint2& location);
     virtual void windowSizeChanged(const ZENTSize2& windowSize);
+    virtual void mouseButton(const ZENTMouseEvent& e);
+    virtual void mouseMoved(const ZENTMouseEvent& e);
+    virtual void mouseWheel(const ZENTMouseEvent& e);
     virtual void paint(const ZENTPaintEvent& e);
     virtual void draw(const ZENTDrawContext& context);
     virtual void compose(const ZENTPaintEvent& e);
@@ -236,6 +238,10 @@ public:
     virtual void drawFocusFrame();
     virtual void functionKey(
         std::uint32_t key, std::uint32_t repeatCount, std::uint32_t flags, std::uint32_t modifiers);
+
+    // Windows, dialogs and controls make their platform window's handler
+    // here; a plain gizmo has none, so nothing happens.
+    void createMessageHandler() override;
 
 private:
     void buildBuffer();
