@@ -127,6 +127,8 @@ public:
     ZENTVQSetting stored(std::int32_t index) const { return ZENTVQSetting(m_instance).getCurrentSetting(index); }
 
     Journal& journal() { return m_journal; }
+    // The test registry, for the rows of roles built in other folders.
+    ZENTTestRegistry& registry() { return m_registry; }
 
 private:
     void addRows();
