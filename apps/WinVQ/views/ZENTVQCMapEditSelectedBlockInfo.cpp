@@ -1,14 +1,11 @@
 #include "ZENTVQCMapEditSelectedBlockInfo.h"
 #include "ZENTSequence.h"
+#include "ZENTVQCMapEditSettingIndex.h"
 #include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 #include "ZENTVQSetting.h"
 
-namespace {
-
-constexpr std::int32_t blockSelector = 68052; // ColourMap.BlockNumCtlIdx
-constexpr std::int32_t blockSelectorMaximum = 69336;
-
-} // namespace
+using ZENTVQCMapEditSettingIndex::blockSelector;
+using ZENTVQCMapEditSettingIndex::blockSelectorMaximum;
 
 ZENTVQCMapEditSelectedBlockInfo::ZENTVQCMapEditSelectedBlockInfo()
     : ZENTVQCMapEditSelectedBlockInfo(getProgrammableColourLUTFactory())

@@ -1,5 +1,6 @@
 #include "ZENTVQStateParticipantCMapEdit.h"
 #include "ZENTVQCMapEditSelectedBlockInfo.h"
+#include "ZENTVQCMapEditSettingIndex.h"
 #include "ZENTVQColourMapState.h"
 #include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 #include "ZENTVQSettingPoster.h"
@@ -9,26 +10,9 @@
 
 namespace {
 
+using namespace ZENTVQCMapEditSettingIndex;
 using ZENTVQStateRules::levelNotice;
 using ZENTVQStateRules::log;
-
-constexpr std::int32_t paletteName = 68034; // ColourMap.PaletteName
-constexpr std::int32_t paletteIndex = 68035; // ColourMap.PaletteIndex
-constexpr std::int32_t deleteMap = 68039; // ColourMap.Delete
-constexpr std::int32_t timeOfFlight = 68045; // ColourMap.TOF
-constexpr std::int32_t amplitude = 68046; // ColourMap.Amp
-constexpr std::int32_t scaleStart = 68047; // ColourMap.Start
-constexpr std::int32_t scaleEnd = 68048; // ColourMap.End
-constexpr std::int32_t blockCount = 68049; // ColourMap.nBlocks
-constexpr std::int32_t editable = 68051; // ColourMap.Editable
-constexpr std::int32_t addBlock = 68053; // ColourMap.AddBlock
-constexpr std::int32_t deleteBlock = 68054; // ColourMap.DelBlock
-constexpr std::int32_t smooth = 68055; // ColourMap.Smooth
-constexpr std::int32_t linkFlag = 68056; // ColourMap.Link
-constexpr std::int32_t blockStart = 68057; // ColourMap.BlockStart
-constexpr std::int32_t blockEnd = 68058; // ColourMap.BlockEnd
-constexpr std::int32_t blockRed = 68059; // ColourMap.BlockRed
-constexpr std::int32_t blockBlue = 68061; // ColourMap.BlockBlue
 
 constexpr std::uint32_t minimumMaps = 3;
 constexpr std::uint32_t maximumComponent = 255;
@@ -71,7 +55,7 @@ bool ZENTVQStateParticipantCMapEdit::participate(const ZENTVQSetting& setting)
     }
     const std::int32_t index = setting.getSettingIndex();
     switch (index) {
-    case deleteMap:
+    case deleteMapButton:
         if (m_library->getNumberOfColourMaps() <= minimumMaps) {
             log(levelNotice,
                 u"ZENTVQStateParticipantCMapEdit Blocked attempt to delete scheme - must have at least three "
@@ -115,9 +99,9 @@ bool ZENTVQStateParticipantCMapEdit::participate(const ZENTVQSetting& setting)
     }
     case blockCount:
         return checkBlockCount(setting.getUnsignedLong());
-    case addBlock:
+    case addBlockButton:
         return checkAddBlock();
-    case deleteBlock:
+    case deleteBlockButton:
         if (info().getNumberOfBlocks() <= 1) {
             log(levelNotice,
                 u"ZENTVQStateParticipantCMapEdit Blocked attempt to delete block as would be left with no blocks\n");
@@ -165,17 +149,8 @@ bool ZENTVQStateParticipantCMapEdit::checkName(const ZENTVQSetting& setting)
             u"name\n",
             *text, std::int32_t(m));
         // The posted setting refers to its text until the user-interface
-        // thread has handled it: keep one copy of each name posted.
-        const ZENTString& name = m_library->getColourMapName(edited);
-        const ZENTString* kept = nullptr;
-        for (const ZENTString& posted : m_postedNames) {
-            if (posted == name) {
-                kept = &posted;
-            }
-        }
-        if (kept == nullptr) {
-            kept = &m_postedNames.emplace_back(name);
-        }
+        // thread has handled it.
+        const ZENTString* kept = m_postedNames.keep(m_library->getColourMapName(edited));
         ZENTVQSettingPoster().post(ZENTVQSetting(setting.getInstanceIndex(), paletteName, 1, kept));
         return false;
     }

@@ -25,12 +25,11 @@
 #include "ZENTException.h"
 #include "ZENTObject.h"
 #include "ZENTSequence.h"
-#include "ZENTString.h"
+#include "ZENTVQSettingTextStore.h"
 #include "ZENTVQStateParticipant.h"
 #include "ZENTVQStateSuggester.h"
 
 #include <cstdint>
-#include <list>
 
 class ZENTVQCMapEditSelectedBlockInfo;
 class ZENTVQProgrammableColourLUTFactorySingleton;
@@ -79,6 +78,6 @@ private:
     ZENTSequence<ZENTVQSettingIndex> m_indices;
     ZENTVQCMapEditSelectedBlockInfo* m_selectedBlockInfo = nullptr; // not owned
     ZENTVQProgrammableColourLUTFactorySingleton* m_library; // not owned
-    std::list<ZENTString> m_postedNames;
+    ZENTVQSettingTextStore m_postedNames;
 };
 ZENT_CLASS_KEY(ZENTVQStateParticipantCMapEdit)

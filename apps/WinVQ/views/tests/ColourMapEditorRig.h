@@ -7,11 +7,15 @@
 
 #include "RuleTestInstance.h"
 #include "ZENTCMapData.h"
+#include "ZENTVQApplicationMessage.h"
 #include "ZENTVQCMapEditSelectedBlockInfo.h"
+#include "ZENTVQCMapEditSettingIndex.h"
 #include "ZENTVQProgrammableColourLUTFactorySingleton.h"
+#include "ZENTVQTestApplication.h"
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 class ColourMapEditorRig {
 public:
@@ -80,3 +84,45 @@ private:
     ZENTVQProgrammableColourLUTFactorySingleton m_library;
     ZENTVQCMapEditSelectedBlockInfo m_info { &m_library };
 };
+
+// Settings of the rig's instance, as the editor's widgets make them.
+namespace CMapEditTest {
+
+using namespace ZENTVQCMapEditSettingIndex;
+constexpr std::int32_t instance = ColourMapEditorRig::instance;
+
+inline ZENTVQSetting button(std::int32_t index)
+{
+    return ZENTVQSetting(instance, index, 28, true);
+}
+inline ZENTVQSetting flag(std::int32_t index, bool value)
+{
+    return ZENTVQSetting(instance, index, 1, value);
+}
+// A value of the map's scale (unit 37).
+inline ZENTVQSetting real(std::int32_t index, double value)
+{
+    return ZENTVQSetting(instance, index, 37, value);
+}
+inline ZENTVQSetting number(std::int32_t index, std::uint32_t value)
+{
+    return ZENTVQSetting(instance, index, 1, value);
+}
+
+// The settings posted to the user-interface thread so far, in order, once
+// the test application has handled its messages.
+inline std::vector<ZENTVQSetting> postedSettings(ZENTVQTestApplication& application)
+{
+    std::vector<ZENTVQSetting> settings;
+    EXPECT_TRUE(application.processMessages());
+    for (ZENTApplicationMessage* message : application.getReceivedMessages()) {
+        auto* posted = dynamic_cast<ZENTVQApplicationMessage*>(message);
+        EXPECT_NE(posted, nullptr);
+        if (posted != nullptr) {
+            settings.push_back(posted->getSetting());
+        }
+    }
+    return settings;
+}
+
+} // namespace CMapEditTest

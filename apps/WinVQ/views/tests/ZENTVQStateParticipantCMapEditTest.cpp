@@ -2,11 +2,8 @@
 // negotiator of an instance with the real catalogues.
 #include "ZENTVQStateParticipantCMapEdit.h"
 #include "ColourMapEditorRig.h"
-#include "ZENTApplicationMessage.h"
 #include "ZENTLogEntryCapture.h"
 #include "ZENTTestThrow.h"
-#include "ZENTVQApplicationMessage.h"
-#include "ZENTVQTestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -16,45 +13,10 @@
 
 namespace {
 
+using namespace CMapEditTest;
+
 using Entries = std::vector<ZENTLogEntryCapture::Entry>;
 using Sphere = RuleTestInstance::Sphere;
-constexpr std::int32_t instance = ColourMapEditorRig::instance;
-
-constexpr std::int32_t suggestAllInProgress = 68021;
-constexpr std::int32_t paletteName = 68034;
-constexpr std::int32_t paletteIndex = 68035;
-constexpr std::int32_t deleteMap = 68039;
-constexpr std::int32_t timeOfFlight = 68045;
-constexpr std::int32_t amplitude = 68046;
-constexpr std::int32_t scaleStart = 68047;
-constexpr std::int32_t scaleEnd = 68048;
-constexpr std::int32_t blockCount = 68049;
-constexpr std::int32_t editable = 68051;
-constexpr std::int32_t addBlock = 68053;
-constexpr std::int32_t deleteBlock = 68054;
-constexpr std::int32_t smooth = 68055;
-constexpr std::int32_t linkFlag = 68056;
-constexpr std::int32_t blockStart = 68057;
-constexpr std::int32_t blockEnd = 68058;
-constexpr std::int32_t blockRed = 68059;
-constexpr std::int32_t blockBlue = 68061;
-
-ZENTVQSetting button(std::int32_t index)
-{
-    return ZENTVQSetting(instance, index, 28, true);
-}
-ZENTVQSetting flag(std::int32_t index, bool value)
-{
-    return ZENTVQSetting(instance, index, 1, value);
-}
-ZENTVQSetting real(std::int32_t index, double value)
-{
-    return ZENTVQSetting(instance, index, 37, value);
-}
-ZENTVQSetting count(std::int32_t index, std::uint32_t value)
-{
-    return ZENTVQSetting(instance, index, 1, value);
-}
 
 // Maps 0 (the default map), 1 "grey" with 3 solid blocks starting at 0, 40
 // and 70 on a scale of 0 to 100, 2 "map2"; map 1 is edited.
@@ -82,13 +44,13 @@ protected:
 TEST_F(ZENTVQStateParticipantCMapEdit, ASchemeIsDeletedOnlyWhenThreeRemain)
 {
     ZENTLogEntryCapture capture;
-    EXPECT_FALSE(participate(button(deleteMap)));
+    EXPECT_FALSE(participate(button(deleteMapButton)));
     EXPECT_EQ(ZENTLogEntryCapture::entries(),
         (Entries { { 6u,
             u"ZENTVQStateParticipantCMapEdit Blocked attempt to delete scheme - must have at least three "
             u"schemes\n" } }));
     m_rig.addMapsUpTo(4);
-    EXPECT_TRUE(participate(button(deleteMap)));
+    EXPECT_TRUE(participate(button(deleteMapButton)));
     EXPECT_EQ(ZENTLogEntryCapture::entries().size(), 1u);
 }
 
@@ -113,11 +75,9 @@ TEST_F(ZENTVQStateParticipantCMapEdit, ATakenNameIsRefusedAndTheOwnNamePostedBac
     EXPECT_TRUE(participate(ZENTVQSetting(instance, paletteName, 1, &taken)));
     EXPECT_EQ(ZENTLogEntryCapture::entries().size(), 1u);
 
-    EXPECT_TRUE(application.processMessages());
-    ASSERT_EQ(application.getReceivedMessages().size(), 1u);
-    auto* message = dynamic_cast<ZENTVQApplicationMessage*>(application.getReceivedMessages()[0]);
-    ASSERT_NE(message, nullptr);
-    const ZENTVQSetting& posted = message->getSetting();
+    const std::vector<ZENTVQSetting> settings = postedSettings(application);
+    ASSERT_EQ(settings.size(), 1u);
+    const ZENTVQSetting& posted = settings[0];
     EXPECT_EQ(posted.getInstanceIndex(), instance);
     EXPECT_EQ(posted.getSettingIndex(), paletteName);
     EXPECT_EQ(posted.getUnit(), 1);
@@ -164,13 +124,13 @@ TEST_F(ZENTVQStateParticipantCMapEdit, TheBlockCountIsLimitedWhileTheMapIsEditab
 {
     ZENTLogEntryCapture capture;
     m_rig.store(editable, 1, false);
-    EXPECT_TRUE(participate(count(blockCount, 0)));
-    EXPECT_TRUE(participate(count(blockCount, 21)));
+    EXPECT_TRUE(participate(number(blockCount, 0)));
+    EXPECT_TRUE(participate(number(blockCount, 21)));
     m_rig.store(editable, 1, true);
-    EXPECT_FALSE(participate(count(blockCount, 0)));
-    EXPECT_TRUE(participate(count(blockCount, 1)));
-    EXPECT_TRUE(participate(count(blockCount, 20)));
-    EXPECT_FALSE(participate(count(blockCount, 21)));
+    EXPECT_FALSE(participate(number(blockCount, 0)));
+    EXPECT_TRUE(participate(number(blockCount, 1)));
+    EXPECT_TRUE(participate(number(blockCount, 20)));
+    EXPECT_FALSE(participate(number(blockCount, 21)));
     EXPECT_EQ(ZENTLogEntryCapture::entries(),
         (Entries {
             { 6u, u"ZENTVQStateParticipantCMapEdit Blocked attempt to change num blocks to 0 max allowed is 20\n" },
@@ -181,18 +141,18 @@ TEST_F(ZENTVQStateParticipantCMapEdit, TheBlockCountIsLimitedWhileTheMapIsEditab
     ZENTCMapData unlimited = m_rig.library().getColourMapData(1);
     unlimited.isBlockCountLimited = false;
     m_rig.library().setColourMap(&unlimited);
-    EXPECT_TRUE(participate(count(blockCount, 21)));
-    EXPECT_FALSE(participate(count(blockCount, 0)));
+    EXPECT_TRUE(participate(number(blockCount, 21)));
+    EXPECT_FALSE(participate(number(blockCount, 0)));
 }
 
 TEST_F(ZENTVQStateParticipantCMapEdit, BlocksAreAddedAndDeletedWithinTheirLimits)
 {
     ZENTLogEntryCapture capture;
     selectBlock(3);
-    EXPECT_TRUE(participate(button(addBlock)));
+    EXPECT_TRUE(participate(button(addBlockButton)));
     selectBlock(4); // over range
-    EXPECT_FALSE(participate(button(addBlock)));
-    EXPECT_TRUE(participate(button(deleteBlock)));
+    EXPECT_FALSE(participate(button(addBlockButton)));
+    EXPECT_TRUE(participate(button(deleteBlockButton)));
 
     std::initializer_list<double> twenty
         = { 0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95 };
@@ -200,12 +160,12 @@ TEST_F(ZENTVQStateParticipantCMapEdit, BlocksAreAddedAndDeletedWithinTheirLimits
     m_rig.library().setColourMap(&full);
     m_rig.info().selectColourMap(1);
     selectBlock(3);
-    EXPECT_FALSE(participate(button(addBlock)));
+    EXPECT_FALSE(participate(button(addBlockButton)));
 
     ZENTCMapData single = ColourMapEditorRig::makeMap("grey", 100.0, { 0.0 });
     m_rig.library().setColourMap(&single);
     m_rig.info().selectColourMap(1);
-    EXPECT_FALSE(participate(button(deleteBlock)));
+    EXPECT_FALSE(participate(button(deleteBlockButton)));
     EXPECT_EQ(ZENTLogEntryCapture::entries(),
         (Entries {
             { 6u, u"ZENTVQStateParticipantCMapEdit Blocked attempt to add block when over range block is selected\n" },
@@ -307,8 +267,8 @@ TEST_F(ZENTVQStateParticipantCMapEdit, ColourComponentsStayWithin255)
 {
     ZENTLogEntryCapture capture;
     for (std::int32_t index = blockRed; index <= blockBlue; ++index) {
-        EXPECT_TRUE(participate(count(index, 255)));
-        EXPECT_FALSE(participate(count(index, 256)));
+        EXPECT_TRUE(participate(number(index, 255)));
+        EXPECT_FALSE(participate(number(index, 256)));
     }
     const Entries refused(3, { 6u, u"ZENTVQStateParticipantCMapEdit Blocked attempt to set colour > 255\n" });
     EXPECT_EQ(ZENTLogEntryCapture::entries(), refused);
@@ -376,11 +336,11 @@ TEST_F(ZENTVQStateParticipantCMapEdit, WithoutItsStateOrSelectionItThrows)
 {
     ::ZENTVQStateParticipantCMapEdit alone(&m_rig.library());
     EXPECT_EQ(alone.getIndices().getSize(), 1926u);
-    EXPECT_ZENT_THROW(alone.participate(button(addBlock)), ZENTExceptionVQStateParticipantCMapEditMissingState);
+    EXPECT_ZENT_THROW(alone.participate(button(addBlockButton)), ZENTExceptionVQStateParticipantCMapEditMissingState);
     alone.setState(&m_rig.state());
-    EXPECT_ZENT_THROW(alone.participate(button(addBlock)), ZENTExceptionVQStateParticipantCMapEditMissingState);
+    EXPECT_ZENT_THROW(alone.participate(button(addBlockButton)), ZENTExceptionVQStateParticipantCMapEditMissingState);
     // Rules that need no selection work.
-    EXPECT_TRUE(alone.participate(count(blockRed, 3)));
+    EXPECT_TRUE(alone.participate(number(blockRed, 3)));
 }
 
 } // namespace
