@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -33,8 +35,9 @@ constexpr std::int32_t cScanView(std::int32_t k)
 class ZENTVQStateRecipientColourMap : public ::testing::Test {
 protected:
     explicit ZENTVQStateRecipientColourMap(
-        std::initializer_list<Sphere> spheres = { Sphere::bScan, Sphere::cScan, Sphere::colourMap })
-        : m_rig(instance, spheres)
+        std::initializer_list<Sphere> spheres = { Sphere::bScan, Sphere::cScan, Sphere::colourMap },
+        std::function<void(SphereStateTestMaster&)> own = {})
+        : m_rig(instance, spheres, std::move(own))
     {
         m_rig.registry().add<::ZENTVQStateRecipientColourMap, ::ZENTVQStateRecipientColourMap>();
         m_recipient.reset(createFromClassFactory<::ZENTVQStateRecipientColourMap>(globalClassFactory));
@@ -130,6 +133,37 @@ TEST_F(ZENTVQStateRecipientColourMapAlone, WithoutScanStatesNoViewSuggests)
         EXPECT_TRUE(chooseView(view));
     }
     EXPECT_TRUE(m_activeIndices.empty());
+}
+
+// An instance whose T-scan catalogue holds the focus gate's settings.
+class ZENTVQStateRecipientColourMapTScan : public ZENTVQStateRecipientColourMap {
+protected:
+    ZENTVQStateRecipientColourMapTScan()
+        : ZENTVQStateRecipientColourMap({ Sphere::tScan, Sphere::colourMap }, [](SphereStateTestMaster& master) {
+            master.define(tScanFocusGate, ZENTString("FocusGateIndex"), 1, 0u, 0u, 7u);
+            master.define(tScanFocusGate + 1, ZENTString("FocusGateMetric"), 1, 0u, 0u, 1u);
+            master.define(tScanFocusGate + 2, ZENTString("FocusGateRelativeIndex"), 1, 0u, 0u, 8u);
+        })
+    {
+    }
+    static constexpr std::int32_t tScanFocusGate = 24099;
+};
+
+TEST_F(ZENTVQStateRecipientColourMapTScan, TheTScanViewSelectsTheSlotOfItsFocusGate)
+{
+    // The relative index counts from 1, 0 meaning not relative.
+    store(tScanFocusGate, 4);
+    store(tScanFocusGate + 1, 1);
+    store(tScanFocusGate + 2, 3);
+    EXPECT_TRUE(chooseView(5));
+    store(tScanFocusGate + 2, 0);
+    EXPECT_TRUE(chooseView(5));
+    EXPECT_EQ(
+        m_activeIndices, (std::vector<std::uint32_t> { 1 + 2 * (1 + 2 * (4 + 8 * 2)), 0 + 2 * (1 + 2 * (4 + 8 * 2)) }));
+    // This instance has no B-scan or C-scan state.
+    EXPECT_TRUE(chooseView(0));
+    EXPECT_TRUE(chooseView(3));
+    EXPECT_EQ(m_activeIndices.size(), 2u);
 }
 
 TEST_F(ZENTVQStateRecipientColourMap, DeletingAMapMovesItsViewsToMapZeroAndLaterMapsDown)
