@@ -6,6 +6,7 @@
 #include "FakeCMapEditControl.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQStateParticipantCMapEdit.h"
+#include "ZENTVQStateRecipientColourMap.h"
 
 #include <gtest/gtest.h>
 
@@ -366,12 +367,16 @@ TEST(ZENTVQStateRecipientCMapEditRow, TheClassFactoryMakesTheColourMapRoles)
     ColourMapEditorRig rig;
     rig.rig().registry().add<::ZENTVQStateRecipientCMapEdit, ::ZENTVQStateRecipientCMapEdit>();
     rig.rig().registry().add<::ZENTVQStateParticipantCMapEdit, ::ZENTVQStateParticipantCMapEdit>();
+    rig.rig().registry().add<ZENTVQStateRecipientColourMap, ZENTVQStateRecipientColourMap>();
     std::unique_ptr<::ZENTVQStateRecipientCMapEdit> recipient(
         createFromClassFactory<::ZENTVQStateRecipientCMapEdit>(globalClassFactory));
     std::unique_ptr<::ZENTVQStateParticipantCMapEdit> participant(
         createFromClassFactory<::ZENTVQStateParticipantCMapEdit>(globalClassFactory));
+    std::unique_ptr<ZENTVQStateRecipientColourMap> colourMap(
+        createFromClassFactory<ZENTVQStateRecipientColourMap>(globalClassFactory));
     EXPECT_NE(recipient, nullptr);
     EXPECT_NE(participant, nullptr);
+    EXPECT_NE(colourMap, nullptr);
 }
 
 } // namespace
