@@ -32,6 +32,8 @@ void ZENTVQCMapEditSelectedBlockInfo::suggestSetting(std::int32_t index, std::ui
 
 void ZENTVQCMapEditSelectedBlockInfo::selectColourMap(std::uint32_t map)
 {
+    // A map the library does not hold throws before the selection changes.
+    m_library->getColourMapData(map);
     m_colourMapIndex = map;
     m_selectedBlock = 0;
     m_isStart = false;
