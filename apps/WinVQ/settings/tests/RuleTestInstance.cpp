@@ -40,6 +40,9 @@ void RuleTestInstance::makeState(Sphere sphere)
     case Sphere::colourMap:
         state = std::make_unique<ZENTVQColourMapState>();
         break;
+    case Sphere::tScan:
+        state = std::make_unique<ZENTVQTScanState>();
+        break;
     }
     state->setInstanceSphereIndex(m_instance);
     state->setMasterState(&m_master);
@@ -105,6 +108,10 @@ void RuleTestInstance::wire(Sphere sphere)
         arbitrator(make<ZENTVQStateArbitratorBoundsCheck>(sphere));
         break;
     }
+    case Sphere::tScan:
+        boundsCheck();
+        arbitrator(make<ZENTVQStateArbitratorBoundsCheck>(sphere));
+        break;
     }
 
     n.setAnteRecipient(&s);

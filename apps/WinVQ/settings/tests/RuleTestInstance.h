@@ -33,7 +33,8 @@
 
 class RuleTestInstance {
 public:
-    enum class Sphere { shared, aScan, bScan, gates, cScan, colourMap };
+    // tScan is not among allSpheres: its catalogue is a test's own so far.
+    enum class Sphere { shared, aScan, bScan, gates, cScan, colourMap, tScan };
 
     static constexpr std::initializer_list<Sphere> allSpheres
         = { Sphere::shared, Sphere::aScan, Sphere::bScan, Sphere::gates, Sphere::cScan, Sphere::colourMap };
@@ -127,6 +128,8 @@ public:
     ZENTVQSetting stored(std::int32_t index) const { return ZENTVQSetting(m_instance).getCurrentSetting(index); }
 
     Journal& journal() { return m_journal; }
+    // The test registry, for the rows of roles built in other folders.
+    ZENTTestRegistry& registry() { return m_registry; }
 
 private:
     void addRows();
@@ -145,5 +148,5 @@ private:
     WinVQTest::ScopedRegistry m_installed { &m_registry };
     Journal m_journal;
     SphereStateTestMaster m_master;
-    SphereRoles m_spheres[6];
+    SphereRoles m_spheres[7];
 };

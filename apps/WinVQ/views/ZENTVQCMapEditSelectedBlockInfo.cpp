@@ -1,0 +1,188 @@
+#include "ZENTVQCMapEditSelectedBlockInfo.h"
+#include "ZENTSequence.h"
+#include "ZENTVQCMapEditSettingIndex.h"
+#include "ZENTVQProgrammableColourLUTFactorySingleton.h"
+#include "ZENTVQSetting.h"
+
+using ZENTVQCMapEditSettingIndex::blockSelector;
+using ZENTVQCMapEditSettingIndex::blockSelectorMaximum;
+
+ZENTVQCMapEditSelectedBlockInfo::ZENTVQCMapEditSelectedBlockInfo()
+    : ZENTVQCMapEditSelectedBlockInfo(getProgrammableColourLUTFactory())
+{
+}
+
+ZENTVQCMapEditSelectedBlockInfo::ZENTVQCMapEditSelectedBlockInfo(ZENTVQProgrammableColourLUTFactorySingleton* library)
+    : m_library(library)
+{
+}
+
+const ZENTCMapData& ZENTVQCMapEditSelectedBlockInfo::map() const
+{
+    return m_library->getColourMapData(m_colourMapIndex);
+}
+
+void ZENTVQCMapEditSelectedBlockInfo::suggestSetting(std::int32_t index, std::uint32_t value)
+{
+    ZENTVQSetting result;
+    if (!suggest(ZENTVQSetting(m_instance, index, 1, value), result)) {
+        throw new ZENTExceptionVQCMapEditSelectedBlockInfoSuggestFail;
+    }
+}
+
+void ZENTVQCMapEditSelectedBlockInfo::selectColourMap(std::uint32_t map)
+{
+    // A map the library does not hold throws before the selection changes.
+    m_library->getColourMapData(map);
+    m_colourMapIndex = map;
+    m_selectedBlock = 0;
+    m_isStart = false;
+    m_isSolid = true;
+    rebuildEntryList();
+    selectListEntry(1);
+}
+
+void ZENTVQCMapEditSelectedBlockInfo::selectListEntry(std::uint32_t entry)
+{
+    const std::uint32_t block = getEntryBlock(entry);
+    m_selectedBlock = block;
+    m_isStart = getEntryIsStart(entry);
+    m_isSolid = !map().blocks.getAt(block).isRamp;
+}
+
+void ZENTVQCMapEditSelectedBlockInfo::rebuildEntryList()
+{
+    const ZENTCMapData& data = map();
+    const std::uint32_t n = data.numberOfBlocks;
+    m_entryBlocks.clear();
+    m_entryIsStart.clear();
+    m_entryBlocks.push_back(0);
+    m_entryIsStart.push_back(false);
+    for (std::uint32_t b = 1; b <= n; ++b) {
+        const BlockInfo block = data.blocks.getAt(b);
+        if (block.isRamp && !block.isLinked) {
+            m_entryBlocks.push_back(b);
+            m_entryIsStart.push_back(true);
+        }
+        m_entryBlocks.push_back(b);
+        m_entryIsStart.push_back(false);
+    }
+    m_entryBlocks.push_back(n + 1);
+    m_entryIsStart.push_back(false);
+
+    const std::uint32_t last = getNumberOfEntries() - 1;
+    if (ZENTVQSetting(m_instance).getCurrentSetting(blockSelector).getUnsignedLong() > last) {
+        suggestSetting(blockSelector, last);
+    }
+    suggestSetting(blockSelectorMaximum, last);
+}
+
+void ZENTVQCMapEditSelectedBlockInfo::selectBlock(std::uint32_t block, bool start)
+{
+    const ZENTCMapData& data = map();
+    const std::uint32_t n = data.numberOfBlocks;
+    if (block > n + 1) {
+        block = n;
+    }
+    const BlockInfo info = data.blocks.getAt(block);
+    // Only a ramp block with a start entry of its own tells start from end.
+    const bool wantStart = info.isRamp && !info.isLinked;
+    std::uint32_t entry = 0;
+    for (std::uint32_t i = 0; i < getNumberOfEntries(); ++i) {
+        if (m_entryBlocks[i] == block && (!wantStart || m_entryIsStart[i] == start)) {
+            entry = i;
+            break;
+        }
+    }
+    // A linked block's start colour is the previous block's end colour.
+    if (start && info.isLinked && entry > 0) {
+        --entry;
+    }
+    suggestSetting(blockSelector, entry);
+}
+
+void ZENTVQCMapEditSelectedBlockInfo::refreshColourMapNames()
+{
+    m_nameMaps.clear();
+    for (std::uint32_t m = 1; m < m_library->getNumberOfColourMaps(); ++m) {
+        const ZENTCMapData& data = m_library->getColourMapData(m);
+        if (data.isTimeOfFlight || data.isAmplitude) {
+            m_nameMaps.push_back(m);
+        }
+    }
+}
+
+std::uint32_t ZENTVQCMapEditSelectedBlockInfo::getNumberOfBlocks() const
+{
+    return map().numberOfBlocks;
+}
+
+double ZENTVQCMapEditSelectedBlockInfo::getScaleMinimum() const
+{
+    return map().scaleMinimum;
+}
+
+double ZENTVQCMapEditSelectedBlockInfo::getScaleMaximum() const
+{
+    return map().scaleMaximum;
+}
+
+double ZENTVQCMapEditSelectedBlockInfo::getBlockStart(std::uint32_t block) const
+{
+    return map().blocks.getAt(block == selectedBlockArgument ? m_selectedBlock : block).start;
+}
+
+bool ZENTVQCMapEditSelectedBlockInfo::getIsNextBlockLinked() const
+{
+    const ZENTCMapData& data = map();
+    return m_selectedBlock < data.numberOfBlocks && data.blocks.getAt(m_selectedBlock + 1).isLinked;
+}
+
+std::uint32_t ZENTVQCMapEditSelectedBlockInfo::getNextBlock() const
+{
+    const ZENTCMapData& data = map();
+    const std::uint32_t n = data.numberOfBlocks;
+    const std::uint32_t b = m_selectedBlock;
+    if (b >= 1 && b <= n && m_isStart && data.blocks.getAt(b).isRamp) {
+        return b;
+    }
+    if (b >= n) {
+        // The over-range block, or the end of the last ramp block.
+        return 0;
+    }
+    return data.blocks.getAt(b + 1).isRamp ? b + 1 : 0;
+}
+
+std::uint32_t ZENTVQCMapEditSelectedBlockInfo::getNamePosition(std::uint32_t map) const
+{
+    for (std::uint32_t p = 0; p < getNameCount(); ++p) {
+        if (m_nameMaps[p] == map) {
+            return p;
+        }
+    }
+    throw new ZENTExceptionVQCMapNameStringsIndexNotFound;
+}
+
+std::uint32_t ZENTVQCMapEditSelectedBlockInfo::getMapIndexAtPosition(std::uint32_t position) const
+{
+    if (position >= getNameCount()) {
+        zentThrowSequenceInvalidIndex();
+    }
+    return m_nameMaps[position];
+}
+
+std::uint32_t ZENTVQCMapEditSelectedBlockInfo::getEntryBlock(std::uint32_t entry) const
+{
+    if (entry >= getNumberOfEntries()) {
+        zentThrowSequenceInvalidIndex();
+    }
+    return m_entryBlocks[entry];
+}
+
+bool ZENTVQCMapEditSelectedBlockInfo::getEntryIsStart(std::uint32_t entry) const
+{
+    if (entry >= getNumberOfEntries()) {
+        zentThrowSequenceInvalidIndex();
+    }
+    return m_entryIsStart[entry];
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+// The colour-map editor's selection: which colour map is edited and which of
+// its colours is selected. The colours of the edited map are laid out as a
+// list of entries, the one the editor's block selector
+// (ColourMap.BlockNumCtlIdx) picks from:
+//   - the under-range colour (block 0);
+//   - for each ramp block b = 1 to n: one entry for a solid block; for a
+//     ramp block its start colour (unless it is linked, when the previous
+//     block's end colour stands for it) and its end colour;
+//   - the over-range colour (block n + 1).
+// It also keeps the list of map names the map selector (ColourMap.MapIndex)
+// shows: every map but the default map that is offered for time of flight
+// or for amplitude, in library order.
+//
+// It suggests the block selector and its maximum through its own suggester,
+// which the colour-map sphere connects to its negotiator; a refused
+// suggestion throws ZENTExceptionVQCMapEditSelectedBlockInfoSuggestFail.
+// The maps are read from the colour-map library given at construction (not
+// owned). Owned by the colour-map sphere; user-interface thread only.
+
+#include "ZENTClassKey.h"
+#include "ZENTException.h"
+#include "ZENTObject.h"
+#include "ZENTVQStateSuggester.h"
+
+#include <cstdint>
+#include <vector>
+
+class ZENTCMapData;
+class ZENTVQProgrammableColourLUTFactorySingleton;
+
+ZENT_DECLARE_EXCEPTION(ZENTExceptionVQCMapEditSelectedBlockInfoSuggestFail, ZENTException,
+    "ZENTExceptionVQCMapEditSelectedBlockInfoSuggestFail")
+ZENT_DECLARE_EXCEPTION(
+    ZENTExceptionVQCMapNameStringsIndexNotFound, ZENTException, "ZENTExceptionVQCMapNameStringsIndexNotFound")
+
+class ZENTVQCMapEditSelectedBlockInfo : public ZENTObject, public ZENTVQStateSuggester {
+public:
+    // getBlockStart's stand-in for the selected block.
+    static constexpr std::uint32_t selectedBlockArgument = 0x7FFFFFFFu;
+
+    // Over the program's colour-map library.
+    ZENTVQCMapEditSelectedBlockInfo();
+    explicit ZENTVQCMapEditSelectedBlockInfo(ZENTVQProgrammableColourLUTFactorySingleton* library);
+    ~ZENTVQCMapEditSelectedBlockInfo() override = default;
+
+    // The instance whose colour-map settings it suggests.
+    void setInstanceIndex(std::int32_t instance) { m_instance = instance; }
+
+    // Edits map m from its first entry: the entry list is rebuilt and entry
+    // 1 selected.
+    void selectColourMap(std::uint32_t map);
+    // Selects entry i of the list (ZENTExceptionSequenceInvalidIndex beyond
+    // it).
+    void selectListEntry(std::uint32_t entry);
+    // Suggests the block selector at the entry of block b (n when b lies
+    // beyond the over-range block), its start colour when start is asked
+    // and the block has one.
+    void selectBlock(std::uint32_t block, bool start);
+    // Rebuilds the entry list from the map, keeps the block selector within
+    // it and selects the block and colour selected before.
+    void rebuildEntryList();
+    // Rebuilds the list of map names.
+    void refreshColourMapNames();
+
+    std::uint32_t getColourMapIndex() const { return m_colourMapIndex; }
+    std::uint32_t getSelectedBlock() const { return m_selectedBlock; }
+    bool getIsStart() const { return m_isStart; }
+    bool getIsSolid() const { return m_isSolid; }
+    std::uint32_t getNumberOfEntries() const { return std::uint32_t(m_entryBlocks.size()); }
+    // Of entry i (ZENTExceptionSequenceInvalidIndex beyond the list).
+    std::uint32_t getEntryBlock(std::uint32_t entry) const;
+    bool getEntryIsStart(std::uint32_t entry) const;
+
+    // Of the edited map.
+    std::uint32_t getNumberOfBlocks() const;
+    double getScaleMinimum() const;
+    double getScaleMaximum() const;
+    double getBlockStart(std::uint32_t block) const;
+    // Whether the block after the selected one is linked; false from the
+    // last ramp block on.
+    bool getIsNextBlockLinked() const;
+    // The block whose link flag ColourMap.Link edits, 0 when none may be
+    // linked: the selected block when its start colour is selected, else
+    // the ramp block after it.
+    std::uint32_t getNextBlock() const;
+
+    // The map selector: the position of map m (throws
+    // ZENTExceptionVQCMapNameStringsIndexNotFound when it is not listed),
+    // and the map at a position.
+    std::uint32_t getNamePosition(std::uint32_t map) const;
+    std::uint32_t getMapIndexAtPosition(std::uint32_t position) const;
+    std::uint32_t getNameCount() const { return std::uint32_t(m_nameMaps.size()); }
+
+private:
+    const ZENTCMapData& map() const;
+    void suggestSetting(std::int32_t index, std::uint32_t value);
+
+    ZENTVQProgrammableColourLUTFactorySingleton* m_library; // not owned
+    std::int32_t m_instance = 0;
+    std::uint32_t m_selectedBlock = 0;
+    std::uint32_t m_colourMapIndex = 0;
+    bool m_isStart = false;
+    bool m_isSolid = true;
+    std::vector<std::uint32_t> m_entryBlocks;
+    std::vector<bool> m_entryIsStart;
+    std::vector<std::uint32_t> m_nameMaps;
+};
+ZENT_CLASS_KEY(ZENTVQCMapEditSelectedBlockInfo)
