@@ -40,8 +40,7 @@ public:
         ZENTVQWizardState::block, ZENTVQ3DState::block, ZENTVQEvaluationState::block };
 
     // The blocks whose catalogues hold no entries yet.
-    static constexpr ZENTVQSphereBlock standInBlocks[] = { ZENTVQTScanState::block, ZENTVQInstanceState::block,
-        ZENTVQAppState::block, ZENTVQWizardState::block, ZENTVQ3DState::block, ZENTVQEvaluationState::block };
+    static constexpr ZENTVQSphereBlock standInBlocks[] = { ZENTVQTScanState::block, ZENTVQAppState::block };
 
 protected:
     void defineCatalogues() override
