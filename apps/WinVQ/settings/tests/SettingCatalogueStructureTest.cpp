@@ -1,12 +1,16 @@
-#include "CatalogueTestMaster.h"
+#include "InstanceCatalogueTestMaster.h"
+#include "ZENTVQ3DSettings.h"
 #include "ZENTVQAScanSettings.h"
 #include "ZENTVQBScanSettings.h"
 #include "ZENTVQCScanSettings.h"
 #include "ZENTVQColourMapEditorSettings.h"
 #include "ZENTVQColourMapSettings.h"
+#include "ZENTVQEvaluationSettings.h"
 #include "ZENTVQGatesSettings.h"
+#include "ZENTVQInstanceSettings.h"
 #include "ZENTVQSharedSettings.h"
 #include "ZENTVQTCGSettings.h"
+#include "ZENTVQWizardSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +30,7 @@ namespace {
 
 using Entry = ZENTVQSettingCatalogue::Entry;
 
-class SettingCatalogueStructure : public CatalogueTest {
+class SettingCatalogueStructure : public InstanceCatalogueTest {
 protected:
     // The tables in the order the master lays them down.
     static std::vector<std::span<const Entry>> tables()
@@ -47,8 +51,13 @@ protected:
             ZENTVQGatesSettings::gateEntries(),
             ZENTVQTCGSettings::fixedEntries(),
             ZENTVQTCGSettings::pointEntries(),
+            ZENTVQInstanceSettings::entries(),
             ZENTVQColourMapSettings::fixedEntries(),
             ZENTVQColourMapSettings::optionSetEntries(),
+            ZENTVQWizardSettings::entries(),
+            ZENTVQ3DSettings::entries(),
+            ZENTVQ3DSettings::wizardCommandEntries(),
+            ZENTVQEvaluationSettings::entries(),
             ZENTVQColourMapEditorSettings::entries(),
         };
     }
@@ -56,7 +65,8 @@ protected:
     // The value ranges of the blocks whose states the fixture registers.
     static constexpr ZENTVQSphereBlock blocks[]
         = { ZENTVQSharedState::block, ZENTVQAScanState::block, ZENTVQBScanState::block, ZENTVQCScanState::block,
-              ZENTVQGatesState::block, ZENTVQTCGState::block, ZENTVQColourMapState::block };
+              ZENTVQGatesState::block, ZENTVQTCGState::block, ZENTVQColourMapState::block, ZENTVQInstanceState::block,
+              ZENTVQWizardState::block, ZENTVQ3DState::block, ZENTVQEvaluationState::block };
 
     static const ZENTVQSphereBlock* blockOf(std::int64_t index)
     {
