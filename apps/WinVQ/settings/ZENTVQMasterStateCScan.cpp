@@ -78,7 +78,7 @@ constexpr Entry fixedTable[] = {
     Entry::copy(2984, 794), // QuickNormDateIndex
     Entry::copy(2985, 795), // QuickNormDelay
     Entry::copy(2986, 21), // Normalise
-    option(2987, "MTDirection"), command(2988, "Merge"), command(2989, "ImportNew"), command(2990, "Export"),
+    onOff(2987, "MTDirection", 1, true, decided), command(2988, "Merge"), command(2989, "ImportNew"), command(2990, "Export"),
     Entry::single(2991, "PitchV", real, 8, 0.8, finestPitch, 30.0),
     Entry::single(2992, ZENTVQCScanSettings::secondHeightName, u32, 27, 56u, 0u, extentLimit, decided),
     Entry::copy(2993, 33), // Device

@@ -1,13 +1,17 @@
-#include "CatalogueTestMaster.h"
+#include "InstanceCatalogueTestMaster.h"
+#include "ZENTVQ3DSettings.h"
 #include "ZENTVQAScanSettings.h"
 #include "ZENTVQBScanSettings.h"
 #include "ZENTVQCScanSettings.h"
 #include "ZENTVQColourMapEditorSettings.h"
 #include "ZENTVQColourMapSettings.h"
+#include "ZENTVQEvaluationSettings.h"
 #include "ZENTVQGatesSettings.h"
+#include "ZENTVQInstanceSettings.h"
 #include "ZENTVQSharedSettings.h"
 #include "ZENTVQTCGSettings.h"
 #include "ZENTVQTScanSettings.h"
+#include "ZENTVQWizardSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +32,11 @@ namespace {
 
 using Entry = ZENTVQSettingCatalogue::Entry;
 
-class SettingCatalogueStructure : public CatalogueTest {
+class SettingCatalogueStructure : public InstanceCatalogueTest {
 protected:
     void SetUp() override
     {
-        CatalogueTest::SetUp();
+        InstanceCatalogueTest::SetUp();
         m_tScan.setInstanceSphereIndex(instance);
         m_tScan.setMasterState(&m_master);
         m_tScan.init();
@@ -64,8 +68,13 @@ protected:
             ZENTVQTScanSettings::setEntries(),
             ZENTVQTScanSettings::evaluationEntries(),
             ZENTVQTScanSettings::defectStorageEntries(),
+            ZENTVQInstanceSettings::entries(),
             ZENTVQColourMapSettings::fixedEntries(),
             ZENTVQColourMapSettings::optionSetEntries(),
+            ZENTVQWizardSettings::entries(),
+            ZENTVQ3DSettings::entries(),
+            ZENTVQ3DSettings::wizardCommandEntries(),
+            ZENTVQEvaluationSettings::entries(),
             ZENTVQColourMapEditorSettings::entries(),
         };
     }
@@ -73,7 +82,8 @@ protected:
     // The value ranges of the blocks whose states the fixture registers.
     static constexpr ZENTVQSphereBlock blocks[]
         = { ZENTVQSharedState::block, ZENTVQAScanState::block, ZENTVQBScanState::block, ZENTVQCScanState::block,
-              ZENTVQGatesState::block, ZENTVQTCGState::block, ZENTVQTScanState::block, ZENTVQColourMapState::block };
+              ZENTVQGatesState::block, ZENTVQTCGState::block, ZENTVQTScanState::block, ZENTVQColourMapState::block,
+              ZENTVQInstanceState::block, ZENTVQWizardState::block, ZENTVQ3DState::block, ZENTVQEvaluationState::block };
 
     static const ZENTVQSphereBlock* blockOf(std::int64_t index)
     {

@@ -40,8 +40,7 @@ public:
         ZENTVQWizardState::block, ZENTVQ3DState::block, ZENTVQEvaluationState::block };
 
     // The blocks whose catalogues hold no entries yet.
-    static constexpr ZENTVQSphereBlock standInBlocks[] = { ZENTVQInstanceState::block, ZENTVQAppState::block,
-        ZENTVQWizardState::block, ZENTVQ3DState::block, ZENTVQEvaluationState::block };
+    static constexpr ZENTVQSphereBlock standInBlocks[] = { ZENTVQAppState::block };
 
 protected:
     void defineCatalogues() override

@@ -1,0 +1,296 @@
+// The set-up of one instance's settings, as opening a scan set-up does it
+// once per instance: the master state's registration (every definition of
+// the thirteen catalogues over 211,752 settings) and the initialisation of
+// the twelve sphere states of the instance, which copy their 70,584
+// settings from the master. The App state is the application instance's,
+// made once per program, and is left out. Torn down after each iteration,
+// outside the timing.
+//
+// Beside it in the same run, so that the ratio holds on a noisy machine:
+// copying 211,752 and 70,584 settings (as the master holds them) from one
+// array into another.
+//
+// Memory: this program counts the bytes allocated through operator new;
+// the set-up reports the peak of live bytes above what was live before it
+// (peak_MiB) and what it leaves live (kept_MiB), and the process's peak
+// resident size (peak_rss_MiB).
+#include "ZENTClassFactory.h"
+#include "ZENTCriticalSectionMFC.h"
+#include "ZENTException.h"
+#include "ZENTFileMFC.h"
+#include "ZENTGlobalClassFactory.h"
+#include "ZENTMutexMFC.h"
+#include "ZENTTimerMFC.h"
+#include "ZENTVQ3DState.h"
+#include "ZENTVQAScanState.h"
+#include "ZENTVQBScanState.h"
+#include "ZENTVQCScanState.h"
+#include "ZENTVQColourMapState.h"
+#include "ZENTVQEvaluationState.h"
+#include "ZENTVQGatesState.h"
+#include "ZENTVQInstanceState.h"
+#include "ZENTVQMasterState.h"
+#include "ZENTVQSharedState.h"
+#include "ZENTVQSystemINIFile.h"
+#include "ZENTVQTCGState.h"
+#include "ZENTVQTScanState.h"
+#include "ZENTVQWizardState.h"
+
+#include "WinShellFolders.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+std::atomic<std::int64_t> liveBytes { 0 };
+std::atomic<std::int64_t> peakBytes { 0 };
+
+void noteAllocated(void* p)
+{
+    const auto bytes = std::int64_t(malloc_usable_size(p));
+    const std::int64_t live = liveBytes.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    std::int64_t peak = peakBytes.load(std::memory_order_relaxed);
+    while (live > peak && !peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) { }
+}
+
+void* allocate(std::size_t size)
+{
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) {
+        throw std::bad_alloc();
+    }
+    noteAllocated(p);
+    return p;
+}
+
+void release(void* p) noexcept
+{
+    if (p != nullptr) {
+        liveBytes.fetch_sub(std::int64_t(malloc_usable_size(p)), std::memory_order_relaxed);
+        std::free(p);
+    }
+}
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return allocate(size);
+}
+void operator delete(void* p) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p) noexcept
+{
+    release(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    release(p);
+}
+
+namespace {
+
+constexpr std::int32_t instance = 2;
+constexpr std::int64_t masterSettings = 211752;
+constexpr std::int64_t sphereSettings = 70584;
+
+class BenchRegistry : public ZENTGlobalClassFactory {
+public:
+    BenchRegistry()
+    {
+        registerClass<ZENTTimer, ZENTTimerMFC, 0>(); // the critical section's
+        registerClass<ZENTCriticalSection, ZENTCriticalSectionMFC>();
+        registerClass<ZENTMutex, ZENTMutexMFC>();
+        registerClass<ZENTFile, ZENTFileMFC>();
+    }
+};
+
+void installRegistry()
+{
+    static BenchRegistry registry;
+    setGlobalClassFactory(&registry);
+}
+
+// The system INI file in the program folder, loaded as the program loads
+// it at start-up: the Shared catalogue reads its normalisation level there.
+bool loadSystemINI()
+{
+    const std::string path = outside::win::getProgramFolder() + "\\ini_files\\WinVQSystem.eini";
+    ZENTVQSystemINIFile* file = ZENTVQSystemINIFile::getInstance();
+    file->setFileName(ZENTString(path));
+    file->setIsReadOnly(true);
+    try {
+        if (file->load()) {
+            return true;
+        }
+    } catch (ZENTException* e) {
+        delete e;
+    }
+    std::fprintf(stderr, "the system INI file %s does not load\n", path.c_str());
+    return false;
+}
+
+// One instance's settings: the master and its twelve sphere states, made
+// and initialised in the order the instance's spheres make them; the states
+// leave the registry before the master goes.
+struct InstanceSettings {
+    std::unique_ptr<ZENTVQMasterState> master;
+    std::vector<std::unique_ptr<ZENTVQState>> states;
+
+    InstanceSettings()
+    {
+        master = std::make_unique<ZENTVQMasterState>();
+        master->setInstanceSphereIndex(instance);
+        master->setVersion(5, 1, 34);
+        master->init();
+        auto instanceState = std::make_unique<ZENTVQInstanceState>();
+        instanceState->setMode(1);
+        add(std::move(instanceState));
+        add(std::make_unique<ZENTVQSharedState>());
+        add(std::make_unique<ZENTVQAScanState>());
+        add(std::make_unique<ZENTVQBScanState>());
+        add(std::make_unique<ZENTVQGatesState>());
+        add(std::make_unique<ZENTVQCScanState>());
+        add(std::make_unique<ZENTVQTCGState>());
+        add(std::make_unique<ZENTVQTScanState>());
+        add(std::make_unique<ZENTVQColourMapState>());
+        add(std::make_unique<ZENTVQWizardState>());
+        add(std::make_unique<ZENTVQ3DState>());
+        add(std::make_unique<ZENTVQEvaluationState>());
+    }
+
+    ~InstanceSettings()
+    {
+        while (!states.empty()) {
+            states.pop_back();
+        }
+    }
+
+    InstanceSettings(const InstanceSettings&) = delete;
+    InstanceSettings& operator=(const InstanceSettings&) = delete;
+
+    void add(std::unique_ptr<ZENTVQState> state)
+    {
+        state->setInstanceSphereIndex(instance);
+        state->setMasterState(master.get());
+        state->init();
+        states.push_back(std::move(state));
+    }
+};
+
+double mebibytes(std::int64_t bytes)
+{
+    return double(bytes) / (1024.0 * 1024.0);
+}
+
+double peakResidentMiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_InstanceSetUp(benchmark::State& state)
+{
+    std::int64_t peak = 0;
+    std::int64_t kept = 0;
+    for (auto _ : state) {
+        const std::int64_t before = liveBytes.load();
+        peakBytes.store(before);
+        auto settings = std::make_unique<InstanceSettings>();
+        benchmark::DoNotOptimize(settings.get());
+        state.PauseTiming();
+        peak = std::max(peak, peakBytes.load() - before);
+        kept = liveBytes.load() - before;
+        settings.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * (masterSettings + sphereSettings));
+    state.counters["peak_MiB"] = mebibytes(peak);
+    state.counters["kept_MiB"] = mebibytes(kept);
+    state.counters["peak_rss_MiB"] = peakResidentMiB();
+}
+
+// The settings of an initialised master, as the copies' source: the
+// registration's own mix of types and kinds.
+const std::vector<ZENTVQSetting>& masterSettingsSource()
+{
+    static const std::vector<ZENTVQSetting> source = [] {
+        InstanceSettings settings;
+        std::vector<ZENTVQSetting> all;
+        all.reserve(std::size_t(masterSettings));
+        for (std::int32_t index = 1; index <= std::int32_t(masterSettings); ++index) {
+            all.push_back(settings.master->getSetting(index));
+        }
+        return all;
+    }();
+    return source;
+}
+
+void copySettings(benchmark::State& state, std::int64_t count)
+{
+    const std::vector<ZENTVQSetting>& all = masterSettingsSource();
+    const std::vector<ZENTVQSetting> source(all.begin(), all.begin() + count);
+    std::vector<ZENTVQSetting> target(std::size_t(count), ZENTVQSetting { instance });
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < source.size(); ++i) {
+            target[i] = source[i];
+        }
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.SetBytesProcessed(state.iterations() * count * std::int64_t(sizeof(ZENTVQSetting)));
+}
+
+void BM_CopyMasterSettings(benchmark::State& state)
+{
+    copySettings(state, masterSettings);
+}
+
+void BM_CopySphereSettings(benchmark::State& state)
+{
+    copySettings(state, sphereSettings);
+}
+
+} // namespace
+
+BENCHMARK(BM_InstanceSetUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyMasterSettings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopySphereSettings)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    installRegistry();
+    if (!loadSystemINI()) {
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete ZENTVQSystemINIFile::releaseInstance();
+    return 0;
+}
