@@ -16,53 +16,15 @@ namespace {
 
 using ZENTVQGatesSettings::GateSetting;
 
-// Shared SampleFrequency, and the Gates state's mirror of Shared Range.
+// Shared SampleFrequency.
 constexpr std::int32_t sampleFrequencyIndex = 4;
-constexpr std::int32_t rangeMirrorIndex = 2604;
 
-// Units: a count, hertz, samples, a signed sample offset.
-constexpr std::int32_t unitCount = 1;
-constexpr std::int32_t unitHertz = 2;
-constexpr std::int32_t unitSamples = 6;
-constexpr std::int32_t unitSignedSamples = 39;
-
-// Full scale of a 12-bit sample.
-constexpr double fullScale = 2047.0;
 // 2^-30: a distance factor's product back to metres.
 constexpr double factorScale = 1.0 / 1073741824.0;
 
-// Any numeric value as a double (settings keep their own value types).
-double numberOf(const ZENTValue& value)
-{
-    switch (value.getType()) {
-    case ZENTValue::typeUnsigned:
-        return double(value.getUnsignedLong());
-    case ZENTValue::typeUnsignedInt64:
-        return double(value.getUnsignedInt64());
-    case ZENTValue::typeLong:
-        return double(value.getLong());
-    case ZENTValue::typeFloat:
-        return double(value.getFloat());
-    case ZENTValue::typeBool:
-        return value.getBool() ? 1.0 : 0.0;
-    default:
-        return value.getDouble();
-    }
-}
-
-// A numeric value truncated toward zero and held within 32 bits.
-std::int64_t wholeNumberOf(const ZENTValue& value)
-{
-    const double x = std::trunc(numberOf(value));
-    if (!(x == x)) {
-        return 0;
-    }
-    return std::int64_t(std::clamp(x, -2147483648.0, 4294967295.0));
-}
-
 bool flagOf(const ZENTValue& value)
 {
-    return value.getType() == ZENTValue::typeBool ? value.getBool() : numberOf(value) != 0.0;
+    return value.getType() == ZENTValue::typeBool ? value.getBool() : ZENTSoftwareGating::numberOf(value) != 0.0;
 }
 
 ZENTGate* gateAt(const ZENTGatingScheme& scheme, std::uint32_t index)
@@ -86,6 +48,34 @@ double distanceOf(std::uint32_t samples, std::uint32_t factor)
 }
 
 } // namespace
+
+double ZENTSoftwareGating::numberOf(const ZENTValue& value)
+{
+    switch (value.getType()) {
+    case ZENTValue::typeUnsigned:
+        return double(value.getUnsignedLong());
+    case ZENTValue::typeUnsignedInt64:
+        return double(value.getUnsignedInt64());
+    case ZENTValue::typeLong:
+        return double(value.getLong());
+    case ZENTValue::typeFloat:
+        return double(value.getFloat());
+    case ZENTValue::typeBool:
+        return value.getBool() ? 1.0 : 0.0;
+    default:
+        return value.getDouble();
+    }
+}
+
+// A numeric value truncated toward zero and held within 32 bits.
+std::int64_t ZENTSoftwareGating::wholeNumberOf(const ZENTValue& value)
+{
+    const double x = std::trunc(numberOf(value));
+    if (!(x == x)) {
+        return 0;
+    }
+    return std::int64_t(std::clamp(x, -2147483648.0, 4294967295.0));
+}
 
 ZENTVQSetting ZENTSoftwareGating::gateSetting(std::uint32_t gate, std::uint32_t k) const
 {
@@ -151,7 +141,8 @@ void ZENTSoftwareGating::reloadGateParameters()
         const std::int64_t width = wholeNumberOf(gateSetting(g, GateSetting::width).convert(unitSamples, false));
         clampWindow(
             gate, std::uint32_t(std::max<std::int64_t>(start, 0)), std::uint32_t(std::max<std::int64_t>(width, 0)));
-        gate.threshold = std::int16_t(std::trunc(numberOf(gateSetting(g, GateSetting::threshold)) * fullScale));
+        gate.threshold
+            = std::int16_t(std::trunc(numberOf(gateSetting(g, GateSetting::threshold)) * thresholdFullScale));
         gate.polarity = std::uint32_t(wholeNumberOf(gateSetting(g, GateSetting::polarity)));
         gate.amplitudePeak
             = ZENTGateAmplitudeMetric(std::uint32_t(wholeNumberOf(gateSetting(g, GateSetting::amplitudePeak))));

@@ -134,6 +134,11 @@ public:
     // scheme as it was.
     void gateAScanIntoScheme(const std::int16_t* samples, ZENTGatingScheme& scheme, bool absolute) const;
 
+    // Any numeric setting value as a double (settings keep their own value
+    // types), and truncated toward zero within 32 bits.
+    static double numberOf(const ZENTValue& value);
+    static std::int64_t wholeNumberOf(const ZENTValue& value);
+
 protected:
     ZENTSoftwareGating() = default;
     ZENTSoftwareGating(const ZENTSoftwareGating&) = delete;
@@ -157,6 +162,17 @@ protected:
         std::uint32_t endByGate = 0; // 8 none
         std::int16_t endOffset = 0; // samples after the end-by gate's echo
     };
+
+    // The Gates state's mirror of Shared Range.
+    static constexpr std::int32_t rangeMirrorIndex = 2604;
+    // Units the copies are taken in: a count, hertz, samples, a signed
+    // sample offset.
+    static constexpr std::int32_t unitCount = 1;
+    static constexpr std::int32_t unitHertz = 2;
+    static constexpr std::int32_t unitSamples = 6;
+    static constexpr std::int32_t unitSignedSamples = 39;
+    // Full scale of a 12-bit sample: a threshold's fraction times this.
+    static constexpr double thresholdFullScale = 2047.0;
 
     // The setting k of gate, with its unit, and the Shared setting index.
     ZENTVQSetting gateSetting(std::uint32_t gate, std::uint32_t k) const;
