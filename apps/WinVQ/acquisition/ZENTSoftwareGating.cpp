@@ -84,7 +84,7 @@ ZENTVQSetting ZENTSoftwareGating::gateSetting(std::uint32_t gate, std::uint32_t 
     return ZENTVQSetting(std::int32_t(m_instanceIndex)).getCurrentSetting(index);
 }
 
-ZENTVQSetting ZENTSoftwareGating::sharedSetting(std::int32_t index) const
+ZENTVQSetting ZENTSoftwareGating::instanceSetting(std::int32_t index) const
 {
     return ZENTVQSetting(std::int32_t(m_instanceIndex)).getCurrentSetting(index);
 }
@@ -128,9 +128,10 @@ void ZENTSoftwareGating::reloadGateParameters()
     // The samples per A-scan come first: the windows are clamped to them,
     // and an evaluation must never run with a range it does not know.
     m_samplesPerAScan = std::uint16_t(std::min<std::int64_t>(
-        std::max<std::int64_t>(wholeNumberOf(sharedSetting(rangeMirrorIndex).convert(unitSamples, false)), 0), 0xFFFF));
+        std::max<std::int64_t>(wholeNumberOf(instanceSetting(rangeMirrorIndex).convert(unitSamples, false)), 0),
+        0xFFFF));
     m_sampleFrequency = std::uint32_t(
-        std::max<std::int64_t>(wholeNumberOf(sharedSetting(sampleFrequencyIndex).convert(unitHertz, false)), 0));
+        std::max<std::int64_t>(wholeNumberOf(instanceSetting(sampleFrequencyIndex).convert(unitHertz, false)), 0));
 
     for (std::uint32_t g = 0; g < numberOfGates; ++g) {
         GateParameters& gate = m_gates[g];
@@ -259,7 +260,7 @@ void ZENTSoftwareGating::gateAScanIntoScheme(const std::int16_t* samples, ZENTGa
     gateAScan(samples, results, absolute, order);
 
     const std::uint32_t frequency = std::uint32_t(
-        std::max<std::int64_t>(wholeNumberOf(sharedSetting(sampleFrequencyIndex).convert(unitHertz, false)), 0));
+        std::max<std::int64_t>(wholeNumberOf(instanceSetting(sampleFrequencyIndex).convert(unitHertz, false)), 0));
     for (std::uint32_t i = 0; i < numberOfGates; ++i) {
         ZENTGate* gate = gateAt(scheme, i);
         if (gate == nullptr) {

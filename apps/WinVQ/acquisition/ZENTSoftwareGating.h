@@ -174,9 +174,9 @@ protected:
     // Full scale of a 12-bit sample: a threshold's fraction times this.
     static constexpr double thresholdFullScale = 2047.0;
 
-    // The setting k of gate, with its unit, and the Shared setting index.
+    // The setting k of gate, with its unit, and any setting of the instance.
     ZENTVQSetting gateSetting(std::uint32_t gate, std::uint32_t k) const;
-    ZENTVQSetting sharedSetting(std::int32_t index) const;
+    ZENTVQSetting instanceSetting(std::int32_t index) const;
     // The distance factor of a velocity at a sample frequency.
     static std::uint32_t distanceFactorOf(float velocity, std::uint32_t sampleFrequency);
     // The clamps of the reload for one gate's window and end offset.

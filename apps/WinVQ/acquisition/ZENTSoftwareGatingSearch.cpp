@@ -43,11 +43,23 @@ template <std::uint32_t polarity> inline bool moreExtreme(std::int16_t sample, s
 }
 
 // The first index from index up to end - 1 whose rectified sample reaches
-// the threshold, or end.
+// the threshold, or end. Most samples lie below the threshold: blocks of
+// them are passed over with one test of their largest rectified sample.
 template <std::uint32_t polarity>
 inline std::int32_t nextCrossing(
     const std::int16_t* samples, std::int32_t index, std::int32_t end, std::int16_t threshold)
 {
+    constexpr std::int32_t block = 16;
+    while (end - index >= block) {
+        std::int16_t largest = rectified<polarity>(samples[index]);
+        for (std::int32_t k = 1; k < block; ++k) {
+            largest = std::max(largest, rectified<polarity>(samples[index + k]));
+        }
+        if (largest >= threshold) {
+            break;
+        }
+        index += block;
+    }
     while (index < end && rectified<polarity>(samples[index]) < threshold) {
         ++index;
     }

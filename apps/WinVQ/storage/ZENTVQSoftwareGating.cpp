@@ -179,7 +179,7 @@ void ZENTVQSoftwareGating::settingChanged(const ZENTVQSetting& setting)
 
 bool ZENTVQSoftwareGating::getIsOnline() const
 {
-    return numberOf(ZENTVQSetting(std::int32_t(m_instanceIndex)).getCurrentSetting(onlineStateIndex)) != 0.0;
+    return numberOf(instanceSetting(onlineStateIndex)) != 0.0;
 }
 
 void ZENTVQSoftwareGating::regate(bool force)

@@ -7,10 +7,12 @@
 #include "DataStoreTestSupport.h"
 #include "ZENTCScan.h"
 #include "ZENTCScanParameter.h"
+#include "ZENTReferenceHandles.h"
 #include "ZENTTestRegistry.h"
 #include "ZENTTestThrow.h"
 #include "ZENTTestTimers.h"
 #include "ZENTVQApplicationMessage.h"
+#include "ZENTVQSettingExceptions.h"
 #include "ZENTVQTestApplication.h"
 #include "ZENTWaitCursor.h"
 #include "ZENTWaitCursorInternalMFC.h"
@@ -447,6 +449,21 @@ TEST_F(ZENTVQSoftwareRegating, WithoutTimerAPassRunsToItsEnd)
     gating.regate(false);
     EXPECT_EQ(time(1, 9, 1), (200 * 31782) >> 11);
     EXPECT_EQ(posted(), (std::vector<std::uint32_t> { 1 }));
+}
+
+TEST_F(ZENTVQSoftwareRegating, TheObjectIsPublishedByHandleNeverByText)
+{
+    ZENTVQSoftwareGating gating;
+    const ZENTVQSetting published(instance, 2608, 1, &gating);
+    EXPECT_EQ(published.getKind(), ZENTVQValue::kindSoftwareGating);
+    EXPECT_EQ(published.getKind5(), &gating);
+    // The stored word is the handle table's, not the address.
+    EXPECT_EQ(published.getKind6Value(), ZENTReferenceHandles::intern(&gating));
+    // A value from a macro or a settings file cannot become one.
+    ZENTVQSetting fromText(published);
+    EXPECT_ZENT_THROW(fromText.setFromString(ZENTVQValue::kindSoftwareGating, ZENTValue::typeKind6, ZENTString("4096")),
+        ZENTExceptionVQSettingSetFromStringFailUnsupportedType);
+    EXPECT_EQ(fromText.getKind5(), &gating);
 }
 
 TEST_F(ZENTVQSoftwareRegating, TheObjectLeavesTheTimersWithItsEnd)
