@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -306,6 +307,44 @@ TEST_F(ZENTVQSoftwareRegating, TheTimerReloadsChangedSettingsAndStartsAPass)
     WinVQTest::tickTimers();
     EXPECT_EQ(posted(), (std::vector<std::uint32_t> { 1, 2 }));
     EXPECT_EQ(time(1, 1, 1), (200 * 31782) >> 11);
+}
+
+TEST_F(ZENTVQSoftwareRegating, EachGateSettingComparesItsOwnCopy)
+{
+    fillStore(1, 1);
+    ZENTVQSoftwareGating gating;
+    make(gating, true);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool reloads;
+    };
+    const Case cases[] = {
+        { "the same start", [&] { commit(gating, 1, GS::start, std::uint32_t(150)); }, false },
+        { "another start", [&] { commit(gating, 1, GS::start, std::uint32_t(140)); }, true },
+        // The width is compared as the window end, start + width.
+        { "the same width", [&] { commit(gating, 1, GS::width, std::uint32_t(100)); }, false },
+        { "another width", [&] { commit(gating, 1, GS::width, std::uint32_t(90)); }, true },
+        { "a threshold of the same sample units", [&] { commit(gating, 1, GS::threshold, 0.2001); }, false },
+        { "another threshold", [&] { commit(gating, 1, GS::threshold, 0.3); }, true },
+        { "polarity", [&] { commit(gating, 1, GS::polarity, std::uint32_t(0)); }, true },
+        { "amplitude peak", [&] { commit(gating, 1, GS::amplitudePeak, std::uint32_t(1)); }, true },
+        { "depth peak", [&] { commit(gating, 1, GS::depthPeak, std::uint32_t(1)); }, true },
+        { "depth feature", [&] { commit(gating, 1, GS::depthFeature, std::uint32_t(2)); }, true },
+        { "edge level", [&] { commit(gating, 1, GS::edgeLevel, std::uint32_t(1)); }, true },
+        { "trigger", [&] { commit(gating, 2, GS::triggeredByIndex, std::uint32_t(8)); }, true },
+        { "end-by gate", [&] { commit(gating, 2, GS::endBy, std::uint32_t(1)); }, true },
+        { "end offset", [&] { commit(gating, 2, GS::end, std::int32_t(-5)); }, true },
+        { "the same end offset", [&] { commit(gating, 2, GS::end, std::int32_t(-5)); }, false },
+        { "switching a gate on", [&] { commit(gating, 3, GS::isActive, true); }, true },
+    };
+    std::size_t passes = 0;
+    for (const Case& c : cases) {
+        c.change();
+        WinVQTest::tickTimers();
+        passes += c.reloads ? 1 : 0;
+        EXPECT_EQ(posted().size(), passes) << c.what;
+    }
 }
 
 TEST_F(ZENTVQSoftwareRegating, OnlineOnlyAForcedRecomputationRegates)
