@@ -38,6 +38,7 @@
 #include "ZENTVQSharedState.h"
 #include "ZENTVQStateMediator.h"
 #include "ZENTVQStateNegotiator.h"
+#include "ZENTVQStateParticipantBoundsCheck.h"
 #include "ZENTVQTCGState.h"
 #include "ZENTVQTScanAScanState.h"
 #include "ZENTVQTScanBScanState.h"
@@ -72,6 +73,7 @@ ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
     registerClass<ZENTSleeper, ZENTSleeperMFC>(); // 79
     registerClass<ZENTVQSharedState, ZENTVQSharedState>(); // 83
     registerClass<ZENTDebugger, ZENTDebuggerMFC>(); // 89
+    registerClass<ZENTVQStateParticipantBoundsCheck, ZENTVQStateParticipantBoundsCheck>(); // 93
     registerClass<ZENTVQStateNegotiator, ZENTVQStateNegotiator>(); // 94
     registerClass<ZENTTCPIP, ZENTTCPIPMFC>(); // 97
     registerClass<ZENTVQMasterState, ZENTVQMasterState>(); // 98

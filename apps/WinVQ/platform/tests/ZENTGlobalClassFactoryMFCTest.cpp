@@ -37,6 +37,7 @@
 #include "ZENTVQSharedState.h"
 #include "ZENTVQStateMediator.h"
 #include "ZENTVQStateNegotiator.h"
+#include "ZENTVQStateParticipantBoundsCheck.h"
 #include "ZENTVQTCGState.h"
 #include "ZENTVQTScanAScanState.h"
 #include "ZENTVQTScanBScanState.h"
@@ -92,12 +93,12 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
             "ZENTClassFactoryVQStateParticipant", "ZENTVQAScanState", "ZENTVQBScanState", "ZENTVQGatesState",
             "ZENTVQCScanState", "ZENTVQTCGState", "ZENTVQInstanceState", "ZENTSystemInfo", "ZENTSize2",
             "ZENTMessageBox", "ZENTThreadFactory", "ZENTSleeper", "ZENTVQSharedState", "ZENTDebugger",
-            "ZENTVQStateNegotiator", "ZENTTCPIP", "ZENTVQMasterState", "ZENTBeeper", "ZENTVQAppState", "ZENTINIFile",
-            "ZENTVQTScanState", "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTVQColourMapState", "ZENTVQWizardState",
-            "ZENTVQEvaluationState", "ZENTVQMacroPlayerSingleton", "ZENTStringPrinter", "ZENTDebugString",
-            "ZENTVQTScanAScanState", "ZENTVQTScanBScanState", "ZENTVQTScanGatesState", "ZENTVQTScanSharedState",
-            "ZENTKeyModifierListener", "ZENTTimerFactory", "ZENTApplicationMessageHandlerRetriever",
-            "ZENTVQ3DState" }));
+            "ZENTVQStateParticipantBoundsCheck", "ZENTVQStateNegotiator", "ZENTTCPIP", "ZENTVQMasterState",
+            "ZENTBeeper", "ZENTVQAppState", "ZENTINIFile", "ZENTVQTScanState", "ZENTWaitCursorInternal",
+            "ZENTWaitCursor", "ZENTVQColourMapState", "ZENTVQWizardState", "ZENTVQEvaluationState",
+            "ZENTVQMacroPlayerSingleton", "ZENTStringPrinter", "ZENTDebugString", "ZENTVQTScanAScanState",
+            "ZENTVQTScanBScanState", "ZENTVQTScanGatesState", "ZENTVQTScanSharedState", "ZENTKeyModifierListener",
+            "ZENTTimerFactory", "ZENTApplicationMessageHandlerRetriever", "ZENTVQ3DState" }));
     EXPECT_EQ(m_registry.getFactoryCount(), names().size());
 }
 
@@ -121,6 +122,7 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
     expectMakes<ZENTSleeper, ZENTSleeperMFC>();
     expectMakes<ZENTDebugger, ZENTDebuggerMFC>();
     expectMakes<ZENTVQStateNegotiator, ZENTVQStateNegotiator>("ZENTTimer");
+    expectMakes<ZENTVQStateParticipantBoundsCheck, ZENTVQStateParticipantBoundsCheck>();
     expectMakes<ZENTTCPIP, ZENTTCPIPMFC>();
     expectMakes<ZENTVQMasterState, ZENTVQMasterState>();
     expectMakes<ZENTBeeper, ZENTBeeperMFC>();
