@@ -4,6 +4,8 @@
 // the driver's error log, the self-check steps and the failure reports.
 #include "BoardTestSupport.h"
 
+#include "../../settings/tests/SphereStateTestMaster.h"
+
 #include "ZENTLogEntryCapture.h"
 #include "ZENTSysLogSingleton.h"
 #include "ZENTTarnelBoardExceptions.h"
@@ -183,6 +185,23 @@ TEST_F(ZENTTarnelBoardStatistics, TheHookConvertsBScansWithTheFactorOfTheInstanc
     board.setInstanceIndex(31); // an instance without settings
     board.refreshBScanLengthFactor();
     EXPECT_EQ(0.0, board.getBScanLengthFactor());
+
+    // An instance whose C-scan cells are 0.8 mm apart (PitchU).
+    SphereStateTestMaster master { 23 };
+    master.init();
+    ::ZENTVQCScanState cScan;
+    cScan.setInstanceSphereIndex(23);
+    cScan.setMasterState(&master);
+    cScan.init();
+    board.setInstanceIndex(23);
+    board.accept(ZENTVQSetting(23, 2973, 8, 0.8)); // committed settings keep the factor up to date
+    EXPECT_DOUBLE_EQ(0.8, board.getBScanLengthFactor());
+
+    const ::ZENTTarnelBoard::CScanBadScanRecord record { 10, 0, 4, 2 };
+    ZENTLogEntryCapture log;
+    board.crcBadScanHook(nullptr, &record);
+    ASSERT_EQ(1u, ZENTLogEntryCapture::entries().size());
+    EXPECT_NE(std::u16string::npos, ZENTLogEntryCapture::entries()[0].second.find(u"PseudoRecovered. BScan 8.00mm. "));
 }
 
 // A period closed with the card's statistics grown by one download.
