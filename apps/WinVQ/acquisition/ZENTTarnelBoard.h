@@ -1,0 +1,325 @@
+#pragma once
+
+// The acquisition board: drives one card through the board driver (ZENTTN)
+// and the data collection and raw scan libraries, and is at once the live
+// source of A-scans, B-scans and C-scan values, a recipient of the committed
+// settings of its instance, a participant in their mediation and a
+// proposer of derived settings.
+//
+// Made through the class factory ("ZENTGenericAcquisitionBoard") by the
+// board enumerator, which gives it its card index and the self-check
+// callback, runs setUp once and owns it. The application then starts
+// monitoring (water-pump button, bad-scan hook), hands it the button's
+// listener, and calls shutDown before the enumerator deletes it.
+//
+// Threads: everything runs on the user-interface thread except the bad-scan
+// hook, which the data collection library calls on its collection thread;
+// the hook reads only the B-scan length factor (kept up to date here on the
+// user-interface thread) and writes only to the system log. setUp,
+// stopMonitoring and the data requests hold the board lock; getLock lets a
+// C-scan client hold it across requests.
+
+#include "ZENTClientHandler.h"
+#include "ZENTCriticalSection.h"
+#include "ZENTGenericAcquisitionBoard.h"
+#include "ZENTObject.h"
+#include "ZENTSequence.h"
+#include "ZENTString.h"
+#include "ZENTTNMemoryManager.h"
+#include "ZENTTarnelBoardGatedRawDataStore.h"
+#include "ZENTVQPingPong.h"
+#include "ZENTVQStateParticipant.h"
+#include "ZENTVQStateProposer.h"
+#include "ZENTVQStateRecipient.h"
+
+#include "RawScan.h"
+#include "ZENTDataCollection.h"
+
+#include <atomic>
+#include <cstdint>
+
+class ZENTTNWPButton;
+
+class ZENTTarnelBoard : public ZENTObject,
+                        public ZENTGenericAcquisitionBoard,
+                        public ZENTVQStateRecipient,
+                        public ZENTVQStateParticipant,
+                        public ZENTVQStateProposer {
+public:
+    // Transfer statistics of the data collection library: sixteen 64-bit
+    // counters in the library's order (A-scan samples: good, recovered,
+    // pseudo-recovered, unrecovered; A-scan headers: good, recovered,
+    // desynchronised, unrecovered; then the same eight for C-scan data).
+    class CRCStats {
+    public:
+        static constexpr std::uint32_t counterCount = 16;
+
+        CRCStats() = default;
+        explicit CRCStats(const DCCRCStatistics& block);
+        CRCStats(const CRCStats& other) = default;
+        CRCStats& operator=(const CRCStats& other) = default;
+        virtual ~CRCStats() = default;
+
+        // Counter-wise sum, wrapping at 2^64.
+        CRCStats operator+(const CRCStats& other) const;
+
+        // Adds the card's statistics since its last reset; throws
+        // ZENTExceptionTarnelBoardTNApiCallFail when the library refuses
+        // them. The card's counters are not reset.
+        void addFromCard(std::uint32_t card);
+        // which 0: the A-scan data, 1: the C-scan data; appends the header
+        // line and the sample line.
+        void appendReport(int which, ZENTString& text) const;
+        // "A Scan Stats\n", the A-scan lines, "C Scan Stats\n", the C-scan
+        // lines.
+        void appendReports(ZENTString& text) const;
+        void appendSumReport(const CRCStats& other, ZENTString& text) const;
+        // The reports of the card's current statistics alone (throws as
+        // addFromCard).
+        static void appendCardReport(std::uint32_t card, ZENTString& text);
+
+        std::uint64_t getCounter(std::uint32_t index) const { return m_counters[index]; }
+        void setCounter(std::uint32_t index, std::uint64_t value) { m_counters[index] = value; }
+
+    private:
+        std::uint64_t m_counters[counterCount] = {};
+    };
+
+    // What the data collection library reports of a bad C-scan block.
+    struct CScanBadScanRecord {
+        std::uint32_t bScan;
+        std::uint32_t startAddress;
+        std::uint32_t endAddress;
+        std::uint32_t event;
+    };
+
+    // Statistics period modes: a scan starts, a scan ends, monitoring stops
+    // or the periodic step runs.
+    static constexpr int statisticsScanStart = 0;
+    static constexpr int statisticsScanEnd = 1;
+    static constexpr int statisticsPeriodic = 2;
+
+    // Client kinds of setClientSuspendedOfKind.
+    static constexpr int clientKindAScan = 0;
+    static constexpr int clientKindBScan = 1;
+    static constexpr int clientKindCScan = 2;
+
+    // Scan stop modes from [CScan] StopMode.
+    static constexpr std::int32_t stopModeNone = 0;
+    static constexpr std::int32_t stopModeLength = 1;
+    static constexpr std::int32_t stopModePoints = 2;
+    static constexpr std::int32_t stopModeMessage = 3;
+
+    static constexpr std::uint32_t elementCount = 128;
+    static constexpr std::uint32_t gateCount = 8;
+    // The A-scan and B-scan states' mirrors of Range.
+    static constexpr ZENTVQSettingIndex aScanRangeIndex = 2434;
+    static constexpr ZENTVQSettingIndex bScanRangeIndex = 2482;
+
+    // constructVirtualBase: true when the board is the most derived object
+    // (always, in this program).
+    explicit ZENTTarnelBoard(bool constructVirtualBase = true);
+    ~ZENTTarnelBoard() override;
+
+    ZENTTarnelBoard(const ZENTTarnelBoard&) = delete;
+    ZENTTarnelBoard& operator=(const ZENTTarnelBoard&) = delete;
+
+    // --- data source ---------------------------------------------------------
+    // Until the live data path fills them, requests answer as with no data
+    // collected yet.
+    bool getIsLive() const override { return true; }
+    const ZENTString& getName() const override { return m_name; }
+
+    void getAScan(std::uint32_t client, std::uint32_t bScanIndex, std::uint32_t aScanIndex, ZENTAScan* aScan,
+        ZENTGatingScheme* gates, std::int32_t* triggerShift, std::int32_t* averageShift) override;
+    void getAScanCounts(std::uint32_t* numberOfBScans, std::uint32_t* numberOfAScans) override;
+    std::uint32_t addAScanClient() override;
+    void removeAScanClient(std::uint32_t handle) override;
+    void setAScanClientSuspended(std::uint32_t handle, bool suspended) override;
+
+    void getBScanAlongLine(std::uint32_t client, const ZENTPoint2& from, const ZENTPoint2& to, ZENTBScan* bScan,
+        ZENTSequence<std::int32_t>* profile, std::int32_t* average) override;
+    void getBScan(std::uint32_t client, std::uint32_t index, ZENTBScan* bScan, ZENTSequence<std::int32_t>* profile,
+        std::int32_t* average) override;
+    std::uint32_t getBScanCount() override;
+    std::uint32_t addBScanClient() override;
+    void removeBScanClient(std::uint32_t handle) override;
+    void setBScanClientSuspended(std::uint32_t handle, bool suspended) override;
+
+    void getCScan(std::uint32_t client, const ZENTCScanParameter& parameter, ZENTCScan* cScan, std::uint32_t flag,
+        ZENTSequence<CoordinateSamplePair>* changes, std::uint32_t* changeCount) override;
+    void getCScanByIndex(std::uint32_t client, std::uint32_t index, ZENTCScan* cScan, bool flag) override;
+    bool getIsScanning() override { return m_scanning; }
+    std::uint32_t getNumberOfCScans() override { return m_rawScanDataReady ? 1 : 0; }
+    std::uint32_t getCScanNumberOfUSamples(std::uint32_t index) override { return index; }
+    std::uint32_t getCScanNumberOfBScans(std::uint32_t index) override { return index; }
+    std::uint32_t addCScanClient() override;
+    void removeCScanClient(std::uint32_t handle) override;
+    void setCScanClientSuspended(std::uint32_t handle, bool suspended) override;
+    std::uint32_t getNumberOfAScansPerBScan() override;
+    ZENTCriticalSectionLock getLock() override;
+
+    // --- generic acquisition board ---------------------------------------
+    // Under the board lock: the error service's log levels, the driver's
+    // self-check reporter, the card's initialisation and its fixed defaults,
+    // the INI's test pattern and sign-and-magnitude switches, the firmware
+    // numbers to the log and the scan stop mode. A failing driver call
+    // throws ZENTExceptionTarnelBoardTNApiCallFail and ends the set-up.
+    void setUp() override;
+    // Releases the raw scan record and the card; a driver failure throws.
+    void shutDown() override;
+    void setCardIndex(std::uint32_t card) override;
+    void getSpeeds(double* measured, double* maximum) override;
+    using ZENTGenericAcquisitionBoard::setListener;
+    void setListener(ZENTGenericAcquisitionBoardCallBack* listener) override;
+    void setInstanceIndex(std::int32_t instance) override;
+    void setDIBoardState(bool on) override;
+    void getZeroOffset(std::int32_t* zeroOffset) override;
+    void stopMonitoring() override;
+    // Makes this the current board, sets or clears the card's bad-scan hook
+    // from [CScan] LogCRC and starts the water-pump button.
+    void startMonitoring() override;
+    void setWaterPumpState(bool on) override;
+    ZENTMemoryManager& getMemoryManager() override { return m_memoryManager; }
+    void setSelfCheckCallback(SelfCheckCallback callback) override;
+
+    // --- settings roles ----------------------------------------------------
+    // Committed settings of the board's instance.
+    void accept(const ZENTVQSetting& setting) override;
+    // Accepts every value of the watched indices; a Range value of the A-scan
+    // state must convert to samples (the conversion's exception passes on).
+    bool participate(const ZENTVQSetting& setting) override;
+    ZENTSequence<ZENTVQSettingIndex>& getIndices() override { return m_watchedIndices; }
+
+    // --- clients -------------------------------------------------------------
+    void setAScanClientServed(std::uint32_t handle) { m_aScanClients.setServed(handle); }
+    void setBScanClientServed(std::uint32_t handle) { m_bScanClients.setServed(handle); }
+    void setCScanClientServed(std::uint32_t handle) { m_cScanClients.setServed(handle); }
+    bool areAllClientsServed() const;
+    // Clears the served flags of the A-scan and B-scan clients.
+    void clearServed();
+    // kind 0 A-scan, 1 B-scan, 2 C-scan (another throws
+    // ZENTExceptionTarnelBoardInvalidClientMode). Suspending an unknown
+    // handle throws ZENTExceptionClientHandlerBadHandle; resuming one does
+    // nothing.
+    void setClientSuspendedOfKind(int kind, std::uint32_t handle, bool suspended);
+    // 1 when an A-scan client is active (not suspended), plus 2 for a B-scan
+    // client, plus 4 for a C-scan client.
+    std::uint32_t getActiveClientMask() const { return m_activeClientMask; }
+
+    // True while the water-pump button is held.
+    bool getIsWaterPumpButtonPressed();
+
+    // --- transfer errors and statistics --------------------------------------
+    // The data collection library's bad-scan hook (collection thread). A
+    // call without a board logs and returns: nothing may cross the
+    // library's C frames.
+    static void crcBadScanHookCallback(const BadScanEvent* aScan, const void* cScan, void* context);
+    void crcBadScanHook(const BadScanEvent* aScan, const CScanBadScanRecord* cScan);
+    // Adds the card's statistics to the scanning (mode 1) or the
+    // not-scanning total (modes 0 and 2), reports and resets the card's
+    // counters. Another mode throws ZENTExceptionTarnelBoardCRCStatsError.
+    void closeStatisticsPeriod(int mode);
+    // Logs the period's report when [CScan] LogCRC is "always" or "summary".
+    void reportTransferStatistics(int mode);
+    void reportSDKErrorCode(std::uint32_t code, bool logOnly);
+    // library 1: the data collection library, any other the driver.
+    void reportLastSDKError(bool logOnly, int library);
+    void reportSDKFailure(const char* text, bool logOnly);
+    static ZENTString getEventName(std::uint32_t event);
+
+    // --- self checks and the driver service ---------------------------------
+    // The driver's initialisation status callback: the step's text from the
+    // INI's InitStatusDialog texts (empty for an unknown step) and the status
+    // (any other than 0, 1 or 2 as 1) to the self-check callback, if any.
+    static void reportSelfCheckStep(std::int32_t step, std::int32_t status);
+    // Run at the start of every data request, under the board lock: the
+    // driver's error log to the system log, the periodic statistics step and
+    // the on-screen statistics.
+    void serviceDriver();
+
+    // --- state read by later stages and tests --------------------------------
+    // The board the constructor or startMonitoring made current; null once
+    // it is gone.
+    static ZENTTarnelBoard* getCurrentBoard();
+    std::uint32_t getCardIndex() const { return m_cardIndex; }
+    std::int32_t getInstanceIndex() const { return m_instanceIndex; }
+    std::int32_t getScanStopMode() const { return m_scanStopMode; }
+    bool getIsPeriodicStatistics() const { return m_periodicStatistics; }
+    std::int32_t getStatisticsPeriod() const { return m_statisticsPeriod; }
+    bool getIsScreenStatistics() const { return m_screenStatistics; }
+    bool getIsADCTestPattern() const { return m_adcTestPattern; }
+    float getElementNormalisationFactor(std::uint32_t element) const { return m_normalisationFactors.getAt(element); }
+    const CRCStats& getNotScanningStatistics() const { return m_notScanningStatistics; }
+    const CRCStats& getScanningStatistics() const { return m_scanningStatistics; }
+    ZENTTNWPButton* getWPButton() const { return m_wpButton; }
+    bool getIsBadScanHookSet() const { return m_badScanHookSet; }
+
+    // Millimetres per B-scan: Length in C-scan cells of the board's
+    // instance converted to millimetres, for the bad-scan report. Read
+    // again here on the user-interface thread (monitoring starts, settings
+    // are committed), never by the hook. 0 while the instance cannot
+    // convert it.
+    void refreshBScanLengthFactor();
+    double getBScanLengthFactor() const { return m_bScanLengthFactor.load(); }
+
+    // The process-wide call counter of the periodic statistics step.
+    static void resetServiceCallCounter();
+
+private:
+    void updateActiveClientMask();
+    void readDebugSettings();
+    void writeScreenStatistics();
+    void abandonScan(const char* text);
+    // The title, the card's statistics under cardTitle, the period's total
+    // under totalTitle and the sum of both totals.
+    void appendPeriodReport(ZENTString& report, const char16_t* title, const char16_t* cardTitle,
+        const char16_t* totalTitle, const CRCStats& total) const;
+
+    // Fields of the set-up, the settings and the statistics.
+    std::int32_t m_scanStopMode = stopModeNone;
+    std::uint32_t m_overwriteAlways = 1;
+    std::uint32_t m_maxPeakGateIndex = 0;
+    std::uint32_t m_maxPeakGateSlot = 0;
+    std::uint32_t m_lockToTriggerGateIndex = 0;
+    std::uint32_t m_lockToTriggerGateSlot = 0;
+    ZENTString m_name;
+    ZENTCriticalSection* m_lock = nullptr; // owned
+    RawScan m_rawScan {};
+    bool m_ditchAScanData = false;
+    bool m_paused = false;
+    bool m_calibrateEncoderPending = false;
+    bool m_rawScanDataReady = false;
+    bool m_scanning = false;
+    bool m_aScanExtrema = false;
+    ZENTSequence<ZENTVQSettingIndex> m_watchedIndices;
+    std::uint32_t m_cardIndex = 0;
+    ZENTSequence<float> m_normalisationFactors { 0.0f, elementCount };
+    ZENTVQPingPong m_pingPong;
+    std::int32_t m_instanceIndex = 0;
+    ZENTClientHandler m_aScanClients;
+    ZENTClientHandler m_bScanClients;
+    ZENTClientHandler m_cScanClients;
+    std::uint32_t m_activeClientMask = 0;
+    ZENTSequence<bool> m_gateEnabled { false, gateCount };
+    std::uint32_t m_enabledGateCount = 0;
+    ZENTSequence<std::uint32_t> m_timeOfFlightMultipliers { 0u, gateCount };
+    ZENTSequence<std::uint32_t> m_timeOfFlightShifts { 0u, gateCount };
+    ZENTSequence<std::uint32_t> m_triggerGates { 0u, gateCount };
+    std::uint32_t m_depthMultiplier = 0;
+    std::uint32_t m_depthShift = 0;
+    std::uint32_t m_bScanRate = 100;
+    std::uint32_t m_numberOfSamples = 0;
+    ZENTTNWPButton* m_wpButton = nullptr; // owned; only while monitoring
+    ZENTTarnelBoardGatedRawDataStore m_gatedRawDataStore;
+    ZENTTNMemoryManager m_memoryManager;
+    bool m_periodicStatistics = false;
+    std::int32_t m_statisticsPeriod = 0;
+    bool m_screenStatistics = false;
+    bool m_adcTestPattern = false;
+    CRCStats m_notScanningStatistics;
+    CRCStats m_scanningStatistics;
+
+    bool m_badScanHookSet = false;
+    std::atomic<double> m_bScanLengthFactor { 0.0 };
+};

@@ -1,0 +1,174 @@
+// The board's transfer statistics texts, the self-check step reports and
+// the driver service run at the start of every data request.
+
+#include "ZENTTarnelBoard.h"
+
+#include "ZENTSysLogSingleton.h"
+#include "ZENTTarnelBoardExceptions.h"
+#include "ZENTTarnelBoardINI.h"
+#include "ZENTTarnelBoardLog.h"
+
+#include "ZENTTN.h"
+
+#include <atomic>
+
+namespace {
+
+// Shared by every board, for the whole process.
+std::atomic<ZENTGenericAcquisitionBoard::SelfCheckCallback> selfCheckCallback { nullptr };
+std::atomic<std::int32_t> serviceCallCounter { 0 };
+
+// The text keys of the driver's self-check steps, in step order.
+constexpr const char* selfCheckKeys[] = { "StartingCheck", "PresenceOfDriversCheck", "PresenceOfFirmwareCheck",
+    "PCICommunicationCheck", "FirmwareFunctioningCheck", "SampleClockStabilisationCheck", "DCOffsetCheck",
+    "VoltageRangeCheck", "EndCheck" };
+
+// One line of four entries: "<name> events: <count>", separated by ".\t",
+// the line ending in ".\n".
+void appendLine(ZENTString& text, const char16_t* lead, const ZENTTarnelBoard::CRCStats& stats,
+    std::uint32_t firstCounter, const std::uint32_t (&events)[4])
+{
+    text += ZENTString(lead);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        ZENTString count;
+        count.format(u"%I64u", stats.getCounter(firstCounter + i));
+        text += ZENTTarnelBoard::getEventName(events[i]);
+        text += ZENTString(" events: ");
+        text += count;
+        text += ZENTString(i < 3 ? ".\t" : ".\n");
+    }
+}
+
+} // namespace
+
+// --- statistics ----------------------------------------------------------------
+
+ZENTTarnelBoard::CRCStats::CRCStats(const DCCRCStatistics& block)
+{
+    for (std::uint32_t i = 0; i < counterCount; ++i) {
+        m_counters[i] = block.counters[i];
+    }
+}
+
+ZENTTarnelBoard::CRCStats ZENTTarnelBoard::CRCStats::operator+(const CRCStats& other) const
+{
+    CRCStats sum;
+    for (std::uint32_t i = 0; i < counterCount; ++i) {
+        sum.m_counters[i] = m_counters[i] + other.m_counters[i];
+    }
+    return sum;
+}
+
+void ZENTTarnelBoard::CRCStats::addFromCard(std::uint32_t card)
+{
+    DCCRCStatistics block {};
+    if (DC_GetCRCStatistics(static_cast<std::int32_t>(card), &block) == 0) {
+        throw new ZENTExceptionTarnelBoardTNApiCallFail;
+    }
+    *this = *this + CRCStats(block);
+}
+
+void ZENTTarnelBoard::CRCStats::appendReport(int which, ZENTString& text) const
+{
+    const std::uint32_t samples = which == 0 ? 0 : 8;
+    const std::uint32_t headers = samples + 4;
+    appendLine(text, u"Header \t", *this, headers, { 0, 1, 4, 3 });
+    appendLine(text, u"Sample.\t", *this, samples, { 0, 1, 2, 3 });
+}
+
+void ZENTTarnelBoard::CRCStats::appendReports(ZENTString& text) const
+{
+    text += ZENTString("A Scan Stats\n");
+    appendReport(0, text);
+    text += ZENTString("C Scan Stats\n");
+    appendReport(1, text);
+}
+
+void ZENTTarnelBoard::CRCStats::appendSumReport(const CRCStats& other, ZENTString& text) const
+{
+    (*this + other).appendReports(text);
+}
+
+void ZENTTarnelBoard::CRCStats::appendCardReport(std::uint32_t card, ZENTString& text)
+{
+    CRCStats stats;
+    stats.addFromCard(card);
+    stats.appendReports(text);
+}
+
+// --- self checks -----------------------------------------------------------------
+
+void ZENTTarnelBoard::setSelfCheckCallback(SelfCheckCallback callback)
+{
+    selfCheckCallback.store(callback);
+}
+
+void ZENTTarnelBoard::reportSelfCheckStep(std::int32_t step, std::int32_t status)
+{
+    const SelfCheckCallback callback = selfCheckCallback.load();
+    if (callback == nullptr) {
+        return;
+    }
+    ZENTString text;
+    if (step >= 0 && step < static_cast<std::int32_t>(std::size(selfCheckKeys))) {
+        text = ZENTTarnelBoardINI::getText("InitStatusDialog", selfCheckKeys[step]);
+    }
+    callback(text, status >= 0 && status <= 2 ? status : 1);
+}
+
+// --- driver service ------------------------------------------------------------------
+
+void ZENTTarnelBoard::resetServiceCallCounter()
+{
+    serviceCallCounter.store(0);
+}
+
+void ZENTTarnelBoard::serviceDriver()
+{
+    if (TN_ReturnNumberOfErrorLogLines() != 0) {
+        for (std::int32_t i = 0; i < TN_ReturnNumberOfErrorLogLines(); ++i) {
+            char line[TN_ERROR_LOG_LINE_SIZE] = {};
+            TN_GetErrorLogLine(i, line, TN_ERROR_LOG_LINE_SIZE);
+            line[TN_ERROR_LOG_LINE_SIZE - 1] = '\0';
+            ZENTTarnelBoardLog::write(4, ZENTString(line));
+        }
+        TN_ClearErrorLog();
+    }
+
+    if (m_periodicStatistics) {
+        const std::int32_t before = serviceCallCounter.fetch_add(1);
+        if (m_statisticsPeriod < before) {
+            serviceCallCounter.store(0);
+            closeStatisticsPeriod(statisticsPeriodic);
+        }
+    }
+
+    if (m_screenStatistics) {
+        writeScreenStatistics();
+    }
+}
+
+void ZENTTarnelBoard::writeScreenStatistics()
+{
+    ZENTString text;
+    CRCStats stats(m_notScanningStatistics);
+    stats.addFromCard(m_cardIndex);
+    stats.appendReports(text);
+    std::int32_t rate = 0;
+    DC_GetAScanDMARate(static_cast<std::int32_t>(m_cardIndex), &rate);
+    ZENTString rateText;
+    rateText.format(u"%4.2fMB/s\n", rate / 1024.0);
+    text += rateText;
+
+    ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance();
+    for (std::uint32_t l = 0; l < log->getNumberOfScreenDebugLines(); ++l) {
+        const std::uint32_t length = text.getLength();
+        const std::uint32_t end = text.find(u'\n', 0);
+        ZENTString line = text.left(end);
+        if (l == 0 && m_adcTestPattern) {
+            line += ZENTString(">>>>>>>ADC TEST PATTERN<<<<<<<");
+        }
+        log->writeScreenDebug(l, u"%s", line);
+        text = end < length ? text.mid(end + 1, length - end - 1) : ZENTString();
+    }
+}
