@@ -235,10 +235,14 @@ int32_t ZENT_HAL_GetHALData(int32_t cardType, uint32_t cardIndex, ZENTHAL** hal,
     ZENTHAL* found = halOfCardType(cardType);
     if (found == nullptr)
         return fail(kMissingHal);
+    // The first registered-count entries are searched as always; a board
+    // registered beyond them (a card set up before a lower-numbered one) is
+    // found by its own flag, or it could never be reached.
     const std::uint32_t registered = std::min<std::uint32_t>(found->registeredCount, ZENT_HAL_MAX_BOARDS_PER_HAL);
-    for (std::uint32_t i = 0; i < registered; ++i) {
+    const std::uint32_t present = std::min<std::uint32_t>(found->foundCount, ZENT_HAL_MAX_BOARDS_PER_HAL);
+    for (std::uint32_t i = 0; i < std::max(registered, present); ++i) {
         const ZENTHALBoard* board = found->boards[i];
-        if (board != nullptr && board->ordinal == cardIndex) {
+        if (board != nullptr && board->ordinal == cardIndex && (i < registered || board->registered != 0)) {
             if (hal != nullptr)
                 *hal = found;
             if (stateIndex != nullptr)

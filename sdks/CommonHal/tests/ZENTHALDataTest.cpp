@@ -249,6 +249,27 @@ TEST(ZENTHALRegisterBoard, ABoardThatCannotBeOpenedIsNeitherRegisteredNorCounted
     });
 }
 
+TEST(ZENTHALRegisterBoard, ACardSetUpBeforeALowerNumberedOneIsFound)
+{
+    IN_FRESH_PROCESS({
+        SdkFolder folder;
+        folder.install("plxapi522");
+        configureBoards({ board(1, kType), board(3, kType) });
+        ZENT_HAL_Initialise();
+        std::uint32_t boards = 0;
+        ASSERT_EQ(1, ZENT_HAL_InitialiseCardType(kVendor, kDevice, kType, &boards));
+        ASSERT_EQ(2u, boards);
+        ASSERT_EQ(1, ZENT_HAL_InitialiseCard(kType, 1));
+        ZENTHAL* hal = nullptr;
+        EXPECT_EQ(1, ZENT_HAL_GetHALData(kType, 1, &hal, nullptr));
+        std::uint32_t word = 0;
+        EXPECT_EQ(1, ZENT_HAL_GetWord(kType, 1, 0, &word));
+        ASSERT_EQ(1, ZENT_HAL_InitialiseCard(kType, 0));
+        EXPECT_EQ(1, ZENT_HAL_GetHALData(kType, 0, &hal, nullptr));
+        EXPECT_EQ(1, ZENT_HAL_GetHALData(kType, 1, &hal, nullptr));
+    });
+}
+
 TEST(ZENTHALRegisterBoard, UninitialisingACardClosesItAndLeavesNoState)
 {
     IN_FRESH_PROCESS({

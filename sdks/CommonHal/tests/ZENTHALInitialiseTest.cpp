@@ -82,8 +82,7 @@ TEST(ZENTHALInitialiseCardType, PrefersTheNewestGenerationThatSeesABoard)
         ASSERT_EQ(1, ZENT_HAL_InitialiseCard(kType, 1));
         ZENTHAL* hal = nullptr;
         std::uint32_t state = 99;
-        EXPECT_EQ(0, ZENT_HAL_GetHALData(kType, 1, &hal, &state))
-            << "only the first registered-count boards are searched";
+        ASSERT_EQ(1, ZENT_HAL_GetHALData(kType, 1, &hal, &state)) << "card 1 is found though card 0 is not set up";
         ASSERT_EQ(1, ZENT_HAL_InitialiseCard(kType, 0));
         ASSERT_EQ(1, ZENT_HAL_GetHALData(kType, 1, &hal, &state));
         EXPECT_STREQ("plxapi v5.22", hal->description.name);
