@@ -1,0 +1,159 @@
+#pragma once
+
+// A position map: it tells the acquisition board where every A-scan of a raw
+// scan record belongs in the scan image. For each record the board hands it,
+// the map answers with UV indices (A-scan a of B-scan b goes to image cell
+// (u, v)); it also keeps the probe rectangle and the quad-intersection
+// records the board copies into every C-scan it hands out, the distance
+// travelled since the last speed update, and whether the scan has reached its
+// end. The derived maps differ in where the positions come from (encoders,
+// timing alone, an arm, a robot).
+//
+// The board creates a map with new after choosing its class, sets the
+// instance and card index, calls init, and deletes it when it changes the
+// class or shuts down. The map owns its sequences and its stop-watch, never
+// the raw scan record. It has no lock: the board calls it under its own
+// exclusion.
+//
+// Speed: addTravel sums the whole cells moved per B-scan; getSpeeds turns the
+// sum into millimetres per second at most once per speed window (50 ms) of
+// its microsecond stop-watch, whose reading wraps at 32 bits.
+
+#include "ZENTCScan.h"
+#include "ZENTRect2.h"
+#include "ZENTSequence.h"
+#include "ZENTSmartPointer2.h"
+
+#include <cstdint>
+#include <string>
+
+class ZENTTimer;
+class ZENTVQSetting;
+struct RawScan;
+
+class ZENTVQBScanUVIndicesMap {
+public:
+    // Where one A-scan of the record goes: four 32-bit words.
+    struct UVIndex {
+        UVIndex() = default;
+        UVIndex(std::uint32_t bScan, std::uint32_t aScan, std::int32_t u, std::int32_t v)
+            : bScanIndex(bScan)
+            , aScanIndex(aScan)
+            , uIndex(u)
+            , vIndex(v)
+        {
+        }
+        bool operator==(const UVIndex&) const = default;
+
+        std::uint32_t bScanIndex = 0; // B-scan within the raw scan record
+        std::uint32_t aScanIndex = 0; // A-scan (element) within that B-scan
+        std::int32_t uIndex = 0; // image column
+        std::int32_t vIndex = 0; // image row
+    };
+
+    // A quad-intersection record, as the C-scans carry them.
+    using QuadIntersection = ZENTCScan::QuadIntersection;
+    using QuadIntersectionSequence = ZENTCScan::QuadIntersectionSequence;
+
+    // The PitchU and Length settings of the C-scan block.
+    static constexpr std::int32_t lengthIndex = 2971;
+    static constexpr std::int32_t pitchUIndex = 2973;
+
+    // Makes the stop-watch through the class factory (microseconds).
+    ZENTVQBScanUVIndicesMap();
+    virtual ~ZENTVQBScanUVIndicesMap();
+    ZENTVQBScanUVIndicesMap(const ZENTVQBScanUVIndicesMap&) = delete;
+    ZENTVQBScanUVIndicesMap& operator=(const ZENTVQBScanUVIndicesMap&) = delete;
+
+    // Programs the board's triggering for this kind of position capture and
+    // resets the per-scan state; called when scanning starts.
+    virtual void startScan() = 0;
+    // Returns the board to software triggering and ends the scanning state;
+    // called first thing when scanning stops.
+    virtual void stopScan() = 0;
+    // Loads the map's settings; called once after the instance and card
+    // index are set.
+    virtual void init() = 0;
+    // Maps one raw scan record. The base empties the UV index list and sizes
+    // it to (A-scans per B-scan x B-scans of the record) entries; derived
+    // maps call it first, then append their indices.
+    virtual void setRawScan(RawScan& record);
+    // Every setting committed to the board's instance, before the board
+    // handles it.
+    virtual void settingChanged(const ZENTVQSetting& setting) = 0;
+    // The measured speed and the fastest speed at which every U cell still
+    // gets a B-scan, both in millimetres per second.
+    virtual void getSpeeds(double& measuredSpeed, double& maximumSpeed);
+    // Whether the scan has come to its natural end; never, here.
+    virtual bool isScanFinished();
+    // Elements of the probe: quad-intersection records per raw scan record.
+    virtual std::uint32_t getNumberOfElements() = 0;
+    // B-scans per second at which the board fires.
+    virtual double getBScanRate() = 0;
+
+    void setInstanceIndex(std::int32_t index) { m_instanceIndex = index; }
+    std::int32_t getInstanceIndex() const { return m_instanceIndex; }
+    void setCardIndex(std::int32_t index) { m_cardIndex = index; }
+    std::int32_t getCardIndex() const { return m_cardIndex; }
+
+    // UV indices in use; the board reads 0 .. this - 1.
+    std::uint32_t getNumberOfUVIndices() const { return m_numberOfUVIndices; }
+    // An index at or beyond the list's capacity throws
+    // ZENTExceptionSequenceInvalidIndex.
+    UVIndex& getUVIndex(std::uint32_t index) { return m_uvIndices[index]; }
+    // The list's capacity; entries beyond the count in use are left over.
+    std::uint32_t getUVIndexCapacity() const { return m_uvIndices.getSize(); }
+    // Copies index into the next free entry; beyond the capacity throws
+    // ZENTExceptionSequenceInvalidIndex.
+    void appendUVIndex(const UVIndex& index);
+
+    ZENTRect2& getProbeRectangle() { return m_probeRectangle; }
+    void setProbeRectangle(const ZENTRect2& rectangle) { m_probeRectangle = rectangle; }
+
+    // Starts a new set of records: none in use, one slot per element of the
+    // probe, flag stored.
+    void prepareQuadIntersections(bool flag);
+    // Beyond getNumberOfElements records throws
+    // ZENTExceptionSequenceInvalidIndex.
+    void appendQuadIntersection(const QuadIntersection& record);
+    std::uint32_t getNumberOfQuadIntersections() const { return m_numberOfQuadIntersections; }
+    QuadIntersectionSequence& getQuadIntersections() { return m_quadIntersections; }
+    bool getQuadIntersectionsFlag() const { return m_quadIntersectionsFlag; }
+
+    // Adds the whole cells moved from the last position to (x, y) to the
+    // travelled distance; called once per B-scan while a scan runs.
+    void addTravel(std::int32_t x, std::int32_t y);
+    // Clears the distance and the speed and loads the cell pitch (PitchU of
+    // the instance, in millimetres).
+    void resetTravel();
+    // Puts the board back in its idle (software) trigger mode, logging that
+    // it did; a refusal throws a ZENTException.
+    void setSoftwareTriggering();
+
+    double getTravelledDistance() const { return m_travelledDistance; }
+    double getCellPitch() const { return m_cellPitch; }
+
+protected:
+    // The record of a map that intersects no mesh, for the A-scan placed in
+    // cell (u, v): its footprint is that one cell, in half-cell units.
+    static QuadIntersection makeCellQuadIntersection(
+        std::int32_t u, std::int32_t v, bool isValid, const std::string& fileName);
+
+private:
+    ZENTSequence<UVIndex> m_uvIndices { 0 };
+    std::int32_t m_instanceIndex = 0;
+    std::uint32_t m_numberOfUVIndices = 0;
+    std::int32_t m_cardIndex = -1;
+    ZENTRect2 m_probeRectangle;
+    QuadIntersectionSequence m_quadIntersections { 0 };
+    std::uint32_t m_numberOfQuadIntersections = 0;
+    double m_travelledDistance = 0.0; // millimetres since the last speed update
+    double m_cellPitch = 0.0; // millimetres per U cell
+    double m_measuredSpeed = 0.0; // millimetres per second
+    std::int32_t m_lastTravelX = 0;
+    std::int32_t m_lastTravelY = 0;
+    ZENTSmartPointer2<ZENTTimer> m_stopWatch;
+    std::uint32_t m_speedWindow = 50000; // microseconds
+    std::uint32_t m_lastSpeedUpdate = 0; // stop-watch microseconds
+    bool m_quadIntersectionsFlag = true;
+};
