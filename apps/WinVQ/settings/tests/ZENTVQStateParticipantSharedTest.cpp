@@ -23,6 +23,7 @@ constexpr std::int32_t instance = 66;
 constexpr std::int32_t probeDelay = 1; // points (unit 6)
 constexpr std::int32_t sampleFrequency = 4; // MHz (unit 4)
 constexpr std::int32_t encoderCalibrationForward = 5; // clicks per metre (unit 24)
+constexpr std::int32_t elementPitch = 10; // Shared.ElementPitchAbsolute, millimetres
 constexpr std::int32_t apertureButtons = 11;
 constexpr std::int32_t normalisationSet = 25; // a command (unit 28)
 constexpr std::int32_t elementPitchRatio = 31; // whole pitches (unit 32)
@@ -170,6 +171,11 @@ TEST_F(ZENTVQStateParticipantShared, ANewApertureSetsTheLeadInAndLeadOutElements
     EXPECT_EQ(stored(aperture), 2u);
     EXPECT_EQ(stored(leadIn), 12u);
     EXPECT_EQ(stored(leadOut), 11u);
+
+    // A new element pitch mediates the stored aperture code again.
+    proposed.clear();
+    EXPECT_TRUE(propose(setting(elementPitch, 8, 1.0)));
+    EXPECT_EQ(proposed, (std::vector<std::pair<std::int32_t, std::uint32_t>> { { aperture, 2u } }));
 
     // The same aperture again proposes nothing further.
     proposed.clear();
