@@ -100,7 +100,8 @@ bool ZENTVQStateParticipantTScan::participate(const ZENTVQSetting& setting)
     if (sets == 0) {
         return true;
     }
-    for (std::uint32_t set = 0; set < sets; ++set) {
+    // A count beyond the record table names no further set.
+    for (std::uint32_t set = 0; set < sets && set < std::uint32_t(ZENTVQTScanSettings::recordCount); ++set) {
         if (getIsSetInView(set, viewU, viewV)) {
             return true;
         }

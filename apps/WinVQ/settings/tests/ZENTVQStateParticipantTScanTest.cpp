@@ -109,6 +109,28 @@ TEST_F(ZENTVQStateParticipantTScan, AnOutlineCrossingTheViewCountsAsInView)
     EXPECT_TRUE(proposeSpan(41, 41));
 }
 
+TEST_F(ZENTVQStateParticipantTScan, TheEdgeTestWrapsItsShiftedCrossProductsToThirtyTwoBits)
+{
+    // On a 0.01 mm grid the set of the test above, ten times larger: A
+    // (40000, 10000), B (0, 10000), C (0, -10000), D (40000, -10000) against
+    // a 20000 x 20000 view. The cross products shifted by 12 bits pass the
+    // 32-bit range and wrap (edge A-B meets the view's right edge at 2/4096
+    // rather than 2048/4096), still a meeting.
+    m_rig.store(ZENTVQSetting(instance, pitchU, 8, 0.01));
+    m_rig.store(ZENTVQSetting(instance, pitchV, 8, 0.01));
+    const auto store = [&](RecordSetting field, std::int32_t unit, double value) {
+        m_rig.store(ZENTVQSetting(instance, recordSettingIndex(0, field), unit, value));
+    };
+    store(RecordSetting::positionU, 7, 0.4);
+    store(RecordSetting::positionV, 7, 0.1);
+    store(RecordSetting::spanU, 7, 0.4);
+    store(RecordSetting::spanV, 7, 0.2);
+    store(RecordSetting::theta, 22, halfTurn);
+    setCount(1);
+    m_rig.store(ZENTVQSetting(instance, spanV, 7, 0.2));
+    EXPECT_TRUE(m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, spanU, 7, 0.2)));
+}
+
 TEST_F(ZENTVQStateParticipantTScan, TheCornerTestHasNoLowerBound)
 {
     // Wholly left of and below the view, yet corner A is below the span.
