@@ -44,7 +44,11 @@
 #include "ZENTVQStateParticipantAScan.h"
 #include "ZENTVQStateParticipantBScan.h"
 #include "ZENTVQStateParticipantBoundsCheck.h"
+#include "ZENTVQStateParticipantCScan.h"
 #include "ZENTVQStateParticipantColourMap.h"
+#include "ZENTVQStateParticipantShared.h"
+#include "ZENTVQStateParticipantTCG.h"
+#include "ZENTVQStateParticipantTScan.h"
 #include "ZENTVQTCGState.h"
 #include "ZENTVQTScanAScanState.h"
 #include "ZENTVQTScanBScanState.h"
@@ -81,6 +85,7 @@ ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
     registerClass<ZENTSleeper, ZENTSleeperMFC>(); // 79
     registerClass<ZENTVQSharedState, ZENTVQSharedState>(); // 83
     registerClass<ZENTDebugger, ZENTDebuggerMFC>(); // 89
+    registerClass<ZENTVQStateParticipantShared, ZENTVQStateParticipantShared>(); // 90
     registerClass<ZENTVQStateArbitratorShared, ZENTVQStateArbitratorShared>(); // 91
     registerClass<ZENTVQStateParticipantBoundsCheck, ZENTVQStateParticipantBoundsCheck>(); // 93
     registerClass<ZENTVQStateNegotiator, ZENTVQStateNegotiator>(); // 94
@@ -93,12 +98,15 @@ ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
     registerClass<ZENTVQTScanState, ZENTVQTScanState>(); // 108
     registerClass<ZENTWaitCursorInternal, ZENTWaitCursorInternalMFC>(); // 111
     registerClass<ZENTWaitCursor, ZENTWaitCursor>(); // 112
+    registerClass<ZENTVQStateParticipantCScan, ZENTVQStateParticipantCScan>(); // 113
     registerClass<ZENTVQStateParticipantColourMap, ZENTVQStateParticipantColourMap>(); // 114
     registerClass<ZENTVQStateArbitratorCScan, ZENTVQStateArbitratorCScan>(); // 116
     registerClass<ZENTVQColourMapState, ZENTVQColourMapState>(); // 119
     registerClass<ZENTVQWizardState, ZENTVQWizardState>(); // 122
     registerClass<ZENTVQEvaluationState, ZENTVQEvaluationState>(); // 125
     registerClass<ZENTVQMacroPlayerSingleton, ZENTVQMacroPlayerSingleton>(); // 129
+    registerClass<ZENTVQStateParticipantTCG, ZENTVQStateParticipantTCG>(); // 131
+    registerClass<ZENTVQStateParticipantTScan, ZENTVQStateParticipantTScan>(); // 132
     registerClass<ZENTStringPrinter, ZENTStringPrinterMFC>(); // 138
     registerClass<ZENTDebugString, ZENTDebugStringMFC>(); // 140
     registerClass<ZENTVQTScanAScanState, ZENTVQTScanAScanState>(); // 143

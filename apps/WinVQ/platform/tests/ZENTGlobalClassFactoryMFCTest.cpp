@@ -43,7 +43,11 @@
 #include "ZENTVQStateParticipantAScan.h"
 #include "ZENTVQStateParticipantBScan.h"
 #include "ZENTVQStateParticipantBoundsCheck.h"
+#include "ZENTVQStateParticipantCScan.h"
 #include "ZENTVQStateParticipantColourMap.h"
+#include "ZENTVQStateParticipantShared.h"
+#include "ZENTVQStateParticipantTCG.h"
+#include "ZENTVQStateParticipantTScan.h"
 #include "ZENTVQTCGState.h"
 #include "ZENTVQTScanAScanState.h"
 #include "ZENTVQTScanBScanState.h"
@@ -99,14 +103,15 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, RegistersTheRowsInTableOrder)
             "ZENTClassFactoryVQStateParticipant", "ZENTVQStateParticipantAScan", "ZENTVQAScanState", "ZENTVQBScanState",
             "ZENTVQGatesState", "ZENTVQCScanState", "ZENTVQStateParticipantBScan", "ZENTVQTCGState",
             "ZENTVQInstanceState", "ZENTSystemInfo", "ZENTSize2", "ZENTMessageBox", "ZENTThreadFactory", "ZENTSleeper",
-            "ZENTVQSharedState", "ZENTDebugger", "ZENTVQStateArbitratorShared", "ZENTVQStateParticipantBoundsCheck",
-            "ZENTVQStateNegotiator", "ZENTVQStateArbitratorBoundsCheck", "ZENTTCPIP", "ZENTVQMasterState", "ZENTBeeper",
-            "ZENTVQAppState", "ZENTINIFile", "ZENTVQTScanState", "ZENTWaitCursorInternal", "ZENTWaitCursor",
+            "ZENTVQSharedState", "ZENTDebugger", "ZENTVQStateParticipantShared", "ZENTVQStateArbitratorShared",
+            "ZENTVQStateParticipantBoundsCheck", "ZENTVQStateNegotiator", "ZENTVQStateArbitratorBoundsCheck",
+            "ZENTTCPIP", "ZENTVQMasterState", "ZENTBeeper", "ZENTVQAppState", "ZENTINIFile", "ZENTVQTScanState",
+            "ZENTWaitCursorInternal", "ZENTWaitCursor", "ZENTVQStateParticipantCScan",
             "ZENTVQStateParticipantColourMap", "ZENTVQStateArbitratorCScan", "ZENTVQColourMapState",
-            "ZENTVQWizardState", "ZENTVQEvaluationState", "ZENTVQMacroPlayerSingleton", "ZENTStringPrinter",
-            "ZENTDebugString", "ZENTVQTScanAScanState", "ZENTVQTScanBScanState", "ZENTVQTScanGatesState",
-            "ZENTVQTScanSharedState", "ZENTKeyModifierListener", "ZENTTimerFactory",
-            "ZENTApplicationMessageHandlerRetriever", "ZENTVQ3DState" }));
+            "ZENTVQWizardState", "ZENTVQEvaluationState", "ZENTVQMacroPlayerSingleton", "ZENTVQStateParticipantTCG",
+            "ZENTVQStateParticipantTScan", "ZENTStringPrinter", "ZENTDebugString", "ZENTVQTScanAScanState",
+            "ZENTVQTScanBScanState", "ZENTVQTScanGatesState", "ZENTVQTScanSharedState", "ZENTKeyModifierListener",
+            "ZENTTimerFactory", "ZENTApplicationMessageHandlerRetriever", "ZENTVQ3DState" }));
     EXPECT_EQ(m_registry.getFactoryCount(), names().size());
 }
 
@@ -134,6 +139,10 @@ TEST_F(ZENTGlobalClassFactoryMFCTable, EachNameMakesItsConcreteClass)
     expectMakes<ZENTVQStateParticipantAScan, ZENTVQStateParticipantAScan>();
     expectMakes<ZENTVQStateParticipantBScan, ZENTVQStateParticipantBScan>();
     expectMakes<ZENTVQStateParticipantColourMap, ZENTVQStateParticipantColourMap>();
+    expectMakes<ZENTVQStateParticipantShared, ZENTVQStateParticipantShared>();
+    expectMakes<ZENTVQStateParticipantCScan, ZENTVQStateParticipantCScan>();
+    expectMakes<ZENTVQStateParticipantTCG, ZENTVQStateParticipantTCG>();
+    expectMakes<ZENTVQStateParticipantTScan, ZENTVQStateParticipantTScan>();
     expectMakes<ZENTVQStateArbitratorBoundsCheck, ZENTVQStateArbitratorBoundsCheck>();
     expectMakes<ZENTVQStateArbitratorCScan, ZENTVQStateArbitratorCScan>();
     expectMakes<ZENTVQStateArbitratorShared, ZENTVQStateArbitratorShared>();

@@ -4,7 +4,11 @@
 #include "ZENTVQStateArbitratorShared.h"
 #include "ZENTVQStateParticipantAScan.h"
 #include "ZENTVQStateParticipantBScan.h"
+#include "ZENTVQStateParticipantCScan.h"
 #include "ZENTVQStateParticipantColourMap.h"
+#include "ZENTVQStateParticipantShared.h"
+#include "ZENTVQStateParticipantTCG.h"
+#include "ZENTVQStateParticipantTScan.h"
 
 void RuleTestInstance::addRows()
 {
@@ -13,6 +17,10 @@ void RuleTestInstance::addRows()
     m_registry.add<ZENTVQStateParticipantAScan, ZENTVQStateParticipantAScan>();
     m_registry.add<ZENTVQStateParticipantBScan, ZENTVQStateParticipantBScan>();
     m_registry.add<ZENTVQStateParticipantColourMap, ZENTVQStateParticipantColourMap>();
+    m_registry.add<ZENTVQStateParticipantShared, ZENTVQStateParticipantShared>();
+    m_registry.add<ZENTVQStateParticipantCScan, ZENTVQStateParticipantCScan>();
+    m_registry.add<ZENTVQStateParticipantTCG, ZENTVQStateParticipantTCG>();
+    m_registry.add<ZENTVQStateParticipantTScan, ZENTVQStateParticipantTScan>();
     m_registry.add<ZENTVQStateArbitratorBoundsCheck, ZENTVQStateArbitratorBoundsCheck>();
     m_registry.add<ZENTVQStateArbitratorCScan, ZENTVQStateArbitratorCScan>();
     m_registry.add<ZENTVQStateArbitratorShared, ZENTVQStateArbitratorShared>();
@@ -42,6 +50,9 @@ void RuleTestInstance::makeState(Sphere sphere)
         break;
     case Sphere::tScan:
         state = std::make_unique<ZENTVQTScanState>();
+        break;
+    case Sphere::tcg:
+        state = std::make_unique<ZENTVQTCGState>();
         break;
     }
     state->setInstanceSphereIndex(m_instance);
@@ -73,6 +84,7 @@ void RuleTestInstance::wire(Sphere sphere)
     // participants that are built elsewhere come as test stand-ins.
     switch (sphere) {
     case Sphere::shared:
+        // The shared participant comes with connectSharedParticipant.
         boundsCheck();
         arbitrator(make<ZENTVQStateArbitratorBoundsCheck>(sphere));
         arbitrator(make<ZENTVQStateArbitratorShared>(sphere));
@@ -94,11 +106,16 @@ void RuleTestInstance::wire(Sphere sphere)
         boundsCheck();
         arbitrator(make<ZENTVQStateArbitratorBoundsCheck>(sphere));
         break;
-    case Sphere::cScan:
+    case Sphere::cScan: {
         boundsCheck();
+        auto* cScan = make<ZENTVQStateParticipantCScan>(sphere);
+        cScan->setState(&s);
+        n.addParticipant(cScan);
+        n.addProposer(cScan);
         arbitrator(make<ZENTVQStateArbitratorBoundsCheck>(sphere));
         arbitrator(make<ZENTVQStateArbitratorCScan>(sphere));
         break;
+    }
     case Sphere::colourMap: {
         boundsCheck();
         auto* colourMap = make<ZENTVQStateParticipantColourMap>(sphere);
@@ -108,12 +125,33 @@ void RuleTestInstance::wire(Sphere sphere)
         arbitrator(make<ZENTVQStateArbitratorBoundsCheck>(sphere));
         break;
     }
-    case Sphere::tScan:
+    case Sphere::tScan: {
         boundsCheck();
+        auto* tScan = make<ZENTVQStateParticipantTScan>(sphere);
+        tScan->setState(&s);
+        n.addParticipant(tScan);
         arbitrator(make<ZENTVQStateArbitratorBoundsCheck>(sphere));
         break;
+    }
+    case Sphere::tcg: {
+        boundsCheck();
+        auto* tcg = make<ZENTVQStateParticipantTCG>(sphere);
+        tcg->setState(&s);
+        n.addParticipant(tcg);
+        n.addSuggester(tcg);
+        arbitrator(make<ZENTVQStateArbitratorBoundsCheck>(sphere));
+        break;
+    }
     }
 
     n.setAnteRecipient(&s);
     n.addProposer(&r.proposer);
+}
+
+ZENTVQStateParticipantShared& RuleTestInstance::connectSharedParticipant()
+{
+    auto* shared = make<ZENTVQStateParticipantShared>(Sphere::shared);
+    negotiator(Sphere::shared).addParticipant(shared);
+    negotiator(Sphere::shared).addProposer(shared);
+    return *shared;
 }

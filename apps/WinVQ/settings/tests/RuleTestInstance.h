@@ -14,6 +14,11 @@
 // or suggests through the state (negotiation with the arbitrators), and may
 // add a stand-in for a rule of a participant that is built elsewhere
 // (addStandIn: asked before the sphere's own participants).
+//
+// The shared sphere's own participant is connected only on request
+// (connectSharedParticipant, before any stand-in of the shared sphere), so
+// that the tests of the other rules may propose shared values that it would
+// refuse.
 
 #include "MediationTestRoles.h"
 #include "SettingsTestStates.h"
@@ -22,6 +27,7 @@
 #include "ZENTTestRegistry.h"
 #include "ZENTVQStateNegotiator.h"
 #include "ZENTVQStateParticipantBoundsCheck.h"
+#include "ZENTVQStateParticipantShared.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +39,8 @@
 
 class RuleTestInstance {
 public:
-    // tScan is not among allSpheres: its catalogue is a test's own so far.
-    enum class Sphere { shared, aScan, bScan, gates, cScan, colourMap, tScan };
+    // tScan and tcg are not among allSpheres: a test asks for them.
+    enum class Sphere { shared, aScan, bScan, gates, cScan, colourMap, tScan, tcg };
 
     static constexpr std::initializer_list<Sphere> allSpheres
         = { Sphere::shared, Sphere::aScan, Sphere::bScan, Sphere::gates, Sphere::cScan, Sphere::colourMap };
@@ -92,6 +98,10 @@ public:
         return nullptr;
     }
 
+    // Makes the shared participant and connects it, after the bounds check,
+    // as the shared sphere does.
+    ZENTVQStateParticipantShared& connectSharedParticipant();
+
     // Mediation without arbitration, as a participant's proposal.
     bool propose(Sphere sphere, const ZENTVQSetting& setting) { return roles(sphere).proposer.propose(setting); }
     // Negotiation, as a widget's suggestion; result receives what was
@@ -148,5 +158,5 @@ private:
     WinVQTest::ScopedRegistry m_installed { &m_registry };
     Journal m_journal;
     SphereStateTestMaster m_master;
-    SphereRoles m_spheres[7];
+    SphereRoles m_spheres[8];
 };

@@ -1,0 +1,149 @@
+#include "ZENTVQStateParticipantTScan.h"
+#include "ZENTIntegerArithmetic.h"
+#include "ZENTSize2.h"
+#include "ZENTVQState.h"
+#include "ZENTVQTScanSettings.h"
+
+#include <cstdint>
+
+namespace {
+
+namespace A = ZENTIntegerArithmetic;
+using ZENTVQTScanSettings::RecordSetting;
+using ZENTVQTScanSettings::recordSettingIndex;
+
+constexpr std::int32_t spanU = ZENTVQTScanSettings::spanUIndex;
+constexpr std::int32_t spanV = ZENTVQTScanSettings::spanVIndex;
+constexpr std::int32_t lockCScans = 24111;
+constexpr std::int32_t numberOfCScanSets = 24116;
+constexpr std::int32_t suggestAllInProgress = 24340;
+constexpr std::int32_t firstSetIndex = ZENTVQTScanSettings::firstRecordIndex;
+constexpr std::int32_t lastSetIndex
+    = firstSetIndex + ZENTVQTScanSettings::recordCount * ZENTVQTScanSettings::recordSize - 1;
+
+constexpr std::int32_t gridU = 29;
+constexpr std::int32_t gridV = 30;
+constexpr std::int32_t turnEighths = 31; // 1/8,192 of a turn
+
+// One 1.0 in the edge parameters: they are fixed-point with 12 fraction
+// bits.
+constexpr std::int64_t one = 4096;
+
+struct Point {
+    std::int32_t x;
+    std::int32_t y;
+};
+
+ZENTSize2 difference(const Point& a, const Point& b)
+{
+    return ZENTSize2(A::subtract(a.x, b.x), A::subtract(a.y, b.y));
+}
+
+Point displaced(const Point& p, const ZENTSize2& d)
+{
+    return { A::add(p.x, d.getdX()), A::add(p.y, d.getdY()) };
+}
+
+// The cross product shifted left by 12 bits and wrapped to 32 bits, as
+// the 32-bit arithmetic of the edge test has it, without overflowing.
+std::int32_t shiftedCross(const ZENTSize2& u, const ZENTSize2& v)
+{
+    return std::int32_t(std::uint32_t(std::uint64_t(std::int64_t(u.crossProduct(v)) * one)));
+}
+
+// Whether the edges p1-p2 and q1-q2 meet; parallel edges never do.
+bool getDoEdgesMeet(const Point& p1, const Point& p2, const Point& q1, const Point& q2)
+{
+    const ZENTSize2 q = difference(q2, q1);
+    const ZENTSize2 p = difference(p1, p2);
+    const std::int32_t den = q.crossProduct(p);
+    if (den == 0) {
+        return false;
+    }
+    const ZENTSize2 pq = difference(p1, q1);
+    const std::int32_t ua = A::divide(shiftedCross(pq, p), den);
+    const std::int32_t ub = A::divide(shiftedCross(q, pq), den);
+    return ua >= 0 && ua < one && ub >= 0 && ub < one;
+}
+
+} // namespace
+
+ZENTVQStateParticipantTScan::ZENTVQStateParticipantTScan()
+{
+    constexpr std::int32_t setSettingCount = lastSetIndex - firstSetIndex + 1;
+    m_indices.setSize(2 + setSettingCount);
+    m_indices[0] = spanU;
+    m_indices[1] = spanV;
+    for (std::int32_t k = 0; k < setSettingCount; ++k) {
+        m_indices[std::uint32_t(2 + k)] = firstSetIndex + k;
+    }
+}
+
+bool ZENTVQStateParticipantTScan::participate(const ZENTVQSetting& setting)
+{
+    if (m_state == nullptr) {
+        throw new ZENTExceptionVQStateParticapantTScanMissingState;
+    }
+    const std::int32_t index = setting.getSettingIndex();
+    if (index >= firstSetIndex && index <= lastSetIndex && m_state->getSetting(lockCScans).getBool()
+        && !m_state->getSetting(suggestAllInProgress).getBool()) {
+        return false;
+    }
+    if (index != spanU && index != spanV) {
+        return true;
+    }
+    const ZENTVQSetting& u = index == spanU ? setting : m_state->getSetting(spanU);
+    const ZENTVQSetting& v = index == spanV ? setting : m_state->getSetting(spanV);
+    const auto viewU = std::int32_t(u.convert(gridU, false).getUnsignedLong());
+    const auto viewV = std::int32_t(v.convert(gridV, false).getUnsignedLong());
+    const std::uint32_t sets = m_state->getSetting(numberOfCScanSets).getUnsignedLong();
+    if (sets == 0) {
+        return true;
+    }
+    // A count beyond the record table names no further set.
+    for (std::uint32_t set = 0; set < sets && set < std::uint32_t(ZENTVQTScanSettings::recordCount); ++set) {
+        if (getIsSetInView(set, viewU, viewV)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ZENTVQStateParticipantTScan::getIsSetInView(std::uint32_t set, std::int32_t viewU, std::int32_t viewV) const
+{
+    const auto read = [&](RecordSetting field, std::int32_t unit) {
+        return m_state->getSetting(recordSettingIndex(std::int32_t(set), field)).convert(unit, false);
+    };
+    const std::int32_t pu = read(RecordSetting::positionU, gridU).getAsLong();
+    const std::int32_t pv = read(RecordSetting::positionV, gridV).getAsLong();
+    const auto su = std::int32_t(read(RecordSetting::spanU, gridU).getUnsignedLong());
+    const auto sv = std::int32_t(read(RecordSetting::spanV, gridV).getUnsignedLong());
+    const auto cu = std::int32_t(read(RecordSetting::centreOfRotationU, gridU).getUnsignedLong());
+    const auto cv = std::int32_t(read(RecordSetting::centreOfRotationV, gridV).getUnsignedLong());
+    const auto angle = std::int32_t(read(RecordSetting::theta, turnEighths).getUnsignedLong());
+
+    const Point a { pu, pv };
+    const Point centre = displaced(a, ZENTSize2(cu, cv));
+    const Point unrotated[4]
+        = { a, { A::add(pu, su), pv }, { A::add(pu, su), A::add(pv, sv) }, { pu, A::add(pv, sv) } };
+    Point corners[4];
+    for (int k = 0; k < 4; ++k) {
+        corners[k] = displaced(centre, difference(unrotated[k], centre).rotate(angle));
+    }
+    // Only the first and last corners are tested, and the view has no
+    // lower bound there.
+    for (const Point& corner : { corners[0], corners[3] }) {
+        if (corner.x < viewU && corner.y < viewV) {
+            return true;
+        }
+    }
+    const Point view[4] = { { 0, 0 }, { viewU, 0 }, { viewU, viewV }, { 0, viewV } };
+    for (int r = 0; r < 4; ++r) {
+        for (int k = 0; k < 4; ++k) {
+            if (getDoEdgesMeet(view[r], view[(r + 1) % 4], corners[k], corners[(k + 1) % 4])) {
+                return true;
+            }
+        }
+    }
+    return false;
+}

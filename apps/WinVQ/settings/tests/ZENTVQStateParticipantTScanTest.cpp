@@ -1,0 +1,176 @@
+#include "ZENTVQStateParticipantTScan.h"
+#include "RuleTestInstance.h"
+#include "ZENTLogEntryCapture.h"
+#include "ZENTVQTScanSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+using Sphere = RuleTestInstance::Sphere;
+using ZENTVQTScanSettings::RecordSetting;
+using ZENTVQTScanSettings::recordSettingIndex;
+
+constexpr std::int32_t instance = 70;
+
+constexpr std::int32_t spanU = 24093; // metres
+constexpr std::int32_t spanV = 24094;
+constexpr std::int32_t pitchU = 24095; // millimetres
+constexpr std::int32_t pitchV = 24096;
+constexpr std::int32_t lockCScans = 24111;
+constexpr std::int32_t numberOfCScanSets = 24116;
+constexpr std::int32_t suggestAllInProgress = 24340;
+
+constexpr double halfTurn = 3.141592653589793;
+
+// The T-scan grid is 10 mm both ways, so that a grid coordinate c is
+// c / 100 m.
+double grid(std::int32_t c)
+{
+    return c / 100.0;
+}
+
+class ZENTVQStateParticipantTScan : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_rig.store(ZENTVQSetting(instance, pitchU, 8, 10.0));
+        m_rig.store(ZENTVQSetting(instance, pitchV, 8, 10.0));
+        m_rig.store(ZENTVQSetting(instance, spanU, 7, 1.0));
+        m_rig.store(ZENTVQSetting(instance, spanV, 7, 1.0));
+    }
+
+    // Set j at position (u, v) with span (su, sv), centre of rotation
+    // (cu, cv) from its position and angle theta (radians); count sets.
+    void placeSet(std::int32_t j, std::int32_t u, std::int32_t v, std::int32_t su, std::int32_t sv, double theta = 0.0,
+        std::int32_t cu = 0, std::int32_t cv = 0)
+    {
+        const auto store = [&](RecordSetting field, std::int32_t unit, double value) {
+            m_rig.store(ZENTVQSetting(instance, recordSettingIndex(j, field), unit, value));
+        };
+        store(RecordSetting::positionU, 7, grid(u));
+        store(RecordSetting::positionV, 7, grid(v));
+        store(RecordSetting::spanU, 7, grid(su));
+        store(RecordSetting::spanV, 7, grid(sv));
+        store(RecordSetting::centreOfRotationU, 7, grid(cu));
+        store(RecordSetting::centreOfRotationV, 7, grid(cv));
+        store(RecordSetting::theta, 22, theta);
+    }
+    void setCount(std::uint32_t count) { m_rig.store(ZENTVQSetting(instance, numberOfCScanSets, 1, count)); }
+
+    // Proposes the span (u, v) in grid units, one coordinate after the
+    // other, each accepted only when the other one is.
+    bool proposeSpan(std::int32_t u, std::int32_t v)
+    {
+        return m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, spanU, 7, grid(u)))
+            && m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, spanV, 7, grid(v)));
+    }
+
+    RuleTestInstance m_rig { instance, { Sphere::tScan } };
+};
+
+TEST_F(ZENTVQStateParticipantTScan, ASpanMustLeaveASetInView)
+{
+    placeSet(0, 10, 10, 20, 20);
+    setCount(1);
+    ZENTLogEntryCapture capture;
+    // Corner A (10, 10) lies inside a view of (11, 11).
+    EXPECT_TRUE(proposeSpan(11, 11));
+    EXPECT_EQ(m_rig.stored(spanU).getDouble(), grid(11));
+    // At (10, 10) no corner is inside and no edge crosses, whichever
+    // coordinate is proposed.
+    m_rig.store(ZENTVQSetting(instance, spanV, 7, grid(10)));
+    EXPECT_FALSE(m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, spanU, 7, grid(10))));
+    m_rig.store(ZENTVQSetting(instance, spanU, 7, grid(10)));
+    m_rig.store(ZENTVQSetting(instance, spanV, 7, grid(11)));
+    EXPECT_FALSE(m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, spanV, 7, grid(10))));
+    EXPECT_EQ(m_rig.stored(spanV).getDouble(), grid(11));
+    // With V at 11, U at 10 touches edge A-B: in view.
+    EXPECT_TRUE(m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, spanU, 7, grid(10))));
+    EXPECT_TRUE(ZENTLogEntryCapture::entries().empty());
+}
+
+TEST_F(ZENTVQStateParticipantTScan, AnOutlineCrossingTheViewCountsAsInView)
+{
+    // A 20 x 20 set at (50, 10) turned half a turn about its position: its
+    // corners are A (50, 10), B (30, 10), C (30, -10), D (50, -10). Neither
+    // A nor D is inside a 40 x 40 view, but edge A-B crosses its right edge.
+    placeSet(0, 50, 10, 20, 20, halfTurn);
+    setCount(1);
+    EXPECT_TRUE(proposeSpan(40, 40));
+    // Unturned it lies wholly right of the view.
+    placeSet(0, 50, 10, 20, 20);
+    EXPECT_FALSE(proposeSpan(41, 41));
+    // The second set is looked at when the first is not in view.
+    placeSet(1, 5, 5, 20, 20);
+    setCount(2);
+    EXPECT_TRUE(proposeSpan(41, 41));
+}
+
+TEST_F(ZENTVQStateParticipantTScan, TheEdgeTestWrapsItsShiftedCrossProductsToThirtyTwoBits)
+{
+    // On a 0.01 mm grid the set of the test above, ten times larger: A
+    // (40000, 10000), B (0, 10000), C (0, -10000), D (40000, -10000) against
+    // a 20000 x 20000 view. The cross products shifted by 12 bits pass the
+    // 32-bit range and wrap (edge A-B meets the view's right edge at 2/4096
+    // rather than 2048/4096), still a meeting.
+    m_rig.store(ZENTVQSetting(instance, pitchU, 8, 0.01));
+    m_rig.store(ZENTVQSetting(instance, pitchV, 8, 0.01));
+    const auto store = [&](RecordSetting field, std::int32_t unit, double value) {
+        m_rig.store(ZENTVQSetting(instance, recordSettingIndex(0, field), unit, value));
+    };
+    store(RecordSetting::positionU, 7, 0.4);
+    store(RecordSetting::positionV, 7, 0.1);
+    store(RecordSetting::spanU, 7, 0.4);
+    store(RecordSetting::spanV, 7, 0.2);
+    store(RecordSetting::theta, 22, halfTurn);
+    setCount(1);
+    m_rig.store(ZENTVQSetting(instance, spanV, 7, 0.2));
+    EXPECT_TRUE(m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, spanU, 7, 0.2)));
+}
+
+TEST_F(ZENTVQStateParticipantTScan, TheCornerTestHasNoLowerBound)
+{
+    // Wholly left of and below the view, yet corner A is below the span.
+    placeSet(0, -30, -30, 20, 20);
+    setCount(1);
+    EXPECT_TRUE(proposeSpan(10, 10));
+}
+
+TEST_F(ZENTVQStateParticipantTScan, WithoutSetsAnySpanIsAccepted)
+{
+    setCount(0);
+    EXPECT_TRUE(proposeSpan(10, 10));
+    EXPECT_TRUE(proposeSpan(1500, 1000));
+}
+
+TEST_F(ZENTVQStateParticipantTScan, LockedSetsMoveOnlyDuringASuggestAll)
+{
+    const ZENTVQSetting moved(instance, recordSettingIndex(3, RecordSetting::positionU), 7, 0.5);
+    m_rig.store(ZENTVQSetting(instance, lockCScans, 1, true));
+    EXPECT_FALSE(m_rig.propose(Sphere::tScan, moved));
+    m_rig.store(ZENTVQSetting(instance, suggestAllInProgress, 28, true));
+    EXPECT_TRUE(m_rig.propose(Sphere::tScan, moved));
+    m_rig.store(ZENTVQSetting(instance, suggestAllInProgress, 28, false));
+    m_rig.store(ZENTVQSetting(instance, lockCScans, 1, false));
+    EXPECT_TRUE(
+        m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, recordSettingIndex(3, RecordSetting::theta), 22, 1.0)));
+    EXPECT_EQ(m_rig.stored(recordSettingIndex(3, RecordSetting::positionU)).getDouble(), 0.5);
+}
+
+TEST(ZENTVQStateParticipantTScanAlone, ListsTheSpanAndTheSetSettingsAndNeedsItsState)
+{
+    ::ZENTVQStateParticipantTScan participant;
+    ZENTSequence<ZENTVQSettingIndex>& indices = participant.getIndices();
+    ASSERT_EQ(indices.getSize(), 2u + 8192u);
+    EXPECT_EQ(indices[0], spanU);
+    EXPECT_EQ(indices[1], spanV);
+    EXPECT_EQ(indices[2], 24341);
+    EXPECT_EQ(indices[2 + 8191], 32532);
+    EXPECT_EQ(thrownText([&] { participant.participate(ZENTVQSetting(instance, spanU, 7, 1.0)); }),
+        u"ZENTExceptionVQStateParticapantTScanMissingState");
+}
+
+} // namespace
