@@ -199,6 +199,11 @@ std::uint32_t ZENTParentWindowMessageHandlerMFC::mouseModifiers(UINT keyState)
 
 BOOL ZENTParentWindowMessageHandlerMFC::PreTranslateMessage(MSG* msg)
 {
+    // The client area is covered by the MDI client, which takes the moves
+    // over it: the pointer rule looks at the moves of every window inside.
+    if (msg->message == WM_MOUSEMOVE) {
+        keepPointerOut();
+    }
     switch (msg->message) {
     case WM_NCPAINT:
     case WM_NCMOUSEMOVE:
@@ -337,6 +342,11 @@ void ZENTParentWindowMessageHandlerMFC::OnLButtonUp(UINT flags, CPoint point)
 void ZENTParentWindowMessageHandlerMFC::OnMouseMove(UINT flags, CPoint point)
 {
     CMDIFrameWnd::OnMouseMove(flags, point);
+    keepPointerOut();
+}
+
+void ZENTParentWindowMessageHandlerMFC::keepPointerOut()
+{
     if (getIsSecondary()) {
         POINT cursor;
         GetCursorPos(&cursor);

@@ -85,7 +85,9 @@ public:
     // gives 1, Shift 2.
     static std::uint32_t mouseModifiers(outside::mfc::UINT keyState);
 
-    // Holds back the non-client paint, mouse moves and left-button messages.
+    // Holds back the non-client paint, mouse moves and left-button messages
+    // of every window inside the frame; a secondary frame keeps the pointer
+    // out on a mouse move of any window inside it.
     outside::mfc::BOOL PreTranslateMessage(outside::mfc::MSG* msg) override;
     outside::mfc::LRESULT WindowProc(
         outside::mfc::UINT message, outside::mfc::WPARAM wParam, outside::mfc::LPARAM lParam) override;
@@ -113,6 +115,8 @@ protected:
 private:
     // A press on the frame gives a gizmo without the focus the focus.
     void takeFocusForPress();
+    // A secondary frame puts the pointer back just inside monitor 0.
+    void keepPointerOut();
     void fireMouseButton(std::int32_t action, std::uint32_t modifiers, int x, int y);
 
     ZENTSequence<ZENTTimerListener*> m_timerListeners; // not owned
