@@ -81,6 +81,23 @@ void ZENTAutoRepeatMouseListener::handleMouse(const ZENTMouseEvent& event, Mouse
     m_stopwatch->reset();
 }
 
+void ZENTAutoRepeatMouseListener::forget(const ZENTGizmo* gizmo)
+{
+    if (m_lock == nullptr || gizmo == nullptr) {
+        return;
+    }
+    const ZENTCriticalSectionLock lock(m_lock);
+    if (m_heldGizmo == gizmo) {
+        m_heldEvent.reset();
+        m_heldGizmo = nullptr;
+        m_heldSignal = nullptr;
+    }
+    if (m_repeatGizmo == gizmo) {
+        m_repeatGizmo = nullptr;
+        m_repeatSignal = nullptr;
+    }
+}
+
 bool ZENTAutoRepeatMouseListener::getIsRepeating() const
 {
     const ZENTCriticalSectionLock lock(m_lock);

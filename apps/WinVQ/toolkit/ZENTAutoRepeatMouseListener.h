@@ -67,6 +67,11 @@ public:
     // before start.
     void handleMouse(const ZENTMouseEvent& event, MouseSignal* signal, ZENTGizmo* gizmo);
 
+    // Drops whatever the listener keeps of the gizmo and its handler's
+    // signals: called when either goes, so that no tick reaches them later.
+    // A run on the gizmo ends without its last event.
+    void forget(const ZENTGizmo* gizmo);
+
     std::uint32_t getInitialDelay() const { return m_initialDelay; }
     std::uint32_t getRepeatRate() const { return m_repeatRate; }
     // Whether a run of repetitions is going on.

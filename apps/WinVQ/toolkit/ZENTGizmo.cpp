@@ -87,6 +87,9 @@ ZENTGizmo::ZENTGizmo()
 ZENTGizmo::~ZENTGizmo()
 {
     deleteSurfaces();
+    if (s_autoRepeatListener != nullptr) {
+        s_autoRepeatListener->forget(this);
+    }
     if (--s_numberOfGizmos == 0) {
         delete s_screenSize;
         s_screenSize = nullptr;

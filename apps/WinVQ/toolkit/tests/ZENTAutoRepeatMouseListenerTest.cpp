@@ -234,6 +234,30 @@ TEST_F(ZENTAutoRepeatMouseListener, APressOnAnotherGizmoEndsTheRunAndTheNextRunF
     EXPECT_EQ(synthetic().size(), 2u) << "nothing more on the frame";
 }
 
+TEST_F(ZENTAutoRepeatMouseListener, AGizmoDeletedWhileItsButtonIsHeldIsForgotten)
+{
+    // Held, or already repeating, when its window goes: later ticks reach
+    // neither the gizmo nor its handler's signal.
+    for (const std::int64_t goneAt : { 300, 700 }) {
+        SCOPED_TRACE(goneAt);
+        m_other = std::make_unique<::ZENTWindow>();
+        m_other->setAutoRepeat(true);
+        m_other->createMessageHandler();
+        RecordingMouseListener otherHeard;
+        m_other->addMouseListener(&otherHeard);
+        tickAt(0);
+        m_other->getMessageHandler()->getMouseButtonSignal().fire(ZENTMouseEvent(m_other.get(),
+            ZENTMouseEvent::actionButtonDown, ZENTMouseEvent::buttonLeft, 0, ZENTPoint2(1, 2), 0, false));
+        ticksUpTo(10, goneAt);
+        const std::size_t heardBefore = otherHeard.m_buttons.size();
+        m_other.reset();
+        ticksUpTo(goneAt + 10, 1500);
+        EXPECT_EQ(otherHeard.m_buttons.size(), heardBefore);
+        EXPECT_FALSE(m_listener->getIsRepeating());
+    }
+    EXPECT_TRUE(m_heard.m_buttons.empty());
+}
+
 TEST_F(ZENTAutoRepeatMouseListener, TheFramesWindowTimerDrivesTheRepeats)
 {
     tickAt(0);
