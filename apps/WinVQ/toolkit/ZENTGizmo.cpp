@@ -1,5 +1,6 @@
 #include "ZENTGizmo.h"
 
+#include "ZENTAutoRepeatMouseListener.h"
 #include "ZENTBitmapFont.h"
 #include "ZENTClassFactory.h"
 #include "ZENTException.h"
@@ -19,6 +20,7 @@ ZENTSize2* ZENTGizmo::s_screenSize = nullptr;
 ZENTSize2 ZENTGizmo::s_designScale { 1, 1 };
 std::int32_t ZENTGizmo::s_titleBarHeight = 0;
 ZENTRenderSurfaceImageFactory* ZENTGizmo::s_imageFactory = nullptr;
+ZENTAutoRepeatMouseListener* ZENTGizmo::s_autoRepeatListener = nullptr;
 
 namespace {
 
@@ -85,11 +87,16 @@ ZENTGizmo::ZENTGizmo()
 ZENTGizmo::~ZENTGizmo()
 {
     deleteSurfaces();
+    if (s_autoRepeatListener != nullptr) {
+        s_autoRepeatListener->forget(this);
+    }
     if (--s_numberOfGizmos == 0) {
         delete s_screenSize;
         s_screenSize = nullptr;
         delete s_imageFactory;
         s_imageFactory = nullptr;
+        delete s_autoRepeatListener;
+        s_autoRepeatListener = nullptr;
         s_designScale = ZENTSize2(1, 1);
     }
 }
@@ -291,6 +298,13 @@ void ZENTGizmo::createMessageHandler() { }
 void ZENTGizmo::create()
 {
     createRenderSurface(*this);
+    if (m_autoRepeat && s_autoRepeatListener == nullptr) {
+        // Kept only once it runs, so that a later gizmo tries again.
+        std::unique_ptr<ZENTAutoRepeatMouseListener> listener(
+            createFromClassFactory<ZENTAutoRepeatMouseListener>(globalClassFactory));
+        listener->start();
+        s_autoRepeatListener = listener.release();
+    }
 }
 
 void ZENTGizmo::deleteSurfaces()
@@ -342,11 +356,23 @@ void ZENTGizmo::windowSizeChanged(const ZENTSize2& windowSize)
     }
 }
 
-void ZENTGizmo::mouseButton(const ZENTMouseEvent&) { }
+void ZENTGizmo::mouseButton(const ZENTMouseEvent& e)
+{
+    if (s_autoRepeatListener != nullptr) {
+        ZENTGizmoMessageHandler* handler = getMessageHandler();
+        s_autoRepeatListener->handleMouse(e, handler == nullptr ? nullptr : &handler->getMouseButtonSignal(), this);
+    }
+}
 
 void ZENTGizmo::mouseMoved(const ZENTMouseEvent&) { }
 
-void ZENTGizmo::mouseWheel(const ZENTMouseEvent&) { }
+void ZENTGizmo::mouseWheel(const ZENTMouseEvent& e)
+{
+    if (s_autoRepeatListener != nullptr) {
+        ZENTGizmoMessageHandler* handler = getMessageHandler();
+        s_autoRepeatListener->handleMouse(e, handler == nullptr ? nullptr : &handler->getMouseWheelSignal(), this);
+    }
+}
 
 void ZENTGizmo::draw(const ZENTDrawContext&) { }
 

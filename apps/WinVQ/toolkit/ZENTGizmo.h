@@ -15,7 +15,9 @@
 //
 // Class-wide values (screen size, design scale, title-bar height, image
 // factory) are made with the first gizmo and released with the last one,
-// so that a later first gizmo reads the displays afresh.
+// so that a later first gizmo reads the displays afresh. The shared
+// auto-repeat listener is made and started by the first gizmo with the
+// auto-repeat flag that is created, and also goes with the last gizmo.
 //
 // Painting: every gizmo draws into its own surface and the results are
 // copied upwards to the root's surface (the screen). A buffered gizmo also
@@ -42,6 +44,7 @@
 
 #include <cstdint>
 
+class ZENTAutoRepeatMouseListener;
 class ZENTBitmapFont;
 class ZENTGizmoKeyListener;
 class ZENTGizmoMessageHandler;
@@ -163,8 +166,12 @@ public:
     bool getFillsParent() const { return m_fillsParent; }
     void setResizesChildren(bool resizesChildren) { m_resizesChildren = resizesChildren; }
     bool getResizesChildren() const { return m_resizesChildren; }
+    // A held mouse button repeats on this gizmo; set before create.
     void setAutoRepeat(bool autoRepeat) { m_autoRepeat = autoRepeat; }
     bool getAutoRepeat() const { return m_autoRepeat; }
+    // The listener shared by every auto-repeat gizmo; null until the first
+    // one is created.
+    static ZENTAutoRepeatMouseListener* getAutoRepeatListener() { return s_autoRepeatListener; }
     void setCapturesMouse(bool capturesMouse) { m_capturesMouse = capturesMouse; }
     bool getCapturesMouse() const { return m_capturesMouse; }
     // Shows or hides the gizmo; showing a gizmo that is already visible
@@ -222,6 +229,8 @@ public:
     virtual void sizeChanged(const ZENTSize2& size);
     virtual void locationChanged(const ZENTPoint2& location);
     virtual void windowSizeChanged(const ZENTSize2& windowSize);
+    // Button and wheel events go to the shared auto-repeat listener, if it
+    // exists, with the signal of the handler they came through.
     virtual void mouseButton(const ZENTMouseEvent& e);
     virtual void mouseMoved(const ZENTMouseEvent& e);
     virtual void mouseWheel(const ZENTMouseEvent& e);
@@ -286,4 +295,5 @@ private:
     static ZENTSize2 s_designScale;
     static std::int32_t s_titleBarHeight;
     static ZENTRenderSurfaceImageFactory* s_imageFactory; // owned while gizmos exist
+    static ZENTAutoRepeatMouseListener* s_autoRepeatListener; // owned while gizmos exist
 };

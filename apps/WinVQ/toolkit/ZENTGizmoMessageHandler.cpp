@@ -1,5 +1,6 @@
 #include "ZENTGizmoMessageHandler.h"
 
+#include "ZENTAutoRepeatMouseListener.h"
 #include "ZENTException.h"
 #include "ZENTGizmoKeyListener.h"
 #include "ZENTGizmoMouseListener.h"
@@ -17,6 +18,13 @@ template <typename T, typename A> void connectSlot(Nods<A>& signal, T* target, v
 }
 
 } // namespace
+
+ZENTGizmoMessageHandler::~ZENTGizmoMessageHandler()
+{
+    if (ZENTAutoRepeatMouseListener* listener = ZENTGizmo::getAutoRepeatListener()) {
+        listener->forget(m_gizmo);
+    }
+}
 
 void ZENTGizmoMessageHandler::attach(ZENTGizmo* gizmo)
 {

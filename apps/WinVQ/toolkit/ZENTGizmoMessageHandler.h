@@ -45,7 +45,9 @@ public:
 
     // No gizmo, every signal empty.
     ZENTGizmoMessageHandler() = default;
-    ~ZENTGizmoMessageHandler() override = default;
+    // The shared auto-repeat listener forgets the gizmo's held events,
+    // which came through this handler's signals.
+    ~ZENTGizmoMessageHandler() override;
     ZENTGizmoMessageHandler(const ZENTGizmoMessageHandler&) = delete;
     ZENTGizmoMessageHandler& operator=(const ZENTGizmoMessageHandler&) = delete;
 
