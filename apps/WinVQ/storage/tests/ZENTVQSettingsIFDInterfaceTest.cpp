@@ -5,6 +5,7 @@
 #include "ZENTLogEntryCapture.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQBoundedColourLUT.h"
+#include "ZENTVQPingPong.h"
 #include "ZENTVQSharedState.h"
 #include "ZENTVQStateNegotiator.h"
 
@@ -239,6 +240,73 @@ TEST(ZENTVQSettingsIFDInterface, TheCScanLengthReadBoundsThePanOfTheMasterStateO
     directory->setCScanLength(0, &length);
     directory->setCScanPitchU(0, &pitch);
     EXPECT_EQ(rig.master.getSetting(178 + maximumOffset).getUnsignedLong(), std::uint32_t(0.75 / double(pitch)));
+}
+
+TEST(ZENTVQSettingsIFDInterface, AnAScanIndexBeyondTheFiringTablesIsWrittenAsZero)
+{
+    SettingsIFDRig rig;
+    ZENTVQPingPong tables;
+    tables.buildTables(rig.master);
+    const std::uint32_t aScans = std::uint32_t(tables.getNumberOfAScansPerBScan());
+    ASSERT_GT(aScans, 1u);
+    auto directory = rig.reader();
+    struct Case {
+        std::uint32_t index;
+        std::uint32_t written;
+    };
+    for (const Case c : { Case { aScans - 1, aScans - 1 }, Case { aScans, 0 }, Case { 1000, 0 }, Case { 1, 1 } }) {
+        rig.set(28, unitPlain, c.index);
+        std::uint32_t written = 77;
+        directory->getAScanIndex(0, &written);
+        EXPECT_EQ(written, c.written) << c.index;
+    }
+}
+
+TEST(ZENTVQSettingsIFDInterface, ZoomsAreFixedPointValuesWrittenAsFloats)
+{
+    SettingsIFDRig rig;
+    auto directory = rig.reader();
+    rig.set(3003, 17, std::uint64_t(52428));
+    float written = 0;
+    directory->getCScanZoom(0, &written);
+    EXPECT_EQ(written, float(52428.0 / 65536.0));
+    rig.set(3003, 17, std::uint64_t(1));
+    directory->setCScanZoom(0, &written);
+    EXPECT_EQ(rig.value(3003).getUnsignedInt64(), 52428u);
+    const float three = 3.0f;
+    directory->setBScanZoom(0, &three);
+    EXPECT_EQ(rig.value(2489).getUnsignedInt64(), 3u * 65536u);
+}
+
+TEST(ZENTVQSettingsIFDInterface, TheApertureReadSetsTheButtonsFirst)
+{
+    SettingsIFDRig rig;
+    auto directory = rig.reader();
+    const std::uint32_t aperture = 16;
+    directory->setAperture(0, &aperture);
+    EXPECT_EQ(rig.value(11).getUnsignedLong(), 16u);
+    EXPECT_EQ(rig.value(11).getUnit(), unitPlain);
+    EXPECT_EQ(rig.value(788).getUnsignedLong(), 16u);
+    EXPECT_EQ(rig.value(788).getUnit(), 33);
+}
+
+TEST(ZENTVQSettingsIFDInterface, TScanCellsAreSpansInPitchesKeptForTheDataTags)
+{
+    SettingsIFDRig rig;
+    auto directory = rig.reader();
+    rig.set(24093, unitMetres, 0.1);
+    rig.set(24095, unitMetres, 0.001);
+    rig.set(24094, unitMetres, 0.05);
+    rig.set(24096, unitMetres, 0.0);
+    std::uint32_t cells = 0;
+    directory->getTScanCellsU(0, &cells);
+    EXPECT_EQ(cells, 100u);
+    directory->getTScanCellsV(0, &cells);
+    EXPECT_EQ(cells, 0u);
+    const std::uint32_t read = 33;
+    directory->setTScanCellsV(0, &read);
+    EXPECT_EQ(directory->getTScanCellsV(), 33u);
+    EXPECT_EQ(directory->getTScanCellsU(), 100u);
 }
 
 // Gate rows ---------------------------------------------------------------------------
