@@ -1,6 +1,7 @@
 // Files written by the container, opened by third-party TIFF readers: the
 // libtiff tools, Debian's Python with Pillow and, where it is installed,
 // ImageMagick. The set-up installs the first three, so a missing one fails.
+#include "InteropCommand.h"
 #include "TestIFDSerialiserFactory.h"
 #include "TiffBytes.h"
 #include "ZENTFileTiffTagStream.h"
@@ -9,51 +10,17 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-// The interpreter python3-pil installs into, whatever python3 comes first
-// on the PATH.
-constexpr const char* debianPython = "/usr/bin/python3";
-
-struct Command {
-    int status = -1;
-    std::string output;
-};
-
-// Runs a shell command, standard error joined to the output.
-Command run(const std::string& command)
-{
-    Command result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    std::array<char, 4096> block {};
-    std::size_t got = 0;
-    while ((got = std::fread(block.data(), 1, block.size(), pipe)) > 0) {
-        result.output.append(block.data(), got);
-    }
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-bool haveCommand(const std::string& name)
-{
-    return run("command -v " + name).status == 0;
-}
-
-std::string quoted(const std::string& path)
-{
-    return "'" + path + "'";
-}
+using InteropCommand::debianPython;
+using InteropCommand::haveCommand;
+using InteropCommand::quoted;
+using InteropCommand::run;
+using Command = InteropCommand::Result;
 
 class ZENTIFDSerialiserInterop : public ZENTTempFolderTest {
 protected:
@@ -76,16 +43,7 @@ protected:
         return nativePath("grey.tif");
     }
 
-    static std::string hex(const std::vector<std::uint8_t>& bytes)
-    {
-        static const char digits[] = "0123456789abcdef";
-        std::string text;
-        for (const std::uint8_t b : bytes) {
-            text += digits[b >> 4];
-            text += digits[b & 15];
-        }
-        return text;
-    }
+    static std::string hex(const std::vector<std::uint8_t>& bytes) { return InteropCommand::hex(bytes); }
 
     std::vector<std::uint8_t> pixels;
     std::vector<std::uint8_t> reversed;

@@ -1,0 +1,196 @@
+#pragma once
+
+// The product side of the settings directory: every accessor of
+// ZENTSettingsIFDInterface over the master state of an instance, the store
+// manager and the colour-map library.
+//
+// Writing takes each value from the master state by setting index,
+// converts it to the tag's unit and codes it as the tag says. Reading builds
+// a setting of the instance in the tag's unit and hands it to applySetting:
+// the first negotiator whose range holds the index negotiates it as a
+// suggestion (a veto leaves that sphere's state as it was), then the master
+// state stores it as read, so the master holds the file's value whatever
+// the sphere made of it, and the importer's loaded-settings flag of the
+// index is set.
+//
+// The picture: tags 256 and 257 give 2051 columns and one row per colour
+// map of the programmable colour-LUT library; pixel (r, c) is colour
+// (n x c) / 2051 of map r's table (bounds 0 and 2051, not reversed, n its
+// colours), written as the bytes blue, green, red although tag 262 says
+// RGB. Reading puts the bytes back in the same order into the colour-map
+// store, one new map per row.
+//
+// Set-up by the serialiser factory; for reading: content flags,
+// setStoreManager, setColourMapStore, setLoadedSettingsFlags, check,
+// setNegotiatorSequence; for writing: setNegotiatorSequence, content flags,
+// setStoreManager, check. One directory, one thread: reading negotiates, so
+// it runs on the user-interface thread.
+
+#include "ZENTException.h"
+#include "ZENTSequence.h"
+#include "ZENTSettingsIFDInterface.h"
+#include "ZENTVQSetting.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class ZENTColourMapStore;
+class ZENTVQBoundedColourLUT;
+class ZENTVQMasterState;
+class ZENTVQStateNegotiator;
+class ZENTVQStoreManager;
+
+ZENT_DECLARE_EXCEPTION(ZENTExceptionStateSpanTooNarrow, ZENTException, "ZENTExceptionStateSpanTooNarrow")
+ZENT_DECLARE_EXCEPTION(
+    ZENTVQSettingsIFDInterfaceMissingMasterState, ZENTException, "ZENTVQSettingsIFDInterfaceMissingMasterState")
+ZENT_DECLARE_EXCEPTION(ZENTVQSettingsIFDInterfaceMissingInstanceSpecifier, ZENTException,
+    "ZENTVQSettingsIFDInterfaceMissingInstanceSpecifier")
+ZENT_DECLARE_EXCEPTION(ZENTExceptionVQSettingIFDInterfaceUnappliedSetting, ZENTException,
+    "ZENTExceptionVQSettingIFDInterfaceUnappliedSetting")
+ZENT_DECLARE_EXCEPTION(ZENTVQSettingsIFDInterfaceUnsupportedTScanIndicesFormat, ZENTException,
+    "ZENTVQSettingsIFDInterfaceUnsupportedTScanIndicesFormat")
+
+class ZENTVQSettingsIFDInterface : public ZENTSettingsIFDInterface {
+public:
+    using NegotiatorSequence = ZENTSequence<ZENTVQStateNegotiator*>;
+
+    // The span the master state must cover.
+    static constexpr std::int32_t firstSpannedIndex = 1;
+    static constexpr std::int32_t lastSpannedIndex = 211752;
+    // The highest setting index whose loaded-settings flag is set.
+    static constexpr std::int32_t lastFlaggedIndex = 70584;
+
+    ZENTVQSettingsIFDInterface();
+    ~ZENTVQSettingsIFDInterface() override;
+
+    // Keeps the manager and takes its master state, then throws
+    // ZENTExceptionStateSpanTooNarrow when that state does not span 1 to
+    // 211752.
+    void setStoreManager(ZENTVQStoreManager* manager);
+    // The store that receives the picture's maps on reading; none ignores
+    // the picture.
+    void setColourMapStore(ZENTColourMapStore* store) { m_colourMapStore = store; }
+    // One byte per setting index, at least 70585; null records nothing.
+    void setLoadedSettingsFlags(std::uint8_t* flags) { m_loadedSettingsFlags = flags; }
+    // Null: read settings go to the master state only.
+    void setNegotiatorSequence(NegotiatorSequence* negotiators) { m_negotiators = negotiators; }
+
+    // A master state and an instance are required
+    // (ZENTVQSettingsIFDInterfaceMissingMasterState,
+    // ZENTVQSettingsIFDInterfaceMissingInstanceSpecifier).
+    void check() override;
+
+    // Applies one read setting (see the class comment). Throws
+    // ZENTExceptionVQSettingIFDInterfaceUnappliedSetting when neither a
+    // negotiator nor the master state took it.
+    void applySetting(ZENTVQSetting setting);
+
+    std::int32_t getInstanceSphereIndex() const { return m_instanceSphereIndex; }
+    std::uint32_t getImageWidthValue() const { return m_imageWidth; }
+    std::uint32_t getImageLengthValue() const { return m_imageLength; }
+    std::uint32_t getTScanCellsU() const { return m_tScanCellsU; }
+    std::uint32_t getTScanCellsV() const { return m_tScanCellsV; }
+
+    // The format of the T-scan indices last read (tag 65260), one word for
+    // the whole program.
+    static std::uint32_t getReadTScanIndicesFormat();
+    static void setReadTScanIndicesFormat(std::uint32_t format);
+
+    // Baseline accessors.
+    void getNewSubfileType(std::uint32_t index, void* value) override;
+    void setNewSubfileType(std::uint32_t, const void*) override { }
+    void getImageWidth(std::uint32_t index, void* value) override;
+    void setImageWidth(std::uint32_t index, const void* value) override;
+    void getImageLength(std::uint32_t index, void* value) override;
+    void setImageLength(std::uint32_t index, const void* value) override;
+    void getBitsPerSample(std::uint32_t index, void* value) override;
+    void setBitsPerSample(std::uint32_t, const void*) override { }
+    void getBitsPerSampleCount(std::uint32_t* count) override { *count = 3; }
+    void getCompression(std::uint32_t index, void* value) override;
+    void setCompression(std::uint32_t, const void*) override { }
+    void getPhotometricInterpretation(std::uint32_t index, void* value) override;
+    void setPhotometricInterpretation(std::uint32_t, const void*) override { }
+    void getModel(std::uint32_t index, void* value) override;
+    void setModel(std::uint32_t index, const void* value) override;
+    void getModelCount(std::uint32_t* count) override;
+    void getStripOffsets(std::uint32_t pixelCount, ZENTTiffTagStream& stream) override;
+    void setStripOffsets(std::uint32_t index, const void* value) override;
+    void getSamplesPerPixel(std::uint32_t index, void* value) override;
+    void setSamplesPerPixel(std::uint32_t, const void*) override { }
+    void getRowsPerStrip(std::uint32_t index, void* value) override;
+    void setRowsPerStrip(std::uint32_t, const void*) override { }
+    void getStripByteCounts(std::uint32_t index, void* value) override;
+    void setStripByteCounts(std::uint32_t, const void*) override { }
+    void getXResolution(std::uint32_t index, void* value) override;
+    void setXResolution(std::uint32_t, const void*) override { }
+    void getYResolution(std::uint32_t index, void* value) override;
+    void setYResolution(std::uint32_t, const void*) override { }
+    void getPlanarConfiguration(std::uint32_t index, void* value) override;
+    void setPlanarConfiguration(std::uint32_t, const void*) override { }
+    void getResolutionUnit(std::uint32_t index, void* value) override;
+    void setResolutionUnit(std::uint32_t, const void*) override { }
+
+    void getCountTwo(std::uint32_t* count) override { *count = 2; }
+    void getCountThree(std::uint32_t* count) override { *count = 3; }
+    void getCountFour(std::uint32_t* count) override { *count = 4; }
+    void getCountFive(std::uint32_t* count) override { *count = 5; }
+    void getCountEight(std::uint32_t* count) override { *count = 8; }
+    void getCountSixteen(std::uint32_t* count) override { *count = 16; }
+    void getCountTwenty(std::uint32_t* count) override { *count = 20; }
+    void getCountThirtyTwo(std::uint32_t* count) override { *count = 32; }
+    void getCountSixty(std::uint32_t* count) override { *count = 60; }
+    void getCountOneHundredTwentyEight(std::uint32_t* count) override { *count = 128; }
+    void getCountThreeHundredTwenty(std::uint32_t* count) override { *count = 320; }
+    void getCountNineHundredSixty(std::uint32_t* count) override { *count = 960; }
+
+#define ZENT_VQ_SETTINGS_IFD_DECLARE_yes(Name)                                                                         \
+    void get##Name(std::uint32_t index, void* value) override;                                                         \
+    void set##Name(std::uint32_t index, const void* value) override;
+#define ZENT_VQ_SETTINGS_IFD_DECLARE_no(Name)
+#define ZENT_VQ_SETTINGS_IFD_DECLARE_ROW(Tag, Name, Type, Selector, Count, Declares)                                   \
+    ZENT_VQ_SETTINGS_IFD_DECLARE_##Declares(Name)
+    ZENT_SETTINGS_IFD_PRIVATE_ROWS(ZENT_VQ_SETTINGS_IFD_DECLARE_ROW)
+#undef ZENT_VQ_SETTINGS_IFD_DECLARE_ROW
+#undef ZENT_VQ_SETTINGS_IFD_DECLARE_no
+#undef ZENT_VQ_SETTINGS_IFD_DECLARE_yes
+
+private:
+    // Writing: the master's setting of index in unit (taken as stored when
+    // the unit is the stored one, or -1), as a number, a word or a flag.
+    ZENTVQSetting storedIn(std::int32_t index, std::int32_t unit) const;
+    double numberOf(std::int32_t index, std::int32_t unit) const;
+    std::uint32_t wordOf(std::int32_t index) const;
+    bool flagOf(std::int32_t index) const;
+    std::int32_t maximumIndexOf(std::int32_t index) const;
+
+    // Reading: a setting of the instance in the value type the unit asks
+    // for; a unit-1 value takes the type the master state holds.
+    void applyNumber(std::int32_t index, std::int32_t unit, double value);
+    void applyWord(std::int32_t index, std::int32_t unit, std::uint32_t value);
+    void applyFlag(std::int32_t index, bool value);
+    void applySigned(std::int32_t index, std::int32_t value);
+    void applyFixedPoint(std::int32_t index, double value);
+
+    // Colour-map thresholds of parameter i (tags 65029, 65030, 65100, 65101)
+    // and reversed flags (65031, 65102).
+    float thresholdOf(std::int32_t index, std::uint32_t element) const;
+    void applyThreshold(std::int32_t index, std::uint32_t element, float value);
+    void applyReversed(std::int32_t sharedOption, std::uint32_t word);
+
+    ZENTVQMasterState* m_masterState = nullptr;
+    NegotiatorSequence* m_negotiators = nullptr;
+    std::int32_t m_instanceSphereIndex = 0;
+    ZENTVQStoreManager* m_storeManager = nullptr;
+    ZENTColourMapStore* m_colourMapStore = nullptr;
+    std::uint8_t* m_loadedSettingsFlags = nullptr;
+    std::uint32_t m_imageWidth = 0;
+    std::uint32_t m_imageLength = 0;
+    std::unique_ptr<ZENTVQBoundedColourLUT> m_rowColourTable;
+    std::uint32_t m_rowColourMap = 0;
+    std::uint32_t m_tScanCellsU = 0;
+    std::uint32_t m_tScanCellsV = 0;
+    // The model text being written, made once per write.
+    std::string m_modelText;
+};
