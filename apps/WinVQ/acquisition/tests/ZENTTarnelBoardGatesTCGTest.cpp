@@ -272,6 +272,22 @@ TEST_F(ZENTTarnelBoardGatesTCG, AFlatGainIsOnePlainBlockBetweenDisablingAndEnabl
         std::vector<std::uint16_t>(loaded.codes.begin() + 512, loaded.codes.end()));
 }
 
+TEST_F(ZENTTarnelBoardGatesTCG, APlainCurveOfMoreThan32768SamplesTakesEverySecond)
+{
+    ASSERT_TRUE(zenttn::setBScansPerDownload(card, 1));
+    ASSERT_EQ(1, TN_SetNumberOfAScansPerBScan(card, 1));
+    ASSERT_EQ(1, TN_SetNumberOfSamples(card, 40000)) << std::hex << TN_GetLastError();
+    settings.set(172, 10, 40.0);
+    settings.set(23954, 1, 2u);
+    board.applyTCG(ZENTVQSetting(instance, 172, 10, 40.0));
+
+    const LoadedTCG loaded = loadedTCG(card);
+    EXPECT_EQ(2u, loaded.step);
+    ASSERT_EQ(32767u, loaded.codes.size());
+    EXPECT_EQ(128, loaded.codes[19999]);
+    EXPECT_EQ(127, loaded.codes[20000]);
+}
+
 TEST_F(ZENTTarnelBoardGatesTCG, AGradientHoldsItsLimitAfterTheCrossing)
 {
     settings.set(172, 10, 40.0);
