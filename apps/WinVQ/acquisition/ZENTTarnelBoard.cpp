@@ -7,6 +7,7 @@
 #include "ZENTBScan.h"
 #include "ZENTCScan.h"
 #include "ZENTClassFactory.h"
+#include "ZENTTNDelayNormalisation.h"
 #include "ZENTTNWPButton.h"
 #include "ZENTTarnelBoardExceptions.h"
 #include "ZENTTarnelBoardINI.h"
@@ -72,6 +73,7 @@ ZENTTarnelBoard::~ZENTTarnelBoard()
     }
     ZENTTarnelBoard* self = this;
     currentBoard.compare_exchange_strong(self, nullptr);
+    delete m_delayNormalisation;
     delete m_wpButton;
     // The raw scan record is left alone: its memory belongs to the libraries'
     // pools, which may be gone by now; shutDown releases it.
@@ -176,6 +178,13 @@ void ZENTTarnelBoard::startMonitoring()
     }
     refreshBScanLengthFactor();
 
+    delete m_delayNormalisation;
+    m_delayNormalisation = nullptr;
+    auto delay = std::make_unique<ZENTTNDelayNormalisation>();
+    delay->setBoard(this);
+    delay->start();
+    m_delayNormalisation = delay.release();
+
     delete m_wpButton;
     m_wpButton = nullptr;
     auto button = std::make_unique<ZENTTNWPButton>();
@@ -191,6 +200,8 @@ void ZENTTarnelBoard::stopMonitoring()
     setDIBoardState(false);
     ZENTCriticalSectionLock lock(m_lock);
     closeStatisticsPeriod(statisticsPeriodic);
+    delete m_delayNormalisation;
+    m_delayNormalisation = nullptr;
     delete m_wpButton;
     m_wpButton = nullptr;
     m_rawScanDataReady = false;

@@ -37,8 +37,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
+class ZENTTNDelayNormalisation;
 class ZENTTNWPButton;
+class ZENTVQSetting;
 
 class ZENTTarnelBoard : public ZENTObject,
                         public ZENTGenericAcquisitionBoard,
@@ -104,6 +107,19 @@ public:
     static constexpr int clientKindBScan = 1;
     static constexpr int clientKindCScan = 2;
 
+    // One TCG load as the card takes it: the mode (0 one curve, 1-3 one
+    // curve per A-scan position in blocks of 8192, 4096 or 2048 codes), the
+    // codes per block, the curve samples per code, the curve, and the codes
+    // of every block one after the other.
+    struct TCGBlock {
+        std::uint32_t mode = 0;
+        std::uint32_t blockSize = 0;
+        std::uint32_t step = 1;
+        std::uint32_t curveLength = 0;
+        const float* curve = nullptr;
+        std::vector<std::uint16_t> codes;
+    };
+
     // Scan stop modes from [CScan] StopMode.
     static constexpr std::int32_t stopModeNone = 0;
     static constexpr std::int32_t stopModeLength = 1;
@@ -112,6 +128,15 @@ public:
 
     static constexpr std::uint32_t elementCount = 128;
     static constexpr std::uint32_t gateCount = 8;
+    // The gate settings: gate g's field f at firstGateSettingIndex + 13 g + f.
+    static constexpr ZENTVQSettingIndex firstGateSettingIndex = 2613;
+    static constexpr std::int32_t settingsPerGate = 13;
+    // TCG codes: 0 dB is 0, 80 dB is 255.
+    static constexpr double tcgCodesPerDecibel = 255.0 / 80.0;
+    static constexpr double tcgMaximumDecibels = 80.0;
+    static constexpr std::uint32_t tcgCodeLimit = 255;
+    // A curve loaded without normalisation: one block of this many codes.
+    static constexpr std::uint32_t tcgPlainBlockSize = 32767;
     // The A-scan and B-scan states' mirrors of Range.
     static constexpr ZENTVQSettingIndex aScanRangeIndex = 2434;
     static constexpr ZENTVQSettingIndex bScanRangeIndex = 2482;
@@ -175,9 +200,13 @@ public:
     void setInstanceIndex(std::int32_t instance) override;
     void setDIBoardState(bool on) override;
     void getZeroOffset(std::int32_t* zeroOffset) override;
+    // Powers the DI unit down, then under the board lock closes the
+    // statistics period and deletes the delay normalisation and the
+    // water-pump button.
     void stopMonitoring() override;
     // Makes this the current board, sets or clears the card's bad-scan hook
-    // from [CScan] LogCRC and starts the water-pump button.
+    // from [CScan] LogCRC and starts the delay normalisation and the
+    // water-pump button.
     void startMonitoring() override;
     void setWaterPumpState(bool on) override;
     ZENTMemoryManager& getMemoryManager() override { return m_memoryManager; }
@@ -190,6 +219,58 @@ public:
     // state must convert to samples (the conversion's exception passes on).
     bool participate(const ZENTVQSetting& setting) override;
     ZENTSequence<ZENTVQSettingIndex>& getIndices() override { return m_watchedIndices; }
+
+    // --- hardware gates and TCG ----------------------------------------------
+    // A committed gate setting (2613-2716) into the card's gate record:
+    // reads the record, changes the words of the setting's field and writes
+    // the record back. Throws ZENTExceptionTarnelBoardInvalidGateSetting for
+    // an index outside the gate settings, ZENTExceptionTarnelBoardTNApiCallFail
+    // when the record cannot be read and
+    // ZENTExceptionTarnelBoardParameterConversionFail for a polarity or peak
+    // outside its codes. A refused write-back is logged only. A trigger gate
+    // equal to the gate itself changes nothing.
+    void applyGateSetting(const ZENTVQSetting& setting);
+    // Loads the TCG curve the instance's settings describe: the gradient or
+    // the custom points when the instance has a TCG state in mode 0 or 1,
+    // else the flat gain. Failing driver calls throw
+    // ZENTExceptionTarnelBoardTNApiCallFail.
+    void applyTCG(const ZENTVQSetting& setting);
+    // The delay normalisation's deferred load: applyTCG under the board
+    // lock, unless the board is scanning.
+    void applyDelayNormalisation();
+
+    // The three curves, in codes per sample, loaded with the TCG disabled.
+    void loadFlatTCG();
+    void loadGradientTCG();
+    void loadCustomTCG();
+    // The curve into the card, as one block, or with Normalise on as one
+    // block per A-scan position offset by the element's normalisation (one
+    // block for the current A-scan position while the delay normalisation
+    // is armed). The ping-pong tables are rebuilt from the instance's Shared
+    // state first. The results of the card's load calls are not examined.
+    bool loadNormalisedTCG(std::uint32_t card, const float* curve, std::uint32_t length);
+    // One block of block.blockSize codes at offset in block.codes: a code
+    // every block.step curve samples, rounded (plus the normalisation of the
+    // element fired in slot position when normalised), then the last curve
+    // sample truncated; all clamped to 0-255. Never writes beyond the block.
+    void fillTCGBlock(TCGBlock& block, std::uint32_t offset, std::int32_t position, bool normalised) const;
+
+    // The settings' gate polarity (0-2) and peak (0-15: 0 the last) as the
+    // driver's codes; others throw
+    // ZENTExceptionTarnelBoardParameterConversionFail.
+    static std::uint32_t toDriverPolarity(std::uint32_t polarity);
+    static std::uint32_t toDriverPeakCode(std::uint32_t peak);
+    // The number of enabled gates below gate; -1 for gate 8 and above.
+    std::int32_t getEnabledGateSlot(std::uint32_t gate) const;
+
+    bool getIsGateEnabled(std::uint32_t gate) const { return m_gateEnabled.getAt(gate); }
+    std::uint32_t getEnabledGateCount() const { return m_enabledGateCount; }
+    std::uint32_t getTimeOfFlightMultiplier(std::uint32_t gate) const { return m_timeOfFlightMultipliers.getAt(gate); }
+    std::uint32_t getTimeOfFlightShift(std::uint32_t gate) const { return m_timeOfFlightShifts.getAt(gate); }
+    std::uint32_t getTriggerGate(std::uint32_t gate) const { return m_triggerGates.getAt(gate); }
+    std::uint32_t getLockToTriggerGateSlot() const { return m_lockToTriggerGateSlot; }
+    std::uint32_t getMaxPeakGateSlot() const { return m_maxPeakGateSlot; }
+    const ZENTVQPingPong& getPingPong() const { return m_pingPong; }
 
     // --- clients -------------------------------------------------------------
     void setAScanClientServed(std::uint32_t handle) { m_aScanClients.setServed(handle); }
@@ -253,6 +334,7 @@ public:
     const CRCStats& getNotScanningStatistics() const { return m_notScanningStatistics; }
     const CRCStats& getScanningStatistics() const { return m_scanningStatistics; }
     ZENTTNWPButton* getWPButton() const { return m_wpButton; }
+    ZENTTNDelayNormalisation* getDelayNormalisation() const { return m_delayNormalisation; }
     bool getIsBadScanHookSet() const { return m_badScanHookSet; }
 
     // Millimetres per B-scan: Length in C-scan cells of the board's
@@ -268,6 +350,12 @@ public:
 
 private:
     void updateActiveClientMask();
+    // The gain in dB with its pending value, the TCG trigger event and the
+    // curve into the card between disabling and enabling the TCG.
+    double readGain() const;
+    void setTCGTrigger(std::int32_t card) const;
+    void loadCurve(std::int32_t card, const std::vector<float>& curve);
+    std::uint32_t readNumberOfSamples(std::int32_t card) const;
     void readDebugSettings();
     void writeScreenStatistics();
     void abandonScan(const char* text);
@@ -310,6 +398,7 @@ private:
     std::uint32_t m_depthShift = 0;
     std::uint32_t m_bScanRate = 100;
     std::uint32_t m_numberOfSamples = 0;
+    ZENTTNDelayNormalisation* m_delayNormalisation = nullptr; // owned; only while monitoring
     ZENTTNWPButton* m_wpButton = nullptr; // owned; only while monitoring
     ZENTTarnelBoardGatedRawDataStore m_gatedRawDataStore;
     ZENTTNMemoryManager m_memoryManager;

@@ -9,6 +9,7 @@
 #include "ZENTBScan.h"
 #include "ZENTGenericAcquisitionBoardCallBack.h"
 #include "ZENTLogEntryCapture.h"
+#include "ZENTTNDelayNormalisation.h"
 #include "ZENTTNWPButton.h"
 #include "ZENTTarnelBoardExceptions.h"
 #include "ZENTTestThrow.h"
@@ -315,7 +316,9 @@ TEST_F(ZENTTarnelBoard, MonitoringSetsTheHookOfItsOwnCardAndRunsTheButton)
     ASSERT_NE(nullptr, button);
     EXPECT_TRUE(button->getDemoteLongPress());
     EXPECT_FALSE(button->getDemoteShortPress());
-    EXPECT_EQ(std::vector<ZENTTimerListener*> { button }, WinVQTest::getTimerListeners());
+    ZENTTNDelayNormalisation* delay = board.getDelayNormalisation();
+    ASSERT_NE(nullptr, delay);
+    EXPECT_EQ((std::vector<ZENTTimerListener*> { delay, button }), WinVQTest::getTimerListeners());
     EXPECT_EQ(100u, WinVQTest::getTimerListenerPeriod(button));
 
     // The listener reaches the button; the board's card is polled.
@@ -328,6 +331,7 @@ TEST_F(ZENTTarnelBoard, MonitoringSetsTheHookOfItsOwnCardAndRunsTheButton)
     zenttn::clearCallLog();
     board.stopMonitoring();
     EXPECT_EQ(nullptr, board.getWPButton());
+    EXPECT_EQ(nullptr, board.getDelayNormalisation());
     EXPECT_TRUE(WinVQTest::getTimerListeners().empty());
     const std::vector<TNCall> calls = BoardTest::driverCalls();
     ASSERT_FALSE(calls.empty());
@@ -338,7 +342,7 @@ TEST_F(ZENTTarnelBoard, MonitoringSetsTheHookOfItsOwnCardAndRunsTheButton)
     board.startMonitoring();
     EXPECT_FALSE(board.getIsBadScanHookSet());
     board.startMonitoring();
-    EXPECT_EQ(1u, WinVQTest::getTimerListeners().size()) << "a second start replaces the button";
+    EXPECT_EQ(2u, WinVQTest::getTimerListeners().size()) << "a second start replaces both objects";
     board.stopMonitoring();
     board.shutDown();
 }
