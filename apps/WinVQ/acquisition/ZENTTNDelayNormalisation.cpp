@@ -1,6 +1,6 @@
 #include "ZENTTNDelayNormalisation.h"
 
-#include "ZENTClassFactory.h"
+#include "ZENTBoardTimerHookup.h"
 #include "ZENTTarnelBoard.h"
 #include "ZENTTimer.h"
 #include "ZENTTimerFactory.h"
@@ -14,24 +14,12 @@ ZENTTNDelayNormalisation::~ZENTTNDelayNormalisation()
 
 void ZENTTNDelayNormalisation::start()
 {
-    stop();
-    std::unique_ptr<ZENTTimer> timer(createFromClassFactory<ZENTTimer>(globalClassFactory));
-    timer->unit = 0;
-    std::unique_ptr<ZENTTimerFactory> factory(createFromClassFactory<ZENTTimerFactory>(globalClassFactory));
-    factory->addListener(this);
-    m_timer = timer.release();
-    m_timerFactory = factory.release();
+    ZENTBoardTimerHookup::start(this, m_timer, m_timerFactory);
 }
 
 void ZENTTNDelayNormalisation::stop()
 {
-    if (m_timerFactory != nullptr) {
-        m_timerFactory->removeListener(this);
-    }
-    delete m_timerFactory;
-    m_timerFactory = nullptr;
-    delete m_timer;
-    m_timer = nullptr;
+    ZENTBoardTimerHookup::stop(this, m_timer, m_timerFactory);
 }
 
 void ZENTTNDelayNormalisation::arm()
