@@ -2,8 +2,8 @@
 #include "ZENTRenderSurfaceD3D.h"
 
 #include "ZENTClassFactory.h"
+#include "ZENTRenderWarning.h"
 #include "ZENTRendererD3D.h"
-#include "ZENTSysLogSingleton.h"
 #include "ZENTSystemInfoMFC.h"
 
 #include "D3DX9.h"
@@ -22,15 +22,8 @@ ZENTSize2 displaySize(std::uint32_t display)
 
 void logWarning(const char16_t* text, const ZENTString& fileName)
 {
-    ZENTSysLogSingleton* log = nullptr;
-    try {
-        log = ZENTSysLogSingleton::getInstance();
-    } catch (...) {
-        return;
-    }
-    if (log != nullptr) {
-        log->log(ZENTSysLogSingleton::levelWarning, u"%s: %s", text, fileName.getWideString());
-    }
+    const ZENTString entry = ZENTString(text) + ZENTString(u": ") + fileName;
+    zentLogWarningAndDelete(new ZENTException(entry.getWideString()));
 }
 
 // Releases a Direct3D surface when the scope ends.

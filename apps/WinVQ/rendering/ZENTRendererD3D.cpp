@@ -5,6 +5,7 @@
 #include "ZENTRenderPipelineTransforms.h"
 #include "ZENTRenderSurface3D.h"
 #include "ZENTRenderTarget3D.h"
+#include "ZENTRenderWarning.h"
 
 #include "D3DX9.h"
 #include "MfcApp.h"
@@ -60,7 +61,11 @@ public:
     ~SceneGuard()
     {
         if (m_section != nullptr) {
-            m_section->leave();
+            try {
+                m_section->leave();
+            } catch (ZENTException* e) {
+                zentLogWarningAndDelete(e);
+            }
         }
     }
     SceneGuard(const SceneGuard&) = delete;
@@ -81,7 +86,11 @@ public:
     ~SurfaceGuard()
     {
         if (m_target != nullptr) {
-            m_target->unlockRenderSurface3D();
+            try {
+                m_target->unlockRenderSurface3D();
+            } catch (ZENTException* e) {
+                zentLogWarningAndDelete(e);
+            }
         }
     }
     SurfaceGuard(const SurfaceGuard&) = delete;
@@ -149,7 +158,6 @@ void ZENTRendererD3D::createDevices()
         return;
     }
     const std::uint32_t adapters = std::min<std::uint32_t>(s_direct3D->GetAdapterCount(), numberOfDeviceSlots);
-    std::uint32_t made = 0;
     for (std::uint32_t i = 0; i < adapters; ++i) {
         d3d::D3DDISPLAYMODE mode;
         s_direct3D->GetAdapterDisplayMode(i, &mode);
@@ -171,13 +179,12 @@ void ZENTRendererD3D::createDevices()
                 && device != nullptr) {
                 s_devices[i] = device;
                 setUpDevice(device);
-                ++made;
                 break;
             }
         }
     }
     // The second display shows its cleared back buffer once.
-    if (made == 2 && s_devices[1] != nullptr) {
+    if (s_devices[1] != nullptr) {
         s_devices[1]->Present(nullptr, nullptr, nullptr, nullptr);
     }
     s_deviceCount = adapters;
