@@ -6,6 +6,7 @@
 #include "ZENTPythonTestSupport.h"
 #include "ZENTRendererD3DTestSupport.h"
 
+#include "MfcApp.h"
 #include "MfcFrame.h"
 #include "MfcTypes.h"
 
@@ -253,6 +254,34 @@ TEST_F(ZENTRendererD3D, AnAdapterWithoutADeviceLeavesTheOtherAndTheLocksSetUp)
     m_renderer->begin(&target, ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(20, 20)), &transforms);
     m_renderer->end();
     EXPECT_EQ(countWrongPixels(captureScreen(1), 100, 50, 120, 70, black, white), 0);
+}
+
+TEST_F(ZENTRendererD3D, TheFirstRendererTakesTheMainWindowForTheFirstAdapter)
+{
+    if (m_devicesExistedBefore) {
+        GTEST_SKIP() << "the devices were made by an earlier test of this process";
+    }
+    mfc::CWinThread thread;
+    mfc::CFrameWnd main;
+    ASSERT_TRUE(main.Create(nullptr, u"main", 0, mfc::RECT { 200, 100, 600, 400 }));
+    thread.m_pMainWnd = &main;
+    makeTheRenderer();
+    thread.m_pMainWnd = nullptr;
+
+    d3d::D3DDEVICE_CREATION_PARAMETERS first;
+    ASSERT_EQ(::ZENTRendererD3D::getDevice(0)->GetCreationParameters(&first), d3d::D3D_OK);
+    EXPECT_EQ(first.hFocusWindow, static_cast<void*>(main.GetSafeHwnd()));
+
+    // A scene presents into the main window's client area.
+    fillScreen(0, white);
+    const std::unique_ptr<::ZENTRenderSurfaceD3D> surface = makeSurface3D(1, ZENTSize2(400, 300));
+    ZENTRenderTarget3D target;
+    target.setRenderSurface3D(surface.get());
+    ZENTRenderPipelineTransforms transforms;
+    m_renderer->begin(&target, ZENTRect2(ZENTPoint2(10, 20), ZENTSize2(30, 40)), &transforms);
+    m_renderer->end();
+    EXPECT_EQ(countWrongPixels(captureScreen(0), 210, 120, 240, 160, black, white), 0);
+    main.DestroyWindow();
 }
 
 } // namespace rendererd3dtwodisplaytest
