@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 namespace d3d = outside::d3d9;
@@ -116,6 +117,17 @@ std::uint32_t adapterOf(ZENTRenderTarget3D* target)
         throw new ZENTRenderer3DExceptionMissingDevice;
     }
     return surface->getAdapterIndex();
+}
+
+// A viewport extent truncated toward zero; a value that is not a number or
+// lies outside the pixels a device can have gives none or the most.
+d3d::DWORD wholePixels(double extent)
+{
+    if (!(extent > 0.0)) {
+        return 0;
+    }
+    constexpr double most = 2147483647.0;
+    return static_cast<d3d::DWORD>(std::trunc(std::min(extent, most)));
 }
 
 [[noreturn]] void drawingNotAvailable()
@@ -296,7 +308,6 @@ void ZENTRendererD3D::begin(ZENTRenderTarget3D* target, const ZENTRect2& area, Z
     SceneGuard scene(s_sceneLock.get());
     target->lockRenderSurface3D();
     SurfaceGuard surface(target);
-    setRenderTarget3D(target);
 
     clearDevice(device);
     device->BeginScene();
@@ -348,13 +359,14 @@ void ZENTRendererD3D::begin(ZENTRenderTarget3D* target, const ZENTRect2& area, Z
     d3d::D3DVIEWPORT9 viewport;
     viewport.X = 0;
     viewport.Y = 0;
-    viewport.Width = static_cast<d3d::DWORD>(static_cast<std::int32_t>(viewportWidth));
-    viewport.Height = static_cast<d3d::DWORD>(static_cast<std::int32_t>(viewportHeight));
+    viewport.Width = wholePixels(viewportWidth);
+    viewport.Height = wholePixels(viewportHeight);
     viewport.MinZ = 0.0f;
     viewport.MaxZ = 1.0f;
     device->SetViewport(&viewport);
 
-    // The scene is open: both locks stay held until end.
+    // The scene is open: the target and both locks stay until end.
+    setRenderTarget3D(target);
     surface.keep();
     scene.keep();
 }

@@ -154,18 +154,31 @@ TEST_F(ZENTRendererD3D, TheDeviceHasTheFixedLightingMaterialAndDepthTest)
 
 TEST_F(ZENTRendererD3D, TheViewportTakesTheWholePixelsOfItsSize)
 {
-    ZENTRenderPipelineTransforms transforms;
-    transforms.setViewport(1023.9, 767.5, 0.25, 0.75);
-    runScene(transforms, ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(10, 10)));
+    const struct {
+        double width, height;
+        d3d::DWORD expectedWidth, expectedHeight;
+    } cases[] = {
+        { 1023.9, 767.5, 1023, 767 },
+        { 1024.0, 0.99, 1024, 0 },
+        // Values no viewport can have give none or the most.
+        { -5.0, std::nan(""), 0, 0 },
+        { 1e12, 2147483647.5, 2147483647u, 2147483647u },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        ZENTRenderPipelineTransforms transforms;
+        transforms.setViewport(c.width, c.height, 0.25, 0.75);
+        runScene(transforms, ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(10, 10)));
 
-    d3d::D3DVIEWPORT9 viewport;
-    ASSERT_EQ(::ZENTRendererD3D::getDevice(0)->GetViewport(&viewport), d3d::D3D_OK);
-    EXPECT_EQ(viewport.X, 0u);
-    EXPECT_EQ(viewport.Y, 0u);
-    EXPECT_EQ(viewport.Width, 1023u);
-    EXPECT_EQ(viewport.Height, 767u);
-    EXPECT_EQ(viewport.MinZ, 0.0f);
-    EXPECT_EQ(viewport.MaxZ, 1.0f);
+        d3d::D3DVIEWPORT9 viewport;
+        ASSERT_EQ(::ZENTRendererD3D::getDevice(0)->GetViewport(&viewport), d3d::D3D_OK);
+        EXPECT_EQ(viewport.X, 0u);
+        EXPECT_EQ(viewport.Y, 0u);
+        EXPECT_EQ(viewport.Width, c.expectedWidth);
+        EXPECT_EQ(viewport.Height, c.expectedHeight);
+        EXPECT_EQ(viewport.MinZ, 0.0f);
+        EXPECT_EQ(viewport.MaxZ, 1.0f);
+    }
 }
 
 TEST_F(ZENTRendererD3D, TheDefaultCameraTakesTheModelOriginToTheScreenCentre)
