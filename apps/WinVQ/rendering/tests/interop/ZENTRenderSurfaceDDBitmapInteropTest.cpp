@@ -1,47 +1,17 @@
 // Bitmap files exchanged with Debian's Python and Pillow: a file Pillow
 // writes loads into a surface, and a file a surface saves is read back by
 // Pillow with the same colours.
+#include "ZENTPythonTestSupport.h"
 #include "ZENTRenderingTestSupport.h"
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 using WinVQRenderTest::Picture;
 using WinVQRenderTest::readPixels;
 
-namespace {
-
-// The interpreter python3-pil installs into, whatever python3 comes first
-// on the PATH.
-constexpr const char* debianPython = "/usr/bin/python3";
-
-struct Command {
-    int status = -1;
-    std::string output;
-};
-
-// Runs a Python script with arguments, standard error joined to the output.
-Command runPython(const std::string& script, const std::string& arguments)
-{
-    Command result;
-    const std::string command = std::string(debianPython) + " -c \"" + script + "\" " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    std::array<char, 4096> block {};
-    std::size_t got = 0;
-    while ((got = std::fread(block.data(), 1, block.size(), pipe)) > 0) {
-        result.output.append(block.data(), got);
-    }
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-} // namespace
+using WinVQPythonTest::Command;
+using WinVQPythonTest::debianPython;
+using WinVQPythonTest::runPython;
 
 class ZENTRenderSurfaceDDBitmap : public WinVQRenderFixture {
 protected:
