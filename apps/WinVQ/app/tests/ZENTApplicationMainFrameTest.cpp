@@ -189,6 +189,24 @@ TEST_F(ZENTApplicationMessageHandlerMFCMainWindow, QuitPostsTheQuitMessageToTheM
     EXPECT_EQ(posted.lParam, 0);
 }
 
+TEST_F(ZENTApplicationMessageHandlerMFCMainWindow, ADeletedFrameIsNoLongerTheMainWindowAndQuitGoesToTheThread)
+{
+    {
+        ColouredParentWindow frame;
+        openMain(frame);
+        ASSERT_NE(ZENTApplicationMessageHandlerMFC::getMainFrame(), nullptr);
+    }
+    EXPECT_EQ(m_handler->m_pMainWnd, nullptr);
+    EXPECT_EQ(ZENTApplicationMessageHandlerMFC::getMainFrame(), nullptr);
+    drainQueue();
+    m_handler->quit();
+    win::ThreadMessage posted;
+    ASSERT_TRUE(win::peekMessage(posted, true));
+    EXPECT_EQ(posted.message, win::messageQuit);
+    EXPECT_EQ(posted.window, nullptr);
+    EXPECT_EQ(m_handler->Run(), 0) << "without a main window the run ends at once";
+}
+
 TEST_F(ZENTApplicationMessageHandlerMFCMainWindow, TheRunLoopDeliversTicksAndMessagesUntilQuitAndEndsWithZero)
 {
     CountingParentWindow frame;
@@ -290,6 +308,21 @@ TEST_F(ZENTTimerFactoryMFC, ListenersGetIdentifiersThatAreNotReusedAndEveryFacto
     first.removeListener(&two);
     first.removeListener(&three);
     EXPECT_EQ(window->getNumberOfTimers(), 0u);
+}
+
+TEST_F(ZENTTimerFactoryMFC, ARefusedTimerStopThrowsAndKeepsTheListener)
+{
+    ColouredParentWindow frame;
+    ::ZENTParentWindowMessageHandlerMFC* window = openMain(frame);
+    ::ZENTTimerFactoryMFC timers;
+    TickListener listener;
+    timers.addListener(&listener);
+    // The window timer is gone behind the frame's back: the platform
+    // refuses to stop it.
+    ASSERT_TRUE(window->KillTimer(1));
+    EXPECT_ZENT_THROW(timers.removeListener(&listener), ZENTExceptionTimerFactoryRemoveListenerFail);
+    ASSERT_EQ(window->getNumberOfTimers(), 1u);
+    EXPECT_EQ(window->getTimerListener(0), &listener);
 }
 
 TEST_F(ZENTTimerFactoryMFC, AListenerTicksOnTheUserInterfaceThreadAtItsPeriod)
