@@ -12,6 +12,9 @@
 #include "ZENTString.h"
 #include "ZENTSysLogSingleton.h"
 
+#include "MfcTypes.h"
+#include "MfcWindows.h"
+#include "MfcWnd.h"
 #include "OutsidePath.h"
 #include "WinCommandLine.h"
 #include "WinThreadMessages.h"
@@ -19,6 +22,7 @@
 #include <memory>
 
 namespace win = outside::win;
+namespace mfc = outside::mfc;
 
 namespace {
 
@@ -33,10 +37,27 @@ Current& current()
     return instance;
 }
 
+std::atomic<ZENTApplicationMessageHandlerMFC::MainFrameLookup>& mainFrameLookup()
+{
+    static std::atomic<ZENTApplicationMessageHandlerMFC::MainFrameLookup> lookup { nullptr };
+    return lookup;
+}
+
 } // namespace
 
+void ZENTApplicationMessageHandlerMFC::setMainFrameLookup(MainFrameLookup lookup)
+{
+    mainFrameLookup().store(lookup);
+}
+
+ZENTApplicationMessageHandlerMFC::MainFrame* ZENTApplicationMessageHandlerMFC::getMainFrame()
+{
+    mfc::CWinApp* application = mfc::AfxGetApp();
+    return application == nullptr ? nullptr : dynamic_cast<MainFrame*>(application->m_pMainWnd);
+}
+
 ZENTApplicationMessageHandlerMFC::ZENTApplicationMessageHandlerMFC()
-    : m_threadId(win::ensureMessageQueue())
+    : m_threadId(m_nThreadID)
 {
     current().handler.store(this);
     current().threadId.store(m_threadId);
@@ -78,11 +99,11 @@ ZENTString ZENTApplicationMessageHandlerMFC::buildCommandLine(const std::vector<
     return ZENTString(text);
 }
 
-bool ZENTApplicationMessageHandlerMFC::InitInstance()
+mfc::BOOL ZENTApplicationMessageHandlerMFC::InitInstance()
 {
     ZENTApplication* application = getApplication();
     if (application == nullptr) {
-        return true;
+        return mfc::TRUE;
     }
     std::vector<std::string> arguments = win::getCommandLineArguments();
     if (!arguments.empty()) {
@@ -98,37 +119,14 @@ bool ZENTApplicationMessageHandlerMFC::InitInstance()
             delete boxFailure; // the failure is reported by the exit code
         }
         delete e;
-        return false;
+        return mfc::FALSE;
     }
-    return true;
+    return mfc::TRUE;
 }
 
 int ZENTApplicationMessageHandlerMFC::ExitInstance()
 {
     return 0;
-}
-
-int ZENTApplicationMessageHandlerMFC::run()
-{
-    if (getMainWindow() == nullptr) {
-        win::postQuitMessage(0);
-    }
-    bool idle = true;
-    std::int32_t idleCount = 0;
-    for (;;) {
-        win::ThreadMessage message;
-        while (idle && !win::peekMessage(message, false)) {
-            if (!onIdle(idleCount++)) {
-                idle = false;
-            }
-        }
-        if (!win::getMessage(message)) {
-            return static_cast<int>(message.wParam);
-        }
-        deliver(message.message, message.window, message.wParam, message.lParam);
-        idle = true;
-        idleCount = 0;
-    }
 }
 
 int ZENTApplicationMessageHandlerMFC::runApplication()
@@ -137,23 +135,42 @@ int ZENTApplicationMessageHandlerMFC::runApplication()
         ExitInstance();
         return 1;
     }
-    run();
-    return ExitInstance();
+    return Run();
 }
 
-void ZENTApplicationMessageHandlerMFC::deliver(
-    std::uint32_t number, void* window, std::uintptr_t wParam, std::intptr_t lParam)
+mfc::BOOL ZENTApplicationMessageHandlerMFC::DispatchThreadMessageEx(mfc::MSG* msg)
 {
-    if (number == ZENTApplicationMessage::threadMessageNumber && window == nullptr) {
-        onThreadMessage(wParam, reinterpret_cast<ZENTApplicationMessage*>(lParam));
+    if (msg->message != ZENTApplicationMessage::threadMessageNumber) {
+        return mfc::FALSE;
     }
+    onThreadMessage(msg->wParam, reinterpret_cast<ZENTApplicationMessage*>(msg->lParam));
+    return mfc::TRUE;
 }
 
 void ZENTApplicationMessageHandlerMFC::quit()
 {
-    // The main window's thread is this one: its quit message goes to this
-    // thread's queue.
+    if (m_pMainWnd != nullptr && m_pMainWnd->PostMessage(mfc::WM_QUIT, 0, 0)) {
+        return;
+    }
+    // No main window (or its window is gone): the quit message goes to this
+    // thread's queue, which the main window's would have been.
     win::postThreadMessage(m_threadId, win::messageQuit, 0, 0);
+}
+
+void ZENTApplicationMessageHandlerMFC::setMainWindow(ZENTGizmo* gizmo)
+{
+    ZENTApplicationMessageHandler::setMainWindow(gizmo);
+    const MainFrameLookup lookup = mainFrameLookup().load();
+    MainFrame* frame = lookup == nullptr ? nullptr : lookup(gizmo);
+    if (frame == nullptr) {
+        throw new ZENTInvalidParentWindowMessageHandlerException;
+    }
+    m_pMainWnd = frame->getFrameWindow();
+}
+
+mfc::BOOL ZENTApplicationMessageHandlerMFC::OnIdle(mfc::LONG count)
+{
+    return onIdle(count) ? mfc::TRUE : mfc::FALSE;
 }
 
 bool ZENTApplicationMessageHandlerMFC::onIdle(std::int32_t count)
@@ -166,6 +183,9 @@ bool ZENTApplicationMessageHandlerMFC::onIdle(std::int32_t count)
         ZENTSmartPointer2<ZENTSleeper> sleeper(createFromClassFactory<ZENTSleeper>(globalClassFactory));
         sleeper->sleep(10);
     }
+    if (MainFrame* frame = dynamic_cast<MainFrame*>(m_pMainWnd)) {
+        frame->repaintMainWindow();
+    }
     m_idleDone = true;
     return false;
 }
@@ -173,18 +193,16 @@ bool ZENTApplicationMessageHandlerMFC::onIdle(std::int32_t count)
 bool ZENTApplicationMessageHandlerMFC::pumpMessages()
 {
     for (;;) {
-        win::ThreadMessage message;
-        if (!win::peekMessage(message, false)) {
-            for (std::int32_t count = 0; onIdle(count); ++count) { }
+        mfc::MSG waiting;
+        if (!mfc::PeekMessage(&waiting, nullptr, 0, 0, mfc::PM_NOREMOVE)) {
+            for (mfc::LONG count = 0; OnIdle(count); ++count) { }
             return true;
         }
-        win::peekMessage(message, true);
-        if (message.message == win::messageQuit) {
+        if (!PumpMessage()) {
             // Left for the outer loop, which ends too.
-            win::postQuitMessage(static_cast<int>(message.wParam));
+            win::postQuitMessage(static_cast<int>(m_msgCur.wParam));
             return false;
         }
-        deliver(message.message, message.window, message.wParam, message.lParam);
     }
 }
 

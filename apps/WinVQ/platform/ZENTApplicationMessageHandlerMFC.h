@@ -6,11 +6,20 @@
 // post to that thread (message 0x700, the message pointer as its second
 // parameter), runs the idle action and pumps messages for long operations.
 //
+// It is the window stand-in's application object (CWinApp) of that thread.
 // The run, as the platform runs an application (runApplication): the
 // start-up hook (InitInstance) passes the command line to the application
-// and runs its initialisation; the run loop (run) then delivers messages
-// until the quit message, and ends at once when the application opened no
-// main window; ExitInstance's 0 is the run's result.
+// and runs its initialisation; the stand-in's run loop (Run) then delivers
+// messages until the quit message, and ends at once when the application
+// opened no main window; ExitInstance's 0 is the run's result.
+//
+// The main window: setMainWindow makes the main frame of the gizmo's
+// handler the platform's main window. The frame's class lives above the
+// platform services, so it implements MainFrame here and installs the
+// lookup from a gizmo to its frame (setMainFrameLookup); until it does, no
+// gizmo has a main frame. With a main frame, quit posts the quit message
+// to it, the idle action repaints it, and the timer factory keeps its
+// listeners in its timer table.
 //
 // Constructing it makes it the process's one platform application object
 // (getCurrent); the sender posts to its thread. Every operation but
@@ -31,6 +40,9 @@
 //   raised.
 
 #include "ZENTApplicationMessageHandler.h"
+#include "ZENTException.h"
+
+#include "MfcApp.h"
 
 #include <atomic>
 #include <cstdint>
@@ -39,9 +51,30 @@
 
 class ZENTApplicationMessage;
 class ZENTString;
+class ZENTTimerListener;
 
-class ZENTApplicationMessageHandlerMFC : public ZENTApplicationMessageHandler {
+class ZENTApplicationMessageHandlerMFC : public outside::mfc::CWinApp, public ZENTApplicationMessageHandler {
 public:
+    // What the platform services need of the program's main frame.
+    class MainFrame {
+    public:
+        // The frame's platform window.
+        virtual outside::mfc::CWnd* getFrameWindow() = 0;
+        // Repaints the gizmo of the frame's handler (children included,
+        // presented, not cleared first); nothing when it has none.
+        virtual void repaintMainWindow() = 0;
+        virtual void addTimerListener(ZENTTimerListener* listener) = 0;
+        virtual void removeTimerListener(ZENTTimerListener* listener) = 0;
+
+    protected:
+        ~MainFrame() = default;
+    };
+    // The main frame whose handler serves the gizmo; null when the gizmo's
+    // handler is not a main frame (or the gizmo is null).
+    using MainFrameLookup = MainFrame* (*)(ZENTGizmo* gizmo);
+    // Installed by the main frame's class; null removes it.
+    static void setMainFrameLookup(MainFrameLookup lookup);
+
     ZENTApplicationMessageHandlerMFC();
     ~ZENTApplicationMessageHandlerMFC() override;
 
@@ -50,15 +83,13 @@ public:
     // its init. True also when init opened no main window (a failed display
     // check); false when init threw a ZENTException, which has then been
     // shown in the generic error box and deleted.
-    virtual bool InitInstance();
+    outside::mfc::BOOL InitInstance() override;
     // The end of the run; 0, the process's exit code.
-    virtual int ExitInstance();
-    // The run loop: runs the idle action while nothing waits, delivers
-    // application messages, and returns the quit message's exit code. With
-    // no main window set it posts the quit message first, so it ends at once.
-    int run();
-    // InitInstance, run, ExitInstance; the result is ExitInstance's, or 1
-    // when InitInstance failed (ExitInstance still runs).
+    int ExitInstance() override;
+    // InitInstance, then the stand-in's run loop (Run: the idle action while
+    // nothing waits, messages until the quit message, at once ended when no
+    // main window is set), which ends with ExitInstance; the result is
+    // ExitInstance's, or 1 when InitInstance failed (ExitInstance still runs).
     int runApplication();
 
     // The command-line text for the arguments after the program's name:
@@ -67,14 +98,29 @@ public:
     // it; a native absolute path is given in the program's drive form.
     static ZENTString buildCommandLine(const std::vector<std::string>& arguments);
 
-    // Posts the quit message to the user-interface thread.
+    // Posts the quit message (both parameters 0) to the main window; without
+    // one (or when its window is gone) to the user-interface thread.
     void quit() override;
+    // Stores the gizmo, then makes the main frame of its handler the
+    // platform's main window. Throws
+    // ZENTInvalidParentWindowMessageHandlerException when its handler is not
+    // a main frame (the gizmo stays stored; the platform's main window does
+    // not change).
+    void setMainWindow(ZENTGizmo* gizmo) override;
     bool pumpMessages() override;
 
+    // The platform main window as a main frame: the current application's
+    // main window when it is one, null otherwise.
+    static MainFrame* getMainFrame();
+
     // The idle action: the first idle moment after start-up or after a
-    // kind-1 message sleeps 10 ms and marks the idle work done; later ones
-    // do nothing. Returns whether more idle work is wanted (never, here).
+    // kind-1 message sleeps 10 ms, repaints the main frame's gizmo and
+    // marks the idle work done; later ones do nothing. Returns whether more
+    // idle work is wanted (never, here).
     virtual bool onIdle(std::int32_t count);
+    outside::mfc::BOOL OnIdle(outside::mfc::LONG count) override;
+    // Application messages (0x700 without a window) to onThreadMessage.
+    outside::mfc::BOOL DispatchThreadMessageEx(outside::mfc::MSG* msg) override;
     // Delivers one application message (the dispatch above).
     void onThreadMessage(std::uintptr_t wParam, ZENTApplicationMessage* message);
 
@@ -91,11 +137,11 @@ public:
 
 private:
     void dispatch(ZENTApplicationMessage* message);
-    // Delivers a message taken off the queue (application messages only:
-    // there are no windows to receive others).
-    void deliver(std::uint32_t number, void* window, std::uintptr_t wParam, std::intptr_t lParam);
     void abortAfterDispatchFailure();
 
     bool m_idleDone = false;
     std::uint32_t m_threadId = 0;
 };
+
+ZENT_DECLARE_EXCEPTION(
+    ZENTInvalidParentWindowMessageHandlerException, ZENTException, "ZENTInvalidParentWindowMessageHandlerException")

@@ -1,12 +1,19 @@
 #include "ZENTTimerFactoryMFC.h"
 
+#include "ZENTApplicationMessageHandlerMFC.h"
+
 void ZENTTimerFactoryMFC::addListener(ZENTTimerListener* listener)
 {
-    (void)listener;
-    throw new ZENTExceptionTimerFactoryAddListenerFail;
+    ZENTApplicationMessageHandlerMFC::MainFrame* frame = ZENTApplicationMessageHandlerMFC::getMainFrame();
+    if (frame == nullptr) {
+        throw new ZENTExceptionTimerFactoryAddListenerFail;
+    }
+    frame->addTimerListener(listener);
 }
 
 void ZENTTimerFactoryMFC::removeListener(ZENTTimerListener* listener)
 {
-    (void)listener;
+    if (ZENTApplicationMessageHandlerMFC::MainFrame* frame = ZENTApplicationMessageHandlerMFC::getMainFrame()) {
+        frame->removeTimerListener(listener);
+    }
 }

@@ -1,6 +1,7 @@
 #include "ZENTParentWindowMessageHandlerMFC.h"
 
 #include "ZENTClassFactory.h"
+#include "ZENTGizmo.h"
 #include "ZENTMouseEvent.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSystemInfo.h"
@@ -8,6 +9,7 @@
 #include "ZENTTimerFactory.h"
 #include "ZENTTimerListener.h"
 
+#include "MfcApp.h"
 #include "MfcInput.h"
 #include "MfcWindows.h"
 
@@ -46,12 +48,19 @@ void invalidateEveryWindow()
     InvalidateRect(nullptr, nullptr, TRUE);
 }
 
+// The platform application object's view of a gizmo: its handler's frame.
+ZENTApplicationMessageHandlerMFC::MainFrame* mainFrameOf(ZENTGizmo* gizmo)
+{
+    return gizmo == nullptr ? nullptr : dynamic_cast<ZENTParentWindowMessageHandlerMFC*>(gizmo->getMessageHandler());
+}
+
 } // namespace
 
 ZENTParentWindowMessageHandlerMFC::ZENTParentWindowMessageHandlerMFC()
     : m_timerListeners(initialTimerSlots)
     , m_timerIdentifiers(initialTimerSlots)
 {
+    ZENTApplicationMessageHandlerMFC::setMainFrameLookup(&mainFrameOf);
 }
 
 ZENTParentWindowMessageHandlerMFC::~ZENTParentWindowMessageHandlerMFC()
@@ -66,6 +75,16 @@ ZENTParentWindowMessageHandlerMFC::~ZENTParentWindowMessageHandlerMFC()
         delete exception;
     }
     invalidateEveryWindow();
+    if (CWinApp* application = AfxGetApp(); application != nullptr && application->m_pMainWnd == this) {
+        application->m_pMainWnd = nullptr;
+    }
+}
+
+void ZENTParentWindowMessageHandlerMFC::repaintMainWindow()
+{
+    if (ZENTGizmo* gizmo = getGizmo()) {
+        gizmo->repaint(ZENTPaintEvent(true, true, false));
+    }
 }
 
 // Handler operations -----------------------------------------------------------

@@ -23,8 +23,15 @@
 // processing: the destroy message kills the timers and tells the gizmo.
 // The object itself is never deleted by its window; its owner deletes it.
 //
+// It is the main frame of the platform application object: that object
+// finds a gizmo's frame through the lookup each frame installs, makes it
+// the platform's main window, repaints its gizmo when idle and keeps the
+// timer factory's listeners in its timer table. A deleted frame is no
+// longer anybody's main window.
+//
 // User-interface thread only.
 
+#include "ZENTApplicationMessageHandlerMFC.h"
 #include "ZENTException.h"
 #include "ZENTParentWindowMessageHandler.h"
 #include "ZENTSequence.h"
@@ -35,7 +42,9 @@
 
 class ZENTTimerListener;
 
-class ZENTParentWindowMessageHandlerMFC : public outside::mfc::CMDIFrameWnd, public ZENTParentWindowMessageHandler {
+class ZENTParentWindowMessageHandlerMFC : public outside::mfc::CMDIFrameWnd,
+                                          public ZENTParentWindowMessageHandler,
+                                          public ZENTApplicationMessageHandlerMFC::MainFrame {
 public:
     static constexpr const char16_t* windowText = u"ZENTWinVQ";
     static constexpr outside::mfc::DWORD windowStyle = 0x00010000;
@@ -66,11 +75,15 @@ public:
     // identifier (identifiers are not reused until destroy). Throws
     // ZENTExceptionTimerFactoryAddListenerFail when the timer does not start
     // under that identifier.
-    void addTimerListener(ZENTTimerListener* listener);
+    void addTimerListener(ZENTTimerListener* listener) override;
     // Kills the listener's timer and moves the last entry into its place.
     // Throws ZENTExceptionTimerFactoryRemoveListenerFail when the timer
     // cannot be killed (the listener stays). An unknown listener is ignored.
-    void removeTimerListener(ZENTTimerListener* listener);
+    void removeTimerListener(ZENTTimerListener* listener) override;
+
+    outside::mfc::CWnd* getFrameWindow() override { return this; }
+    // Repaints the gizmo with its children, presented, not cleared first.
+    void repaintMainWindow() override;
 
     // The timer table.
     std::uint32_t getNumberOfTimers() const { return m_numberOfTimers; }

@@ -311,7 +311,7 @@ TEST_F(ZENTVQApplicationTest, ThePlatformRunWithoutAMainWindowEndsAtOnceWithExit
     EXPECT_TRUE(handler->InitInstance());
     EXPECT_TRUE(application.getServicesStarted());
     EXPECT_EQ(handler->getMainWindow(), nullptr);
-    EXPECT_EQ(handler->run(), 0);
+    EXPECT_EQ(handler->Run(), 0);
     EXPECT_EQ(handler->ExitInstance(), 0);
 }
 
