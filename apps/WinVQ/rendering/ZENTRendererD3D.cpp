@@ -293,6 +293,11 @@ void ZENTRendererD3D::setSecondDisplayWindowLookup(SecondDisplayWindowLookup loo
     g_secondDisplayWindow.store(lookup);
 }
 
+ZENTRendererD3D::SecondDisplayWindowLookup ZENTRendererD3D::getSecondDisplayWindowLookup()
+{
+    return g_secondDisplayWindow.load();
+}
+
 d3d::IDirect3DDevice9* ZENTRendererD3D::currentDevice() const
 {
     return getDevice(adapterOf(getRenderTarget3D()));

@@ -103,6 +103,7 @@ public:
     // Installed by the window binding; the first renderer asks it for
     // adapter 1's device window. Null (the default) means no window.
     static void setSecondDisplayWindowLookup(SecondDisplayWindowLookup lookup);
+    static SecondDisplayWindowLookup getSecondDisplayWindowLookup();
 
     const ZENTRect2& getArea() const { return m_area; }
 

@@ -3,6 +3,7 @@
 #include "ZENTClassFactory.h"
 #include "ZENTGizmo.h"
 #include "ZENTMouseEvent.h"
+#include "ZENTRendererD3D.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSystemInfo.h"
 #include "ZENTSystemInfoMFC.h"
@@ -42,6 +43,17 @@ bool lookUpFrame(int window, ZENTSystemInfoMFC::ScreenRect& area)
     return true;
 }
 
+// The 3-D devices' view of the frame table: the second display's device
+// draws into the secondary frame's window while it exists.
+void* secondDisplayWindow()
+{
+    auto* frame = dynamic_cast<ZENTParentWindowMessageHandlerMFC*>(ZENTParentWindowMessageHandler::getFrameHandler(1));
+    if (frame == nullptr || !IsWindow(frame->GetSafeHwnd())) {
+        return nullptr;
+    }
+    return frame->GetSafeHwnd();
+}
+
 // Every window of the screen is drawn again, backgrounds included.
 void invalidateEveryWindow()
 {
@@ -68,6 +80,7 @@ ZENTParentWindowMessageHandlerMFC::~ZENTParentWindowMessageHandlerMFC()
     // Out of the table first, so that nobody finds a frame half gone.
     if (leaveFrameTable()) {
         ZENTSystemInfoMFC::setParentWindowLookup(nullptr);
+        ZENTRendererD3D::setSecondDisplayWindowLookup(nullptr);
     }
     try {
         destroy();
@@ -135,6 +148,7 @@ void ZENTParentWindowMessageHandlerMFC::create()
     }
     m_monitor0Width = monitor0Width;
     ZENTSystemInfoMFC::setParentWindowLookup(&lookUpFrame);
+    ZENTRendererD3D::setSecondDisplayWindowLookup(&secondDisplayWindow);
 }
 
 void ZENTParentWindowMessageHandlerMFC::destroy()

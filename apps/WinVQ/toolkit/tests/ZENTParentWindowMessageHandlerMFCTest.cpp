@@ -7,6 +7,7 @@
 #include "ZENTToolkitRecording.h"
 
 #include "ZENTClassFactory.h"
+#include "ZENTRendererD3D.h"
 #include "ZENTRect2.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSystemInfo.h"
@@ -403,6 +404,9 @@ TEST_F(ZENTParentWindowMessageHandlerMFC, TheSecondaryFrameCoversTheSecondMonito
     EXPECT_EQ(outer, second.rcWork);
     EXPECT_EQ(outer.left, 1024);
     EXPECT_EQ(::ZENTParentWindowMessageHandler::getFrameHandler(1), &secondary);
+    const ZENTRendererD3D::SecondDisplayWindowLookup deviceWindow = ZENTRendererD3D::getSecondDisplayWindowLookup();
+    ASSERT_NE(deviceWindow, nullptr) << "the second display's 3-D device draws into the secondary frame";
+    EXPECT_EQ(deviceWindow(), static_cast<void*>(secondary.GetSafeHwnd()));
     pumpUntilIdle();
 
     headless::injectMove(outside::display::ScreenPoint { 1500, 300 });
