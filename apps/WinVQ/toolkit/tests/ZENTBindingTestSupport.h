@@ -1,0 +1,83 @@
+#pragma once
+
+// What the child-window, dialog and control window tests share: the main
+// frame's fixture with the platform window classes of child windows,
+// dialogs and buttons registered under their portable names, a button-like
+// control that asks for the button window, and a frame with a dialog in it,
+// both shown, for controls to sit on.
+
+#include "ZENTFrameTestSupport.h"
+
+#include "ZENTButtonMessageHandler.h"
+#include "ZENTButtonMessageHandlerMFC.h"
+#include "ZENTChildWindowMessageHandler.h"
+#include "ZENTChildWindowMessageHandlerMFC.h"
+#include "ZENTControl.h"
+#include "ZENTControlMessageHandler.h"
+#include "ZENTDialog.h"
+#include "ZENTDialogMessageHandler.h"
+#include "ZENTDialogMessageHandlerMFC.h"
+
+#include "MfcWnd.h"
+
+namespace WinVQBindingTest {
+
+// A control with the button's platform window.
+class TestButton : public ZENTControl {
+public:
+    void createMessageHandler() override { makeMessageHandler<ZENTButtonMessageHandler>(); }
+    ZENTButtonMessageHandlerMFC* window() { return dynamic_cast<ZENTButtonMessageHandlerMFC*>(getMessageHandler()); }
+};
+
+class BindingFixture : public WinVQFrameTest::FrameFixture {
+protected:
+    BindingFixture()
+    {
+        m_registry.add<ZENTChildWindowMessageHandler, ZENTChildWindowMessageHandlerMFC>();
+        m_registry.add<ZENTDialogMessageHandler, ZENTDialogMessageHandlerMFC>();
+        m_registry.add<ZENTButtonMessageHandler, ZENTButtonMessageHandlerMFC>();
+    }
+
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        outside::mfc::setApplicationActive(true);
+    }
+
+    // The frame over the whole screen, shown, and the application's main
+    // window.
+    void openFrame()
+    {
+        open(m_frame);
+        setMainWindow(m_frame);
+        m_frame.setIsVisible(true);
+    }
+
+    // A shown dialog in the shown frame at (x, y) of the frame's client
+    // area.
+    void openDialog(ZENTDialog& dialog, int x, int y, int width, int height)
+    {
+        dialog.setParent(&m_frame);
+        dialog.setPosition(ZENTPoint2(x, y));
+        dialog.setLocation(ZENTPoint2(x, y));
+        dialog.setWindowSize(ZENTSize2(width, height));
+        dialog.setSize(ZENTSize2(width, height));
+        dialog.createMessageHandler();
+        dialog.setIsVisible(true);
+    }
+
+    // A shown button in the parent at (x, y) of the parent's client area.
+    static void openButton(TestButton& button, ZENTGizmo& parent, int x, int y, int width, int height)
+    {
+        button.setParent(&parent);
+        button.setLocation(ZENTPoint2(x, y));
+        button.setWindowSize(ZENTSize2(width, height));
+        button.setSize(ZENTSize2(width, height));
+        button.createMessageHandler();
+        button.setIsVisible(true);
+    }
+
+    WinVQFrameTest::ColouredParentWindow m_frame;
+};
+
+} // namespace WinVQBindingTest
