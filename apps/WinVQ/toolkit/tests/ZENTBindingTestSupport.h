@@ -18,7 +18,10 @@
 #include "ZENTDialogMessageHandler.h"
 #include "ZENTDialogMessageHandlerMFC.h"
 
+#include "Display.h"
 #include "MfcWnd.h"
+
+#include <memory>
 
 namespace WinVQBindingTest {
 
@@ -28,6 +31,18 @@ public:
     void createMessageHandler() override { makeMessageHandler<ZENTButtonMessageHandler>(); }
     ZENTButtonMessageHandlerMFC* window() { return dynamic_cast<ZENTButtonMessageHandlerMFC*>(getMessageHandler()); }
 };
+
+// What display 0 shows at the point.
+inline std::uint32_t screenPixel(int x, int y)
+{
+    const auto picture = outside::display::getDisplay(0)->capture();
+    if (!picture) {
+        ADD_FAILURE() << "no snapshot of display 0";
+        return 0;
+    }
+    return picture
+        ->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture->width) + static_cast<std::size_t>(x)];
+}
 
 class BindingFixture : public WinVQFrameTest::FrameFixture {
 protected:
@@ -45,19 +60,21 @@ protected:
     }
 
     // The frame over the whole screen, shown, and the application's main
-    // window.
+    // window. Made here, after the screen is set up: the first gizmo takes
+    // the design scale from the screen.
     void openFrame()
     {
-        open(m_frame);
-        setMainWindow(m_frame);
-        m_frame.setIsVisible(true);
+        m_frame = std::make_unique<WinVQFrameTest::ColouredParentWindow>();
+        open(*m_frame);
+        setMainWindow(*m_frame);
+        m_frame->setIsVisible(true);
     }
 
     // A shown dialog in the shown frame at (x, y) of the frame's client
     // area.
     void openDialog(ZENTDialog& dialog, int x, int y, int width, int height)
     {
-        dialog.setParent(&m_frame);
+        dialog.setParent(m_frame.get());
         dialog.setPosition(ZENTPoint2(x, y));
         dialog.setLocation(ZENTPoint2(x, y));
         dialog.setWindowSize(ZENTSize2(width, height));
@@ -77,7 +94,7 @@ protected:
         button.setIsVisible(true);
     }
 
-    WinVQFrameTest::ColouredParentWindow m_frame;
+    std::unique_ptr<WinVQFrameTest::ColouredParentWindow> m_frame;
 };
 
 } // namespace WinVQBindingTest

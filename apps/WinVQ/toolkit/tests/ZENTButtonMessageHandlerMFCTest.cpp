@@ -218,7 +218,7 @@ TEST_F(ZENTButtonMessageHandlerMFC, ALocationCountsFromTheParentWindowsOuterCorn
     // A child window has a caption and a border: its client area lies
     // inside its outer rectangle.
     ZENTChildWindow child;
-    child.setParent(&m_frame);
+    child.setParent(m_frame.get());
     child.setPosition(ZENTPoint2(200, 100));
     child.setWindowSize(ZENTSize2(300, 200));
     child.setSize(ZENTSize2(300, 200));
@@ -386,7 +386,7 @@ TEST_F(ZENTButtonMessageHandlerMFC, KeysWithoutCharactersReportNoModifiersAndRep
 {
     TestButton button;
     RecordingFunctionKeyRecipient recipient;
-    m_frame.setFunctionKeyRecipient(&recipient);
+    m_frame->setFunctionKeyRecipient(&recipient);
     openButton(button, m_dialog, 0, 0, 60, 24);
     RecordingKeyListener heard;
     button.addKeyListener(&heard);
