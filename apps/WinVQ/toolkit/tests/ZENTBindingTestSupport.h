@@ -70,17 +70,21 @@ protected:
         m_frame->setIsVisible(true);
     }
 
-    // A shown dialog in the shown frame at (x, y) of the frame's client
-    // area.
+    // A shown child window or dialog in the shown frame with its window's
+    // corner at (x, y) of the frame's client area.
+    void openInFrame(ZENTGizmo& window, int x, int y, int width, int height)
+    {
+        window.setParent(m_frame.get());
+        window.setPosition(ZENTPoint2(x, y));
+        window.setLocation(ZENTPoint2(x, y));
+        window.setWindowSize(ZENTSize2(width, height));
+        window.setSize(ZENTSize2(width, height));
+        window.createMessageHandler();
+        window.setIsVisible(true);
+    }
     void openDialog(ZENTDialog& dialog, int x, int y, int width, int height)
     {
-        dialog.setParent(m_frame.get());
-        dialog.setPosition(ZENTPoint2(x, y));
-        dialog.setLocation(ZENTPoint2(x, y));
-        dialog.setWindowSize(ZENTSize2(width, height));
-        dialog.setSize(ZENTSize2(width, height));
-        dialog.createMessageHandler();
-        dialog.setIsVisible(true);
+        openInFrame(dialog, x, y, width, height);
     }
 
     // A shown button in the parent at (x, y) of the parent's client area.

@@ -167,6 +167,16 @@ protected:
         BindingFixture::TearDown();
     }
 
+    // A shown button on the dialog with the keyboard focus, heard by the
+    // listener.
+    void openFocusedButton(TestButton& button, RecordingKeyListener& heard)
+    {
+        openButton(button, m_dialog, 0, 0, 60, 24);
+        button.addKeyListener(&heard);
+        button.getMessageHandler()->setFocus();
+        pumpUntilIdle();
+    }
+
     // The screen point at (x, y) of the button's client area.
     static ScreenPoint onScreen(TestButton& button, int x, int y)
     {
@@ -359,11 +369,8 @@ TEST_F(ZENTButtonMessageHandlerMFC, APressOnADisabledButtonNeitherTakesTheFocusN
 TEST_F(ZENTButtonMessageHandlerMFC, ShiftAGivesKeyDownLowercaseAWithShiftAndCharacterUppercaseA)
 {
     TestButton button;
-    openButton(button, m_dialog, 0, 0, 60, 24);
     RecordingKeyListener heard;
-    button.addKeyListener(&heard);
-    button.getMessageHandler()->setFocus();
-    pumpUntilIdle();
+    openFocusedButton(button, heard);
 
     // The key state is read when a message is handled.
     headless::injectKeyDown(static_cast<std::int32_t>(VK_SHIFT));
@@ -387,11 +394,8 @@ TEST_F(ZENTButtonMessageHandlerMFC, KeysWithoutCharactersReportNoModifiersAndRep
     TestButton button;
     RecordingFunctionKeyRecipient recipient;
     m_frame->setFunctionKeyRecipient(&recipient);
-    openButton(button, m_dialog, 0, 0, 60, 24);
     RecordingKeyListener heard;
-    button.addKeyListener(&heard);
-    button.getMessageHandler()->setFocus();
-    pumpUntilIdle();
+    openFocusedButton(button, heard);
 
     headless::injectKeyDown(static_cast<std::int32_t>(VK_CONTROL));
     pumpUntilIdle();
@@ -419,11 +423,8 @@ TEST_F(ZENTButtonMessageHandlerMFC, KeysWithoutCharactersReportNoModifiersAndRep
 TEST_F(ZENTButtonMessageHandlerMFC, CharactersAboveSevenBitsArriveSignExtended)
 {
     TestButton button;
-    openButton(button, m_dialog, 0, 0, 60, 24);
     RecordingKeyListener heard;
-    button.addKeyListener(&heard);
-    button.getMessageHandler()->setFocus();
-    pumpUntilIdle();
+    openFocusedButton(button, heard);
 
     headless::injectText("\xC3\xA9z"); // é, z
     button.window()->SendMessage(WM_KEYUP, 0xE9, 0);

@@ -71,19 +71,6 @@ protected:
         openFrame();
     }
 
-    // A shown child window of the frame at the position (its window's
-    // corner in the frame's client area) with the window size.
-    template <typename W> void openChild(W& child, int x, int y, int width, int height)
-    {
-        child.setParent(m_frame.get());
-        child.setPosition(ZENTPoint2(x, y));
-        child.setLocation(ZENTPoint2(x, y));
-        child.setWindowSize(ZENTSize2(width, height));
-        child.setSize(ZENTSize2(width, height));
-        child.createMessageHandler();
-        child.setIsVisible(true);
-    }
-
     static ::ZENTChildWindowMessageHandlerMFC* windowOf(ZENTGizmo& child)
     {
         return dynamic_cast<::ZENTChildWindowMessageHandlerMFC*>(child.getMessageHandler());
@@ -149,7 +136,7 @@ TEST_F(ZENTChildWindowMessageHandlerMFC, DesignUnitsPlaceTheWindowPastTheRootsCo
 {
     m_frame->setPosition(ZENTPoint2(0, 20));
     ZENTChildWindow child;
-    openChild(child, 5, 5, 100, 100);
+    openInFrame(child, 5, 5, 100, 100);
     ::ZENTChildWindowMessageHandlerMFC* window = windowOf(child);
     struct Case {
         std::uint32_t x, y, width, height;
@@ -181,7 +168,7 @@ TEST_F(ZENTChildWindowMessageHandlerMFC, DesignUnitsPlaceTheWindowPastTheRootsCo
 TEST_F(ZENTChildWindowMessageHandlerMFC, DraggingTheCaptionOrBorderLeavesTheWindowWhereItIs)
 {
     ZENTChildWindow child;
-    openChild(child, 100, 100, 300, 200);
+    openInFrame(child, 100, 100, 300, 200);
     ::ZENTChildWindowMessageHandlerMFC* window = windowOf(child);
     pumpUntilIdle();
     const RECT before = rectInParent(*window);
@@ -217,7 +204,7 @@ TEST_F(ZENTChildWindowMessageHandlerMFC, DraggingTheCaptionOrBorderLeavesTheWind
 TEST_F(ZENTChildWindowMessageHandlerMFC, TheCursorKindChoosesTheSystemCursor)
 {
     ZENTChildWindow child;
-    openChild(child, 100, 100, 300, 200);
+    openInFrame(child, 100, 100, 300, 200);
     ::ZENTChildWindowMessageHandlerMFC* window = windowOf(child);
     pumpUntilIdle();
     RECT client;
@@ -257,7 +244,7 @@ TEST_F(ZENTChildWindowMessageHandlerMFC, AChildThatFillsTheWindowFollowsEveryRes
 {
     ZENTChildWindow child;
     child.setResizesChildren(true);
-    openChild(child, 10, 10, 300, 200);
+    openInFrame(child, 10, 10, 300, 200);
     auto* filling = new TestButton;
     filling->setFillsParent(true);
     child.addChild(filling);
@@ -333,7 +320,7 @@ TEST_F(ZENTChildWindowMessageHandlerMFC, SmallMessagesAnswerAsTheWindowWants)
     CountingChildWindow child;
     RecordingFunctionKeyRecipient recipient;
     m_frame->setFunctionKeyRecipient(&recipient);
-    openChild(child, 0, 0, 200, 100);
+    openInFrame(child, 0, 0, 200, 100);
     ::ZENTChildWindowMessageHandlerMFC* window = windowOf(child);
     CallLog keys;
     LoggingKeyListener keyListener(keys, "child");
