@@ -1,0 +1,104 @@
+#pragma once
+
+// What the child-window, dialog and control window tests share: the main
+// frame's fixture with the platform window classes of child windows,
+// dialogs and buttons registered under their portable names, a button-like
+// control that asks for the button window, and a frame with a dialog in it,
+// both shown, for controls to sit on.
+
+#include "ZENTFrameTestSupport.h"
+
+#include "ZENTButtonMessageHandler.h"
+#include "ZENTButtonMessageHandlerMFC.h"
+#include "ZENTChildWindowMessageHandler.h"
+#include "ZENTChildWindowMessageHandlerMFC.h"
+#include "ZENTControl.h"
+#include "ZENTControlMessageHandler.h"
+#include "ZENTDialog.h"
+#include "ZENTDialogMessageHandler.h"
+#include "ZENTDialogMessageHandlerMFC.h"
+
+#include "Display.h"
+#include "MfcWnd.h"
+
+#include <memory>
+
+namespace WinVQBindingTest {
+
+// A control with the button's platform window.
+class TestButton : public ZENTControl {
+public:
+    void createMessageHandler() override { makeMessageHandler<ZENTButtonMessageHandler>(); }
+    ZENTButtonMessageHandlerMFC* window() { return dynamic_cast<ZENTButtonMessageHandlerMFC*>(getMessageHandler()); }
+};
+
+// What display 0 shows at the point.
+inline std::uint32_t screenPixel(int x, int y)
+{
+    const auto picture = outside::display::getDisplay(0)->capture();
+    if (!picture) {
+        ADD_FAILURE() << "no snapshot of display 0";
+        return 0;
+    }
+    return picture
+        ->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture->width) + static_cast<std::size_t>(x)];
+}
+
+class BindingFixture : public WinVQFrameTest::FrameFixture {
+protected:
+    BindingFixture()
+    {
+        m_registry.add<ZENTChildWindowMessageHandler, ZENTChildWindowMessageHandlerMFC>();
+        m_registry.add<ZENTDialogMessageHandler, ZENTDialogMessageHandlerMFC>();
+        m_registry.add<ZENTButtonMessageHandler, ZENTButtonMessageHandlerMFC>();
+    }
+
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        outside::mfc::setApplicationActive(true);
+    }
+
+    // The frame over the whole screen, shown, and the application's main
+    // window. Made here, after the screen is set up: the first gizmo takes
+    // the design scale from the screen.
+    void openFrame()
+    {
+        m_frame = std::make_unique<WinVQFrameTest::ColouredParentWindow>();
+        open(*m_frame);
+        setMainWindow(*m_frame);
+        m_frame->setIsVisible(true);
+    }
+
+    // A shown child window or dialog in the shown frame with its window's
+    // corner at (x, y) of the frame's client area.
+    void openInFrame(ZENTGizmo& window, int x, int y, int width, int height)
+    {
+        window.setParent(m_frame.get());
+        window.setPosition(ZENTPoint2(x, y));
+        window.setLocation(ZENTPoint2(x, y));
+        window.setWindowSize(ZENTSize2(width, height));
+        window.setSize(ZENTSize2(width, height));
+        window.createMessageHandler();
+        window.setIsVisible(true);
+    }
+    void openDialog(ZENTDialog& dialog, int x, int y, int width, int height)
+    {
+        openInFrame(dialog, x, y, width, height);
+    }
+
+    // A shown button in the parent at (x, y) of the parent's client area.
+    static void openButton(TestButton& button, ZENTGizmo& parent, int x, int y, int width, int height)
+    {
+        button.setParent(&parent);
+        button.setLocation(ZENTPoint2(x, y));
+        button.setWindowSize(ZENTSize2(width, height));
+        button.setSize(ZENTSize2(width, height));
+        button.createMessageHandler();
+        button.setIsVisible(true);
+    }
+
+    std::unique_ptr<WinVQFrameTest::ColouredParentWindow> m_frame;
+};
+
+} // namespace WinVQBindingTest
