@@ -32,18 +32,6 @@ public:
     ZENTButtonMessageHandlerMFC* window() { return dynamic_cast<ZENTButtonMessageHandlerMFC*>(getMessageHandler()); }
 };
 
-// What display 0 shows at the point.
-inline std::uint32_t screenPixel(int x, int y)
-{
-    const auto picture = outside::display::getDisplay(0)->capture();
-    if (!picture) {
-        ADD_FAILURE() << "no snapshot of display 0";
-        return 0;
-    }
-    return picture
-        ->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture->width) + static_cast<std::size_t>(x)];
-}
-
 class BindingFixture : public WinVQFrameTest::FrameFixture {
 protected:
     BindingFixture()

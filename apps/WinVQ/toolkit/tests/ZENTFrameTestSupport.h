@@ -9,6 +9,8 @@
 
 #include "WinVQHeadlessDisplayTest.h"
 
+#include "Display.h"
+
 #include "ZENTAutoRepeatMouseListener.h"
 #include "ZENTBitmapFont.h"
 #include "ZENTCriticalSectionMFC.h"
@@ -39,6 +41,19 @@
 #include <vector>
 
 namespace WinVQFrameTest {
+
+// What display 0 shows at the point.
+inline std::uint32_t screenPixel(int x, int y)
+{
+    const auto picture = outside::display::getDisplay(0)->capture();
+    if (!picture) {
+        ADD_FAILURE() << "no snapshot of display 0";
+        return 0;
+    }
+    return picture
+        ->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture->width) + static_cast<std::size_t>(x)];
+}
+
 
 // A stop-watch reading the test's clock, in milliseconds.
 class TestStopwatch : public ZENTTimerMFC {
