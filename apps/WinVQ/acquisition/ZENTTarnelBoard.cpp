@@ -9,9 +9,11 @@
 #include "ZENTClassFactory.h"
 #include "ZENTTNDelayNormalisation.h"
 #include "ZENTTNWPButton.h"
+#include "ZENTTarnelBoardCheck.h"
 #include "ZENTTarnelBoardExceptions.h"
 #include "ZENTTarnelBoardINI.h"
 #include "ZENTTarnelBoardLog.h"
+#include "ZENTVQBScanUVIndicesMap.h"
 #include "ZENTVQSharedState.h"
 
 #include "ZENTError.h"
@@ -42,13 +44,7 @@ bool boardZeroOffset(ZENTGenericDataSource* source, std::int32_t& zeroOffset)
     }
 }
 
-// A driver call's result: 0 is a failure.
-void check(std::int32_t result)
-{
-    if (result == 0) {
-        throw new ZENTExceptionTarnelBoardTNApiCallFail;
-    }
-}
+using ZENTTarnelBoardCheck::check;
 
 } // namespace
 
@@ -75,6 +71,7 @@ ZENTTarnelBoard::~ZENTTarnelBoard()
     currentBoard.compare_exchange_strong(self, nullptr);
     delete m_delayNormalisation;
     delete m_wpButton;
+    delete m_positionMap;
     // The raw scan record is left alone: its memory belongs to the libraries'
     // pools, which may be gone by now; shutDown releases it.
     delete m_lock;
@@ -272,11 +269,6 @@ bool ZENTTarnelBoard::getIsWaterPumpButtonPressed()
 }
 
 // --- settings roles ------------------------------------------------------------
-
-void ZENTTarnelBoard::accept(const ZENTVQSetting& /*setting*/)
-{
-    refreshBScanLengthFactor();
-}
 
 bool ZENTTarnelBoard::participate(const ZENTVQSetting& setting)
 {
