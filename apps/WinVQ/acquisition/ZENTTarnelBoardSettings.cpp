@@ -40,6 +40,7 @@ constexpr std::int32_t optimiseExcitationPatternIndex = 16;
 constexpr std::int32_t wpButtonEnabledIndex = 17;
 constexpr std::int32_t flipArrayIndex = 18;
 constexpr std::int32_t normalisationThisLevelIndex = 19;
+constexpr std::int32_t normalisationResetIndex = 20;
 constexpr std::int32_t normaliseIndex = 21;
 constexpr std::int32_t reverseScanRenderIndex = 22;
 constexpr std::int32_t ditchAScanDataIndex = 23;
@@ -76,6 +77,8 @@ constexpr std::int32_t lengthIndex = 2971;
 constexpr std::int32_t maxPeakOverwriteIndex = 2976;
 constexpr std::int32_t maxPeakGateIndexIndex = 2977;
 constexpr std::int32_t firstTCGIndex = 23947;
+constexpr std::int32_t tcgOnlineStateIndex = 23947;
+constexpr std::int32_t tcgApplicationStateIndex = 23948;
 constexpr std::int32_t tcgSuggestAllInProgressIndex = 23949;
 constexpr std::int32_t tcgCustomActiveIndex = 23961;
 constexpr std::int32_t lastTCGIndex = 23994;
@@ -113,7 +116,7 @@ bool isTCGTouching(std::int32_t i)
 {
     switch (i) {
     case flipArrayIndex:
-    case 20:
+    case normalisationResetIndex:
     case normaliseIndex:
     case reverseScanRenderIndex:
     case elPchRtIndex:
@@ -161,8 +164,7 @@ ZENTVQSetting pendingSetting(std::int32_t instance, std::int32_t index)
 
 void ZENTTarnelBoard::accept(const ZENTVQSetting& setting)
 {
-    // The map may call back into the board's data path, so it hears of the
-    // setting before the lock is taken.
+    // The position map is told outside the board lock.
     if (m_positionMap != nullptr) {
         m_positionMap->settingChanged(setting);
     }
@@ -219,7 +221,7 @@ void ZENTTarnelBoard::applyCommittedSetting(const ZENTVQSetting& setting)
         applyGateSetting(setting);
     } else if (i >= probeDelayIndex && i <= lastSharedIndex) {
         applySharedSetting(setting);
-    } else if (i >= firstTCGIndex && i <= lastTCGIndex && i != firstTCGIndex && i != firstTCGIndex + 1
+    } else if (i >= firstTCGIndex && i <= lastTCGIndex && i != tcgOnlineStateIndex && i != tcgApplicationStateIndex
         && i != tcgSuggestAllInProgressIndex && i != tcgCustomActiveIndex) {
         applyTCG(setting);
     }
@@ -499,11 +501,16 @@ void ZENTTarnelBoard::applyFlipArray(const ZENTVQSetting& setting)
         propose(ZENTVQSetting(m_instanceIndex, firstNormalisationIndex + k, unitLinearFactor,
             double(factors.getAt(std::uint32_t(n - 1 - k)))));
     }
+    // An A-scan position outside the tables has no element to show.
     const std::int32_t position = instance.getCurrentSetting(aScanIndexIndex).getAsLong();
-    const std::int32_t element = m_pingPong.getSequenceElement(position);
-    ZENTVQSetting level = instance.getCurrentSetting(firstNormalisationIndex + element);
-    level.setSettingIndex(normalisationThisLevelIndex);
-    propose(level);
+    if (position >= 0 && position < m_pingPong.getNumberOfAScansPerBScan()) {
+        const std::int32_t element = m_pingPong.getSequenceElement(position);
+        if (element >= 0 && element < std::int32_t(elementCount)) {
+            ZENTVQSetting level = instance.getCurrentSetting(firstNormalisationIndex + element);
+            level.setSettingIndex(normalisationThisLevelIndex);
+            propose(level);
+        }
+    }
     applyTCG(setting);
 }
 

@@ -8,6 +8,8 @@
 #include "../../settings/tests/RuleTestInstance.h"
 #include "Nods.h"
 #include "ZENTLogEntryCapture.h"
+#include "ZENTTNDelayNormalisation.h"
+#include "ZENTTNWPButton.h"
 #include "ZENTTarnelBoardExceptions.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQ1DTestBScanUVIndicesMap.h"
@@ -244,6 +246,13 @@ TEST_F(ZENTTarnelBoardSettings, TheFlipProposesTheNormalisationsReversedUnlessSu
     EXPECT_EQ(rules.stored(44).getUnit(), level[0].getUnit());
     EXPECT_DOUBLE_EQ(rules.stored(44).getDouble(), level[0].getDouble());
 
+    // An A-scan position beyond the tables shows no level.
+    proposals.settings.clear();
+    store(28, 1, 99u);
+    commit(18, 1, false);
+    EXPECT_EQ(elements, std::uint32_t(proposals.settings.size() - proposed(41).size() - proposed(24).size()));
+    EXPECT_TRUE(proposed(19).empty());
+
     proposals.settings.clear();
     store(783, 1, true); // SharedSuggestAllInProgress
     commit(18, 1, false);
@@ -317,6 +326,37 @@ TEST_F(ZENTTarnelBoardSettings, DriverValuesOfTheSharedTable)
 
     board.accept(ZENTVQSetting(instance, 23, 1, true));
     EXPECT_TRUE(board.getIsDitchAScanData());
+
+    store(40, 6, 7u);
+    board.accept(ZENTVQSetting(instance, 40, 6, 7u));
+    EXPECT_EQ(7, callsOf("TN_SetTrailingFlankHoldoff").at(0).at(0));
+
+    store(788, 33, 2u); // Aperture
+    board.accept(ZENTVQSetting(instance, 788, 33, 2u));
+    EXPECT_EQ(2, callsOf("TN_SetSensorArrayApertureSize").at(0).at(0));
+
+    board.accept(ZENTVQSetting(instance, 2, 4, 5.0)); // CentreFrequency, MHz
+    EXPECT_EQ(1u, callsOf("TN_SetTransducerPulseWidth").size());
+
+    board.accept(ZENTVQSetting(instance, 2445, 1, true)); // Extrema
+    EXPECT_TRUE(board.getIsAScanExtrema());
+}
+
+TEST_F(ZENTTarnelBoardSettings, WhileMonitoringTCGSettingsArmTheDelayedLoadAndTheButtonFollows)
+{
+    board.startMonitoring();
+    ASSERT_NE(nullptr, board.getDelayNormalisation());
+    EXPECT_FALSE(board.getDelayNormalisation()->getIsArmed());
+    board.accept(ZENTVQSetting(instance, 2445, 1, true)); // not the TCG's
+    EXPECT_FALSE(board.getDelayNormalisation()->getIsArmed());
+    board.accept(ZENTVQSetting(instance, 172, 10, 20.0)); // Gain
+    EXPECT_TRUE(board.getDelayNormalisation()->getIsArmed());
+
+    board.accept(ZENTVQSetting(instance, 17, 1, true)); // WPButtonEnabled
+    EXPECT_TRUE(board.getWPButton()->getIsEnabled());
+    board.accept(ZENTVQSetting(instance, 17, 1, false));
+    EXPECT_FALSE(board.getWPButton()->getIsEnabled());
+    board.stopMonitoring();
 }
 
 TEST_F(ZENTTarnelBoardSettings, TheDepthMultiplierFollowsVelocityAndSampling)
