@@ -156,6 +156,8 @@ void ZENTTarnelBoard::setUp()
 
 void ZENTTarnelBoard::shutDown()
 {
+    delete m_positionMap;
+    m_positionMap = nullptr;
     DC_FreeRawScanData(&m_rawScan, 0);
     RawScan_UninitialiseRawScan(&m_rawScan);
     check(TN_Uninitialise(static_cast<std::int32_t>(m_cardIndex)));
@@ -228,9 +230,12 @@ void ZENTTarnelBoard::setCardIndex(std::uint32_t card)
     m_memoryManager.setCard(card);
 }
 
-void ZENTTarnelBoard::getSpeeds(double* /*measured*/, double* /*maximum*/)
+void ZENTTarnelBoard::getSpeeds(double* measured, double* maximum)
 {
-    // Forwarded to the position map once the board has one.
+    // Only a position map knows the speeds; without one they are left alone.
+    if (m_positionMap != nullptr && measured != nullptr && maximum != nullptr) {
+        m_positionMap->getSpeeds(*measured, *maximum);
+    }
 }
 
 void ZENTTarnelBoard::setListener(ZENTGenericAcquisitionBoardCallBack* listener)

@@ -192,7 +192,8 @@ public:
     // numbers to the log and the scan stop mode. A failing driver call
     // throws ZENTExceptionTarnelBoardTNApiCallFail and ends the set-up.
     void setUp() override;
-    // Releases the raw scan record and the card; a driver failure throws.
+    // Deletes the position map and releases the raw scan record and the
+    // card; a driver failure throws.
     void shutDown() override;
     void setCardIndex(std::uint32_t card) override;
     void getSpeeds(double* measured, double* maximum) override;

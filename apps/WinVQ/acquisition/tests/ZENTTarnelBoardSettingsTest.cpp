@@ -411,6 +411,12 @@ TEST_F(ZENTTarnelBoardSettings, DeviceFourMakesTheTestMapOnceAndOtherCodesKeepIt
     EXPECT_EQ(nullptr, board.getPositionMap());
     commit(33, 1, 7u);
     EXPECT_EQ(nullptr, board.getPositionMap());
+    // Without a map the speeds are left alone.
+    double measured = -1.0;
+    double maximum = -1.0;
+    board.getSpeeds(&measured, &maximum);
+    EXPECT_EQ(-1.0, measured);
+    EXPECT_EQ(-1.0, maximum);
 
     commit(33, 1, 4u);
     auto* map = dynamic_cast<ZENTVQ1DTestBScanUVIndicesMap*>(board.getPositionMap());
@@ -424,6 +430,12 @@ TEST_F(ZENTTarnelBoardSettings, DeviceFourMakesTheTestMapOnceAndOtherCodesKeepIt
         commit(33, 1, other);
         EXPECT_EQ(map, board.getPositionMap()) << other;
     }
+    // The map answers for the speeds until the board shuts down.
+    board.getSpeeds(&measured, &maximum);
+    EXPECT_EQ(0.0, measured);
+    EXPECT_GE(maximum, 0.0);
+    board.shutDown();
+    EXPECT_EQ(nullptr, board.getPositionMap());
 }
 
 // --- scans -------------------------------------------------------------------------
