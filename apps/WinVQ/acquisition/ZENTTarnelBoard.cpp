@@ -9,9 +9,11 @@
 #include "ZENTClassFactory.h"
 #include "ZENTTNDelayNormalisation.h"
 #include "ZENTTNWPButton.h"
+#include "ZENTTarnelBoardCheck.h"
 #include "ZENTTarnelBoardExceptions.h"
 #include "ZENTTarnelBoardINI.h"
 #include "ZENTTarnelBoardLog.h"
+#include "ZENTVQBScanUVIndicesMap.h"
 #include "ZENTVQSharedState.h"
 
 #include "ZENTError.h"
@@ -42,13 +44,7 @@ bool boardZeroOffset(ZENTGenericDataSource* source, std::int32_t& zeroOffset)
     }
 }
 
-// A driver call's result: 0 is a failure.
-void check(std::int32_t result)
-{
-    if (result == 0) {
-        throw new ZENTExceptionTarnelBoardTNApiCallFail;
-    }
-}
+using ZENTTarnelBoardCheck::check;
 
 } // namespace
 
@@ -75,6 +71,7 @@ ZENTTarnelBoard::~ZENTTarnelBoard()
     currentBoard.compare_exchange_strong(self, nullptr);
     delete m_delayNormalisation;
     delete m_wpButton;
+    delete m_positionMap;
     // The raw scan record is left alone: its memory belongs to the libraries'
     // pools, which may be gone by now; shutDown releases it.
     delete m_lock;
@@ -159,6 +156,8 @@ void ZENTTarnelBoard::setUp()
 
 void ZENTTarnelBoard::shutDown()
 {
+    delete m_positionMap;
+    m_positionMap = nullptr;
     DC_FreeRawScanData(&m_rawScan, 0);
     RawScan_UninitialiseRawScan(&m_rawScan);
     check(TN_Uninitialise(static_cast<std::int32_t>(m_cardIndex)));
@@ -231,9 +230,12 @@ void ZENTTarnelBoard::setCardIndex(std::uint32_t card)
     m_memoryManager.setCard(card);
 }
 
-void ZENTTarnelBoard::getSpeeds(double* /*measured*/, double* /*maximum*/)
+void ZENTTarnelBoard::getSpeeds(double* measured, double* maximum)
 {
-    // Forwarded to the position map once the board has one.
+    // Only a position map knows the speeds; without one they are left alone.
+    if (m_positionMap != nullptr && measured != nullptr && maximum != nullptr) {
+        m_positionMap->getSpeeds(*measured, *maximum);
+    }
 }
 
 void ZENTTarnelBoard::setListener(ZENTGenericAcquisitionBoardCallBack* listener)
@@ -272,11 +274,6 @@ bool ZENTTarnelBoard::getIsWaterPumpButtonPressed()
 }
 
 // --- settings roles ------------------------------------------------------------
-
-void ZENTTarnelBoard::accept(const ZENTVQSetting& /*setting*/)
-{
-    refreshBScanLengthFactor();
-}
 
 bool ZENTTarnelBoard::participate(const ZENTVQSetting& setting)
 {

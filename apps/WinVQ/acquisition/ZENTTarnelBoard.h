@@ -41,6 +41,7 @@
 
 class ZENTTNDelayNormalisation;
 class ZENTTNWPButton;
+class ZENTVQBScanUVIndicesMap;
 class ZENTVQSetting;
 
 class ZENTTarnelBoard : public ZENTObject,
@@ -191,7 +192,8 @@ public:
     // numbers to the log and the scan stop mode. A failing driver call
     // throws ZENTExceptionTarnelBoardTNApiCallFail and ends the set-up.
     void setUp() override;
-    // Releases the raw scan record and the card; a driver failure throws.
+    // Deletes the position map and releases the raw scan record and the
+    // card; a driver failure throws.
     void shutDown() override;
     void setCardIndex(std::uint32_t card) override;
     void getSpeeds(double* measured, double* maximum) override;
@@ -213,12 +215,61 @@ public:
     void setSelfCheckCallback(SelfCheckCallback callback) override;
 
     // --- settings roles ----------------------------------------------------
-    // Committed settings of the board's instance.
+    // Committed settings of the board's instance, into driver calls: the
+    // position map hears of the setting first (outside the board lock), then
+    // under the lock the water pump, the scan flags on CScanState (2
+    // prepares the card and starts scanning, 7 ends it and completes an
+    // encoder calibration, 5 pauses), the data path's copies, the delayed
+    // TCG, the gates, the Shared settings, the TCG settings and the depth
+    // multiplier. While scanning, only the water pump, the scan flags and
+    // the peak and lock-to-trigger gates take effect. A failing driver call
+    // without an exception of its own shows its internal-error box and the
+    // setting stays committed; the named failures leave to the mediator.
     void accept(const ZENTVQSetting& setting) override;
     // Accepts every value of the watched indices; a Range value of the A-scan
     // state must convert to samples (the conversion's exception passes on).
     bool participate(const ZENTVQSetting& setting) override;
     ZENTSequence<ZENTVQSettingIndex>& getIndices() override { return m_watchedIndices; }
+
+    // The Shared settings (1-810) into driver calls, the ping-pong tables,
+    // the TCG and the flip, as each setting needs. The zero offset, the
+    // sampling frequency, the trailing-flank hold-off and the aperture throw
+    // their own exceptions when the driver refuses them, the other calls
+    // ZENTExceptionTarnelBoardTNApiCallFail.
+    void applySharedSetting(const ZENTVQSetting& setting);
+    // The ping-pong tables of the instance's Shared state into the card, then
+    // the A-scans per B-scan proposed as NumberArrayElements (and as
+    // CScanHeight when the encoder is the position device).
+    void loadPingPongTables();
+    // The card's flip (the number of elements when FlipArray equals
+    // ReverseScanRender, else 0; a refusal throws
+    // ZENTExceptionTarnelBoardSetFlipArrayFailed), then, unless every
+    // suggestion is in progress, the element normalisations proposed in
+    // reverse order, the current element's as NormalisationThisLevel, and
+    // the TCG loaded again.
+    void applyFlipArray(const ZENTVQSetting& setting);
+    // The position map of a position-capture device, under the board lock:
+    // replaced only when there is none or it is of another device. Device 4
+    // is the 1-D test map; any other code changes nothing.
+    void createPositionMap(std::uint32_t device);
+    // The scanning flag.
+    void setScanning(bool scanning);
+
+    ZENTVQBScanUVIndicesMap* getPositionMap() const { return m_positionMap; }
+    // A time of flight of n samples is (n x multiplier) >> shift units of
+    // 1/524288 m of one-way depth.
+    std::uint32_t getDepthMultiplier() const { return m_depthMultiplier; }
+    std::uint32_t getDepthShift() const { return m_depthShift; }
+    std::uint32_t getNumberOfSamples() const { return m_numberOfSamples; }
+    std::uint32_t getBScanRate() const { return m_bScanRate; }
+    bool getIsPaused() const { return m_paused; }
+    bool getIsCalibratingEncoder() const { return m_calibrateEncoderPending; }
+    bool getIsRawScanDataReady() const { return m_rawScanDataReady; }
+    bool getIsOverwriteAlways() const { return m_overwriteAlways != 0; }
+    bool getIsDitchAScanData() const { return m_ditchAScanData; }
+    bool getIsAScanExtrema() const { return m_aScanExtrema; }
+    std::uint32_t getLockToTriggerGateIndex() const { return m_lockToTriggerGateIndex; }
+    std::uint32_t getMaxPeakGateIndex() const { return m_maxPeakGateIndex; }
 
     // --- hardware gates and TCG ----------------------------------------------
     // A committed gate setting (2613-2716) into the card's gate record:
@@ -350,6 +401,21 @@ public:
 
 private:
     void updateActiveClientMask();
+    // accept's work under the board lock.
+    void applyCommittedSetting(const ZENTVQSetting& setting);
+    void applyScanState(std::int32_t state);
+    void prepareScan();
+    void finishScan();
+    // False, after reporting the library's last error and abandoning the
+    // scan, when a call preparing the scan failed.
+    bool checkScanPreparation(std::int32_t result);
+    void updateDepthMultiplier();
+    void resetDIUnit();
+    void applyRepetitionRate(const ZENTVQSetting& setting);
+    void applyNormalisation(const ZENTVQSetting& setting);
+    // Current values of the board's instance.
+    std::uint32_t readPositionDevice() const;
+    std::uint32_t readEncoderInput() const;
     // The gain in dB with its pending value, the TCG trigger event and the
     // curve into the card between disabling and enabling the TCG.
     double readGain() const;
@@ -400,6 +466,7 @@ private:
     std::uint32_t m_numberOfSamples = 0;
     ZENTTNDelayNormalisation* m_delayNormalisation = nullptr; // owned; only while monitoring
     ZENTTNWPButton* m_wpButton = nullptr; // owned; only while monitoring
+    ZENTVQBScanUVIndicesMap* m_positionMap = nullptr; // owned
     ZENTTarnelBoardGatedRawDataStore m_gatedRawDataStore;
     ZENTTNMemoryManager m_memoryManager;
     bool m_periodicStatistics = false;

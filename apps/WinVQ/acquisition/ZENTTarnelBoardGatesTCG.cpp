@@ -7,6 +7,7 @@
 
 #include "ZENTBasicMaths.h"
 #include "ZENTTNDelayNormalisation.h"
+#include "ZENTTarnelBoardCheck.h"
 #include "ZENTTarnelBoardExceptions.h"
 #include "ZENTTarnelBoardLog.h"
 #include "ZENTVQSetting.h"
@@ -62,12 +63,7 @@ constexpr std::uint32_t plainBufferSize = 32768;
 constexpr std::uint32_t plainStepLimit = 32768;
 constexpr double normalisationCodesPerDecade = 63.3;
 
-void check(std::int32_t result)
-{
-    if (result == 0) {
-        throw new ZENTExceptionTarnelBoardTNApiCallFail;
-    }
-}
+using ZENTTarnelBoardCheck::check;
 
 // A level in codes as the card takes it: rounded half away from zero and
 // clamped to 0-255 (no level, NaN, is 0).
