@@ -30,52 +30,105 @@ void writeWord(std::uint8_t* at, std::uint32_t value)
     std::memcpy(at, &value, sizeof value);
 }
 
-template <typename T> void releaseAll(std::vector<T*>& buffers)
-{
-    for (T* buffer : buffers) {
-        if (buffer != nullptr) {
-            buffer->Release();
-        }
-    }
-    buffers.clear();
-}
-
-// Where the buffer sits in the block list (the list's size when it does not).
-template <typename T> std::size_t blockOf(const std::vector<T*>& buffers, const T* buffer)
-{
-    return static_cast<std::size_t>(std::find(buffers.begin(), buffers.end(), buffer) - buffers.begin());
-}
-
-std::uint32_t valueOf(const std::vector<std::uint32_t>& values, std::uint32_t block)
-{
-    return block < values.size() ? values[block] : 0;
-}
-
-// The whole buffer locked, or null when it refused.
-template <typename T> std::uint8_t* lockWhole(T* buffer)
-{
-    void* data = nullptr;
-    if (d3d::FAILED(buffer->Lock(0, 0, &data, 0)) || data == nullptr) {
-        return nullptr;
-    }
-    return static_cast<std::uint8_t*>(data);
-}
-
 } // namespace
+
+template <typename Buffer> ZENTIndexedTriangleRenderObjectD3D::BlockSide<Buffer>::~BlockSide()
+{
+    if (locked && current != nullptr) {
+        current->Unlock();
+    }
+    for (Buffer* buffer : buffers) {
+        buffer->Release();
+    }
+}
+
+template <typename Buffer>
+std::uint32_t ZENTIndexedTriangleRenderObjectD3D::BlockSide<Buffer>::add(Buffer* buffer, std::uint32_t capacity)
+{
+    try {
+        buffers.reserve(buffers.size() + 1);
+        counts.reserve(counts.size() + 1);
+        capacities.reserve(capacities.size() + 1);
+    } catch (...) {
+        buffer->Release();
+        throw;
+    }
+    buffers.push_back(buffer);
+    counts.push_back(0);
+    capacities.push_back(capacity);
+    current = buffer;
+    currentCapacity = capacity;
+    return static_cast<std::uint32_t>(buffers.size() - 1);
+}
+
+template <typename Buffer> bool ZENTIndexedTriangleRenderObjectD3D::BlockSide<Buffer>::select(std::uint32_t block)
+{
+    if (block >= buffers.size()) {
+        return false;
+    }
+    current = buffers[block];
+    currentCapacity = capacities[block];
+    return true;
+}
+
+template <typename Buffer>
+void ZENTIndexedTriangleRenderObjectD3D::BlockSide<Buffer>::replaceCurrent(Buffer* buffer, std::uint32_t capacity)
+{
+    const auto block = static_cast<std::size_t>(std::find(buffers.begin(), buffers.end(), current) - buffers.begin());
+    if (block < buffers.size()) {
+        buffers[block] = buffer;
+        counts[block] = 0;
+        capacities[block] = capacity;
+    }
+    current->Release();
+    current = buffer;
+    currentCapacity = capacity;
+}
+
+template <typename Buffer> bool ZENTIndexedTriangleRenderObjectD3D::BlockSide<Buffer>::lock()
+{
+    if (current == nullptr) {
+        return false;
+    }
+    if (locked) {
+        // Locked already: writing goes on where it stands.
+        return true;
+    }
+    void* data = nullptr;
+    if (d3d::FAILED(current->Lock(0, 0, &data, 0)) || data == nullptr) {
+        memory = nullptr;
+        return true;
+    }
+    memory = static_cast<std::uint8_t*>(data);
+    locked = true;
+    next = 0;
+    return true;
+}
+
+template <typename Buffer>
+std::uint8_t* ZENTIndexedTriangleRenderObjectD3D::BlockSide<Buffer>::record(std::uint32_t stride) const
+{
+    return next < currentCapacity ? memory + static_cast<std::size_t>(stride) * next : nullptr;
+}
+
+template <typename Buffer> void ZENTIndexedTriangleRenderObjectD3D::BlockSide<Buffer>::unlock()
+{
+    current->Unlock();
+    const auto block = static_cast<std::size_t>(std::find(buffers.begin(), buffers.end(), current) - buffers.begin());
+    if (block < counts.size()) {
+        // An entry begun and not ended is not counted.
+        counts[block] = std::min(next, currentCapacity);
+    }
+    next = 0;
+    current = nullptr;
+    currentCapacity = 0;
+    memory = nullptr;
+    locked = false;
+}
 
 ZENTIndexedTriangleRenderObjectD3D::ZENTIndexedTriangleRenderObjectD3D() = default;
 
-ZENTIndexedTriangleRenderObjectD3D::~ZENTIndexedTriangleRenderObjectD3D()
-{
-    if (m_pointsLocked && m_currentVertexBuffer != nullptr) {
-        m_currentVertexBuffer->Unlock();
-    }
-    if (m_indicesLocked && m_currentIndexBuffer != nullptr) {
-        m_currentIndexBuffer->Unlock();
-    }
-    releaseAll(m_vertexBuffers);
-    releaseAll(m_indexBuffers);
-}
+ZENTIndexedTriangleRenderObjectD3D::~ZENTIndexedTriangleRenderObjectD3D() = default;
 
 std::uint32_t ZENTIndexedTriangleRenderObjectD3D::getVertexFormatCode() const
 {
@@ -128,88 +181,63 @@ std::uint32_t ZENTIndexedTriangleRenderObjectD3D::addVertexBlock(std::uint32_t c
     if (!createVertexBuffer(capacity, buffer)) {
         throw new ZENTExceptionRenderObject3DLockPointsFail;
     }
-    m_vertexBuffers.push_back(buffer);
-    m_vertexCounts.push_back(0);
-    m_vertexCapacities.push_back(capacity);
-    m_currentVertexBuffer = buffer;
-    m_currentVertexCapacity = capacity;
+    const std::uint32_t block = m_vertices.add(buffer, capacity);
     ++m_vertexBlocksAdded;
-    return static_cast<std::uint32_t>(m_vertexBuffers.size() - 1);
+    return block;
 }
 
 void ZENTIndexedTriangleRenderObjectD3D::selectVertexBlock(std::uint32_t block)
 {
-    if (block >= m_vertexBuffers.size()) {
+    if (!m_vertices.select(block)) {
         throw new ZENTExceptionRenderObject3DInvalidVertexBlock;
     }
-    m_currentVertexBuffer = m_vertexBuffers[block];
-    m_currentVertexCapacity = m_vertexCapacities[block];
 }
 
 std::uint32_t ZENTIndexedTriangleRenderObjectD3D::getVertexCount(std::uint32_t block) const
 {
-    return valueOf(m_vertexCounts, block);
+    return m_vertices.count(block);
 }
 
 std::uint32_t ZENTIndexedTriangleRenderObjectD3D::getVertexCapacity(std::uint32_t block) const
 {
-    return valueOf(m_vertexCapacities, block);
+    return m_vertices.capacity(block);
 }
 
 void ZENTIndexedTriangleRenderObjectD3D::resizeVertexBlock(std::uint32_t capacity)
 {
     // A locked buffer is not replaced under the writer's hands.
-    if (m_currentVertexBuffer == nullptr || m_pointsLocked) {
-        throw new ZENTExceptionRenderObject3DLockPointsFail;
-    }
     d3d::IDirect3DVertexBuffer9* buffer = nullptr;
-    if (!createVertexBuffer(capacity, buffer)) {
+    if (m_vertices.current == nullptr || m_vertices.locked || !createVertexBuffer(capacity, buffer)) {
         throw new ZENTExceptionRenderObject3DLockPointsFail;
     }
-    const std::size_t block = blockOf(m_vertexBuffers, m_currentVertexBuffer);
-    if (block < m_vertexBuffers.size()) {
-        m_vertexBuffers[block] = buffer;
-        m_vertexCounts[block] = 0;
-        m_vertexCapacities[block] = capacity;
-    }
-    m_currentVertexBuffer->Release();
-    m_currentVertexBuffer = buffer;
-    m_currentVertexCapacity = capacity;
+    m_vertices.replaceCurrent(buffer, capacity);
 }
 
 std::uint32_t ZENTIndexedTriangleRenderObjectD3D::getNumberOfIndexBlocks() const
 {
-    return static_cast<std::uint32_t>(m_indexBuffers.size());
+    return static_cast<std::uint32_t>(m_triangles.buffers.size());
 }
 
 bool ZENTIndexedTriangleRenderObjectD3D::lockPoints()
 {
-    if (m_currentVertexBuffer == nullptr) {
+    if (!m_vertices.lock()) {
         return false;
     }
-    if (m_pointsLocked) {
-        // Locked already: writing goes on where it stands.
-        return true;
-    }
-    std::uint8_t* memory = lockWhole(m_currentVertexBuffer);
-    if (memory == nullptr) {
+    if (!m_vertices.locked) {
         throw new ZENTExceptionRenderObject3DLockPointsFail;
     }
-    m_lockedVertices = memory;
-    m_pointsLocked = true;
-    m_nextVertex = 0;
     return true;
 }
 
 void ZENTIndexedTriangleRenderObjectD3D::beginVertex()
 {
-    if (!m_pointsLocked) {
+    if (!m_vertices.locked) {
         throw new ZENTExceptionRenderObject3DPointsNotLocked;
     }
-    if (m_nextVertex >= m_currentVertexCapacity) {
+    std::uint8_t* record = m_vertices.record(vertexStride);
+    if (record == nullptr) {
         throw new ZENTExceptionRenderObject3DVertexOverflow;
     }
-    std::uint8_t* record = m_lockedVertices + static_cast<std::size_t>(vertexStride) * m_nextVertex;
     m_colouredVertex = getVertexFormat() == formatColoured ? record : nullptr;
     m_texturedVertex = getVertexFormat() == formatTextured ? record : nullptr;
 }
@@ -268,27 +296,16 @@ void ZENTIndexedTriangleRenderObjectD3D::endVertex()
 {
     m_colouredVertex = nullptr;
     m_texturedVertex = nullptr;
-    ++m_nextVertex;
+    ++m_vertices.next;
 }
 
 void ZENTIndexedTriangleRenderObjectD3D::unlockPoints()
 {
-    if (!m_pointsLocked) {
-        return;
+    if (m_vertices.locked) {
+        m_vertices.unlock();
+        m_colouredVertex = nullptr;
+        m_texturedVertex = nullptr;
     }
-    m_currentVertexBuffer->Unlock();
-    const std::size_t block = blockOf(m_vertexBuffers, m_currentVertexBuffer);
-    if (block < m_vertexCounts.size()) {
-        // A vertex begun and not ended is not counted.
-        m_vertexCounts[block] = std::min(m_nextVertex, m_currentVertexCapacity);
-    }
-    m_nextVertex = 0;
-    m_currentVertexBuffer = nullptr;
-    m_currentVertexCapacity = 0;
-    m_lockedVertices = nullptr;
-    m_colouredVertex = nullptr;
-    m_texturedVertex = nullptr;
-    m_pointsLocked = false;
 }
 
 // ---- triangles ----
@@ -299,80 +316,55 @@ std::uint32_t ZENTIndexedTriangleRenderObjectD3D::addIndexBlock(std::uint32_t ca
     if (!createIndexBuffer(capacity, buffer)) {
         throw new ZENTExceptionRenderObject3DLockIndicesFail;
     }
-    m_indexBuffers.push_back(buffer);
-    m_triangleCounts.push_back(0);
-    m_triangleCapacities.push_back(capacity);
-    m_currentIndexBuffer = buffer;
-    m_currentTriangleCapacity = capacity;
-    return static_cast<std::uint32_t>(m_indexBuffers.size() - 1);
+    return m_triangles.add(buffer, capacity);
 }
 
 void ZENTIndexedTriangleRenderObjectD3D::selectIndexBlock(std::uint32_t block)
 {
-    if (block >= m_indexBuffers.size()) {
+    if (!m_triangles.select(block)) {
         throw new ZENTExceptionIndexedRenderObject3DInvalidIndicesBlock;
     }
-    m_currentIndexBuffer = m_indexBuffers[block];
-    m_currentTriangleCapacity = m_triangleCapacities[block];
 }
 
 std::uint32_t ZENTIndexedTriangleRenderObjectD3D::getTriangleCount(std::uint32_t block) const
 {
-    return valueOf(m_triangleCounts, block);
+    return m_triangles.count(block);
 }
 
 std::uint32_t ZENTIndexedTriangleRenderObjectD3D::getTriangleCapacity(std::uint32_t block) const
 {
-    return valueOf(m_triangleCapacities, block);
+    return m_triangles.capacity(block);
 }
 
 void ZENTIndexedTriangleRenderObjectD3D::resizeIndexBlock(std::uint32_t capacity)
 {
-    if (m_currentIndexBuffer == nullptr || m_indicesLocked) {
-        throw new ZENTExceptionRenderObject3DLockIndicesFail;
-    }
     d3d::IDirect3DIndexBuffer9* buffer = nullptr;
-    if (!createIndexBuffer(capacity, buffer)) {
+    if (m_triangles.current == nullptr || m_triangles.locked || !createIndexBuffer(capacity, buffer)) {
         throw new ZENTExceptionRenderObject3DLockIndicesFail;
     }
-    const std::size_t block = blockOf(m_indexBuffers, m_currentIndexBuffer);
-    if (block < m_indexBuffers.size()) {
-        m_indexBuffers[block] = buffer;
-        m_triangleCounts[block] = 0;
-        m_triangleCapacities[block] = capacity;
-    }
-    m_currentIndexBuffer->Release();
-    m_currentIndexBuffer = buffer;
-    m_currentTriangleCapacity = capacity;
+    m_triangles.replaceCurrent(buffer, capacity);
 }
 
 bool ZENTIndexedTriangleRenderObjectD3D::lockIndices()
 {
-    if (m_currentIndexBuffer == nullptr) {
+    if (!m_triangles.lock()) {
         return false;
     }
-    if (m_indicesLocked) {
-        return true;
-    }
-    std::uint8_t* memory = lockWhole(m_currentIndexBuffer);
-    if (memory == nullptr) {
+    if (!m_triangles.locked) {
         throw new ZENTExceptionRenderObject3DLockIndicesFail;
     }
-    m_lockedIndices = memory;
-    m_indicesLocked = true;
-    m_nextTriangle = 0;
     return true;
 }
 
 void ZENTIndexedTriangleRenderObjectD3D::beginTriangle()
 {
-    if (!m_indicesLocked) {
+    if (!m_triangles.locked) {
         throw new ZENTExceptionRenderObject3DIndicesNotLocked;
     }
-    if (m_nextTriangle >= m_currentTriangleCapacity) {
+    m_currentTriangle = m_triangles.record(triangleStride);
+    if (m_currentTriangle == nullptr) {
         throw new ZENTExceptionRenderObject3DVertexOverflow;
     }
-    m_currentTriangle = m_lockedIndices + static_cast<std::size_t>(triangleStride) * m_nextTriangle;
 }
 
 void ZENTIndexedTriangleRenderObjectD3D::setTriangle(const ZENTIndexedTriangle& triangle)
@@ -386,23 +378,13 @@ void ZENTIndexedTriangleRenderObjectD3D::setTriangle(const ZENTIndexedTriangle& 
 void ZENTIndexedTriangleRenderObjectD3D::endTriangle()
 {
     m_currentTriangle = nullptr;
-    ++m_nextTriangle;
+    ++m_triangles.next;
 }
 
 void ZENTIndexedTriangleRenderObjectD3D::unlockIndices()
 {
-    if (!m_indicesLocked) {
-        return;
+    if (m_triangles.locked) {
+        m_triangles.unlock();
+        m_currentTriangle = nullptr;
     }
-    m_currentIndexBuffer->Unlock();
-    const std::size_t block = blockOf(m_indexBuffers, m_currentIndexBuffer);
-    if (block < m_triangleCounts.size()) {
-        m_triangleCounts[block] = std::min(m_nextTriangle, m_currentTriangleCapacity);
-    }
-    m_nextTriangle = 0;
-    m_currentIndexBuffer = nullptr;
-    m_currentTriangleCapacity = 0;
-    m_lockedIndices = nullptr;
-    m_currentTriangle = nullptr;
-    m_indicesLocked = false;
 }

@@ -60,7 +60,7 @@ public:
     void endTriangle() override;
     void unlockIndices() override;
 
-    std::uint32_t getNumberOfVertexBlocks() const { return static_cast<std::uint32_t>(m_vertexBuffers.size()); }
+    std::uint32_t getNumberOfVertexBlocks() const { return static_cast<std::uint32_t>(m_vertices.buffers.size()); }
     std::uint32_t getVertexBlocksAdded() const { return m_vertexBlocksAdded; }
 
     // The flexible vertex format code of the object's format (0 for a
@@ -68,43 +68,53 @@ public:
     std::uint32_t getVertexFormatCode() const;
     std::uint32_t getVertexStride() const;
 
-    VertexBuffers::const_iterator getVertexBuffersBegin() const { return m_vertexBuffers.begin(); }
-    VertexBuffers::const_iterator getVertexBuffersEnd() const { return m_vertexBuffers.end(); }
-    IndexBuffers::const_iterator getIndexBuffersBegin() const { return m_indexBuffers.begin(); }
-    IndexBuffers::const_iterator getIndexBuffersEnd() const { return m_indexBuffers.end(); }
-    Counts::const_iterator getVertexCountsBegin() const { return m_vertexCounts.begin(); }
-    Counts::const_iterator getVertexCountsEnd() const { return m_vertexCounts.end(); }
-    Counts::const_iterator getTriangleCountsBegin() const { return m_triangleCounts.begin(); }
-    Counts::const_iterator getTriangleCountsEnd() const { return m_triangleCounts.end(); }
+    VertexBuffers::const_iterator getVertexBuffersBegin() const { return m_vertices.buffers.begin(); }
+    VertexBuffers::const_iterator getVertexBuffersEnd() const { return m_vertices.buffers.end(); }
+    IndexBuffers::const_iterator getIndexBuffersBegin() const { return m_triangles.buffers.begin(); }
+    IndexBuffers::const_iterator getIndexBuffersEnd() const { return m_triangles.buffers.end(); }
+    Counts::const_iterator getVertexCountsBegin() const { return m_vertices.counts.begin(); }
+    Counts::const_iterator getVertexCountsEnd() const { return m_vertices.counts.end(); }
+    Counts::const_iterator getTriangleCountsBegin() const { return m_triangles.counts.begin(); }
+    Counts::const_iterator getTriangleCountsEnd() const { return m_triangles.counts.end(); }
 
 private:
+    // One side of the blocks (vertices or triangles): the parallel lists of
+    // buffers, counts and capacities, the current block, its lock and the
+    // next record to write. The two sides work alike.
+    template <typename Buffer> struct BlockSide {
+        std::vector<Buffer*> buffers;
+        Counts counts;
+        Counts capacities;
+        Buffer* current = nullptr;
+        std::uint32_t currentCapacity = 0;
+        bool locked = false;
+        std::uint8_t* memory = nullptr;
+        std::uint32_t next = 0;
+
+        ~BlockSide();
+        std::uint32_t count(std::uint32_t block) const { return block < counts.size() ? counts[block] : 0; }
+        std::uint32_t capacity(std::uint32_t block) const { return block < capacities.size() ? capacities[block] : 0; }
+        std::uint32_t add(Buffer* buffer, std::uint32_t capacity);
+        // False for a block number that does not exist.
+        bool select(std::uint32_t block);
+        // Puts the new buffer in the current block's place, empty.
+        void replaceCurrent(Buffer* buffer, std::uint32_t capacity);
+        // False when there is no current block; null memory when refused.
+        bool lock();
+        // The record at the next position, or null past the capacity.
+        std::uint8_t* record(std::uint32_t stride) const;
+        void unlock();
+    };
+
     bool createVertexBuffer(std::uint32_t count, outside::d3d9::IDirect3DVertexBuffer9*& buffer);
     bool createIndexBuffer(std::uint32_t count, outside::d3d9::IDirect3DIndexBuffer9*& buffer);
     // The current vertex record of the object's format, or throws.
     std::uint8_t* currentVertex(std::uint32_t format) const;
 
-    VertexBuffers m_vertexBuffers;
-    Counts m_vertexCounts;
-    Counts m_vertexCapacities;
-    IndexBuffers m_indexBuffers;
-    Counts m_triangleCounts;
-    Counts m_triangleCapacities;
-
-    outside::d3d9::IDirect3DVertexBuffer9* m_currentVertexBuffer = nullptr;
-    std::uint32_t m_currentVertexCapacity = 0;
-    outside::d3d9::IDirect3DIndexBuffer9* m_currentIndexBuffer = nullptr;
-    std::uint32_t m_currentTriangleCapacity = 0;
-
-    bool m_pointsLocked = false;
-    bool m_indicesLocked = false;
-    std::uint8_t* m_lockedVertices = nullptr;
-    std::uint8_t* m_lockedIndices = nullptr;
-
-    std::uint32_t m_nextVertex = 0;
-    std::uint32_t m_nextTriangle = 0;
+    BlockSide<outside::d3d9::IDirect3DVertexBuffer9> m_vertices;
+    BlockSide<outside::d3d9::IDirect3DIndexBuffer9> m_triangles;
     std::uint8_t* m_colouredVertex = nullptr;
     std::uint8_t* m_texturedVertex = nullptr;
     std::uint8_t* m_currentTriangle = nullptr;
-
     std::uint32_t m_vertexBlocksAdded = 0;
 };
