@@ -5,11 +5,25 @@
 // indexed draw, end of scene. Beside it the memcpy of the frame's bytes
 // and, when Mesa's off-screen OpenGL is there, the same triangles drawn by
 // its fixed-function pipeline (the same light, material, texture and depth
-// test), so that the figure holds on a noisy machine.
+// test), so that the figure holds on a noisy machine. The same surface also
+// goes the program's own way: a triangle object converted into a render
+// object and drawn by the Direct3D renderer's drawObjects in a scene of the
+// views' camera turned like the device's, with the texture from a bitmap
+// file.
 
 #include "D3D9.h"
 #include "D3DX9.h"
 #include "Display.h"
+
+#include "ZENTClassFactory.h"
+#include "ZENTGlobalClassFactoryMFC.h"
+#include "ZENTIndexedTriangleRenderObjectD3D.h"
+#include "ZENTRenderPipelineTransforms.h"
+#include "ZENTRenderSurfaceD3D.h"
+#include "ZENTRenderTarget3D.h"
+#include "ZENTRendererD3D.h"
+#include "ZENTTextureD3D.h"
+#include "ZENTTriangleObjectConverters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +31,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <vector>
 
 #if WINVQ_HAVE_OSMESA
@@ -265,6 +282,166 @@ void softwareDevice(benchmark::State& state)
     reportFrame(state, frame.triangles());
 }
 BENCHMARK(softwareDevice)->Arg(512)->Arg(256)->Unit(benchmark::kMillisecond);
+
+// The product's rows and the 3-D back end's, which the product table
+// cannot name.
+class BenchRegistry : public ZENTGlobalClassFactoryMFC {
+public:
+    BenchRegistry()
+    {
+        registerClass<ZENTRenderer3D, ZENTRendererD3D>();
+        registerClass<ZENTRenderSurface3D, ZENTRenderSurfaceD3D>();
+        registerClass<ZENTTexture3D, ZENTTextureD3D>();
+        registerClass<ZENTIndexedTriangleRenderObject3D, ZENTIndexedTriangleRenderObjectD3D>();
+        registerClass<ZENTMeshTriangleObject3D, ZENTMeshTriangleObject3D>();
+    }
+};
+
+// The texture pattern as a 24-bit bitmap file, for the texture to load.
+std::string writeTextureFile()
+{
+    const std::string path = "/tmp/winvq-d3dframe-texture.bmp";
+    const std::vector<std::uint32_t> texels = texturePattern();
+    const std::uint32_t rowBytes = textureSide * 3;
+    const std::uint32_t dataBytes = rowBytes * textureSide;
+    unsigned char header[54] = { 'B', 'M' };
+    auto put = [&header](int at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            header[at + i] = static_cast<unsigned char>(value >> (8 * i));
+        }
+    };
+    put(2, 54 + dataBytes, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, textureSide, 4);
+    put(22, textureSide, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, dataBytes, 4);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    for (int y = textureSide - 1; y >= 0; --y) {
+        for (int x = 0; x < textureSide; ++x) {
+            const std::uint32_t t = texels[static_cast<std::size_t>(y * textureSide + x)];
+            const char bgr[3]
+                = { static_cast<char>(t & 0xFF), static_cast<char>(t >> 8 & 0xFF), static_cast<char>(t >> 16 & 0xFF) };
+            out.write(bgr, 3);
+        }
+    }
+    return out ? path : std::string();
+}
+
+// The part surface as the C-scan view holds it: converted from a triangle
+// object into a textured render object and drawn by the renderer.
+class RendererFrame {
+public:
+    explicit RendererFrame(int quads)
+    {
+        outside::display::Configuration displays;
+        displays.screens = { outside::display::Screen { frameWidth, frameHeight } };
+        if (ZENTRendererD3D::getDeviceCount() == 0 && !outside::display::configureDisplays(displays)) {
+            return;
+        }
+        static const bool registered = [] {
+            setGlobalClassFactory(new BenchRegistry);
+            return true;
+        }();
+        (void)registered;
+        try {
+            m_renderer.reset(createFromClassFactory<ZENTRenderer3D>(globalClassFactory));
+            m_surface.reset(createFromClassFactory<ZENTRenderSurface3D>(globalClassFactory));
+            m_surface->setSurfaceDomain(0);
+            m_surface->setSize(ZENTSize2(frameWidth, frameHeight));
+            m_surface->create();
+            m_target.setRenderSurface3D(m_surface.get());
+
+            ZENTMeshTriangleObject3DCollection triangleObjects;
+            ZENTMeshTriangleObject3D* object = nullptr;
+            triangleObjects.addObject(object);
+            const Surface s = partSurface(quads);
+            for (const Vertex& v : s.vertices) {
+                object->addPoint(ZENTRenderObject3D::Point(v.x, v.y, v.z));
+                object->addNormal(ZENTRenderObject3D::Vector(v.nx, v.ny, v.nz));
+                object->addTextureCoordinates(ZENTRenderObject3D::TexturePoint(v.u, v.v));
+            }
+            // The converter reverses each triangle again.
+            for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) {
+                object->addTriangle(ZENTIndexedTriangle(s.indices[i + 2], s.indices[i + 1], s.indices[i]));
+            }
+            m_triangleCount = static_cast<UINT>(s.indices.size() / 3);
+            m_objects.setVertexFormat(ZENTRenderObject3D::formatTextured);
+            ZENTMeshTriangleRenderObject3DCollectionClassFactory().create(triangleObjects, m_objects);
+
+            m_texture.reset(createFromClassFactory<ZENTTexture3D>(globalClassFactory));
+            const std::string file = writeTextureFile();
+            m_texture->setFileName(ZENTString(file.c_str()));
+            m_texture->setSize(ZENTSize2(textureSide, textureSide));
+            if (file.empty() || !m_texture->load()) {
+                return;
+            }
+            const float a = 0.35f;
+            ZENTRenderPipelineTransforms::WorldTransform world;
+            world.rotation = ZENT::Geometry::ThreeDimensional::Quaternion(std::cos(a / 2), std::sin(a / 2), 0.0, 0.0);
+            m_transforms.setWorldTransform(world);
+            ZENTRenderPipelineTransforms::ViewTransform view;
+            view.eye = ZENTRenderObject3D::Point(0.0, 0.0, 4.0);
+            m_transforms.setViewTransform(view);
+            m_ready = true;
+        } catch (ZENTException* e) {
+            delete e;
+        }
+    }
+    ~RendererFrame() { m_target.setRenderSurface3D(nullptr); }
+    RendererFrame(const RendererFrame&) = delete;
+    RendererFrame& operator=(const RendererFrame&) = delete;
+
+    bool isReady() const { return m_ready; }
+    UINT triangles() const { return m_triangleCount; }
+
+    // One frame as the view draws it; false when the renderer threw.
+    bool draw()
+    {
+        try {
+            m_renderer->begin(
+                &m_target, ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(frameWidth, frameHeight)), &m_transforms);
+            m_renderer->drawObjects(m_objects, m_texture.get());
+            m_renderer->end();
+            return true;
+        } catch (ZENTException* e) {
+            delete e;
+            m_renderer->end();
+            return false;
+        }
+    }
+
+private:
+    std::unique_ptr<ZENTRenderer3D> m_renderer;
+    std::unique_ptr<ZENTRenderSurface3D> m_surface;
+    ZENTRenderTarget3D m_target;
+    ZENTIndexedTriangleRenderObject3DCollection m_objects;
+    std::unique_ptr<ZENTTexture3D> m_texture;
+    ZENTRenderPipelineTransforms m_transforms;
+    UINT m_triangleCount = 0;
+    bool m_ready = false;
+};
+
+// The frame through the render objects and the renderer (with its present).
+void renderObjects(benchmark::State& state)
+{
+    RendererFrame frame(static_cast<int>(state.range(0)));
+    if (!frame.isReady()) {
+        state.SkipWithError("the renderer could not be set up");
+        return;
+    }
+    for (auto _ : state) {
+        if (!frame.draw()) {
+            state.SkipWithError("a frame failed");
+            return;
+        }
+    }
+    reportFrame(state, frame.triangles());
+}
+BENCHMARK(renderObjects)->Arg(512)->Arg(256)->Unit(benchmark::kMillisecond);
 
 // The reference every run has: the frame's bytes copied once.
 void memcpyOfTheFrame(benchmark::State& state)

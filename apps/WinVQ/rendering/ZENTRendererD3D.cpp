@@ -2,10 +2,12 @@
 #include "ZENTRendererD3D.h"
 
 #include "ZENTClassFactory.h"
+#include "ZENTIndexedTriangleRenderObjectD3D.h"
 #include "ZENTRenderPipelineTransforms.h"
 #include "ZENTRenderSurface3D.h"
 #include "ZENTRenderTarget3D.h"
 #include "ZENTRenderWarning.h"
+#include "ZENTTextureD3D.h"
 
 #include "D3DX9.h"
 #include "MfcApp.h"
@@ -130,10 +132,25 @@ d3d::DWORD wholePixels(double extent)
     return static_cast<d3d::DWORD>(std::trunc(std::min(extent, most)));
 }
 
-[[noreturn]] void drawingNotAvailable()
-{
-    throw new ZENTException(u"ZENTRendererD3D: render objects cannot be drawn yet");
-}
+// Takes the texture off stage 0 when the scope ends.
+class StageTextureGuard {
+public:
+    explicit StageTextureGuard(d3d::IDirect3DDevice9* device)
+        : m_device(device)
+    {
+    }
+    ~StageTextureGuard()
+    {
+        if (m_device != nullptr) {
+            m_device->SetTexture(0, nullptr);
+        }
+    }
+    StageTextureGuard(const StageTextureGuard&) = delete;
+    StageTextureGuard& operator=(const StageTextureGuard&) = delete;
+
+private:
+    d3d::IDirect3DDevice9* m_device;
+};
 
 } // namespace
 
@@ -421,23 +438,66 @@ void ZENTRendererD3D::clearAll()
     }
 }
 
-void ZENTRendererD3D::drawObjects(
-    ZENTIndexedTriangleRenderObject3DCollection& /*collection*/, ZENTTexture3D* /*texture*/)
+void ZENTRendererD3D::drawObjects(ZENTIndexedTriangleRenderObject3DCollection& collection, ZENTTexture3D* texture)
 {
-    drawingNotAvailable();
+    for (ZENTIndexedTriangleRenderObject3D* object : collection) {
+        drawObject(object, texture);
+    }
 }
 
-void ZENTRendererD3D::drawObject(ZENTRenderObject3D* /*object*/, ZENTTexture3D* /*texture*/)
+void ZENTRendererD3D::drawObject(ZENTRenderObject3D* object, ZENTTexture3D* texture)
 {
-    drawingNotAvailable();
+    if (object == nullptr || !object->getIsVisible()) {
+        return;
+    }
+    if (object->getAdapterIndex() != adapterOf(getRenderTarget3D())) {
+        throw new ZENTRenderer3DExceptionAdapterResourceConflict;
+    }
+    auto* textureD3D = dynamic_cast<ZENTTextureD3D*>(texture);
+    d3d::IDirect3DTexture9* stageTexture = textureD3D != nullptr ? textureD3D->getTexture() : nullptr;
+    const auto* mesh = dynamic_cast<const ZENTIndexedTriangleRenderObjectD3D*>(object);
+    if (mesh == nullptr) {
+        throw new ZENTRenderer3DExceptionUnsupportedRenderObject;
+    }
+    const d3d::DWORD formatCode = mesh->getVertexFormatCode();
+    const d3d::UINT stride = mesh->getVertexStride();
+    d3d::IDirect3DDevice9* device = getDevice(mesh->getAdapterIndex());
+
+    auto vertexBuffer = mesh->getVertexBuffersBegin();
+    auto indexBuffer = mesh->getIndexBuffersBegin();
+    auto vertexCount = mesh->getVertexCountsBegin();
+    auto triangleCount = mesh->getTriangleCountsBegin();
+    for (; vertexBuffer != mesh->getVertexBuffersEnd() && indexBuffer != mesh->getIndexBuffersEnd();
+         ++vertexBuffer, ++indexBuffer, ++vertexCount, ++triangleCount) {
+        StageTextureGuard stage(stageTexture != nullptr ? device : nullptr);
+        if (stageTexture != nullptr) {
+            device->SetTexture(0, stageTexture);
+            for (d3d::DWORD sampler = 0; sampler < 2; ++sampler) {
+                device->SetSamplerState(sampler, d3d::D3DSAMP_MAGFILTER, d3d::D3DTEXF_POINT);
+                device->SetSamplerState(sampler, d3d::D3DSAMP_MINFILTER, d3d::D3DTEXF_POINT);
+            }
+            device->SetTextureStageState(0, d3d::D3DTSS_COLORARG1, d3d::D3DTA_TEXTURE);
+            device->SetTextureStageState(0, d3d::D3DTSS_COLORARG2, d3d::D3DTA_DIFFUSE);
+            device->SetTextureStageState(0, d3d::D3DTSS_COLOROP, d3d::D3DTOP_MODULATE);
+            device->SetTextureStageState(0, d3d::D3DTSS_ALPHAOP, d3d::D3DTOP_DISABLE);
+            device->SetTextureStageState(0, d3d::D3DTSS_TEXCOORDINDEX, 0);
+        }
+        device->SetStreamSource(0, *vertexBuffer, 0, stride);
+        device->SetFVF(formatCode);
+        device->SetIndices(*indexBuffer);
+        // An empty block has nothing to draw.
+        if (*vertexCount != 0 && *triangleCount != 0) {
+            device->DrawIndexedPrimitive(d3d::D3DPT_TRIANGLELIST, 0, 0, *vertexCount, 0, *triangleCount);
+        }
+    }
 }
 
-void ZENTRendererD3D::drawObjects(ZENTIndexedTriangleRenderObject3DCollection& /*collection*/)
+void ZENTRendererD3D::drawObjects(ZENTIndexedTriangleRenderObject3DCollection& collection)
 {
-    drawingNotAvailable();
+    drawObjects(collection, nullptr);
 }
 
-void ZENTRendererD3D::drawObject(ZENTRenderObject3D* /*object*/)
+void ZENTRendererD3D::drawObject(ZENTRenderObject3D* object)
 {
-    drawingNotAvailable();
+    drawObject(object, nullptr);
 }

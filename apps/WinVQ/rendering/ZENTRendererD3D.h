@@ -35,6 +35,8 @@
 ZENT_DECLARE_EXCEPTION(ZENTRenderer3DExceptionMissingDevice, ZENTException, "ZENTRenderer3DExceptionMissingDevice")
 ZENT_DECLARE_EXCEPTION(
     ZENTRenderer3DExceptionAdapterResourceConflict, ZENTException, "ZENTRenderer3DExceptionAdapterResourceConflict")
+ZENT_DECLARE_EXCEPTION(
+    ZENTRenderer3DExceptionUnsupportedRenderObject, ZENTException, "ZENTRenderer3DExceptionUnsupportedRenderObject")
 
 class ZENTRendererD3D : public ZENTRenderer3D {
 public:
@@ -80,8 +82,15 @@ public:
     // also when the present throws.
     void end() override;
     void finish() override;
-    // Drawing render objects comes with the indexed-triangle objects; until
-    // then these throw a ZENTException saying so.
+    // Draws a render object inside the scene: nothing when it is hidden;
+    // ZENTRenderer3DExceptionAdapterResourceConflict when it lives on
+    // another adapter than the target's surface;
+    // ZENTRenderer3DExceptionUnsupportedRenderObject (drawing nothing) for
+    // a render object that is not a Direct3D indexed-triangle object. Each
+    // block pair is one indexed triangle-list call; with a texture (of the
+    // Direct3D kind, loaded) it modulates the vertex colour on stage 0 with
+    // point sampling and is taken off stage 0 after each block. The
+    // collection forms draw every object in order.
     void drawObjects(ZENTIndexedTriangleRenderObject3DCollection& collection, ZENTTexture3D* texture) override;
     void drawObject(ZENTRenderObject3D* object, ZENTTexture3D* texture) override;
     void drawObjects(ZENTIndexedTriangleRenderObject3DCollection& collection) override;

@@ -259,12 +259,6 @@ TEST_F(ZENTRendererD3D, BeginOnAnAdapterWithoutADeviceThrowsAndLeavesTheTargetUn
     EXPECT_EQ(at(captureScreen(0), 3, 3) & 0x00FFFFFFu, 0u);
 }
 
-TEST_F(ZENTRendererD3D, DrawingRenderObjectsIsRefusedWithAClearError)
-{
-    EXPECT_ZENT_THROW(m_renderer->drawObject(nullptr), ZENTException);
-    EXPECT_ZENT_THROW(m_renderer->drawObject(nullptr, nullptr), ZENTException);
-}
-
 TEST_F(ZENTRendererD3D, TheHooksDoNothing)
 {
     m_renderer->prepare();
