@@ -452,6 +452,9 @@ TEST_F(ZENTParentWindowMessageHandlerMFC, ANativeCloseDestroysTheFrameKillsItsTi
     frame.setIsVisible(true);
     pumpUntilIdle();
 
+    // A loaded machine may let the timer fire before the close: only ticks
+    // after it count.
+    const int ticksBeforeClose = listener.m_ticks;
     window->SendMessage(WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(window->GetSafeHwnd()));
     EXPECT_EQ(window->getNumberOfTimers(), 0u);
@@ -460,7 +463,7 @@ TEST_F(ZENTParentWindowMessageHandlerMFC, ANativeCloseDestroysTheFrameKillsItsTi
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
     EXPECT_EQ(frame.getMessageHandler(), window) << "the object stays with its owner";
     pumpFor(std::chrono::milliseconds(30));
-    EXPECT_EQ(listener.m_ticks, 0);
+    EXPECT_EQ(listener.m_ticks, ticksBeforeClose) << "no tick after the close";
     frame.destroy();
     EXPECT_EQ(frame.getMessageHandler(), nullptr);
 }
