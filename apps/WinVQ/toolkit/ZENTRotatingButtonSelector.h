@@ -41,5 +41,5 @@ public:
 private:
     ZENTButton* m_button = nullptr; // a child: the gizmo tree owns it
     std::uint32_t m_numberOfOptions = 0;
-    ZENTSequence<ZENTString> m_titles;
+    ZENTSequence<ZENTString> m_titles { 0u }; // empty: a default sequence holds one
 };

@@ -82,8 +82,10 @@ protected:
         selector.create();
         selector.setIsVisible(true);
     }
+    // Showing a shown selector shows the option buttons added since.
     void click(ZENTGizmo& gizmo)
     {
+        gizmo.getParent()->setIsVisible(true);
         headless::injectMove(onScreen(gizmo, 3, 3));
         headless::injectClick(MouseButton::left);
         pumpUntilIdle();
