@@ -1,0 +1,183 @@
+#pragma once
+
+// The control drawn by the background render thread (ZENTControlRRArbitrator)
+// instead of in answer to paint messages; every scan view derives from it.
+// It draws into its own render surface; its present does not copy to the
+// screen at once but queues a blit in the shared screen batch, which the
+// render thread executes after each pass, after the vertical blank, so the
+// screen receives all views of one pass together. A control can be mirrored
+// onto the second display adapter in a rectangle of its choosing.
+//
+// A view never asks for a redraw: every registered view that is not frozen
+// is painted on every pass; a view that must not be drawn is frozen (a new
+// control is). Work for the user-interface thread is requested through the
+// control's window (postRequest).
+//
+// Locks: the render lock (ZENTRenderRequestLock, held through Lock) before
+// any of the four render mutexes; the batch mutex guards the batches and the
+// recorded destination, the second-display mutex the second display's
+// surfaces and its dirty flag. The mutexes are made before the render thread
+// starts.
+
+#include "ZENTControl.h"
+#include "ZENTPoint2.h"
+#include "ZENTRect2.h"
+#include "ZENTRenderRequestLock.h"
+#include "ZENTSize2.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ZENTControlRRArbitrator;
+class ZENTMutex;
+class ZENTRenderSurface;
+
+struct ZENTBatchBlitElement {
+    ZENTRenderSurface* source = nullptr; // not owned
+    ZENTPoint2 point;
+    ZENTSize2 size; // (0, 0): the whole source surface
+};
+
+struct ZENTBatchClearElement {
+    ZENTRenderSurface* target = nullptr; // not owned
+    ZENTRect2 outer;
+    ZENTRect2 inner;
+};
+
+class ZENTControlRR : public ZENTControl {
+public:
+    enum RenderOperationID : std::uint32_t { renderOperationBlit = 0, renderOperationClear = 1 };
+
+    // Three growable sequences with a used count apiece; they double when
+    // full and are never shrunk, so a steady state allocates nothing.
+    struct Batch {
+        std::vector<RenderOperationID> operations;
+        std::vector<ZENTBatchBlitElement> blits;
+        std::vector<ZENTBatchClearElement> clears;
+        std::uint32_t usedOperations = 0;
+        std::uint32_t usedBlits = 0;
+        std::uint32_t usedClears = 0;
+
+        void reset() { usedOperations = usedBlits = usedClears = 0; }
+        void appendBlit(const ZENTBatchBlitElement& element);
+        void appendClear(const ZENTBatchClearElement& element);
+        // The surfaces of the used operations in queue order (blit source or
+        // clear target).
+        std::vector<ZENTRenderSurface*> getSurfaces() const;
+    };
+
+    // The scoped render lock: held, the render thread draws nothing.
+    // Re-entrant for the thread that holds it.
+    class Lock {
+    public:
+        explicit Lock(const ZENTControlRR* control = nullptr) { (void)control; }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        ZENTRenderRequestLock m_lock;
+    };
+
+    // Makes and starts the shared arbitrator when there is none; frozen.
+    ZENTControlRR();
+    ~ZENTControlRR() override;
+
+    // Gizmo operations.
+    void present() override;
+    void paintChildren(const ZENTPaintEvent& e) override;
+    void paintOverlay(const ZENTPaintEvent& e) override;
+    // The gizmo's create, the second display's surfaces when mirrored, then
+    // registration with the render thread; under the render lock, so a
+    // control may be made while the counted lock is free.
+    void create() override;
+    // Drops the queued operations, the control's destroy, unregisters, and
+    // clears the second display's surfaces when mirrored.
+    void destroy() override;
+    void sizeChanged(const ZENTSize2& size) override;
+    void draw(const ZENTDrawContext& context) override;
+    void applyIsShown(bool shown) override { ZENTControl::applyIsShown(shown); }
+
+    // Own operations.
+    virtual bool usesSharedSurfaces() { return false; }
+    virtual bool drawsOwnSurfaces() { return false; }
+    virtual bool hasSecondSurface() { return false; }
+    virtual bool hasBackSurface() { return false; }
+    // Called by the render thread before every rendering, frozen or not.
+    virtual void tick() { }
+    virtual void drawChildrenContent(const ZENTPaintEvent& e, const ZENTRect2& area, ZENTRenderSurface* surface);
+    virtual void drawContent(const ZENTRect2& area, ZENTRenderSurface* surface);
+    virtual void drawOverlay(const ZENTPaintEvent& e, const ZENTRect2& area, ZENTRenderSurface* surface);
+    // Hands the request to the control's window (which posts it to the
+    // user-interface thread); the control must have been created.
+    virtual void postRequest(std::uint32_t request);
+    // Runs on the user-interface thread for each posted request.
+    virtual void handleRequest(std::uint32_t request) { (void)request; }
+    // The rectangle on the second display in 1/65536 of its width and height.
+    virtual ZENTPoint2 getRenderOrigin() { return ZENTPoint2(0, 0); }
+    virtual ZENTSize2 getRenderExtent() { return ZENTSize2(0xFFFF, 0xFFFF); }
+    virtual void drawIntoSurface(const ZENTRect2& area, ZENTRenderSurface* surface);
+    // Under the render lock: going from frozen to not frozen marks the
+    // second display dirty.
+    virtual void setIsFrozen(bool frozen);
+    bool getIsFrozen() const { return m_isFrozen; }
+
+    // The second-display rectangle of the control, clipped to the display
+    // of the size.
+    ZENTRect2 computeSecondDisplayRect(const ZENTSize2& displaySize);
+
+    // Render-request controls never draw the focus frame.
+    void drawFocusFrame() override { }
+
+    // Shared state.
+    static void ensureArbitrator();
+    static void destroyArbitrator();
+    static ZENTControlRRArbitrator* getArbitrator() { return s_arbitrator.get(); }
+    static void lockArbitrator(bool lock);
+    static bool getIsArbitratorLocked();
+    static void markSurfaceDirty();
+    static bool getIsSurfaceDirty();
+    static void queueClear(const ZENTRect2& outer, const ZENTRect2& inner, ZENTRenderSurface* target);
+    // Resets both batches, clears the second display's surfaces.
+    static void clearAll();
+    // Makes the four render mutexes when missing (user-interface thread,
+    // before the render thread starts).
+    static void makeRenderMutexes();
+    // The render thread's per-pass operations.
+    static void resetBatches();
+    static void flushBatches();
+    // Executes a batch onto the destination.
+    static void executeBatch(const Batch& batch, ZENTRenderSurface* destination);
+    // Copies of the batches and the destination, for inspection.
+    static Batch getScreenBatch();
+    static Batch getSecondDisplayBatch();
+    static ZENTRenderSurface* getScreenDestination();
+    // Deletes the second display's surfaces and forgets the destination (at
+    // the end of the program, or when the displays change).
+    static void releaseSharedSurfaces();
+    static ZENTRenderSurface* getSecondDisplaySurface() { return s_secondPrimary.get(); }
+    static ZENTRenderSurface* getSecondDisplayOffscreen() { return s_secondOffscreen.get(); }
+
+protected:
+    // Removes the control's blits and clears from the screen batch, keeping
+    // the others' order.
+    void removeQueuedOperations();
+
+private:
+    bool m_isFrozen = true;
+
+    static std::unique_ptr<ZENTControlRRArbitrator> s_arbitrator;
+    static std::unique_ptr<ZENTMutex> s_batchMutex;
+    static std::unique_ptr<ZENTMutex> s_secondDisplayMutex;
+    static std::unique_ptr<ZENTMutex> s_own3DMutex;
+    static std::unique_ptr<ZENTMutex> s_secondDisplay3DMutex;
+    static std::unique_ptr<ZENTRenderSurface> s_secondPrimary;
+    static std::unique_ptr<ZENTRenderSurface> s_secondOffscreen;
+    static Batch s_screenBatch;
+    static Batch s_secondDisplayBatch;
+    static ZENTRenderSurface* s_screenDestination;
+    static bool s_surfaceDirty;
+    static bool s_clearAllRequested;
+};
+
+ZENT_DECLARE_EXCEPTION(ZENTExceptionControlRRNotCreated, ZENTException, "ZENTExceptionControlRRNotCreated")

@@ -1,0 +1,189 @@
+#include "ZENTControlRRArbitrator.h"
+
+#include "ZENTClassFactory.h"
+#include "ZENTControlRR.h"
+#include "ZENTGenericErrorMessageBox.h"
+#include "ZENTRenderRequestLock.h"
+#include "ZENTSleeper.h"
+#include "ZENTThreadFactory.h"
+
+std::atomic<std::uint32_t> ZENTControlRRArbitrator::s_passesPerCycle { 1 };
+
+ZENTControlRRArbitrator::ZENTControlRRArbitrator()
+    : m_sleeper(createFromClassFactory<ZENTSleeper>(globalClassFactory))
+    , m_threadFactory(createFromClassFactory<ZENTThreadFactory>(globalClassFactory))
+    , m_countedHold(std::make_unique<ZENTRenderRequestLock>())
+{
+    m_controls.reserve(1);
+    m_active.reserve(1);
+}
+
+ZENTControlRRArbitrator::~ZENTControlRRArbitrator()
+{
+    m_countedHold.reset();
+    m_lockCount.store(0);
+    {
+        ZENTRenderRequestLock lock;
+        m_running.store(false);
+    }
+    if (m_started) {
+        // The factory stops the thread and waits for its end; should it not
+        // have ended in the factory's time, wait for the last cycle anyway.
+        bool ended = false;
+        try {
+            ended = m_threadFactory->killThread();
+        } catch (ZENTException* exception) {
+            delete exception;
+        }
+        while (!ended && !m_finished.load()) {
+            m_sleeper->sleep(1);
+        }
+    }
+}
+
+void ZENTControlRRArbitrator::setIsRunning(bool running)
+{
+    ZENTRenderRequestLock lock;
+    m_running.store(running);
+    if (running && !m_started) {
+        // The mutexes exist before the thread can use them.
+        ZENTControlRR::makeRenderMutexes();
+        try {
+            m_threadFactory->createThread(this);
+        } catch (ZENTException*) {
+            // The thread may have started before the failure: stop it and
+            // let it end before this object can go.
+            m_running.store(false);
+            try {
+                m_threadFactory->killThread();
+            } catch (ZENTException* notStarted) {
+                delete notStarted;
+            }
+            throw;
+        }
+        m_started = true;
+    }
+}
+
+void ZENTControlRRArbitrator::registerControl(ZENTControlRR* control)
+{
+    ZENTRenderRequestLock lock;
+    const std::uint32_t n = m_numberOfControls.load();
+    m_controls.resize(n);
+    m_active.resize(n);
+    m_controls.push_back(control);
+    m_active.push_back(true);
+    m_numberOfControls.store(n + 1);
+}
+
+void ZENTControlRRArbitrator::unregisterControl(ZENTControlRR* control)
+{
+    ZENTRenderRequestLock lock;
+    const std::uint32_t n = m_numberOfControls.load();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (m_controls[i] == control) {
+            m_controls.erase(m_controls.begin() + i);
+            m_active.erase(m_active.begin() + i);
+            m_numberOfControls.store(n - 1);
+            return;
+        }
+    }
+}
+
+ZENTControlRR* ZENTControlRRArbitrator::getControl(std::uint32_t index) const
+{
+    ZENTRenderRequestLock lock;
+    return index < m_numberOfControls.load() ? m_controls[index] : nullptr;
+}
+
+bool ZENTControlRRArbitrator::getIsControlActive(std::uint32_t index) const
+{
+    ZENTRenderRequestLock lock;
+    return index < m_numberOfControls.load() && m_active[index];
+}
+
+void ZENTControlRRArbitrator::lock(bool lock)
+{
+    if (lock) {
+        if (m_lockCount.fetch_add(1) == 0) {
+            m_countedHold = std::make_unique<ZENTRenderRequestLock>();
+        }
+        return;
+    }
+    if (m_lockCount.load() == 0) {
+        throw new ZENTExceptionControlRRArbitratorAlreadyUnlocked;
+    }
+    if (m_lockCount.fetch_sub(1) == 1) {
+        m_countedHold.reset();
+    }
+}
+
+void ZENTControlRRArbitrator::renderControl(std::uint32_t i)
+{
+    ZENTControlRR* control = m_controls[i];
+    if (!control->getIsVisible() || !control->getIsShown()) {
+        return;
+    }
+    // The gizmo's paint steps without its catch: a failure reaches the thread.
+    const ZENTPaintEvent e(false, true, false);
+    control->paintChildren(e);
+    control->draw(ZENTDrawContext());
+    control->paintOverlay(e);
+    control->present();
+}
+
+void ZENTControlRRArbitrator::renderPass()
+{
+    ZENTControlRR::resetBatches();
+    std::uint32_t rendered = 0;
+    for (std::uint32_t i = 0; i < m_numberOfControls.load(); ++i) {
+        ZENTException* failure = nullptr;
+        {
+            ZENTRenderRequestLock lock;
+            if (i < m_numberOfControls.load() && m_active[i] && m_controls[i] != nullptr) {
+                try {
+                    m_controls[i]->tick();
+                    if (!m_controls[i]->getIsFrozen()) {
+                        renderControl(i);
+                        ++rendered;
+                    }
+                } catch (ZENTException* exception) {
+                    m_active[i] = false; // never rendered again
+                    failure = exception;
+                }
+            }
+        }
+        if (failure != nullptr) {
+            // Shown with the render lock left, so the user-interface thread
+            // is not kept waiting on it behind the box.
+            const std::unique_ptr<ZENTException> owned(failure);
+            try {
+                ZENTGenericErrorMessageBox box(failure);
+            } catch (ZENTException* boxFailure) {
+                delete boxFailure;
+            }
+            return; // the interrupted pass is not flushed
+        }
+    }
+    if (rendered > 0) {
+        try {
+            ZENTRenderRequestLock lock;
+            ZENTControlRR::flushBatches();
+            m_flushes.fetch_add(1);
+        } catch (ZENTException* exception) {
+            delete exception; // no control is concerned; the next pass goes on
+        }
+    }
+}
+
+void ZENTControlRRArbitrator::run()
+{
+    do {
+        for (std::uint32_t pass = 0; pass < s_passesPerCycle.load(); ++pass) {
+            renderPass();
+            m_passes.fetch_add(1);
+        }
+        m_sleeper->sleep(m_pause);
+    } while (m_running.load() && !getIsStopRequested());
+    m_finished.store(true);
+}

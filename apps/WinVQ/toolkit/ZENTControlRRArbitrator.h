@@ -1,0 +1,107 @@
+#pragma once
+
+// The background render thread of the user interface. Every render-request
+// control registers with the one shared arbitrator in its create; the thread
+// renders the registered, unfrozen controls one by one, each under the
+// render lock, and after every pass that rendered something it flushes the
+// batched blits to the screen (ZENTControlRR::flushBatches).
+//
+// The render lock is the process-wide ZENTRenderRequestLock: the thread takes
+// it around each control and the flush, and the user-interface thread keeps
+// the thread away with the counted lock (lock) on top of it. The arbitrator
+// starts locked (count 1): nothing is rendered before the first unlock.
+//
+// The constructor, setIsRunning, register/unregister, lock and the
+// destructor belong to the user-interface thread. The destructor returns
+// after the thread has finished its last cycle.
+
+#include "ZENTClassKey.h"
+#include "ZENTException.h"
+#include "ZENTObject.h"
+#include "ZENTThreadable.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ZENTControlRR;
+class ZENTRenderRequestLock;
+class ZENTSleeper;
+class ZENTThreadFactory;
+
+class ZENTControlRRArbitrator : public ZENTObject, public ZENTThreadable {
+public:
+    // Takes the render lock once (count 1); makes the sleeper and the thread
+    // factory through the class factory.
+    ZENTControlRRArbitrator();
+    // Leaves the counted lock, stops the loop and waits until the thread has
+    // finished (only when a thread was started).
+    ~ZENTControlRRArbitrator() override;
+    ZENTControlRRArbitrator(const ZENTControlRRArbitrator&) = delete;
+    ZENTControlRRArbitrator& operator=(const ZENTControlRRArbitrator&) = delete;
+
+    // Stores the running flag; true also makes the render mutexes and starts
+    // the thread (once).
+    void setIsRunning(bool running);
+
+    // Appends the control, active. ("register" is a keyword of the language.)
+    void registerControl(ZENTControlRR* control);
+    // Removes the control's entry, the later ones moving down; a control
+    // that is not registered changes nothing.
+    void unregisterControl(ZENTControlRR* control);
+    std::uint32_t getNumberOfControls() const { return m_numberOfControls.load(); }
+    // The registered control at index, under the render lock; null beyond.
+    ZENTControlRR* getControl(std::uint32_t index) const;
+    bool getIsControlActive(std::uint32_t index) const;
+
+    // The counted lock: true raises the count and takes the render lock when
+    // it becomes 1; false at count 0 throws
+    // ZENTExceptionControlRRArbitratorAlreadyUnlocked, otherwise lowers the
+    // count and leaves the render lock when it becomes 0.
+    void lock(bool lock);
+    bool getIsLocked() const { return m_lockCount.load() != 0; }
+    std::uint32_t getLockCount() const { return m_lockCount.load(); }
+
+    // Paints registered control i (recurse false, present true, clear first
+    // false) with the gizmo's paint steps, letting exceptions through to the
+    // thread.
+    void renderControl(std::uint32_t i);
+
+    // Passes between two pauses of the thread.
+    static void setNumberOfPasses(std::uint32_t passes) { s_passesPerCycle.store(passes); }
+    static std::uint32_t getNumberOfPasses() { return s_passesPerCycle.load(); }
+
+    bool getHasFinished() const { return m_finished.load(); }
+    // Passes completed since construction, and passes that flushed.
+    std::uint64_t getPassCount() const { return m_passes.load(); }
+    std::uint64_t getFlushCount() const { return m_flushes.load(); }
+
+    void run() override;
+    // One pass of the loop: reset the batches, tick and render each active
+    // control, flush when something was rendered. A control that throws is
+    // reported, deactivated, and ends the pass unflushed.
+    void renderPass();
+
+private:
+    std::vector<ZENTControlRR*> m_controls; // not owned; under the render lock
+    std::vector<bool> m_active;
+    std::uint32_t m_pause = 1;
+    std::atomic<std::uint32_t> m_numberOfControls { 0 };
+    std::unique_ptr<ZENTSleeper> m_sleeper;
+    std::unique_ptr<ZENTThreadFactory> m_threadFactory;
+    std::unique_ptr<ZENTRenderRequestLock> m_countedHold; // while the count is above 0
+    std::atomic<bool> m_running { false };
+    std::atomic<bool> m_finished { false };
+    bool m_started = false;
+    std::atomic<std::uint32_t> m_lockCount { 1 };
+    std::atomic<std::uint64_t> m_passes { 0 };
+    std::atomic<std::uint64_t> m_flushes { 0 };
+
+    static std::atomic<std::uint32_t> s_passesPerCycle;
+};
+
+ZENT_CLASS_KEY(ZENTControlRRArbitrator)
+
+ZENT_DECLARE_EXCEPTION(
+    ZENTExceptionControlRRArbitratorAlreadyUnlocked, ZENTException, "ZENTExceptionControlRRArbitratorAlreadyUnlocked")

@@ -1,0 +1,200 @@
+// The render thread: the counted lock, registration, passes with frozen,
+// failing and ordinary views, the render lock held by the user-interface
+// thread, and shut-down. Runs the real thread (label tsan).
+
+#include "ZENTRenderRequestTestSupport.h"
+
+#include "ZENTVQControlRR.h"
+
+#include <gtest/gtest.h>
+
+using namespace WinVQToolkitTest;
+
+namespace {
+
+class ZENTControlRRArbitratorTest : public RenderRequestFixture {
+protected:
+    ZENTControlRRArbitratorTest()
+        : RenderRequestFixture(Thread::Real)
+    {
+    }
+    void SetUp() override
+    {
+        RenderRequestFixture::SetUp();
+        openScreen();
+    }
+
+    // Waits for a few whole passes of the thread.
+    static void letPassesGo(std::uint64_t passes = 3)
+    {
+        const std::uint64_t start = arbitrator().getPassCount();
+        EXPECT_TRUE(waitFor([&] { return arbitrator().getPassCount() >= start + passes + 1; }));
+    }
+};
+
+TEST_F(ZENTControlRRArbitratorTest, CountedLockNestsAndRefusesOneUnlockTooMany)
+{
+    ZENTControlRRArbitrator arbitrator; // not started
+    EXPECT_TRUE(arbitrator.getIsLocked());
+    EXPECT_EQ(arbitrator.getLockCount(), 1u);
+    arbitrator.lock(false);
+    EXPECT_FALSE(arbitrator.getIsLocked());
+    arbitrator.lock(true);
+    arbitrator.lock(true);
+    EXPECT_EQ(arbitrator.getLockCount(), 2u);
+    arbitrator.lock(false);
+    EXPECT_TRUE(arbitrator.getIsLocked());
+    arbitrator.lock(false);
+    EXPECT_FALSE(arbitrator.getIsLocked());
+    EXPECT_FALSE(ZENTRenderRequestLock::getIsHeldByThisThread());
+    try {
+        arbitrator.lock(false);
+        ADD_FAILURE() << "a third unlock was accepted";
+    } catch (ZENTExceptionControlRRArbitratorAlreadyUnlocked* exception) {
+        EXPECT_EQ(std::u16string(exception->getText()), u"ZENTExceptionControlRRArbitratorAlreadyUnlocked");
+        delete exception;
+    }
+    EXPECT_EQ(arbitrator.getLockCount(), 0u);
+}
+
+TEST_F(ZENTControlRRArbitratorTest, RegistrationKeepsOrderAndIgnoresStrangers)
+{
+    ZENTControlRRArbitrator arbitrator;
+    FilledView a, b, c, stranger;
+    for (FilledView* view : { &a, &b, &c }) {
+        arbitrator.registerControl(view);
+    }
+    arbitrator.unregisterControl(&stranger);
+    ASSERT_EQ(arbitrator.getNumberOfControls(), 3u);
+    arbitrator.unregisterControl(&a);
+    ASSERT_EQ(arbitrator.getNumberOfControls(), 2u);
+    EXPECT_EQ(arbitrator.getControl(0), &b);
+    EXPECT_EQ(arbitrator.getControl(1), &c);
+    EXPECT_EQ(arbitrator.getControl(2), nullptr);
+}
+
+TEST_F(ZENTControlRRArbitratorTest, NothingIsRenderedBeforeTheFirstUnlock)
+{
+    FilledView* view = addView(ZENTPoint2(10, 10), ZENTSize2(40, 30), red);
+    view->setIsFrozen(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(view->m_draws, 0);
+    EXPECT_EQ(view->m_ticks, 0); // the thread waits at the control
+    ZENTControlRR::lockArbitrator(false);
+    EXPECT_TRUE(waitFor([&] { return view->m_draws > 0 && arbitrator().getFlushCount() > 0; }));
+    EXPECT_EQ(screenPixel(20, 20), red);
+    ZENTControlRR::lockArbitrator(true);
+}
+
+TEST_F(ZENTControlRRArbitratorTest, WithoutViewsOrWithFrozenViewsNothingIsFlushed)
+{
+    ZENTControlRR::ensureArbitrator();
+    ZENTControlRR::lockArbitrator(false);
+    letPassesGo();
+    EXPECT_EQ(arbitrator().getFlushCount(), 0u);
+
+    FilledView* a = addView(ZENTPoint2(0, 0), ZENTSize2(20, 20), red);
+    FilledView* b = addView(ZENTPoint2(40, 0), ZENTSize2(20, 20), blue);
+    letPassesGo();
+    EXPECT_EQ(arbitrator().getFlushCount(), 0u);
+    EXPECT_GT(a->m_ticks, 0); // frozen views are only ticked
+    EXPECT_GT(b->m_ticks, 0);
+    EXPECT_EQ(a->m_draws + b->m_draws, 0);
+    ZENTControlRR::lockArbitrator(true);
+}
+
+TEST_F(ZENTControlRRArbitratorTest, UnregisteringTheFirstKeepsTheOthersInOrder)
+{
+    ZENTControlRRArbitrator::setNumberOfPasses(4);
+    FilledView* a = addView(ZENTPoint2(0, 0), ZENTSize2(20, 20), red, "a");
+    FilledView* b = addView(ZENTPoint2(40, 0), ZENTSize2(20, 20), blue, "b");
+    FilledView* c = addView(ZENTPoint2(80, 0), ZENTSize2(20, 20), green, "c");
+    for (FilledView* view : { a, b, c }) {
+        view->setIsFrozen(false);
+    }
+    a->destroy(); // unregisters; the object stays for the fixture
+    m_log.take();
+    ZENTControlRR::lockArbitrator(false);
+    letPassesGo();
+    ZENTControlRR::lockArbitrator(true); // whole passes only from here
+    const std::vector<std::string> drawn = m_log.take();
+    ASSERT_GE(drawn.size(), 4u);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_EQ(drawn[i], i % 2 == 0 ? "b" : "c") << i;
+    }
+}
+
+TEST_F(ZENTControlRRArbitratorTest, AFailingViewIsReportedOnceAndSkippedWhileOthersGoOn)
+{
+    FilledView* failing = addView(ZENTPoint2(0, 0), ZENTSize2(20, 20), red, "failing");
+    FilledView* good = addView(ZENTPoint2(40, 0), ZENTSize2(20, 20), blue, "good");
+    failing->m_throws = true;
+    failing->setIsFrozen(false);
+    good->setIsFrozen(false);
+    outside::win::headless::takeMessageBoxRecords();
+    ZENTControlRR::lockArbitrator(false);
+    EXPECT_TRUE(waitFor([&] { return good->m_draws > 5; }));
+    ZENTControlRR::lockArbitrator(true);
+    const auto boxes = outside::win::headless::takeMessageBoxRecords();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("FilledViewFailure"), std::string::npos) << boxes[0].text;
+    EXPECT_FALSE(arbitrator().getIsControlActive(0));
+    EXPECT_TRUE(arbitrator().getIsControlActive(1));
+    EXPECT_EQ(failing->m_draws, 0);
+    EXPECT_EQ(failing->m_ticks, 1);
+    EXPECT_EQ(screenPixel(45, 5), blue);
+}
+
+TEST_F(ZENTControlRRArbitratorTest, HoldingTheRenderLockKeepsTheThreadFromDrawing)
+{
+    FilledView* view = addView(ZENTPoint2(0, 0), ZENTSize2(20, 20), red);
+    view->setIsFrozen(false);
+    ZENTControlRR::lockArbitrator(false);
+    EXPECT_TRUE(waitFor([&] { return view->m_draws > 0; }));
+    {
+        ZENTRenderRequestLock lock; // as the internal-error report takes it
+        const int draws = view->m_draws;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(view->m_draws, draws);
+    }
+    EXPECT_TRUE(waitFor([&] { return view->m_draws > 0; }));
+    {
+        ZENTVQControlRR::Lock lock;
+        EXPECT_TRUE(ZENTRenderRequestLock::getIsHeldByThisThread());
+        const int draws = view->m_draws;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(view->m_draws, draws);
+    }
+    ZENTControlRR::lockArbitrator(true);
+}
+
+// A view whose tick takes a while and records its start and end.
+class SlowView : public FilledView {
+public:
+    void tick() override
+    {
+        ++m_started;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ++m_ended;
+    }
+    std::atomic<int> m_started { 0 };
+    std::atomic<int> m_ended { 0 };
+};
+
+TEST_F(ZENTControlRRArbitratorTest, DestroyingTheArbitratorWaitsForTheThreadsCycle)
+{
+    SlowView view;
+    ZENTControlRR::lockArbitrator(false); // the shared arbitrator's hold
+    auto arbitrator = std::make_unique<ZENTControlRRArbitrator>();
+    arbitrator->registerControl(&view);
+    arbitrator->setIsRunning(true);
+    arbitrator->lock(false);
+    EXPECT_TRUE(waitFor([&] { return view.m_started > 0; }));
+    arbitrator.reset();
+    EXPECT_EQ(view.m_started.load(), view.m_ended.load());
+    const int ticks = view.m_ended;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(view.m_ended, ticks); // no cycle after the destructor returned
+}
+
+} // namespace
