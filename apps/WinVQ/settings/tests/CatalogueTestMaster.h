@@ -34,7 +34,7 @@ protected:
         for (ZENTVQState* state : { static_cast<ZENTVQState*>(&m_shared), static_cast<ZENTVQState*>(&m_aScan),
                  static_cast<ZENTVQState*>(&m_bScan), static_cast<ZENTVQState*>(&m_cScan),
                  static_cast<ZENTVQState*>(&m_gates), static_cast<ZENTVQState*>(&m_tcg),
-                 static_cast<ZENTVQState*>(&m_colourMap) }) {
+                 static_cast<ZENTVQState*>(&m_tScan), static_cast<ZENTVQState*>(&m_colourMap) }) {
             state->setInstanceSphereIndex(instance);
             state->setMasterState(&m_master);
             state->init();
@@ -120,5 +120,6 @@ protected:
     ZENTVQCScanState m_cScan;
     ZENTVQGatesState m_gates;
     ZENTVQTCGState m_tcg;
+    ZENTVQTScanState m_tScan;
     ZENTVQColourMapState m_colourMap;
 };

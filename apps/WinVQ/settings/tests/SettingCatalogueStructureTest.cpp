@@ -34,13 +34,6 @@ using Entry = ZENTVQSettingCatalogue::Entry;
 
 class SettingCatalogueStructure : public InstanceCatalogueTest {
 protected:
-    void SetUp() override
-    {
-        InstanceCatalogueTest::SetUp();
-        m_tScan.setInstanceSphereIndex(instance);
-        m_tScan.setMasterState(&m_master);
-        m_tScan.init();
-    }
 
     // The tables in the order the master lays them down.
     static std::vector<std::span<const Entry>> tables()
@@ -114,7 +107,6 @@ protected:
 
     static std::string narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
-    ZENTVQTScanState m_tScan;
 };
 
 TEST_F(SettingCatalogueStructure, EveryValueIndexOfTheBlocksIsDefinedByTheTables)

@@ -26,18 +26,8 @@ constexpr std::int32_t last = ZENTVQTScanSettings::lastIndex;
 constexpr std::int32_t flagIndex = 24340;
 constexpr double twoPi = 2.0 * std::numbers::pi;
 
-// The catalogue fixture with the T-scan state registered too, so that
-// "TScan..." names resolve.
 class TScanSettings : public CatalogueTest {
 protected:
-    void SetUp() override
-    {
-        CatalogueTest::SetUp();
-        m_tScan.setInstanceSphereIndex(instance);
-        m_tScan.setMasterState(&m_master);
-        m_tScan.init();
-    }
-
     // The T-scan tables in the order the master lays them down, with the
     // pan bounded as the master bounds it.
     static std::vector<std::span<const Entry>> tables()
@@ -54,7 +44,6 @@ protected:
         EXPECT_ZENT_THROW(indexOf(fullName), ZENTExceptionVQStateInvalidInternalSetting);
     }
 
-    ZENTVQTScanState m_tScan;
 };
 
 TEST_F(TScanSettings, FullNamesFindTheirIndices)
