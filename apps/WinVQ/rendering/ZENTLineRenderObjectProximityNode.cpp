@@ -49,8 +49,7 @@ std::uint32_t ZENTLineRenderObjectProximityNode::getSquaredDistanceToSegment(
     return squared < 0 ? 0 : static_cast<std::uint32_t>(squared);
 }
 
-std::uint32_t ZENTLineRenderObjectProximityNode::getProximity(
-    const ZENTPoint2& point, const ZENTRenderMapping& mapping)
+std::uint32_t ZENTLineRenderObjectProximityNode::getProximity(const ZENTPoint2& point, const ZENTRenderMapping& mapping)
 {
     const ZENTPoint2 q0 = mapPoint(getEndPoint(0)->getPosition(), mapping);
     const ZENTPoint2 q1 = mapPoint(getEndPoint(1)->getPosition(), mapping);

@@ -95,7 +95,8 @@ ZENTPoint2 ZENTRenderObject::mapPointScaledBy(
     using namespace ZENTIntegerArithmetic;
     ZENTPoint2 result;
     for (int axis = 0; axis < 2; ++axis) {
-        const std::int32_t fromSource = subtract(point.getComponent(axis), mapping.source.getPoint().getComponent(axis));
+        const std::int32_t fromSource
+            = subtract(point.getComponent(axis), mapping.source.getPoint().getComponent(axis));
         const std::int32_t scaled
             = zentScaleBy(fromSource, mapping.destination.getSize().getComponent(axis), divisor.getComponent(axis));
         result.setComponent(axis, add(mapping.destination.getPoint().getComponent(axis), scaled));

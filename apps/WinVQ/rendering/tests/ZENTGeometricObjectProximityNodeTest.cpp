@@ -482,13 +482,15 @@ TEST_F(ZENTGeometricObjectProximityNode, HighlightingAnEndPointCirclesThatEndAnd
     EXPECT_EQ(none.at(15, 10), black);
 }
 
-TEST_F(ZENTGeometricObjectProximityNode, AHighlightedRectangleCirclesItsFourCornersAndMirroredObjectsTheirMirroredHandles)
+TEST_F(
+    ZENTGeometricObjectProximityNode, AHighlightedRectangleCirclesItsFourCornersAndMirroredObjectsTheirMirroredHandles)
 {
     std::unique_ptr<Rectangle> rectangle(makeRectangle(onSurface(10, 10), onSurface(40, 30)));
     rectangle->setColour(red);
     rectangle->setHighlightState(Node::stateSelf);
     const WinVQRenderTest::Picture p = render(*rectangle);
-    for (const ZENTPoint2& corner : { ZENTPoint2(10, 10), ZENTPoint2(40, 10), ZENTPoint2(40, 30), ZENTPoint2(10, 30) }) {
+    for (const ZENTPoint2& corner :
+        { ZENTPoint2(10, 10), ZENTPoint2(40, 10), ZENTPoint2(40, 30), ZENTPoint2(10, 30) }) {
         EXPECT_TRUE(circleAt(p, corner.getX(), corner.getY(), red)) << corner.getX() << ", " << corner.getY();
     }
 
@@ -515,7 +517,10 @@ struct Overlays {
         root.addChild(makeLine(atPixel(20, 200), atPixel(120, 200)));
         root.addChild(makeRectangle(atPixel(140, 40), atPixel(220, 120)));
     }
-    ZENTLineRenderObjectProximityNode& line() { return dynamic_cast<ZENTLineRenderObjectProximityNode&>(*root.getChild(0)); }
+    ZENTLineRenderObjectProximityNode& line()
+    {
+        return dynamic_cast<ZENTLineRenderObjectProximityNode&>(*root.getChild(0));
+    }
     Rectangle& rectangle() { return dynamic_cast<Rectangle&>(*root.getChild(1)); }
 
     Root root;

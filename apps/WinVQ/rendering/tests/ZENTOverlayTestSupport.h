@@ -74,8 +74,8 @@ public:
     // corner i + 1.
     void setCorners(const ZENTPoint2& first, const ZENTPoint2& opposite)
     {
-        const ZENTPoint2 corners[4] = { first, ZENTPoint2(opposite.getX(), first.getY()), opposite,
-            ZENTPoint2(first.getX(), opposite.getY()) };
+        const ZENTPoint2 corners[4]
+            = { first, ZENTPoint2(opposite.getX(), first.getY()), opposite, ZENTPoint2(first.getX(), opposite.getY()) };
         for (std::uint32_t i = 0; i < 4; ++i) {
             auto& side = dynamic_cast<ZENTLineRenderObject&>(*getChild(i));
             endPoint(side, 0).setPoint(corners[i]);

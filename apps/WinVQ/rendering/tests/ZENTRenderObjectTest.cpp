@@ -22,8 +22,8 @@ using WinVQOverlayTest::viewMapping;
 
 ZENTRenderMapping standardMapping(const ZENTPoint2& origin, const ZENTSize2& extent)
 {
-    return ZENTRenderMapping(ZENTRect2(origin, extent), ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(4096, 4096)),
-        ZENTRect2(origin, extent));
+    return ZENTRenderMapping(
+        ZENTRect2(origin, extent), ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(4096, 4096)), ZENTRect2(origin, extent));
 }
 
 TEST(ZENTRenderMapping, LogicalPointsLandOnTheDestinationTruncatedTowardZero)

@@ -217,8 +217,7 @@ TEST_F(ZENTGeometricObjectProximityMouseArbitrator, OnlyAdapters0And1HaveMapping
 {
     Overlays other;
     other.setMutex(m_mutex.get());
-    EXPECT_ZENT_THROW(
-        other.setDrawMapping(squareView(), 2), ZENTExceptionObjectProximityMouseArbitratorInvalidAdapter);
+    EXPECT_ZENT_THROW(other.setDrawMapping(squareView(), 2), ZENTExceptionObjectProximityMouseArbitratorInvalidAdapter);
     EXPECT_ZENT_THROW(
         other.setAreaMapping(squareView(), 0xFFFFFFFFu), ZENTExceptionObjectProximityMouseArbitratorInvalidAdapter);
 
