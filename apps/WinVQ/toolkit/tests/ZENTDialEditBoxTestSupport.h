@@ -19,6 +19,10 @@
 #include "ZENTEditBoxMessageHandlerMFC.h"
 #include "ZENTThreadFactory.h"
 
+#include "ZENTClassFactory.h"
+#include "ZENTSmartPointer2.h"
+#include "ZENTTestThrow.h"
+
 #include "MfcTesting.h"
 
 #include <string>
@@ -82,6 +86,48 @@ protected:
     {
         ZENTControlRR::destroyArbitrator();
         ButtonFixture::TearDown();
+    }
+
+    // What the dial's and the edit box's windows share: the portable name
+    // gives the window class, a control handler; the window is a hidden
+    // child "Test" of the dialog's window, child and tab stop; identifiers
+    // count from the class's first, and a control whose parent has no
+    // window fails with Failure and uses none.
+    template <typename Control, typename Handler, typename Window, typename Failure>
+    void expectControlWindows(std::uint32_t firstIdentifier)
+    {
+        ZENTSmartPointer2<Handler> handler(createFromClassFactory<Handler>(globalClassFactory));
+        ASSERT_NE(handler.get(), nullptr);
+        EXPECT_NE(dynamic_cast<Window*>(handler.get()), nullptr);
+        EXPECT_NE(dynamic_cast<ZENTControlMessageHandler*>(handler.get()), nullptr);
+
+        Window::resetIdentifiers();
+        Control first;
+        first.setParent(&m_dialog);
+        first.setLocation(ZENTPoint2(10, 20));
+        first.setWindowSize(ZENTSize2(90, 60));
+        first.setSize(ZENTSize2(90, 60));
+        first.create();
+        auto* window = dynamic_cast<Window*>(first.getMessageHandler());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->GetWindowText(), u"Test");
+        EXPECT_EQ(window->GetStyle(), 0x40010000u);
+        EXPECT_EQ(window->GetParent(), dynamic_cast<outside::mfc::CWnd*>(m_dialog.getMessageHandler()));
+        EXPECT_FALSE(window->IsWindowVisible());
+        EXPECT_EQ(window->GetDlgCtrlID(), static_cast<int>(firstIdentifier));
+
+        ZENTControl windowless;
+        Control orphan;
+        orphan.setParent(&windowless);
+        EXPECT_ZENT_THROW(orphan.create(), Failure);
+        Control second;
+        openOnDialog(second, 120, 20, 90, 60);
+        EXPECT_EQ(
+            dynamic_cast<Window*>(second.getMessageHandler())->GetDlgCtrlID(), static_cast<int>(firstIdentifier + 1));
+        EXPECT_EQ(Window::getNextIdentifier(), firstIdentifier + 2);
+        orphan.destroy();
+        first.destroy();
+        second.destroy();
     }
 };
 

@@ -77,46 +77,14 @@ protected:
     RecordingMouseListener m_mouse;
 };
 
-TEST_F(ZENTDialMessageHandlerMFC, TheDialNameGivesTheDialWindowWithItsStepSignal)
-{
-    ZENTSmartPointer2<ZENTDialMessageHandler> handler(
-        createFromClassFactory<ZENTDialMessageHandler>(globalClassFactory));
-    ASSERT_NE(handler.get(), nullptr);
-    EXPECT_NE(dynamic_cast<::ZENTDialMessageHandlerMFC*>(handler.get()), nullptr);
-    EXPECT_NE(dynamic_cast<ZENTControlMessageHandler*>(handler.get()), nullptr);
-    EXPECT_NE(dynamic_cast<CWnd*>(handler.get()), nullptr);
-}
-
 TEST_F(ZENTDialMessageHandlerMFC, TheWindowIsAHiddenChildNumberedFrom512WithTheScreensSize)
 {
-    ::ZENTDialMessageHandlerMFC::resetIdentifiers();
-    ::ZENTDial first;
-    first.setParent(&m_dialog);
-    first.setLocation(ZENTPoint2(10, 20));
-    first.setWindowSize(ZENTSize2(60, 60));
-    first.setSize(ZENTSize2(60, 60));
-    first.create();
-    ::ZENTDialMessageHandlerMFC* firstWindow = window(first);
-    ASSERT_NE(firstWindow, nullptr);
-    EXPECT_EQ(firstWindow->GetWindowText(), u"Test");
-    EXPECT_EQ(firstWindow->GetStyle(), 0x40010000u);
-    EXPECT_EQ(firstWindow->GetParent(), dynamic_cast<CWnd*>(m_dialog.getMessageHandler()));
-    EXPECT_FALSE(firstWindow->IsWindowVisible());
-    EXPECT_EQ(firstWindow->GetDlgCtrlID(), 512);
-    EXPECT_EQ(firstWindow->getScreenSize(), ZENTSize2(1024, 768));
-
-    // A dial whose parent has no platform window fails and uses no number.
-    ZENTControl windowless;
-    ::ZENTDial orphan;
-    orphan.setParent(&windowless);
-    EXPECT_ZENT_THROW(orphan.create(), ZENTExceptionDialMessageHandlerCreateFail);
-    ::ZENTDial second;
-    openOnDialog(second, 80, 20, 60, 60);
-    EXPECT_EQ(window(second)->GetDlgCtrlID(), 513);
-    EXPECT_EQ(::ZENTDialMessageHandlerMFC::getNextIdentifier(), 514u);
-    orphan.destroy();
-    first.destroy();
-    second.destroy();
+    expectControlWindows<::ZENTDial, ZENTDialMessageHandler, ::ZENTDialMessageHandlerMFC,
+        ZENTExceptionDialMessageHandlerCreateFail>(512);
+    ::ZENTDial dial;
+    openRecorded(dial);
+    EXPECT_EQ(window(dial)->getScreenSize(), ZENTSize2(1024, 768));
+    dial.destroy();
 }
 
 TEST_F(ZENTDialMessageHandlerMFC, StepsGrowWithTheOneAndAHalfthPowerOfTheDistance)

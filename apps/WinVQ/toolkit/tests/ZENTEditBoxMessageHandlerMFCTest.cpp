@@ -83,44 +83,10 @@ protected:
     static std::uint32_t lockCount() { return ZENTControlRR::getArbitrator()->getLockCount(); }
 };
 
-TEST_F(ZENTEditBoxMessageHandlerMFC, TheEditBoxNameGivesTheEditBoxWindow)
-{
-    ZENTSmartPointer2<ZENTEditBoxMessageHandler> handler(
-        createFromClassFactory<ZENTEditBoxMessageHandler>(globalClassFactory));
-    ASSERT_NE(handler.get(), nullptr);
-    EXPECT_NE(dynamic_cast<::ZENTEditBoxMessageHandlerMFC*>(handler.get()), nullptr);
-    EXPECT_NE(dynamic_cast<ZENTControlMessageHandler*>(handler.get()), nullptr);
-    EXPECT_NE(dynamic_cast<CWnd*>(handler.get()), nullptr);
-}
-
 TEST_F(ZENTEditBoxMessageHandlerMFC, TheWindowIsAHiddenChildNumberedFrom768)
 {
-    ::ZENTEditBoxMessageHandlerMFC::resetIdentifiers();
-    ::ZENTEditBox first;
-    first.setParent(&m_dialog);
-    first.setLocation(ZENTPoint2(10, 20));
-    first.setWindowSize(ZENTSize2(100, 24));
-    first.setSize(ZENTSize2(100, 24));
-    first.create();
-    ::ZENTEditBoxMessageHandlerMFC* firstWindow = window(first);
-    ASSERT_NE(firstWindow, nullptr);
-    EXPECT_EQ(firstWindow->GetWindowText(), u"Test");
-    EXPECT_EQ(firstWindow->GetStyle(), 0x40010000u);
-    EXPECT_EQ(firstWindow->GetParent(), dynamic_cast<CWnd*>(m_dialog.getMessageHandler()));
-    EXPECT_FALSE(firstWindow->IsWindowVisible());
-    EXPECT_EQ(firstWindow->GetDlgCtrlID(), 768);
-
-    ZENTControl windowless;
-    ::ZENTEditBox orphan;
-    orphan.setParent(&windowless);
-    EXPECT_ZENT_THROW(orphan.create(), ZENTExceptionEditBoxMessageHandlerCreateFail);
-    ::ZENTEditBox second;
-    openTextBox(second, 60);
-    EXPECT_EQ(window(second)->GetDlgCtrlID(), 769);
-    EXPECT_EQ(::ZENTEditBoxMessageHandlerMFC::getNextIdentifier(), 770u);
-    orphan.destroy();
-    first.destroy();
-    second.destroy();
+    expectControlWindows<::ZENTEditBox, ZENTEditBoxMessageHandler, ::ZENTEditBoxMessageHandlerMFC,
+        ZENTExceptionEditBoxMessageHandlerCreateFail>(768);
 }
 
 TEST_F(ZENTEditBoxMessageHandlerMFC, CharactersKeepAllSixteenBitsAndFarOnesComeInHalves)
