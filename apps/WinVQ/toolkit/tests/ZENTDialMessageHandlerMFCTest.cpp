@@ -187,6 +187,7 @@ TEST_F(ZENTDialMessageHandlerMFC, APressOnADisabledDialDoesNothing)
     const Case cases[] = { { true, false }, { false, true } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selfDisabled);
+        resetInput(); // the pointer's record starts afresh
         WinVQBindingTest::TestButton outer;
         openButton(outer, m_dialog, 0, 0, 200, 150);
         ::ZENTDial dial;
@@ -214,6 +215,16 @@ TEST_F(ZENTDialMessageHandlerMFC, APressOnADisabledDialDoesNothing)
         }
         EXPECT_FALSE(dial.getHasFocus());
         EXPECT_EQ(dial.getValue(), 16384);
+
+        // Enabled again, a press (away from the first, which would make it
+        // a double click) hides the pointer and fires.
+        dial.setIsDisabled(false);
+        outer.setIsLocked(false);
+        pressOn(dial, 70, 70);
+        EXPECT_EQ(outside::display::getPointerShape(), std::nullopt);
+        EXPECT_EQ(m_mouse.m_buttons.size(), 1u);
+        release();
+        m_mouse.m_buttons.clear();
         dial.destroy();
         outer.destroy();
     }

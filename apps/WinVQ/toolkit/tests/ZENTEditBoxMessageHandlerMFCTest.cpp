@@ -183,6 +183,15 @@ TEST_F(ZENTEditBoxMessageHandlerMFC, APressOnADisabledBoxDoesNothing)
     EXPECT_TRUE(box.m_log.empty());
     EXPECT_FALSE(box.getHasFocus());
     EXPECT_FALSE(box.getIsEditing());
+
+    // Enabled again, a press (away from the first, which would make it a
+    // double click) focuses and opens it.
+    box.setIsDisabled(false);
+    headless::injectMove(onScreen(box, 90, 10));
+    headless::injectClick(MouseButton::left);
+    pumpUntilIdle();
+    EXPECT_TRUE(box.getHasFocus());
+    EXPECT_TRUE(box.getIsEditing());
     box.destroy();
 }
 
