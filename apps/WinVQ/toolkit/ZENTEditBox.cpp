@@ -257,8 +257,8 @@ ZENTString ZENTEditBox::getShownText() const
 ZENTPoint2 ZENTEditBox::getTextOrigin(std::uint32_t fontHeight, std::uint32_t lines) const
 {
     const ZENTSize2& size = getSize();
-    // Unsigned, as the text drawing has always placed it: a text taller
-    // than the box starts far below it.
+    // In unsigned arithmetic: a text taller than the box starts far below
+    // it, out of sight.
     const std::uint32_t y
         = m_isVerticallyCentred ? (static_cast<std::uint32_t>(size.getdY()) - lines * fontHeight) / 2 : fontHeight / 2;
     const std::int32_t x

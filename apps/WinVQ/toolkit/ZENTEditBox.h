@@ -15,8 +15,9 @@
 // texts and signals keep the real characters.
 //
 // The font ("general", or "generalb" when bold) is fetched in create. The
-// lock, made in the constructor and deleted in destroy, serialises drawing
-// with the insertion of characters. User-interface thread only.
+// lock, made in the constructor (and again by a create after a destroy)
+// and deleted in destroy, serialises drawing with the insertion of
+// characters. User-interface thread only.
 
 #include "Nods.h"
 #include "ZENTClassKey.h"
