@@ -398,6 +398,10 @@ TEST_F(ZENTEditBox, TheCaretStandsAfterTheTextWhileEditingWithTheFocus)
     EXPECT_LE(caretPixels(), fontHeight);
     key(VK_ESCAPE);
     EXPECT_EQ(caretPixels(), 0);
+
+    // Centred, the text starts in the middle: the caret would follow it.
+    box.setJustification(::ZENTEditBox::justifyCentre);
+    EXPECT_EQ(box.getTextEndX(), 80 + end - fontHeight / 2);
     box.destroy();
 }
 
