@@ -32,39 +32,6 @@ using namespace WinVQToolkitTest;
 
 constexpr UINT keyF5 = 0x74;
 
-// Keeps every key event it hears, by signal.
-class RecordingKeyListener : public ZENTGizmoKeyListener {
-public:
-    struct Heard {
-        char what; // 'd' key down, 'u' key up, 'c' character
-        std::uint32_t kind;
-        std::uint16_t key;
-        std::uint32_t modifiers;
-        bool operator==(const Heard&) const = default;
-    };
-    void keyDown(const ZENTKeyEvent& e) override { keep('d', e); }
-    void keyUp(const ZENTKeyEvent& e) override { keep('u', e); }
-    void character(const ZENTKeyEvent& e) override { keep('c', e); }
-    std::vector<Heard> only(char what) const
-    {
-        std::vector<Heard> kept;
-        for (const Heard& h : m_heard) {
-            if (h.what == what) {
-                kept.push_back(h);
-            }
-        }
-        return kept;
-    }
-    std::vector<Heard> m_heard;
-
-private:
-    void keep(char what, const ZENTKeyEvent& e)
-    {
-        EXPECT_FALSE(e.getFlag());
-        m_heard.push_back({ what, e.getKind(), e.getKey(), e.getModifiers() });
-    }
-};
-
 // Counts the compose requests the window's messages make.
 class ComposingButton : public TestButton {
 public:

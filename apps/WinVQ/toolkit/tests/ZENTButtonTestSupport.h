@@ -53,8 +53,8 @@ protected:
         BindingFixture::TearDown();
     }
 
-    // A created, shown button on the dialog at (x, y).
-    void openOnDialog(ZENTButton& button, int x, int y, int width, int height)
+    // A created, shown button (or other control) on the dialog at (x, y).
+    void openOnDialog(ZENTControl& button, int x, int y, int width, int height)
     {
         button.setParent(&m_dialog);
         button.setLocation(ZENTPoint2(x, y));

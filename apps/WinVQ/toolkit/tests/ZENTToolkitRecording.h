@@ -1,13 +1,16 @@
 #pragma once
 
 // Test doubles shared by the toolkit's window tests: a log of calls, key and
-// mouse listeners and a function-key recipient that write to it, and a
-// handler type that logs its making, creation and deletion.
+// mouse listeners and a function-key recipient that write to it, a recorder
+// of key events, and a handler type that logs its making, creation and
+// deletion.
 
 #include "ZENTApplication.h"
 #include "ZENTGizmoKeyListener.h"
 #include "ZENTGizmoMessageHandler.h"
 #include "ZENTGizmoMouseListener.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
@@ -55,6 +58,39 @@ private:
     }
     CallLog& m_log;
     std::string m_name;
+};
+
+// Keeps every key event it hears, by signal.
+class RecordingKeyListener : public ZENTGizmoKeyListener {
+public:
+    struct Heard {
+        char what; // 'd' key down, 'u' key up, 'c' character
+        std::uint32_t kind;
+        std::uint16_t key;
+        std::uint32_t modifiers;
+        bool operator==(const Heard&) const = default;
+    };
+    void keyDown(const ZENTKeyEvent& e) override { keep('d', e); }
+    void keyUp(const ZENTKeyEvent& e) override { keep('u', e); }
+    void character(const ZENTKeyEvent& e) override { keep('c', e); }
+    std::vector<Heard> only(char what) const
+    {
+        std::vector<Heard> kept;
+        for (const Heard& h : m_heard) {
+            if (h.what == what) {
+                kept.push_back(h);
+            }
+        }
+        return kept;
+    }
+    std::vector<Heard> m_heard;
+
+private:
+    void keep(char what, const ZENTKeyEvent& e)
+    {
+        EXPECT_FALSE(e.getFlag());
+        m_heard.push_back({ what, e.getKind(), e.getKey(), e.getModifiers() });
+    }
 };
 
 // Keeps every function key it receives.

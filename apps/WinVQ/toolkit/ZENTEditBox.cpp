@@ -1,0 +1,318 @@
+#include "ZENTEditBox.h"
+
+#include "ZENTBitmapFont.h"
+#include "ZENTClassFactory.h"
+#include "ZENTCriticalSection.h"
+#include "ZENTEditBoxMessageHandler.h"
+#include "ZENTFastgraphFontFactorySingleton.h"
+#include "ZENTKeyEvent.h"
+#include "ZENTMouseEvent.h"
+#include "ZENTRenderSurface.h"
+#include "ZENTRenderer.h"
+
+namespace {
+
+constexpr char16_t backspace = 8;
+constexpr char16_t lineFeed = 10;
+constexpr char16_t carriageReturn = 13;
+constexpr char16_t escape = 27;
+constexpr char16_t enter = 13;
+constexpr char16_t space = 32;
+constexpr char16_t passwordMask = u'*';
+constexpr std::uint32_t tabWidthInEms = 2;
+// Lines fit below this margin, each two pixels apart.
+constexpr std::uint32_t linesMargin = 8;
+constexpr std::uint32_t lineGap = 2;
+
+} // namespace
+
+ZENTEditBox::ZENTEditBox()
+    : m_lock(createFromClassFactory<ZENTCriticalSection>(globalClassFactory))
+{
+}
+
+ZENTEditBox::~ZENTEditBox()
+{
+    delete m_lock;
+}
+
+// Text ----------------------------------------------------------------------
+
+void ZENTEditBox::setText(const ZENTString& text, bool notify)
+{
+    m_isEditing = false;
+    if (m_text.equals(text, false)) {
+        return;
+    }
+    m_committedText = text;
+    m_text = text;
+    m_committedText.setIsCaseSensitive(true);
+    m_text.setIsCaseSensitive(true);
+    m_caret = m_text.getLength();
+    if (notify) {
+        m_changeSignal.fire(this);
+        m_textSignal.fire(m_text);
+    }
+    repaintSelf();
+}
+
+void ZENTEditBox::setValue(std::int32_t value)
+{
+    m_isEditing = false;
+    ZENTString text;
+    text.format(u"%d", value);
+    setText(text, true);
+}
+
+ZENTString ZENTEditBox::getText() const
+{
+    return m_text;
+}
+
+bool ZENTEditBox::accepts(char16_t code) const
+{
+    switch (m_mode) {
+    case modeNumeric:
+        return (code >= u'0' && code <= u'9') || code == u'.' || code == u'-';
+    case modeText:
+        return code >= space;
+    default:
+        return false;
+    }
+}
+
+void ZENTEditBox::insertCharacter(const ZENTKeyEvent& e)
+{
+    ZENTCriticalSectionLock hold(m_lock);
+    const char16_t code = e.getKey();
+    if (!accepts(code)) {
+        return;
+    }
+    if (!m_isEditing) {
+        m_text = ZENTString(true);
+        m_caret = 0;
+        m_isEditing = true;
+    }
+    const std::uint32_t length = m_text.getLength();
+    ZENTString edited = m_text.left(m_caret);
+    edited.setIsCaseSensitive(true);
+    edited.appendCharacter(code);
+    edited += m_text.mid(m_caret, length - m_caret);
+    m_text = edited;
+    ++m_caret;
+}
+
+void ZENTEditBox::startEditing()
+{
+    m_isEditing = true;
+    m_caret = m_text.getLength();
+    repaintSelf();
+}
+
+void ZENTEditBox::commitText(bool notify)
+{
+    if (!m_text.equals(m_committedText, false)) {
+        m_committedText = m_text;
+        if (notify) {
+            m_changeSignal.fire(this);
+            m_textSignal.fire(m_text);
+        }
+    }
+    m_isEditing = false;
+    repaintSelf();
+}
+
+void ZENTEditBox::revertText()
+{
+    m_text = m_committedText;
+    m_caret = m_text.getLength();
+    m_isEditing = false;
+    repaintSelf();
+}
+
+void ZENTEditBox::beginEditing()
+{
+    if (getHasFocus() && !m_isEditing) {
+        startEditing();
+    }
+}
+
+void ZENTEditBox::setFontSizeRatio(std::int32_t numerator, std::int32_t denominator)
+{
+    if (numerator == 0 || denominator == 0) {
+        throw new ZENTExceptionEditBoxInvalidFontSizeRatio;
+    }
+    m_fontSizeNumerator = numerator;
+    m_fontSizeDenominator = denominator;
+}
+
+void ZENTEditBox::repaintSelf()
+{
+    paint(ZENTPaintEvent(false, true, false));
+}
+
+// Input ---------------------------------------------------------------------
+
+void ZENTEditBox::character(const ZENTKeyEvent& e)
+{
+    ZENTControl::character(e);
+    if (!m_isEditable) {
+        return;
+    }
+    switch (e.getKey()) {
+    case backspace:
+        if (!m_isEditing) {
+            startEditing();
+        }
+        if (m_caret > 0) {
+            --m_caret;
+            m_text = m_text.left(m_caret) + m_text.mid(m_caret + 1, m_text.getLength() - m_caret - 1);
+            repaintSelf();
+        }
+        break;
+    case enter:
+        if (!m_isEditing) {
+            m_isEditing = true;
+            repaintSelf();
+        } else {
+            commitText(true);
+        }
+        break;
+    case escape:
+        if (m_isEditing) {
+            revertText();
+        }
+        break;
+    default:
+        insertCharacter(e);
+        repaintSelf();
+        break;
+    }
+}
+
+void ZENTEditBox::mouseButton(const ZENTMouseEvent& e)
+{
+    ZENTControl::mouseButton(e);
+    if (e.getAction() == ZENTMouseEvent::actionButtonDown && e.getButtons() == ZENTMouseEvent::buttonLeft
+        && getHasFocus() && !m_isEditing) {
+        startEditing();
+    }
+}
+
+void ZENTEditBox::setHasFocus(bool focus)
+{
+    ZENTControl::setHasFocus(focus);
+    if (!focus && m_isEditing) {
+        commitText(true);
+    }
+    repaintSelf();
+}
+
+// Life ----------------------------------------------------------------------
+
+void ZENTEditBox::create()
+{
+    ZENTGizmo::create();
+    m_font = ZENTFastgraphFontFactorySingleton::getInstance()->getFont(
+        ZENTString(m_isBold ? u"generalb" : u"general"), fontSize, fontColour, 0, m_fontStyle, false, fontSecondColour);
+    if (m_lock == nullptr) {
+        m_lock = createFromClassFactory<ZENTCriticalSection>(globalClassFactory); // made again after a destroy
+    }
+    setIsBuffered(true);
+    createMessageHandler();
+    m_isCreated = true;
+}
+
+void ZENTEditBox::destroy()
+{
+    ZENTControl::destroy();
+    if (m_isCreated) {
+        m_isCreated = false;
+        delete m_lock;
+        m_lock = nullptr;
+    }
+}
+
+void ZENTEditBox::createMessageHandler()
+{
+    makeMessageHandler<ZENTEditBoxMessageHandler>();
+}
+
+// Drawing -------------------------------------------------------------------
+
+ZENTString ZENTEditBox::getShownText() const
+{
+    ZENTString shown = m_text;
+    if (m_isPassword) {
+        for (std::uint32_t i = 0; i < shown.getLength(); ++i) {
+            const char16_t c = shown.getCharacter(i);
+            if (c != lineFeed && c != carriageReturn && c != 0) {
+                shown.setCharacter(i, passwordMask);
+            }
+        }
+    }
+    return shown;
+}
+
+ZENTPoint2 ZENTEditBox::getTextOrigin(std::uint32_t fontHeight, std::uint32_t lines) const
+{
+    const ZENTSize2& size = getSize();
+    // In unsigned arithmetic: a text taller than the box starts far below
+    // it, out of sight.
+    const std::uint32_t y
+        = m_isVerticallyCentred ? (static_cast<std::uint32_t>(size.getdY()) - lines * fontHeight) / 2 : fontHeight / 2;
+    const std::int32_t x
+        = m_justification == justifyLeft ? static_cast<std::int32_t>(fontHeight / 2) : size.getdX() / 2;
+    return ZENTPoint2(x, static_cast<std::int32_t>(y));
+}
+
+std::int32_t ZENTEditBox::getTextEndX() const
+{
+    const std::uint32_t height = m_font == nullptr ? 0 : m_font->getHeight();
+    const std::int32_t x = getTextOrigin(height, 1).getX();
+    return m_font == nullptr ? x : x + static_cast<std::int32_t>(m_font->getTextWidth(getShownText()));
+}
+
+std::uint32_t ZENTEditBox::getNumberOfVisibleLines() const
+{
+    const auto height = static_cast<std::uint32_t>(getSize().getdY());
+    if (getSize().getdY() < static_cast<std::int32_t>(linesMargin)) {
+        return 0;
+    }
+    const std::uint32_t fontHeight = m_font == nullptr ? 0 : m_font->getHeight();
+    return (height - linesMargin) / (fontHeight + lineGap);
+}
+
+void ZENTEditBox::draw(const ZENTDrawContext& context)
+{
+    ZENTCriticalSectionLock hold(m_lock);
+    ZENTControl::draw(context);
+    ZENTRenderSurface* surface = getRenderSurface();
+    if (m_font == nullptr || surface == nullptr) {
+        return; // not created: nothing to draw with
+    }
+    std::uint32_t lines = 1;
+    for (std::uint32_t i = 0; i < m_text.getLength(); ++i) {
+        if (m_text.getCharacter(i) == lineFeed) {
+            ++lines;
+        }
+    }
+    if (ZENTRenderSurface* buffer = getBuffer()) {
+        surface->blit(buffer, ZENTPoint2(0, 0)); // the background skin under the text
+    }
+    ZENTRenderer* renderer = nullptr;
+    ZENTRenderTarget::Drawing drawing(this, renderer);
+    const std::uint32_t height = m_font->getHeight();
+    const ZENTPoint2 origin = getTextOrigin(height, lines);
+    const ZENTString shown = getShownText();
+    renderer->drawText(shown, origin, static_cast<std::uint32_t>(m_justification), m_font, false, false, 0, 0xFF,
+        nullptr, tabWidthInEms);
+    if (m_isEditable && getHasFocus() && m_isEditing) {
+        const std::int32_t x = origin.getX() + static_cast<std::int32_t>(m_font->getTextWidth(shown));
+        if (x < getWindowSize().getdX()) {
+            renderer->drawLine(ZENTPoint2(x, origin.getY()),
+                ZENTPoint2(x, origin.getY() + static_cast<std::int32_t>(height) - 1), caretColour, nullptr, nullptr, 0,
+                nullptr);
+        }
+    }
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+// A one-line (or, for display, several-line) text field: it shows its text
+// and, once editing, takes typed characters at the caret. The text shown
+// and the committed text are kept apart: Enter or losing the focus commits
+// the edited text (firing the change signal with the box, then the text
+// signal with the text, when it changed), Escape returns to the committed
+// text. In the showing state the first accepted character replaces the
+// whole text; a click (with the focus), Backspace, Enter or beginEditing
+// start editing with the caret at the end instead.
+//
+// The mode filters characters: 0 digits, point and minus; 1 every code
+// from the space up; any other mode nothing. A box that is not editable
+// ignores characters. A password box draws each character as "*"; the
+// texts and signals keep the real characters.
+//
+// The font ("general", or "generalb" when bold) is fetched in create. The
+// lock, made in the constructor (and again by a create after a destroy)
+// and deleted in destroy, serialises drawing with the insertion of
+// characters. User-interface thread only.
+
+#include "Nods.h"
+#include "ZENTClassKey.h"
+#include "ZENTControl.h"
+#include "ZENTException.h"
+#include "ZENTString.h"
+
+#include <cstdint>
+
+class ZENTBitmapFont;
+class ZENTCriticalSection;
+
+class ZENTEditBox : public ZENTControl {
+public:
+    static constexpr std::uint32_t fontSize = 1024;
+    static constexpr std::uint32_t fontColour = 0xFFFFFFFFu;
+    static constexpr std::uint32_t fontSecondColour = 0xFF000001u;
+    static constexpr std::uint32_t caretColour = 0xFFFFFFFFu;
+
+    static constexpr std::int32_t modeNumeric = 0;
+    static constexpr std::int32_t modeText = 1;
+
+    static constexpr std::int32_t justifyLeft = 0;
+    static constexpr std::int32_t justifyCentre = 1;
+
+    // Empty, editable, showing, numeric, left-aligned, vertically centred.
+    // Class names missing from the class factory throw.
+    ZENTEditBox();
+    // Deletes the lock when destroy has not.
+    ~ZENTEditBox() override;
+
+    // Ends editing; a different text becomes the text and the committed
+    // text with the caret at its end, is signalled when asked, and is
+    // repainted. The same text changes nothing else.
+    virtual void setText(const ZENTString& text, bool notify);
+    // Ends editing and sets the number ("%d") with notification.
+    virtual void setValue(std::int32_t value);
+    // The text shown, edited or not.
+    virtual ZENTString getText() const;
+    // Under the lock: a character the mode accepts goes in at the caret;
+    // the first one in the showing state empties the text and starts
+    // editing. A refused character changes nothing.
+    virtual void insertCharacter(const ZENTKeyEvent& e);
+
+    const ZENTString& getCommittedText() const { return m_committedText; }
+    std::uint32_t getCaret() const { return m_caret; }
+
+    void setMode(std::int32_t mode) { m_mode = mode; }
+    std::int32_t getMode() const { return m_mode; }
+    void setJustification(std::int32_t justification) { m_justification = justification; }
+    std::int32_t getJustification() const { return m_justification; }
+    void setIsEditable(bool editable) { m_isEditable = editable; }
+    bool getIsEditable() const { return m_isEditable; }
+    bool getIsEditing() const { return m_isEditing; }
+    void setIsPassword(bool password) { m_isPassword = password; }
+    bool getIsPassword() const { return m_isPassword; }
+    // Bold and the font style take effect at create, which fetches the font.
+    void setIsBold(bool bold) { m_isBold = bold; }
+    bool getIsBold() const { return m_isBold; }
+    void setFontStyle(bool style) { m_fontStyle = style; }
+    bool getFontStyle() const { return m_fontStyle; }
+    void setIsVerticallyCentred(bool centred) { m_isVerticallyCentred = centred; }
+    bool getIsVerticallyCentred() const { return m_isVerticallyCentred; }
+    // Kept, not otherwise used; a zero numerator or denominator throws
+    // ZENTExceptionEditBoxInvalidFontSizeRatio and keeps the old ratio.
+    void setFontSizeRatio(std::int32_t numerator, std::int32_t denominator);
+    std::int32_t getFontSizeNumerator() const { return m_fontSizeNumerator; }
+    std::int32_t getFontSizeDenominator() const { return m_fontSizeDenominator; }
+    ZENTBitmapFont* getFont() const { return m_font; }
+    bool getIsCreated() const { return m_isCreated; }
+
+    // With the focus and not editing: starts editing; otherwise nothing.
+    void beginEditing();
+    // The lines of the font's height (and 2 pixels apart) that fit below a
+    // 8-pixel margin; 0 for a box less than 8 pixels high.
+    std::uint32_t getNumberOfVisibleLines() const;
+    // Where the caret is drawn, in pixels from the box's left edge: after
+    // the text shown.
+    std::int32_t getTextEndX() const;
+    // The text as drawn: asterisks for a password box, except for line
+    // breaks and 0.
+    ZENTString getShownText() const;
+
+    Nods<const ZENTString&>& getTextSignal() { return m_textSignal; }
+    Nods<const ZENTEditBox*>& getChangeSignal() { return m_changeSignal; }
+
+    // The gizmo's create, the font, buffering, then the platform window.
+    void create() override;
+    // The control's destroy; the lock goes once.
+    void destroy() override;
+    void sizeChanged(const ZENTSize2& size) override { ZENTControl::sizeChanged(size); }
+    void windowSizeChanged(const ZENTSize2& windowSize) override { ZENTControl::windowSizeChanged(windowSize); }
+    // A left press with the focus starts editing.
+    void mouseButton(const ZENTMouseEvent& e) override;
+    void mouseMoved(const ZENTMouseEvent& e) override { ZENTControl::mouseMoved(e); }
+    // Under the lock: the background, the text and, while editing with the
+    // focus, the caret.
+    void draw(const ZENTDrawContext& context) override;
+    void keyDown(const ZENTKeyEvent& e) override { ZENTControl::keyDown(e); }
+    void keyUp(const ZENTKeyEvent& e) override { ZENTControl::keyUp(e); }
+    // Backspace, Enter and Escape edit, commit and revert; other codes are
+    // inserted.
+    void character(const ZENTKeyEvent& e) override;
+    // Losing the focus while editing commits.
+    void setHasFocus(bool focus) override;
+    void createMessageHandler() override;
+
+private:
+    void startEditing();
+    void commitText(bool notify);
+    void revertText();
+    void repaintSelf();
+    bool accepts(char16_t code) const;
+    // Where the text starts, from the font's height.
+    ZENTPoint2 getTextOrigin(std::uint32_t fontHeight, std::uint32_t lines) const;
+
+    ZENTString m_text { true };
+    ZENTString m_committedText { true };
+    std::uint32_t m_caret = 0;
+    bool m_isCreated = false;
+    bool m_isEditable = true;
+    bool m_isEditing = false;
+    Nods<const ZENTString&> m_textSignal;
+    Nods<const ZENTEditBox*> m_changeSignal;
+    std::int32_t m_justification = justifyLeft;
+    std::int32_t m_fontSizeNumerator = 3;
+    std::int32_t m_fontSizeDenominator = 4;
+    std::int32_t m_mode = modeNumeric;
+    bool m_fontStyle = false;
+    bool m_isPassword = false;
+    bool m_isBold = false;
+    bool m_isVerticallyCentred = true;
+    ZENTBitmapFont* m_font = nullptr; // shared by the font factory
+    ZENTCriticalSection* m_lock = nullptr; // owned until destroy
+};
+
+ZENT_CLASS_KEY(ZENTEditBox)
+
+ZENT_DECLARE_EXCEPTION(
+    ZENTExceptionEditBoxInvalidFontSizeRatio, ZENTException, "ZENTExceptionEditBoxInvalidFontSizeRatio")

@@ -1,0 +1,408 @@
+// The edit box: the showing and editing states under typing, clicks and
+// the focus, the character filters, commit and revert with their signals,
+// setText and setValue, password display, and what it draws.
+#include "ZENTDialEditBoxTestSupport.h"
+
+#include "ZENTBitmapFont.h"
+#include "ZENTKeyEvent.h"
+#include "ZENTRenderSurface.h"
+#include "ZENTRenderingTestSupport.h"
+#include "ZENTTestThrow.h"
+
+#include "MfcTypes.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace WinVQValueWidgetTest;
+using namespace outside::mfc;
+namespace headless = outside::display::headless;
+using outside::display::MouseButton;
+using Heard = std::vector<std::string>;
+
+// Counts the paints the box makes of itself.
+class CountingBox : public ::ZENTEditBox {
+public:
+    void paint(const ZENTPaintEvent& e) override
+    {
+        ++m_painted;
+        ::ZENTEditBox::paint(e);
+    }
+    int m_painted = 0;
+};
+
+ZENTString text(const char16_t* t)
+{
+    return ZENTString(t);
+}
+
+class ZENTEditBox : public ValueWidgetFixture {
+protected:
+    // A box 160 x 24 at (20, y) of the dialog with the text committed,
+    // heard by the recorder (the fixture's unless another is given).
+    void openHeard(::ZENTEditBox& box, const char16_t* committed, int y = 20, TextRecorder* heard = nullptr)
+    {
+        openOnDialog(box, 20, y, 160, 24);
+        box.setText(text(committed), false);
+        (heard == nullptr ? m_heard : *heard).listenTo(box);
+        pumpUntilIdle();
+    }
+    void focus(::ZENTEditBox& box)
+    {
+        box.getMessageHandler()->setFocus();
+        pumpUntilIdle();
+    }
+    void type(const char* utf8)
+    {
+        headless::injectText(utf8);
+        pumpUntilIdle();
+    }
+    void key(UINT virtualKey)
+    {
+        headless::injectKey(static_cast<std::int32_t>(virtualKey));
+        pumpUntilIdle();
+    }
+
+    TextRecorder m_heard;
+};
+
+TEST_F(ZENTEditBox, TypingReplacesTheShownTextButAfterAClickItAppends)
+{
+    ::ZENTEditBox typed;
+    openHeard(typed, u"5");
+    focus(typed);
+    EXPECT_FALSE(typed.getIsEditing()) << "the focus alone starts nothing";
+    type("12");
+    EXPECT_EQ(typed.getText(), text(u"12"));
+    EXPECT_TRUE(typed.getIsEditing());
+    EXPECT_EQ(typed.getCommittedText(), text(u"5")) << "not committed yet";
+
+    ::ZENTEditBox clicked;
+    TextRecorder clickedHeard;
+    openHeard(clicked, u"5", 60, &clickedHeard);
+    headless::injectMove(onScreen(clicked, 30, 10));
+    headless::injectClick(MouseButton::left);
+    pumpUntilIdle();
+    EXPECT_TRUE(clicked.getHasFocus());
+    EXPECT_TRUE(clicked.getIsEditing());
+    EXPECT_EQ(clicked.getCaret(), 1u);
+    type("12");
+    EXPECT_EQ(clicked.getText(), text(u"512"));
+    EXPECT_TRUE(clickedHeard.m_heard.empty());
+    EXPECT_EQ(m_heard.m_heard, (Heard { "change", "text 12" })) << "the click took the focus from the first";
+    typed.destroy();
+    clicked.destroy();
+}
+
+TEST_F(ZENTEditBox, TheModeDecidesWhichCharactersAreTaken)
+{
+    struct Case {
+        std::int32_t mode;
+        char16_t code;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { 0, u'7', true },
+        { 0, u'-', true },
+        { 0, u'.', true },
+        { 0, u'a', false },
+        { 0, u' ', false },
+        { 0, u'+', false },
+        { 1, u'a', true },
+        { 1, u' ', true },
+        { 1, 0xE9, true },
+        { 1, 0x65E5, true },
+        { 1, 9, false },
+        { 1, 31, false },
+        { 2, u'1', false },
+        { 2, u'a', false },
+        { -1, u'1', false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << static_cast<int>(c.code));
+        ::ZENTEditBox box;
+        box.setText(text(u"5"), false);
+        box.setMode(c.mode);
+        box.insertCharacter(ZENTKeyEvent(&box, ZENTKeyEvent::kindDown, c.code, 0, false));
+        if (c.accepted) {
+            const char16_t alone[] = { c.code, 0 };
+            EXPECT_EQ(box.getText(), text(alone)) << "the first character replaces the shown text";
+            EXPECT_TRUE(box.getIsEditing());
+            EXPECT_EQ(box.getCaret(), 1u);
+        } else {
+            EXPECT_EQ(box.getText(), text(u"5"));
+            EXPECT_FALSE(box.getIsEditing()) << "not even the state changes";
+        }
+    }
+}
+
+TEST_F(ZENTEditBox, EnterCommitsOnlyAChangedTextAndEndsEditingEitherWay)
+{
+    ::ZENTEditBox box;
+    openHeard(box, u"5");
+    focus(box);
+    key(VK_RETURN);
+    EXPECT_TRUE(box.getIsEditing()) << "the first Enter opens the box";
+    key(VK_RETURN);
+    EXPECT_FALSE(box.getIsEditing());
+    EXPECT_TRUE(m_heard.m_heard.empty()) << "the same text fires nothing";
+
+    type("7");
+    key(VK_RETURN);
+    EXPECT_EQ(m_heard.m_heard, (Heard { "change", "text 7" }));
+    EXPECT_EQ(box.getCommittedText(), text(u"7"));
+    EXPECT_FALSE(box.getIsEditing());
+    box.destroy();
+}
+
+TEST_F(ZENTEditBox, EscapeReturnsToTheCommittedTextSilently)
+{
+    ::ZENTEditBox box;
+    openHeard(box, u"5");
+    focus(box);
+    type("993");
+    key(VK_ESCAPE);
+    EXPECT_EQ(box.getText(), text(u"5"));
+    EXPECT_FALSE(box.getIsEditing());
+    EXPECT_TRUE(m_heard.m_heard.empty());
+
+    // Opened again by Enter, the box types after the committed text, not
+    // where the abandoned caret stood.
+    key(VK_RETURN);
+    type("1");
+    EXPECT_EQ(box.getText(), text(u"51"));
+    key(VK_ESCAPE);
+    key(VK_ESCAPE); // showing: nothing
+    EXPECT_EQ(box.getText(), text(u"5"));
+    box.destroy();
+}
+
+TEST_F(ZENTEditBox, MovingTheFocusAwayWhileEditingCommits)
+{
+    ::ZENTEditBox first;
+    openHeard(first, u"5");
+    ::ZENTEditBox second;
+    openOnDialog(second, 20, 60, 160, 24);
+    focus(first);
+    type("42");
+    focus(second);
+    EXPECT_EQ(m_heard.m_heard, (Heard { "change", "text 42" }));
+    EXPECT_EQ(first.getCommittedText(), text(u"42"));
+    EXPECT_FALSE(first.getIsEditing());
+
+    // Not editing, losing the focus commits nothing.
+    focus(first);
+    focus(second);
+    EXPECT_EQ(m_heard.m_heard.size(), 2u);
+    first.destroy();
+    second.destroy();
+}
+
+TEST_F(ZENTEditBox, SetTextWithoutNotificationOrWithTheShownTextFiresNothing)
+{
+    CountingBox box;
+    openHeard(box, u"5");
+    box.m_painted = 0;
+    box.setText(text(u"7"), false);
+    EXPECT_EQ(box.getText(), text(u"7"));
+    EXPECT_EQ(box.getCommittedText(), text(u"7"));
+    EXPECT_EQ(box.getCaret(), 1u);
+    EXPECT_EQ(box.m_painted, 1);
+    EXPECT_TRUE(m_heard.m_heard.empty());
+
+    focus(box);
+    key(VK_RETURN);
+    ASSERT_TRUE(box.getIsEditing());
+    box.m_painted = 0;
+    box.setText(text(u"7"), true);
+    EXPECT_FALSE(box.getIsEditing()) << "editing ends";
+    EXPECT_EQ(box.m_painted, 0) << "but nothing is repainted";
+    EXPECT_TRUE(m_heard.m_heard.empty());
+
+    box.setText(text(u"8"), true);
+    EXPECT_EQ(m_heard.m_heard, (Heard { "change", "text 8" }));
+    box.destroy();
+}
+
+TEST_F(ZENTEditBox, SetValueShowsTheNumberAndFiresBothSignals)
+{
+    ::ZENTEditBox box;
+    openHeard(box, u"5");
+    box.setValue(-12);
+    EXPECT_EQ(box.getText(), text(u"-12"));
+    EXPECT_EQ(box.getCommittedText(), text(u"-12"));
+    EXPECT_EQ(m_heard.m_heard, (Heard { "change", "text -12" }));
+    box.destroy();
+}
+
+TEST_F(ZENTEditBox, BackspaceOpensTheBoxAndTakesTheLastCharacter)
+{
+    struct Case {
+        const char16_t* shown;
+        const char16_t* after;
+    };
+    const Case cases[] = { { u"35", u"3" }, { u"", u"" }, { u"7", u"" } };
+    for (const Case& c : cases) {
+        ::ZENTEditBox box;
+        openHeard(box, c.shown);
+        focus(box);
+        key(VK_BACK);
+        EXPECT_EQ(box.getText(), text(c.after));
+        EXPECT_TRUE(box.getIsEditing());
+        box.destroy();
+    }
+    EXPECT_TRUE(m_heard.m_heard.empty());
+}
+
+TEST_F(ZENTEditBox, APasswordBoxShowsAsterisksWhileItsTextAndSignalsKeepTheLetters)
+{
+    ::ZENTEditBox box;
+    box.setIsPassword(true);
+    box.setMode(::ZENTEditBox::modeText);
+    openHeard(box, u"");
+    focus(box);
+    type("abc");
+    key(VK_RETURN);
+    EXPECT_EQ(box.getText(), text(u"abc"));
+    EXPECT_EQ(box.getShownText(), text(u"***"));
+    EXPECT_EQ(box.getCommittedText(), text(u"abc"));
+    EXPECT_EQ(m_heard.m_heard, (Heard { "change", "text abc" }));
+    box.setText(text(u"a\nb\r"), false);
+    EXPECT_EQ(box.getShownText(), text(u"*\n*\r")) << "line breaks stay";
+
+    // On the surface the password is the asterisks, and not the letters.
+    box.setText(text(u"abc"), false);
+    ::ZENTEditBox asterisks;
+    openOnDialog(asterisks, 20, 60, 160, 24);
+    asterisks.setText(text(u"***"), false);
+    ::ZENTEditBox letters;
+    openOnDialog(letters, 20, 100, 160, 24);
+    letters.setText(text(u"abc"), false);
+    focus(letters); // no caret in the password box
+    const auto shown = WinVQRenderTest::readPixels(*box.getRenderSurface()).pixels;
+    EXPECT_EQ(shown, WinVQRenderTest::readPixels(*asterisks.getRenderSurface()).pixels);
+    focus(asterisks);
+    EXPECT_NE(shown, WinVQRenderTest::readPixels(*letters.getRenderSurface()).pixels);
+    box.destroy();
+    asterisks.destroy();
+    letters.destroy();
+}
+
+TEST_F(ZENTEditBox, VisibleLinesAreTheFontsLinesThatFitBelowAnEightPixelMargin)
+{
+    ::ZENTEditBox small;
+    small.setSize(ZENTSize2(100, 7));
+    EXPECT_EQ(small.getNumberOfVisibleLines(), 0u);
+
+    ::ZENTEditBox list;
+    openOnDialog(list, 20, 20, 160, 24);
+    ASSERT_NE(list.getFont(), nullptr);
+    const auto lineHeight = static_cast<std::int32_t>(list.getFont()->getHeight()) + 2;
+    list.setSize(ZENTSize2(160, 8 + 3 * lineHeight));
+    EXPECT_EQ(list.getNumberOfVisibleLines(), 3u);
+    list.setSize(ZENTSize2(160, 8 + 3 * lineHeight - 1));
+    EXPECT_EQ(list.getNumberOfVisibleLines(), 2u);
+    list.setSize(ZENTSize2(160, 8));
+    EXPECT_EQ(list.getNumberOfVisibleLines(), 0u);
+    list.destroy();
+}
+
+TEST_F(ZENTEditBox, AFontSizeRatioWithAZeroPartIsRefused)
+{
+    ::ZENTEditBox box;
+    EXPECT_EQ(box.getFontSizeNumerator(), 3);
+    EXPECT_EQ(box.getFontSizeDenominator(), 4);
+    EXPECT_ZENT_THROW(box.setFontSizeRatio(0, 4), ZENTExceptionEditBoxInvalidFontSizeRatio);
+    EXPECT_ZENT_THROW(box.setFontSizeRatio(5, 0), ZENTExceptionEditBoxInvalidFontSizeRatio);
+    EXPECT_EQ(box.getFontSizeNumerator(), 3);
+    EXPECT_EQ(box.getFontSizeDenominator(), 4);
+    box.setFontSizeRatio(2, 3);
+    EXPECT_EQ(box.getFontSizeNumerator(), 2);
+    EXPECT_EQ(box.getFontSizeDenominator(), 3);
+}
+
+TEST_F(ZENTEditBox, ABoxThatIsNotEditableIgnoresEveryCharacter)
+{
+    ::ZENTEditBox box;
+    box.setIsEditable(false);
+    openHeard(box, u"5");
+    focus(box);
+    type("1");
+    key(VK_BACK);
+    key(VK_RETURN);
+    EXPECT_EQ(box.getText(), text(u"5"));
+    EXPECT_FALSE(box.getIsEditing());
+    EXPECT_TRUE(m_heard.m_heard.empty());
+    box.destroy();
+}
+
+TEST_F(ZENTEditBox, BeginEditingOpensOnlyAFocusedBox)
+{
+    ::ZENTEditBox box;
+    openHeard(box, u"35");
+    box.beginEditing();
+    EXPECT_FALSE(box.getIsEditing());
+    focus(box);
+    box.beginEditing();
+    EXPECT_TRUE(box.getIsEditing());
+    EXPECT_EQ(box.getCaret(), 2u);
+    type("1");
+    EXPECT_EQ(box.getText(), text(u"351"));
+    box.destroy();
+}
+
+TEST_F(ZENTEditBox, CreateFetchesTheFontAndDestroyRunsOnce)
+{
+    ::ZENTEditBox plain;
+    ::ZENTEditBox bold;
+    bold.setIsBold(true);
+    openOnDialog(plain, 20, 20, 160, 24);
+    openOnDialog(bold, 20, 60, 160, 24);
+    EXPECT_TRUE(plain.getIsCreated());
+    EXPECT_TRUE(plain.getIsBuffered());
+    ASSERT_NE(plain.getFont(), nullptr);
+    ASSERT_NE(bold.getFont(), nullptr);
+    EXPECT_NE(plain.getFont(), bold.getFont()) << "general and generalb";
+    EXPECT_NE(dynamic_cast<ZENTEditBoxMessageHandlerMFC*>(plain.getMessageHandler()), nullptr);
+    plain.destroy();
+    EXPECT_FALSE(plain.getIsCreated());
+    EXPECT_EQ(plain.getMessageHandler(), nullptr);
+    plain.destroy();
+    bold.destroy();
+}
+
+TEST_F(ZENTEditBox, TheCaretStandsAfterTheTextWhileEditingWithTheFocus)
+{
+    ::ZENTEditBox box;
+    openHeard(box, u"5");
+    const std::int32_t fontHeight = static_cast<std::int32_t>(box.getFont()->getHeight());
+    const std::int32_t end = box.getTextEndX();
+    EXPECT_EQ(end, fontHeight / 2 + static_cast<std::int32_t>(box.getFont()->getTextWidth(text(u"5"))));
+    const auto caretPixels = [&] {
+        const auto picture = WinVQRenderTest::readPixels(*box.getRenderSurface());
+        int white = 0;
+        for (std::int32_t y = 0; y < picture.height; ++y) {
+            white += picture.at(end, y) == ::ZENTEditBox::caretColour ? 1 : 0;
+        }
+        return white;
+    };
+    EXPECT_EQ(caretPixels(), 0);
+    focus(box);
+    key(VK_RETURN);
+    // A line about as high as the font (the renderer leaves a line's end
+    // point out).
+    EXPECT_GE(caretPixels(), fontHeight - 1);
+    EXPECT_LE(caretPixels(), fontHeight);
+    key(VK_ESCAPE);
+    EXPECT_EQ(caretPixels(), 0);
+
+    // Centred, the text starts in the middle: the caret would follow it.
+    box.setJustification(::ZENTEditBox::justifyCentre);
+    EXPECT_EQ(box.getTextEndX(), 80 + end - fontHeight / 2);
+    box.destroy();
+}
+
+} // namespace
