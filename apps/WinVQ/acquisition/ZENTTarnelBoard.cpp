@@ -106,6 +106,9 @@ void ZENTTarnelBoard::setUp()
     ZENT_SetLogLevel(0, 6, 8);
     TN_SetInitialisationStatusCallback(&ZENTTarnelBoard::reportSelfCheckStep);
     check(TN_InitialiseNonSequenced(card));
+    // The live records need the card's pools before any setting changes
+    // the card's layout (which remakes them).
+    check<ZENTExceptionTarnelBoardTNTApiCallFail>(DC_AllocCardMemoryPools(card, 0));
     holdRawScanRecord();
 
     check(TN_SetTriggerSelect(card, 1));

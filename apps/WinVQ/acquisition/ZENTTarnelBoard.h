@@ -285,6 +285,9 @@ public:
     void refreshScanDimensions();
     std::uint32_t getScanDimensionU() const { return m_scanDimensionU; }
     std::uint32_t getScanDimensionV() const { return m_scanDimensionV; }
+    // The record the requests serve (the position map and the scanning path
+    // read it); only under the board lock.
+    RawScan& getRawScan() { return m_rawScan; }
 
     ZENTVQBScanUVIndicesMap* getPositionMap() const { return m_positionMap; }
     // A time of flight of n samples is (n x multiplier) >> shift units of

@@ -394,8 +394,7 @@ void ZENTTarnelBoard::refreshScanDimensions()
         return;
     }
     m_scanDimensionU = std::uint32_t(instance.getCurrentSetting(lengthIndex).convert(unitUCells, false).getAsLong());
-    const bool noDevice
-        = !instance.hasState(deviceIndex) || instance.getCurrentSetting(deviceIndex).getAsLong() == 0;
+    const bool noDevice = !instance.hasState(deviceIndex) || instance.getCurrentSetting(deviceIndex).getAsLong() == 0;
     m_scanDimensionV = noDevice
         ? std::uint32_t(m_pingPong.getNumberOfAScansPerBScan())
         : std::uint32_t(instance.getCurrentSetting(heightIndex).convert(unitVCells, false).getAsLong());
