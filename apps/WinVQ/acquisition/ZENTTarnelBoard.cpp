@@ -52,7 +52,10 @@ ZENTTarnelBoard::ZENTTarnelBoard(bool /*constructVirtualBase*/)
 {
     m_name = ZENTTarnelBoardINI::getText("WindowNames", "LiveTarnelBoard");
     m_lock = createFromClassFactory<ZENTCriticalSection>(globalClassFactory);
-    RawScan_InitialiseRawScan(&m_rawScan);
+    // The raw scan record takes its internal block from the raw scan
+    // library's pools only once the driver is ready (setUp): the pools are
+    // remade with the data collection library, and a block taken before
+    // would dangle.
     m_watchedIndices.setSize(2);
     m_watchedIndices[0] = aScanRangeIndex;
     m_watchedIndices[1] = bScanRangeIndex;
@@ -103,6 +106,10 @@ void ZENTTarnelBoard::setUp()
     ZENT_SetLogLevel(0, 6, 8);
     TN_SetInitialisationStatusCallback(&ZENTTarnelBoard::reportSelfCheckStep);
     check(TN_InitialiseNonSequenced(card));
+    // The live records need the card's pools before any setting changes
+    // the card's layout (which remakes them).
+    check<ZENTExceptionTarnelBoardTNTApiCallFail>(DC_AllocCardMemoryPools(card, 0));
+    holdRawScanRecord();
 
     check(TN_SetTriggerSelect(card, 1));
     check(TN_SetNumberOfSamples(card, 512));
@@ -160,6 +167,7 @@ void ZENTTarnelBoard::shutDown()
     m_positionMap = nullptr;
     DC_FreeRawScanData(&m_rawScan, 0);
     RawScan_UninitialiseRawScan(&m_rawScan);
+    m_rawScanDataReady = false;
     check(TN_Uninitialise(static_cast<std::int32_t>(m_cardIndex)));
 }
 
@@ -365,56 +373,7 @@ void ZENTTarnelBoard::updateActiveClientMask()
         | (m_cScanClients.getNumberOfActiveClients() > 0 ? 4u : 0u);
 }
 
-// --- data requests -------------------------------------------------------------
-
-void ZENTTarnelBoard::getAScan(std::uint32_t /*client*/, std::uint32_t /*bScanIndex*/, std::uint32_t /*aScanIndex*/,
-    ZENTAScan* aScan, ZENTGatingScheme* /*gates*/, std::int32_t* triggerShift, std::int32_t* averageShift)
-{
-    ZENTCriticalSectionLock lock(m_lock);
-    serviceDriver();
-    if (aScan != nullptr) {
-        aScan->setNumberOfSamples(0);
-    }
-    if (triggerShift != nullptr) {
-        *triggerShift = 0;
-    }
-    if (averageShift != nullptr) {
-        *averageShift = 0;
-    }
-}
-
-void ZENTTarnelBoard::getAScanCounts(std::uint32_t* numberOfBScans, std::uint32_t* numberOfAScans)
-{
-    const bool ready = m_rawScanDataReady;
-    if (numberOfBScans != nullptr) {
-        *numberOfBScans = ready ? 1 : 0;
-    }
-    if (numberOfAScans != nullptr) {
-        *numberOfAScans = ready ? m_rawScan.aScansPerBScan : 0;
-    }
-}
-
-void ZENTTarnelBoard::getBScanAlongLine(std::uint32_t client, const ZENTPoint2& from, const ZENTPoint2& /*to*/,
-    ZENTBScan* bScan, ZENTSequence<std::int32_t>* profile, std::int32_t* average)
-{
-    getBScan(client, static_cast<std::uint32_t>(from.getX()), bScan, profile, average);
-}
-
-void ZENTTarnelBoard::getBScan(std::uint32_t /*client*/, std::uint32_t /*index*/, ZENTBScan* bScan,
-    ZENTSequence<std::int32_t>* /*profile*/, std::int32_t* /*average*/)
-{
-    ZENTCriticalSectionLock lock(m_lock);
-    serviceDriver();
-    if (bScan != nullptr) {
-        bScan->setNumberOfAScans(0);
-        bScan->setNumberOfSamples(0);
-    }
-}
-
-std::uint32_t ZENTTarnelBoard::getBScanCount()
-{
-    return 0;
-}
+// --- data requests (A-scans and B-scans: ZENTTarnelBoardLiveData.cpp) ------------
 
 void ZENTTarnelBoard::getCScan(std::uint32_t /*client*/, const ZENTCScanParameter& /*parameter*/, ZENTCScan* /*cScan*/,
     std::uint32_t /*flag*/, ZENTSequence<CoordinateSamplePair>* /*changes*/, std::uint32_t* /*changeCount*/)
@@ -429,11 +388,6 @@ void ZENTTarnelBoard::getCScanByIndex(
     if (cScan != nullptr) {
         cScan->clearRect(ZENTRect2());
     }
-}
-
-std::uint32_t ZENTTarnelBoard::getNumberOfAScansPerBScan()
-{
-    return 0;
 }
 
 ZENTCriticalSectionLock ZENTTarnelBoard::getLock()

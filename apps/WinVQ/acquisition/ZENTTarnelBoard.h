@@ -36,9 +36,11 @@
 #include "ZENTDataCollection.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
+class ZENTGate;
 class ZENTTNDelayNormalisation;
 class ZENTTNWPButton;
 class ZENTVQBScanUVIndicesMap;
@@ -151,8 +153,12 @@ public:
     ZENTTarnelBoard& operator=(const ZENTTarnelBoard&) = delete;
 
     // --- data source ---------------------------------------------------------
-    // Until the live data path fills them, requests answer as with no data
-    // collected yet.
+    // Every request serves the newest B-scan of the one raw scan record the
+    // board holds (ZENTTarnelBoardLiveData.cpp). getAScan and getBScan hold
+    // the board lock, run the driver service and then pull a new record
+    // when their kind may pull and every client has been served (or no data
+    // is ready): A-scan requests only while no B-scan or C-scan client is
+    // active, B-scan requests only while no C-scan client is.
     bool getIsLive() const override { return true; }
     const ZENTString& getName() const override { return m_name; }
 
@@ -254,6 +260,34 @@ public:
     void createPositionMap(std::uint32_t device);
     // The scanning flag.
     void setScanning(bool scanning);
+
+    // --- live data ---------------------------------------------------------------
+    // Replaces the record by a newly acquired B-scan, whatever clients there
+    // are: nothing while the instance's Freeze is set; otherwise the old
+    // record's data go back, the card is triggered and polled until it has
+    // sampled, and the record is downloaded and handed to the position map.
+    // A refused trigger or poll, and a card that has not sampled within the
+    // sampled-data time-out, throw ZENTExceptionTarnelBoardTNApiCallFail; a
+    // download that found no data (bank swap time-out, nothing buffered) is
+    // logged and leaves no data ready; any other download failure throws
+    // ZENTExceptionTarnelBoardTNTApiCallFail. Under the board lock.
+    void pullRawScan();
+    // How long pullRawScan polls for sampled data after its trigger (busy,
+    // yielding the processor between polls). A forced trigger samples
+    // within milliseconds; the bound only keeps a dead card from holding the
+    // user-interface thread under the board lock forever.
+    static constexpr std::chrono::milliseconds defaultSampledDataTimeout { 5000 };
+    void setSampledDataTimeout(std::chrono::milliseconds timeout) { m_sampledDataTimeout = timeout; }
+    std::chrono::milliseconds getSampledDataTimeout() const { return m_sampledDataTimeout; }
+    // The C-scan image's size from the instance: U the Length in U cells and
+    // V the ping-pong tables' A-scans per B-scan (no position device) or the
+    // Height in V cells; both 0 while the instance has no C-scan settings.
+    void refreshScanDimensions();
+    std::uint32_t getScanDimensionU() const { return m_scanDimensionU; }
+    std::uint32_t getScanDimensionV() const { return m_scanDimensionV; }
+    // The record the requests serve (the position map and the scanning path
+    // read it); only under the board lock.
+    RawScan& getRawScan() { return m_rawScan; }
 
     ZENTVQBScanUVIndicesMap* getPositionMap() const { return m_positionMap; }
     // A time of flight of n samples is (n x multiplier) >> shift units of
@@ -401,6 +435,30 @@ public:
 
 private:
     void updateActiveClientMask();
+    // The pull rule: pulls when the active-client mask is below maskLimit
+    // and every client was served or no data is ready, then clears the
+    // served flags of the A-scan and B-scan clients.
+    void pullIfDue(std::uint32_t maskLimit);
+    void waitForSampledData(std::int32_t card) const;
+    // Takes the record's internal block from the raw scan library's pool
+    // when it has none (the pools are remade with the data collection
+    // library, so the block is taken once the driver is ready).
+    void holdRawScanRecord();
+    bool getIsFrozen() const;
+    // Samples of A-scan aScanIndex of the newest B-scan into aScan; false
+    // (the samples zeroed, the failure logged) when extraction failed.
+    bool extractAScan(std::uint32_t bScanIndex, std::uint32_t aScanIndex, ZENTAScan& aScan);
+    // The newest B-scan into bScan, sized to the record's A-scans and the
+    // samples; false (every sample zeroed, the failure logged) when
+    // extraction failed.
+    bool extractBScan(std::uint32_t index, ZENTBScan& bScan);
+    // The profile gate's time of flight of every A-scan of the newest
+    // B-scan, its zero entries replaced by the average of the others.
+    void fillProfile(ZENTSequence<std::int32_t>& profile, std::int32_t* average);
+    // The hardware gate results of one A-scan into the gating scheme.
+    void fillGateResults(std::uint32_t aScanIndex, ZENTGatingScheme& gates);
+    // Gate j's width follows its end-by gate's echo (not while scanning).
+    void followEndByGate(std::uint32_t gate, ZENTGate& target);
     // accept's work under the board lock.
     void applyCommittedSetting(const ZENTVQSetting& setting);
     void applyScanState(std::int32_t state);
@@ -464,6 +522,9 @@ private:
     std::uint32_t m_depthShift = 0;
     std::uint32_t m_bScanRate = 100;
     std::uint32_t m_numberOfSamples = 0;
+    std::uint32_t m_scanDimensionU = 0;
+    std::uint32_t m_scanDimensionV = 0;
+    std::chrono::milliseconds m_sampledDataTimeout = defaultSampledDataTimeout;
     ZENTTNDelayNormalisation* m_delayNormalisation = nullptr; // owned; only while monitoring
     ZENTTNWPButton* m_wpButton = nullptr; // owned; only while monitoring
     ZENTVQBScanUVIndicesMap* m_positionMap = nullptr; // owned

@@ -5,6 +5,7 @@
 // class factory; whoever receives a buffer from the data collection library
 // gives it back through free.
 
+#include "ZENTClassKey.h"
 #include "ZENTObject.h"
 
 #include <cstdint>
@@ -19,3 +20,5 @@ public:
     // Purges the data collection library's raw-scan pools.
     virtual void purge() = 0;
 };
+
+ZENT_CLASS_KEY(ZENTMemoryManager)

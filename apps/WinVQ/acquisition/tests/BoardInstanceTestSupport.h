@@ -13,6 +13,7 @@
 #include "ZENTTNTestInterface.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class BoardInstance {
@@ -34,6 +35,16 @@ public:
     }
 
     std::int32_t getInstance() const { return m_instance; }
+
+    // A C-scan state too (Length, Height, the pitches), for the tests that
+    // need the scan's image size.
+    void addCScanState()
+    {
+        m_cScan = std::make_unique<ZENTVQCScanState>();
+        m_cScan->setInstanceSphereIndex(m_instance);
+        m_cScan->setMasterState(&m_master);
+        m_cScan->init();
+    }
 
     // Stores a value in the state that holds its index.
     template <typename T> void set(std::int32_t index, std::int32_t unit, T value)
@@ -59,6 +70,7 @@ private:
     ZENTVQSharedState m_shared;
     ZENTVQGatesState m_gates;
     ZENTVQTCGState m_tcg;
+    std::unique_ptr<ZENTVQCScanState> m_cScan; // made last, gone first
 };
 
 // What the card holds of its last TCG load.

@@ -338,7 +338,10 @@ TEST_F(StatisticsPeriod, WithPeriodThreeTheStepRunsOnEveryFifthCall)
     }
     EXPECT_EQ((std::vector<int> { 5, 10, 15 }), runs);
 
-    // The data requests run the service too.
+    // The data requests run the service too (an active C-scan client keeps
+    // them from pulling records).
+    const std::uint32_t cScans = static_cast<ZENTCScanDataSource&>(periodic).addClient();
+    periodic.setCScanClientSuspended(cScans, false);
     ::ZENTTarnelBoard::resetServiceCallCounter();
     for (int call = 0; call < 5; ++call) {
         periodic.getAScan(0, 0, 0, nullptr, nullptr, nullptr, nullptr);

@@ -399,6 +399,10 @@ TEST_F(ZENTTarnelBoard, ClientsStartSuspendedAndMakeTheActiveMask)
 TEST_F(ZENTTarnelBoard, RequestsBeforeAnyDataAnswerEmpty)
 {
     ::ZENTTarnelBoard board;
+    // An active C-scan client leads the pulls, so neither request below
+    // pulls a record from the card (which is not set up).
+    const std::uint32_t c = static_cast<ZENTCScanDataSource&>(board).addClient();
+    board.setCScanClientSuspended(c, false);
     ZENTAScan aScan(true);
     aScan.setNumberOfSamples(16);
     std::int32_t shift = 5;
