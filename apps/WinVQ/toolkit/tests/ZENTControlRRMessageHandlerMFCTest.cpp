@@ -142,6 +142,15 @@ protected:
         pumpUntilIdle();
     }
 
+    // A view at the dialog's corner, focused, its keys heard.
+    void openFocusedView(RequestingView& view, KeyRecorder& heard)
+    {
+        openView(view, 0, 0, 60, 40);
+        view.addKeyListener(&heard);
+        view.getMessageHandler()->setFocus();
+        pumpUntilIdle();
+    }
+
     static ScreenPoint onScreen(RequestingView& view, int x, int y)
     {
         POINT p { x, y };
@@ -249,11 +258,8 @@ TEST_F(ZENTControlRRMessageHandlerMFCTest, OneWheelNotchGivesOneStepEitherWay)
 TEST_F(ZENTControlRRMessageHandlerMFCTest, CursorKeysWithShiftCarryTheShiftBit)
 {
     RequestingView view;
-    openView(view, 0, 0, 60, 40);
     KeyRecorder heard;
-    view.addKeyListener(&heard);
-    view.getMessageHandler()->setFocus();
-    pumpUntilIdle();
+    openFocusedView(view, heard);
     headless::injectKeyDown(static_cast<std::int32_t>(VK_SHIFT));
     pumpUntilIdle();
     for (const UINT key : { VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN }) {
@@ -343,11 +349,8 @@ TEST_F(ZENTControlRRMessageHandlerMFCTest, DoubleClicksOfEachButtonArriveAsActio
 TEST_F(ZENTControlRRMessageHandlerMFCTest, KeyUpsAndCharactersCarryTheirKindsAndModifiers)
 {
     RequestingView view;
-    openView(view, 0, 0, 60, 40);
     KeyRecorder heard;
-    view.addKeyListener(&heard);
-    view.getMessageHandler()->setFocus();
-    pumpUntilIdle();
+    openFocusedView(view, heard);
 
     headless::injectKeyDown(static_cast<std::int32_t>(VK_CONTROL));
     pumpUntilIdle();
