@@ -44,8 +44,9 @@ bool secondFrame(int window, ZENTSystemInfoMFC::ScreenRect& area)
 }
 
 // A view drawing its own surfaces. It records every own-surface drawing;
-// when asked it renders an arrow into its first-display surface and
-// presents the scene onto its own rectangle of the screen.
+// when asked it renders an arrow into each surface and presents the scene:
+// the first display's onto the view's own rectangle of the screen, the
+// second display's onto the rectangle it is given there.
 class OwnSurfaceView : public FilledView {
 public:
     struct Call {
@@ -65,8 +66,12 @@ public:
             std::lock_guard lock(m_mutex);
             m_calls.push_back({ area, surface, surface->getSize(), surface->getSurfaceDomain() });
         }
-        if (m_drawsArrow && surface == getOwnSurface3D()) {
-            drawArrow(surface);
+        if (m_drawsArrow) {
+            ZENTPoint2 onScreen(0, 0);
+            for (const ZENTGizmo* gizmo = this; gizmo != nullptr; gizmo = gizmo->getParent()) {
+                onScreen += gizmo->getLocation();
+            }
+            drawArrow(surface, surface == getOwnSurface3D() ? ZENTRect2(onScreen, surface->getSize()) : area);
         }
     }
 
@@ -81,9 +86,11 @@ public:
     bool m_drawsArrow = false;
 
 private:
-    void drawArrow(ZENTRenderSurface3D* surface)
+    void drawArrow(ZENTRenderSurface3D* surface, const ZENTRect2& presentedAt)
     {
-        if (!m_arrow) {
+        const std::uint32_t adapter = surface->getAdapterIndex();
+        std::unique_ptr<ZENTIndexedTriangleRenderObject3D>& arrowObject = m_arrows[adapter];
+        if (!arrowObject) {
             std::unique_ptr<ZENTIndexedTriangleRenderObject3D> made(
                 createFromClassFactory<ZENTIndexedTriangleRenderObject3D>(globalClassFactory));
             ZENTArrowIndexedTriangleRenderObject3DClassFactory arrow;
@@ -91,8 +98,9 @@ private:
             using Vector = ZENTRenderPipelineTransforms::Vector;
             arrow.setParameters(6.0, 0.5, 1.5, 1.5, 0.75, Point(3, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1), ZENTRGBA(),
                 ZENTRGBA(), ZENTRGBA(), ZENTRGBA());
+            made->setAdapterIndex(adapter);
             ASSERT_TRUE(arrow.build(*made));
-            m_arrow = std::move(made);
+            arrowObject = std::move(made);
         }
         const ZENTSize2 size = surface->getSize();
         ZENTRenderPipelineTransforms transforms;
@@ -101,18 +109,14 @@ private:
         ZENTRenderTarget3D target;
         target.setRenderSurface3D(surface);
         std::unique_ptr<ZENTRenderer3D> renderer(createFromClassFactory<ZENTRenderer3D>(globalClassFactory));
-        ZENTPoint2 onScreen(0, 0);
-        for (const ZENTGizmo* gizmo = this; gizmo != nullptr; gizmo = gizmo->getParent()) {
-            onScreen += gizmo->getLocation();
-        }
-        renderer->begin(&target, ZENTRect2(onScreen, size), &transforms);
-        renderer->drawObject(m_arrow.get());
+        renderer->begin(&target, presentedAt, &transforms);
+        renderer->drawObject(arrowObject.get());
         renderer->end();
     }
 
     std::mutex m_mutex;
     std::vector<Call> m_calls;
-    std::unique_ptr<ZENTIndexedTriangleRenderObject3D> m_arrow;
+    std::unique_ptr<ZENTIndexedTriangleRenderObject3D> m_arrows[2]; // per adapter
 };
 
 // Fills a device's back buffer with one colour, or reads its first pixel.
@@ -206,6 +210,38 @@ TEST_F(ZENTControlRR3DTest, TheOwnSurfaceIsMadeOnTheFirstDrawAtTheControlsSizeAn
     }
 }
 
+// Counts a display's pixels: changed outside the rectangle (x, y, w, h)
+// from the colour it was filled with, and inside it lit (neither that
+// colour nor black) or black.
+struct Counts {
+    std::int64_t outsideChanged = 0;
+    std::int64_t lit = 0;
+    std::int64_t background = 0;
+};
+
+Counts countScene(std::uint32_t display, const ZENTRect2& r, std::uint32_t filledWith)
+{
+    const auto picture = WinVQD3DTest::captureScreen(display);
+    Counts counts;
+    const std::int32_t left = r.getPoint().getX();
+    const std::int32_t top = r.getPoint().getY();
+    for (std::int32_t y = 0; y < picture.height; ++y) {
+        for (std::int32_t x = 0; x < picture.width; ++x) {
+            const std::uint32_t pixel = WinVQD3DTest::at(picture, x, y) & 0xFFFFFFu;
+            const bool inside
+                = x >= left && x < left + r.getSize().getdX() && y >= top && y < top + r.getSize().getdY();
+            if (!inside) {
+                counts.outsideChanged += pixel != (filledWith & 0xFFFFFFu) ? 1 : 0;
+            } else if (pixel == 0) {
+                ++counts.background;
+            } else if (pixel != (filledWith & 0xFFFFFFu)) {
+                ++counts.lit;
+            }
+        }
+    }
+    return counts;
+}
+
 TEST_F(ZENTControlRR3DTest, TheViewsSceneReachesItsRectangleOfTheScreen)
 {
     OwnSurfaceView* view = addOwnView(ZENTPoint2(100, 80), ZENTSize2(200, 150));
@@ -214,28 +250,31 @@ TEST_F(ZENTControlRR3DTest, TheViewsSceneReachesItsRectangleOfTheScreen)
     view->setIsFrozen(false);
     arbitrator().renderPass();
 
-    const auto picture = WinVQD3DTest::captureScreen(0);
-    ASSERT_EQ(picture.width, 1024);
-    std::int64_t outsideChanged = 0;
-    std::int64_t lit = 0;
-    std::int64_t background = 0;
-    for (std::int32_t y = 0; y < picture.height; ++y) {
-        for (std::int32_t x = 0; x < picture.width; ++x) {
-            const std::uint32_t pixel = WinVQD3DTest::at(picture, x, y) & 0xFFFFFFu;
-            const bool inside = x >= 100 && x < 300 && y >= 80 && y < 230;
-            if (!inside) {
-                outsideChanged += pixel != (white & 0xFFFFFFu) ? 1 : 0;
-            } else if (pixel == 0) {
-                ++background;
-            } else if (pixel != (white & 0xFFFFFFu)) {
-                ++lit;
-            }
-        }
-    }
-    EXPECT_EQ(outsideChanged, 0);
-    EXPECT_GT(lit, 500); // the arrow
-    EXPECT_GT(background, 10000); // the cleared scene around it
-    EXPECT_EQ(lit + background, 200 * 150);
+    const Counts first = countScene(0, ZENTRect2(ZENTPoint2(100, 80), ZENTSize2(200, 150)), white);
+    EXPECT_EQ(first.outsideChanged, 0);
+    EXPECT_GT(first.lit, 500); // the arrow
+    EXPECT_GT(first.background, 10000); // the cleared scene around it
+    EXPECT_EQ(first.lit + first.background, 200 * 150);
+}
+
+TEST_F(ZENTControlRR3DTest, TheSecondSurfacesSceneReachesItsRectangleOfTheSecondDisplay)
+{
+    OwnSurfaceView* view = addOwnView(ZENTPoint2(100, 80), ZENTSize2(200, 150));
+    view->m_drawsArrow = true;
+    view->m_second = true;
+    view->m_origin = ZENTPoint2(0x1000, 0x1000);
+    view->m_extent = ZENTSize2(0x4000, 0x4000);
+    WinVQD3DTest::fillScreen(1, white);
+    view->setIsFrozen(false);
+    arbitrator().renderPass();
+
+    // The device of the second display has no window here: its rectangle
+    // (0, 14) 200 x 206 is taken on the whole display.
+    const Counts second = countScene(1, ZENTRect2(ZENTPoint2(0, 14), ZENTSize2(200, 206)), white);
+    EXPECT_EQ(second.outsideChanged, 0);
+    EXPECT_GT(second.lit, 500);
+    EXPECT_GT(second.background, 10000);
+    EXPECT_EQ(second.lit + second.background, 200 * 206);
 }
 
 TEST_F(ZENTControlRR3DTest, TheSecondDisplay3DRectangleIsTakenFromTheFrameAndClipped)
