@@ -416,6 +416,12 @@ void ZENTControlRR::deleteSurfaces3D()
     m_secondSurface3DUnavailable = false;
 }
 
+bool ZENTControlRR::getHasSurfaces3D() const
+{
+    Lock lock(this);
+    return m_ownSurface3DMade || m_secondSurface3DMade;
+}
+
 ZENTPoint2 ZENTControlRR::getPositionOnRoot() const
 {
     ZENTPoint2 position(0, 0);

@@ -147,7 +147,7 @@ public:
     ZENTRect2 computeSecondDisplay3DRect(const ZENTSize2& displaySize, const ZENTRect2& frame);
 
     // Either own 3-D surface has been made.
-    bool getHasSurfaces3D() const { return m_ownSurface3DMade || m_secondSurface3DMade; }
+    bool getHasSurfaces3D() const;
     ZENTRenderSurface3D* getOwnSurface3D() const { return m_ownSurface3D.get(); }
     ZENTRenderSurface3D* getSecondSurface3D() const { return m_secondSurface3D.get(); }
 
