@@ -4,14 +4,72 @@
 #include "ZENTControlRRArbitrator.h"
 #include "ZENTControlRRMessageHandler.h"
 #include "ZENTMutex.h"
+#include "ZENTRenderPipelineTransforms.h"
 #include "ZENTRenderSurface.h"
+#include "ZENTRenderSurface3D.h"
+#include "ZENTRenderTarget3D.h"
+#include "ZENTRenderWarning.h"
 #include "ZENTRenderer.h"
+#include "ZENTRenderer3D.h"
+#include "ZENTSystemInfo.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr std::int32_t waitForever = -1;
 constexpr std::uint32_t frameFill = 0xFF000000u;
 constexpr std::uint32_t secondDisplayOutline = 0xFF777777u;
+
+// 3-D surface domains: a render target of adapter 0 or 1, the system-memory
+// surface a control draws into on adapter 0 or 1.
+constexpr std::uint32_t domain3DFirstTarget = 0;
+constexpr std::uint32_t domain3DFirstOwn = 1;
+constexpr std::uint32_t domain3DSecondTarget = 2;
+constexpr std::uint32_t domain3DSecondOwn = 3;
+
+// An origin and extent in 1/65536 of the display's width and height, in
+// pixels, moved by -offset (the extent as well), then clipped to (0, 0,
+// bounds): a negative corner becomes 0, an edge beyond the bounds is pulled
+// back.
+ZENTRect2 scaleAndClip(const ZENTPoint2& origin, const ZENTSize2& extent, const ZENTSize2& display,
+    const ZENTPoint2& offset, const ZENTSize2& bounds)
+{
+    const auto scale = [](std::int64_t value, std::int64_t size) { return (value * size) >> 16; };
+    std::int64_t x = scale(origin.getX(), display.getdX()) - offset.getX();
+    std::int64_t y = scale(origin.getY(), display.getdY()) - offset.getY();
+    std::int64_t width = scale(extent.getdX(), display.getdX()) - offset.getX();
+    std::int64_t height = scale(extent.getdY(), display.getdY()) - offset.getY();
+    if (x < 0) {
+        width += x;
+        x = 0;
+    }
+    if (y < 0) {
+        height += y;
+        y = 0;
+    }
+    x = std::min<std::int64_t>(x, bounds.getdX());
+    y = std::min<std::int64_t>(y, bounds.getdY());
+    width = std::max<std::int64_t>(0, std::min<std::int64_t>(width, bounds.getdX() - x));
+    height = std::max<std::int64_t>(0, std::min<std::int64_t>(height, bounds.getdY() - y));
+    return ZENTRect2(ZENTPoint2(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)),
+        ZENTSize2(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)));
+}
+
+template <typename T> std::unique_ptr<T> make()
+{
+    return std::unique_ptr<T>(createFromClassFactory<T>(globalClassFactory));
+}
+
+// A 3-D surface of the domain and size, created.
+std::unique_ptr<ZENTRenderSurface3D> makeSurface3D(std::uint32_t domain, const ZENTSize2& size)
+{
+    std::unique_ptr<ZENTRenderSurface3D> surface = make<ZENTRenderSurface3D>();
+    surface->setSurfaceDomain(domain);
+    surface->setSize(size);
+    surface->create();
+    return surface;
+}
 
 template <typename T> void appendTo(std::vector<T>& sequence, std::uint32_t& used, const T& value)
 {
@@ -46,7 +104,10 @@ ZENTControlRR::Batch ZENTControlRR::s_screenBatch;
 ZENTControlRR::Batch ZENTControlRR::s_secondDisplayBatch;
 ZENTRenderSurface* ZENTControlRR::s_screenDestination = nullptr;
 bool ZENTControlRR::s_surfaceDirty = false;
-bool ZENTControlRR::s_clearAllRequested = false;
+std::atomic<bool> ZENTControlRR::s_clearAllRequested { false };
+std::atomic<bool> ZENTControlRR::s_3DInUse { false };
+std::unique_ptr<ZENTRenderSurface3D> ZENTControlRR::s_shared3D[2];
+ZENTRect2 ZENTControlRR::s_frameRect;
 
 // Batch -----------------------------------------------------------------------
 
@@ -149,6 +210,9 @@ void ZENTControlRR::clearAll()
             surface->clear();
         }
     }
+    if (s_3DInUse.load()) {
+        make<ZENTRenderer3D>()->clearAll();
+    }
 }
 
 void ZENTControlRR::resetBatches()
@@ -184,9 +248,9 @@ void ZENTControlRR::executeBatch(const Batch& batch, ZENTRenderSurface* destinat
 void ZENTControlRR::flushBatches()
 {
     Lock lock;
-    if (s_clearAllRequested) {
+    if (s_clearAllRequested.load()) {
         clearAll();
-        s_clearAllRequested = false;
+        s_clearAllRequested.store(false);
     }
     {
         std::unique_ptr<ZENTRenderer> renderer(createFromClassFactory<ZENTRenderer>(globalClassFactory));
@@ -220,6 +284,32 @@ void ZENTControlRR::releaseSharedSurfaces()
     s_secondOffscreen.reset();
     s_secondPrimary.reset();
     s_surfaceDirty = false;
+    s_clearAllRequested.store(false);
+    {
+        Hold own3D(s_own3DMutex.get());
+        s_shared3D[0].reset();
+    }
+    Hold second3D(s_secondDisplay3DMutex.get());
+    s_shared3D[1].reset();
+    s_frameRect = ZENTRect2();
+    s_3DInUse.store(false);
+}
+
+ZENTRenderSurface3D* ZENTControlRR::getShared3DSurface(std::uint32_t adapter)
+{
+    if (adapter > 1) {
+        return nullptr;
+    }
+    makeRenderMutexes();
+    Hold hold(adapter == 0 ? s_own3DMutex.get() : s_secondDisplay3DMutex.get());
+    return s_shared3D[adapter].get();
+}
+
+ZENTRect2 ZENTControlRR::getFrameRect()
+{
+    makeRenderMutexes();
+    Hold hold(s_secondDisplay3DMutex.get());
+    return s_frameRect;
 }
 
 ZENTControlRR::Batch ZENTControlRR::getScreenBatch()
@@ -310,6 +400,101 @@ void ZENTControlRR::destroy()
             }
         }
     }
+    deleteSurfaces3D();
+}
+
+void ZENTControlRR::deleteSurfaces3D()
+{
+    {
+        Hold hold(s_own3DMutex.get());
+        m_ownSurface3D.reset();
+        m_ownSurface3DMade = false;
+    }
+    Hold hold(s_secondDisplay3DMutex.get());
+    m_secondSurface3D.reset();
+    m_secondSurface3DMade = false;
+    m_secondSurface3DUnavailable = false;
+}
+
+bool ZENTControlRR::getHasSurfaces3D() const
+{
+    Lock lock(this);
+    return m_ownSurface3DMade || m_secondSurface3DMade;
+}
+
+ZENTPoint2 ZENTControlRR::getPositionOnRoot() const
+{
+    ZENTPoint2 position(0, 0);
+    for (const ZENTGizmo* gizmo = this; gizmo != nullptr; gizmo = gizmo->getParent()) {
+        position += gizmo->getLocation();
+    }
+    return position;
+}
+
+void ZENTControlRR::makeOwnSurface3D()
+{
+    Lock lock(this);
+    if (ZENTRenderSurface* surface = getRenderSurface()) {
+        surface->clear();
+    }
+    Hold hold(s_own3DMutex.get());
+    if (!s_shared3D[0]) {
+        s_shared3D[0] = makeSurface3D(domain3DFirstTarget, getSize());
+    }
+    m_ownSurface3D.reset();
+    m_ownSurface3DMade = false;
+    std::unique_ptr<ZENTRenderSurface3D> own = makeSurface3D(domain3DFirstOwn, getSize());
+    {
+        // One empty scene, so the new surface starts from a cleared frame.
+        const std::unique_ptr<ZENTRenderer3D> renderer = make<ZENTRenderer3D>();
+        ZENTRenderPipelineTransforms transforms;
+        ZENTRenderTarget3D target;
+        target.setRenderSurface3D(own.get());
+        renderer->begin(&target, ZENTRect2(getPositionOnRoot(), getSize()), &transforms);
+        renderer->end();
+    }
+    m_ownSurface3D = std::move(own);
+    s_3DInUse.store(true);
+    m_ownSurface3DMade = true;
+}
+
+ZENTSize2 ZENTControlRR::getSecondDisplaySize()
+{
+    {
+        Hold hold(s_secondDisplayMutex.get());
+        if (s_secondOffscreen) {
+            return s_secondOffscreen->getSize();
+        }
+    }
+    // No mirrored control has made the second display's surfaces: the
+    // monitor itself.
+    return make<ZENTSystemInfo>()->getMonitorSize(1);
+}
+
+void ZENTControlRR::makeSecondSurface3D()
+{
+    Lock lock(this);
+    const ZENTSize2 display = getSecondDisplaySize();
+    const ZENTRect2 frame = make<ZENTSystemInfo>()->getParentWindowClientArea(1);
+    Hold hold(s_secondDisplay3DMutex.get());
+    s_frameRect = frame;
+    m_secondSurface3D.reset();
+    m_secondSurface3DMade = false;
+    m_secondSurface3DUnavailable = false;
+    try {
+        if (!s_shared3D[1]) {
+            s_shared3D[1] = makeSurface3D(domain3DSecondTarget, display);
+        }
+        m_secondSurface3D = makeSurface3D(domain3DSecondOwn, computeSecondDisplay3DRect(display, frame).getSize());
+    } catch (ZENTException* exception) {
+        // No second display to draw on: the first display only.
+        m_secondSurface3DUnavailable = true;
+        zentLogWarningAndDelete(exception);
+        return;
+    }
+    s_clearAllRequested.store(true);
+    s_3DInUse.store(true);
+    m_secondSurface3DMade = true;
 }
 
 void ZENTControlRR::removeQueuedOperations()
@@ -342,31 +527,22 @@ void ZENTControlRR::sizeChanged(const ZENTSize2& size)
     removeQueuedOperations();
     Lock lock(this);
     ZENTControl::sizeChanged(size);
+    if (hasBackSurface()) {
+        makeOwnSurface3D();
+        if (hasSecondSurface()) {
+            makeSecondSurface3D();
+        }
+    }
 }
 
 ZENTRect2 ZENTControlRR::computeSecondDisplayRect(const ZENTSize2& display)
 {
-    const ZENTPoint2 o = getRenderOrigin();
-    const ZENTSize2 e = getRenderExtent();
-    const auto scale
-        = [](std::int64_t value, std::int64_t size) { return static_cast<std::int32_t>((value * size) >> 16); };
-    std::int32_t x = scale(o.getX(), display.getdX());
-    std::int32_t y = scale(o.getY(), display.getdY());
-    std::int32_t width = scale(e.getdX(), display.getdX());
-    std::int32_t height = scale(e.getdY(), display.getdY());
-    if (x < 0) {
-        width += x;
-        x = 0;
-    }
-    if (y < 0) {
-        height += y;
-        y = 0;
-    }
-    x = std::min(x, display.getdX());
-    y = std::min(y, display.getdY());
-    width = std::max(0, std::min(width, display.getdX() - x));
-    height = std::max(0, std::min(height, display.getdY() - y));
-    return ZENTRect2(ZENTPoint2(x, y), ZENTSize2(width, height));
+    return scaleAndClip(getRenderOrigin(), getRenderExtent(), display, ZENTPoint2(0, 0), display);
+}
+
+ZENTRect2 ZENTControlRR::computeSecondDisplay3DRect(const ZENTSize2& display, const ZENTRect2& frame)
+{
+    return scaleAndClip(getRenderOrigin(), getRenderExtent(), display, frame.getPoint(), frame.getSize());
 }
 
 void ZENTControlRR::paintChildren(const ZENTPaintEvent& e)
@@ -389,7 +565,8 @@ void ZENTControlRR::draw(const ZENTDrawContext&)
 {
     Lock lock(this);
     if (drawsOwnSurfaces()) {
-        return; // own 3D surfaces are drawn by the views that have them
+        drawOwnSurfaces();
+        return;
     }
     ZENTRenderSurface* surface = getRenderSurface();
     drawContent(ZENTRect2(ZENTPoint2(0, 0), surface->getSize()), surface);
@@ -398,6 +575,28 @@ void ZENTControlRR::draw(const ZENTDrawContext&)
         if (s_secondOffscreen) {
             drawContent(computeSecondDisplayRect(s_secondOffscreen->getSize()), s_secondOffscreen.get());
         }
+    }
+}
+
+void ZENTControlRR::drawOwnSurfaces()
+{
+    if (!m_ownSurface3DMade) {
+        makeOwnSurface3D();
+    }
+    {
+        Hold hold(s_own3DMutex.get());
+        drawIntoSurface(ZENTRect2(ZENTPoint2(0, 0), m_ownSurface3D->getSize()), m_ownSurface3D.get());
+    }
+    if (!hasSecondSurface()) {
+        return;
+    }
+    if (!m_secondSurface3DMade && !m_secondSurface3DUnavailable) {
+        makeSecondSurface3D();
+    }
+    if (m_secondSurface3DMade) {
+        const ZENTSize2 display = getSecondDisplaySize();
+        Hold hold(s_secondDisplay3DMutex.get());
+        drawIntoSurface(computeSecondDisplay3DRect(display, s_frameRect), m_secondSurface3D.get());
     }
 }
 
@@ -432,11 +631,7 @@ void ZENTControlRR::present()
         if (root == this) {
             return; // a top-level control queues nothing, for either display
         }
-        ZENTPoint2 position(0, 0);
-        for (const ZENTGizmo* gizmo = this; gizmo != nullptr; gizmo = gizmo->getParent()) {
-            position += gizmo->getLocation();
-        }
-        s_screenBatch.appendBlit(ZENTBatchBlitElement { getRenderSurface(), position, ZENTSize2(0, 0) });
+        s_screenBatch.appendBlit(ZENTBatchBlitElement { getRenderSurface(), getPositionOnRoot(), ZENTSize2(0, 0) });
     }
     if (usesSharedSurfaces()) {
         Hold hold(s_batchMutex.get());
@@ -455,7 +650,7 @@ void ZENTControlRR::drawContent(const ZENTRect2&, ZENTRenderSurface*) { }
 
 void ZENTControlRR::drawOverlay(const ZENTPaintEvent&, const ZENTRect2&, ZENTRenderSurface*) { }
 
-void ZENTControlRR::drawIntoSurface(const ZENTRect2&, ZENTRenderSurface*) { }
+void ZENTControlRR::drawIntoSurface(const ZENTRect2&, ZENTRenderSurface3D*) { }
 
 void ZENTControlRR::postRequest(std::uint32_t request)
 {

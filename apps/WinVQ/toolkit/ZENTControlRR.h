@@ -18,6 +18,13 @@
 // recorded destination, the second-display mutex the second display's
 // surfaces and its dirty flag. The mutexes are made before the render thread
 // starts.
+//
+// Own 3-D surfaces: a control that draws its own surfaces (drawsOwnSurfaces)
+// is given a 3-D surface of its size, made on its first draw, and, when it
+// has a second surface, one for its rectangle on the second display; it
+// draws both itself through drawIntoSurface and queues nothing. The own-3D
+// mutex guards the first, the second-display-3D mutex the second and the
+// shared frame rectangle; neither is ever held with the batch mutex.
 
 #include "ZENTControl.h"
 #include "ZENTPoint2.h"
@@ -25,6 +32,7 @@
 #include "ZENTRenderRequestLock.h"
 #include "ZENTSize2.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -32,6 +40,7 @@
 class ZENTControlRRArbitrator;
 class ZENTMutex;
 class ZENTRenderSurface;
+class ZENTRenderSurface3D;
 
 struct ZENTBatchBlitElement {
     ZENTRenderSurface* source = nullptr; // not owned
@@ -91,9 +100,13 @@ public:
     // registration with the render thread; under the render lock, so a
     // control may be made while the counted lock is free.
     void create() override;
-    // Drops the queued operations, the control's destroy, unregisters, and
-    // clears the second display's surfaces when mirrored.
+    // Drops the queued operations, the control's destroy, unregisters,
+    // clears the second display's surfaces when mirrored and deletes the
+    // own 3-D surfaces.
     void destroy() override;
+    // Drops the queued operations, then the gizmo's size handling; with a
+    // back surface the own 3-D surface is remade at the new size (and the
+    // second-display one with it when the control has one).
     void sizeChanged(const ZENTSize2& size) override;
     void draw(const ZENTDrawContext& context) override;
     void applyIsShown(bool shown) override { ZENTControl::applyIsShown(shown); }
@@ -116,7 +129,10 @@ public:
     // The rectangle on the second display in 1/65536 of its width and height.
     virtual ZENTPoint2 getRenderOrigin() { return ZENTPoint2(0, 0); }
     virtual ZENTSize2 getRenderExtent() { return ZENTSize2(0xFFFF, 0xFFFF); }
-    virtual void drawIntoSurface(const ZENTRect2& area, ZENTRenderSurface* surface);
+    // Draws into an own 3-D surface (the control's, area (0, 0) to its
+    // size, or the second display's, area its rectangle there) and shows
+    // it; runs under the surface's 3-D mutex.
+    virtual void drawIntoSurface(const ZENTRect2& area, ZENTRenderSurface3D* surface);
     // Under the render lock: going from frozen to not frozen marks the
     // second display dirty.
     virtual void setIsFrozen(bool frozen);
@@ -125,6 +141,15 @@ public:
     // The second-display rectangle of the control, clipped to the display
     // of the size.
     ZENTRect2 computeSecondDisplayRect(const ZENTSize2& displaySize);
+    // The rectangle of the second-display 3-D surface: scaled to the
+    // display of the size, less the frame's corner (width and height too),
+    // clipped to the frame's size.
+    ZENTRect2 computeSecondDisplay3DRect(const ZENTSize2& displaySize, const ZENTRect2& frame);
+
+    // Either own 3-D surface has been made.
+    bool getHasSurfaces3D() const;
+    ZENTRenderSurface3D* getOwnSurface3D() const { return m_ownSurface3D.get(); }
+    ZENTRenderSurface3D* getSecondSurface3D() const { return m_secondSurface3D.get(); }
 
     // Render-request controls never draw the focus frame.
     void drawFocusFrame() override { }
@@ -157,14 +182,43 @@ public:
     static void releaseSharedSurfaces();
     static ZENTRenderSurface* getSecondDisplaySurface() { return s_secondPrimary.get(); }
     static ZENTRenderSurface* getSecondDisplayOffscreen() { return s_secondOffscreen.get(); }
+    // The shared 3-D surface of adapter 0 or 1 (null until made).
+    static ZENTRenderSurface3D* getShared3DSurface(std::uint32_t adapter);
+    // The client rectangle of the second display's frame window as last read.
+    static ZENTRect2 getFrameRect();
+    static bool getIs3DInUse() { return s_3DInUse.load(); }
+    static bool getIsClearAllRequested() { return s_clearAllRequested.load(); }
 
 protected:
     // Removes the control's blits and clears from the screen batch, keeping
     // the others' order.
     void removeQueuedOperations();
+    // (Re)makes the own 3-D surface at the control's size: the render
+    // surface is cleared, the shared surface of adapter 0 made when
+    // missing, and one empty scene is rendered on the new surface.
+    void makeOwnSurface3D();
+    // (Re)makes the second-display 3-D surface for the control's rectangle
+    // there and asks the flush for a clear-all. With no second display (the
+    // surface cannot be made) the control draws on the first display only,
+    // until its next resize.
+    void makeSecondSurface3D();
 
 private:
+    // The control's top-left corner on its top-level gizmo.
+    ZENTPoint2 getPositionOnRoot() const;
+    // Makes the own 3-D surfaces when missing and draws into them.
+    void drawOwnSurfaces();
+    void deleteSurfaces3D();
+    // The size of the second display's off-screen surface, or of monitor 1
+    // when it has not been made.
+    static ZENTSize2 getSecondDisplaySize();
+
     bool m_isFrozen = true;
+    std::unique_ptr<ZENTRenderSurface3D> m_ownSurface3D;
+    std::unique_ptr<ZENTRenderSurface3D> m_secondSurface3D;
+    bool m_ownSurface3DMade = false;
+    bool m_secondSurface3DMade = false;
+    bool m_secondSurface3DUnavailable = false;
 
     static std::unique_ptr<ZENTControlRRArbitrator> s_arbitrator;
     static std::unique_ptr<ZENTMutex> s_batchMutex;
@@ -177,7 +231,10 @@ private:
     static Batch s_secondDisplayBatch;
     static ZENTRenderSurface* s_screenDestination;
     static bool s_surfaceDirty;
-    static bool s_clearAllRequested;
+    static std::atomic<bool> s_clearAllRequested;
+    static std::atomic<bool> s_3DInUse;
+    static std::unique_ptr<ZENTRenderSurface3D> s_shared3D[2];
+    static ZENTRect2 s_frameRect; // under the second-display-3D mutex
 };
 
 ZENT_DECLARE_EXCEPTION(ZENTExceptionControlRRNotCreated, ZENTException, "ZENTExceptionControlRRNotCreated")

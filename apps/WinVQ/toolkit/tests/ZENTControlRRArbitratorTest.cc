@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+
 using namespace WinVQToolkitTest;
 
 namespace {
@@ -143,6 +146,61 @@ TEST_F(ZENTControlRRArbitratorTest, AFailingViewIsReportedOnceAndSkippedWhileOth
     EXPECT_EQ(failing->m_draws, 0);
     EXPECT_EQ(failing->m_ticks, 1);
     EXPECT_EQ(screenPixel(45, 5), blue);
+}
+
+TEST_F(ZENTControlRRArbitratorTest, TheErrorBoxIsShownFromTheRenderThreadWithTheLockLeft)
+{
+    // An installed form, as the windowed back end installs one, is called on
+    // the render thread; while it is up the user-interface thread can take
+    // the render lock (and would deadlock if the thread still held it).
+    FilledView* failing = addView(ZENTPoint2(0, 0), ZENTSize2(20, 20), red, "failing");
+    failing->m_throws = true;
+    failing->setIsFrozen(false);
+    struct Shown {
+        std::string text;
+        std::thread::id thread;
+        bool lockHeld = true;
+        bool userInterfaceGotTheLock = false;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Shown> shown;
+    bool boxUp = false;
+    bool lockTaken = false;
+    const auto previous
+        = outside::win::setMessageBoxHandler([&](const std::string& text, const std::string&, std::uint32_t) {
+              Shown box { text, std::this_thread::get_id(), ZENTRenderRequestLock::getIsHeldByThisThread() };
+              std::unique_lock lock(mutex);
+              boxUp = true;
+              changed.notify_all();
+              box.userInterfaceGotTheLock = changed.wait_for(lock, std::chrono::seconds(5), [&] { return lockTaken; });
+              shown.push_back(box);
+              return outside::win::idOk;
+          });
+    ZENTControlRR::lockArbitrator(false);
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return boxUp; }));
+    }
+    {
+        ZENTRenderRequestLock renderLock;
+        std::lock_guard lock(mutex);
+        lockTaken = true;
+        changed.notify_all();
+    }
+    EXPECT_TRUE(waitFor([&] {
+        std::lock_guard lock(mutex);
+        return !shown.empty();
+    }));
+    ZENTControlRR::lockArbitrator(true);
+    outside::win::setMessageBoxHandler(previous);
+
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("FilledViewFailure"), std::string::npos) << shown[0].text;
+    EXPECT_NE(shown[0].thread, std::this_thread::get_id());
+    EXPECT_FALSE(shown[0].lockHeld);
+    EXPECT_TRUE(shown[0].userInterfaceGotTheLock);
 }
 
 TEST_F(ZENTControlRRArbitratorTest, HoldingTheRenderLockKeepsTheThreadFromDrawing)

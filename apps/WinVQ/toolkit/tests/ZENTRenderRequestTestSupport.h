@@ -139,6 +139,13 @@ protected:
     {
         auto* view = new FilledView(colour, name, &m_log);
         view->m_mirrored = mirrored;
+        return place(view, at, size);
+    }
+
+    // Puts a new view on the root at the place, creates it (registered,
+    // frozen) and keeps it for destroyViews.
+    template <typename View> View* place(View* view, const ZENTPoint2& at, const ZENTSize2& size)
+    {
         view->setParent(m_root.get());
         view->setPosition(at);
         view->setLocation(at);
