@@ -98,31 +98,18 @@ void ZENTVQColourMapIFDInterface::getPhotometricInterpretation(std::uint32_t, vo
 
 void ZENTVQColourMapIFDInterface::getModelCount(std::uint32_t* count)
 {
-    // The version text's bytes, its second character written as 'M'.
-    m_modelText.clear();
-    if (m_storeManager != nullptr) {
-        m_storeManager->getVersionText().toStdString(m_modelText);
-    }
-    if (m_modelText.size() > 1) {
-        m_modelText[1] = 'M';
-    }
+    m_modelText = ZENTColourMapIFDInterfaceValues::modelTextOf(m_storeManager, 'M');
     *count = static_cast<std::uint32_t>(m_modelText.size() + 1);
 }
 
 void ZENTVQColourMapIFDInterface::getModel(std::uint32_t index, void* value)
 {
-    *static_cast<char*>(value) = index < m_modelText.size() ? m_modelText[index] : '\0';
+    ZENTColourMapIFDInterfaceValues::putCharacter(value, m_modelText, index);
 }
 
 void ZENTVQColourMapIFDInterface::setModel(std::uint32_t index, const void* value)
 {
-    if (m_storeManager == nullptr) {
-        return;
-    }
-    if (index == 0) {
-        m_storeManager->clearLoadedVersionText();
-    }
-    m_storeManager->appendLoadedVersionCharacter(*static_cast<const char*>(value));
+    ZENTColourMapIFDInterfaceValues::takeModelCharacter(m_storeManager, index, value);
 }
 
 void ZENTVQColourMapIFDInterface::getStripOffsets(std::uint32_t pixelCount, ZENTTiffTagStream& stream)
@@ -198,7 +185,7 @@ void ZENTVQColourMapIFDInterface::getColourMapNameCount(std::uint32_t* count)
 
 void ZENTVQColourMapIFDInterface::getColourMapName(std::uint32_t index, void* value)
 {
-    *static_cast<char*>(value) = index < m_nameText.size() ? m_nameText[index] : '\0';
+    ZENTColourMapIFDInterfaceValues::putCharacter(value, m_nameText, index);
 }
 
 void ZENTVQColourMapIFDInterface::setColourMapName(std::uint32_t index, const void* value)

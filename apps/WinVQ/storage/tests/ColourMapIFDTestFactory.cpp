@@ -12,6 +12,15 @@ ColourMapIFDTestFactory::ColourMapIFDTestFactory(ZENTVQStoreManager& manager)
 {
 }
 
+template <typename Directory> ZENTIFDSerialiser* ColourMapIFDTestFactory::make(bool forReading)
+{
+    auto directory = std::make_unique<Directory>();
+    directory->setStoreManager(&m_manager);
+    directory->setTagOption(forReading);
+    directory->init();
+    return directory.release();
+}
+
 bool ColourMapIFDTestFactory::createForReading(
     ZENTTiffTagStream& stream, ZENTIFDSerialiser*& out, std::uint32_t kindMask)
 {
@@ -23,19 +32,11 @@ bool ColourMapIFDTestFactory::createForReading(
         return isLast;
     }
     if (kind == kindColourMap) {
-        auto directory = std::make_unique<ZENTVQColourMapIFDInterface>();
-        directory->setStoreManager(&m_manager);
-        directory->setTagOption(true);
-        directory->init();
-        out = directory.release();
+        out = make<ZENTVQColourMapIFDInterface>(true);
         ++m_colourMapsRead;
     } else {
         m_manager.getArbitraryColourMapData()->setName(m_arbitraryName);
-        auto directory = std::make_unique<ZENTVQCMapArbitaryIFDInterface>();
-        directory->setStoreManager(&m_manager);
-        directory->setTagOption(true);
-        directory->init();
-        out = directory.release();
+        out = make<ZENTVQCMapArbitaryIFDInterface>(true);
         ++m_arbitraryMapsRead;
     }
     return isLast;
@@ -46,10 +47,7 @@ bool ColourMapIFDTestFactory::nextForWriting(ZENTIFDSerialiser*& out)
     out = nullptr;
     if (m_next < m_toWrite.size()) {
         m_manager.setArbitraryColourMapData(m_toWrite[m_next++]);
-        auto directory = std::make_unique<ZENTVQColourMapIFDInterface>();
-        directory->setStoreManager(&m_manager);
-        directory->init();
-        out = directory.release();
+        out = make<ZENTVQColourMapIFDInterface>(false);
     }
     return m_next >= m_toWrite.size();
 }

@@ -36,6 +36,10 @@ public:
     void resetIteration() override { m_next = 0; }
 
 private:
+    // Made with the store manager, the tag option and init, as the
+    // product's factory makes it.
+    template <typename Directory> ZENTIFDSerialiser* make(bool forReading);
+
     ZENTVQStoreManager& m_manager;
     std::vector<ZENTCMapData*> m_toWrite;
     std::size_t m_next = 0;

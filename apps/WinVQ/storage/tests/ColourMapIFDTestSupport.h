@@ -8,7 +8,12 @@
 #include "MemoryTiffTagStream.h"
 #include "ZENTCMapData.h"
 #include "ZENTIFDSerialiser.h"
+#include "ZENTTestThrow.h"
+#include "ZENTVQCMapArbitaryIFDInterface.h"
+#include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 #include "ZENTVQStoreManager.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
@@ -46,6 +51,28 @@ inline bool sameBlock(const BlockInfo& a, const BlockInfo& b)
 {
     return a.startColour == b.startColour && a.endColour == b.endColour && a.isRamp == b.isRamp
         && a.isLinked == b.isLinked && a.start == b.start;
+}
+
+// Both maps' blocks equal, one by one.
+inline void expectSameBlocks(const ZENTCMapData& a, const ZENTCMapData& b)
+{
+    ASSERT_EQ(a.blocks.getSize(), b.blocks.getSize());
+    for (std::uint32_t k = 0; k < a.blocks.getSize(); ++k) {
+        EXPECT_TRUE(sameBlock(a.blocks.getAt(k), b.blocks.getAt(k))) << "block " << k;
+    }
+}
+
+// Loading the stream's picture as an arbitrary colour map is refused, and
+// the colour-map library, holding its default map alone and unchanged
+// before, stays so.
+inline void expectRefused(ZENTTiffTagStream& stream)
+{
+    ZENTVQStoreManager manager;
+    ColourMapIFDTestFactory factory(manager);
+    EXPECT_ZENT_THROW(ZENTIFDSerialiser::load(stream, factory, 0x10), ZENTVQCMapArbitaryIFDInterfaceUnsupportedPicture);
+    EXPECT_EQ(factory.getArbitraryMapsRead(), 1);
+    EXPECT_EQ(getProgrammableColourLUTFactory()->getNumberOfColourMaps(), 1u);
+    EXPECT_FALSE(getProgrammableColourLUTFactory()->getIsChanged());
 }
 
 // The file the maps make, one directory each.

@@ -127,10 +127,7 @@ TEST_F(ZENTVQCMapArbitaryIFDInterfaceInterop, OnlyTheFirstRowOfATenByFourPicture
     const ZENTCMapData& a = *first->getArbitraryColourMapData();
     const ZENTCMapData& b = *second->getArbitraryColourMapData();
     ASSERT_EQ(a.blocks.getSize(), 12u);
-    ASSERT_EQ(b.blocks.getSize(), 12u);
-    for (std::uint32_t k = 0; k < 12; ++k) {
-        EXPECT_TRUE(ColourMapIFDTest::sameBlock(a.blocks.getAt(k), b.blocks.getAt(k))) << k;
-    }
+    ColourMapIFDTest::expectSameBlocks(a, b);
     EXPECT_EQ(b.blocks.getAt(10).startColour, rowColour(9));
     // Read twice under one name: the second replaces the first.
     EXPECT_EQ(getProgrammableColourLUTFactory()->getNumberOfColourMaps(), 2u);
@@ -148,16 +145,9 @@ TEST_F(ZENTVQCMapArbitaryIFDInterfaceInterop, DeflateSixteenBitAndPalettePicture
 {
     for (const char* kind : { "deflate", "sixteen", "palette" }) {
         SCOPED_TRACE(kind);
-        const std::string path = picture(kind, 64, 3);
-        ZENTVQStoreManager manager;
-        ColourMapIFDTestFactory factory(manager);
         ZENTFileTiffTagStream stream;
-        stream.setFileName(ZENTString(path));
-        EXPECT_ZENT_THROW(
-            ZENTIFDSerialiser::load(stream, factory, 0x10), ZENTVQCMapArbitaryIFDInterfaceUnsupportedPicture);
-        EXPECT_EQ(factory.getArbitraryMapsRead(), 1);
-        EXPECT_EQ(getProgrammableColourLUTFactory()->getNumberOfColourMaps(), 1u);
-        EXPECT_FALSE(getProgrammableColourLUTFactory()->getIsChanged());
+        stream.setFileName(ZENTString(picture(kind, 64, 3)));
+        ColourMapIFDTest::expectRefused(stream);
     }
 }
 

@@ -128,9 +128,7 @@ TEST_F(ZENTVQCMapArbitaryIFDInterfaceFile, OnlyTheFirstRowCounts)
     ColourMapIFDTest::read(other, PictureTiff::picture(10, 4, 3, strip).bytes(), ZENTString("Rows"));
     const ZENTCMapData& second = *other.getArbitraryColourMapData();
     ASSERT_EQ(second.blocks.getSize(), 12u);
-    for (std::uint32_t b = 0; b < 12; ++b) {
-        EXPECT_TRUE(ColourMapIFDTest::sameBlock(second.blocks.getAt(b), copy.blocks.getAt(b))) << b;
-    }
+    ColourMapIFDTest::expectSameBlocks(second, copy);
     EXPECT_EQ(second.blocks.getAt(11).startColour, rgbColour(9));
     // Read again under its name, the map replaces the library's.
     EXPECT_EQ(getProgrammableColourLUTFactory()->getNumberOfColourMaps(), 2u);
@@ -193,15 +191,8 @@ TEST_F(ZENTVQCMapArbitaryIFDInterfaceFile, PicturesOfOtherLayoutsAreRefusedAndLe
         PictureTiff::picture(8, 2, 1, strip).set(tagPhotometricInterpretation, typeShort, { 2 }) });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ZENTVQStoreManager into;
-        ColourMapIFDTestFactory factory(into);
-        factory.setArbitraryName(ZENTString("Refused"));
         MemoryTiffTagStream stream(c.picture.bytes());
-        EXPECT_ZENT_THROW(
-            ZENTIFDSerialiser::load(stream, factory, 0x10), ZENTVQCMapArbitaryIFDInterfaceUnsupportedPicture);
-        EXPECT_EQ(factory.getArbitraryMapsRead(), 1);
-        EXPECT_EQ(getProgrammableColourLUTFactory()->getNumberOfColourMaps(), 1u);
-        EXPECT_FALSE(getProgrammableColourLUTFactory()->getIsChanged());
+        ColourMapIFDTest::expectRefused(stream);
     }
 }
 
