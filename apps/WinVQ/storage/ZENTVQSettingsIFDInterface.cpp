@@ -1,5 +1,7 @@
 #include "ZENTVQSettingsIFDInterface.h"
 
+#include "ZENTColourMapIFDInterfacePicture.h"
+#include "ZENTColourMapIFDInterfaceValues.h"
 #include "ZENTColourMapStore.h"
 #include "ZENTLogEntryHook.h"
 #include "ZENTString.h"
@@ -456,57 +458,29 @@ void ZENTVQSettingsIFDInterface::getPhotometricInterpretation(std::uint32_t, voi
 
 void ZENTVQSettingsIFDInterface::getModelCount(std::uint32_t* count)
 {
-    // The version text's bytes, its second character written as 'S'.
-    m_modelText.clear();
-    if (m_storeManager != nullptr) {
-        const ZENTString& text = m_storeManager->getVersionText();
-        const char16_t* wide = text.getWideString();
-        for (std::uint32_t i = 0; wide != nullptr && wide[i] != 0; ++i) {
-            m_modelText += static_cast<char>(wide[i] & 0xFF);
-        }
-    }
-    if (m_modelText.size() > 1) {
-        m_modelText[1] = 'S';
-    }
+    m_modelText = ZENTColourMapIFDInterfaceValues::modelTextOf(m_storeManager, 'S');
     *count = static_cast<std::uint32_t>(m_modelText.size() + 1);
 }
 
 void ZENTVQSettingsIFDInterface::getModel(std::uint32_t index, void* value)
 {
-    *static_cast<char*>(value) = index < m_modelText.size() ? m_modelText[index] : '\0';
+    ZENTColourMapIFDInterfaceValues::putCharacter(value, m_modelText, index);
 }
 
 void ZENTVQSettingsIFDInterface::setModel(std::uint32_t index, const void* value)
 {
-    if (m_storeManager == nullptr) {
-        return;
-    }
-    if (index == 0) {
-        m_storeManager->clearLoadedVersionText();
-    }
-    m_storeManager->appendLoadedVersionCharacter(*static_cast<const char*>(value));
+    ZENTColourMapIFDInterfaceValues::takeModelCharacter(m_storeManager, index, value);
 }
 
 void ZENTVQSettingsIFDInterface::getStripOffsets(std::uint32_t pixelCount, ZENTTiffTagStream& stream)
 {
+    namespace Picture = ZENTColourMapIFDInterfacePicture;
     ZENTVQProgrammableColourLUTFactorySingleton* library = getProgrammableColourLUTFactory();
     const std::uint32_t width = m_imageWidth != 0 ? m_imageWidth : imageWidth;
-    std::vector<std::uint8_t> row(std::size_t(width) * 3);
     for (std::uint32_t i = 0; i < pixelCount; i += width) {
         m_rowColourTable.reset(library->createColourLUT(i / width));
-        m_rowColourTable->setLowerBound(0);
-        m_rowColourTable->setUpperBound(std::int32_t(imageWidth));
-        m_rowColourTable->setIsReversed(false);
-        const std::uint64_t colours = m_rowColourTable->getNumberOfColours();
-        const std::uint32_t columns = std::min(width, pixelCount - i);
-        for (std::uint32_t c = 0; c < columns; ++c) {
-            const std::uint32_t colour = m_rowColourTable->getColour(
-                std::int32_t((colours * c) / ZENTVQBoundedColourLUT::numberOfSourceColours));
-            row[3 * c] = static_cast<std::uint8_t>(colour);
-            row[3 * c + 1] = static_cast<std::uint8_t>(colour >> 8);
-            row[3 * c + 2] = static_cast<std::uint8_t>(colour >> 16);
-        }
-        stream.write(row.data(), columns * 3);
+        Picture::prepareTable(*m_rowColourTable);
+        Picture::writeRow(stream, *m_rowColourTable, std::min(width, pixelCount - i), Picture::ByteOrder::blueGreenRed);
     }
 }
 
@@ -515,17 +489,8 @@ void ZENTVQSettingsIFDInterface::setStripOffsets(std::uint32_t index, const void
     if (m_colourMapStore == nullptr || m_imageWidth == 0) {
         return;
     }
-    const std::uint32_t column = index % m_imageWidth;
-    if (column == 0) {
-        m_rowColourMap = m_colourMapStore->addColourMap();
-        m_colourMapStore->setNumberOfColours(m_rowColourMap, m_imageWidth);
-    } else if (m_rowColourMap >= m_colourMapStore->getNumberOfColourMaps()) {
-        return;
-    }
-    const auto* bytes = static_cast<const std::uint8_t*>(value);
-    for (std::uint32_t channel = 0; channel < 3; ++channel) {
-        m_colourMapStore->setColourComponent(m_rowColourMap, column, channel, bytes[channel]);
-    }
+    ZENTColourMapIFDInterfacePicture::takePixel(
+        *m_colourMapStore, m_imageWidth, index, static_cast<const std::uint8_t*>(value), m_rowColourMap);
 }
 
 void ZENTVQSettingsIFDInterface::getSamplesPerPixel(std::uint32_t, void* value)
