@@ -6,11 +6,13 @@
 
 #include "MemoryTiffTagStream.h"
 #include "SettingsIFDTestFactory.h"
+#include "UniversalStoreTestSupport.h"
 #include "ZENTColourMapStore.h"
 #include "ZENTIFDSerialiser.h"
 #include "ZENTVQMasterState.h"
 #include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 #include "ZENTVQStoreManager.h"
+#include "ZENTVQUniversalDataStore.h"
 
 #include <cstdint>
 #include <cstring>
@@ -31,7 +33,15 @@ struct SettingsIFDRig {
         master.registerInInstance();
         manager.setMasterState(&master);
     }
-    ~SettingsIFDRig() { master.unregisterFromInstance(); }
+    ~SettingsIFDRig()
+    {
+        // Whoever obtains the universal store through the manager owns it;
+        // reading a T-scan option word obtains it.
+        if (manager.hasUniversalDataStore()) {
+            delete manager.getUniversalDataStore();
+        }
+        master.unregisterFromInstance();
+    }
     SettingsIFDRig(const SettingsIFDRig&) = delete;
     SettingsIFDRig& operator=(const SettingsIFDRig&) = delete;
 
@@ -80,6 +90,8 @@ struct SettingsIFDRig {
         return directory;
     }
 
+    // The T-scan option word gives the universal store its merge algorithm.
+    UniversalStoreRegistry registry;
     std::int32_t instance;
     ZENTVQMasterState master;
     ZENTVQStoreManager manager;
