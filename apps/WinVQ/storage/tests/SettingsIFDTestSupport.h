@@ -32,6 +32,11 @@ struct SettingsIFDRig {
         // states; without spheres the master is that state.
         master.registerInInstance();
         manager.setMasterState(&master);
+        // The application state's copy of the running version, which files
+        // record and readers choose their layouts by.
+        set(70132, 1, 5u);
+        set(70133, 1, 1u);
+        set(70134, 1, 34u);
     }
     ~SettingsIFDRig()
     {
