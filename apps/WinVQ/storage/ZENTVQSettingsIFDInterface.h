@@ -20,6 +20,20 @@
 // RGB. Reading puts the bytes back in the same order into the colour-map
 // store, one new map per row.
 //
+// Older files: the version record (tag 65148) comes before every tag whose
+// layout changed, and the interface keeps it as the file's version; the
+// quick-normalisation record and the defect tool records are read in the
+// layout of that version. Reading the record also sets the program-wide
+// loadedFileVersion. The sources are split by concern: this class's own
+// file (the first tags), ...Further (option words, views, version,
+// acceptance and quick-normalisation records), ...Texts (65176, 65265,
+// 65271) and ...DefectTools (65266, 65517, 65518, 65530, 65531).
+//
+// Program-wide values, shared by every interface: loadedFileVersion, the
+// two acceptance markers, the origin offset's U word and the configuration
+// text, each safe to read from any thread, and the texts read from tag
+// 65271, which live until the program ends because settings refer to them.
+//
 // Set-up by the serialiser factory; for reading: content flags,
 // setStoreManager, setColourMapStore, setLoadedSettingsFlags, check,
 // setNegotiatorSequence; for writing: setNegotiatorSequence, content flags,
