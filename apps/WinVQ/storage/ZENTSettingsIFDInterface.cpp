@@ -18,17 +18,19 @@ struct Row {
     Item::Counter counter;
 };
 
-#define ZENT_SETTINGS_IFD_COUNTER_One &T::getCountOne
-#define ZENT_SETTINGS_IFD_COUNTER_Two &T::getCountTwo
-#define ZENT_SETTINGS_IFD_COUNTER_Three &T::getCountThree
-#define ZENT_SETTINGS_IFD_COUNTER_Four &T::getCountFour
-#define ZENT_SETTINGS_IFD_COUNTER_Five &T::getCountFive
-#define ZENT_SETTINGS_IFD_COUNTER_Eight &T::getCountEight
-#define ZENT_SETTINGS_IFD_COUNTER_Sixteen &T::getCountSixteen
-#define ZENT_SETTINGS_IFD_COUNTER_ThirtyTwo &T::getCountThirtyTwo
-#define ZENT_SETTINGS_IFD_COUNTER_OneHundredTwentyEight &T::getCountOneHundredTwentyEight
+#define ZENT_SETTINGS_IFD_COUNTER_One(Name) &T::getCountOne
+#define ZENT_SETTINGS_IFD_COUNTER_Two(Name) &T::getCountTwo
+#define ZENT_SETTINGS_IFD_COUNTER_Three(Name) &T::getCountThree
+#define ZENT_SETTINGS_IFD_COUNTER_Four(Name) &T::getCountFour
+#define ZENT_SETTINGS_IFD_COUNTER_Five(Name) &T::getCountFive
+#define ZENT_SETTINGS_IFD_COUNTER_Eight(Name) &T::getCountEight
+#define ZENT_SETTINGS_IFD_COUNTER_Sixteen(Name) &T::getCountSixteen
+#define ZENT_SETTINGS_IFD_COUNTER_ThirtyTwo(Name) &T::getCountThirtyTwo
+#define ZENT_SETTINGS_IFD_COUNTER_OneHundredTwentyEight(Name) &T::getCountOneHundredTwentyEight
+#define ZENT_SETTINGS_IFD_COUNTER_Own(Name) &T::get##Name##Count
 #define ZENT_SETTINGS_IFD_ROW(Tag, Name, Type, Selector, Count, Declares)                                              \
-    { Tag, Type, ZENTSettingsIFDSelector::Selector, &T::get##Name, &T::set##Name, ZENT_SETTINGS_IFD_COUNTER_##Count },
+    { Tag, Type, ZENTSettingsIFDSelector::Selector, &T::get##Name, &T::set##Name,                                      \
+        ZENT_SETTINGS_IFD_COUNTER_##Count(Name) },
 
 // The whole table in list order.
 constexpr Row rows[]
@@ -80,4 +82,20 @@ void ZENTSettingsIFDInterface::defineTags(bool)
         defineTag(m_tagList, defined++, row.tag, row.type, row.getter, row.setter, row.counter);
     }
     m_tagList.setSize(defined);
+}
+
+void ZENTSettingsIFDInterface::leaveOutEmptyTags()
+{
+    std::uint32_t kept = 0;
+    for (std::uint32_t i = 0; i < m_tagList.getSize(); ++i) {
+        const Item item = m_tagList[i];
+        std::uint32_t count = 1;
+        if (item.tag != tagStripOffsets && item.counter != nullptr) {
+            (this->*item.counter)(&count);
+        }
+        if (count != 0) {
+            m_tagList[kept++] = item;
+        }
+    }
+    m_tagList.setSize(kept);
 }

@@ -18,8 +18,11 @@
 // This class declares the tag list and the accessors and holds the flags;
 // it holds no setting. The concrete interface implements every accessor.
 // The list stays in ascending tag order whatever the flags, so the reader
-// matches entries by walking forward; tag 65264 has two rows (the settings
-// file's option bits and the scan file's form), which share their setter.
+// matches entries by walking forward. Tag 65264 has two rows (the settings
+// file's option bits and the scan file's form), which share their setter;
+// tag 65269 has two rows under one selector (the unit domain, then the
+// quick-normalisation record), written in that order and told apart by
+// their order alone when read.
 //
 // Accessor signatures are those of ZENTTIFFTagListItemTemplate.
 
@@ -45,7 +48,9 @@ constexpr std::uint32_t scanOrTScan = 0x127;
 
 // The private rows in tag order: X(tag, accessor name, field type,
 // selector, count accessor, whether this row declares its accessors).
-// Rows that share a pair of accessors declare them once.
+// Rows that share a pair of accessors declare them once. A row whose count
+// is Own has a count accessor of its own, get<Name>Count, declared with
+// its accessors (counted).
 #define ZENT_SETTINGS_IFD_PRIVATE_ROWS(X)                                                                              \
     X(65000, SampleFrequency, typeLong, scan, One, yes)                                                                \
     X(65001, Range, typeFloat, scan, One, yes)                                                                         \
@@ -114,6 +119,29 @@ constexpr std::uint32_t scanOrTScan = 0x127;
     X(65105, Zero, typeLong, scan, One, no)                                                                            \
     X(65109, ProbeDelay, typeFloat, scan, One, yes)                                                                    \
     X(65137, CScanPitchU, typeFloat, scan, One, yes)                                                                   \
+    X(65138, ViewRelativeIndices, typeLong, scan, Four, yes)                                                           \
+    X(65140, ViewMetrics, typeLong, scan, Four, yes)                                                                   \
+    X(65142, LeadOutElements, typeLong, scan, One, yes)                                                                \
+    X(65148, FileVersion, typeLong, always, Three, yes)                                                                \
+    X(65149, ReverseScanningDirection, typeLong, scan, One, yes)                                                       \
+    X(65160, NoValue, typeLong, scan, One, no)                                                                         \
+    X(65161, NoFloatValue, typeFloat, scan, One, no)                                                                   \
+    X(65162, NoValue, typeLong, scan, One, no)                                                                         \
+    X(65163, TScanFocusGateMetric, typeLong, tScanData, One, yes)                                                      \
+    X(65173, TScanFocusGateIndices, typeLong, tScanData, One, yes)                                                     \
+    X(65174, EncoderCalibrationForward, typeFloat, probe, One, yes)                                                    \
+    X(65175, EncoderCalibrationForwardCopy, typeFloat, scan, One, yes)                                                 \
+    X(65176, ColourMapSchemeNames, typeASCII, scanOrTScan, Own, counted)                                               \
+    X(65187, NoValue, typeLong, scan, One, no)                                                                         \
+    X(65189, NumberExcitationDivisions, typeLong, scan, One, yes)                                                      \
+    X(65190, RepetitionRate, typeLong, scan, One, yes)                                                                 \
+    X(65192, NoValue, typeLong, scan, One, no)                                                                         \
+    X(65193, NoValue, typeLong, scan, One, no)                                                                         \
+    X(65195, NoFloatValue, typeFloat, scan, One, no)                                                                   \
+    X(65196, TCGTriggerPoint, typeLong, tcg, One, yes)                                                                 \
+    X(65197, TrailingFlankHoldoff, typeLong, scan, One, yes)                                                           \
+    X(65198, NoValue, typeLong, scan, One, no)                                                                         \
+    X(65250, TScanOptions, typeLong, tScanData, One, yes)                                                              \
     X(65251, GateEndBy, typeLong, gates, Eight, yes)                                                                   \
     X(65252, GateEnds, typeFloat, gates, Eight, yes)                                                                   \
     X(65253, TScanZoom, typeFloat, tScanSetUp, One, yes)                                                               \
@@ -122,12 +150,34 @@ constexpr std::uint32_t scanOrTScan = 0x127;
     X(65256, TScanAspectRatio, typeFloat, tScanSetUp, One, yes)                                                        \
     X(65257, TScanIncrements, typeFloat, tScanSetUp, Two, yes)                                                         \
     X(65258, EvaluationColourIndices, typeLong, scanOrTScan, Three, yes)                                               \
+    X(65259, ViewIndexPairs, typeLong, scan, Four, yes)                                                                \
     X(65260, TScanIndices, typeLong, tScanSetUp, Five, yes)                                                            \
+    X(65261, TScanGateIndices, typeLong, tScanData, Four, yes)                                                         \
+    X(65262, CScanAcceptanceThreshold, typeLong, cOrBScanData, Own, counted)                                           \
+    X(65263, TScanAcceptanceThreshold, typeLong, tScanSetUp, Own, counted)                                             \
     X(65264, OptionBits, typeLong, cScanDefaults, One, yes)                                                            \
     X(65264, ScanFileForm, typeLong, cOrBScanData, One, yes)                                                           \
+    X(65265, ConfigIniText, typeASCII, cScanDefaults, Own, counted)                                                    \
+    X(65266, DefectOriginOffset, typeSLong, cOrBScanData, Two, yes)                                                    \
     X(65267, ZeroOffset, typeSLong, scan, One, yes)                                                                    \
+    X(65268, EncoderInputNumber, typeLong, scan, One, yes)                                                             \
+    X(65269, UnitDomain, typeLong, scan, One, yes)                                                                     \
+    X(65269, QuickNormalisation, typeLong, scan, Five, yes)                                                            \
+    X(65270, ViewDimensions, typeLong, scan, One, yes)                                                                 \
+    X(65271, PartRegionText, typeSLong, scan, Own, counted)                                                            \
+    X(65503, TCGTriggerPoint, typeLong, tcg, One, no)                                                                  \
+    X(65507, TCGCustomNumberOfPoints, typeLong, tcg, One, yes)                                                         \
+    X(65516, GateLockOptions, typeLong, gates, One, yes)                                                               \
+    X(65517, TScanDefectTools, typeLong, tScanData, Own, counted)                                                      \
+    X(65518, CScanDefectTools, typeLong, cOrBScanData, Own, counted)                                                   \
+    X(65519, GateIsActive, typeLong, gates, Eight, yes)                                                                \
+    X(65527, BScanOptions, typeLong, scan, One, yes)                                                                   \
+    X(65530, TScanDefectFractions, typeLong, tScanData, Own, counted)                                                  \
+    X(65531, CScanDefectFractions, typeLong, cOrBScanData, Own, counted)                                               \
     X(65532, WPButtonEnabled, typeLong, scan, One, yes)                                                                \
-    X(65533, Aperture, typeLong, probe, One, yes)
+    X(65533, Aperture, typeLong, probe, One, yes)                                                                      \
+    X(65534, Options, typeLong, scan, One, yes)                                                                        \
+    X(65535, TCGGradientCoarseFine, typeLong, tcg, One, yes)
 
 class ZENTSettingsIFDInterface : public ZENTGenericIFDInterface<ZENTSettingsIFDInterface> {
 public:
@@ -150,8 +200,13 @@ public:
     void defineTags(bool option) override;
     TagList& getTagList() override { return m_tagList; }
 
+    // Tags whose count is 0 (a text setting without a text, a record whose
+    // values are withheld) are left out: TIFF readers refuse an entry
+    // without values, and reading an empty entry applies nothing, as a
+    // missing one does.
     void write(ZENTTiffTagStream& stream, bool isLast, std::uint16_t tagFilter) override
     {
+        leaveOutEmptyTags();
         writeTags(stream, *this, isLast, tagFilter);
     }
     // The picture is handed over one pixel at a time.
@@ -190,15 +245,20 @@ public:
 #define ZENT_SETTINGS_IFD_DECLARE_yes(Name)                                                                            \
     virtual void get##Name(std::uint32_t index, void* value) = 0;                                                      \
     virtual void set##Name(std::uint32_t index, const void* value) = 0;
+#define ZENT_SETTINGS_IFD_DECLARE_counted(Name)                                                                        \
+    ZENT_SETTINGS_IFD_DECLARE_yes(Name) virtual void get##Name##Count(std::uint32_t* count) = 0;
 #define ZENT_SETTINGS_IFD_DECLARE_no(Name)
 #define ZENT_SETTINGS_IFD_DECLARE_ROW(Tag, Name, Type, Selector, Count, Declares)                                      \
     ZENT_SETTINGS_IFD_DECLARE_##Declares(Name)
     ZENT_SETTINGS_IFD_PRIVATE_ROWS(ZENT_SETTINGS_IFD_DECLARE_ROW)
 #undef ZENT_SETTINGS_IFD_DECLARE_ROW
 #undef ZENT_SETTINGS_IFD_DECLARE_no
+#undef ZENT_SETTINGS_IFD_DECLARE_counted
 #undef ZENT_SETTINGS_IFD_DECLARE_yes
 
 private:
+    void leaveOutEmptyTags();
+
     TagList m_tagList;
     std::uint32_t m_contentFlags = 0;
 };

@@ -11,6 +11,7 @@
 #include "ZENTVQMasterState.h"
 #include "ZENTVQPingPong.h"
 #include "ZENTVQProgrammableColourLUTFactorySingleton.h"
+#include "ZENTVQSettingsIFDInterfaceCoding.h"
 #include "ZENTVQSharedSettings.h"
 #include "ZENTVQStateNegotiator.h"
 #include "ZENTVQStoreManager.h"
@@ -22,27 +23,9 @@
 #include <iterator>
 #include <vector>
 
-namespace {
+using namespace ZENTVQSettingsIFDCoding;
 
-// Units of the settings model.
-constexpr std::int32_t asStored = -1;
-constexpr std::int32_t unitPlain = 1;
-constexpr std::int32_t unitHz = 2;
-constexpr std::int32_t unitMHz = 4;
-constexpr std::int32_t unitSeconds = 5;
-constexpr std::int32_t unitMetres = 7;
-constexpr std::int32_t unitMillimetres = 8;
-constexpr std::int32_t unitMetresPerSecond = 9;
-constexpr std::int32_t unitDecibels = 10;
-constexpr std::int32_t unitDecibelsPerMillimetre = 11;
-constexpr std::int32_t unitFixedPoint = 17;
-constexpr std::int32_t unitRatio = 18;
-constexpr std::int32_t unitPercent = 20;
-constexpr std::int32_t unitGateThreshold = 21;
-constexpr std::int32_t unitElementRatio = 32;
-constexpr std::int32_t unitAperture = 33;
-constexpr std::int32_t unitElements = 34;
-constexpr std::int32_t unitGridIndex = 44;
+namespace {
 
 // Shared settings.
 constexpr std::int32_t sharedProbeDelay = 1;
@@ -137,57 +120,6 @@ constexpr std::uint32_t normalisationCount = 127;
 constexpr std::uint32_t levelNotice = 5;
 
 std::atomic<std::uint32_t> s_readTScanIndicesFormat { 0 };
-
-void putWord(void* value, std::uint32_t word)
-{
-    std::memcpy(value, &word, sizeof word);
-}
-void putSigned(void* value, std::int32_t word)
-{
-    std::memcpy(value, &word, sizeof word);
-}
-void putShort(void* value, std::uint16_t word)
-{
-    std::memcpy(value, &word, sizeof word);
-}
-void putFloat(void* value, float number)
-{
-    std::memcpy(value, &number, sizeof number);
-}
-std::uint32_t wordAt(const void* value)
-{
-    std::uint32_t word = 0;
-    std::memcpy(&word, value, sizeof word);
-    return word;
-}
-std::int32_t signedAt(const void* value)
-{
-    std::int32_t word = 0;
-    std::memcpy(&word, value, sizeof word);
-    return word;
-}
-float floatAt(const void* value)
-{
-    float number = 0;
-    std::memcpy(&number, value, sizeof number);
-    return number;
-}
-
-// Truncation toward zero into a 32-bit word; NaN and values beyond the
-// range give 0 or the nearest end rather than undefined behaviour.
-std::int32_t truncated(double value)
-{
-    if (!(value == value)) {
-        return 0;
-    }
-    if (value >= 2147483647.0) {
-        return INT32_MAX;
-    }
-    if (value <= -2147483648.0) {
-        return INT32_MIN;
-    }
-    return static_cast<std::int32_t>(value);
-}
 
 // Peak selections: 0 is written as 11, 15 as 10, any other v as v - 1.
 std::uint32_t peakCode(std::uint32_t v)
@@ -546,51 +478,6 @@ void ZENTVQSettingsIFDInterface::setSampleFrequency(std::uint32_t, const void* v
     }
     applySetting(ZENTVQSetting(m_instanceSphereIndex, sharedSampleFrequency, unitHz, hertz));
 }
-
-#define ZENT_FLOAT_ROW(Name, Index, Unit)                                                                              \
-    void ZENTVQSettingsIFDInterface::get##Name(std::uint32_t, void* value)                                             \
-    {                                                                                                                  \
-        putFloat(value, static_cast<float>(numberOf(Index, Unit)));                                                    \
-    }                                                                                                                  \
-    void ZENTVQSettingsIFDInterface::set##Name(std::uint32_t, const void* value)                                       \
-    {                                                                                                                  \
-        applyNumber(Index, Unit, floatAt(value));                                                                      \
-    }
-#define ZENT_WORD_ROW(Name, Index, Unit)                                                                               \
-    void ZENTVQSettingsIFDInterface::get##Name(std::uint32_t, void* value)                                             \
-    {                                                                                                                  \
-        putWord(                                                                                                       \
-            value, Unit == unitPlain ? wordOf(Index) : static_cast<std::uint32_t>(truncated(numberOf(Index, Unit))));  \
-    }                                                                                                                  \
-    void ZENTVQSettingsIFDInterface::set##Name(std::uint32_t, const void* value)                                       \
-    {                                                                                                                  \
-        applyWord(Index, Unit, wordAt(value));                                                                         \
-    }
-#define ZENT_FLAG_ROW(Name, Index)                                                                                     \
-    void ZENTVQSettingsIFDInterface::get##Name(std::uint32_t, void* value)                                             \
-    {                                                                                                                  \
-        putWord(value, flagOf(Index) ? 1u : 0u);                                                                       \
-    }                                                                                                                  \
-    void ZENTVQSettingsIFDInterface::set##Name(std::uint32_t, const void* value)                                       \
-    {                                                                                                                  \
-        applyFlag(Index, wordAt(value) != 0);                                                                          \
-    }
-#define ZENT_FIXED_POINT_ROW(Name, Index)                                                                              \
-    void ZENTVQSettingsIFDInterface::get##Name(std::uint32_t, void* value)                                             \
-    {                                                                                                                  \
-        putFloat(value, static_cast<float>(numberOf(Index, unitFixedPoint) / 65536.0));                                \
-    }                                                                                                                  \
-    void ZENTVQSettingsIFDInterface::set##Name(std::uint32_t, const void* value)                                       \
-    {                                                                                                                  \
-        applyFixedPoint(Index, floatAt(value));                                                                        \
-    }
-// Rows whose value is a constant or none, and which reading ignores.
-#define ZENT_CONSTANT_ROW(Name, Put, Constant)                                                                         \
-    void ZENTVQSettingsIFDInterface::get##Name(std::uint32_t, void* value)                                             \
-    {                                                                                                                  \
-        Put(value, Constant);                                                                                          \
-    }                                                                                                                  \
-    void ZENTVQSettingsIFDInterface::set##Name(std::uint32_t, const void*) { }
 
 ZENT_FLOAT_ROW(Range, sharedRange, unitMetres)
 ZENT_FLOAT_ROW(Delay, sharedDelay, unitSeconds)

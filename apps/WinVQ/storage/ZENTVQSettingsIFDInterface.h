@@ -20,6 +20,20 @@
 // RGB. Reading puts the bytes back in the same order into the colour-map
 // store, one new map per row.
 //
+// Older files: the version record (tag 65148) comes before every tag whose
+// layout changed, and the interface keeps it as the file's version; the
+// quick-normalisation record and the defect tool records are read in the
+// layout of that version. Reading the record also sets the program-wide
+// loadedFileVersion. The sources are split by concern: this class's own
+// file (the first tags), ...Further (option words, views, version,
+// acceptance and quick-normalisation records), ...Texts (65176, 65265,
+// 65271) and ...DefectTools (65266, 65517, 65518, 65530, 65531).
+//
+// Program-wide values, shared by every interface: loadedFileVersion, the
+// two acceptance markers, the origin offset's U word and the configuration
+// text, each safe to read from any thread, and the texts read from tag
+// 65271, which live until the program ends because settings refer to them.
+//
 // Set-up by the serialiser factory; for reading: content flags,
 // setStoreManager, setColourMapStore, setLoadedSettingsFlags, check,
 // setNegotiatorSequence; for writing: setNegotiatorSequence, content flags,
@@ -29,6 +43,8 @@
 #include "ZENTException.h"
 #include "ZENTSequence.h"
 #include "ZENTSettingsIFDInterface.h"
+#include "ZENTString.h"
+#include "ZENTVQFileVersion.h"
 #include "ZENTVQSetting.h"
 
 #include <atomic>
@@ -51,6 +67,10 @@ ZENT_DECLARE_EXCEPTION(ZENTExceptionVQSettingIFDInterfaceUnappliedSetting, ZENTE
     "ZENTExceptionVQSettingIFDInterfaceUnappliedSetting")
 ZENT_DECLARE_EXCEPTION(ZENTVQSettingsIFDInterfaceUnsupportedTScanIndicesFormat, ZENTException,
     "ZENTVQSettingsIFDInterfaceUnsupportedTScanIndicesFormat")
+ZENT_DECLARE_EXCEPTION(ZENTVQSettingsIFDInterfaceUnsupportedDefectToolInternalIndex, ZENTException,
+    "ZENTVQSettingsIFDInterfaceUnsupportedDefectToolInternalIndex")
+ZENT_DECLARE_EXCEPTION(ZENTVQSettingsIFDInterfaceDefectToolCountOutOfRange, ZENTException,
+    "ZENTVQSettingsIFDInterfaceDefectToolCountOutOfRange")
 
 class ZENTVQSettingsIFDInterface : public ZENTSettingsIFDInterface {
 public:
@@ -97,6 +117,34 @@ public:
     // the whole program.
     static std::uint32_t getReadTScanIndicesFormat();
     static void setReadTScanIndicesFormat(std::uint32_t format);
+
+    // The version of the program that wrote the directory being read (tag
+    // 65148); 0.0.0 until that tag is read. Reading it also sets the
+    // program-wide loadedFileVersion (ZENTVQFileVersion.h).
+    const ZENTVQFileVersion& getFileVersion() const { return m_fileVersion; }
+
+    // Element 0 of the last acceptance-threshold record read (tags 65262 for
+    // the C-scan, 65263 for the T-scan), for the whole program. While a
+    // marker is not 0, its tag's values are ignored when read and the tag is
+    // written with none.
+    static std::int32_t getCScanAcceptanceMarker();
+    static std::int32_t getTScanAcceptanceMarker();
+    // The text of the configuration INI file that the last tag 65265 read
+    // named, for the whole program; Shared.ConfigIniFile refers to it.
+    static const ZENTString& getConfigurationText();
+
+    // The file's code of a defect tool's internal type index (0 line, 1
+    // rectangle, 2 circle, 3 ellipse, 4 point, 5 polygon), and back. Any
+    // other value throws
+    // ZENTVQSettingsIFDInterfaceUnsupportedDefectToolInternalIndex.
+    static std::uint32_t defectToolTypeCode(std::int32_t internalIndex);
+    static std::int32_t defectToolInternalIndex(std::uint32_t code);
+    // The indices of the C-scan's or the T-scan's defect tool settings.
+    struct DefectToolSettings;
+
+    // The longest text tags 65176 and 65265 read; more characters are cut
+    // and logged.
+    static constexpr std::uint32_t textBufferCharacters = 511;
 
     // Baseline accessors.
     void getNewSubfileType(std::uint32_t index, void* value) override;
@@ -148,12 +196,15 @@ public:
 #define ZENT_VQ_SETTINGS_IFD_DECLARE_yes(Name)                                                                         \
     void get##Name(std::uint32_t index, void* value) override;                                                         \
     void set##Name(std::uint32_t index, const void* value) override;
+#define ZENT_VQ_SETTINGS_IFD_DECLARE_counted(Name)                                                                     \
+    ZENT_VQ_SETTINGS_IFD_DECLARE_yes(Name) void get##Name##Count(std::uint32_t* count) override;
 #define ZENT_VQ_SETTINGS_IFD_DECLARE_no(Name)
 #define ZENT_VQ_SETTINGS_IFD_DECLARE_ROW(Tag, Name, Type, Selector, Count, Declares)                                   \
     ZENT_VQ_SETTINGS_IFD_DECLARE_##Declares(Name)
     ZENT_SETTINGS_IFD_PRIVATE_ROWS(ZENT_VQ_SETTINGS_IFD_DECLARE_ROW)
 #undef ZENT_VQ_SETTINGS_IFD_DECLARE_ROW
 #undef ZENT_VQ_SETTINGS_IFD_DECLARE_no
+#undef ZENT_VQ_SETTINGS_IFD_DECLARE_counted
 #undef ZENT_VQ_SETTINGS_IFD_DECLARE_yes
 
 private:
@@ -179,6 +230,31 @@ private:
     void applyThreshold(std::int32_t index, std::uint32_t element, float value);
     void applyReversed(std::int32_t sharedOption, std::uint32_t word);
 
+    struct DefectToolCounts {
+        std::uint32_t tools = 0;
+        std::uint32_t storedPoints = 0; // half the point values
+        std::uint32_t characters = 0;
+        std::uint32_t getRecordLength() const { return 3 + 2 * tools + storedPoints + characters; }
+    };
+    DefectToolCounts defectToolCountsOf(const DefectToolSettings& settings) const;
+    void getDefectToolRecord(const DefectToolSettings& settings, std::uint32_t index, void* value);
+    void setDefectToolRecord(const DefectToolSettings& settings, std::uint32_t index, const void* value);
+    void getDefectFraction(const DefectToolSettings& settings, std::uint32_t index, void* value);
+    void setDefectFraction(const DefectToolSettings& settings, std::uint32_t index, const void* value);
+
+    // Acceptance-threshold records (tags 65262 and 65263).
+    void getAcceptanceThreshold(std::int32_t first, std::int32_t marker, std::uint32_t index, void* value) const;
+    void setAcceptanceThreshold(
+        std::int32_t first, std::atomic<std::int32_t>& marker, std::uint32_t index, const void* value);
+
+    // Text tags: collects the low byte of each element read; at its zero
+    // the text is complete (returns true). Element 0 starts a new text.
+    // A limit of 0 takes any length.
+    bool collectTextByte(std::uint16_t tag, std::uint32_t index, std::uint8_t byte, std::uint32_t limit);
+    // The collected bytes as text: UTF-8 when they are valid UTF-8, else one
+    // character per byte.
+    ZENTString takeCollectedText();
+
     ZENTVQMasterState* m_masterState = nullptr;
     NegotiatorSequence* m_negotiators = nullptr;
     std::int32_t m_instanceSphereIndex = 0;
@@ -193,4 +269,17 @@ private:
     std::uint32_t m_tScanCellsV = 0;
     // The model text being written, made once per write.
     std::string m_modelText;
+
+    ZENTVQFileVersion m_fileVersion;
+    // The text tag being read: its bytes so far, and whether it was cut.
+    std::string m_textBuffer;
+    bool m_isTextCut = false;
+    // Written by the count accessors of the text tags, element by element.
+    std::string m_schemeNames;
+    std::string m_configText;
+    std::string m_partRegionText;
+    // Reading tag 65176: the scheme whose name is being collected.
+    std::uint32_t m_schemeCounter = 0;
+    // Reading a defect tool record: its counts as elements 0 to 2 set them.
+    DefectToolCounts m_readDefectCounts;
 };

@@ -6,11 +6,13 @@
 
 #include "MemoryTiffTagStream.h"
 #include "SettingsIFDTestFactory.h"
+#include "UniversalStoreTestSupport.h"
 #include "ZENTColourMapStore.h"
 #include "ZENTIFDSerialiser.h"
 #include "ZENTVQMasterState.h"
 #include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 #include "ZENTVQStoreManager.h"
+#include "ZENTVQUniversalDataStore.h"
 
 #include <cstdint>
 #include <cstring>
@@ -30,8 +32,21 @@ struct SettingsIFDRig {
         // states; without spheres the master is that state.
         master.registerInInstance();
         manager.setMasterState(&master);
+        // The application state's copy of the running version, which files
+        // record and readers choose their layouts by.
+        set(70132, 1, 5u);
+        set(70133, 1, 1u);
+        set(70134, 1, 34u);
     }
-    ~SettingsIFDRig() { master.unregisterFromInstance(); }
+    ~SettingsIFDRig()
+    {
+        // Whoever obtains the universal store through the manager owns it;
+        // reading a T-scan option word obtains it.
+        if (manager.hasUniversalDataStore()) {
+            delete manager.getUniversalDataStore();
+        }
+        master.unregisterFromInstance();
+    }
     SettingsIFDRig(const SettingsIFDRig&) = delete;
     SettingsIFDRig& operator=(const SettingsIFDRig&) = delete;
 
@@ -80,6 +95,8 @@ struct SettingsIFDRig {
         return directory;
     }
 
+    // The T-scan option word gives the universal store its merge algorithm.
+    UniversalStoreRegistry registry;
     std::int32_t instance;
     ZENTVQMasterState master;
     ZENTVQStoreManager manager;

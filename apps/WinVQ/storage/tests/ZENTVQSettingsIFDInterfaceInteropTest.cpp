@@ -86,7 +86,9 @@ TEST_F(ZENTVQSettingsIFDInterfaceInterop, TiffdumpListsEveryEntryOfTheListInOrde
     for (const SettingsIFDBytes::Entry& e : SettingsIFDBytes::entries(bytes)) {
         written.push_back(e.tag);
     }
-    EXPECT_EQ(written.size(), 80u);
+    // The 114 rows of a settings file but the part region text, which has
+    // no text here and so no entry.
+    EXPECT_EQ(written.size(), 113u);
     EXPECT_EQ(tags, written) << dump.output;
 }
 
