@@ -161,6 +161,8 @@ std::uint32_t ZENTVQScanControl::getAdapterOf(const ZENTRenderSurface* surface) 
 void ZENTVQScanControl::create()
 {
     ZENTVQControlRR::create();
+    // Registered now: the render thread reads what follows under this lock.
+    ZENTControlRR::Lock lock(this);
 
     std::uint32_t secondSize = secondAdapterFontSize;
     if (m_isSecondary2DRenderingEnabled) {

@@ -59,6 +59,7 @@ void ZENTVQScanControl::loadPictures(const ZENTString& name)
 bool ZENTVQScanControl::getPictureRectangle(
     const ZENTRect2& area, ZENTRenderSurface* surface, ZENTPoint2& corner, ZENTSize2& size)
 {
+    ZENTMutexLock held(m_pictureMutex.get(), -1);
     ZENTRenderSurface* picture = m_pictureSurfaces[getAdapterOf(surface)].get();
     if (picture == nullptr) {
         return false;

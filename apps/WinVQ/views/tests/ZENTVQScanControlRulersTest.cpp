@@ -139,6 +139,23 @@ TEST_F(ZENTVQScanControlRulers, ARightToLeftAxisTurnsTheVerticalTicksAndTheStart
     }
 }
 
+// In the imperial domain the same 100 mm read 0 to 3.937 inches: a tick
+// every half inch at 48 + trunc(v x 331 / 3.937), whole inches major.
+TEST_F(ZENTVQScanControlRulers, TheImperialDomainMeasuresInInches)
+{
+    ZENTVQSetting::setUnitDomain(1);
+    const outside::bmp::Image image = rulersOnly(fullViewport, "inches.bmp");
+    ZENTVQSetting::setUnitDomain(0);
+    for (std::int32_t x : { 90, 174, 258 }) { // 0.5, 1.5, 2.5 in
+        EXPECT_EQ(image.at(x, 9), white) << x;
+        EXPECT_EQ(image.at(x, 5), black) << x;
+    }
+    for (std::int32_t x : { 132, 216, 300 }) { // 1, 2, 3 in
+        EXPECT_EQ(image.at(x, 5), white) << x;
+    }
+    EXPECT_EQ(image.at(81, 12), black); // no millimetre tick
+}
+
 class ZENTVQScanControlMargins : public ZENTVQScanControlRulers {
 protected:
     // Erases around the viewport on a red surface and reads the result back.
