@@ -99,7 +99,8 @@ public:
 };
 
 // Sets a key of the system INI file for the test's scope; the previous value
-// comes back afterwards (an absent key comes back empty).
+// comes back afterwards (an absent key comes back empty: the file cannot
+// lose a key).
 class ScopedINIValue {
 public:
     ScopedINIValue(const char* section, const char* key, const char* value)

@@ -81,6 +81,14 @@ TEST_F(ZENTVQScanControlSwitches, TheOverlayLinesAppearInTheSavedPicture)
     ZENTSysLogSingleton::getInstance()->writeScreenDebug(0, u"");
 }
 
+TEST_F(ZENTVQScanControlSwitches, AViewCannotBeMadeWithoutItsSwitches)
+{
+    // A system INI file with nothing but the log's section.
+    useSysLogSection("LogToFile = \"err\"\nLogToDebugger = \"none\"");
+    EXPECT_ZENT_THROW(makeLooseView(), ZENTException);
+    EXPECT_TRUE(m_loose.empty());
+}
+
 TEST_F(ZENTVQScanControlSwitches, SecondDisplayRenderingNeedsTwoMonitors)
 {
     setINI("Graphics", "EnableSec2DRendering", "true");
@@ -166,16 +174,18 @@ TEST_F(ZENTVQScanControlLayout, FourValuesGiveOriginAndExtentInSixtyFourThousand
 
 TEST_F(ZENTVQScanControlLayout, AnAbsentKeyLeavesOriginAndExtent)
 {
+    // No test gives this view's key a value (a key once set stays in the file).
+    TestScanView* view = makeLooseView("Absent");
     ZENTPoint2 origin(0, 0);
     ZENTSize2 extent(0, 0);
-    m_view->applyFixedWindowLayout(origin, extent);
+    view->applyFixedWindowLayout(origin, extent);
     EXPECT_EQ(origin, ZENTPoint2(0, 0));
     EXPECT_EQ(extent, ZENTSize2(0, 0));
     // A view placed by an absent key stays at (0, 0) on first use.
-    m_view->m_usesSharedSurfaces = true;
-    m_view->locationChanged(ZENTPoint2(1, 1));
-    EXPECT_EQ(m_view->getRenderOrigin(), ZENTPoint2(0, 0));
-    EXPECT_EQ(m_view->getRenderExtent(), ZENTSize2(0, 0));
+    view->m_usesSharedSurfaces = true;
+    view->locationChanged(ZENTPoint2(1, 1));
+    EXPECT_EQ(view->getRenderOrigin(), ZENTPoint2(0, 0));
+    EXPECT_EQ(view->getRenderExtent(), ZENTSize2(0, 0));
 }
 
 TEST_F(ZENTVQScanControlLayout, MalformedOrWrappingValuesAreRefusedAndLeaveThePlace)
