@@ -1,0 +1,5 @@
+#include "ZENTVQControlRR.h"
+
+ZENTVQControlRR::ZENTVQControlRR() = default;
+
+ZENTVQControlRR::~ZENTVQControlRR() = default;
