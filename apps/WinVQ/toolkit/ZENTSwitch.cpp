@@ -1,6 +1,7 @@
 #include "ZENTSwitch.h"
 
 #include "ZENTException.h"
+#include "ZENTRenderSurface.h"
 #include "ZENTRenderer.h"
 #include "ZENTSwitchMessageHandler.h"
 
@@ -57,6 +58,12 @@ void ZENTSwitch::create()
 
 void ZENTSwitch::draw(const ZENTDrawContext&)
 {
+    // The skin under the lever first, so that the lever of the state before
+    // does not stay beside the new one.
+    ZENTRenderSurface* surface = getRenderSurface();
+    if (surface != nullptr && getBuffer() != nullptr) {
+        surface->blit(getBuffer(), ZENTPoint2(0, 0));
+    }
     const ZENTPoint2 middle(getSize().getdX() >> 1, getSize().getdY() >> 1);
     ZENTRenderer* renderer = nullptr;
     ZENTRenderTarget::Drawing drawing(this, renderer);

@@ -47,7 +47,8 @@ public:
     void create() override;
     void sizeChanged(const ZENTSize2& size) override { ZENTControl::sizeChanged(size); }
     void windowSizeChanged(const ZENTSize2& windowSize) override { ZENTControl::windowSizeChanged(windowSize); }
-    // The lever, in one drawing pass on the switch's surface.
+    // The skin copied onto the switch's surface, then the lever, in one
+    // drawing pass.
     void draw(const ZENTDrawContext& context) override;
     // The switch's window, with its state signal connected to setState.
     void createMessageHandler() override;

@@ -91,24 +91,11 @@ TEST_F(ZENTTextDial, ALinkedBoxShowsEveryValueTheDialSignalsAndAnUnlinkedOneNoth
 
 TEST_F(ZENTTextDial, TheWindowIsAHiddenChildOfTheDialogNumberedOne)
 {
-    ZENTSmartPointer2<ZENTTextDialMessageHandler> handler(
-        createFromClassFactory<ZENTTextDialMessageHandler>(globalClassFactory));
-    EXPECT_NE(dynamic_cast<::ZENTTextDialMessageHandlerMFC*>(handler.get()), nullptr);
-    EXPECT_NE(dynamic_cast<ZENTControlMessageHandler*>(handler.get()), nullptr);
-
     ::ZENTTextDial first;
-    first.setParent(&m_dialog);
-    first.setLocation(ZENTPoint2(10, 20));
-    first.setWindowSize(ZENTSize2(100, 124));
-    first.setSize(ZENTSize2(100, 124));
-    first.create();
-    CWnd* window = windowOf(first);
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->GetWindowText(), u"Test");
-    EXPECT_EQ(window->GetStyle(), 0x40000000u) << "not a tab stop";
-    EXPECT_EQ(window->GetParent(), windowOf(m_dialog));
-    EXPECT_FALSE(window->IsWindowVisible());
-    EXPECT_EQ(window->GetDlgCtrlID(), 1);
+    createIn(first, m_dialog, ZENTSize2(100, 124));
+    // Not a tab stop.
+    expectWindow<ZENTTextDialMessageHandler, ::ZENTTextDialMessageHandlerMFC>(
+        first, windowOf(m_dialog), u"Test", 0x40000000u, 1);
     ::ZENTTextDial second;
     openOnDialog(second, 140, 20, 100, 124);
     EXPECT_EQ(windowOf(second)->GetDlgCtrlID(), 1) << "every text dial's window";

@@ -86,6 +86,35 @@ public:
     }
 };
 
+// What a control's window is: its portable handler name makes the window
+// class, a control handler; the control, created hidden (but not shown) in
+// the parent window, has a window of that class with the text, style and
+// identifier.
+template <typename Handler, typename Window>
+void expectWindow(
+    ZENTGizmo& control, outside::mfc::CWnd* parent, const char16_t* text, outside::mfc::DWORD style, int identifier)
+{
+    ZENTSmartPointer2<Handler> handler(createFromClassFactory<Handler>(globalClassFactory));
+    EXPECT_NE(dynamic_cast<Window*>(handler.get()), nullptr);
+    EXPECT_NE(dynamic_cast<ZENTControlMessageHandler*>(handler.get()), nullptr);
+    auto* window = dynamic_cast<Window*>(control.getMessageHandler());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetWindowText(), text);
+    EXPECT_EQ(window->GetStyle(), style);
+    EXPECT_EQ(window->GetParent(), parent);
+    EXPECT_FALSE(window->IsWindowVisible());
+    EXPECT_EQ(window->GetDlgCtrlID(), identifier);
+}
+
+// A created control in the parent, not shown.
+inline void createIn(ZENTControl& control, ZENTGizmo& parent, const ZENTSize2& size)
+{
+    control.setParent(&parent);
+    control.setWindowSize(size);
+    control.setSize(size);
+    control.create();
+}
+
 class CompositeFixture : private UsualScreenFirst, public WinVQValueWidgetTest::ValueWidgetFixture {
 protected:
     CompositeFixture() { addCompositeRows(m_registry); }
