@@ -195,6 +195,14 @@ TEST_F(ZENTTitledEditBox, APressOnADisabledBoxStillReachesItsMouseSignal)
     EXPECT_EQ(mouse.m_buttons[0].getButtons(), ZENTMouseEvent::buttonLeft);
     EXPECT_EQ(mouse.m_buttons[0].getGizmo(), &box);
     EXPECT_FALSE(box.getHasFocus()) << "the press does not take the focus";
+
+    // Moves too, with the buttons held.
+    WinVQToolkitTest::CallLog log;
+    WinVQToolkitTest::LoggingMouseListener moves(log, "box");
+    box.addMouseListener(&moves);
+    outside::display::headless::injectMove(onScreen(box, 4, 3));
+    pumpUntilIdle();
+    EXPECT_EQ(log, (WinVQToolkitTest::CallLog { "box mouseMoved 3" }));
     box.destroy();
 }
 
