@@ -1,16 +1,18 @@
 #pragma once
 
-// What the platform windows of the dial and the edit box share: a plain
-// child window (text "Test", child and tab stop, hidden until shown) of the
-// parent gizmo's window, placed, sized, shown and focused as every control
-// window is, that draws nothing on paint, composes a buffered gizmo on the
-// background erase and tells the gizmo of focus changes after the platform's
-// processing. H is the portable handler class (the window derives from the
-// plain window first, then from H).
+// What the platform windows of the value widgets share (the dial, the edit
+// box, the composites made of them, and the switch): a plain child window
+// of the parent gizmo's window (by default text "Test", child and tab stop,
+// numbered by a counter of the class's own; hidden until shown), placed,
+// sized, shown and focused as every control window is, that draws nothing
+// on paint, composes a buffered gizmo on the background erase and tells the
+// gizmo of focus changes after the platform's processing. H is the portable
+// handler class (the window derives from the plain window first, then from
+// H). Each instantiation has its own key table and identifier counter.
 //
-// The derived window makes its own identifiers, key table and exception,
-// and calls destroyFromDestructor in its own destructor, so that its own
-// destroy runs.
+// The derived window makes its own exception and calls
+// destroyFromDestructor in its own destructor, so that its own destroy
+// runs.
 //
 // Owned by its control. User-interface thread only.
 
@@ -33,6 +35,8 @@ public:
     static constexpr const char16_t* windowText = u"Test";
     static constexpr outside::mfc::DWORD windowStyle = 0x40010000; // child, tab stop; hidden
     static constexpr std::uint32_t firstIdentifier = FirstIdentifier;
+    // The kind of the character events these windows fire.
+    static constexpr std::uint32_t characterKind = 2;
 
     ZENTDialEditBoxWindowMFC() { s_keyTable.build(); }
 
@@ -70,22 +74,29 @@ public:
 
 protected:
     // The base create, then the window at the gizmo's location and window
-    // size inside the parent gizmo's window, with the next identifier.
-    // False when the platform refuses it (for one, when the parent has no
-    // window).
+    // size inside the parent gizmo's window, with the default text and
+    // style and the next identifier. False when the platform refuses it
+    // (for one, when the parent has no window); no identifier is used then.
     bool createWindow()
+    {
+        if (!createWindowAs(
+                windowText, windowStyle, ZENTWindowBindingMFC::parentWindowOf(this->getGizmo()), s_nextIdentifier)) {
+            return false;
+        }
+        ++s_nextIdentifier;
+        return true;
+    }
+
+    // The same with the text, style, parent window and identifier given.
+    bool createWindowAs(
+        const char16_t* text, outside::mfc::DWORD style, outside::mfc::CWnd* parent, outside::mfc::UINT identifier)
     {
         H::create();
         const ZENTGizmo* gizmo = this->getGizmo();
         const outside::mfc::RECT rect = gizmo == nullptr
             ? outside::mfc::RECT {}
             : ZENTWindowBindingMFC::windowRectangle(gizmo->getLocation(), gizmo->getWindowSize());
-        CWnd* parent = ZENTWindowBindingMFC::parentWindowOf(gizmo);
-        if (!CWnd::Create(nullptr, windowText, windowStyle, rect, parent, s_nextIdentifier)) {
-            return false;
-        }
-        ++s_nextIdentifier;
-        return true;
+        return CWnd::Create(nullptr, text, style, rect, parent, identifier) != 0;
     }
 
     // True when the control or a control around it is disabled: its mouse
@@ -116,6 +127,45 @@ protected:
                 ZENTKeyEvent(this->getGizmo(), ZENTKeyEvent::kindDown, translated->code, translated->modifiers, false));
         }
         this->dispatchFunctionKey(key, repeatCount, flags, modifiers);
+    }
+
+    // The platform's processing of a move, then the move event with the
+    // held buttons.
+    void reportMove(outside::mfc::UINT flags, outside::mfc::CPoint point)
+    {
+        CWnd::OnMouseMove(flags, point);
+        fireMouse(this->getMouseMoveSignal(), ZENTMouseEvent::actionMove, heldButtons(flags), flags, point);
+    }
+
+    // The platform's processing of a left press, then the press event; the
+    // window does not ask for the focus.
+    void reportLeftPress(outside::mfc::UINT flags, outside::mfc::CPoint point)
+    {
+        CWnd::OnLButtonDown(flags, point);
+        fireMouse(
+            this->getMouseButtonSignal(), ZENTMouseEvent::actionButtonDown, ZENTMouseEvent::buttonLeft, flags, point);
+    }
+
+    // The platform's processing of a key up, then the key-up event with the
+    // key's low byte sign-extended; with update, pending painting of the
+    // window is done before returning.
+    void reportKeyUp(outside::mfc::UINT key, outside::mfc::UINT repeatCount, outside::mfc::UINT flags, bool update)
+    {
+        CWnd::OnKeyUp(key, repeatCount, flags);
+        this->getKeyUpSignal().fire(ZENTKeyEvent(
+            this->getGizmo(), ZENTKeyEvent::kindUp, ZENTKeyTranslationTable::signExtendLowByte(key), 0, false));
+        if (update) {
+            CWnd::UpdateWindow();
+        }
+    }
+
+    // The platform's processing of a character, then the character event
+    // of kind 2 with the code's low byte sign-extended.
+    void reportCharacter(outside::mfc::UINT character, outside::mfc::UINT repeatCount, outside::mfc::UINT flags)
+    {
+        CWnd::OnChar(character, repeatCount, flags);
+        this->getCharacterSignal().fire(ZENTKeyEvent(
+            this->getGizmo(), characterKind, ZENTKeyTranslationTable::signExtendLowByte(character), 0, false));
     }
 
     void OnPaint() override { const outside::mfc::CPaintDC dc(this); }

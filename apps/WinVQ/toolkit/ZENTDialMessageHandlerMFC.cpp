@@ -157,16 +157,10 @@ void ZENTDialMessageHandlerMFC::OnKeyDown(UINT key, UINT repeatCount, UINT flags
 
 void ZENTDialMessageHandlerMFC::OnKeyUp(UINT key, UINT repeatCount, UINT flags)
 {
-    CWnd::OnKeyUp(key, repeatCount, flags);
-    const ZENTKeyEvent event(
-        getGizmo(), ZENTKeyEvent::kindUp, ZENTKeyTranslationTable::signExtendLowByte(key), 0, false);
-    getKeyUpSignal().fire(event);
+    reportKeyUp(key, repeatCount, flags, false);
 }
 
 void ZENTDialMessageHandlerMFC::OnChar(UINT character, UINT repeatCount, UINT flags)
 {
-    CWnd::OnChar(character, repeatCount, flags);
-    const ZENTKeyEvent event(
-        getGizmo(), characterKind, ZENTKeyTranslationTable::signExtendLowByte(character), 0, false);
-    getCharacterSignal().fire(event);
+    reportCharacter(character, repeatCount, flags);
 }

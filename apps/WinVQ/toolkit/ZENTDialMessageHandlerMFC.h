@@ -34,9 +34,6 @@
 
 class ZENTDialMessageHandlerMFC : public ZENTDialEditBoxWindowMFC<ZENTDialMessageHandler, 512> {
 public:
-    // The kind of the character events the dial's window fires.
-    static constexpr std::uint32_t characterKind = 2;
-
     ~ZENTDialMessageHandlerMFC() override;
 
     // Makes the hidden window and reads the primary screen's size.

@@ -70,17 +70,21 @@ private:
     const ZENTEditBox* m_box = nullptr;
 };
 
+// The dial's and the edit box's rows with their windows', and the render
+// arbitrator's (its thread kept from starting).
+inline void addValueWidgetRows(ZENTTestRegistry& registry)
+{
+    registry.add<ZENTDial, ZENTDial>();
+    registry.add<ZENTDialMessageHandler, ZENTDialMessageHandlerMFC>();
+    registry.add<ZENTEditBox, ZENTEditBox>();
+    registry.add<ZENTEditBoxMessageHandler, ZENTEditBoxMessageHandlerMFC>();
+    registry.add<ZENTControlRRArbitrator, ZENTControlRRArbitrator>();
+    registry.add<ZENTThreadFactory, WinVQToolkitTest::HeldThreadFactory>();
+}
+
 class ValueWidgetFixture : public WinVQButtonTest::ButtonFixture {
 protected:
-    ValueWidgetFixture()
-    {
-        m_registry.add<ZENTDial, ZENTDial>();
-        m_registry.add<ZENTDialMessageHandler, ZENTDialMessageHandlerMFC>();
-        m_registry.add<ZENTEditBox, ZENTEditBox>();
-        m_registry.add<ZENTEditBoxMessageHandler, ZENTEditBoxMessageHandlerMFC>();
-        m_registry.add<ZENTControlRRArbitrator, ZENTControlRRArbitrator>();
-        m_registry.add<ZENTThreadFactory, WinVQToolkitTest::HeldThreadFactory>();
-    }
+    ValueWidgetFixture() { addValueWidgetRows(m_registry); }
 
     void TearDown() override
     {
