@@ -189,10 +189,11 @@ void ZENTTarnelBoard::buildCScanOperationList(std::int32_t* list, const ZENTCSca
 {
     const std::int32_t metric = parameter.getMetric();
     const std::int32_t relative = parameter.getIsRelative();
-    const bool expressible = relative == 0
-        || (relative == 1 && (metric == metricAmplitude || metric == metricTimeOfFlight));
+    const bool expressible
+        = relative == 0 || (relative == 1 && (metric == metricAmplitude || metric == metricTimeOfFlight));
     if (!expressible) {
-        m_rawScanDataReady = false;
+        // The next request downloads again.
+        releaseRecordData();
         throw new ZENTExceptionCScanParameterInvalidType;
     }
     list[0] = metric == metricAmplitude ? RAWSCAN_TOKEN_AMPLITUDE(parameter.getGate())
@@ -260,8 +261,8 @@ bool ZENTTarnelBoard::isInScanImage(const ZENTVQBScanUVIndicesMap::UVIndex& e) c
         && e.bScanIndex < m_rawScan.bScanCount;
 }
 
-void ZENTTarnelBoard::fillMappedCScan(std::uint32_t client, ZENTCScan* cScan,
-    ZENTSequence<CoordinateSamplePair>* changes, std::uint32_t* changeCount)
+void ZENTTarnelBoard::fillMappedCScan(
+    std::uint32_t client, ZENTCScan* cScan, ZENTSequence<CoordinateSamplePair>* changes, std::uint32_t* changeCount)
 {
     const std::uint32_t n = m_positionMap->getNumberOfUVIndices();
     const std::uint32_t aScans = m_rawScan.aScansPerBScan;
@@ -355,7 +356,13 @@ void ZENTTarnelBoard::storeAScansAtPositions()
         longer = longer || std::uint64_t(cardSamples) > std::uint64_t(m_numberOfSamples) + 1;
         aScan.setSamples16(samples);
         aScan.setNumberOfSamples(m_numberOfSamples);
-        listener->putAScan(std::uint32_t(e.uIndex), std::uint32_t(e.vIndex), &aScan);
+        try {
+            listener->putAScan(std::uint32_t(e.uIndex), std::uint32_t(e.vIndex), &aScan);
+        } catch (...) {
+            // Refused: the block has no other owner.
+            m_memoryManager.free(samples);
+            throw;
+        }
     }
     if (longer) {
         ZENTTarnelBoardLog::write(4, ZENTString("cardNumberOfAScanSamples > ourNumberOfAScanSamples + 1.\n"));
