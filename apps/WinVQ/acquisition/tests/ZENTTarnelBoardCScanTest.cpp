@@ -11,6 +11,9 @@
 #include "ZENTBScan.h"
 #include "ZENTCScan.h"
 #include "ZENTGenericDataSourceListener.h"
+#include "ZENTPoint2.h"
+#include "ZENTRect2.h"
+#include "ZENTSize2.h"
 #include "ZENTTarnelBoardExceptions.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQApplicationMessage.h"
@@ -467,6 +470,34 @@ TEST_F(ZENTTarnelBoardCScan, StopModePointsAsksForTheEndOnceWhenTheLastCellIsSto
     }
     EXPECT_EQ(3 * aScans, board.getFilledCellCount());
     EXPECT_TRUE(posted(3216).empty());
+}
+
+TEST_F(ZENTTarnelBoardCScan, StopModeLengthEndsAtTheLastColumnUnlessCalibrating)
+{
+    setUpBoard("length");
+    gate(0, 20, 100);
+    const std::uint32_t client = cScanClient();
+    ZENTCScan cScan(ZENTCScanParameter(0, 0, 0, 0));
+    // No position device: the client's own probe rectangle counts.
+    for (const bool calibrating : { true, false }) {
+        SCOPED_TRACE(calibrating ? "calibrating" : "scanning");
+        board.accept(ZENTVQSetting(instance, 14, 1, calibrating)); // CalibrateEncoder
+        board.accept(ZENTVQSetting(instance, 2965, 1, 2u));
+        ASSERT_TRUE(board.getIsScanning());
+        cScan.setProbeRectangle(ZENTRect2(ZENTPoint2(38, 0), ZENTSize2(1, 1)));
+        request(client, ZENTCScanParameter(0, 0, 0, 0), cScan);
+        acquisition().forceTrigger();
+        request(client, ZENTCScanParameter(0, 0, 0, 0), cScan);
+        ASSERT_TRUE(board.getIsRawScanDataReady());
+        EXPECT_TRUE(board.getIsScanning()) << "column 38 of 40";
+        cScan.setProbeRectangle(ZENTRect2(ZENTPoint2(39, 0), ZENTSize2(1, 1)));
+        acquisition().forceTrigger();
+        request(client, ZENTCScanParameter(0, 0, 0, 0), cScan);
+        EXPECT_EQ(calibrating, board.getIsScanning());
+        if (calibrating) {
+            board.accept(ZENTVQSetting(instance, 2965, 1, 7u));
+        }
+    }
 }
 
 // --- the end of a scan ---------------------------------------------------------------
