@@ -532,6 +532,8 @@ private:
     // The C-scan path (ZENTTarnelBoardCScan.cpp).
     void startScan();
     void endScan();
+    // The gated raw data store and the record released, the water pump off.
+    void releaseScanHoldings();
     // Enters the client into the round; true when it leads (downloads).
     bool takeCScanTurn(std::uint32_t client);
     void fillLiveCScanColumn(std::uint32_t client, ZENTCScan* cScan);

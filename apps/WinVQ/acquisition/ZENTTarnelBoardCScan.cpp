@@ -470,12 +470,17 @@ void ZENTTarnelBoard::endScan()
     buildGateCScans();
     pullRawScanForCScan();
     pullRawScan();
+    closeStatisticsPeriod(statisticsScanEnd);
+    releaseScanHoldings();
+    m_scanning = false;
+}
+
+void ZENTTarnelBoard::releaseScanHoldings()
+{
     m_gatedRawDataStore.allocate(0, 0, 0);
     releaseRecordData();
-    closeStatisticsPeriod(statisticsScanEnd);
     ZENTVQSettingPoster().post(ZENTVQSetting(m_instanceIndex, waterPumpIndex, unitPlain, false));
     TN_SetWaterPumpState(static_cast<std::int32_t>(m_cardIndex), 0);
-    m_scanning = false;
 }
 
 void ZENTTarnelBoard::buildGateCScans()

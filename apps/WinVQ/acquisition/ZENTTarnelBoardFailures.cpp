@@ -209,6 +209,9 @@ void ZENTTarnelBoard::abandonScan(const char* text)
     } catch (ZENTException* e) {
         ZENTTarnelBoardLog::write(4, ZENTString(e->getText()) + ZENTString("\n"));
         delete e;
+        // The end stopped half way: the scan's store and record go back and
+        // the pump stops all the same.
+        releaseScanHoldings();
     }
     m_abandoningScan = false;
     m_scanning = false;

@@ -583,6 +583,10 @@ TEST_F(ZENTTarnelBoardCScan, ADriverFailureDuringAScanEndsItAndSaysSoOnce)
     const auto boxes = outside::win::headless::takeMessageBoxRecords();
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ("The scan was abandoned because of an internal Tarnel problem:\nthe card stopped.", boxes[0].text);
+    EXPECT_EQ(0u, board.getGatedRawDataStore().getNumberOfUCells()) << "released all the same";
+    const auto pump = posted(15);
+    ASSERT_EQ(2u, pump.size());
+    EXPECT_FALSE(pump[1].getBool()) << "the pump stops all the same";
     zenttn::clearFailures();
 
     // Without a failure while ending, the gate C-scans are made.
