@@ -373,14 +373,8 @@ void ZENTTarnelBoard::updateActiveClientMask()
         | (m_cScanClients.getNumberOfActiveClients() > 0 ? 4u : 0u);
 }
 
-// --- data requests (A-scans and B-scans: ZENTTarnelBoardLiveData.cpp) ------------
-
-void ZENTTarnelBoard::getCScan(std::uint32_t /*client*/, const ZENTCScanParameter& /*parameter*/, ZENTCScan* /*cScan*/,
-    std::uint32_t /*flag*/, ZENTSequence<CoordinateSamplePair>* /*changes*/, std::uint32_t* /*changeCount*/)
-{
-    ZENTCriticalSectionLock lock(m_lock);
-    serviceDriver();
-}
+// --- data requests (A-scans and B-scans: ZENTTarnelBoardLiveData.cpp; C-scans:
+// ZENTTarnelBoardCScan.cpp) ------------------------------------------------------
 
 void ZENTTarnelBoard::getCScanByIndex(
     std::uint32_t /*client*/, std::uint32_t /*index*/, ZENTCScan* cScan, bool /*flag*/)

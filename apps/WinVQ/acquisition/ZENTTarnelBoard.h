@@ -27,6 +27,7 @@
 #include "ZENTString.h"
 #include "ZENTTNMemoryManager.h"
 #include "ZENTTarnelBoardGatedRawDataStore.h"
+#include "ZENTVQBScanUVIndicesMap.h"
 #include "ZENTVQPingPong.h"
 #include "ZENTVQStateParticipant.h"
 #include "ZENTVQStateProposer.h"
@@ -43,7 +44,6 @@
 class ZENTGate;
 class ZENTTNDelayNormalisation;
 class ZENTTNWPButton;
-class ZENTVQBScanUVIndicesMap;
 class ZENTVQSetting;
 
 class ZENTTarnelBoard : public ZENTObject,
@@ -258,7 +258,15 @@ public:
     // replaced only when there is none or it is of another device. Device 4
     // is the 1-D test map; any other code changes nothing.
     void createPositionMap(std::uint32_t device);
-    // The scanning flag.
+    // Starts (true) or ends (false) a scan, under the board lock. A start
+    // restarts the C-scan client round, turns the water pump on, sizes the
+    // gated raw data store to the image (all words 0), proposes the image's
+    // height, closes the not-scanning statistics period and starts the
+    // position map. An end stops the map, keeps the held record's A-scans
+    // and gate words, hands the listener an amplitude and a time-of-flight
+    // C-scan of every enabled gate decoded from the kept words, downloads
+    // what the card still holds, releases the store, closes the scanning
+    // statistics period and turns the water pump off.
     void setScanning(bool scanning);
 
     // --- live data ---------------------------------------------------------------
@@ -283,8 +291,42 @@ public:
     // V the ping-pong tables' A-scans per B-scan (no position device) or the
     // Height in V cells; both 0 while the instance has no C-scan settings.
     void refreshScanDimensions();
+    // The ping-pong tables' A-scans per B-scan; 0 before they are built.
+    std::uint32_t getPingPongAScansPerBScan() const;
     std::uint32_t getScanDimensionU() const { return m_scanDimensionU; }
     std::uint32_t getScanDimensionV() const { return m_scanDimensionV; }
+    // While scanning, the leader of the C-scan client round: keeps the held
+    // record's A-scans and gate words at their cells, then downloads what
+    // the card has sampled since (nothing when it has sampled nothing, the
+    // held record staying). When the last unfilled cell was stored and the
+    // stop mode is "points", asks the user interface to end the scan. A
+    // refused sampled-data query or A-scan detachment throws
+    // ZENTExceptionTarnelBoardTNApiCallFail; a failed download is logged and
+    // leaves no data ready.
+    void pullRawScanForCScan();
+    // The raw scan library's program for a C-scan value: the gate's
+    // amplitude or time of flight, alone, divided by the reference gate's
+    // amplitude or less the reference gate's time of flight, then the end
+    // token. A parameter it cannot express clears data ready and throws
+    // ZENTExceptionCScanParameterInvalidType. list holds at least
+    // operationListLength entries.
+    static constexpr std::uint32_t operationListLength = 4;
+    void buildCScanOperationList(std::int32_t* list, const ZENTCScanParameter& parameter);
+    // Sizes cScan for the parameter: one column of the ping-pong tables'
+    // A-scans when live, else the scan image. A C-scan of that parameter and
+    // size already is left as it is; any other gets the parameter, its
+    // fraction bits (11 amplitude, 19 time of flight), the size and every
+    // cell empty, and the next pull downloads afresh.
+    void prepareCScanImage(const ZENTCScanParameter& parameter, ZENTCScan* cScan, bool live);
+    // The C-scan client round: the leader (noCScanClient after a scan
+    // start), the requests since the leader's and the order of the round.
+    static constexpr std::uint32_t noCScanClient = 0xFFFFFFFFu;
+    std::uint32_t getCScanLeader() const { return m_cScanLeader; }
+    std::uint32_t getCScanCallsSinceLeader() const { return m_cScanCallsSinceLeader; }
+    const std::vector<std::uint32_t>& getCScanCallOrder() const { return m_cScanCallOrder; }
+    // Cells of the scan image that hold gate words since the scan started.
+    std::uint32_t getFilledCellCount() const { return m_filledCellCount; }
+    const ZENTTarnelBoardGatedRawDataStore& getGatedRawDataStore() const { return m_gatedRawDataStore; }
     // The record the requests serve (the position map and the scanning path
     // read it); only under the board lock.
     RawScan& getRawScan() { return m_rawScan; }
@@ -482,7 +524,42 @@ private:
     std::uint32_t readNumberOfSamples(std::int32_t card) const;
     void readDebugSettings();
     void writeScreenStatistics();
+    // Ends a running scan after a failure, then shows why; a failure while
+    // the scan is being ended is logged only.
     void abandonScan(const char* text);
+    void showScanAbandoned(const char* text);
+
+    // The C-scan path (ZENTTarnelBoardCScan.cpp).
+    void startScan();
+    void endScan();
+    // The gated raw data store and the record released, the water pump off.
+    void releaseScanHoldings();
+    // Enters the client into the round; true when it leads (downloads).
+    bool takeCScanTurn(std::uint32_t client);
+    void fillLiveCScanColumn(std::uint32_t client, ZENTCScan* cScan);
+    void fillMappedCScan(std::uint32_t client, ZENTCScan* cScan, ZENTSequence<CoordinateSamplePair>* changes,
+        std::uint32_t* changeCount);
+    // The value of every A-scan of B-scan b of the record into *targets[a]
+    // (count targets), converted to cScan's units.
+    void extractCScanColumn(std::uint32_t bScan, std::int32_t** targets, std::uint32_t count, ZENTCScan* cScan);
+    // The max-peak test: whether the A-scan of e replaces what its cell
+    // holds.
+    bool acceptsGateWords(const ZENTVQBScanUVIndicesMap::UVIndex& e);
+    void storeAScansAtPositions();
+    // True when every cell of the image holds gate words.
+    bool storeGateWordsAtPositions();
+    void buildGateCScans();
+    void forgetGateRows();
+    void fillGateCScans();
+    // Enabled gates in an order where every trigger gate comes before the
+    // gates it triggers (ascending otherwise).
+    std::uint32_t gateDecodingOrder(std::uint32_t* order) const;
+    std::uint32_t readCScanState() const;
+    // Gives the held record's blocks back; no data is ready afterwards.
+    void releaseRecordData();
+    // e names an A-scan of the record and a cell of the scan image.
+    bool isInScanImage(const ZENTVQBScanUVIndicesMap::UVIndex& e) const;
+    bool isScanImageFull() const;
     // The title, the card's statistics under cardTitle, the period's total
     // under totalTitle and the sum of both totals.
     void appendPeriodReport(ZENTString& report, const char16_t* title, const char16_t* cardTitle,
@@ -525,6 +602,20 @@ private:
     std::uint32_t m_scanDimensionU = 0;
     std::uint32_t m_scanDimensionV = 0;
     std::chrono::milliseconds m_sampledDataTimeout = defaultSampledDataTimeout;
+    std::uint32_t m_cScanLeader = noCScanClient;
+    std::uint32_t m_cScanCallsSinceLeader = 0;
+    std::vector<std::uint32_t> m_cScanCallOrder;
+    std::uint32_t m_filledCellCount = 0;
+    bool m_abandoningScan = false;
+    // Per gate, the row tables of the amplitude and time-of-flight C-scans
+    // being decoded at the end of a scan (null for a gate without).
+    ZENTSequence<std::int32_t**> m_gateAmplitudeRows { nullptr, gateCount };
+    ZENTSequence<std::int32_t**> m_gateTimeRows { nullptr, gateCount };
+    // Working space of one mapped fill, kept between requests.
+    std::vector<std::int32_t*> m_cScanTargets;
+    std::vector<std::int32_t> m_cScanValues;
+    std::vector<std::uint32_t> m_cScanValueIndices;
+    std::int32_t m_cScanScratch = 0;
     ZENTTNDelayNormalisation* m_delayNormalisation = nullptr; // owned; only while monitoring
     ZENTTNWPButton* m_wpButton = nullptr; // owned; only while monitoring
     ZENTVQBScanUVIndicesMap* m_positionMap = nullptr; // owned

@@ -199,7 +199,27 @@ void ZENTTarnelBoard::reportSDKFailure(const char* text, bool logOnly)
 
 void ZENTTarnelBoard::abandonScan(const char* text)
 {
+    // A failure while the scan is being ended is already on its way here.
+    if (m_abandoningScan) {
+        return;
+    }
+    m_abandoningScan = true;
+    try {
+        setScanning(false);
+    } catch (ZENTException* e) {
+        ZENTTarnelBoardLog::write(4, ZENTString(e->getText()) + ZENTString("\n"));
+        delete e;
+        // The end stopped half way: the scan's store and record go back and
+        // the pump stops all the same.
+        releaseScanHoldings();
+    }
+    m_abandoningScan = false;
     m_scanning = false;
+    showScanAbandoned(text);
+}
+
+void ZENTTarnelBoard::showScanAbandoned(const char* text)
+{
     ZENTString message;
     message.format(u"The scan was abandoned because of an internal Tarnel problem:\n%S.", text);
     ZENTSmartPointer2<ZENTMessageBox> box(createFromClassFactory<ZENTMessageBox>(globalClassFactory));

@@ -396,8 +396,19 @@ void ZENTTarnelBoard::refreshScanDimensions()
     m_scanDimensionU = std::uint32_t(instance.getCurrentSetting(lengthIndex).convert(unitUCells, false).getAsLong());
     const bool noDevice = !instance.hasState(deviceIndex) || instance.getCurrentSetting(deviceIndex).getAsLong() == 0;
     m_scanDimensionV = noDevice
-        ? std::uint32_t(m_pingPong.getNumberOfAScansPerBScan())
+        ? getPingPongAScansPerBScan()
         : std::uint32_t(instance.getCurrentSetting(heightIndex).convert(unitVCells, false).getAsLong());
+}
+
+std::uint32_t ZENTTarnelBoard::getPingPongAScansPerBScan() const
+{
+    try {
+        return std::uint32_t(m_pingPong.getNumberOfAScansPerBScan());
+    } catch (ZENTExceptionPingPongTablesNotBuilt* e) {
+        // No probe committed yet: no A-scans.
+        delete e;
+        return 0;
+    }
 }
 
 std::uint32_t ZENTTarnelBoard::getBScanCount()

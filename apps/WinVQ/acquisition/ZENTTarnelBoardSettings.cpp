@@ -248,11 +248,6 @@ void ZENTTarnelBoard::updateDepthMultiplier()
 
 // --- scans -----------------------------------------------------------------------
 
-void ZENTTarnelBoard::setScanning(bool scanning)
-{
-    m_scanning = scanning;
-}
-
 void ZENTTarnelBoard::applyScanState(std::int32_t state)
 {
     if (state == scanPrepared) {
@@ -268,11 +263,11 @@ bool ZENTTarnelBoard::checkScanPreparation(std::int32_t result)
     if (result != 0) {
         return true;
     }
-    // Counted as scanning so that the report abandons the scan with its box:
-    // a scan must not run without its pools.
-    m_scanning = true;
-    reportLastSDKError(false, 1);
-    m_scanning = false;
+    // A scan must not run without its pools: nothing has started yet, so
+    // there is nothing to end, only the failure to show.
+    const char* text = DC_GetCodeString(DC_GetLastError());
+    reportSDKFailure(text, true);
+    showScanAbandoned(text != nullptr ? text : "");
     return false;
 }
 

@@ -7,11 +7,16 @@
 // a metre of depth is 32000 samples and 1 dB/mm is 0.0625 dB per sample).
 
 #include "../../settings/tests/SphereStateTestMaster.h"
+#include "ZENTTarnelBoard.h"
 #include "ZENTVQSetting.h"
 
 #include "SimDriverCard.h"
+#include "ZENTTN.h"
 #include "ZENTTNTestInterface.h"
 
+#include <gtest/gtest.h>
+
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -95,4 +100,38 @@ inline LoadedTCG loadedTCG(std::int32_t card)
         loaded.codes = s.tcgCodes;
     });
     return loaded;
+}
+
+// Gate g enabled on the board and on the card, with its window, threshold,
+// trigger gate and polarity code in the card's record.
+inline void programCardGate(ZENTTarnelBoard& board, std::int32_t card, std::int32_t instance, std::uint32_t g,
+    std::uint32_t start, std::uint32_t end, std::uint32_t threshold, std::uint32_t trigger = TN_NO_TRIGGER_GATE,
+    std::uint32_t polarity = 0)
+{
+    board.applyGateSetting(ZENTVQSetting(instance, 2613 + 13 * std::int32_t(g), 1, true));
+    std::array<std::uint32_t, TN_GATE_RECORD_WORDS> record {};
+    ASSERT_EQ(1, TN_GetGate(card, g, record.data()));
+    record[simboard::gateword::start] = start;
+    record[simboard::gateword::end] = end;
+    record[simboard::gateword::threshold] = threshold;
+    record[simboard::gateword::trigger] = trigger;
+    record[simboard::gateword::polarity] = polarity;
+    ASSERT_EQ(1, TN_AddGate(card, record.data()));
+}
+
+// The B-scan the card makes for its present settings (without noise the
+// same for every running number), the slot of each A-scan and the gate
+// words of an A-scan of it.
+inline simboard::SimBScan cardBScan(std::int32_t card)
+{
+    const simboard::SimDriverState state = zenttn::getCard(card)->getState();
+    return zenttn::getCard(card)->getAcquisition().makeBScan(state, 0, 0);
+}
+inline std::uint32_t cardSlotOf(std::int32_t card, std::uint32_t aScan)
+{
+    return simboard::SimDriverCard::getSlotsOfAScans(zenttn::getCard(card)->getState()).at(aScan);
+}
+inline std::vector<std::uint32_t> cardGateWords(std::int32_t card, const simboard::SimBScan& bScan, std::uint32_t aScan)
+{
+    return bScan.gateWords.at(cardSlotOf(card, aScan) * zenttn::getCard(card)->getState().setsPerSlot);
 }

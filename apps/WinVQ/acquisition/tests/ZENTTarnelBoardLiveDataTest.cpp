@@ -115,34 +115,17 @@ protected:
 
     // The B-scan the card makes for its present settings (without noise
     // the same for every running number), and the slot of each A-scan.
-    static simboard::SimBScan cardBScan()
-    {
-        const simboard::SimDriverState state = zenttn::getCard(card)->getState();
-        return acquisition().makeBScan(state, 0, 0);
-    }
-    static std::uint32_t slotOf(std::uint32_t aScan)
-    {
-        return simboard::SimDriverCard::getSlotsOfAScans(zenttn::getCard(card)->getState()).at(aScan);
-    }
+    static simboard::SimBScan cardBScan() { return ::cardBScan(card); }
+    static std::uint32_t slotOf(std::uint32_t aScan) { return cardSlotOf(card, aScan); }
     static std::vector<std::uint32_t> cardGateWords(const simboard::SimBScan& bScan, std::uint32_t aScan)
     {
-        return bScan.gateWords.at(slotOf(aScan) * zenttn::getCard(card)->getState().setsPerSlot);
+        return ::cardGateWords(card, bScan, aScan);
     }
 
-    // Gate g enabled on the board and the card, with its window, threshold
-    // and trigger gate in the card's record.
     void programGate(std::uint32_t g, std::uint32_t start, std::uint32_t end, std::uint32_t threshold,
         std::uint32_t trigger = TN_NO_TRIGGER_GATE, std::uint32_t polarity = 0)
     {
-        board.applyGateSetting(ZENTVQSetting(instance, 2613 + 13 * std::int32_t(g), 1, true));
-        std::array<std::uint32_t, TN_GATE_RECORD_WORDS> record {};
-        ASSERT_EQ(1, TN_GetGate(card, g, record.data()));
-        record[simboard::gateword::start] = start;
-        record[simboard::gateword::end] = end;
-        record[simboard::gateword::threshold] = threshold;
-        record[simboard::gateword::trigger] = trigger;
-        record[simboard::gateword::polarity] = polarity;
-        ASSERT_EQ(1, TN_AddGate(card, record.data()));
+        programCardGate(board, card, instance, g, start, end, threshold, trigger, polarity);
     }
 
     // Interface gate, gate 1 over the flaw echoes, gate 2 off and gate 3

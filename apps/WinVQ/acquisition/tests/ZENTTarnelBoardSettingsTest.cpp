@@ -78,6 +78,9 @@ protected:
 
     void TearDown() override
     {
+        // Settings the board posted (a scan's water pump) are delivered,
+        // which frees them.
+        posted();
         drainQueue();
         BoardTest::Fixture::TearDown();
     }
@@ -458,7 +461,14 @@ TEST_F(ZENTTarnelBoardSettings, PreparingAScanResetsThePoolsAndStartsScanning)
     board.accept(ZENTVQSetting(instance, 2965, 1, 7u));
     EXPECT_FALSE(board.getIsScanning());
     EXPECT_FALSE(board.getIsPaused());
-    EXPECT_TRUE(posted().empty());
+    // The scan ran the water pump and stopped it.
+    const auto settings = posted();
+    ASSERT_EQ(2u, settings.size());
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(15, settings[k].getSettingIndex());
+        EXPECT_EQ(instance, settings[k].getInstanceIndex());
+        EXPECT_EQ(k == 0, settings[k].getBool());
+    }
     EXPECT_TRUE(outside::win::headless::takeMessageBoxRecords().empty());
 }
 
@@ -543,7 +553,13 @@ TEST_F(ZENTTarnelBoardSettings, ACalibrationScanPostsTheClicksPerMetreOfItsEncod
         board.accept(ZENTVQSetting(instance, 2965, 1, 7u));
         EXPECT_FALSE(board.getIsCalibratingEncoder());
 
-        const auto settings = posted();
+        // The water pump's posts of the scan aside.
+        std::vector<ZENTVQSetting> settings;
+        for (const ZENTVQSetting& setting : posted()) {
+            if (setting.getSettingIndex() != 15) {
+                settings.push_back(setting);
+            }
+        }
         ASSERT_EQ(c.calibrations.size() + 1, settings.size());
         for (std::size_t k = 0; k < c.calibrations.size(); ++k) {
             EXPECT_EQ(5, settings[k].getSettingIndex());
