@@ -292,15 +292,21 @@ void ZENTVQLogonSingleton::saveLogonFile()
     m_logonFile->getSectionNames(sections);
     for (std::uint32_t s = 0; s < sections.getSize(); ++s) {
         const ZENTString& section = sections.getAt(s);
-        appendUTF16(bytes, u"[" + std::u16string(section.getWideString(), section.getLength()) + u"]\r\n");
+        std::u16string header(u"[");
+        header.append(section.getWideString(), section.getLength());
+        header.append(u"]\r\n");
+        appendUTF16(bytes, header);
         ZENTSequence<ZENTString> keys;
         m_logonFile->getKeyNames(section, keys);
         for (std::uint32_t k = 0; k < keys.getSize(); ++k) {
             ZENTString value;
             m_logonFile->getString(section, keys.getAt(k), value);
-            appendUTF16(bytes,
-                std::u16string(keys.getAt(k).getWideString(), keys.getAt(k).getLength()) + u" = \""
-                    + std::u16string(value.getWideString(), value.getLength()) + u"\"\r\n");
+            const ZENTString& key = keys.getAt(k);
+            std::u16string line(key.getWideString(), key.getLength());
+            line.append(u" = \"");
+            line.append(value.getWideString(), value.getLength());
+            line.append(u"\"\r\n");
+            appendUTF16(bytes, line);
         }
         appendUTF16(bytes, u"\r\n");
     }
