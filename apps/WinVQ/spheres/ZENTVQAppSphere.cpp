@@ -8,10 +8,13 @@
 #include "ZENTGenericErrorMessageBox.h"
 #include "ZENTMessageBox.h"
 #include "ZENTSmartPointer2.h"
+#include "ZENTSysLogSingleton.h"
+#include "ZENTVQ3DPositionDevice.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQAppState.h"
 #include "ZENTVQApplication.h"
 #include "ZENTVQControlRR.h"
+#include "ZENTVQFaroArm3DPositionDeviceSingleton.h"
 #include "ZENTVQLogonDialog.h"
 #include "ZENTVQLogonSingleton.h"
 #include "ZENTVQMainWindow.h"
@@ -20,6 +23,7 @@
 #include "ZENTVQStateGUISuggester.h"
 #include "ZENTVQStateNegotiator.h"
 #include "ZENTVQSystemINIFile.h"
+#include "ZENTVQSystemInfo.h"
 
 #include <cctype>
 #include <memory>
@@ -384,11 +388,38 @@ void ZENTVQAppSphere::save()
 void ZENTVQAppSphere::close()
 {
     ZENTVQMainWindow* mainWindow = getMainWindow();
+    // Nothing in the window paints or takes the focus while closing; it is
+    // shown again on every way out.
+    struct ShownAgain {
+        ZENTVQMainWindow* window;
+        ~ShownAgain() { window->setIsShown(true); }
+    } shownAgain { mainWindow };
     mainWindow->setIsShown(false);
     // Without an open instance Close ends the program.
-    const bool quit = m_instanceCount == 0;
-    if (quit && m_application != nullptr) {
+    if (m_instanceCount != 0) {
+        return;
+    }
+    disconnectArm();
+    if (m_application != nullptr) {
         m_application->quit();
     }
-    mainWindow->setIsShown(true);
+}
+
+void ZENTVQAppSphere::disconnectArm()
+{
+    if (ZENTVQSystemInfo::getSystemType() != 1) {
+        return; // only the VQ3D edition has a measuring arm
+    }
+    try {
+        if (ZENTVQ3DPositionDevice* device = ZENTVQFaroArm3DPositionDeviceSingleton().getInstance()) {
+            device->disconnect();
+        }
+    } catch (ZENTException* e) {
+        // The program ends all the same.
+        if (ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance()) {
+            log->logException(e, u"The measuring arm could not be disconnected at the end");
+        } else {
+            delete e;
+        }
+    }
 }

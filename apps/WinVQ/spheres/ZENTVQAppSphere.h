@@ -121,6 +121,8 @@ private:
     void createBoardEnumerator();
     void showArmOperationMode();
     void focusFirstControl();
+    // In the VQ3D edition, the measuring arm's disconnection at the end.
+    void disconnectArm();
     void repaintMainWindow();
 
     std::vector<ZENTVQSphere*> m_instances; // the open instances, owned
