@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Builds the system and runs its main job: WinVQ on the simulated board, in a
-# window when a display is there and headless otherwise. Prints what it did:
-# the program started, the display back end, the exit code and the lines the
-# run added to the system log. Exits with the program's exit code.
+# Builds the system and runs its main job: WinVQ on the simulated board.
+#
+# With a display (DISPLAY or WAYLAND_DISPLAY set, or WINVQ_DISPLAY=sdl) the
+# program runs interactively in a window, with the user's own data folders.
+#
+# Headless (no display reachable, or WINVQ_DISPLAY=headless...), the demo
+# session kept in scripts/demo-session runs in a fresh folder of the run
+# build: the session's macro logs on, the application dialog shows, and its
+# Close ends the program. The script then prints where the snapshot of
+# display 0 (snapshot.bmp) and the system log (syslog.txt) are, with the
+# lines the run logged.
+#
+# Exits with the program's exit code.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/setup.sh" run
@@ -29,6 +38,17 @@ if [[ -z "${WINVQ_DISPLAY:-}" ]]; then
   fi
 fi
 
+program="$bin/WinVQ"
+if [[ "$WINVQ_DISPLAY" == headless* ]]; then
+  # The demo session in a folder of its own: program folder, drive C: with
+  # the macro, data folders and the snapshot.
+  run="$dir/runs/demo-$(date -u +%Y%m%d-%H%M%S)-$$"
+  "$here/demo-session/prepare.sh" "$bin" "$run"
+  source "$here/demo-session/environment.sh"
+  program="$run/program/WinVQ"
+  echo "run: demo session in $run (log on, show the application dialog, press Close)"
+fi
+
 # The system log is syslog.txt in the program's data folder; this run's lines
 # are what it adds.
 data="${WINVQ_COMMON_APPDATA:-${XDG_DATA_HOME:-$HOME/.local/share}/winvq/common_appdata}"
@@ -36,9 +56,9 @@ log="$data/Zent Labs/Vortaq 2/syslog.txt"
 before=0
 [[ -f "$log" ]] && before=$(stat -c %s "$log")
 
-echo "run: starting $bin/WinVQ${*:+ $*} (display back end: $WINVQ_DISPLAY, simulated board seed $WINVQ_SIM_SEED)"
+echo "run: starting $program${*:+ $*} (display back end: $WINVQ_DISPLAY, simulated board seed $WINVQ_SIM_SEED)"
 status=0
-"$bin/WinVQ" "$@" || status=$?
+"$program" "$@" || status=$?
 echo "run: WinVQ exited with code $status"
 
 if [[ -f "$log" ]]; then
@@ -49,5 +69,12 @@ if [[ -f "$log" ]]; then
   tail -c +"$((before + 1))" "$log" | tr -d '\r' | sed '/^$/d; s/^/  /'
 else
   echo "run: the run wrote no system log ($log)"
+fi
+if [[ -n "${WINVQ_SNAPSHOT:-}" ]]; then
+  if [[ -f "$WINVQ_SNAPSHOT" ]]; then
+    echo "run: snapshot of display 0 at the end: $WINVQ_SNAPSHOT"
+  else
+    echo "run: no snapshot was written ($WINVQ_SNAPSHOT)"
+  fi
 fi
 exit "$status"

@@ -3,19 +3,22 @@
 #include "ZENTApplicationMessageHandlerMFC.h"
 #include "ZENTClassFactory.h"
 #include "ZENTDebuggerMFC.h"
-#include "ZENTGlobalClassFactoryMFC.h"
 #include "ZENTSysLogSingleton.h"
 #include "ZENTUTF8.h"
 #include "ZENTVQApplicationMFC.h"
+#include "ZENTVQProgramClassRows.h"
+
+#include "ZENTApplicationMessage.h"
 
 #include "Display.h"
+#include "WinThreadMessages.h"
 #include "WinThreads.h"
 
 #include <cstdio>
 #include <string>
 
 WinVQProgram::WinVQProgram()
-    : m_registry(std::make_unique<ZENTGlobalClassFactoryMFC>())
+    : m_registry(std::make_unique<ZENTVQGlobalClassFactory>())
 {
     ZENTDebuggerMFC::installAsDebugOutputHook();
     m_application = std::make_unique<ZENTVQApplicationMFC>(m_registry.get());
@@ -24,6 +27,8 @@ WinVQProgram::WinVQProgram()
 WinVQProgram::~WinVQProgram()
 {
     stopThreads();
+    // Nothing posts any more: what the run loop left is freed here.
+    discardApplicationMessages();
     m_application.reset();
     // Nothing may reach the registry once it is gone.
     setGlobalClassFactory(nullptr);
@@ -42,6 +47,27 @@ int WinVQProgram::run()
         return 1;
     }
     return handler->runApplication();
+}
+
+void WinVQProgram::discardApplicationMessages()
+{
+    outside::win::ThreadMessage waiting;
+    while (outside::win::peekMessage(waiting, true)) {
+        if (waiting.message != ZENTApplicationMessage::threadMessageNumber || waiting.window != nullptr) {
+            continue;
+        }
+        auto* message = reinterpret_cast<ZENTApplicationMessage*>(waiting.lParam);
+        if (message == nullptr) {
+            continue;
+        }
+        // What a message of each kind carries that it does not free itself.
+        if (message->getKind() == ZENTApplicationMessage::kindException) {
+            delete static_cast<ZENTException*>(message->getPayload());
+        } else if (message->getKind() == ZENTApplicationMessage::kindLogEntry) {
+            delete static_cast<ZENTSysLogEntry*>(message->getExtra());
+        }
+        delete message;
+    }
 }
 
 void WinVQProgram::stopThreads()

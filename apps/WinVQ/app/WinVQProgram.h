@@ -3,14 +3,16 @@
 // The program's run, as main() does it. The objects main() owns are made and
 // destroyed in the order the program needs, never by the order of static
 // construction:
-//   construction: the product class registry; the debugger output hook; the
+//   construction: the product class registry (the product table and the
+//     rows of the classes above the platform services); the debugger output hook; the
 //     application (it installs the registry and makes the platform
 //     application object, whose thread, the calling one, becomes the
 //     user-interface thread);
 //   run: the platform application object's run (start-up, run loop, end);
 //     its result is the program's exit code;
 //   destruction: every thread the thread factory started is asked to stop
-//     and joined, waiting at most threadStopWaitMs; then the application
+//     and joined, waiting at most threadStopWaitMs; the application
+//     messages still queued are freed; then the application
 //     goes (its shutdown releases the services), then the registry, and the
 //     class factory is left without a registry.
 //
@@ -20,7 +22,7 @@
 #include <memory>
 
 class ZENTGlobalClassFactory;
-class ZENTGlobalClassFactoryMFC;
+class ZENTVQGlobalClassFactory;
 class ZENTVQApplicationMFC;
 
 class WinVQProgram {
@@ -38,10 +40,14 @@ public:
     ZENTGlobalClassFactory* getRegistry() const;
     ZENTVQApplicationMFC* getApplication() const { return m_application.get(); }
 
+    // Frees the application messages still waiting in this thread's queue
+    // (posted after the run loop ended).
+    static void discardApplicationMessages();
+
 private:
     void stopThreads();
 
-    std::unique_ptr<ZENTGlobalClassFactoryMFC> m_registry;
+    std::unique_ptr<ZENTVQGlobalClassFactory> m_registry;
     std::unique_ptr<ZENTVQApplicationMFC> m_application;
 };
 

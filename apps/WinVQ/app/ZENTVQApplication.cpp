@@ -2,16 +2,31 @@
 
 #include "ZENTApplicationMessageHandler.h"
 #include "ZENTClassFactory.h"
+#include "ZENTControlRR.h"
+#include "ZENTFastgraphFontFactorySingleton.h"
+#include "ZENTGenericErrorMessageBox.h"
 #include "ZENTMessageBox.h"
+#include "ZENTRenderSurfaceDD.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSysLogSingleton.h"
 #include "ZENTSystemInfo.h"
 #include "ZENTThreadFactory.h"
+#include "ZENTVQAppSphere.h"
 #include "ZENTVQApplicationMessage.h"
 #include "ZENTVQConfigIniFile.h"
+#include "ZENTVQLogonSingleton.h"
 #include "ZENTVQMacroPlayerSingleton.h"
+#include "ZENTVQMainWindow.h"
+#include "ZENTVQProbeUnfoldSingleton.h"
+#include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 #include "ZENTVQSystemINIFile.h"
 #include "ZENTVQUserINIFile.h"
+
+#include "Display.h"
+#include "NativeWindows.h"
+#include "WinThreadMessages.h"
+
+#include <memory>
 
 namespace {
 
@@ -28,10 +43,20 @@ void loadINIFile(ZENTINIFile& file, const ZENTString& path)
     }
 }
 
-void showWarning(const char* text)
+void showWarning(const ZENTString& text)
 {
     ZENTSmartPointer2<ZENTMessageBox> box(createFromClassFactory<ZENTMessageBox>(globalClassFactory));
-    box->show(ZENTMessageBox::styleWarning, ZENTString(text));
+    box->show(ZENTMessageBox::styleWarning, text);
+}
+
+// Shows the exception once (the generic error box counts its reports).
+void showInGenericErrorBox(ZENTException* e)
+{
+    try {
+        ZENTGenericErrorMessageBox box(e);
+    } catch (ZENTException* boxFailure) {
+        delete boxFailure;
+    }
 }
 
 } // namespace
@@ -69,6 +94,46 @@ void ZENTVQApplication::init()
         return;
     }
     ZENTApplication::init();
+    createMainWindow();
+    getMessageHandler()->setMainWindow(m_mainWindow);
+    createAppSphere();
+    m_mainWindow->setIsVisible(true);
+    m_mainWindow->compose(ZENTPaintEvent(true, true, false));
+}
+
+void ZENTVQApplication::createMainWindow()
+{
+    try {
+        m_mainWindow = createFromClassFactory<ZENTVQMainWindow>(globalClassFactory);
+        m_mainWindow->setFunctionKeyRecipient(this);
+        m_mainWindow->create();
+    } catch (ZENTExceptionRenderSurfaceCreateFail* e) {
+        // The graphics box instead of the generic one, which then stays quiet.
+        showWarning(ZENTVQSystemINIFile::getInstance()->getTextString(
+            ZENTString("MessageBox"), ZENTString("GraphicsHardwareFailure")));
+        e->incrementReportCount();
+        throw;
+    } catch (ZENTException* e) {
+        showInGenericErrorBox(e);
+        throw;
+    }
+}
+
+void ZENTVQApplication::createAppSphere()
+{
+    try {
+        m_appSphere = createFromClassFactory<ZENTVQAppSphere>(globalClassFactory);
+        m_appSphere->setMainWindow(m_mainWindow);
+        m_appSphere->setApplication(this);
+        m_mainWindow->setAppSphere(m_appSphere);
+        m_appSphere->init();
+    } catch (ZENTException* e) {
+        showInGenericErrorBox(e);
+        if (m_appSphere != nullptr) {
+            m_appSphere->teardown();
+        }
+        throw;
+    }
 }
 
 void ZENTVQApplication::loadINIFiles()
@@ -96,9 +161,18 @@ void ZENTVQApplication::startServices()
     // The log is made from the system INI file's [SysLog]; it writes its
     // opening lines now and its closing lines when stopServices deletes it.
     ZENTSysLogSingleton::getInstance();
-    ZENTVQConfigIniFile::ConfigSingleton::getInstance();
+    // From here on stopServices has something to release.
     m_servicesStarted = true;
-    startMacroPlayer();
+    getProgrammableColourLUTFactory()->setIsChanged(false);
+    ZENTControlRR::ensureArbitrator();
+    try {
+        startMacroPlayer();
+    } catch (ZENTException* e) {
+        showInGenericErrorBox(e);
+        throw;
+    }
+    ZENTVQConfigIniFile::ConfigSingleton::getInstance();
+    ZENTVQProbeUnfoldSingleton::getInstance();
 }
 
 void ZENTVQApplication::startMacroPlayer()
@@ -142,11 +216,18 @@ void ZENTVQApplication::stopMacroPlayer()
 
 void ZENTVQApplication::stopServices()
 {
+    // The macro player first: its thread may still read the INI file.
     stopMacroPlayer();
     delete ZENTVQSystemINIFile::releaseInstance();
     releaseUserINIFile();
+    ZENTFastgraphFontFactorySingleton::destroyInstance();
+    delete ZENTVQProgrammableColourLUTFactorySingleton::releaseInstance();
+    releaseLogonSingleton();
     delete ZENTSysLogSingleton::releaseInstance();
     ZENTVQConfigIniFile::ConfigSingleton::destroyInstance();
+    delete ZENTVQProbeUnfoldSingleton::releaseInstance();
+    // Last: everything that draws is gone.
+    ZENTControlRR::destroyArbitrator();
 }
 
 bool ZENTVQApplication::checkDisplay()
@@ -154,11 +235,11 @@ bool ZENTVQApplication::checkDisplay()
     ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
     const ZENTSize2 size = info->getMonitorSize(0);
     if (size.getdX() < minimumWidth || size.getdY() < minimumHeight) {
-        showWarning(resolutionText);
+        showWarning(ZENTString(resolutionText));
         return false;
     }
     if (info->getColourDepth() != requiredColourDepth) {
-        showWarning(colourDepthText);
+        showWarning(ZENTString(colourDepthText));
         return false;
     }
     return true;
@@ -166,6 +247,17 @@ bool ZENTVQApplication::checkDisplay()
 
 void ZENTVQApplication::shutdown()
 {
+    if (m_appSphere != nullptr && getIsAborting()) {
+        m_appSphere->setIsAborting();
+    }
+    if (m_mainWindow != nullptr) {
+        // The frame's end must not reach a sphere that is gone.
+        m_mainWindow->setAppSphere(nullptr);
+    }
+    delete m_appSphere;
+    m_appSphere = nullptr;
+    delete m_mainWindow;
+    m_mainWindow = nullptr;
     if (m_servicesStarted) {
         m_servicesStarted = false;
         stopServices();
@@ -179,8 +271,18 @@ void ZENTVQApplication::handleApplicationMessage(ZENTApplicationMessage* message
     if (productMessage == nullptr || productMessage->getPayloadKind() == ZENTVQApplicationMessage::payloadNone) {
         throw new ZENTExceptionVQApplicationBadThreadMessage;
     }
-    // No receiver of a payload exists yet: the message is taken and dropped.
-    delete productMessage;
+    std::unique_ptr<ZENTVQApplicationMessage> owned(productMessage);
+    switch (productMessage->getPayloadKind()) {
+    case ZENTVQApplicationMessage::payloadSetting:
+        if (m_appSphere != nullptr) {
+            m_appSphere->dispatchPostedSetting(productMessage->getSetting());
+        }
+        break;
+    default:
+        // A view's colour-map update needs an open instance, a replayed
+        // mouse action a view: neither exists yet.
+        break;
+    }
 }
 
 bool ZENTVQApplication::processMessages()
@@ -189,11 +291,21 @@ bool ZENTVQApplication::processMessages()
     return handler == nullptr || handler->pumpMessages();
 }
 
+bool ZENTVQApplication::processPendingMessages()
+{
+    if (!processMessages()) {
+        return false;
+    }
+    if (!outside::display::waitForNativeEvents(pendingWaitMs)) {
+        outside::win::waitMessage(pendingWaitMs);
+    }
+    return true;
+}
+
 void ZENTVQApplication::onFunctionKey(
     std::uint32_t virtualKey, std::uint32_t repeatCount, std::uint32_t flags, std::uint32_t modifiers)
 {
-    (void)virtualKey;
-    (void)repeatCount;
-    (void)flags;
-    (void)modifiers;
+    if (m_appSphere != nullptr) {
+        m_appSphere->functionKey(virtualKey, repeatCount, flags, modifiers);
+    }
 }

@@ -131,6 +131,12 @@ OUTSIDE_DISPLAY_API Display* getDisplay(std::uint32_t index);
 // Writes what display n shows to a BMP file (native path).
 OUTSIDE_DISPLAY_API bool saveSnapshot(std::uint32_t index, const std::string& nativePath);
 
+// The whole program's picture at its end: when WINVQ_SNAPSHOT names a BMP
+// file (native path) and the back end is headless, writes what display 0
+// shows there and returns true; otherwise, or when the file cannot be
+// written, false. The program calls it as its main frame goes.
+OUTSIDE_DISPLAY_API bool writeProgramSnapshot();
+
 // The setting WINVQ_DISPLAY: "headless" alone (the platform description's
 // monitors), or "headless:" followed by monitors separated by commas, each
 // WIDTHxHEIGHT[xBITS][@HZ] ("headless:1024x768x32,1280x1024x32@75"). All

@@ -279,6 +279,15 @@ bool saveSnapshot(std::uint32_t index, const std::string& nativePath)
     return display != nullptr && display->saveSnapshot(nativePath);
 }
 
+bool writeProgramSnapshot()
+{
+    const char* path = std::getenv("WINVQ_SNAPSHOT");
+    if (path == nullptr || *path == '\0' || getBackEndName() != "headless") {
+        return false;
+    }
+    return saveSnapshot(0, path);
+}
+
 std::string startDisplays(bool* failed)
 {
     if (failed != nullptr) {

@@ -7,11 +7,13 @@
 #include "ZENTLogHook.h"
 #include "ZENTSleeper.h"
 #include "ZENTSysLogTest.h"
+#include "ZENTSystemInfoMFC.h"
 #include "ZENTTestRegistry.h"
 #include "ZENTThreadFactory.h"
 #include "ZENTThreadable.h"
 #include "ZENTVQApplicationMFC.h"
 
+#include "WinDisplayInfo.h"
 #include "WinMessageBox.h"
 #include "WinThreads.h"
 
@@ -20,6 +22,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -36,6 +39,8 @@
 extern char** environ;
 
 namespace {
+
+namespace win = outside::win;
 
 // A worker that keeps asking the registry for objects until it is told to
 // stop: if the registry went before the worker was joined, the sanitizer
@@ -85,6 +90,12 @@ private:
 
 TEST_F(WinVQProgramTest, AFactoryThreadStillRunningAtTheEndIsStoppedAndJoinedBeforeTheRegistryGoes)
 {
+    // A screen below the program's need: the run ends after its box, with
+    // the services started and the worker still running.
+    win::DisplayDescription small;
+    small.monitors.front().heightPixels = 767;
+    win::setDisplayDescription(small);
+    ZENTSystemInfoMFC::resetDisplayCaches();
     std::unique_ptr<RegistryUser> worker;
     {
         WinVQProgram program;
@@ -99,6 +110,8 @@ TEST_F(WinVQProgramTest, AFactoryThreadStillRunningAtTheEndIsStoppedAndJoinedBef
         EXPECT_EQ(program.run(), 0);
         EXPECT_FALSE(worker->m_ended.load());
     }
+    win::setDisplayDescription(win::DisplayDescription {});
+    ZENTSystemInfoMFC::resetDisplayCaches();
     EXPECT_TRUE(worker->m_ended.load());
     EXPECT_GT(worker->m_rounds.load(), 0);
     EXPECT_EQ(outside::win::getRunningStartedThreadCount(), 0u);
@@ -118,7 +131,7 @@ ProgramRun runProgram(const std::string& root, const std::vector<std::string>& a
 {
     std::vector<std::string> environment;
     const char* replaced[] = { "WINVQ_COMMON_APPDATA=", "WINVQ_COMMON_DOCUMENTS=", "WINVQ_USER_APPDATA=",
-        "WINVQ_DRIVE_C=", "XDG_DATA_HOME=", "WINVQ_DISPLAY=" };
+        "WINVQ_DRIVE_C=", "XDG_DATA_HOME=", "WINVQ_DISPLAY=", "WINVQ_SNAPSHOT=" };
     for (char** entry = environ; *entry != nullptr; ++entry) {
         bool keep = true;
         for (const char* name : replaced) {
@@ -137,6 +150,7 @@ ProgramRun runProgram(const std::string& root, const std::vector<std::string>& a
     environment.push_back("WINVQ_DRIVE_C=" + root + "/drive_c");
     environment.push_back("XDG_DATA_HOME=" + root + "/xdg_data");
     environment.push_back("WINVQ_DISPLAY=" + display);
+    environment.push_back("WINVQ_SNAPSHOT=" + root + "/snapshot.bmp");
     std::vector<char*> envp;
     for (auto& entry : environment) {
         envp.push_back(entry.data());
@@ -175,19 +189,68 @@ ProgramRun runProgram(const std::string& root, const std::vector<std::string>& a
     return run;
 }
 
+std::size_t countOf(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 std::string readText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class WinVQProgramProcessTest : public ZENTTempFolderTest { };
-
-TEST_F(WinVQProgramProcessTest, StartedHeadlessTheProgramChecksItsSetUpAndEndsWithExitCodeZero)
+// A shell command's exit status (-1 when it did not run to its end).
+int runCommand(const std::string& command)
 {
-    const ProgramRun run = runProgram(nativePath(), {});
+    const int status = std::system(command.c_str());
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+// A Python that has Pillow (the test job's packages install it).
+std::string pillowPython()
+{
+    for (const char* candidate : { "python3", "/usr/bin/python3" }) {
+        if (runCommand(std::string(candidate) + " -c 'import PIL' >/dev/null 2>&1") == 0) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
+// The demo session's run folder, prepared by the session's own script as
+// scripts/run.sh prepares it: the program folder linked, its system INI
+// file with the session's keys, the macro on drive C: and the data folders.
+class WinVQProgramProcessTest : public ZENTTempFolderTest {
+protected:
+    std::string prepareDemo()
+    {
+        const std::string run = nativePath("run");
+        const std::string bin = std::filesystem::path(WINVQ_PROGRAM_PATH).parent_path().string();
+        EXPECT_EQ(runCommand(quoted(std::string(WINVQ_DEMO_SESSION_DIR) + "/prepare.sh") + " " + quoted(bin) + " "
+                      + quoted(run)),
+            0);
+        return run;
+    }
+    static std::string programIn(const std::string& run) { return run + "/program/WinVQ"; }
+};
+
+TEST_F(WinVQProgramProcessTest, TheDemoSessionLogsOnShowsTheApplicationDialogAndEndsWithExitCodeZero)
+{
+    const std::string root = prepareDemo();
+    const ProgramRun run = runProgram(root, {}, programIn(root));
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    const std::string log = readText(nativePath("common_appdata/Zent Labs/Vortaq 2/syslog.txt"));
+    const std::string log = readText(root + "/common_appdata/Zent Labs/Vortaq 2/syslog.txt");
+    EXPECT_NE(log.find("logged on without a password while a macro plays"), std::string::npos) << log;
     const auto started = log.find("Started Application");
     const auto exited = log.find("Exited Application");
     ASSERT_NE(started, std::string::npos) << log;
@@ -195,30 +258,38 @@ TEST_F(WinVQProgramProcessTest, StartedHeadlessTheProgramChecksItsSetUpAndEndsWi
     EXPECT_LT(started, exited);
     // The user INI file's folder was made; the system INI file was read, so
     // its log settings held (no start-up error box).
-    EXPECT_TRUE(std::filesystem::is_directory(nativePath("common_appdata/Zent Labs/Vortaq 2")));
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/common_appdata/Zent Labs/Vortaq 2"));
     EXPECT_EQ(run.err.find("An error has occurred during startup"), std::string::npos) << run.err;
+
+    // What display 0 showed at the end: the start screen with the
+    // application dialog's buttons over its top bar.
+    const std::string python = pillowPython();
+    ASSERT_FALSE(python.empty()) << "python3 with Pillow (python3-pil) is needed";
+    const std::string outPath = root + "/compare.txt";
+    ASSERT_EQ(runCommand(python + " " + quoted(std::string(WINVQ_TEST_DATA_DIR) + "/check_snapshot.py") + " "
+                  + quoted(root + "/snapshot.bmp") + " " + quoted(root + "/program/skins/first_screen.bmp") + " > "
+                  + quoted(outPath)),
+        0)
+        << readText(outPath);
+    double buttons = 0;
+    double middle = 0;
+    ASSERT_EQ(std::sscanf(readText(outPath).c_str(), "buttons=%lf middle=%lf", &buttons, &middle), 2)
+        << readText(outPath);
+    EXPECT_GT(buttons, 20.0);
+    EXPECT_LT(middle, 4.0);
 }
 
 TEST_F(WinVQProgramProcessTest, EachRunAddsItsOwnStartAndExitToTheLog)
 {
+    const std::string root = prepareDemo();
     for (const std::vector<std::string>& arguments : { std::vector<std::string> {},
              std::vector<std::string> { "scan1.vq2" }, std::vector<std::string> { "/home/op/my scan.vq2" } }) {
-        const ProgramRun run = runProgram(nativePath(), arguments);
+        const ProgramRun run = runProgram(root, arguments, programIn(root));
         EXPECT_EQ(run.exitCode, 0) << run.err;
     }
-    const std::string log = readText(nativePath("common_appdata/Zent Labs/Vortaq 2/syslog.txt"));
-    std::size_t starts = 0;
-    std::size_t exits = 0;
-    for (auto at = log.find("Started Application"); at != std::string::npos;
-         at = log.find("Started Application", at + 1)) {
-        ++starts;
-    }
-    for (auto at = log.find("Exited Application"); at != std::string::npos;
-         at = log.find("Exited Application", at + 1)) {
-        ++exits;
-    }
-    EXPECT_EQ(starts, 3u);
-    EXPECT_EQ(exits, 3u);
+    const std::string log = readText(root + "/common_appdata/Zent Labs/Vortaq 2/syslog.txt");
+    EXPECT_EQ(countOf(log, "Started Application"), 3u);
+    EXPECT_EQ(countOf(log, "Exited Application"), 3u);
 }
 
 TEST_F(WinVQProgramProcessTest, AScreenBelowTheProgramsNeedsShowsItsBoxAndOpensNothing)
@@ -235,17 +306,37 @@ TEST_F(WinVQProgramProcessTest, AScreenBelowTheProgramsNeedsShowsItsBoxAndOpensN
         { "headless:1024x767x32", true, false },
         { "headless:1280x1024x24", false, true },
     };
+    const std::string root = prepareDemo();
+    const std::string macro = root + "/drive_c/demo/session.mac";
+    const std::string macroText = readText(macro);
     for (const auto& c : cases) {
-        const ProgramRun run = runProgram(nativePath(), {}, WINVQ_PROGRAM_PATH, c.display);
+        std::filesystem::remove(root + "/snapshot.bmp");
+        // A playing macro would answer the boxes itself: only the run that
+        // passes the checks plays the session (to its Close).
+        const bool passes = !c.resolutionBox && !c.depthBox;
+        if (passes) {
+            std::ofstream(macro, std::ios::binary | std::ios::trunc) << macroText;
+        } else {
+            std::filesystem::remove(macro);
+        }
+        const ProgramRun run = runProgram(root, {}, programIn(root), c.display);
         EXPECT_EQ(run.exitCode, 0) << c.display << run.err;
         EXPECT_EQ(run.err.find(resolution) != std::string::npos, c.resolutionBox) << c.display << run.err;
         EXPECT_EQ(run.err.find(depth) != std::string::npos, c.depthBox) << c.display << run.err;
+        // A main window was opened (and so left a snapshot) only when both
+        // checks passed.
+        EXPECT_EQ(std::filesystem::exists(root + "/snapshot.bmp"), !c.resolutionBox && !c.depthBox) << c.display;
     }
+    // Every run released its services: each start has its end in the log.
+    const std::string log = readText(root + "/common_appdata/Zent Labs/Vortaq 2/syslog.txt");
+    EXPECT_EQ(countOf(log, "Started Application"), 4u);
+    EXPECT_EQ(countOf(log, "Exited Application"), 4u);
 }
 
 TEST_F(WinVQProgramProcessTest, AMalformedDisplaySettingIsReportedAndTheDefaultScreenUsed)
 {
-    const ProgramRun run = runProgram(nativePath(), {}, WINVQ_PROGRAM_PATH, "headless:wide");
+    const std::string root = prepareDemo();
+    const ProgramRun run = runProgram(root, {}, programIn(root), "headless:wide");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("WinVQ: "), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("requires a screen resolution"), std::string::npos) << run.err;

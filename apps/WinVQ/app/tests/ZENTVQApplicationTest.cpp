@@ -10,8 +10,10 @@
 #include "ZENTApplicationMessageHandlerMFC.h"
 #include "ZENTApplicationMessageSenderMFC.h"
 #include "ZENTCriticalSectionMFC.h"
+#include "ZENTDebugStringMFC.h"
 #include "ZENTDebuggerMFC.h"
 #include "ZENTFileMFC.h"
+#include "ZENTINIFile.h"
 #include "ZENTMessageBoxMFC.h"
 #include "ZENTMutexMFC.h"
 #include "ZENTSleeperMFC.h"
@@ -24,6 +26,7 @@
 #include "ZENTTimerMFC.h"
 #include "ZENTVQConfigIniFile.h"
 #include "ZENTVQMacroPlayerSingleton.h"
+#include "ZENTVQProgramClassRows.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQSettingPoster.h"
 #include "ZENTVQSystemINIFile.h"
@@ -84,6 +87,9 @@ protected:
         m_registry->add<ZENTDebugger, ZENTDebuggerMFC>();
         m_registry->add<ZENTApplicationMessageHandler, ZENTApplicationMessageHandlerMFC>();
         m_registry->add<ZENTApplicationMessageSender, ZENTApplicationMessageSenderMFC>();
+        m_registry->add<ZENTDebugString, ZENTDebugStringMFC>();
+        m_registry->add<ZENTINIFile, ZENTINIFile>();
+        addProgramClassRows(*m_registry);
         m_scope = std::make_unique<WinVQTest::ScopedRegistry>(m_registry.get());
 
         useDisplay(1280, 1024, 32);
@@ -203,9 +209,8 @@ TEST_F(ZENTVQApplicationTest, TheDisplayChecksRefuseASmallScreenOrAnyDepthButThi
         int bitsPerPixel;
         const char* box; // null when both checks pass
     };
+    // Screens that pass open the main window (ZENTVQApplicationStartTest).
     const Case cases[] = {
-        { 1024, 768, 32, nullptr },
-        { 1280, 1024, 32, nullptr },
         { 1023, 768, 32, ZENTVQApplication::resolutionText },
         { 1024, 767, 32, ZENTVQApplication::resolutionText },
         { 800, 600, 16, ZENTVQApplication::resolutionText }, // the resolution is checked first
@@ -305,10 +310,12 @@ TEST_F(ZENTVQApplicationTest, MessagesOfEveryPayloadKindPostedFromAWorkerAreTake
 
 TEST_F(ZENTVQApplicationTest, ThePlatformRunWithoutAMainWindowEndsAtOnceWithExitCodeZero)
 {
+    useDisplay(1024, 767, 32);
     ZENTVQApplicationMFC application(registry());
     auto* handler = dynamic_cast<ZENTApplicationMessageHandlerMFC*>(application.getMessageHandler());
     ASSERT_NE(handler, nullptr);
     EXPECT_TRUE(handler->InitInstance());
+    EXPECT_EQ(win::headless::takeMessageBoxRecords().size(), 1u);
     EXPECT_TRUE(application.getServicesStarted());
     EXPECT_EQ(handler->getMainWindow(), nullptr);
     EXPECT_EQ(handler->Run(), 0);

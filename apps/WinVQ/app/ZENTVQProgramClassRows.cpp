@@ -1,0 +1,73 @@
+#include "ZENTVQProgramClassRows.h"
+
+#include "ZENTAbstractClassFactory.h"
+#include "ZENTAutoRepeatMouseListener.h"
+#include "ZENTBitmapFont.h"
+#include "ZENTButton.h"
+#include "ZENTButtonMessageHandlerMFC.h"
+#include "ZENTChildWindowMessageHandlerMFC.h"
+#include "ZENTClassKey.h"
+#include "ZENTControlRRArbitrator.h"
+#include "ZENTDialogMessageHandlerMFC.h"
+#include "ZENTGizmoMessageHandler.h"
+#include "ZENTGlobalClassFactory.h"
+#include "ZENTParentWindowMessageHandlerMFC.h"
+#include "ZENTRenderSurfaceDD.h"
+#include "ZENTRenderSurfaceImageFactory.h"
+#include "ZENTRendererDD.h"
+#include "ZENTTarnelBoardEnumerator.h"
+#include "ZENTVQAppDialog.h"
+#include "ZENTVQAppSphere.h"
+#include "ZENTVQButtonSuggester.h"
+#include "ZENTVQChildWindow.h"
+#include "ZENTVQLogonDialog.h"
+#include "ZENTVQLogonTextField.h"
+#include "ZENTVQMainWindow.h"
+
+#include <type_traits>
+
+namespace {
+
+// Requests for Requested make `new X`.
+template <typename Requested, typename X> void addRow(ZENTGlobalClassFactory& registry)
+{
+    static_assert(std::is_base_of_v<Requested, X>, "a row makes the requested type");
+    registry.addFactory(new ZENTAbstractClassFactoryT<X>(ZENTClassKey<Requested>::value));
+}
+
+} // namespace
+
+void addProgramClassRows(ZENTGlobalClassFactory& registry)
+{
+    // Rendering: the 2-D back end and the shared images and fonts.
+    addRow<ZENTRenderSurface, ZENTRenderSurfaceDD>(registry);
+    addRow<ZENTRenderSurfaceImageFactory, ZENTRenderSurfaceImageFactory>(registry);
+    addRow<ZENTRenderer, ZENTRendererDD>(registry);
+    addRow<ZENTBitmapFont, ZENTBitmapFont>(registry);
+    // Toolkit: window bindings, controls and the render thread.
+    addRow<ZENTGizmoMessageHandler, ZENTGizmoMessageHandler>(registry);
+    addRow<ZENTParentWindowMessageHandler, ZENTParentWindowMessageHandlerMFC>(registry);
+    addRow<ZENTChildWindowMessageHandler, ZENTChildWindowMessageHandlerMFC>(registry);
+    addRow<ZENTDialogMessageHandler, ZENTDialogMessageHandlerMFC>(registry);
+    addRow<ZENTButtonMessageHandler, ZENTButtonMessageHandlerMFC>(registry);
+    addRow<ZENTAutoRepeatMouseListener, ZENTAutoRepeatMouseListener>(registry);
+    addRow<ZENTButton, ZENTButton>(registry);
+    addRow<ZENTControlRRArbitrator, ZENTControlRRArbitrator>(registry);
+    // Acquisition: the boards.
+    addRow<ZENTGenericAcquisitionBoardEnumerator, ZENTTarnelBoardEnumerator>(registry);
+    // Spheres and their windows.
+    addRow<ZENTVQMainWindow, ZENTVQMainWindow>(registry);
+    addRow<ZENTVQMainWindowMessageHandlerMFC, ZENTVQMainWindowMessageHandlerMFC>(registry);
+    addRow<ZENTVQChildWindow, ZENTVQChildWindow>(registry);
+    addRow<ZENTVQAppSphere, ZENTVQAppSphere>(registry);
+    // Dialogs.
+    addRow<ZENTVQAppDialog, ZENTVQAppDialog>(registry);
+    addRow<ZENTVQButtonSuggester, ZENTVQButtonSuggester>(registry);
+    addRow<ZENTVQLogonDialog, ZENTVQLogonDialog>(registry);
+    addRow<ZENTVQLogonTextField, ZENTVQLogonTextField>(registry);
+}
+
+ZENTVQGlobalClassFactory::ZENTVQGlobalClassFactory()
+{
+    addProgramClassRows(*this);
+}
