@@ -2,12 +2,14 @@
 // holds a scan; a file instance always may.
 #include "ZENTVQStateParticipantInstance.h"
 #include "UniversalStoreTestSupport.h"
+#include "ZENTClassFactory.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQInstanceSphereFace.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -78,6 +80,18 @@ TEST_F(ZENTVQStateParticipantInstance, OnlyTheViewButtonIsListedAndTheSphereIsNe
     ::ZENTVQStateParticipantInstance alone;
     EXPECT_ZENT_THROW(alone.participate(ZENTVQSetting(instance, otherInstanceSetting, 1, 1u)),
         ZENTExceptionParticipantInstanceNoInstanceSphere);
+}
+
+TEST_F(ZENTVQStateParticipantInstance, ItIsMadeByItsName)
+{
+    ZENTTestRegistry registry;
+    registry.add<::ZENTVQStateParticipantInstance, ::ZENTVQStateParticipantInstance>();
+    WinVQTest::ScopedRegistry installed(&registry);
+    const std::unique_ptr<::ZENTVQStateParticipantInstance> made(
+        createFromClassFactory<::ZENTVQStateParticipantInstance>(globalClassFactory));
+    ASSERT_NE(made, nullptr);
+    made->setInstanceSphere(&m_sphere);
+    EXPECT_FALSE(made->participate(ZENTVQSetting(instance, viewButton, 1, 1u)));
 }
 
 } // namespace

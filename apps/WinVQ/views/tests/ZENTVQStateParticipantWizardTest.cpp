@@ -2,7 +2,9 @@
 // part stays; the boxes come under the render lock.
 #include "ZENTVQStateParticipantWizard.h"
 #include "RenderLockProbe.h"
+#include "ZENTClassFactory.h"
 #include "ZENTTempFolderTest.h"
+#include "ZENTTestRegistry.h"
 #include "ZENTVQWizardSettingsHandlerSingleton.h"
 #include "ZENTVQWizardShapeSelectState.h"
 
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -105,6 +108,17 @@ TEST_F(ZENTVQStateParticipantWizard, OtherSettingsPassAndWithoutASelectionNoPart
     for (std::uint32_t i = 0; i < 6; ++i) {
         EXPECT_EQ(m_participant.getIndices()[i], listed[i]);
     }
+}
+
+TEST_F(ZENTVQStateParticipantWizard, ItIsMadeByItsName)
+{
+    ZENTTestRegistry registry;
+    registry.add<::ZENTVQStateParticipantWizard, ::ZENTVQStateParticipantWizard>();
+    WinVQTest::ScopedRegistry installed(&registry);
+    const std::unique_ptr<::ZENTVQStateParticipantWizard> made(
+        createFromClassFactory<::ZENTVQStateParticipantWizard>(globalClassFactory));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getIndices().getSize(), 6u);
 }
 
 } // namespace
