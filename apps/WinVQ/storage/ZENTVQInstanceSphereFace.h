@@ -1,0 +1,22 @@
+#pragma once
+
+// What the instance participant needs of its instance sphere: the mode the
+// instance was set up in (1 and 2 a scan file, 3 and 4 live acquisition)
+// and the instance's universal data store, which holds the scans (made for
+// the live modes; null while there is none). The instance sphere
+// implements this face and hands itself to the participant; the store
+// belongs to the sphere. User-interface thread.
+
+#include <cstdint>
+
+class ZENTVQUniversalDataStore;
+
+class ZENTVQInstanceSphereFace {
+public:
+    static constexpr std::int32_t modeFirstLive = 3;
+    static constexpr std::int32_t modeLastLive = 4;
+
+    virtual ~ZENTVQInstanceSphereFace() = default;
+    virtual std::int32_t getInstanceMode() = 0;
+    virtual ZENTVQUniversalDataStore* getUniversalDataStore() = 0;
+};

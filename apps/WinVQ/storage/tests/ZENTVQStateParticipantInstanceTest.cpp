@@ -1,0 +1,97 @@
+// The instance's rule: a live instance shows no view before its store
+// holds a scan; a file instance always may.
+#include "ZENTVQStateParticipantInstance.h"
+#include "UniversalStoreTestSupport.h"
+#include "ZENTClassFactory.h"
+#include "ZENTTestThrow.h"
+#include "ZENTVQInstanceSphereFace.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+constexpr std::int32_t instance = 75;
+constexpr std::int32_t viewButton = 69940; // Instance.ViewBtn
+constexpr std::int32_t otherInstanceSetting = 69941;
+
+// An instance sphere in a mode, handing a real universal data store.
+class FakeInstanceSphere : public ZENTVQInstanceSphereFace {
+public:
+    std::int32_t getInstanceMode() override { return m_mode; }
+    ZENTVQUniversalDataStore* getUniversalDataStore() override { return m_hasStore ? &m_store : nullptr; }
+
+    std::int32_t m_mode = 3;
+    bool m_hasStore = true;
+    ZENTVQUniversalDataStore m_store;
+};
+
+class ZENTVQStateParticipantInstance : public ::testing::Test {
+protected:
+    ZENTVQStateParticipantInstance() { m_participant.setInstanceSphere(&m_sphere); }
+
+    bool view(std::uint32_t value) { return m_participant.participate(ZENTVQSetting(instance, viewButton, 1, value)); }
+
+    UniversalStoreRegistry m_rows;
+    FakeInstanceSphere m_sphere;
+    ::ZENTVQStateParticipantInstance m_participant;
+};
+
+TEST_F(ZENTVQStateParticipantInstance, ALiveInstanceWithoutAScanKeepsItsViewOff)
+{
+    for (std::int32_t mode : { 3, 4 }) {
+        SCOPED_TRACE(mode);
+        m_sphere.m_mode = mode;
+        EXPECT_FALSE(view(1));
+        EXPECT_FALSE(view(25));
+        EXPECT_TRUE(view(0));
+    }
+    // Without a store there is no scan either.
+    m_sphere.m_hasStore = false;
+    EXPECT_FALSE(view(1));
+}
+
+TEST_F(ZENTVQStateParticipantInstance, AScanInTheStoreOrAFileInstanceLetsTheViewOn)
+{
+    // The live scan's store is attached.
+    ZENTGenericDataStore* scan = nullptr;
+    m_sphere.m_store.getGenericDataStoreForWriting(0, &scan);
+    ASSERT_NE(scan, nullptr);
+    ASSERT_EQ(m_sphere.m_store.getNumberOfGenericDataStores(), 1u);
+    EXPECT_TRUE(view(1));
+
+    ::ZENTVQStateParticipantInstance other;
+    FakeInstanceSphere fileSphere;
+    other.setInstanceSphere(&fileSphere);
+    for (std::int32_t mode : { 1, 2 }) {
+        fileSphere.m_mode = mode;
+        EXPECT_TRUE(other.participate(ZENTVQSetting(instance, viewButton, 1, 1u)));
+    }
+}
+
+TEST_F(ZENTVQStateParticipantInstance, OnlyTheViewButtonIsListedAndTheSphereIsNeeded)
+{
+    ASSERT_EQ(m_participant.getIndices().getSize(), 1u);
+    EXPECT_EQ(m_participant.getIndices()[0], viewButton);
+    EXPECT_TRUE(m_participant.participate(ZENTVQSetting(instance, otherInstanceSetting, 1, 1u)));
+
+    ::ZENTVQStateParticipantInstance alone;
+    EXPECT_ZENT_THROW(alone.participate(ZENTVQSetting(instance, otherInstanceSetting, 1, 1u)),
+        ZENTExceptionParticipantInstanceNoInstanceSphere);
+}
+
+TEST_F(ZENTVQStateParticipantInstance, ItIsMadeByItsName)
+{
+    ZENTTestRegistry registry;
+    registry.add<::ZENTVQStateParticipantInstance, ::ZENTVQStateParticipantInstance>();
+    WinVQTest::ScopedRegistry installed(&registry);
+    const std::unique_ptr<::ZENTVQStateParticipantInstance> made(
+        createFromClassFactory<::ZENTVQStateParticipantInstance>(globalClassFactory));
+    ASSERT_NE(made, nullptr);
+    made->setInstanceSphere(&m_sphere);
+    EXPECT_FALSE(made->participate(ZENTVQSetting(instance, viewButton, 1, 1u)));
+}
+
+} // namespace
