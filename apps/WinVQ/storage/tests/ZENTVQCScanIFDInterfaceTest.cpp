@@ -2,6 +2,7 @@
 
 #include "PictureTiff.h"
 #include "ScanIFDTestSupport.h"
+#include "ZENTLogEntryHook.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQBoundedColourLUT.h"
 #include "ZENTVQColourMapParameter.h"
@@ -11,11 +12,32 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using namespace ScanIFDTest;
+
+// The entries logged while it lives.
+std::vector<std::pair<std::uint32_t, std::u16string>> g_logged;
+class LogCapture {
+public:
+    LogCapture()
+        : m_previous(ZENTLogEntryHook::getHook())
+    {
+        g_logged.clear();
+        ZENTLogEntryHook::setHook(
+            [](std::uint32_t level, const char16_t* entry) { g_logged.emplace_back(level, entry); });
+    }
+    ~LogCapture() { ZENTLogEntryHook::setHook(m_previous); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+private:
+    ZENTLogEntryHook::Hook m_previous;
+};
 using namespace ZENTTIFFFields;
 
 std::int32_t cellValue(std::uint32_t u, std::uint32_t v)
@@ -348,8 +370,15 @@ TEST_F(ZENTVQCScanIFDInterfaceTest, FixedPointValuesWithAnotherIndexStoreNothing
     directory.setImageWidth(0, &two);
     directory.setImageLength(0, &two);
     const std::int32_t cells[4] = { 1, 2, 3, 4 };
-    directory.setFixedPointValues(1, cells);
+    {
+        LogCapture capture;
+        directory.setFixedPointValues(1, cells);
+    }
     EXPECT_EQ(rig.store->getNumberOfCScans(), 0u);
+    ASSERT_EQ(g_logged.size(), 1u);
+    EXPECT_EQ(g_logged[0].first, 5u);
+    EXPECT_EQ(g_logged[0].second,
+        u"ZENTVQCScanIFDInterface::setFixedPointValues is block mode and should only be called with index == 0\n");
 }
 
 TEST_F(ZENTVQCScanIFDInterfaceTest, AnInterfaceWithoutMasterStateThrowsAtInit)
