@@ -1,0 +1,336 @@
+#include "ZENTVQBScanIFDInterface.h"
+
+#include "ZENTBScan.h"
+#include "ZENTColourMapIFDInterfaceValues.h"
+#include "ZENTLogEntryHook.h"
+#include "ZENTSysLogSingleton.h"
+#include "ZENTTiffTagStream.h"
+#include "ZENTVQFileVersion.h"
+#include "ZENTVQGenericDataStore.h"
+#include "ZENTVQStoreManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+using ZENTColourMapIFDInterfaceValues::put;
+using ZENTColourMapIFDInterfaceValues::take;
+
+namespace {
+
+constexpr std::uint32_t noDataByte = 0x80;
+constexpr std::uint32_t nibblesPerWord = 8;
+// The 16-bit fields: ImageWidth, ImageLength and the row positions.
+constexpr std::uint32_t largestShort = 0xFFFF;
+
+std::uint32_t wordsFor(std::uint64_t nibbles)
+{
+    return static_cast<std::uint32_t>((nibbles + nibblesPerWord - 1) / nibblesPerWord);
+}
+
+} // namespace
+
+ZENTVQBScanIFDInterface::ZENTVQBScanIFDInterface() = default;
+ZENTVQBScanIFDInterface::~ZENTVQBScanIFDInterface() = default;
+
+void ZENTVQBScanIFDInterface::setStoreManager(ZENTVQStoreManager* manager, std::uint32_t index)
+{
+    m_store = manager != nullptr ? manager->getGenericDataStore() : nullptr;
+    m_bScanIndex = index;
+}
+
+void ZENTVQBScanIFDInterface::init()
+{
+    if (m_store == nullptr) {
+        throw new ZENTExceptionVQBScanIFDInterfaceMissingDataStore;
+    }
+    ZENTBScanIFDInterface::init();
+    if (getTagOption()) {
+        // An unset version (no settings directory read) counts as current.
+        m_isIndexedLayout = getLoadedFileVersion().getIsAtLeast4(indexedRowsMinor);
+    } else {
+        // Writing never depends on the loaded version: it always writes the
+        // current layout, also before any settings file was read.
+        m_isIndexedLayout = true;
+        prepareForWriting();
+    }
+}
+
+void ZENTVQBScanIFDInterface::read(ZENTTiffTagStream& stream)
+{
+    m_imageRead = false;
+    ZENTBScanIFDInterface::read(stream);
+}
+
+void ZENTVQBScanIFDInterface::refuse(const char16_t* reason)
+{
+    ZENTLogEntryHook::write(ZENTSysLogSingleton::levelWarning, reason);
+    throw new ZENTExceptionVQBScanIFDInterfaceInvalidDirectory;
+}
+
+// Writing ------------------------------------------------------------------
+
+void ZENTVQBScanIFDInterface::prepareForWriting()
+{
+    if (m_bScanIndex >= m_store->getBScanCount()) {
+        throw new ZENTExceptionSequenceInvalidIndex;
+    }
+    ZENTBScan* bScan = nullptr;
+    m_store->getBScanForWriting(m_bScanIndex, &bScan);
+    m_positions = bScan->getNumberOfAScans();
+    m_samplesPerAScan = bScan->getNumberOfSamples();
+    m_writeRows.clear();
+    std::int16_t** rows = bScan->getSamples16();
+    for (std::uint32_t a = 0; a < m_positions; ++a) {
+        if (rows[a] != nullptr) {
+            m_writeRows.push_back({ a, rows[a] });
+        }
+    }
+    if (m_writeRows.empty()) {
+        // A B-scan without data still needs one row for a valid image.
+        m_zeroSamples.assign(m_samplesPerAScan, 0);
+        m_writeRows.push_back({ 0, m_zeroSamples.data() });
+        m_positions = std::max<std::uint32_t>(m_positions, 1);
+    }
+    if (m_samplesPerAScan + 2 > largestShort || m_writeRows.size() > largestShort || m_positions > largestShort + 1) {
+        throw new ZENTExceptionVQBScanIFDInterfaceTooLarge;
+    }
+    m_rowLength = m_samplesPerAScan + 2;
+    m_rows = static_cast<std::uint32_t>(m_writeRows.size());
+}
+
+void ZENTVQBScanIFDInterface::getNewSubfileType(std::uint32_t, void* value)
+{
+    put(value, m_positions);
+}
+
+void ZENTVQBScanIFDInterface::getImageWidth(std::uint32_t, void* value)
+{
+    put(value, static_cast<std::uint16_t>(m_rowLength));
+}
+
+void ZENTVQBScanIFDInterface::getImageLength(std::uint32_t, void* value)
+{
+    put(value, static_cast<std::uint16_t>(m_rows));
+}
+
+void ZENTVQBScanIFDInterface::getBitsPerSample(std::uint32_t, void* value)
+{
+    put<std::uint16_t>(value, 8);
+}
+
+void ZENTVQBScanIFDInterface::getCompression(std::uint32_t, void* value)
+{
+    put<std::uint16_t>(value, 1);
+}
+
+void ZENTVQBScanIFDInterface::getPhotometricInterpretation(std::uint32_t, void* value)
+{
+    put<std::uint16_t>(value, 1);
+}
+
+void ZENTVQBScanIFDInterface::getStripOffsets(std::uint32_t, ZENTTiffTagStream& stream)
+{
+    std::vector<std::uint8_t> bytes(m_rowLength);
+    const std::uint32_t samples = m_samplesPerAScan;
+    for (const Row& row : m_writeRows) {
+        for (std::uint32_t s = 0; s < samples; ++s) {
+            // Arithmetic shift: -2048 gives 0x00, 0 gives 0x80, 2047 0xFF.
+            bytes[s] = static_cast<std::uint8_t>((row.samples[s] >> 4) + 128);
+        }
+        bytes[samples] = static_cast<std::uint8_t>(row.position);
+        bytes[samples + 1] = static_cast<std::uint8_t>(row.position >> 8);
+        stream.writeBytes(bytes.data(), m_rowLength);
+    }
+}
+
+void ZENTVQBScanIFDInterface::getRowsPerStrip(std::uint32_t index, void* value)
+{
+    getImageLength(index, value);
+}
+
+void ZENTVQBScanIFDInterface::getStripByteCounts(std::uint32_t, void* value)
+{
+    put(value, m_rowLength * m_rows);
+}
+
+void ZENTVQBScanIFDInterface::getXResolution(std::uint32_t, void* value)
+{
+    const std::uint32_t one[2] = { 1, 1 };
+    std::memcpy(value, one, sizeof one);
+}
+
+void ZENTVQBScanIFDInterface::getYResolution(std::uint32_t index, void* value)
+{
+    getXResolution(index, value);
+}
+
+void ZENTVQBScanIFDInterface::getResolutionUnit(std::uint32_t, void* value)
+{
+    put<std::uint16_t>(value, 3);
+}
+
+void ZENTVQBScanIFDInterface::getDirectoryKind(std::uint32_t, void* value)
+{
+    put(value, directoryKind);
+}
+
+void ZENTVQBScanIFDInterface::getSampleLowBitsCount(std::uint32_t* count)
+{
+    // At least two words: a single word would sit in the entry itself, where
+    // readers take the field for the offset of the block.
+    *count = std::max<std::uint32_t>(wordsFor(std::uint64_t(m_rows) * m_samplesPerAScan), 2);
+}
+
+void ZENTVQBScanIFDInterface::getSampleLowBits(std::uint32_t index, void* value)
+{
+    if (index != 0) {
+        return;
+    }
+    auto* out = static_cast<std::uint8_t*>(value);
+    std::uint32_t word = 0;
+    std::uint64_t n = 0;
+    for (const Row& row : m_writeRows) {
+        for (std::uint32_t s = 0; s < m_samplesPerAScan; ++s, ++n) {
+            const std::uint32_t shift = 4 * std::uint32_t(n % nibblesPerWord);
+            word |= (std::uint32_t(row.samples[s]) & 15u) << shift;
+            if (shift == 28) {
+                put(out + 4 * (n / nibblesPerWord), word);
+                word = 0;
+            }
+        }
+    }
+    if (n % nibblesPerWord != 0) {
+        put(out + 4 * (n / nibblesPerWord), word);
+    }
+}
+
+// Reading ------------------------------------------------------------------
+
+void ZENTVQBScanIFDInterface::setNewSubfileType(std::uint32_t, const void* value)
+{
+    if (m_isIndexedLayout) {
+        m_positions = take<std::uint32_t>(value);
+    }
+}
+
+void ZENTVQBScanIFDInterface::setImageWidth(std::uint32_t, const void* value)
+{
+    m_rowLength = take<std::uint16_t>(value);
+    if (!m_isIndexedLayout) {
+        m_samplesPerAScan = m_rowLength;
+        return;
+    }
+    if (m_rowLength < 2) {
+        refuse(u"B-scan directory: an image width below 2 leaves no room for the row position\n");
+    }
+    m_samplesPerAScan = m_rowLength - 2;
+}
+
+void ZENTVQBScanIFDInterface::setImageLength(std::uint32_t, const void* value)
+{
+    m_rows = take<std::uint16_t>(value);
+    if (!m_isIndexedLayout) {
+        m_positions = m_rows;
+    }
+}
+
+void ZENTVQBScanIFDInterface::setStripOffsets(std::uint32_t index, const void* value)
+{
+    if (index != 0 || m_imageRead) {
+        return;
+    }
+    const std::uint64_t imageBytes = std::uint64_t(m_rowLength) * m_rows;
+    if (getSetValueBytes() < imageBytes) {
+        refuse(u"B-scan directory: the image is shorter than its rows\n");
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(value);
+    const std::uint32_t samples = m_samplesPerAScan;
+    // Every row's position is checked before the store changes.
+    std::vector<std::uint32_t> positions;
+    positions.reserve(m_rows);
+    for (std::uint32_t r = 0; r < m_rows; ++r) {
+        const std::uint8_t* row = bytes + std::size_t(r) * m_rowLength;
+        if (m_isIndexedLayout) {
+            const std::uint32_t position = row[samples] | (std::uint32_t(row[samples + 1]) << 8);
+            if (position >= m_positions) {
+                refuse(u"B-scan directory: a row position lies at or beyond the B-scan's positions\n");
+            }
+            positions.push_back(position);
+        } else {
+            bool hasData = false;
+            for (std::uint32_t s = 0; s < samples && !hasData; ++s) {
+                hasData = row[s] != noDataByte;
+            }
+            positions.push_back(hasData ? r : m_positions);
+        }
+    }
+    const std::uint32_t target = m_store->getBScanCount();
+    if (target == 0) {
+        m_store->setNumberOfSamplesPerAScan(samples);
+        m_store->setNumberOfAScansPerBScan(m_positions);
+    } else if (m_store->getNumberOfSamplesPerAScan() != samples || m_store->getAScansPerBScan() != m_positions) {
+        refuse(u"B-scan directory: its size differs from the B-scans already read\n");
+    }
+    ZENTBScan* bScan = nullptr;
+    m_store->getBScanForWriting(target, &bScan);
+    m_bScanIndex = target;
+    m_imageRead = true;
+    for (std::uint32_t r = 0; r < m_rows; ++r) {
+        const std::uint32_t position = positions[r];
+        if (position >= m_positions) {
+            continue; // a plain-layout row without data
+        }
+        m_store->allocateAScanRow(target, position);
+        std::int16_t* out = bScan->getSamples16()[position];
+        const std::uint8_t* row = bytes + std::size_t(r) * m_rowLength;
+        for (std::uint32_t s = 0; s < samples; ++s) {
+            out[s] = static_cast<std::int16_t>((int(row[s]) - 128) * 16);
+        }
+    }
+}
+
+ZENTBScan* ZENTVQBScanIFDInterface::readBScan()
+{
+    if (!m_imageRead || m_bScanIndex >= m_store->getBScanCount()) {
+        return nullptr;
+    }
+    ZENTBScan* bScan = nullptr;
+    m_store->getBScanForWriting(m_bScanIndex, &bScan);
+    return bScan;
+}
+
+void ZENTVQBScanIFDInterface::setSampleLowBits(std::uint32_t index, const void* value)
+{
+    ZENTBScan* bScan = index == 0 ? readBScan() : nullptr;
+    if (bScan == nullptr) {
+        return;
+    }
+    const std::uint32_t positions = bScan->getNumberOfAScans();
+    const std::uint32_t samples = bScan->getNumberOfSamples();
+    std::int16_t** rows = bScan->getSamples16();
+    std::uint64_t needed = 0;
+    for (std::uint32_t a = 0; a < positions; ++a) {
+        if (rows[a] != nullptr || !m_isIndexedLayout) {
+            needed += samples;
+        }
+    }
+    if (getSetValueBytes() / 4 < wordsFor(needed)) {
+        // The half-read B-scan goes again.
+        m_store->resizeBScans(m_bScanIndex);
+        m_imageRead = false;
+        refuse(u"B-scan directory: the low-bits block is shorter than the samples need\n");
+    }
+    const auto* words = static_cast<const std::uint8_t*>(value);
+    std::uint64_t n = 0;
+    for (std::uint32_t a = 0; a < positions; ++a) {
+        std::int16_t* row = rows[a];
+        if (row == nullptr) {
+            n += m_isIndexedLayout ? 0 : samples;
+            continue;
+        }
+        for (std::uint32_t s = 0; s < samples; ++s, ++n) {
+            const std::uint32_t word = take<std::uint32_t>(words + 4 * (n / nibblesPerWord));
+            row[s] = static_cast<std::int16_t>(row[s] + ((word >> (4 * (n % nibblesPerWord))) & 15u));
+        }
+    }
+}

@@ -1,0 +1,95 @@
+// libFuzzer harness of the B-scan and C-scan directories: the first byte
+// chooses the loaded file version (odd: an older program's, whose B-scans
+// hold one row per position; even: the current one), the rest is one file,
+// loaded over an in-memory stream into an empty generic data store with the
+// scan test factory. Exceptions the readers raise are caught and deleted;
+// the log is silenced.
+#include "MemoryTiffTagStream.h"
+#include "ScanIFDTestFactory.h"
+#include "ZENTClassFactory.h"
+#include "ZENTCriticalSectionMFC.h"
+#include "ZENTGlobalClassFactory.h"
+#include "ZENTIFDSerialiser.h"
+#include "ZENTLogEntryHook.h"
+#include "ZENTLogHook.h"
+#include "ZENTMutexMFC.h"
+#include "ZENTTimerMFC.h"
+#include "ZENTVQFileVersion.h"
+#include "ZENTVQGenericDataStore.h"
+#include "ZENTVQMasterState.h"
+#include "ZENTVQStoreManager.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// The rows the data store and master state ask the class factory for.
+class ScanFuzzRegistry : public ZENTGlobalClassFactory {
+public:
+    ScanFuzzRegistry()
+    {
+        registerClass<ZENTTimer, ZENTTimerMFC, 0>();
+        registerClass<ZENTCriticalSection, ZENTCriticalSectionMFC>();
+        registerClass<ZENTMutex, ZENTMutexMFC>();
+    }
+};
+
+// The master state the C-scan directories require; made once.
+ZENTVQMasterState& masterState()
+{
+    static ZENTVQMasterState* state = [] {
+        auto* made = new ZENTVQMasterState;
+        made->setInstanceSphereIndex(5);
+        made->setVersion(5, 1, 34);
+        made->init();
+        return made;
+    }();
+    return *state;
+}
+
+void setUp()
+{
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    setGlobalClassFactory(new ScanFuzzRegistry);
+    ZENTLogHook::setExceptionEntryHook([](const char16_t*) {});
+    ZENTLogEntryHook::setHook([](std::uint32_t, const char16_t*) {});
+}
+
+void setLoadedVersion(std::uint32_t major, std::uint32_t branch, std::uint32_t minor)
+{
+    setLoadedFileVersionNumber(0, major);
+    setLoadedFileVersionNumber(1, branch);
+    setLoadedFileVersionNumber(2, minor);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0) {
+        return 0;
+    }
+    setUp();
+    if ((data[0] & 1) != 0) {
+        setLoadedVersion(4, 9, 26);
+    } else {
+        setLoadedVersion(5, 1, 34);
+    }
+    MemoryTiffTagStream stream(data + 1, size - 1);
+    ZENTVQGenericDataStore store;
+    ZENTVQStoreManager manager;
+    manager.setGenericDataStore(&store);
+    manager.setMasterState(&masterState());
+    ScanIFDTestFactory factory(manager);
+    try {
+        ZENTIFDSerialiser::load(stream, factory, 0x3);
+    } catch (ZENTException* e) {
+        delete e;
+    }
+    return 0;
+}
