@@ -323,11 +323,17 @@ bool ZENTVQDefectPrimitive::getAreAllVerticesSelected()
 
 std::uint32_t ZENTVQDefectPrimitive::squaredDistance(const ZENTPoint2& a, const ZENTPoint2& b)
 {
-    const std::int64_t dx = std::int64_t(a.getX()) - b.getX();
-    const std::int64_t dy = std::int64_t(a.getY()) - b.getY();
-    const std::uint64_t d = std::uint64_t(dx * dx) + std::uint64_t(dy * dy);
-    return d > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
-                                                         : static_cast<std::uint32_t>(d);
+    // Each difference is below 2^32, so each square fits 64 unsigned bits.
+    const auto magnitude = [](std::int64_t d) { return static_cast<std::uint64_t>(d < 0 ? -d : d); };
+    const std::uint64_t dx = magnitude(std::int64_t(a.getX()) - b.getX());
+    const std::uint64_t dy = magnitude(std::int64_t(a.getY()) - b.getY());
+    constexpr std::uint64_t most = std::numeric_limits<std::uint32_t>::max();
+    const std::uint64_t sx = dx * dx;
+    const std::uint64_t sy = dy * dy;
+    if (sx > most || sy > most || sx + sy > most) {
+        return static_cast<std::uint32_t>(most);
+    }
+    return static_cast<std::uint32_t>(sx + sy);
 }
 
 // Changes and area.
