@@ -51,11 +51,26 @@ std::int32_t mapAxis(std::int64_t destination, std::int64_t destinationSize, std
     return clampToInt32(destination + (scaled >> 8));
 }
 
-// A box hides a label only when it covers something: an empty box (a label
-// that was not drawn, or no text drawn yet) hides nothing.
-bool hides(const ZENTRect2& box, const ZENTRect2& label)
+// Whether two rectangles share some area. Boxes of one text row share their
+// top and bottom edges, and a shape as tall as the view shares the view's;
+// a test of strictly crossing edges misses both, so the areas are compared.
+// An empty rectangle (a label that was not drawn, or no text drawn yet)
+// shares nothing.
+bool shareArea(const ZENTRect2& a, const ZENTRect2& b)
 {
-    return box.getdX() != 0 && box.getdY() != 0 && box.overlaps(label);
+    const auto span = [](std::int64_t from, std::int64_t size, std::int64_t& lo, std::int64_t& hi) {
+        lo = std::min(from, from + size);
+        hi = std::max(from, from + size);
+    };
+    std::int64_t ax0 = 0, ax1 = 0, ay0 = 0, ay1 = 0, bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
+    span(a.getPoint().getX(), a.getdX(), ax0, ax1);
+    span(a.getPoint().getY(), a.getdY(), ay0, ay1);
+    span(b.getPoint().getX(), b.getdX(), bx0, bx1);
+    span(b.getPoint().getY(), b.getdY(), by0, by1);
+    if (ax0 == ax1 || ay0 == ay1 || bx0 == bx1 || by0 == by1) {
+        return false;
+    }
+    return ax0 < bx1 && bx0 < ax1 && ay0 < by1 && by0 < ay1;
 }
 
 } // namespace
@@ -90,7 +105,7 @@ void ZENTVQDefectPrimitive::render(ZENTRenderer& renderer, const ZENTRenderMappi
     }
     const bool isActive = viewId == getActiveViewId() && m_isCurrent;
     const ZENTRect2 bounds = getBoundingRect();
-    if (!bounds.overlaps(source)) {
+    if (!shareArea(bounds, source)) {
         return;
     }
 
@@ -163,9 +178,9 @@ void ZENTVQDefectPrimitive::drawHandleLabels(
             justification = justifyRight;
             renderer.measureText(text, screenPoints[i], justification, font, box, tabSize);
         }
-        bool hidden = hides(m_measurementTextBox, box);
+        bool hidden = shareArea(m_measurementTextBox, box);
         for (std::uint32_t j = 0; j < i && !hidden; ++j) {
-            hidden = hides(boxes[j], box);
+            hidden = shareArea(boxes[j], box);
         }
         if (hidden) {
             continue;
