@@ -1,0 +1,228 @@
+// The drawing pipeline of the defect shapes: the screen points of the
+// handles, the frame of the current shape, the handle markers and the texts
+// under the render info level.
+
+#include "ZENTVQDefectPrimitive.h"
+
+#include "ZENTBitmapFont.h"
+#include "ZENTRenderMapping.h"
+#include "ZENTRenderer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// Thresholds of the texts: drawn from the first level always, from the
+// second while the shape is hovered as a whole.
+constexpr std::int32_t nameLevel = 5;
+constexpr std::int32_t nameHoveredLevel = 2;
+constexpr std::int32_t measurementLevel = 6;
+constexpr std::int32_t measurementHoveredLevel = 3;
+constexpr std::int32_t labelLevel = 7;
+constexpr std::int32_t labelHoveredLevel = 4;
+constexpr std::int32_t infoLevel = 8;
+
+constexpr std::int32_t markerRadius = 5;
+constexpr std::int32_t crossHalfLength = 10;
+constexpr std::uint32_t tabSize = 4;
+constexpr std::uint32_t nameTabSize = 24;
+constexpr std::uint32_t opaque = 255;
+constexpr std::uint32_t justifyLeft = 0;
+constexpr std::uint32_t justifyCentre = 1;
+constexpr std::uint32_t justifyRight = 2;
+
+std::int32_t clampToInt32(std::int64_t value)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// One axis of the mapping, in 64 bits so that wide images do not overflow.
+std::int32_t mapAxis(std::int64_t destination, std::int64_t destinationSize, std::int64_t source,
+    std::int64_t sourceSize, std::int64_t cell, std::int64_t fraction, bool withFractions)
+{
+    if (!withFractions) {
+        return clampToInt32(destination + destinationSize * (cell - source) / sourceSize);
+    }
+    const std::int64_t scaled = destinationSize * ((cell - source) * 256 + fraction) / sourceSize;
+    return clampToInt32(destination + (scaled >> 8));
+}
+
+// A box hides a label only when it covers something: an empty box (a label
+// that was not drawn, or no text drawn yet) hides nothing.
+bool hides(const ZENTRect2& box, const ZENTRect2& label)
+{
+    return box.getdX() != 0 && box.getdY() != 0 && box.overlaps(label);
+}
+
+} // namespace
+
+ZENTPoint2 ZENTVQDefectPrimitive::mapCell(
+    const ZENTRenderMapping& mapping, const ZENTPoint2M& point, bool withFractions)
+{
+    const ZENTRect2& d = mapping.destination;
+    const ZENTRect2& s = mapping.source;
+    return ZENTPoint2(mapAxis(d.getPoint().getX(), d.getdX(), s.getPoint().getX(), s.getdX(), point.getX(),
+                          point.getFractionX(), withFractions),
+        mapAxis(d.getPoint().getY(), d.getdY(), s.getPoint().getY(), s.getdY(), point.getY(), point.getFractionY(),
+            withFractions));
+}
+
+bool ZENTVQDefectPrimitive::getIsTextDue(std::int32_t level, std::int32_t hoveredLevel)
+{
+    const std::int32_t current = getRenderInfoLevel();
+    if (current >= level) {
+        return true;
+    }
+    return current >= hoveredLevel && getAreAllVerticesSelected();
+}
+
+void ZENTVQDefectPrimitive::render(ZENTRenderer& renderer, const ZENTRenderMapping& mapping, std::int32_t viewId)
+{
+    const ZENTRect2& source = mapping.source;
+    ZENTPoint2M* points = getPoints();
+    const std::uint32_t handles = getNumberOfHandles();
+    if (source.getdX() == 0 || source.getdY() == 0 || points == nullptr || handles == 0) {
+        return;
+    }
+    const bool isActive = viewId == getActiveViewId() && m_isCurrent;
+    const ZENTRect2 bounds = getBoundingRect();
+    if (!bounds.overlaps(source)) {
+        return;
+    }
+
+    const bool withFractions = !getIsSnapped();
+    std::vector<ZENTPoint2> screen(handles);
+    for (std::uint32_t i = 0; i < handles; ++i) {
+        screen[i] = mapCell(mapping, points[i], withFractions);
+    }
+    const ZENTPoint2 centre = mapCell(mapping, ZENTPoint2M(getCentre(), fractionBits), false);
+    const ZENTRect2 clip(mapping.destination.getPoint(), mapping.destination.getSize());
+
+    drawOutline(renderer, screen.data(), clip);
+
+    if (isActive) {
+        const ZENTPoint2 from = mapCell(mapping, ZENTPoint2M(bounds.getPoint() - ZENTSize2(1, 1), fractionBits), false);
+        const ZENTPoint2 to = mapCell(mapping, ZENTPoint2M(bounds.getPoint() + bounds.getSize(), fractionBits), false);
+        // Blended twice: the frame ends at three quarters of the colour.
+        for (int pass = 0; pass < 2; ++pass) {
+            renderer.drawRectangleOutline(from, to, getColour(true), true, 0, &clip);
+        }
+    }
+
+    drawHandleMarkers(renderer, screen.data(), clip);
+
+    if (m_isMeasurementTextShown && getIsTextDue(measurementLevel, measurementHoveredLevel)) {
+        drawMeasurementText(renderer, centre, clip);
+    }
+    if (getIsTextDue(labelLevel, labelHoveredLevel)) {
+        drawHandleLabels(renderer, screen.data(), clip);
+    }
+    const std::uint32_t anchor = getInfoAnchorIndex();
+    if (anchor < handles && getIsTextDue(nameLevel, nameHoveredLevel)) {
+        drawName(renderer, screen[anchor] + ZENTSize2(8, 8), clip);
+    }
+    if (getIsTextDue(infoLevel, infoLevel)) {
+        ZENTBitmapFont* font = getFont();
+        const std::int32_t height = font != nullptr ? static_cast<std::int32_t>(font->getHeight()) : 0;
+        drawInfoText(renderer, centre + ZENTSize2(0, height), clip);
+    }
+}
+
+void ZENTVQDefectPrimitive::drawHandleMarkers(
+    ZENTRenderer& renderer, const ZENTPoint2* screenPoints, const ZENTRect2& clip)
+{
+    const std::uint32_t handles = getNumberOfHandles();
+    for (std::uint32_t i = 0; i < handles; ++i) {
+        if (getIsHandleSelected(i)) {
+            renderer.drawCircle(screenPoints[i], markerRadius, getColour(true), &clip);
+        }
+    }
+}
+
+void ZENTVQDefectPrimitive::drawHandleLabels(
+    ZENTRenderer& renderer, const ZENTPoint2* screenPoints, const ZENTRect2& clip)
+{
+    ZENTBitmapFont* font = getFont();
+    const std::uint32_t vertices = getNumberOfVertices();
+    const bool allDue = getRenderInfoLevel() >= labelLevel;
+    const std::int64_t clipRight = std::int64_t(clip.getPoint().getX()) + clip.getdX();
+    std::vector<ZENTRect2> boxes(vertices);
+    for (std::uint32_t i = 0; i < vertices; ++i) {
+        if (!allDue && !getIsHandleSelected(i)) {
+            continue; // the box stays empty at (0, 0)
+        }
+        const ZENTString text = getPointText(i);
+        std::uint32_t justification = justifyLeft;
+        ZENTRect2 box;
+        renderer.measureText(text, screenPoints[i], justification, font, box, tabSize);
+        if (std::int64_t(box.getPoint().getX()) + box.getdX() > clipRight) {
+            justification = justifyRight;
+            renderer.measureText(text, screenPoints[i], justification, font, box, tabSize);
+        }
+        bool hidden = hides(m_measurementTextBox, box);
+        for (std::uint32_t j = 0; j < i && !hidden; ++j) {
+            hidden = hides(boxes[j], box);
+        }
+        if (hidden) {
+            continue;
+        }
+        boxes[i] = box;
+        renderer.drawText(
+            text, screenPoints[i], justification, font, true, true, getLabelColour(), opaque, &clip, tabSize);
+    }
+}
+
+void ZENTVQDefectPrimitive::drawMeasurementText(ZENTRenderer& renderer, const ZENTPoint2& point, const ZENTRect2& clip)
+{
+    drawCentredText(renderer, getMeasurementText(), point, clip, false);
+}
+
+void ZENTVQDefectPrimitive::drawInfoText(ZENTRenderer& renderer, const ZENTPoint2& point, const ZENTRect2& clip)
+{
+    drawCentredText(renderer, getInfoText(0), point, clip, true);
+}
+
+void ZENTVQDefectPrimitive::drawCentredText(
+    ZENTRenderer& renderer, const ZENTString& text, const ZENTPoint2& point, const ZENTRect2& clip, bool blend)
+{
+    ZENTBitmapFont* font = getFont();
+    const std::int32_t height = font != nullptr ? static_cast<std::int32_t>(font->getHeight()) : 0;
+    const ZENTPoint2 at = point - ZENTSize2(0, height >> 1);
+    if (text.getLength() != 0) {
+        renderer.drawText(text, at, justifyCentre, font, true, blend, getLabelColour(), opaque, &clip, tabSize);
+    }
+    renderer.measureText(text, at, justifyCentre, font, m_measurementTextBox, tabSize);
+}
+
+void ZENTVQDefectPrimitive::drawName(ZENTRenderer& renderer, const ZENTPoint2& point, const ZENTRect2& clip)
+{
+    ZENTBitmapFont* font = getFont();
+    ZENTRect2 box;
+    renderer.measureText(m_name, point, justifyLeft, font, box, tabSize);
+    ZENTPoint2 at = point;
+    const std::int64_t clipRight = std::int64_t(clip.getPoint().getX()) + clip.getdX();
+    const std::int64_t clipBottom = std::int64_t(clip.getPoint().getY()) + clip.getdY();
+    const std::int64_t right = std::int64_t(box.getPoint().getX()) + box.getdX();
+    const std::int64_t bottom = std::int64_t(box.getPoint().getY()) + box.getdY();
+    if (right > clipRight - 1) {
+        at.setX(clampToInt32(at.getX() - (right - clipRight + 1)));
+    }
+    if (bottom > clipBottom - 1) {
+        at.setY(clampToInt32(at.getY() - (bottom - clipBottom + 1)));
+    }
+    renderer.drawText(m_name, at, justifyLeft, font, true, false, getLabelColour(), opaque, &clip, nameTabSize);
+}
+
+void ZENTVQDefectPrimitive::drawCross(ZENTRenderer& renderer, const ZENTPoint2& point, const ZENTRect2& clip)
+{
+    const std::uint32_t colour = getColour(true);
+    renderer.drawLine(point - ZENTSize2(crossHalfLength, 0), point + ZENTSize2(crossHalfLength, 0), colour, nullptr,
+        nullptr, 0, &clip);
+    renderer.drawLine(point - ZENTSize2(0, crossHalfLength), point + ZENTSize2(0, crossHalfLength), colour, nullptr,
+        nullptr, 0, &clip);
+    renderer.drawCircle(point, markerRadius, colour, &clip);
+}
