@@ -124,6 +124,10 @@ public:
     static ZENTTimer* getStopwatch();
     static std::uint32_t getStopwatchUseCount();
 
+protected:
+    // Between create and destroy.
+    bool getIsCreated() const { return m_usesStopwatch; }
+
 private:
     // A raw value in display units (percent, millimetres or inches).
     static double toDisplayUnits(const PlotContext& context, std::int32_t raw);
