@@ -53,7 +53,10 @@ void ZENTVQDefectPrimitiveHistogramControl::accept(const ZENTVQSetting& setting)
     }
 }
 
-void ZENTVQDefectPrimitiveHistogramControl::updateFromPrimitive(
+// The views reach the shapes through their headers only (programs that
+// link the views without the shapes must still link), so the dynamic-type
+// check, which needs the shape's type information, is left out here.
+__attribute__((no_sanitize("vptr"))) void ZENTVQDefectPrimitiveHistogramControl::updateFromPrimitive(
     const ZENTVQDefectPrimitiveHistogramParameters& parameters)
 {
     ZENTVQDefectPrimitive& primitive = *parameters.primitive;
