@@ -11,6 +11,7 @@
 //   in the same run, so that the ratios hold on a noisy machine.
 // The simulated card's own work (making the B-scans on the triggers) and
 // the restart of the scan when the image is full are left out of the time.
+#include "../support/BenchSystemINI.h"
 #include "ZENTApplicationMessageSenderMFC.h"
 #include "ZENTBScan.h"
 #include "ZENTCScan.h"
@@ -74,23 +75,6 @@ public:
     }
 };
 
-void loadSystemINI()
-{
-    const std::string path = outside::win::getProgramFolder() + "\\ini_files\\WinVQSystem.eini";
-    ZENTVQSystemINIFile* file = ZENTVQSystemINIFile::getInstance();
-    file->setFileName(ZENTString(path));
-    file->setIsReadOnly(true);
-    try {
-        if (file->load()) {
-            return;
-        }
-    } catch (ZENTException* e) {
-        delete e;
-    }
-    std::fprintf(stderr, "the system INI file %s does not load\n", path.c_str());
-    std::abort();
-}
-
 // The instance's settings, the card, the board set up on it with 512
 // samples, the 1-D test map, and the data store behind the listener.
 struct ScanningBoard {
@@ -108,7 +92,9 @@ struct ScanningBoard {
     {
         static BenchRegistry registry;
         setGlobalClassFactory(&registry);
-        loadSystemINI();
+        if (!loadBenchSystemINI()) {
+            std::abort();
+        }
         master.setInstanceSphereIndex(instance);
         master.setVersion(5, 1, 34);
         master.init();

@@ -14,6 +14,7 @@
 // the set-up reports the peak of live bytes above what was live before it
 // (peak_MiB) and what it leaves live (kept_MiB), and the process's peak
 // resident size (peak_rss_MiB).
+#include "../support/BenchSystemINI.h"
 #include "ZENTClassFactory.h"
 #include "ZENTCriticalSectionMFC.h"
 #include "ZENTException.h"
@@ -133,23 +134,6 @@ void installRegistry()
 
 // The system INI file in the program folder, loaded as the program loads
 // it at start-up: the Shared catalogue reads its normalisation level there.
-bool loadSystemINI()
-{
-    const std::string path = outside::win::getProgramFolder() + "\\ini_files\\WinVQSystem.eini";
-    ZENTVQSystemINIFile* file = ZENTVQSystemINIFile::getInstance();
-    file->setFileName(ZENTString(path));
-    file->setIsReadOnly(true);
-    try {
-        if (file->load()) {
-            return true;
-        }
-    } catch (ZENTException* e) {
-        delete e;
-    }
-    std::fprintf(stderr, "the system INI file %s does not load\n", path.c_str());
-    return false;
-}
-
 // One instance's settings: the master and its twelve sphere states, made
 // and initialised in the order the instance's spheres make them; the states
 // leave the registry before the master goes.
@@ -282,7 +266,7 @@ BENCHMARK(BM_CopySphereSettings)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     installRegistry();
-    if (!loadSystemINI()) {
+    if (!loadBenchSystemINI()) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);

@@ -9,6 +9,7 @@
 //   words), in the same run, so that the ratios hold on a noisy machine.
 // The simulated card's own work (making the B-scan on the trigger) is part
 // of the pull.
+#include "../support/BenchSystemINI.h"
 #include "ZENTBScan.h"
 #include "ZENTClassFactory.h"
 #include "ZENTCriticalSectionMFC.h"
@@ -60,23 +61,6 @@ public:
     }
 };
 
-void loadSystemINI()
-{
-    const std::string path = outside::win::getProgramFolder() + "\\ini_files\\WinVQSystem.eini";
-    ZENTVQSystemINIFile* file = ZENTVQSystemINIFile::getInstance();
-    file->setFileName(ZENTString(path));
-    file->setIsReadOnly(true);
-    try {
-        if (file->load()) {
-            return;
-        }
-    } catch (ZENTException* e) {
-        delete e;
-    }
-    std::fprintf(stderr, "the system INI file %s does not load\n", path.c_str());
-    std::abort();
-}
-
 // The instance's Shared, Gates, TCG and C-scan settings, the card and the board set
 // up on it with 512 samples and every gate enabled.
 struct LiveBoard {
@@ -91,7 +75,9 @@ struct LiveBoard {
     {
         static BenchRegistry registry;
         setGlobalClassFactory(&registry);
-        loadSystemINI();
+        if (!loadBenchSystemINI()) {
+            std::abort();
+        }
         master.setInstanceSphereIndex(instance);
         master.setVersion(5, 1, 34);
         master.init();
