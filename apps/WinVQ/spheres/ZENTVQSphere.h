@@ -285,8 +285,8 @@ ZENT_DECLARE_EXCEPTION(
     ZENTExceptionVQSphereMissingMasterState, ZENTException, "ZENTExceptionVQSphereMissingMasterState")
 ZENT_DECLARE_EXCEPTION(
     ZENTExceptionVQSphereViewAndControlAreUnshared, ZENTException, "ZENTExceptionVQSphereViewAndControlAreUnshared")
-ZENT_DECLARE_EXCEPTION(ZENTExceptionVQSphereInvalidViewControlIndexPair, ZENTException,
-    "ZENTExceptionVQSphereInvalidViewControlIndexPair")
+ZENT_DECLARE_EXCEPTION(
+    ZENTExceptionVQSphereInvalidViewControlIndexPair, ZENTException, "ZENTExceptionVQSphereInvalidViewControlIndexPair")
 ZENT_DECLARE_EXCEPTION(ZENTExceptionVQSphereMissingMediator, ZENTException, "ZENTExceptionVQSphereMissingMediator")
 ZENT_DECLARE_EXCEPTION(
     ZENTExceptionVQSphereFirstViewOnlyCanBeShared, ZENTException, "ZENTExceptionVQSphereFirstViewOnlyCanBeShared")
