@@ -8,7 +8,10 @@
 #include "ZENTMessageBoxMacroHook.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQButtonSuggester.h"
+#include "ZENTVQRadioButtonsSuggester.h"
+#include "ZENTVQRotatingButtonSelectorSuggester.h"
 #include "ZENTVQSettingExceptions.h"
+#include "ZENTVQSwitchSuggester.h"
 
 #include "WinMessageBox.h"
 
@@ -124,15 +127,19 @@ TEST_F(ZENTVQStateGUISuggester, CreateRefusesAnIncompleteBindingOfEveryWidgetKin
         SCOPED_TRACE(b.what);
         ShowingWidget plain;
         ZENTVQButtonSuggester button;
-        button.setParent(&m_dialog);
-        for (::ZENTVQStateGUISuggester* widget :
-            std::initializer_list<::ZENTVQStateGUISuggester*> { &plain, &button }) {
+        ZENTVQSwitchSuggester lever;
+        ZENTVQRadioButtonsSuggester radio;
+        ZENTVQRotatingButtonSelectorSuggester rotating;
+        ZENTGizmo* const widgets[] = { &plain, &button, &lever, &radio, &rotating };
+        for (ZENTGizmo* gizmo : widgets) {
+            gizmo->setParent(&m_dialog);
+            auto* widget = dynamic_cast<::ZENTVQStateGUISuggester*>(gizmo);
+            ASSERT_NE(widget, nullptr) << "a dialog finds the mixin of its child";
             widget->setInstanceIndex(b.instance);
             widget->bind(b.unit, b.index, false);
-            EXPECT_ZENT_THROW(
-                dynamic_cast<ZENTGizmo*>(widget)->create(), ZENTExceptionVQStateGUISuggesterInvalidPreInitialisation);
+            EXPECT_ZENT_THROW(gizmo->create(), ZENTExceptionVQStateGUISuggesterInvalidPreInitialisation);
+            gizmo->destroy();
         }
-        button.destroy();
     }
     ShowingWidget complete;
     bindTo(complete, toggleIndex, 1);
