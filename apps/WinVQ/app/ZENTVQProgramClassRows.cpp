@@ -12,9 +12,11 @@
 #include "ZENTGizmoMessageHandler.h"
 #include "ZENTGlobalClassFactory.h"
 #include "ZENTParentWindowMessageHandlerMFC.h"
+#include "ZENTRadioButtonsMessageHandlerMFC.h"
 #include "ZENTRenderSurfaceDD.h"
 #include "ZENTRenderSurfaceImageFactory.h"
 #include "ZENTRendererDD.h"
+#include "ZENTSwitchMessageHandlerMFC.h"
 #include "ZENTTarnelBoardEnumerator.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQAppSphere.h"
@@ -23,6 +25,9 @@
 #include "ZENTVQLogonDialog.h"
 #include "ZENTVQLogonTextField.h"
 #include "ZENTVQMainWindow.h"
+#include "ZENTVQRadioButtonsSuggester.h"
+#include "ZENTVQRotatingButtonSelectorSuggester.h"
+#include "ZENTVQSwitchSuggester.h"
 
 #include <type_traits>
 
@@ -63,6 +68,11 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     // Dialogs.
     addRow<ZENTVQAppDialog, ZENTVQAppDialog>(registry);
     addRow<ZENTVQButtonSuggester, ZENTVQButtonSuggester>(registry);
+    addRow<ZENTVQSwitchSuggester, ZENTVQSwitchSuggester>(registry);
+    addRow<ZENTSwitchMessageHandler, ZENTSwitchMessageHandlerMFC>(registry);
+    addRow<ZENTVQRadioButtonsSuggester, ZENTVQRadioButtonsSuggester>(registry);
+    addRow<ZENTVQRotatingButtonSelectorSuggester, ZENTVQRotatingButtonSelectorSuggester>(registry);
+    addRow<ZENTRadioButtonsMessageHandler, ZENTRadioButtonsMessageHandlerMFC>(registry);
     addRow<ZENTVQLogonDialog, ZENTVQLogonDialog>(registry);
     addRow<ZENTVQLogonTextField, ZENTVQLogonTextField>(registry);
 }

@@ -1,19 +1,53 @@
 #include "ZENTVQButtonSuggester.h"
 
-ZENTVQButtonSuggester::ZENTVQButtonSuggester()
+#include "Nods.h"
+
+void ZENTVQButtonSuggester::create()
 {
-    getButtonSignal().connect(
-        new NodWinkFunction<ZENTVQButtonSuggester, const ZENTButtonEvent&>(this, &ZENTVQButtonSuggester::onButton));
+    ZENTButton::create();
+    ZENTVQStateGUISuggester::create();
+    getButtonSignal().connect(new NodWinkFunction<ZENTVQButtonSuggester, const ZENTButtonEvent&>(
+        this, &ZENTVQButtonSuggester::onButtonEvent));
 }
 
-ZENTVQButtonSuggester::~ZENTVQButtonSuggester() = default;
-
-void ZENTVQButtonSuggester::onButton(const ZENTButtonEvent& e)
+void ZENTVQButtonSuggester::destroy()
 {
-    // A click is down then up; the up ends it.
-    if (e.getState() != 0) {
+    ZENTButton::destroy();
+    ZENTVQStateGUISuggester::destroy();
+}
+
+void ZENTVQButtonSuggester::onButtonEvent(const ZENTButtonEvent& e)
+{
+    if (getIsLatching()) {
+        suggestState(e.getState() == 1);
+    } else if (e.getState() == 0) {
+        // A click is down then up; the up ends it.
+        suggestState(true);
+    }
+}
+
+void ZENTVQButtonSuggester::suggestState(bool b)
+{
+    if (m_updating || getIsDisabled() || getIsAncestorDisabled()) {
         return;
     }
-    ++m_suggestions;
-    suggestValue(true);
+    const ZENTVQSetting proposed(getInstanceIndex(), getSettingIndex(), getUnit(), b);
+    ZENTVQSetting result;
+    const bool accepted = suggest(proposed, result);
+    if (!getIsLatching()) {
+        ZENTButton::setState(false);
+        return;
+    }
+    showSetting(accepted ? result : getCommittedSetting());
+}
+
+void ZENTVQButtonSuggester::showSetting(const ZENTVQSetting& setting)
+{
+    Updating updating(m_updating);
+    ZENTButton::setState(setting.getBool());
+}
+
+void ZENTVQButtonSuggester::showValue(ZENTVQValue value)
+{
+    showSetting(ZENTVQSetting(getInstanceIndex(), getSettingIndex(), getUnit(), value));
 }

@@ -1,11 +1,17 @@
 #pragma once
 
-// A push button bound to a command setting: each click (the release that
-// ends it) suggests true for the setting, once. The button comes back up
-// whatever the negotiators answer; a refused suggestion is not an error.
+// A button bound to a boolean setting. A push button suggests true once
+// per click, on the release (mouse, Enter or Space); it is up again
+// whatever the negotiators answer, a refusal is no error. A latching button
+// suggests its new down state and then shows the outcome: the accepted
+// setting, or on refusal the committed one, so a refused toggle springs
+// back. Committed values shown by the dialog (showValue) set the button
+// without suggesting anything.
 //
-// Made through the class factory by the control dialogs, which bind it and
-// connect its suggester signal. User-interface thread only.
+// Bound in unit 28 (commands) or 1 (toggles); any other unit makes every
+// suggestion throw ZENTExceptionVQSettingInvalidUnit out of the button's
+// event. Made through the class factory and bound by the control dialogs,
+// which own it as a child. User-interface thread only.
 
 #include "ZENTButton.h"
 #include "ZENTClassKey.h"
@@ -13,16 +19,30 @@
 
 class ZENTVQButtonSuggester : public ZENTButton, public ZENTVQStateGUISuggester {
 public:
-    ZENTVQButtonSuggester();
-    ~ZENTVQButtonSuggester() override;
+    ZENTVQButtonSuggester() = default;
+    ~ZENTVQButtonSuggester() override = default;
 
-    // The number of clicks that reached the negotiators (tests, diagnostics).
-    std::uint32_t getNumberOfSuggestions() const { return m_suggestions; }
+    // The toolkit's setState(bool) and the mixin's setState(ZENTVQState*).
+    using ZENTButton::setState;
+    using ZENTVQStateGUISuggester::setState;
+
+    // Creates the button, checks the binding, then listens to the button.
+    void create() override;
+    void destroy() override;
+    // The value's boolean; another type throws ZENTExceptionValueInvalidType.
+    void showValue(ZENTVQValue value) override;
+
+    // A latching button suggests the event's state, a push button true on
+    // the release only.
+    void onButtonEvent(const ZENTButtonEvent& e);
+    // Nothing while the button is set by code or it or an ancestor control
+    // is disabled; otherwise suggests b and shows the outcome.
+    void suggestState(bool b);
+    // Sets the button to the setting's boolean without suggesting.
+    void showSetting(const ZENTVQSetting& setting);
 
 private:
-    void onButton(const ZENTButtonEvent& e);
-
-    std::uint32_t m_suggestions = 0;
+    bool m_updating = false;
 };
 
 ZENT_CLASS_KEY(ZENTVQButtonSuggester)

@@ -82,7 +82,10 @@ ZENTButton* ZENTVQControlDialog::addButton(std::int32_t settingIndex, const ZENT
     button->setCanUnlatch(true);
     button->setIsLocked(locked);
     button->setTitle(text);
-    button->bindSetting(m_state->getInstanceSphereIndex(), settingIndex, 28);
+    button->setInstanceIndex(m_state->getInstanceSphereIndex());
+    button->bind(28, settingIndex, false);
+    button->setState(m_state);
+    button->refreshRange();
     button->create();
     ZENTVQButtonSuggester* added = button.release();
     addChild(added);

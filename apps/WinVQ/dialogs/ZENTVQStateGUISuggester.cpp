@@ -1,21 +1,107 @@
 #include "ZENTVQStateGUISuggester.h"
 
+#include "ZENTClassFactory.h"
+#include "ZENTMessageBox.h"
+#include "ZENTSmartPointer2.h"
+#include "ZENTString.h"
+#include "ZENTSysLogSingleton.h"
+#include "ZENTVQControlRR.h"
 #include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQSetting.h"
+#include "ZENTVQState.h"
 
-void ZENTVQStateGUISuggester::bindSetting(std::int32_t instanceIndex, std::int32_t settingIndex, std::int32_t unit)
+void ZENTVQStateGUISuggester::create()
 {
-    m_instanceIndex = instanceIndex;
-    m_settingIndex = settingIndex;
-    m_unit = unit;
+    if (m_unit == 0 || m_settingIndex == -1 || m_instanceIndex == 0) {
+        throw new ZENTExceptionVQStateGUISuggesterInvalidPreInitialisation;
+    }
 }
 
-bool ZENTVQStateGUISuggester::suggestValue(bool value)
+void ZENTVQStateGUISuggester::destroy() { }
+
+void ZENTVQStateGUISuggester::bind(std::int32_t unit, std::int32_t settingIndex, bool refreshRange)
 {
-    const ZENTVQSetting proposed(m_instanceIndex, m_settingIndex, m_unit, value);
+    m_unit = unit;
+    m_settingIndex = settingIndex;
+    if (refreshRange) {
+        this->refreshRange();
+    }
+}
+
+void ZENTVQStateGUISuggester::refreshRange()
+{
+    if (m_state == nullptr) {
+        return;
+    }
+    const std::int32_t instance = m_state->getInstanceSphereIndex();
+    const std::int32_t storedUnit = m_state->getSetting(m_settingIndex).getUnit();
+    ZENTVQValue limit;
+    m_state->getMinimum(limit, m_settingIndex, true);
+    const ZENTVQValue minimum = ZENTVQSetting(instance, m_settingIndex, storedUnit, limit).convert(m_unit, false);
+    m_state->getMaximum(limit, m_settingIndex, true);
+    const ZENTVQValue maximum = ZENTVQSetting(instance, m_settingIndex, storedUnit, limit).convert(m_unit, false);
+    // Both converted before either is stored: a failed conversion keeps the
+    // range as it was.
+    m_minimum = minimum;
+    m_maximum = maximum;
+}
+
+void ZENTVQStateGUISuggester::setState(ZENTVQState* state)
+{
+    m_state = state;
+}
+
+void ZENTVQStateGUISuggester::setStep(ZENTValue step)
+{
+    m_step = ZENTVQValue(step);
+}
+
+bool ZENTVQStateGUISuggester::suggest(const ZENTVQSetting& proposed, ZENTVQSetting& result)
+{
+    Updating suggesting(m_suggesting);
+    // A player that was never made is not recording; asking would make one.
     if (ZENTVQMacroPlayerSingleton::getHasInstance()) {
         ZENTVQMacroPlayerSingleton::getInstance()->logSetting(proposed);
     }
-    ZENTVQSetting result;
-    return suggest(proposed, result);
+    bool internalError = false;
+    try {
+        return ZENTVQStateSuggester::suggest(proposed, result);
+    } catch (ZENTException* exception) {
+        // Logged when it was made; for the widget it is a refusal.
+        delete exception;
+        return false;
+    } catch (...) {
+        internalError = true;
+    }
+    // Outside the handler, so that the box runs no nested message loop
+    // inside an exception handler.
+    if (internalError) {
+        reportInternalError();
+    }
+    return false;
+}
+
+void ZENTVQStateGUISuggester::reportInternalError()
+{
+    {
+        ZENTVQControlRR::Lock renderLock;
+        ZENTSmartPointer2<ZENTMessageBox> box(createFromClassFactory<ZENTMessageBox>(globalClassFactory));
+        box->show(ZENTMessageBox::styleExclamation, ZENTString(internalErrorText));
+    }
+    if (ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance()) {
+        log->log(ZENTSysLogSingleton::levelError, u"Non-ZENT exception caught in ZENTVQStateSuggester::suggest.\n");
+    }
+}
+
+void ZENTVQStateGUISuggester::refreshValue()
+{
+    if (m_state == nullptr) {
+        return;
+    }
+    showValue(m_state->getSetting(m_settingIndex).convert(m_unit, false));
+}
+
+ZENTVQSetting ZENTVQStateGUISuggester::getCommittedSetting() const
+{
+    return ZENTVQSetting(m_instanceIndex).getCurrentSetting(m_settingIndex);
 }

@@ -1,0 +1,5 @@
+#include "ZENTVQRadioButtonsSuggester.h"
+
+ZENTVQRadioButtonsSuggester::ZENTVQRadioButtonsSuggester() = default;
+
+ZENTVQRadioButtonsSuggester::~ZENTVQRadioButtonsSuggester() = default;

@@ -1,0 +1,5 @@
+#include "ZENTVQRotatingButtonSelectorSuggester.h"
+
+ZENTVQRotatingButtonSelectorSuggester::ZENTVQRotatingButtonSelectorSuggester() = default;
+
+ZENTVQRotatingButtonSelectorSuggester::~ZENTVQRotatingButtonSelectorSuggester() = default;

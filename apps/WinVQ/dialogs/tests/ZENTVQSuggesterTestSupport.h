@@ -1,0 +1,222 @@
+#pragma once
+
+// What the tests of the setting-bound widgets share: the toolkit's button
+// fixture (a shown frame with a dialog in it, the render arbitrator's rows
+// for the counted render lock) with the switch and selector windows
+// registered; a small state of the application instance (block 100 to 129)
+// with a boolean toggle, a command, a length in millimetres, an option index
+// and a count, mediated by a real negotiator whose referee (a participant
+// on every value index) writes down what it is asked and answers as the
+// test says; the macro player recording into the test's system log; and a
+// stand-in for the control dialog's refresh of its widgets from committed
+// settings and its unit domain switch, which the control dialog will do.
+
+#include "ZENTDialEditBoxTestSupport.h"
+
+#include "MediationTestRoles.h"
+#include "SettingsTestStates.h"
+#include "ZENTControlRR.h"
+#include "ZENTRadioButtonsMessageHandler.h"
+#include "ZENTRadioButtonsMessageHandlerMFC.h"
+#include "ZENTSwitchMessageHandler.h"
+#include "ZENTSwitchMessageHandlerMFC.h"
+#include "ZENTSysLogSingleton.h"
+#include "ZENTSysLogTest.h"
+#include "ZENTVQMacroPlayerSingleton.h"
+#include "ZENTVQSetting.h"
+#include "ZENTVQStateGUISuggester.h"
+#include "ZENTVQStateNegotiator.h"
+#include "ZENTVQStateRecipient.h"
+
+#include "PointerInput.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace WinVQSuggesterTest {
+
+constexpr std::int32_t instance = 1;
+constexpr std::int32_t toggleIndex = 101; // bool, unit 1
+constexpr std::int32_t commandIndex = 102; // bool, unit 28
+constexpr std::int32_t lengthIndex = 103; // double, mm
+constexpr std::int32_t choiceIndex = 104; // unsigned option index 0 to 3
+constexpr std::int32_t countIndex = 105; // signed 0 to 10
+constexpr std::int32_t boundOffset = 10; // minimum at +10, maximum at +20
+
+// The system log's text, read back from its file.
+struct SysLogFile : ZENTSysLogTest {
+    using ZENTSysLogTest::readLog;
+};
+
+// Counts the occurrences of needle in text.
+inline int countOf(const std::string& text, const std::string& needle)
+{
+    int count = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// The control dialog's part in keeping widgets up to date: a committed
+// setting is shown on the first child widget bound to its index that is not
+// suggesting, converted to that widget's unit; a unit domain switch binds
+// every widget not in unit 1 or 28 to the counterpart unit, range
+// refreshed, and shows its value again.
+class DialogRefresh : public ZENTVQStateRecipient {
+public:
+    explicit DialogRefresh(ZENTGizmo& dialog)
+        : m_dialog(dialog)
+    {
+    }
+    void accept(const ZENTVQSetting& setting) override
+    {
+        for (std::uint32_t i = 0; i < m_dialog.getNumberOfChildren(); ++i) {
+            auto* widget = dynamic_cast<ZENTVQStateGUISuggester*>(m_dialog.getChild(i));
+            if (widget != nullptr && widget->getSettingIndex() == setting.getSettingIndex()
+                && !widget->getIsSuggesting()) {
+                widget->showValue(setting.convert(widget->getUnit(), false));
+                return;
+            }
+        }
+    }
+    void setUnitDomain(std::int32_t domain)
+    {
+        for (std::uint32_t i = 0; i < m_dialog.getNumberOfChildren(); ++i) {
+            auto* widget = dynamic_cast<ZENTVQStateGUISuggester*>(m_dialog.getChild(i));
+            if (widget == nullptr || widget->getUnit() == 1 || widget->getUnit() == 28) {
+                continue;
+            }
+            widget->bind(ZENTVQSetting::getCounterpartUnit(domain, widget->getUnit()), widget->getSettingIndex(), true);
+            widget->refreshValue();
+        }
+    }
+
+private:
+    ZENTGizmo& m_dialog;
+};
+
+class SuggesterFixture : public WinVQValueWidgetTest::ValueWidgetFixture {
+protected:
+    SuggesterFixture()
+    {
+        m_registry.add<ZENTSwitchMessageHandler, ZENTSwitchMessageHandlerMFC>();
+        m_registry.add<ZENTRadioButtonsMessageHandler, ZENTRadioButtonsMessageHandlerMFC>();
+    }
+
+    void SetUp() override
+    {
+        ValueWidgetFixture::SetUp();
+        ZENTControlRR::ensureArbitrator();
+        defineSettings();
+        wireNegotiator();
+        ZENTVQMacroPlayerSingleton* player = ZENTVQMacroPlayerSingleton::getInstance();
+        player->setRecordLevel(ZENTSysLogSingleton::levelError);
+        player->setRecording(true);
+        m_logStart = SysLogFile::readLog().size();
+    }
+
+    void TearDown() override
+    {
+        EXPECT_FALSE(ZENTVQStateNegotiator::getIsMediating());
+        EXPECT_EQ(ZENTVQStateNegotiator::getPendingCount(), 0u);
+        delete ZENTVQMacroPlayerSingleton::releaseInstance();
+        ValueWidgetFixture::TearDown();
+    }
+
+    // Binds a widget as the control dialog does, before its create.
+    static void bindTo(
+        ZENTVQStateGUISuggester& widget, ZENTVQState& state, std::int32_t settingIndex, std::int32_t unit)
+    {
+        widget.setInstanceIndex(state.getInstanceSphereIndex());
+        widget.bind(unit, settingIndex, false);
+        widget.setState(&state);
+        widget.refreshRange();
+    }
+    void bindTo(ZENTVQStateGUISuggester& widget, std::int32_t settingIndex, std::int32_t unit)
+    {
+        bindTo(widget, m_state, settingIndex, unit);
+    }
+    // Connects the widget's suggester part to the negotiator.
+    void connect(ZENTVQStateGUISuggester& widget) { m_negotiator.addSuggester(&widget); }
+
+    // Commits a setting as if another widget had suggested it.
+    bool commit(const ZENTVQSetting& setting)
+    {
+        ZENTVQSetting result;
+        return m_state.suggest(setting, result);
+    }
+    ZENTVQSetting stored(std::int32_t index) const { return ZENTVQSetting(instance).getCurrentSetting(index); }
+
+    // The macro lines recorded for the setting since the test began.
+    int macroLines(const std::string& name, const std::string& value) const
+    {
+        const std::string log = SysLogFile::readLog();
+        return countOf(log.substr(std::min(m_logStart, log.size())),
+            "MacroPlayer instance 1 setting \"Test." + name + "\" to \"" + value + "\"");
+    }
+    std::string newLog() const
+    {
+        const std::string log = SysLogFile::readLog();
+        return log.substr(std::min(m_logStart, log.size()));
+    }
+
+    // A click of the left button at (x, y) of the gizmo's window.
+    void clickAt(ZENTGizmo& gizmo, int x, int y)
+    {
+        outside::display::headless::injectMove(onScreen(gizmo, x, y));
+        outside::display::headless::injectClick(outside::display::MouseButton::left);
+        pumpUntilIdle();
+    }
+
+    TestState m_state { instance, "Test", 100, 129 };
+    ZENTVQStateNegotiator m_negotiator;
+    Journal m_journal;
+    // Every value index; its answer decides each suggestion.
+    TestParticipant m_referee { m_journal, "referee", { 101, 102, 103, 104, 105 } };
+    // What the referee was asked, in order.
+    std::vector<ZENTVQSetting> m_asked;
+    bool m_accept = true;
+    DialogRefresh m_refresh { m_dialog };
+
+private:
+    void defineSettings()
+    {
+        m_state.init();
+        const auto define
+            = [this](std::int32_t index, const char* name, auto value, auto minimum, auto maximum, std::int32_t unit) {
+                  m_state.store(ZENTVQSetting(instance, index, unit, value),
+                      ZENTVQSetting(instance, index + boundOffset, unit, minimum),
+                      ZENTVQSetting(instance, index + 2 * boundOffset, unit, maximum));
+                  ZENTVQSetting(instance, index, unit, value).setName(ZENTString(name));
+              };
+        define(toggleIndex, "Toggle", false, false, true, 1);
+        define(commandIndex, "Command", false, false, true, 28);
+        define(lengthIndex, "Length", 25.4, 0.0, 254.0, 8);
+        define(choiceIndex, "Choice", std::uint32_t(0), std::uint32_t(0), std::uint32_t(3), 1);
+        define(countIndex, "Count", std::int32_t(5), std::int32_t(0), std::int32_t(10), 1);
+    }
+    void wireNegotiator()
+    {
+        m_negotiator.setSphereInstanceIndex(instance);
+        m_negotiator.checkReady();
+        m_negotiator.setRange(m_state.getFirst(), m_state.getLast());
+        m_negotiator.addSuggester(&m_state);
+        m_negotiator.setAnteRecipient(&m_state);
+        m_referee.setAction([this](const ZENTVQSetting& setting) {
+            m_asked.push_back(setting);
+            return m_accept;
+        });
+        m_negotiator.addParticipant(&m_referee);
+        m_negotiator.addRecipient(&m_refresh);
+    }
+
+    std::size_t m_logStart = 0;
+};
+
+} // namespace WinVQSuggesterTest
