@@ -45,21 +45,6 @@ public:
         ZENTVQStateGUISuggester::destroy();
     }
 
-    // The selector's select. A refusal during the events of a selection
-    // selects the committed option again from inside them; the selector
-    // then shows that option once more when the outer selection ends, so
-    // that the widget's own drawing (a rotating button's title) follows
-    // the option that stands and not the refused one.
-    void select(std::uint32_t index) override
-    {
-        T::select(index);
-        const std::int32_t selected = T::getSelectedIndex();
-        if (selected >= 0 && static_cast<std::uint32_t>(selected) != index) {
-            Updating updating(m_updating);
-            T::select(static_cast<std::uint32_t>(selected));
-        }
-    }
-
     void showValue(ZENTVQValue value) override
     {
         showSetting(ZENTVQSetting(getInstanceIndex(), getSettingIndex(), getUnit(), value));
@@ -85,7 +70,7 @@ public:
     void showSetting(const ZENTVQSetting& setting)
     {
         Updating updating(m_updating);
-        select(setting.getUnsignedLong());
+        this->select(setting.getUnsignedLong());
     }
 
 private:

@@ -39,8 +39,11 @@ void ZENTRotatingButtonSelector::rotate(const ZENTButtonEvent& e)
 void ZENTRotatingButtonSelector::select(std::uint32_t index)
 {
     ZENTButtonSelector::select(index);
-    if (m_button != nullptr) {
-        m_button->setTitle(m_titles.getAt(index));
+    // A listener may select another option from inside the selection (a
+    // refused choice springs back); the title follows the option that stands.
+    const std::int32_t selected = getSelectedIndex();
+    if (m_button != nullptr && selected >= 0) {
+        m_button->setTitle(m_titles.getAt(static_cast<std::uint32_t>(selected)));
         m_button->repaint(ZENTPaintEvent(true, true, false));
     }
 }

@@ -259,6 +259,45 @@ TEST_F(ZENTRotatingButtonSelector, ClicksStepThroughTheOptionsOnTheDownHalf)
     rotating.destroy();
 }
 
+// Selects one option again whenever another one is chosen: a listener that
+// refuses the choice, as a setting-bound selector does.
+class SpringBack {
+public:
+    SpringBack(::ZENTButtonSelector& selector, std::uint32_t standing)
+        : m_selector(selector)
+        , m_standing(standing)
+    {
+        selector.getSelectorSignal().connect(
+            new NodWinkFunction<SpringBack, const ZENTButtonSelectorEvent&>(this, &SpringBack::heard));
+    }
+    void heard(const ZENTButtonSelectorEvent& e)
+    {
+        if (e.getPhase() == 1 && e.getIndex() != static_cast<std::int32_t>(m_standing)) {
+            m_selector.select(m_standing);
+        }
+    }
+
+private:
+    ::ZENTButtonSelector& m_selector;
+    std::uint32_t m_standing;
+};
+
+TEST_F(ZENTRotatingButtonSelector, AChoiceRefusedFromInsideTheSelectionLeavesTheStandingTitle)
+{
+    ::ZENTRotatingButtonSelector rotating;
+    openSelector(rotating, ZENTSize2(10000, 10000));
+    for (const char16_t* title : { u"Off", u"Low" }) {
+        const ZENTString text(title);
+        rotating.addOption(&text, upSkin, downSkin, ZENTSize2(3000, 2000), true, false, false);
+    }
+    rotating.select(0);
+    SpringBack refuser(rotating, 0);
+    click(*rotating.getButton());
+    EXPECT_EQ(rotating.getSelectedIndex(), 0);
+    EXPECT_EQ(rotating.getButton()->getTitle(), ZENTString(u"Off"));
+    rotating.destroy();
+}
+
 // --- The selector window ------------------------------------------------------
 
 class ZENTRadioButtonsMessageHandlerMFC : public SelectorFixture { };
