@@ -4,6 +4,7 @@
 #include "ZENTCScanParameter.h"
 #include "ZENTException.h"
 #include "ZENTRenderTarget.h"
+#include "ZENTVQColourMapSettings.h"
 #include "ZENTVQColourMappedScanControl.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQState.h"
@@ -41,8 +42,12 @@ bool ZENTVQColourMappedScanHistogramControl::readWindow(std::int32_t instance, f
     const ZENTVQState* state = context.findState(activeIndexSetting);
     ZENTVQValue value;
     state->getValue(value, activeIndexSetting, useTemporary);
-    const std::int32_t block
-        = firstColourMapBlockSetting + settingsPerBlock * static_cast<std::int32_t>(value.getUnsignedLong());
+    // The active index's limit is one above the last block.
+    const std::uint32_t active = value.getUnsignedLong();
+    if (active >= std::uint32_t(ZENTVQColourMapSettings::optionSetCount)) {
+        return false;
+    }
+    const std::int32_t block = firstColourMapBlockSetting + settingsPerBlock * static_cast<std::int32_t>(active);
     state->getValue(value, block + offsetLowThreshold, useTemporary);
     low = static_cast<float>(value.getDouble());
     state->getValue(value, block + offsetHighThreshold, useTemporary);

@@ -33,7 +33,8 @@ public:
 
 private:
     // The colour-map state's low and high thresholds and zoom of its active
-    // block in the instance; false when the instance has no colour-map state.
+    // block in the instance; false when the instance has no colour-map state
+    // or the active block lies beyond it.
     static bool readWindow(std::int32_t instance, float& low, float& high, float& zoom);
     void drawPlot(ZENTVQHistogram* histogram);
 };

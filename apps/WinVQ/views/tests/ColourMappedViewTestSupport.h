@@ -9,7 +9,7 @@
 // application on whose thread the rebuild messages arrive; the tests pump
 // them and hand them to the views' entry point themselves.
 
-#include "HistogramViewTestSupport.h"
+#include "ColourControlTestSupport.h"
 #include "RuleTestInstance.h"
 
 #include "ZENTVQApplicationMessage.h"
@@ -202,7 +202,7 @@ public:
     int m_blockChanges = 0;
 };
 
-class ColourMappedViewFixture : public HistogramViewFixture {
+class ColourMappedViewFixture : public ColourControlFixture {
 protected:
     using Sphere = RuleTestInstance::Sphere;
     static constexpr std::int32_t instance = 83;
@@ -223,7 +223,7 @@ protected:
 
     void SetUp() override
     {
-        HistogramViewFixture::SetUp();
+        ColourControlFixture::SetUp();
         drainQueue();
         m_application.emplace();
         m_library = getProgrammableColourLUTFactory();
@@ -242,7 +242,7 @@ protected:
         m_application.reset();
         drainQueue();
         delete ZENTVQProgrammableColourLUTFactorySingleton::releaseInstance();
-        HistogramViewFixture::TearDown();
+        ColourControlFixture::TearDown();
     }
 
     // A ramp map of one block from colour a to colour b over the scale.
