@@ -20,8 +20,11 @@
 #include "ZENTTarnelBoardEnumerator.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQAppSphere.h"
+#include "ZENTVQBlockColourSwatchControl.h"
 #include "ZENTVQButtonSuggester.h"
 #include "ZENTVQChildWindow.h"
+#include "ZENTVQColourBlockControl.h"
+#include "ZENTVQColourMappedScanHistogramControl.h"
 #include "ZENTVQLogonDialog.h"
 #include "ZENTVQLogonTextField.h"
 #include "ZENTVQMainWindow.h"
@@ -65,6 +68,10 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQMainWindowMessageHandlerMFC, ZENTVQMainWindowMessageHandlerMFC>(registry);
     addRow<ZENTVQChildWindow, ZENTVQChildWindow>(registry);
     addRow<ZENTVQAppSphere, ZENTVQAppSphere>(registry);
+    // Scan views: the colour-map dialog's controls.
+    addRow<ZENTVQColourMappedScanHistogramControl, ZENTVQColourMappedScanHistogramControl>(registry);
+    addRow<ZENTVQBlockColourSwatchControl, ZENTVQBlockColourSwatchControl>(registry);
+    addRow<ZENTVQColourBlockControl, ZENTVQColourBlockControl>(registry);
     // Dialogs.
     addRow<ZENTVQAppDialog, ZENTVQAppDialog>(registry);
     addRow<ZENTVQButtonSuggester, ZENTVQButtonSuggester>(registry);
