@@ -1,5 +1,7 @@
 #include "ZENTVQApplication.h"
 
+#include "ZENTVQColourMappedScanControl.h"
+
 #include "ZENTApplicationMessageHandler.h"
 #include "ZENTClassFactory.h"
 #include "ZENTControlRR.h"
@@ -278,9 +280,15 @@ void ZENTVQApplication::handleApplicationMessage(ZENTApplicationMessage* message
             m_appSphere->dispatchPostedSetting(productMessage->getSetting());
         }
         break;
+    case ZENTVQApplicationMessage::payloadObject:
+        // A colour-mapped view asking for its table: views live only while
+        // an instance is open; a view destroyed since the post is skipped.
+        if (m_appSphere != nullptr && m_appSphere->getNumberOfInstances() > 0) {
+            ZENTVQColourMappedScanControl::rebuildColourLUTOfPostedView(productMessage->getObject());
+        }
+        break;
     default:
-        // A view's colour-map update needs an open instance, a replayed
-        // mouse action a view: neither exists yet.
+        // A replayed mouse action goes to a view: none is open yet.
         break;
     }
 }
