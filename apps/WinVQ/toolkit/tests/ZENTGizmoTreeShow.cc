@@ -189,10 +189,13 @@ public:
         outside::display::Display* screen = outside::display::getDisplay(0);
         const int width = screen != nullptr ? screen->getWidth() : 1024;
         const int height = screen != nullptr ? screen->getHeight() : 768;
-        // The frame in the program's working background, buffered as the
-        // program's main window is.
+        // The frame skinned as the program's main window is once it works:
+        // its background and title bar, buffered.
         WinVQFrameTest::openParentWindow(*m_frame, ZENTPoint2(0, 0), ZENTSize2(width, height));
+        m_frame->setTitle(ZENTString("GizmoTreeShow"));
         m_frame->setBackgroundSkin(ZENTString("skins\\background.bmp"));
+        m_frame->setTitleBarFocusSkin(ZENTString("skins\\display_title_bar_focus.bmp"));
+        m_frame->setTitleBarBlurSkin(ZENTString("skins\\display_title_bar_blur.bmp"));
         m_frame->setIsBuffered(true);
         m_thread.m_pMainWnd = WinVQFrameTest::frameWindowOf(*m_frame);
         outside::mfc::setApplicationActive(true);
