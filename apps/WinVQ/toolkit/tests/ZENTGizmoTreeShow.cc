@@ -8,11 +8,12 @@
 //
 // Runs the event loop for S seconds (default 5; 0: only what waits), or
 // until the frame's window is closed, repainting the tree as the program's
-// idle time does. With --snapshot it then writes what display 0 shows to
-// the BMP file, reads the file back and checks that the dialog, the button
-// and the dial reached the screen: the dialog's pixels are not the frame's,
-// and the button's and the dial's pixels are not the dialog background
-// beside them. The exit code is 0 when all is well, 1 when the check
+// idle time does, then says what the button and the dial heard from the
+// user. With --snapshot it then writes what display 0 shows to the BMP
+// file, reads the file back and checks that the dialog, the button and the
+// dial reached the screen where their windows are: the dialog's pixels
+// stand out from the frame beside it, the button's and the dial's from the
+// dialog beside them. The exit code is 0 when all is well, 1 when the check
 // failed, 2 on a bad command line or when the displays could not start.
 
 #include "ZENTDialEditBoxTestSupport.h"
@@ -228,6 +229,8 @@ public:
         std::int32_t maximum = 0;
         m_dial->getRange(minimum, maximum);
         m_dial->setValue(minimum + (maximum - minimum) / 4, false);
+        m_buttonHeard.listenTo(*m_button);
+        m_dialHeard.listenTo(*m_dial);
         repaint();
     }
 
@@ -247,6 +250,18 @@ public:
         return window != nullptr && window->GetSafeHwnd() != nullptr;
     }
 
+    // What the user did to the button and the dial (a clicked button fires
+    // a press and a release).
+    void reportInput() const
+    {
+        std::printf("GizmoTreeShow: the button fired %zu events, the dial %zu values", m_buttonHeard.m_events.size(),
+            m_dialHeard.m_values.size());
+        if (!m_dialHeard.m_values.empty()) {
+            std::printf(" (the last %d)", static_cast<int>(m_dialHeard.m_values.back()));
+        }
+        std::printf("\n");
+    }
+
     Area dialogArea() const { return screenArea(*m_dialog); }
     Area buttonArea() const { return screenArea(*m_button); }
     Area dialArea() const { return screenArea(*m_dial); }
@@ -259,6 +274,8 @@ private:
     ZENTDialog* m_dialog = nullptr; // the gizmos below are owned by their parents
     ZENTButton* m_button = nullptr;
     ZENTDial* m_dial = nullptr;
+    WinVQButtonTest::ButtonRecorder m_buttonHeard;
+    WinVQValueWidgetTest::ValueRecorder m_dialHeard;
 };
 
 int show(const Options& options)
@@ -277,6 +294,7 @@ int show(const Options& options)
         outside::mfc::pumpFor(std::clamp(left, 0ms, 100ms));
         tree.repaint();
     }
+    tree.reportInput();
     if (!tree.isOpen()) {
         std::printf("GizmoTreeShow: the frame was closed\n");
         return 0;
