@@ -32,14 +32,36 @@ public:
     ZENTButtonMessageHandlerMFC* window() { return dynamic_cast<ZENTButtonMessageHandlerMFC*>(getMessageHandler()); }
 };
 
+// The platform window classes of child windows, dialogs and buttons.
+inline void addBindingRows(ZENTTestRegistry& registry)
+{
+    registry.add<ZENTChildWindowMessageHandler, ZENTChildWindowMessageHandlerMFC>();
+    registry.add<ZENTDialogMessageHandler, ZENTDialogMessageHandlerMFC>();
+    registry.add<ZENTButtonMessageHandler, ZENTButtonMessageHandlerMFC>();
+}
+
+// Puts the gizmo in the parent with its window's corner at (x, y) of the
+// parent's client area.
+inline void placeIn(ZENTGizmo& gizmo, ZENTGizmo& parent, int x, int y, int width, int height)
+{
+    gizmo.setParent(&parent);
+    gizmo.setPosition(ZENTPoint2(x, y));
+    gizmo.setLocation(ZENTPoint2(x, y));
+    gizmo.setWindowSize(ZENTSize2(width, height));
+    gizmo.setSize(ZENTSize2(width, height));
+}
+
+// A shown child window or dialog in the shown parent at (x, y).
+inline void openInParent(ZENTGizmo& window, ZENTGizmo& parent, int x, int y, int width, int height)
+{
+    placeIn(window, parent, x, y, width, height);
+    window.createMessageHandler();
+    window.setIsVisible(true);
+}
+
 class BindingFixture : public WinVQFrameTest::FrameFixture {
 protected:
-    BindingFixture()
-    {
-        m_registry.add<ZENTChildWindowMessageHandler, ZENTChildWindowMessageHandlerMFC>();
-        m_registry.add<ZENTDialogMessageHandler, ZENTDialogMessageHandlerMFC>();
-        m_registry.add<ZENTButtonMessageHandler, ZENTButtonMessageHandlerMFC>();
-    }
+    BindingFixture() { addBindingRows(m_registry); }
 
     void SetUp() override
     {
@@ -62,13 +84,7 @@ protected:
     // corner at (x, y) of the frame's client area.
     void openInFrame(ZENTGizmo& window, int x, int y, int width, int height)
     {
-        window.setParent(m_frame.get());
-        window.setPosition(ZENTPoint2(x, y));
-        window.setLocation(ZENTPoint2(x, y));
-        window.setWindowSize(ZENTSize2(width, height));
-        window.setSize(ZENTSize2(width, height));
-        window.createMessageHandler();
-        window.setIsVisible(true);
+        openInParent(window, *m_frame, x, y, width, height);
     }
     void openDialog(ZENTDialog& dialog, int x, int y, int width, int height)
     {

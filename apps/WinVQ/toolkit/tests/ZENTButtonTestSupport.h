@@ -37,6 +37,14 @@ public:
     std::vector<bool> m_changes;
 };
 
+// A created, shown control in the parent at (x, y) of the parent's client area.
+inline void openControl(ZENTControl& control, ZENTGizmo& parent, int x, int y, int width, int height)
+{
+    WinVQBindingTest::placeIn(control, parent, x, y, width, height);
+    control.create();
+    control.setIsVisible(true);
+}
+
 class ButtonFixture : public WinVQBindingTest::BindingFixture {
 protected:
     ButtonFixture() { m_registry.add<ZENTButton, ZENTButton>(); }
@@ -56,13 +64,7 @@ protected:
     // A created, shown button (or other control) on the dialog at (x, y).
     void openOnDialog(ZENTControl& button, int x, int y, int width, int height)
     {
-        button.setParent(&m_dialog);
-        button.setLocation(ZENTPoint2(x, y));
-        button.setPosition(ZENTPoint2(x, y));
-        button.setWindowSize(ZENTSize2(width, height));
-        button.setSize(ZENTSize2(width, height));
-        button.create();
-        button.setIsVisible(true);
+        openControl(button, m_dialog, x, y, width, height);
     }
 
     // The screen point at (x, y) of the gizmo's window's client area.

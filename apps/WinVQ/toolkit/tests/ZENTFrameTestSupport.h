@@ -54,7 +54,6 @@ inline std::uint32_t screenPixel(int x, int y)
         ->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture->width) + static_cast<std::size_t>(x)];
 }
 
-
 // A stop-watch reading the test's clock, in milliseconds.
 class TestStopwatch : public ZENTTimerMFC {
 public:
@@ -113,29 +112,60 @@ public:
     int m_notifications = 0;
 };
 
+// The frame's rows: the platform services' (the stop-watch on the test's
+// clock), surfaces, renderers and fonts, the gizmo and frame windows, the
+// auto-repeat listener and the timer factory that uses the main frame.
+inline void addFrameRows(ZENTTestRegistry& registry)
+{
+    registry.add<ZENTTimer, TestStopwatch>();
+    registry.add<ZENTFile, ZENTFileMFC>();
+    registry.add<ZENTCriticalSection, ZENTCriticalSectionMFC>();
+    registry.add<ZENTMutex, ZENTMutexMFC>();
+    registry.add<ZENTSystemInfo, ZENTSystemInfoMFC>();
+    registry.add<ZENTMessageBox, ZENTMessageBoxMFC>();
+    registry.add<ZENTSleeper, ZENTSleeperMFC>();
+    registry.add<ZENTSize2, ZENTSize2>();
+    registry.add<ZENTRenderSurface, ZENTRenderSurfaceDD>();
+    registry.add<ZENTRenderSurfaceImageFactory, ZENTRenderSurfaceImageFactory>();
+    registry.add<ZENTRenderer, ZENTRendererDD>();
+    registry.add<ZENTBitmapFont, ZENTBitmapFont>();
+    registry.add<ZENTGizmoMessageHandler, ZENTGizmoMessageHandler>();
+    registry.add<ZENTParentWindowMessageHandler, ZENTParentWindowMessageHandlerMFC>();
+    registry.add<ZENTAutoRepeatMouseListener, ZENTAutoRepeatMouseListener>();
+    registry.add<ZENTTimerFactory, FrameTimerFactory>();
+}
+
+// A parent window over the rectangle, its platform window made (hidden).
+template <typename W> void openParentWindow(W& frame, const ZENTPoint2& location, const ZENTSize2& size)
+{
+    frame.setLocation(location);
+    frame.setWindowSize(size);
+    frame.setSize(size);
+    frame.create();
+    frame.createMessageHandler();
+}
+
+// The platform window of a parent window: the main frame's window.
+inline ZENTParentWindowMessageHandlerMFC* frameWindowOf(ZENTGizmo& frame)
+{
+    return dynamic_cast<ZENTParentWindowMessageHandlerMFC*>(frame.getMessageHandler());
+}
+
+// Gives back what the frames' fonts and renderers keep for the process.
+inline void releaseFrameStatics()
+{
+    ZENTFastgraphFontFactorySingleton::destroyInstance();
+    ZENTRendererDD::releaseAdapters();
+    outside::ddraw::clearFailures();
+}
+
 class FrameFixture : public WinVQHeadlessDisplayTest {
 protected:
     FrameFixture()
         : m_registry(ZENTTestRegistry::Rows::None)
         , m_scope(&m_registry)
     {
-        // The platform services' rows, but the stop-watch on the test's clock.
-        m_registry.add<ZENTTimer, TestStopwatch>();
-        m_registry.add<ZENTFile, ZENTFileMFC>();
-        m_registry.add<ZENTCriticalSection, ZENTCriticalSectionMFC>();
-        m_registry.add<ZENTMutex, ZENTMutexMFC>();
-        m_registry.add<ZENTSystemInfo, ZENTSystemInfoMFC>();
-        m_registry.add<ZENTMessageBox, ZENTMessageBoxMFC>();
-        m_registry.add<ZENTSleeper, ZENTSleeperMFC>();
-        m_registry.add<ZENTSize2, ZENTSize2>();
-        m_registry.add<ZENTRenderSurface, ZENTRenderSurfaceDD>();
-        m_registry.add<ZENTRenderSurfaceImageFactory, ZENTRenderSurfaceImageFactory>();
-        m_registry.add<ZENTRenderer, ZENTRendererDD>();
-        m_registry.add<ZENTBitmapFont, ZENTBitmapFont>();
-        m_registry.add<ZENTGizmoMessageHandler, ZENTGizmoMessageHandler>();
-        m_registry.add<ZENTParentWindowMessageHandler, ZENTParentWindowMessageHandlerMFC>();
-        m_registry.add<ZENTAutoRepeatMouseListener, ZENTAutoRepeatMouseListener>();
-        m_registry.add<ZENTTimerFactory, FrameTimerFactory>();
+        addFrameRows(m_registry);
         TestStopwatch::s_nowMs = 0;
         ZENTAutoRepeatMouseListener::setSuppressed(false);
     }
@@ -143,9 +173,7 @@ protected:
     void TearDown() override
     {
         m_thread.m_pMainWnd = nullptr;
-        ZENTFastgraphFontFactorySingleton::destroyInstance();
-        ZENTRendererDD::releaseAdapters();
-        outside::ddraw::clearFailures();
+        releaseFrameStatics();
         ZENTAutoRepeatMouseListener::setSuppressed(false);
         WinVQHeadlessDisplayTest::TearDown();
     }
@@ -155,17 +183,10 @@ protected:
     static void open(
         W& frame, const ZENTPoint2& location = ZENTPoint2(0, 0), const ZENTSize2& size = ZENTSize2(1024, 768))
     {
-        frame.setLocation(location);
-        frame.setWindowSize(size);
-        frame.setSize(size);
-        frame.create();
-        frame.createMessageHandler();
+        openParentWindow(frame, location, size);
     }
 
-    static ZENTParentWindowMessageHandlerMFC* frameOf(ZENTGizmo& frame)
-    {
-        return dynamic_cast<ZENTParentWindowMessageHandlerMFC*>(frame.getMessageHandler());
-    }
+    static ZENTParentWindowMessageHandlerMFC* frameOf(ZENTGizmo& frame) { return frameWindowOf(frame); }
 
     // Makes the frame the application's main window.
     void setMainWindow(ZENTGizmo& frame) { m_thread.m_pMainWnd = frameOf(frame); }
