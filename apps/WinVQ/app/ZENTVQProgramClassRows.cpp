@@ -8,6 +8,8 @@
 #include "ZENTChildWindowMessageHandlerMFC.h"
 #include "ZENTClassKey.h"
 #include "ZENTControlRRArbitrator.h"
+#include "ZENTControlRRMessageHandler.h"
+#include "ZENTControlRRMessageHandlerMFC.h"
 #include "ZENTDialogMessageHandlerMFC.h"
 #include "ZENTGizmoMessageHandler.h"
 #include "ZENTGlobalClassFactory.h"
@@ -61,6 +63,7 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTAutoRepeatMouseListener, ZENTAutoRepeatMouseListener>(registry);
     addRow<ZENTButton, ZENTButton>(registry);
     addRow<ZENTControlRRArbitrator, ZENTControlRRArbitrator>(registry);
+    addRow<ZENTControlRRMessageHandler, ZENTControlRRMessageHandlerMFC>(registry);
     // Acquisition: the boards.
     addRow<ZENTGenericAcquisitionBoardEnumerator, ZENTTarnelBoardEnumerator>(registry);
     // Spheres and their windows.
