@@ -20,6 +20,7 @@
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQButtonSuggester.h"
 #include "ZENTVQChildWindow.h"
+#include "ZENTVQCustomerDialogEntriesImpl.h"
 #include "ZENTVQLogonDialog.h"
 #include "ZENTVQLogonTextField.h"
 #include "ZENTVQMainWindow.h"
@@ -65,6 +66,7 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQButtonSuggester, ZENTVQButtonSuggester>(registry);
     addRow<ZENTVQLogonDialog, ZENTVQLogonDialog>(registry);
     addRow<ZENTVQLogonTextField, ZENTVQLogonTextField>(registry);
+    addRow<ZENTVQCustomerDialogEntries, ZENTVQCustomerDialogEntriesImpl>(registry);
 }
 
 ZENTVQGlobalClassFactory::ZENTVQGlobalClassFactory()
