@@ -65,6 +65,7 @@ protected:
     void TearDown() override
     {
         releaseLogonSingleton();
+        LogonTest::expectNoneInTheClear({ "operator pass", "trainee pass" });
         ZENTVQLogonSingleton::resetAutomaticLogonFailures();
         WinVQTest::removeSystemINI();
         WinVQTest::installFixtureSystemINI();

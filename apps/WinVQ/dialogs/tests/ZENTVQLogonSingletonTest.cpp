@@ -9,7 +9,6 @@
 #include "LogonTestSupport.h"
 #include "WinVQFixtureSystemINI.h"
 #include "WinVQTestAbort.h"
-#include "WinVQTestEnvironment.h"
 #include "ZENTApplicationMessageHandlerMFC.h"
 #include "ZENTINIFile.h"
 #include "ZENTVQAppDialog.h"
@@ -26,8 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,22 +43,6 @@ const std::vector<std::string> testPasswords = { "s3cret pass", "vortaq-old", "O
 std::string quickHash(const std::string& password)
 {
     return ZENTVQLogonSingleton::hashPassword(password, crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
-}
-
-std::string utf16(const std::string& ascii)
-{
-    std::string wide;
-    for (char c : ascii) {
-        wide.push_back(c);
-        wide.push_back('\0');
-    }
-    return wide;
-}
-
-std::string readNative(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class ZENTVQLogonSingletonTest : public ZENTSysLogTest {
@@ -92,28 +73,10 @@ protected:
         outside::win::ThreadMessage m;
         while (outside::win::peekMessage(m, true)) { }
         deleteLog(); // its closing lines are written too
-        expectNoPasswordInTheClear();
+        LogonTest::expectNoneInTheClear(testPasswords);
         WinVQTest::removeSystemINI();
         WinVQTest::installFixtureSystemINI();
         ZENTSysLogTest::TearDown();
-    }
-
-    // Every file under the test root, the log included, read as it is.
-    static void expectNoPasswordInTheClear()
-    {
-        namespace fs = std::filesystem;
-        std::error_code error;
-        for (fs::recursive_directory_iterator it(WinVQTest::testRoot(), error), end; !error && it != end;
-             it.increment(error)) {
-            if (!it->is_regular_file()) {
-                continue;
-            }
-            const std::string bytes = readNative(it->path());
-            for (const std::string& password : testPasswords) {
-                EXPECT_EQ(bytes.find(password), std::string::npos) << it->path() << " holds " << password;
-                EXPECT_EQ(bytes.find(utf16(password)), std::string::npos) << it->path() << " holds " << password;
-            }
-        }
     }
 
     void writeLogons(const std::string& text) { writeFile("program/ini_files/WinVQLogons.eini", scrambled(text)); }
@@ -275,7 +238,7 @@ TEST_F(ZENTVQLogonSingletonTest, AUserWithoutAPasswordLineIsRefusedAndAnEmptyVal
         std::string::npos)
         << readLog();
     // Hashed at its first use like any old-form value; still only the empty one.
-    EXPECT_NE(readLogons().find(utf16("Open = \"$argon2id$")), std::string::npos);
+    EXPECT_NE(readLogons().find(LogonTest::utf16("Open = \"$argon2id$")), std::string::npos);
     EXPECT_FALSE(logOn("Open", "x"));
     EXPECT_TRUE(logOn("Open", ""));
 }
