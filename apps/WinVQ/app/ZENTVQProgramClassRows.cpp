@@ -27,6 +27,7 @@
 #include "ZENTVQChildWindow.h"
 #include "ZENTVQColourBlockControl.h"
 #include "ZENTVQColourMappedScanHistogramControl.h"
+#include "ZENTVQCustomerDialogEntriesImpl.h"
 #include "ZENTVQLogonDialog.h"
 #include "ZENTVQLogonTextField.h"
 #include "ZENTVQMainWindow.h"
@@ -85,6 +86,7 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTRadioButtonsMessageHandler, ZENTRadioButtonsMessageHandlerMFC>(registry);
     addRow<ZENTVQLogonDialog, ZENTVQLogonDialog>(registry);
     addRow<ZENTVQLogonTextField, ZENTVQLogonTextField>(registry);
+    addRow<ZENTVQCustomerDialogEntries, ZENTVQCustomerDialogEntriesImpl>(registry);
 }
 
 ZENTVQGlobalClassFactory::ZENTVQGlobalClassFactory()
