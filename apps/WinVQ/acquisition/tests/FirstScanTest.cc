@@ -6,9 +6,10 @@
 #include "FirstScanTestSupport.h"
 
 #include "ZENTSequence.h"
-#include "ZENTTNMemoryManager.h"
 #include "ZENTVQ1DTestBScanUVIndicesMap.h"
 #include "ZENTVQNormalisationCalculator.h"
+
+#include "ZENTMemoryFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +25,6 @@ protected:
     FirstScan()
         : Fixture(false)
     {
-    }
-
-    // The running number of the B-scan in column 0: the flaw's strength in
-    // cell (0, 0) of the flaw gate's amplitude C-scan tells it (modulo 128).
-    std::int64_t firstPosition()
-    {
-        ZENTCScan* amplitude = nullptr;
-        dataStore->getCScanForWritingByIndex(2, &amplitude);
-        return (amplitude->getSample(0, 0) - 400) / 8;
     }
 
     // Every B-scan of the store holds the board's A-scans of its running
@@ -54,6 +46,11 @@ protected:
             for (std::uint32_t v = 0; v < height; ++v) {
                 const std::int16_t* row = bScan->getSamples16()[v];
                 ASSERT_NE(nullptr, row) << "cell " << u << ", " << v;
+                // Taken over, not copied: the row is a block of the card's
+                // pools, which the store gives back to the board's memory
+                // manager.
+                ASSERT_NE(MemoryPoolHandle(0), MemoryFactory_FindPool(const_cast<std::int16_t*>(row)))
+                    << "cell " << u << ", " << v;
                 const std::vector<std::int16_t>& expected = made.samples.at(slotOf(v));
                 const std::vector<std::int16_t> held(row, row + samples);
                 if (expected != held) {
@@ -81,7 +78,7 @@ protected:
                 // The echoes themselves: the gates found them.
                 ZENTCScan* flaw = nullptr;
                 dataStore->getCScanForWritingByIndex(2, &flaw);
-                ASSERT_EQ(flawAmplitude(position), flaw->getSample(u, v)) << "cell " << u << ", " << v;
+                ASSERT_EQ(flawAmplitude(position, m_period), flaw->getSample(u, v)) << "cell " << u << ", " << v;
             }
         }
     }

@@ -65,6 +65,11 @@ constexpr std::int32_t device1DTest = 4;
 // Setting indices the spheres commit.
 constexpr std::int32_t deviceIndex = 33;
 constexpr std::int32_t rangeIndex = 173;
+constexpr std::int32_t repetitionRateIndex = 177;
+// Pulses a second: with 64 A-scans a B-scan the 1-D test map's automatic
+// rate is 46 B-scans a second, which the board's clock thread keeps up with
+// under ThreadSanitizer too.
+constexpr std::uint32_t repetitionRate = 3000;
 constexpr std::int32_t elementsIndex = 9; // NumberArrayElementsAbsolute
 constexpr std::int32_t lengthIndex = 2971;
 constexpr std::int32_t heightIndex = 2972;
@@ -73,15 +78,22 @@ constexpr std::int32_t waterPumpIndex = 15;
 constexpr std::int32_t firstGateIndex = 2613;
 constexpr std::int32_t settingsPerGate = 13;
 
-// The echo strength of the flaw in the B-scan of running number position.
-inline std::int32_t flawAmplitude(std::int64_t position)
+// The echo strength of the flaw in the B-scan of running number position:
+// it rises by 8 a B-scan and starts over every `period` B-scans. A short
+// period lets the board reuse the A-scans it made before; the collection
+// thread's run needs that under ThreadSanitizer, where making a new A-scan
+// is slower than the board's clock and would keep the card lock busy.
+inline std::int32_t flawAmplitude(std::int64_t position, std::int64_t period)
 {
-    return 400 + 8 * std::int32_t(position % 128);
+    return 400 + 8 * std::int32_t(position % period);
 }
 
-inline std::vector<simboard::SimEcho> testPiece(std::uint32_t element, std::int64_t position)
+inline simboard::SimEchoModel testPiece(std::int64_t period)
 {
-    return { { 40, 1800 }, { std::int32_t(150 + element % 16), flawAmplitude(position) }, { 400, 1200 } };
+    return [period](std::uint32_t element, std::int64_t position) {
+        return std::vector<simboard::SimEcho> { { 40, 1800 },
+            { std::int32_t(150 + element % 16), flawAmplitude(position, period) }, { 400, 1200 } };
+    };
 }
 
 // The gates' windows in samples: the interface, the flaw, the back wall.
@@ -104,8 +116,11 @@ inline std::int32_t amplitudeMagnitude(std::uint32_t word)
 
 class Fixture : public BoardTest::Fixture {
 protected:
+    // The foreground run's flaw starts over every 128 B-scans, the
+    // threaded run's every 8.
     explicit Fixture(bool threaded)
         : m_threaded(threaded)
+        , m_period(threaded ? 8 : 128)
     {
         // The rules' registry is the one installed last: it also makes the
         // boards, the store and the listener, and the recorded timers.
@@ -152,9 +167,9 @@ protected:
         board->startMonitoring();
         board->setInstanceIndex(instance);
         acquisition().setNoise(0);
-        acquisition().setEchoModel(testPiece);
-        // Banks of sixteen B-scans, as a card holds them: the client's
-        // first request of a scan, which downloads nothing, loses none.
+        acquisition().setEchoModel(testPiece(m_period));
+        // Banks of sixteen B-scans, as a card holds them: a request that
+        // downloads nothing (the client's first of a scan) loses none.
         ASSERT_TRUE(zenttn::setBScansPerDownload(card, 16));
 
         // 2. The board among the instance's roles; everything it proposes
@@ -228,6 +243,7 @@ protected:
     {
         commit(Sphere::shared, elementsIndex, 34, probeElements);
         commit(Sphere::shared, rangeIndex, 6, samples);
+        commit(Sphere::shared, repetitionRateIndex, 2, repetitionRate);
         for (std::uint32_t g = 0; g < 8; ++g) {
             const std::int32_t first = firstGateIndex + settingsPerGate * std::int32_t(g);
             const bool enabled = g < enabledGates;
@@ -303,15 +319,23 @@ protected:
         return handle;
     }
 
+    // The running number of the B-scan in column 0, modulo the period: the
+    // flaw's strength in cell (0, 0) of its amplitude C-scan tells it.
+    std::int64_t firstPosition()
+    {
+        ZENTCScan* amplitude = nullptr;
+        dataStore->getCScanForWritingByIndex(2, &amplitude);
+        return (amplitude->getSample(0, 0) - 400) / 8;
+    }
+
     // One request of the C-scan client, after the board had time to fire.
     void request(std::uint32_t client, ZENTCScan& cScan)
     {
         if (m_threaded) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         } else {
-            // About two B-scans a request: the card's two banks of four
-            // never overflow.
-            acquisition().advance(10);
+            // About one B-scan a request.
+            acquisition().advance(20);
         }
         std::uint32_t count = 0;
         board->getCScan(client, ZENTCScanParameter(1, 0, 0, 0), &cScan, 0, &changes, &count);
@@ -376,6 +400,7 @@ protected:
         = { Sphere::shared, Sphere::aScan, Sphere::bScan, Sphere::gates, Sphere::cScan, Sphere::tcg };
 
     bool m_threaded;
+    std::int64_t m_period;
     RuleTestInstance rules { instance, spheres };
     ZENTVQTestApplication application;
     std::size_t seenMessages = 0;

@@ -34,19 +34,19 @@ TEST_F(FirstScanThreaded, HundredBScansOfTheTestMapFillTheStoreWithTheCollection
     EXPECT_EQ(std::uint64_t(length) * height, board->getFilledCellCount());
 
     // Every cell holds an A-scan of the board and the gates' values; the
-    // flaw's strength rises by 8 from column to column (modulo 128 B-scans):
+    // flaw's strength rises by 8 from column to column (modulo 8 B-scans):
     // no B-scan was lost or placed twice.
     ASSERT_EQ(length, dataStore->getBScanCount());
     ASSERT_EQ(2 * enabledGates, dataStore->getNumberOfCScans());
     ZENTCScan* flaw = nullptr;
     dataStore->getCScanForWritingByIndex(2, &flaw);
-    const std::int64_t first = (flaw->getSample(0, 0) - 400) / 8;
+    const std::int64_t first = firstPosition();
     for (std::uint32_t u = 0; u < length; ++u) {
         ZENTBScan* bScan = nullptr;
         dataStore->getBScanForWriting(u, &bScan);
         for (std::uint32_t v = 0; v < height; ++v) {
             ASSERT_NE(nullptr, bScan->getSamples16()[v]) << "cell " << u << ", " << v;
-            ASSERT_EQ(flawAmplitude(first + u), flaw->getSample(u, v)) << "cell " << u << ", " << v;
+            ASSERT_EQ(flawAmplitude(first + u, m_period), flaw->getSample(u, v)) << "cell " << u << ", " << v;
         }
     }
     const ZENTTarnelBoard::CRCStats& statistics = board->getScanningStatistics();
