@@ -20,6 +20,7 @@
 // process, so each way is a test program of its own.
 
 #include "BoardTestSupport.h"
+#include "RuleStoreTestSupport.h"
 
 #include "../../settings/tests/RuleTestInstance.h"
 #include "ZENTAScan.h"
@@ -29,13 +30,10 @@
 #include "ZENTClassFactory.h"
 #include "ZENTGenericDataSourceListener.h"
 #include "ZENTTarnelBoardEnumerator.h"
-#include "ZENTVQApplicationMessage.h"
 #include "ZENTVQGenericDataStore.h"
-#include "ZENTVQTestApplication.h"
 
 #include "SimBoardAcquisition.h"
 #include "WinMessageBox.h"
-#include "WinThreadMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +42,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 namespace FirstScanTest {
@@ -135,7 +132,7 @@ protected:
     void SetUp() override
     {
         BoardTest::Fixture::SetUp();
-        drainQueue();
+        BoardTest::drainThreadMessages();
         outside::win::headless::takeMessageBoxRecords();
         if (m_threaded) {
             // As the program runs: the sampling status register, a
@@ -198,27 +195,16 @@ protected:
         enumerator.reset();
         board = nullptr;
         posted();
-        drainQueue();
+        BoardTest::drainThreadMessages();
         BoardTest::Fixture::TearDown();
     }
 
     static simboard::SimBoardAcquisition& acquisition() { return zenttn::getCard(card)->getAcquisition(); }
 
-    static void drainQueue()
-    {
-        outside::win::ThreadMessage m;
-        while (outside::win::peekMessage(m, true)) { }
-    }
-
     // Stores a value in the stored unit of its index (set-up, no mediation).
     template <typename T> void store(std::int32_t index, std::int32_t unit, T value)
     {
-        const std::int32_t storedUnit = rules.stored(index).getUnit();
-        if constexpr (std::is_same_v<T, bool>) {
-            rules.store(ZENTVQSetting(instance, index, storedUnit, value));
-        } else {
-            rules.store(ZENTVQSetting(instance, index, unit, value).convert(storedUnit, false));
-        }
+        BoardTest::storeInStoredUnit(rules, index, unit, value);
     }
 
     // A setting committed through the sphere's negotiator, as a widget's
@@ -364,22 +350,8 @@ protected:
         return requests;
     }
 
-    // The settings posted since the last look with index (all for -1),
-    // after the message loop ran (which frees every posted message).
-    std::vector<ZENTVQSetting> posted(std::int32_t index = -1)
-    {
-        application.processMessages();
-        std::vector<ZENTVQSetting> found;
-        const auto& received = application.getReceivedMessages();
-        for (std::size_t k = seenMessages; k < received.size(); ++k) {
-            auto* message = dynamic_cast<ZENTVQApplicationMessage*>(received[k]);
-            if (message != nullptr && (index < 0 || message->getSetting().getSettingIndex() == index)) {
-                found.push_back(message->getSetting());
-            }
-        }
-        seenMessages = received.size();
-        return found;
-    }
+    // The settings posted since the last look with index (all for -1).
+    std::vector<ZENTVQSetting> posted(std::int32_t index = -1) { return postedSettings.take(index); }
 
     // B-scans the card lost because both banks were full.
     static std::uint32_t lostBScans() { return zenttn::getCard(card)->getBanks().getCounts().lostBScans; }
@@ -402,8 +374,7 @@ protected:
     bool m_threaded;
     std::int64_t m_period;
     RuleTestInstance rules { instance, spheres };
-    ZENTVQTestApplication application;
-    std::size_t seenMessages = 0;
+    BoardTest::PostedSettings postedSettings;
     std::unique_ptr<ZENTGenericAcquisitionBoardEnumerator> enumerator;
     ZENTTarnelBoard* board = nullptr; // the enumerator's
     std::unique_ptr<ZENTVQGenericDataStore> dataStore;
