@@ -6,6 +6,8 @@
 
 #include "ZENTVQ1DTestBScanUVIndicesMap.h"
 
+#include "ZENTMemoryFactory.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,7 +47,9 @@ TEST_F(FirstScanThreaded, HundredBScansOfTheTestMapFillTheStoreWithTheCollection
         ZENTBScan* bScan = nullptr;
         dataStore->getBScanForWriting(u, &bScan);
         for (std::uint32_t v = 0; v < height; ++v) {
-            ASSERT_NE(nullptr, bScan->getSamples16()[v]) << "cell " << u << ", " << v;
+            std::int16_t* row = bScan->getSamples16()[v];
+            ASSERT_NE(nullptr, row) << "cell " << u << ", " << v;
+            ASSERT_NE(MemoryPoolHandle(0), MemoryFactory_FindPool(row)) << "a block of the card's pools";
             ASSERT_EQ(flawAmplitude(first + u, m_period), flaw->getSample(u, v)) << "cell " << u << ", " << v;
         }
     }
