@@ -85,7 +85,6 @@ public:
     void setNewSubfileType(std::uint32_t index, const void* value) override;
     void setImageWidth(std::uint32_t index, const void* value) override;
     void setImageLength(std::uint32_t index, const void* value) override;
-    void setPhotometricInterpretation(std::uint32_t, const void*) override { }
     void getStripOffsets(std::uint32_t pixelCount, ZENTTiffTagStream& stream) override;
 
     void setGateMetric(std::uint32_t index, const void* value) override;

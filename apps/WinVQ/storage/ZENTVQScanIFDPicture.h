@@ -30,6 +30,7 @@ public:
     void getCompression(std::uint32_t, void* value) override { put<std::uint16_t>(value, 1); }
     void setCompression(std::uint32_t, const void*) override { }
     void getPhotometricInterpretation(std::uint32_t, void* value) override { put<std::uint16_t>(value, 2); }
+    void setPhotometricInterpretation(std::uint32_t, const void*) override { }
     void getImageWidth(std::uint32_t, void* value) override { put(value, static_cast<std::uint16_t>(m_width)); }
     void getImageLength(std::uint32_t, void* value) override { put(value, static_cast<std::uint16_t>(m_height)); }
     void setStripOffsets(std::uint32_t, const void*) override { }

@@ -63,6 +63,23 @@ Record fromOlderCellWord(std::uint32_t word)
     return cell;
 }
 
+// Calls visit(u, v, k) for every cell of a U x V table, k being the cell's
+// place in the file's order (U in the outer loop, V in the inner one). The
+// cells are visited in strips of a few columns, so that both the file's
+// order and the table's rows are walked near memory they just touched.
+template <typename Visit> void forEachCellInFileOrder(std::uint32_t cellsU, std::uint32_t cellsV, Visit visit)
+{
+    constexpr std::uint32_t strip = 8; // records in a 64-byte line
+    for (std::uint32_t u0 = 0; u0 < cellsU; u0 += strip) {
+        const std::uint32_t u1 = std::min(cellsU, u0 + strip);
+        for (std::uint32_t v = 0; v < cellsV; ++v) {
+            for (std::uint32_t u = u0; u < u1; ++u) {
+                visit(u, v, std::uint64_t(u) * cellsV + v);
+            }
+        }
+    }
+}
+
 [[noreturn]] void refuseIndexTable(const char16_t* reason)
 {
     ZENTLogEntryHook::write(ZENTSysLogSingleton::levelWarning, reason);
@@ -196,10 +213,9 @@ void ZENTVQSettingsIFDInterface::setTScanSetNumbersOfCScans(std::uint32_t index,
 
 void ZENTVQSettingsIFDInterface::getTScanSetMergePlaces(std::uint32_t index, void* value)
 {
+    // 0 when no place holds the set.
     std::uint32_t place = 0;
-    if (!universalStore().findInZOrder(index, &place)) {
-        place = 0;
-    }
+    universalStore().findInZOrder(index, &place);
     putWord(value, place);
 }
 
@@ -244,9 +260,11 @@ void ZENTVQSettingsIFDInterface::setTScanIndexTableFirstWords(std::uint32_t inde
 
 void ZENTVQSettingsIFDInterface::getTScanIndexTableCount(std::uint32_t* count)
 {
-    std::uint32_t cells = 0;
-    getTScanCellsU(0, &cells);
-    getTScanCellsV(0, &cells);
+    // The cells as tags 65066 and 65067 write them, which this count may
+    // come before.
+    std::uint32_t written = 0;
+    getTScanCellsU(0, &written);
+    getTScanCellsV(0, &written);
     *count = 0;
     if (universalStore().getCompositionMap(0) == nullptr) {
         return;
@@ -268,17 +286,14 @@ void ZENTVQSettingsIFDInterface::getTScanIndexTable(std::uint32_t index, void* v
     const ZENTTScan::MapRows rows = store.getCompositionMap(0);
     const ZENTSize2 size = store.getCompositionMapSize(0);
     auto* out = static_cast<std::uint8_t*>(value);
-    // Column by column, each cell's two words.
-    for (std::uint32_t u = 0; u < m_tScanCellsU; ++u) {
-        for (std::uint32_t v = 0; v < m_tScanCellsV; ++v, out += 8) {
-            Record cell;
-            if (rows != nullptr && u < std::uint32_t(size.getdX()) && v < std::uint32_t(size.getdY())) {
-                cell = rows[v][u];
-            }
-            putWord(out, cell.sourceAndColumn);
-            putWord(out + 4, cell.row);
-        }
-    }
+    const std::uint32_t tableU = rows != nullptr ? std::uint32_t(size.getdX()) : 0;
+    const std::uint32_t tableV = rows != nullptr ? std::uint32_t(size.getdY()) : 0;
+    // Each cell's two words; cells beyond the table have no source.
+    forEachCellInFileOrder(m_tScanCellsU, m_tScanCellsV, [&](std::uint32_t u, std::uint32_t v, std::uint64_t k) {
+        const Record cell = u < tableU && v < tableV ? rows[v][u] : Record {};
+        putWord(out + 8 * k, cell.sourceAndColumn);
+        putWord(out + 8 * k + 4, cell.row);
+    });
 }
 
 void ZENTVQSettingsIFDInterface::setTScanIndexTable(std::uint32_t index, const void* value)
@@ -320,12 +335,8 @@ void ZENTVQSettingsIFDInterface::setTScanIndexTable(std::uint32_t index, const v
         rows[k / m_tScanCellsU][k % m_tScanCellsU] = fromOlderCellWord(m_olderIndexTableWords[k]);
     }
     m_olderIndexTableWords.clear();
-    std::uint64_t k = 0;
-    for (std::uint32_t u = 0; u < m_tScanCellsU; ++u) {
-        for (std::uint32_t v = 0; v < m_tScanCellsV; ++v) {
-            rows[v][u] = cellAt(k++);
-        }
-    }
+    forEachCellInFileOrder(m_tScanCellsU, m_tScanCellsV,
+        [&](std::uint32_t u, std::uint32_t v, std::uint64_t k) { rows[v][u] = cellAt(k); });
 }
 
 // Placement records ------------------------------------------------------------------------
