@@ -73,7 +73,8 @@ void ZENTVQEditBoxSuggester::onText(const ZENTString& text)
         }
         // The settings keep the reference they are given: it must outlive
         // this entry, so it refers to a lasting copy of the text.
-        proposed = ZENTVQSetting(getInstanceIndex(), getSettingIndex(), getUnit(), static_cast<const ZENTString*>(nullptr));
+        proposed
+            = ZENTVQSetting(getInstanceIndex(), getSettingIndex(), getUnit(), static_cast<const ZENTString*>(nullptr));
         proposed.setFromString(ZENTVQValue::kindText, proposed.getType(), text);
         break;
     default:

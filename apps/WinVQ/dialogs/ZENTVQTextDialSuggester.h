@@ -59,10 +59,10 @@ public:
     // from the dial's range onto [minimum, maximum], in their type
     // (ZENTValue::interpolate); and the dial position of a value, limited
     // to the dial's range (ZENTValue::findPosition).
-    static ZENTValue valueAt(const ZENTDial& dial, std::int32_t position, const ZENTValue& minimum,
-        const ZENTValue& maximum);
-    static std::int32_t positionOf(const ZENTDial& dial, const ZENTValue& value, const ZENTValue& minimum,
-        const ZENTValue& maximum);
+    static ZENTValue valueAt(
+        const ZENTDial& dial, std::int32_t position, const ZENTValue& minimum, const ZENTValue& maximum);
+    static std::int32_t positionOf(
+        const ZENTDial& dial, const ZENTValue& value, const ZENTValue& minimum, const ZENTValue& maximum);
     // Takes a string list: false (the mapping off) for an empty one, true
     // with a copy in kept for any other.
     static bool takeStrings(const ZENTSequence<ZENTString>& strings, ZENTSequence<ZENTString>& kept);

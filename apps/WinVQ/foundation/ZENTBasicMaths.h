@@ -38,8 +38,7 @@ public:
     // The first of equally near candidates wins. An x that is not a
     // positive finite number, or an empty table, gives mantissa 0 and
     // exponent 0 (the number 0).
-    static void nearestNiceNumber(
-        double x, const int* table, unsigned count, int& mantissa, int& exponent);
+    static void nearestNiceNumber(double x, const int* table, unsigned count, int& mantissa, int& exponent);
 };
 
 double square(double x);

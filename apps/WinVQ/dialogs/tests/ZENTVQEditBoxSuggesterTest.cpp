@@ -14,13 +14,6 @@ namespace {
 
 using namespace WinVQSuggesterTest;
 
-std::string utf8(const ZENTString& text)
-{
-    std::string out;
-    text.toStdString(out);
-    return out;
-}
-
 class ZENTVQEditBoxSuggester : public SuggesterFixture {
 protected:
     // A bound, created and shown box in the given mode, a child of the
@@ -143,11 +136,11 @@ TEST_F(ZENTVQEditBoxSuggester, TypesItCannotReadOrShowThrow)
 {
     // Text typed for a number, a number for a text, an unknown mode.
     ::ZENTVQEditBoxSuggester& textForNumber = open(lengthIndex, 8, 1);
-    EXPECT_ZENT_THROW(textForNumber.onText(ZENTString(u"abc")),
-        ZENTExceptionVQEditBoxSuggesterUnsupportedTypeStringConversion);
+    EXPECT_ZENT_THROW(
+        textForNumber.onText(ZENTString(u"abc")), ZENTExceptionVQEditBoxSuggesterUnsupportedTypeStringConversion);
     ::ZENTVQEditBoxSuggester& numberForText = open(textIndex, 1, 0);
-    EXPECT_ZENT_THROW(numberForText.onText(ZENTString(u"12")),
-        ZENTExceptionVQEditBoxSuggesterUnsupportedTypeStringConversion);
+    EXPECT_ZENT_THROW(
+        numberForText.onText(ZENTString(u"12")), ZENTExceptionVQEditBoxSuggesterUnsupportedTypeStringConversion);
     ::ZENTVQEditBoxSuggester& otherMode = open(lengthIndex, 8, 0);
     otherMode.getEditBox()->setMode(2);
     EXPECT_ZENT_THROW(

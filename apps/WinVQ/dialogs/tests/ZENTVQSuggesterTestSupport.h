@@ -63,6 +63,14 @@ struct SysLogFile : ZENTSysLogTest {
     using ZENTSysLogTest::readLog;
 };
 
+// A text as UTF-8, for comparisons and messages.
+inline std::string utf8(const ZENTString& text)
+{
+    std::string out;
+    text.toStdString(out);
+    return out;
+}
+
 // Counts the occurrences of needle in text.
 inline int countOf(const std::string& text, const std::string& needle)
 {

@@ -18,13 +18,6 @@ namespace {
 
 using namespace WinVQSuggesterTest;
 
-std::string utf8(const ZENTString& text)
-{
-    std::string out;
-    text.toStdString(out);
-    return out;
-}
-
 ZENTSequence<ZENTString> listOf(std::initializer_list<const char16_t*> texts)
 {
     ZENTSequence<ZENTString> list(0u);
@@ -90,6 +83,20 @@ TEST_F(ZENTVQTextDialArrowsSuggester, TheDialSuggestsTheValueAtItsPlaceCutToTheD
     offset.getDial()->setValue(15565, true);
     ASSERT_EQ(m_asked.size(), 2u);
     EXPECT_DOUBLE_EQ(m_asked[1].getDouble(), -0.1);
+}
+
+TEST_F(ZENTVQTextDialArrowsSuggester, TheDialAloneShowsTheCommittedValueWithoutSuggesting)
+{
+    ::ZENTVQTextDialArrowsSuggester& length = open(lengthIndex, 8, ZENTValue(0.1));
+    WinVQValueWidgetTest::ValueRecorder heard;
+    heard.listenTo(*length.getDial());
+    length.getDial()->setValue(0, false);
+    length.getEditBox()->setText(ZENTString(u"typed"), false);
+    length.refreshDial();
+    EXPECT_EQ(length.getDial()->getValue(), positionOf(length, ZENTValue(25.4)));
+    EXPECT_TRUE(heard.m_values.empty());
+    EXPECT_EQ(text(length), "typed");
+    EXPECT_TRUE(m_asked.empty());
 }
 
 TEST_F(ZENTVQTextDialArrowsSuggester, ARefusedDialMoveSpringsBackToTheCommittedValue)
@@ -197,8 +204,7 @@ TEST_F(ZENTVQTextDialArrowsSuggester, AStringListWrapsAtBothEndsByOneAndByTen)
     const Step steps[] = {
         { ZENTKeyEvent::keyDownArrow, 3, "High" }, // from the first to the last
         { ZENTKeyEvent::keyUpArrow, 0, "Off" }, // from the last to the first
-        { ZENTKeyEvent::keyUpArrow, 1, "Low" },
-        { ZENTKeyEvent::keyRightArrow, 3, "High" }, // 1 + 10 = 11, entry 3
+        { ZENTKeyEvent::keyUpArrow, 1, "Low" }, { ZENTKeyEvent::keyRightArrow, 3, "High" }, // 1 + 10 = 11, entry 3
         { ZENTKeyEvent::keyLeftArrow, 1, "Low" }, // 3 - 10 = -7, entry 1
     };
     for (const Step& s : steps) {
@@ -289,8 +295,8 @@ TEST_F(ZENTVQTextDialArrowsSuggester, ValuesOfTypesItCannotShowOrReadThrow)
     ::ZENTVQTextDialArrowsSuggester& count = open(countIndex, 1, ZENTValue(std::int32_t(1)));
     EXPECT_ZENT_THROW(count.showValue(ZENTVQValue(1.5f)), ZENTExceptionVQTextDialArrowsSuggesterInvalidSettingType);
     ::ZENTVQTextDialArrowsSuggester& toggle = open(toggleIndex, 1, ZENTValue(true));
-    EXPECT_ZENT_THROW(toggle.onText(ZENTString(u"1")),
-        ZENTExceptionVQTextDialArrowsSuggesterUnsupportedTypeStringConversion);
+    EXPECT_ZENT_THROW(
+        toggle.onText(ZENTString(u"1")), ZENTExceptionVQTextDialArrowsSuggesterUnsupportedTypeStringConversion);
     ::ZENTVQTextDialArrowsSuggester& choice = open(choiceIndex, 1, ZENTValue(std::uint32_t(1)));
     choice.setStrings(listOf({ u"a", u"b" }));
     EXPECT_ZENT_THROW(choice.showText(ZENTVQSetting(instance, countIndex, 1, std::int32_t(1))),

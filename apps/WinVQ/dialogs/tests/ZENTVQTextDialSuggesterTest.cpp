@@ -38,12 +38,7 @@ protected:
         pumpUntilIdle();
         return *dial;
     }
-    static std::string text(::ZENTVQTextDialSuggester& dial)
-    {
-        std::string out;
-        dial.getEditBox()->getText().toStdString(out);
-        return out;
-    }
+    static std::string text(::ZENTVQTextDialSuggester& dial) { return utf8(dial.getEditBox()->getText()); }
 };
 
 TEST_F(ZENTVQTextDialSuggester, ADialMoveSuggestsTheValueThereAndShowsIt)
@@ -108,7 +103,8 @@ TEST_F(ZENTVQTextDialSuggester, WhatItCannotSuggestOrShowThrows)
     EXPECT_ZENT_THROW(length.getDial()->setValue(100, true), ZENTExceptionVQSettingInvalidUnit);
     EXPECT_TRUE(m_asked.empty());
     ::ZENTVQTextDialSuggester& count = open(countIndex, 1);
-    EXPECT_ZENT_THROW(count.showValue(ZENTVQValue(std::int32_t(3))), ZENTExceptionVQTextDialSuggesterInvalidSettingType);
+    EXPECT_ZENT_THROW(
+        count.showValue(ZENTVQValue(std::int32_t(3))), ZENTExceptionVQTextDialSuggesterInvalidSettingType);
 }
 
 } // namespace

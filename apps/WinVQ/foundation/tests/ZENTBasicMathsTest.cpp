@@ -58,8 +58,8 @@ TEST(ZENTBasicMaths, NearestNiceNumberOfTheOneTwoFiveSeries)
     };
     // 0.1 / 25.4 and back: the candidates are 0.01, 0.02, 0.005 and then
     // 1, 0.2, 0.5.
-    const Case cases[] = { { 0.1 / 25.4, 5, -3 }, { 0.005 * 25.4, 2, -1 }, { 1.0, 1, 0 }, { 7.0, 5, 0 },
-        { 8.0, 5, 0 }, { 300.0, 2, 2 }, { 0.04, 5, -2 }, { 1500.0, 1, 3 } };
+    const Case cases[] = { { 0.1 / 25.4, 5, -3 }, { 0.005 * 25.4, 2, -1 }, { 1.0, 1, 0 }, { 7.0, 5, 0 }, { 8.0, 5, 0 },
+        { 300.0, 2, 2 }, { 0.04, 5, -2 }, { 1500.0, 1, 3 } };
     for (const Case& c : cases) {
         int mantissa = -1;
         int exponent = -1;
