@@ -134,8 +134,9 @@ TEST_F(ZENTVQTextDialArrowsSuggester, TypedValuesAreSuggestedAndAnEmptyEntryIsZe
 TEST_F(ZENTVQTextDialArrowsSuggester, ArrowsAndKeysStepTheCommittedValue)
 {
     ::ZENTVQTextDialArrowsSuggester& count = open(countIndex, 1, ZENTValue(std::int32_t(1)));
-    count.onUpperArrow(ZENTButtonEvent(0, 1));
-    count.onUpperArrow(ZENTButtonEvent(0, 0)); // the release steps nothing
+    // The arrows' own events, as a held arrow repeats them.
+    count.getUpperArrow()->getButtonSignal().fire(ZENTButtonEvent(0, 1));
+    count.getUpperArrow()->getButtonSignal().fire(ZENTButtonEvent(0, 0)); // the release steps nothing
     EXPECT_EQ(stored(countIndex).getLong(), 6);
     press(count, ZENTKeyEvent::keyDownArrow);
     EXPECT_EQ(stored(countIndex).getLong(), 5);
@@ -143,7 +144,7 @@ TEST_F(ZENTVQTextDialArrowsSuggester, ArrowsAndKeysStepTheCommittedValue)
     EXPECT_EQ(m_asked.back().getLong(), -5) << "the limits are the mediation's";
     press(count, ZENTKeyEvent::keyRightArrow);
     EXPECT_EQ(stored(countIndex).getLong(), 5);
-    count.onLowerArrow(ZENTButtonEvent(0, 1));
+    count.getLowerArrow()->getButtonSignal().fire(ZENTButtonEvent(0, 1));
     EXPECT_EQ(stored(countIndex).getLong(), 4);
     EXPECT_EQ(text(count), "4");
     EXPECT_EQ(count.getDial()->getValue(), positionOf(count, ZENTValue(std::int32_t(4))));
