@@ -1,14 +1,19 @@
 // The scan directories on a scan of 100 B-scans of 512 A-scans of 1000
-// samples (every A-scan present) and one C-scan of 2000 x 2000 cells:
-// writing the B-scan directories (image bytes and low nibbles), reading
-// them back into an empty store, and writing the C-scan directory (the
-// picture through a bounded colour table and the exact cells). Each has
-// memcpy of the file's bytes beside it in the same run, so the ratio holds
-// on a noisy machine.
+// samples (every A-scan present), one C-scan of 2000 x 2000 cells and one
+// T-scan of 2000 x 2000 cells: writing the B-scan directories (image bytes
+// and low nibbles), reading them back into an empty store, writing the
+// C-scan directory (the picture through a bounded colour table and the
+// exact cells), writing and reading the T-scan directory (its black picture
+// and exact cells) and the T-scan's composition index table of 2000 x 2000
+// cells (tag 65529 of the settings directory, alone). Each has memcpy of
+// the file's bytes beside it in the same run, so the ratio holds on a noisy
+// machine.
 //
-// The C-scan picture needs the colour-map library, which reads the system
-// INI file from the program folder's ini_files; without it that benchmark
-// says so and skips.
+// The C-scan picture and the settings directory need the colour-map
+// library, which takes a name from the product system INI file in the
+// program folder's ini_files (read once, as the program does); without it
+// those benchmarks say so and skip.
+#include "../support/BenchSystemINI.h"
 #include "MemoryTiffTagStream.h"
 #include "ScanIFDTestFactory.h"
 #include "ZENTBScan.h"
@@ -16,6 +21,7 @@
 #include "ZENTClassFactory.h"
 #include "ZENTCriticalSectionMFC.h"
 #include "ZENTException.h"
+#include "ZENTFileMFC.h"
 #include "ZENTGlobalClassFactory.h"
 #include "ZENTIFDSerialiser.h"
 #include "ZENTLogEntryHook.h"
@@ -23,7 +29,10 @@
 #include "ZENTTimerMFC.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQMasterState.h"
+#include "ZENTVQSettingsIFDInterface.h"
 #include "ZENTVQStoreManager.h"
+#include "ZENTVQTScanSettings.h"
+#include "ZENTVQUniversalDataStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +55,8 @@ public:
         registerClass<ZENTTimer, ZENTTimerMFC, 0>(); // the critical section's
         registerClass<ZENTCriticalSection, ZENTCriticalSectionMFC>();
         registerClass<ZENTMutex, ZENTMutexMFC>();
+        registerClass<ZENTFile, ZENTFileMFC>(); // the system INI file's
+        registerClass<ZENTVQUniversalDataStore, ZENTVQUniversalDataStore>();
     }
 };
 
@@ -56,6 +67,7 @@ void installRegistry()
     if (!installed) {
         installed = true;
         setGlobalClassFactory(&registry);
+        loadBenchSystemINI();
     }
 }
 
@@ -66,6 +78,8 @@ ZENTVQMasterState& masterState()
         made->setInstanceSphereIndex(5);
         made->setVersion(5, 1, 34);
         made->init();
+        // Settings conversions read the instance's registered state.
+        made->registerInInstance();
         return made;
     }();
     return *state;
@@ -202,6 +216,180 @@ void BM_CScanDirectoryMemcpy(benchmark::State& state)
     memcpyOf(state, bytes);
 }
 
+// A universal store (the manager's, which it deletes) with T-scan 0 of
+// cells x cells.
+struct TScanRig {
+    TScanRig()
+    {
+        installRegistry();
+        manager.setMasterState(&masterState());
+        ZENTVQUniversalDataStore& store = *manager.getUniversalDataStore();
+        store.setRequestedTScanWidth(cells);
+        store.setRequestedTScanHeight(cells);
+        store.renewTScans();
+    }
+    ~TScanRig() { delete manager.getUniversalDataStore(); }
+    TScanRig(const TScanRig&) = delete;
+    TScanRig& operator=(const TScanRig&) = delete;
+
+    ZENTVQStoreManager manager;
+};
+
+std::vector<std::uint8_t> tScanFile(ZENTVQStoreManager& manager)
+{
+    ScanIFDTestFactory factory(manager);
+    factory.setToWrite(0, 0);
+    factory.setTScansToWrite(1);
+    MemoryTiffTagStream stream;
+    ZENTIFDSerialiser::save(stream, factory, 0);
+    return stream.getBytes();
+}
+
+std::size_t g_tScanFileBytes = 0;
+
+void BM_TScanDirectoryWrite(benchmark::State& state)
+{
+    TScanRig rig;
+    ZENTTScan* tScan = nullptr;
+    rig.manager.getUniversalDataStore()->getTScanForWritingByIndex(0, &tScan);
+    tScan->setNumberOfUSamples(cells);
+    tScan->setNumberOfVSamples(cells);
+    tScan->setNumberOfFractionBits(11);
+    for (std::uint32_t v = 0; v < cells; ++v) {
+        for (std::uint32_t u = 0; u < cells; ++u) {
+            tScan->getRow(v)[u] = std::int32_t((u * 3 + v * 5) % 4096) << 8;
+        }
+    }
+    for (auto _ : state) {
+        const std::vector<std::uint8_t> file = tScanFile(rig.manager);
+        g_tScanFileBytes = file.size();
+        benchmark::DoNotOptimize(file.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(g_tScanFileBytes));
+}
+
+void BM_TScanDirectoryRead(benchmark::State& state)
+{
+    std::vector<std::uint8_t> file;
+    {
+        TScanRig rig;
+        ZENTTScan* tScan = nullptr;
+        rig.manager.getUniversalDataStore()->getTScanForWritingByIndex(0, &tScan);
+        tScan->setNumberOfUSamples(cells);
+        tScan->setNumberOfVSamples(cells);
+        file = tScanFile(rig.manager);
+    }
+    for (auto _ : state) {
+        ZENTVQStoreManager manager;
+        manager.setMasterState(&masterState());
+        ScanIFDTestFactory factory(manager);
+        MemoryTiffTagStream stream(file.data(), file.size());
+        ZENTIFDSerialiser::load(stream, factory, 0x4);
+        const bool read = factory.getTScansRead() == 1;
+        delete manager.getUniversalDataStore();
+        if (!read) {
+            state.SkipWithError("the T-scan did not read back");
+            break;
+        }
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(file.size()));
+}
+
+void BM_TScanDirectoryMemcpy(benchmark::State& state)
+{
+    const std::size_t bytes = g_tScanFileBytes != 0 ? g_tScanFileBytes : std::size_t(cells) * cells * 7;
+    memcpyOf(state, bytes);
+}
+
+// A settings interface over the rig's manager, content flags 0x004 (a
+// T-scan file's data), set up and its list built.
+std::unique_ptr<ZENTVQSettingsIFDInterface> tScanSettings(ZENTVQStoreManager& manager, bool reading)
+{
+    auto directory = std::make_unique<ZENTVQSettingsIFDInterface>();
+    directory->setContentFlags(0x004);
+    directory->setStoreManager(&manager);
+    directory->check();
+    directory->setTagOption(reading);
+    directory->init();
+    return directory;
+}
+
+// The T-scan cells the settings give: 2000 x 2000 of 2^-10 m.
+void setTScanCells()
+{
+    ZENTVQMasterState& master = masterState();
+    const std::int32_t instance = master.getInstanceSphereIndex();
+    const double span = cells / 1024.0;
+    master.setSetting(ZENTVQSetting(instance, ZENTVQTScanSettings::spanUIndex, 7, span));
+    master.setSetting(ZENTVQSetting(instance, ZENTVQTScanSettings::spanVIndex, 7, span));
+    master.setSetting(ZENTVQSetting(instance, 24095, 8, 1000.0 / 1024.0));
+    master.setSetting(ZENTVQSetting(instance, 24096, 8, 1000.0 / 1024.0));
+}
+
+std::size_t g_indexTableBytes = 0;
+
+void BM_TScanIndexTableWrite(benchmark::State& state)
+{
+    TScanRig rig;
+    setTScanCells();
+    ZENTVQUniversalDataStore& store = *rig.manager.getUniversalDataStore();
+    store.makeCompositionMap(0);
+    try {
+        const auto directory = tScanSettings(rig.manager, false);
+        for (auto _ : state) {
+            MemoryTiffTagStream stream;
+            stream.openForWriting();
+            directory->write(stream, true, 65529);
+            g_indexTableBytes = stream.getBytes().size();
+            benchmark::DoNotOptimize(stream.getBytes().data());
+        }
+    } catch (ZENTException* e) {
+        state.SkipWithError("the colour-map library could not be made (no system INI file in ini_files?)");
+        delete e;
+        return;
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(g_indexTableBytes));
+}
+
+void BM_TScanIndexTableRead(benchmark::State& state)
+{
+    TScanRig rig;
+    setTScanCells();
+    rig.manager.getUniversalDataStore()->makeCompositionMap(0);
+    std::vector<std::uint8_t> file;
+    try {
+        const auto writer = tScanSettings(rig.manager, false);
+        MemoryTiffTagStream stream;
+        stream.openForWriting();
+        writer->write(stream, true, 65529);
+        file = stream.getBytes();
+        for (auto _ : state) {
+            const auto reader = tScanSettings(rig.manager, true);
+            const std::uint32_t version[] = { 5, 1, 34 };
+            for (std::uint32_t i = 0; i < 3; ++i) {
+                reader->setFileVersion(i, &version[i]);
+            }
+            reader->setTScanCellsU(0, &cells);
+            reader->setTScanCellsV(0, &cells);
+            MemoryTiffTagStream in(file.data(), file.size());
+            std::uint8_t header[8] = {};
+            in.openForReading(header, sizeof header);
+            in.seek(sizeof header, 0);
+            reader->read(in);
+        }
+    } catch (ZENTException* e) {
+        state.SkipWithError("the settings directory could not be made or read (no system INI file in ini_files?)");
+        delete e;
+        return;
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(file.size()));
+}
+
+void BM_TScanIndexTableMemcpy(benchmark::State& state)
+{
+    memcpyOf(state, g_indexTableBytes != 0 ? g_indexTableBytes : std::size_t(cells) * cells * 8);
+}
+
 } // namespace
 
 BENCHMARK(BM_BScanDirectoriesWrite)->Unit(benchmark::kMillisecond);
@@ -209,5 +397,11 @@ BENCHMARK(BM_BScanDirectoriesRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BScanDirectoriesMemcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CScanDirectoryWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CScanDirectoryMemcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TScanDirectoryWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TScanDirectoryRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TScanDirectoryMemcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TScanIndexTableWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TScanIndexTableRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TScanIndexTableMemcpy)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -8,7 +8,13 @@
 #include "ZENTChildWindowMessageHandlerMFC.h"
 #include "ZENTClassKey.h"
 #include "ZENTControlRRArbitrator.h"
+#include "ZENTControlRRMessageHandler.h"
+#include "ZENTControlRRMessageHandlerMFC.h"
+#include "ZENTDial.h"
+#include "ZENTDialMessageHandlerMFC.h"
 #include "ZENTDialogMessageHandlerMFC.h"
+#include "ZENTEditBox.h"
+#include "ZENTEditBoxMessageHandlerMFC.h"
 #include "ZENTGizmoMessageHandler.h"
 #include "ZENTGlobalClassFactory.h"
 #include "ZENTParentWindowMessageHandlerMFC.h"
@@ -18,6 +24,9 @@
 #include "ZENTRendererDD.h"
 #include "ZENTSwitchMessageHandlerMFC.h"
 #include "ZENTTarnelBoardEnumerator.h"
+#include "ZENTTextDialArrowsMessageHandlerMFC.h"
+#include "ZENTTextDialMessageHandlerMFC.h"
+#include "ZENTTitledEditBoxMessageHandlerMFC.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQBlockColourSwatchControl.h"
@@ -25,12 +34,16 @@
 #include "ZENTVQChildWindow.h"
 #include "ZENTVQColourBlockControl.h"
 #include "ZENTVQColourMappedScanHistogramControl.h"
+#include "ZENTVQCustomerDialogEntriesImpl.h"
+#include "ZENTVQEditBoxSuggester.h"
 #include "ZENTVQLogonDialog.h"
 #include "ZENTVQLogonTextField.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQRadioButtonsSuggester.h"
 #include "ZENTVQRotatingButtonSelectorSuggester.h"
 #include "ZENTVQSwitchSuggester.h"
+#include "ZENTVQTextDialArrowsSuggester.h"
+#include "ZENTVQTextDialSuggester.h"
 
 #include <type_traits>
 
@@ -61,6 +74,7 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTAutoRepeatMouseListener, ZENTAutoRepeatMouseListener>(registry);
     addRow<ZENTButton, ZENTButton>(registry);
     addRow<ZENTControlRRArbitrator, ZENTControlRRArbitrator>(registry);
+    addRow<ZENTControlRRMessageHandler, ZENTControlRRMessageHandlerMFC>(registry);
     // Acquisition: the boards.
     addRow<ZENTGenericAcquisitionBoardEnumerator, ZENTTarnelBoardEnumerator>(registry);
     // Spheres and their windows.
@@ -80,8 +94,20 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQRadioButtonsSuggester, ZENTVQRadioButtonsSuggester>(registry);
     addRow<ZENTVQRotatingButtonSelectorSuggester, ZENTVQRotatingButtonSelectorSuggester>(registry);
     addRow<ZENTRadioButtonsMessageHandler, ZENTRadioButtonsMessageHandlerMFC>(registry);
+    // The value widgets' parts and windows, then the widgets.
+    addRow<ZENTDial, ZENTDial>(registry);
+    addRow<ZENTDialMessageHandler, ZENTDialMessageHandlerMFC>(registry);
+    addRow<ZENTEditBox, ZENTEditBox>(registry);
+    addRow<ZENTEditBoxMessageHandler, ZENTEditBoxMessageHandlerMFC>(registry);
+    addRow<ZENTTextDialMessageHandler, ZENTTextDialMessageHandlerMFC>(registry);
+    addRow<ZENTTextDialArrowsMessageHandler, ZENTTextDialArrowsMessageHandlerMFC>(registry);
+    addRow<ZENTTitledEditBoxMessageHandler, ZENTTitledEditBoxMessageHandlerMFC>(registry);
+    addRow<ZENTVQEditBoxSuggester, ZENTVQEditBoxSuggester>(registry);
+    addRow<ZENTVQTextDialArrowsSuggester, ZENTVQTextDialArrowsSuggester>(registry);
+    addRow<ZENTVQTextDialSuggester, ZENTVQTextDialSuggester>(registry);
     addRow<ZENTVQLogonDialog, ZENTVQLogonDialog>(registry);
     addRow<ZENTVQLogonTextField, ZENTVQLogonTextField>(registry);
+    addRow<ZENTVQCustomerDialogEntries, ZENTVQCustomerDialogEntriesImpl>(registry);
 }
 
 ZENTVQGlobalClassFactory::ZENTVQGlobalClassFactory()

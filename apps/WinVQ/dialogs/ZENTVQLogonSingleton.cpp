@@ -3,8 +3,6 @@
 #include "ZENTClassFactory.h"
 #include "ZENTFile.h"
 #include "ZENTINIFile.h"
-#include "ZENTINIScrambling.h"
-#include "ZENTSequence.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSysLogSingleton.h"
 #include "ZENTSystemInfo.h"
@@ -12,9 +10,14 @@
 #include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQSystemINIFile.h"
 
+#include "OutsidePath.h"
+
 #include <sodium.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -23,49 +26,53 @@ namespace {
 // read again.
 std::atomic<std::uint32_t> g_automaticLogonFailures { 0 };
 
-std::string toUTF8(const ZENTString& text)
-{
-    return ZENTUTF8::encode(text.getWideString(), text.getLength());
-}
+std::atomic<unsigned long long> g_hashOpsLimit { crypto_pwhash_OPSLIMIT_INTERACTIVE };
+std::atomic<std::size_t> g_hashMemLimit { crypto_pwhash_MEMLIMIT_INTERACTIVE };
 
-void logWarning(const char16_t* format, const ZENTString& argument)
+const char16_t* const missingFileText = u"The file WinVQLogons.eini is missed";
+
+// A password's UTF-8 bytes, wiped when they go.
+class SecretText {
+public:
+    explicit SecretText(const ZENTString& text)
+        : m_bytes(ZENTUTF8::encode(text.getWideString(), text.getLength()))
+    {
+    }
+    ~SecretText() { sodium_memzero(m_bytes.data(), m_bytes.size()); }
+    SecretText(const SecretText&) = delete;
+    SecretText& operator=(const SecretText&) = delete;
+
+    const std::string& get() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+
+// Clears the stored password when a check ends, however it ends.
+class PasswordClearer {
+public:
+    explicit PasswordClearer(ZENTString& password)
+        : m_password(password)
+    {
+    }
+    ~PasswordClearer()
+    {
+        for (std::uint32_t i = 0; i < m_password.getSize(); ++i) {
+            m_password[i] = 0;
+        }
+        m_password = ZENTString();
+    }
+    PasswordClearer(const PasswordClearer&) = delete;
+    PasswordClearer& operator=(const PasswordClearer&) = delete;
+
+private:
+    ZENTString& m_password;
+};
+
+template <typename... Args> void logAt(std::uint32_t level, const char16_t* format, const Args&... args)
 {
     if (ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance()) {
-        log->log(ZENTSysLogSingleton::levelWarning, format, argument);
-    }
-}
-
-bool isGroupCharacter(char16_t c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-// Every maximal run of 0-9, a-z and A-Z.
-std::vector<ZENTString> splitGroups(const ZENTString& text)
-{
-    std::vector<ZENTString> groups;
-    const std::u16string wide(text.getWideString(), text.getLength());
-    std::size_t i = 0;
-    while (i < wide.size()) {
-        while (i < wide.size() && !isGroupCharacter(wide[i])) {
-            ++i;
-        }
-        const std::size_t start = i;
-        while (i < wide.size() && isGroupCharacter(wide[i])) {
-            ++i;
-        }
-        if (i > start) {
-            groups.emplace_back(wide.substr(start, i - start).c_str());
-        }
-    }
-    return groups;
-}
-
-void appendUTF16(std::string& bytes, const std::u16string& text)
-{
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>((c >> 8) & 0xFF));
+        log->log(level, format, args...);
     }
 }
 
@@ -73,6 +80,28 @@ bool initialiseSodium()
 {
     static const bool ready = sodium_init() >= 0;
     return ready;
+}
+
+// Constant-time equality of two texts of any lengths: their digests are
+// compared, so neither the place of the first difference nor the lengths
+// show in the time taken.
+bool equalInConstantTime(const std::string& a, const std::string& b)
+{
+    unsigned char digestA[crypto_generichash_BYTES];
+    unsigned char digestB[crypto_generichash_BYTES];
+    crypto_generichash(digestA, sizeof digestA, reinterpret_cast<const unsigned char*>(a.data()), a.size(), nullptr, 0);
+    crypto_generichash(digestB, sizeof digestB, reinterpret_cast<const unsigned char*>(b.data()), b.size(), nullptr, 0);
+    const bool equal = sodium_memcmp(digestA, digestB, sizeof digestA) == 0;
+    sodium_memzero(digestA, sizeof digestA);
+    sodium_memzero(digestB, sizeof digestB);
+    return equal;
+}
+
+std::string nativeOf(const ZENTString& path, outside::path::PathUse use)
+{
+    std::string text;
+    path.toStdString(text);
+    return outside::path::toNative(text, use).value_or(std::string());
 }
 
 } // namespace
@@ -99,128 +128,183 @@ void ZENTVQLogonSingleton::resetAutomaticLogonFailures()
     g_automaticLogonFailures.store(0);
 }
 
+void ZENTVQLogonSingleton::setHashLimits(unsigned long long opsLimit, std::size_t memLimit)
+{
+    g_hashOpsLimit.store(opsLimit);
+    g_hashMemLimit.store(memLimit);
+}
+
+void ZENTVQLogonSingleton::resetHashLimits()
+{
+    setHashLimits(crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
+}
+
+// --- the logon file ---------------------------------------------------------
+
 void ZENTVQLogonSingleton::loadLogonFile()
 {
-    m_logonFile.reset(createFromClassFactory<ZENTINIFile>(globalClassFactory));
     {
         ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
         m_logonFilePath = info->getProgramFolder() + ZENTString("\\ini_files\\WinVQLogons.eini");
     }
+    if (!readLogonFile()) {
+        // Without the whole file nobody may log on, and a part of it could
+        // lack Deny lines or passwords: the program says so and ends.
+        auto* missing = new ZENTException(missingFileText);
+        missing->postToApplication();
+    }
+}
+
+bool ZENTVQLogonSingleton::readLogonFile()
+{
+    // The object is named after the file even when it stays empty, so that
+    // its exceptions name the file. Only writeLogonFile writes it.
+    auto makeEmpty = [this] {
+        m_logonFile.reset(createFromClassFactory<ZENTINIFile>(globalClassFactory));
+        m_logonFile->setFileName(m_logonFilePath);
+        m_logonFile->setIsReadOnly(true);
+    };
+    makeEmpty();
     ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
     if (!file->exists(m_logonFilePath)) {
-        // Without the file nobody can log on: the program says so and ends.
-        auto* missing = new ZENTException(u"The file WinVQLogons.eini is missed");
-        missing->postToApplication();
-        return;
+        return false;
     }
-    m_logonFile->setFileName(m_logonFilePath);
     m_logonFile->requireFileName();
-    // Written back only when an old password entry is replaced by its hash.
-    m_logonFile->setIsReadOnly(true);
+    bool whole = false;
     try {
-        m_logonFile->load();
+        whole = m_logonFile->load();
     } catch (ZENTException* e) {
         delete e;
     }
+    if (!whole) {
+        makeEmpty();
+    }
+    return whole;
 }
 
-bool ZENTVQLogonSingleton::getSystemFlag(const char* key)
+bool ZENTVQLogonSingleton::writeLogonFile()
 {
-    ZENTVQSystemINIFile* ini = ZENTVQSystemINIFile::getInstance();
-    const ZENTString section("Logon");
-    if (ini == nullptr || !ini->getIsKeyPresent(section, ZENTString(key))) {
+    // Written beside the file and renamed over it, so that a failed write
+    // never loses it. A file without write permission is a read-only
+    // installation and stays as it is.
+    const std::string native = nativeOf(m_logonFilePath, outside::path::PathUse::Existing);
+    struct stat original { };
+    if (native.empty() || ::stat(native.c_str(), &original) != 0 || (original.st_mode & 0222) == 0) {
         return false;
     }
-    bool value = false;
-    ini->getBool(section, ZENTString(key), value);
-    return value;
+    const ZENTString temporaryPath = m_logonFilePath + ZENTString(".new");
+    bool written = false;
+    m_logonFile->setFileName(temporaryPath);
+    m_logonFile->setIsReadOnly(false);
+    try {
+        m_logonFile->save(); // scrambled: the name holds ".eini"
+        written = true;
+    } catch (ZENTException* e) {
+        delete e;
+    }
+    m_logonFile->setIsReadOnly(true);
+    m_logonFile->setFileName(m_logonFilePath);
+    const std::string temporary = nativeOf(temporaryPath, outside::path::PathUse::Create);
+    if (temporary.empty()) {
+        return false;
+    }
+    written = written && ::chmod(temporary.c_str(), original.st_mode & 07777) == 0
+        && std::rename(temporary.c_str(), native.c_str()) == 0;
+    if (!written) {
+        std::remove(temporary.c_str());
+    }
+    return written;
 }
 
-bool ZENTVQLogonSingleton::tryAutomaticLogon()
-{
-    return checkLogon();
-}
+// --- logging on -------------------------------------------------------------
 
-bool ZENTVQLogonSingleton::readAutoLogon()
+void ZENTVQLogonSingleton::readAutoLogon()
 {
-    m_isAutomatic = false;
     if (g_automaticLogonFailures.load() > 0) {
-        return false;
+        return;
     }
+    m_isAutomatic = false;
     ZENTVQSystemINIFile* ini = ZENTVQSystemINIFile::getInstance();
     const ZENTString section("Logon");
     const ZENTString key("AutoLogon");
     if (ini == nullptr || !ini->getIsKeyPresent(section, key)) {
-        return false;
+        return;
     }
     ZENTString name;
     ini->getString(section, key, name);
     if (name.getLength() == 0) {
-        return false;
-    }
-    if (!getSystemFlag("AllowAutomaticLogon")) {
-        // Named but not allowed: said once, then the dialog asks.
-        logWarning(u"AutoLogon names %s, but [Logon] AllowAutomaticLogon is not set: the user must log on\n", name);
-        ++g_automaticLogonFailures;
-        return false;
+        return;
     }
     if (!m_logonFile->getIsKeyPresent(ZENTString("UserGroups"), name)) {
+        // Made, its text is logged at level err; shown once in this run.
         auto* unknown = new ZENTException(
             u"The AutoLogon name does not exist in usergroups, please contact Brevix ZENT for help");
-        if (ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance()) {
-            log->log(ZENTSysLogSingleton::levelError, u"%s\n", ZENTString(unknown->getText()));
-        }
         unknown->showInternalErrorBox();
         delete unknown;
         ++g_automaticLogonFailures;
-        return false;
+        return;
     }
     m_isAutomatic = true;
     m_userName = name;
-    logWarning(u"User %s is logged on automatically without a password ([Logon] AllowAutomaticLogon)\n", name);
-    return true;
 }
 
 bool ZENTVQLogonSingleton::checkLogon()
 {
+    const PasswordClearer clearer(m_password);
+    readAutoLogon();
+    // A valid automatic logon gives the playing macro the automatic user's
+    // rights; without one, the macro plays with no user logged on.
     ZENTVQMacroPlayerSingleton* player
         = ZENTVQMacroPlayerSingleton::getHasInstance() ? ZENTVQMacroPlayerSingleton::getInstance() : nullptr;
-    if (player != nullptr && player->isPlaying() && getSystemFlag("AllowLogonWhileMacroPlays")) {
-        logWarning(u"%s logged on without a password while a macro plays ([Logon] AllowLogonWhileMacroPlays)\n",
-            ZENTString("The macro player"));
+    if (!m_isAutomatic && player != nullptr && player->isPlaying()) {
+        logAt(ZENTSysLogSingleton::levelWarning,
+            u"The logon was skipped for macro playback: no password was asked and no user has logged on\n");
         return true;
     }
-    readAutoLogon();
     if (m_userName.getLength() == 0) {
         return false;
     }
-    ZENTString groupsText;
-    try {
-        m_logonFile->getString(ZENTString("UserGroups"), m_userName, groupsText);
-    } catch (ZENTException* e) {
-        delete e;
+    // An unknown name is not logged: it may be a password typed in the
+    // wrong box.
+    const ZENTString groupsSection("UserGroups");
+    if (!m_logonFile->getIsKeyPresent(groupsSection, m_userName)) {
         return false;
     }
+    ZENTString groupsText;
+    m_logonFile->getString(groupsSection, m_userName, groupsText);
+    ZENTSequence<ZENTString> groups;
+    std::uint32_t groupCount = 0;
+    groupsText.tokenize(groups, groupCount);
+    if (groupCount == 0) {
+        return false;
+    }
+    const bool emptyPassword = m_password.getLength() == 0;
     if (!m_isAutomatic) {
-        ZENTString stored;
         const ZENTString passwords("UserPasswords");
         if (!m_logonFile->getIsKeyPresent(passwords, m_userName)) {
+            logAt(ZENTSysLogSingleton::levelWarning,
+                u"User %s cannot log on: the logon file holds no password for this user\n", m_userName);
             return false;
         }
+        ZENTString stored;
         m_logonFile->getString(passwords, m_userName, stored);
         if (!checkPassword(stored)) {
             return false;
         }
     }
-    std::vector<ZENTString> groups = splitGroups(groupsText);
-    if (groups.empty()) {
-        return false;
+    m_groups = groups;
+    m_groupCount = groupCount;
+    if (m_isAutomatic) {
+        logAt(ZENTSysLogSingleton::levelWarning,
+            u"User %s has logged on automatically, without a password, as [Logon] AutoLogon of the system INI "
+            u"file says\n",
+            m_userName);
+    } else if (emptyPassword) {
+        logAt(ZENTSysLogSingleton::levelWarning,
+            u"User %s has logged on with the empty password that the logon file sets for this user\n", m_userName);
     }
-    m_groups = std::move(groups);
-    if (ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance()) {
-        log->log(ZENTSysLogSingleton::levelWarning, u"User %s has logged on as a member of group %s\n", m_userName,
-            groupsText);
-    }
+    logAt(
+        ZENTSysLogSingleton::levelWarning, u"User %s has logged on as a member of group %s\n", m_userName, groupsText);
     return true;
 }
 
@@ -236,31 +320,41 @@ bool ZENTVQLogonSingleton::checkPassword(const ZENTString& stored)
     if (!initialiseSodium()) {
         return false;
     }
-    const std::string password = toUTF8(m_password);
+    const SecretText password(m_password);
     if (getIsHashed(stored)) {
-        const std::string hash = toUTF8(stored);
-        return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+        std::string hash;
+        stored.toStdString(hash);
+        return crypto_pwhash_str_verify(hash.c_str(), password.get().data(), password.get().size()) == 0;
     }
-    // The older form: the password itself. Compared in constant time for
-    // its length; an empty entry lets nobody in.
-    const std::string plain = toUTF8(stored);
-    if (plain.empty() || plain.size() != password.size()
-        || sodium_memcmp(plain.data(), password.data(), plain.size()) != 0) {
+    // The older form: the password itself, accepted this once.
+    const SecretText plain(stored);
+    if (!equalInConstantTime(plain.get(), password.get())) {
         return false;
     }
-    try {
-        storeHashedPassword(
-            hashPassword(password, crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE));
-        logWarning(u"The password of user %s is now stored hashed\n", m_userName);
-    } catch (ZENTException* e) {
-        // The logon stands; the entry stays as it was until the next one.
-        if (ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance()) {
-            log->logException(e, u"The password of user %s could not be stored hashed", m_userName);
-        } else {
-            delete e;
-        }
-    }
+    replaceOldFormPassword(password.get());
     return true;
+}
+
+void ZENTVQLogonSingleton::replaceOldFormPassword(const std::string& password)
+{
+    std::string hash;
+    try {
+        hash = hashPassword(password, g_hashOpsLimit.load(), g_hashMemLimit.load());
+    } catch (ZENTException* e) {
+        delete e;
+        logAt(ZENTSysLogSingleton::levelError,
+            u"The password of user %s stays in the old form: no hash could be made\n", m_userName);
+        return;
+    }
+    // Kept hashed in memory either way: later checks in this run use the hash.
+    m_logonFile->setString(ZENTString("UserPasswords"), m_userName, ZENTString(hash));
+    if (writeLogonFile()) {
+        logAt(ZENTSysLogSingleton::levelWarning, u"The password of user %s is now stored hashed\n", m_userName);
+    } else {
+        logAt(ZENTSysLogSingleton::levelError,
+            u"The password of user %s stays in the old form: the logon file %s cannot be written\n", m_userName,
+            m_logonFilePath);
+    }
 }
 
 std::string ZENTVQLogonSingleton::hashPassword(
@@ -270,77 +364,42 @@ std::string ZENTVQLogonSingleton::hashPassword(
         throw new ZENTExceptionVQLogonHashFailed;
     }
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, password.data(), password.size(), opsLimit, memLimit) != 0) {
+    if (crypto_pwhash_str_alg(hash, password.data(), password.size(), opsLimit, memLimit, crypto_pwhash_ALG_ARGON2ID13)
+        != 0) {
         throw new ZENTExceptionVQLogonHashFailed;
     }
     return std::string(hash);
 }
 
-void ZENTVQLogonSingleton::storeHashedPassword(const std::string& hash)
-{
-    m_logonFile->setString(ZENTString("UserPasswords"), m_userName, ZENTString(hash));
-    saveLogonFile();
-}
+// --- rights -----------------------------------------------------------------
 
-void ZENTVQLogonSingleton::saveLogonFile()
-{
-    // The INI file's own save writes plain text; the logon file keeps its
-    // scrambled container, so it is written here: UTF-16 little-endian with
-    // a byte-order mark, then scrambled with the reader's key.
-    std::string bytes("\xFF\xFE", 2);
-    ZENTSequence<ZENTString> sections;
-    m_logonFile->getSectionNames(sections);
-    for (std::uint32_t s = 0; s < sections.getSize(); ++s) {
-        const ZENTString& section = sections.getAt(s);
-        std::u16string header(u"[");
-        header.append(section.getWideString(), section.getLength());
-        header.append(u"]\r\n");
-        appendUTF16(bytes, header);
-        ZENTSequence<ZENTString> keys;
-        m_logonFile->getKeyNames(section, keys);
-        for (std::uint32_t k = 0; k < keys.getSize(); ++k) {
-            ZENTString value;
-            m_logonFile->getString(section, keys.getAt(k), value);
-            const ZENTString& key = keys.getAt(k);
-            std::u16string line(key.getWideString(), key.getLength());
-            line.append(u" = \"");
-            line.append(value.getWideString(), value.getLength());
-            line.append(u"\"\r\n");
-            appendUTF16(bytes, line);
-        }
-        appendUTF16(bytes, u"\r\n");
-    }
-    ZENTINIKey key;
-    std::string error;
-    if (!getINIReaderKey(key, error)
-        || !scrambleWithKey(bytes.data(), static_cast<std::uint32_t>(bytes.size()), key.c_str())) {
-        throw new ZENTExceptionVQLogonHashFailed;
-    }
-    ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
-    file->open(m_logonFilePath, ZENTFileMode(true));
-    file->write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    file->close();
-}
-
-void ZENTVQLogonSingleton::getDenyValues(const ZENTString& dialogName, std::vector<DenyValue>& out)
+void ZENTVQLogonSingleton::getDenyValues(const ZENTString& dialogName, ZENTSequence<DenyValue>& out)
 {
     const ZENTString section = ZENTString("Deny") + dialogName;
     ZENTSequence<ZENTString> keys;
     m_logonFile->getKeyNames(section, keys);
-    out.clear();
+    out.setSize(keys.getSize());
     for (std::uint32_t i = 0; i < keys.getSize(); ++i) {
         ZENTString value;
-        m_logonFile->getString(section, keys.getAt(i), value);
-        out.push_back(DenyValue { keys.getAt(i), getDenyValue(value) });
+        m_logonFile->getString(section, keys[i], value);
+        out[i].key = keys[i];
+        out[i].access = getDenyValue(value);
     }
 }
 
 std::uint32_t ZENTVQLogonSingleton::getAccess(const ZENTString& dialogName, const ZENTString& key)
 {
-    std::vector<DenyValue> values;
+    ZENTSequence<DenyValue> values;
     getDenyValues(dialogName, values);
-    for (const DenyValue& value : values) {
-        if (value.key == key) {
+    return findAccess(values, key);
+}
+
+std::uint32_t ZENTVQLogonSingleton::findAccess(const ZENTSequence<DenyValue>& values, const ZENTString& key)
+{
+    for (std::uint32_t i = 0; i < values.getSize(); ++i) {
+        // Entry keys match exactly, whatever case rule either string has.
+        const DenyValue& value = values.getAt(i);
+        if (value.key.equals(key, false)) {
             return value.access;
         }
     }
@@ -350,15 +409,17 @@ std::uint32_t ZENTVQLogonSingleton::getAccess(const ZENTString& dialogName, cons
 std::uint32_t ZENTVQLogonSingleton::getDenyValue(const ZENTString& groupsText) const
 {
     bool someDenied = false;
-    for (const ZENTString& group : m_groups) {
+    for (std::uint32_t i = 0; i < m_groupCount; ++i) {
+        const ZENTString& group = m_groups.getAt(i);
         const bool invisible = groupsText.contains(group + ZENTString("-invisible"));
         const bool named = groupsText.contains(group);
         if (!invisible && !named) {
             return accessAllowed;
         }
-        if (!invisible) {
-            someDenied = true;
+        if (invisible) {
+            continue;
         }
+        someDenied = true;
     }
     return someDenied ? accessDenied : accessInvisible;
 }

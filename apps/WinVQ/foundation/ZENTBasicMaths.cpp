@@ -50,6 +50,30 @@ int ZENTBasicMaths::round(double x)
     return f < -0.5 ? ZENTIntegerArithmetic::subtract(t, 1) : t;
 }
 
+void ZENTBasicMaths::nearestNiceNumber(double x, const int* table, unsigned count, int& mantissa, int& exponent)
+{
+    mantissa = 0;
+    exponent = 0;
+    // log10 of zero, a negative number or infinity has no exponent to give.
+    if (!(x > 0.0) || !std::isfinite(x)) {
+        return;
+    }
+    double nearest = 1e39;
+    for (unsigned i = 0; i < count; ++i) {
+        const int m = table[i];
+        if (m <= 0) {
+            continue;
+        }
+        const int e = -static_cast<int>(std::trunc(std::log10(double(m)) - std::log10(x)));
+        const double difference = double(m) * std::pow(10.0, e) - x;
+        if (difference * difference < nearest) {
+            nearest = difference * difference;
+            mantissa = m;
+            exponent = e;
+        }
+    }
+}
+
 void ZENTBasicMaths::ticks(double min, double max, std::uint32_t maxTicks, ZENTSequence<double>& ticks,
     std::uint32_t& count, ZENTSequence<int>& majors, std::uint32_t& majorCount)
 {

@@ -32,6 +32,13 @@ public:
     // for either sequence ZENTExceptionSequenceInvalidIndex.
     static void ticks(double min, double max, std::uint32_t maxTicks, ZENTSequence<double>& ticks, std::uint32_t& count,
         ZENTSequence<int>& majors, std::uint32_t& majorCount);
+    // The number of the form m x 10^e nearest to x, m taken from the count
+    // entries of table (for example 1, 2, 5) and e chosen per entry so that
+    // m x 10^e has x's order of magnitude: e = -trunc(log10 m - log10 x).
+    // The first of equally near candidates wins. An x that is not a
+    // positive finite number, or an empty table, gives mantissa 0 and
+    // exponent 0 (the number 0).
+    static void nearestNiceNumber(double x, const int* table, unsigned count, int& mantissa, int& exponent);
 };
 
 double square(double x);

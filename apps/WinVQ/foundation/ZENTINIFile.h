@@ -14,7 +14,8 @@
 //
 // Writing: stores change only the object; save writes the merged contents to
 // the first file name as UTF-16 little-endian with a byte-order mark, CRLF
-// line ends and quoted values (never scrambled). The destructor saves when
+// line ends and quoted values, scrambled with the reader's key when that name
+// contains ".eini" (so the file reads back as it was read). The destructor saves when
 // something was stored and the object is not read-only; it never throws, and
 // contents that a load left incomplete (a read that raised part-way) are
 // never written back by it.
@@ -60,7 +61,8 @@ public:
     // read. A quoted value without its closing quote throws
     // ZENTExceptionINIFileMissingEndQuote; what was read before it stays.
     virtual bool load();
-    // Writes the contents to the first file name; nothing while read-only.
+    // Writes the contents to the first file name (scrambled for a ".eini"
+    // name); nothing while read-only.
     virtual void save();
     void setIsReadOnly(bool readOnly);
 
@@ -160,6 +162,10 @@ ZENT_DECLARE_EXCEPTION(ZENTExceptionINIFileMissingFileName, ZENTException, "ZENT
 ZENT_DECLARE_EXCEPTION(ZENTExceptionINIFileMissingEndQuote, ZENTException, "ZENTExceptionINIFileMissingEndQuote")
 ZENT_DECLARE_EXCEPTION(
     ZENTExceptionINIFileGetStringBadParameter, ZENTException, "ZENTExceptionINIFileGetStringBadParameter")
+// A scrambled file cannot be saved: no reader key can be made (a malformed
+// WINVQ_EINI_KEY). Nothing is written.
+ZENT_DECLARE_EXCEPTION(
+    ZENTExceptionINIFileScramblingKeyMissing, ZENTException, "ZENTExceptionINIFileScramblingKeyMissing")
 
 // ".INI file '<file>' is missing section '<section>' (ZENTExceptionINIFileMissingSection)"
 class ZENTExceptionINIFileMissingSection : public ZENTException {

@@ -273,8 +273,18 @@ void ZENTINIFile::save()
         bytes[2 * i] = static_cast<unsigned char>(units[i] & 0xFF);
         bytes[2 * i + 1] = static_cast<unsigned char>(units[i] >> 8);
     }
+    const ZENTString& fileName = getFirstFileName();
+    if (fileName.contains(ZENTString(".eini"))) {
+        // Written the way it is read, never in the clear.
+        ZENTINIKey key;
+        std::string error;
+        if (!getINIReaderKey(key, error)) {
+            throw new ZENTExceptionINIFileScramblingKeyMissing;
+        }
+        scrambleWithKey(bytes.data(), static_cast<std::uint32_t>(bytes.size()), key.c_str());
+    }
     ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
-    file->open(getFirstFileName(), ZENTFileMode(true, false));
+    file->open(fileName, ZENTFileMode(true, false));
     file->write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     file->close();
     m_modified = false;

@@ -27,6 +27,8 @@ struct Row {
 #define ZENT_SETTINGS_IFD_COUNTER_Sixteen(Name) &T::getCountSixteen
 #define ZENT_SETTINGS_IFD_COUNTER_ThirtyTwo(Name) &T::getCountThirtyTwo
 #define ZENT_SETTINGS_IFD_COUNTER_OneHundredTwentyEight(Name) &T::getCountOneHundredTwentyEight
+#define ZENT_SETTINGS_IFD_COUNTER_OneThousandTwentyFour(Name) &T::getCountOneThousandTwentyFour
+#define ZENT_SETTINGS_IFD_COUNTER_TScanSets(Name) &T::getCountTScanSets
 #define ZENT_SETTINGS_IFD_COUNTER_Own(Name) &T::get##Name##Count
 #define ZENT_SETTINGS_IFD_ROW(Tag, Name, Type, Selector, Count, Declares)                                              \
     { Tag, Type, ZENTSettingsIFDSelector::Selector, &T::get##Name, &T::set##Name,                                      \

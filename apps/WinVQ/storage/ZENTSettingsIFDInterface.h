@@ -141,6 +141,7 @@ constexpr std::uint32_t scanOrTScan = 0x127;
     X(65196, TCGTriggerPoint, typeLong, tcg, One, yes)                                                                 \
     X(65197, TrailingFlankHoldoff, typeLong, scan, One, yes)                                                           \
     X(65198, NoValue, typeLong, scan, One, no)                                                                         \
+    X(65199, TScanGroupValues, typeLong, tScanData, Own, counted)                                                      \
     X(65250, TScanOptions, typeLong, tScanData, One, yes)                                                              \
     X(65251, GateEndBy, typeLong, gates, Eight, yes)                                                                   \
     X(65252, GateEnds, typeFloat, gates, Eight, yes)                                                                   \
@@ -167,11 +168,28 @@ constexpr std::uint32_t scanOrTScan = 0x127;
     X(65271, PartRegionText, typeSLong, scan, Own, counted)                                                            \
     X(65503, TCGTriggerPoint, typeLong, tcg, One, no)                                                                  \
     X(65507, TCGCustomNumberOfPoints, typeLong, tcg, One, yes)                                                         \
+    X(65508, TScanNumberOfSets, typeSLong, tScanData, One, yes)                                                        \
+    X(65509, TScanSetPositionsU, typeSLong, tScanData, TScanSets, yes)                                                 \
+    X(65510, TScanSetPositionsV, typeSLong, tScanData, TScanSets, yes)                                                 \
+    X(65511, TScanSetCentresOfRotationU, typeSLong, tScanData, TScanSets, yes)                                         \
+    X(65512, TScanSetCentresOfRotationV, typeSLong, tScanData, TScanSets, yes)                                         \
+    X(65513, TScanSetAngles, typeLong, tScanData, TScanSets, yes)                                                      \
+    X(65514, TScanIndexTableFirstWords, typeLong, tScanData, TScanSets, yes)                                           \
+    X(65515, TScanSetNumbersOfCScans, typeLong, tScanData, TScanSets, yes)                                             \
     X(65516, GateLockOptions, typeLong, gates, One, yes)                                                               \
     X(65517, TScanDefectTools, typeLong, tScanData, Own, counted)                                                      \
     X(65518, CScanDefectTools, typeLong, cOrBScanData, Own, counted)                                                   \
     X(65519, GateIsActive, typeLong, gates, Eight, yes)                                                                \
+    X(65520, TScanRecordSpansU, typeFloat, tScanData, OneThousandTwentyFour, yes)                                      \
+    X(65521, TScanRecordSpansV, typeFloat, tScanData, OneThousandTwentyFour, yes)                                      \
+    X(65522, TScanRecordThetas, typeLong, tScanData, OneThousandTwentyFour, yes)                                       \
+    X(65523, TScanRecordCentresOfRotationU, typeLong, tScanData, OneThousandTwentyFour, yes)                           \
+    X(65524, TScanRecordCentresOfRotationV, typeLong, tScanData, OneThousandTwentyFour, yes)                           \
+    X(65525, TScanRecordPositionsU, typeLong, tScanData, OneThousandTwentyFour, yes)                                   \
+    X(65526, TScanRecordPositionsV, typeLong, tScanData, OneThousandTwentyFour, yes)                                   \
     X(65527, BScanOptions, typeLong, scan, One, yes)                                                                   \
+    X(65528, TScanSetMergePlaces, typeLong, tScanData, TScanSets, yes)                                                 \
+    X(65529, TScanIndexTable, typeLong, tScanData, Own, counted)                                                       \
     X(65530, TScanDefectFractions, typeLong, tScanData, Own, counted)                                                  \
     X(65531, CScanDefectFractions, typeLong, cOrBScanData, Own, counted)                                               \
     X(65532, WPButtonEnabled, typeLong, scan, One, yes)                                                                \
@@ -240,6 +258,9 @@ public:
     virtual void getCountOneHundredTwentyEight(std::uint32_t* count) = 0;
     virtual void getCountThreeHundredTwenty(std::uint32_t* count) = 0;
     virtual void getCountNineHundredSixty(std::uint32_t* count) = 0;
+    virtual void getCountOneThousandTwentyFour(std::uint32_t* count) = 0;
+    // The number of C-scan sets of a T-scan.
+    virtual void getCountTScanSets(std::uint32_t* count) = 0;
 
     // The private tags.
 #define ZENT_SETTINGS_IFD_DECLARE_yes(Name)                                                                            \

@@ -18,9 +18,6 @@
 #include <cstring>
 #include <vector>
 
-using ZENTColourMapIFDInterfaceValues::put;
-using ZENTColourMapIFDInterfaceValues::take;
-
 namespace {
 
 // The 16-bit fields ImageWidth and ImageLength.
@@ -175,31 +172,6 @@ void ZENTVQCScanIFDInterface::getNewSubfileType(std::uint32_t, void* value)
     put(value, m_store->getBScanCount() + 1);
 }
 
-void ZENTVQCScanIFDInterface::getImageWidth(std::uint32_t, void* value)
-{
-    put(value, static_cast<std::uint16_t>(m_width));
-}
-
-void ZENTVQCScanIFDInterface::getImageLength(std::uint32_t, void* value)
-{
-    put(value, static_cast<std::uint16_t>(m_height));
-}
-
-void ZENTVQCScanIFDInterface::getBitsPerSample(std::uint32_t, void* value)
-{
-    put<std::uint16_t>(value, 8);
-}
-
-void ZENTVQCScanIFDInterface::getCompression(std::uint32_t, void* value)
-{
-    put<std::uint16_t>(value, 1);
-}
-
-void ZENTVQCScanIFDInterface::getPhotometricInterpretation(std::uint32_t, void* value)
-{
-    put<std::uint16_t>(value, 2);
-}
-
 void ZENTVQCScanIFDInterface::getStripOffsets(std::uint32_t, ZENTTiffTagStream& stream)
 {
     makeColourTable();
@@ -215,68 +187,6 @@ void ZENTVQCScanIFDInterface::getStripOffsets(std::uint32_t, ZENTTiffTagStream& 
         }
     }
     stream.writeBytes(picture.data(), static_cast<std::uint32_t>(picture.size()));
-}
-
-void ZENTVQCScanIFDInterface::getRowsPerStrip(std::uint32_t index, void* value)
-{
-    getImageLength(index, value);
-}
-
-void ZENTVQCScanIFDInterface::getStripByteCounts(std::uint32_t, void* value)
-{
-    put(value, m_width * m_height * 3);
-}
-
-void ZENTVQCScanIFDInterface::getXResolution(std::uint32_t, void* value)
-{
-    const std::uint32_t one[2] = { 1, 1 };
-    std::memcpy(value, one, sizeof one);
-}
-
-void ZENTVQCScanIFDInterface::getYResolution(std::uint32_t index, void* value)
-{
-    getXResolution(index, value);
-}
-
-void ZENTVQCScanIFDInterface::getResolutionUnit(std::uint32_t, void* value)
-{
-    put<std::uint16_t>(value, 3);
-}
-
-void ZENTVQCScanIFDInterface::getSamplesPerPixel(std::uint32_t, void* value)
-{
-    put<std::uint16_t>(value, 3);
-}
-
-void ZENTVQCScanIFDInterface::getPlanarConfiguration(std::uint32_t, void* value)
-{
-    put<std::uint16_t>(value, 1);
-}
-
-void ZENTVQCScanIFDInterface::getDirectoryKind(std::uint32_t, void* value)
-{
-    put(value, directoryKind);
-}
-
-void ZENTVQCScanIFDInterface::getGateMetric(std::uint32_t, void* value)
-{
-    put(value, m_metric);
-}
-
-void ZENTVQCScanIFDInterface::getGate(std::uint32_t, void* value)
-{
-    put(value, m_gate);
-}
-
-void ZENTVQCScanIFDInterface::getModelCount(std::uint32_t* count)
-{
-    m_modelText = ZENTColourMapIFDInterfaceValues::modelTextOf(m_manager, 'S');
-    *count = static_cast<std::uint32_t>(m_modelText.size() + 1);
-}
-
-void ZENTVQCScanIFDInterface::getModel(std::uint32_t index, void* value)
-{
-    ZENTColourMapIFDInterfaceValues::putCharacter(value, m_modelText, index);
 }
 
 void ZENTVQCScanIFDInterface::getScanNameCount(std::uint32_t* count)
@@ -297,23 +207,12 @@ void ZENTVQCScanIFDInterface::getFractionBits(std::uint32_t, void* value)
     put(value, m_cScan->getNumberOfFractionBits());
 }
 
-void ZENTVQCScanIFDInterface::getFixedPointValuesCount(std::uint32_t* count)
-{
-    *count = m_width * m_height;
-}
-
 void ZENTVQCScanIFDInterface::getFixedPointValues(std::uint32_t index, void* value)
 {
-    if (index != 0) {
-        ZENTLogEntryHook::write(ZENTSysLogSingleton::levelWarning,
-            u"ZENTVQCScanIFDInterface::getFixedPointValues is block mode and should only be called with index == 0\n");
-        return;
-    }
-    auto* out = static_cast<std::uint8_t*>(value);
-    for (std::uint32_t v = 0; v < m_height; ++v) {
-        for (std::uint32_t u = 0; u < m_width; ++u, out += 4) {
-            put(out, cellAt(u, v));
-        }
+    if (isBlockIndex(index,
+            u"ZENTVQCScanIFDInterface::getFixedPointValues is block mode and should only be called with index == "
+            u"0\n")) {
+        putCells(value, [this](std::uint32_t u, std::uint32_t v) { return cellAt(u, v); });
     }
 }
 
@@ -339,11 +238,6 @@ void ZENTVQCScanIFDInterface::setImageLength(std::uint32_t, const void* value)
 {
     m_height = take<std::uint16_t>(value);
     m_store->setDataExtentV(m_height);
-}
-
-void ZENTVQCScanIFDInterface::setModel(std::uint32_t index, const void* value)
-{
-    ZENTColourMapIFDInterfaceValues::takeModelCharacter(m_manager, index, value);
 }
 
 void ZENTVQCScanIFDInterface::setGateMetric(std::uint32_t, const void* value)
@@ -406,20 +300,10 @@ bool ZENTVQCScanIFDInterface::prepareForValues(bool alwaysSize)
 
 void ZENTVQCScanIFDInterface::setFixedPointValues(std::uint32_t index, const void* value)
 {
-    if (index != 0) {
-        ZENTLogEntryHook::write(ZENTSysLogSingleton::levelWarning,
-            u"ZENTVQCScanIFDInterface::setFixedPointValues is block mode and should only be called with index == 0\n");
-        return;
-    }
-    if (!prepareForValues(false)) {
-        return;
-    }
-    const auto* in = static_cast<const std::uint8_t*>(value);
-    for (std::uint32_t v = 0; v < m_height; ++v) {
-        std::int32_t* row = m_cScan->getRow(v);
-        for (std::uint32_t u = 0; u < m_width; ++u, in += 4) {
-            row[u] = take<std::int32_t>(in);
-        }
+    if (isBlockIndex(index,
+            u"ZENTVQCScanIFDInterface::setFixedPointValues is block mode and should only be called with index == 0\n")
+        && prepareForValues(false)) {
+        takeCells(*m_cScan, value);
     }
 }
 

@@ -33,6 +33,7 @@
 #include "ZENTCScanIFDInterface.h"
 #include "ZENTException.h"
 #include "ZENTString.h"
+#include "ZENTVQScanIFDPicture.h"
 
 #include <cstdint>
 #include <memory>
@@ -55,7 +56,7 @@ ZENT_DECLARE_EXCEPTION(
 ZENT_DECLARE_EXCEPTION(
     ZENTExceptionVQCScanIFDInterfaceTooLarge, ZENTException, "ZENTExceptionVQCScanIFDInterfaceTooLarge")
 
-class ZENTVQCScanIFDInterface : public ZENTCScanIFDInterface {
+class ZENTVQCScanIFDInterface : public ZENTVQScanIFDPicture<ZENTCScanIFDInterface> {
 public:
     static constexpr std::uint32_t amplitudeFractionBits = 11;
     static constexpr std::uint32_t timeOfFlightFractionBits = 19;
@@ -82,58 +83,20 @@ public:
 
     void getNewSubfileType(std::uint32_t index, void* value) override;
     void setNewSubfileType(std::uint32_t index, const void* value) override;
-    void getImageWidth(std::uint32_t index, void* value) override;
     void setImageWidth(std::uint32_t index, const void* value) override;
-    void getImageLength(std::uint32_t index, void* value) override;
     void setImageLength(std::uint32_t index, const void* value) override;
-    void getBitsPerSample(std::uint32_t index, void* value) override;
-    void setBitsPerSample(std::uint32_t, const void*) override { }
-    void getBitsPerSampleCount(std::uint32_t* count) override { *count = 3; }
-    void getCompression(std::uint32_t index, void* value) override;
-    void setCompression(std::uint32_t, const void*) override { }
-    void getPhotometricInterpretation(std::uint32_t index, void* value) override;
-    void setPhotometricInterpretation(std::uint32_t, const void*) override { }
     void getStripOffsets(std::uint32_t pixelCount, ZENTTiffTagStream& stream) override;
-    void setStripOffsets(std::uint32_t, const void*) override { }
-    void getRowsPerStrip(std::uint32_t index, void* value) override;
-    void setRowsPerStrip(std::uint32_t, const void*) override { }
-    void getStripByteCounts(std::uint32_t index, void* value) override;
-    void setStripByteCounts(std::uint32_t, const void*) override { }
-    void getXResolution(std::uint32_t index, void* value) override;
-    void setXResolution(std::uint32_t, const void*) override { }
-    void getYResolution(std::uint32_t index, void* value) override;
-    void setYResolution(std::uint32_t, const void*) override { }
-    void getResolutionUnit(std::uint32_t index, void* value) override;
-    void setResolutionUnit(std::uint32_t, const void*) override { }
 
-    void getGateMetric(std::uint32_t index, void* value) override;
     void setGateMetric(std::uint32_t index, const void* value) override;
-    void getGateMetricCount(std::uint32_t* count) override { *count = 1; }
-    void getGate(std::uint32_t index, void* value) override;
     void setGate(std::uint32_t index, const void* value) override;
-    void getGateCount(std::uint32_t* count) override { *count = 1; }
     void getScanName(std::uint32_t index, void* value) override;
     void setScanName(std::uint32_t index, const void* value) override;
     void getScanNameCount(std::uint32_t* count) override;
-    void getFloatValues(std::uint32_t, void*) override { }
     void setFloatValues(std::uint32_t index, const void* value) override;
-    void getFloatValuesCount(std::uint32_t* count) override { *count = 0; }
-    void getSamplesPerPixel(std::uint32_t index, void* value) override;
-    void setSamplesPerPixel(std::uint32_t, const void*) override { }
-    void getPlanarConfiguration(std::uint32_t index, void* value) override;
-    void setPlanarConfiguration(std::uint32_t, const void*) override { }
     void getFractionBits(std::uint32_t index, void* value) override;
     void setFractionBits(std::uint32_t index, const void* value) override;
-    void getFractionBitsCount(std::uint32_t* count) override { *count = 1; }
     void getFixedPointValues(std::uint32_t index, void* value) override;
     void setFixedPointValues(std::uint32_t index, const void* value) override;
-    void getFixedPointValuesCount(std::uint32_t* count) override;
-    void getDirectoryKind(std::uint32_t index, void* value) override;
-    void setDirectoryKind(std::uint32_t, const void*) override { }
-    void getDirectoryKindCount(std::uint32_t* count) override { *count = 1; }
-    void getModel(std::uint32_t index, void* value) override;
-    void setModel(std::uint32_t index, const void* value) override;
-    void getModelCount(std::uint32_t* count) override;
 
 private:
     void prepareForWriting();
@@ -152,15 +115,10 @@ private:
     [[noreturn]] static void refuse(const char16_t* reason);
 
     ZENTVQGenericDataStore* m_store = nullptr; // not owned
-    ZENTVQStoreManager* m_manager = nullptr; // not owned
     ZENTVQMasterState* m_masterState = nullptr; // not owned
     ZENTCScan* m_cScan = nullptr; // the store's
     std::uint32_t m_index = 0;
-    std::uint32_t m_gate = 0;
-    std::uint32_t m_metric = 0;
     bool m_metricRead = false;
-    std::uint32_t m_width = 0;
-    std::uint32_t m_height = 0;
     std::uint32_t m_bScanCountRead = 0;
     bool m_hasBScanCount = false;
     // Older float values: the next cell and whether the block began.
@@ -168,7 +126,6 @@ private:
     bool m_floatsReady = false;
     float m_floatScale = 1.0f;
     std::unique_ptr<ZENTVQBoundedColourLUT> m_colourTable;
-    std::string m_modelText;
     std::u16string m_nameRead;
     bool m_hasNameRead = false;
 };

@@ -27,7 +27,10 @@
 // loadedFileVersion. The sources are split by concern: this class's own
 // file (the first tags), ...Further (option words, views, version,
 // acceptance and quick-normalisation records), ...Texts (65176, 65265,
-// 65271) and ...DefectTools (65266, 65517, 65518, 65530, 65531).
+// 65271), ...DefectTools (65266, 65517, 65518, 65530, 65531) and
+// ...TScanComposition (65199, 65508 to 65515, 65520 to 65526, 65528,
+// 65529: the T-scan's sets, their placement, merge order and index table,
+// the placement records and group values).
 //
 // Program-wide values, shared by every interface: loadedFileVersion, the
 // two acceptance markers, the origin offset's U word and the configuration
@@ -51,12 +54,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ZENTColourMapStore;
 class ZENTVQBoundedColourLUT;
 class ZENTVQMasterState;
 class ZENTVQStateNegotiator;
 class ZENTVQStoreManager;
+class ZENTVQUniversalDataStore;
 
 ZENT_DECLARE_EXCEPTION(ZENTExceptionStateSpanTooNarrow, ZENTException, "ZENTExceptionStateSpanTooNarrow")
 ZENT_DECLARE_EXCEPTION(
@@ -71,6 +76,10 @@ ZENT_DECLARE_EXCEPTION(ZENTVQSettingsIFDInterfaceUnsupportedDefectToolInternalIn
     "ZENTVQSettingsIFDInterfaceUnsupportedDefectToolInternalIndex")
 ZENT_DECLARE_EXCEPTION(ZENTVQSettingsIFDInterfaceDefectToolCountOutOfRange, ZENTException,
     "ZENTVQSettingsIFDInterfaceDefectToolCountOutOfRange")
+ZENT_DECLARE_EXCEPTION(ZENTVQSettingsIFDInterfaceTScanSetCountOutOfRange, ZENTException,
+    "ZENTVQSettingsIFDInterfaceTScanSetCountOutOfRange")
+ZENT_DECLARE_EXCEPTION(
+    ZENTVQSettingsIFDInterfaceInvalidTScanIndexTable, ZENTException, "ZENTVQSettingsIFDInterfaceInvalidTScanIndexTable")
 
 class ZENTVQSettingsIFDInterface : public ZENTSettingsIFDInterface {
 public:
@@ -142,6 +151,12 @@ public:
     // The indices of the C-scan's or the T-scan's defect tool settings.
     struct DefectToolSettings;
 
+    // The most C-scan sets a T-scan file may hold: one per placement
+    // record of the T-scan state. A larger count read refuses the file
+    // (ZENTVQSettingsIFDInterfaceTScanSetCountOutOfRange) before any set is
+    // made.
+    static constexpr std::uint32_t maximumTScanSets = 1024;
+
     // The longest text tags 65176 and 65265 read; more characters are cut
     // and logged.
     static constexpr std::uint32_t textBufferCharacters = 511;
@@ -192,6 +207,8 @@ public:
     void getCountOneHundredTwentyEight(std::uint32_t* count) override { *count = 128; }
     void getCountThreeHundredTwenty(std::uint32_t* count) override { *count = 320; }
     void getCountNineHundredSixty(std::uint32_t* count) override { *count = 960; }
+    void getCountOneThousandTwentyFour(std::uint32_t* count) override { *count = 1024; }
+    void getCountTScanSets(std::uint32_t* count) override;
 
 #define ZENT_VQ_SETTINGS_IFD_DECLARE_yes(Name)                                                                         \
     void get##Name(std::uint32_t index, void* value) override;                                                         \
@@ -242,6 +259,16 @@ private:
     void getDefectFraction(const DefectToolSettings& settings, std::uint32_t index, void* value);
     void setDefectFraction(const DefectToolSettings& settings, std::uint32_t index, const void* value);
 
+    // The T-scan composition: the universal store (made if absent, marked
+    // used), a set index checked against its sets, a placement record's
+    // setting (65520 to 65526) and a cell of its index table.
+    ZENTVQUniversalDataStore& universalStore() const;
+    void checkTScanSetIndex(std::uint32_t index) const;
+    double tScanRecordValue(std::uint32_t record, std::int32_t setting) const;
+    void applyTScanRecordValue(std::uint32_t record, std::int32_t setting, float value);
+    void getTScanSetPoint(std::uint32_t set, bool pivot, bool v, void* value) const;
+    void setTScanSetPoint(std::uint32_t set, bool pivot, bool v, const void* value);
+
     // Acceptance-threshold records (tags 65262 and 65263).
     void getAcceptanceThreshold(std::int32_t first, std::int32_t marker, std::uint32_t index, void* value) const;
     void setAcceptanceThreshold(
@@ -282,4 +309,7 @@ private:
     std::uint32_t m_schemeCounter = 0;
     // Reading a defect tool record: its counts as elements 0 to 2 set them.
     DefectToolCounts m_readDefectCounts;
+    // Reading tag 65514 of an older file: its cell words, by cell number,
+    // until tag 65529 makes the index table.
+    std::vector<std::uint32_t> m_olderIndexTableWords;
 };

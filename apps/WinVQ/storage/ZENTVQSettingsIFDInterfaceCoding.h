@@ -26,6 +26,7 @@ constexpr std::int32_t unitFixedPoint = 17;
 constexpr std::int32_t unitRatio = 18;
 constexpr std::int32_t unitPercent = 20;
 constexpr std::int32_t unitGateThreshold = 21;
+constexpr std::int32_t unitRadians = 22;
 constexpr std::int32_t unitClicks = 24;
 constexpr std::int32_t unitElementRatio = 32;
 constexpr std::int32_t unitAperture = 33;

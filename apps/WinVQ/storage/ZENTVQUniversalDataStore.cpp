@@ -158,6 +158,14 @@ void ZENTVQUniversalDataStore::makeCompositionMap(std::uint32_t k)
     m_maps[k] = std::make_unique<CompositionMap>(m_requestedU, m_requestedV);
 }
 
+ZENTSize2 ZENTVQUniversalDataStore::getCompositionMapSize(std::uint32_t k) const
+{
+    if (k >= m_maps.size() || m_maps[k] == nullptr) {
+        return ZENTSize2(0, 0);
+    }
+    return ZENTSize2(int(m_maps[k]->width), int(m_maps[k]->rows.size()));
+}
+
 std::uint32_t ZENTVQUniversalDataStore::getNumberOfCompositionMaps() const
 {
     return m_mergeAlgorithm == ZENTTScan::mergeZOrder ? 1 : m_tScansInUse / 2;

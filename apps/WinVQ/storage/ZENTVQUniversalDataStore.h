@@ -125,7 +125,13 @@ public:
     void notifyTScanClients() { m_tScanClients.clearServed(); }
     // Every T-scan deleted, every store held replaced by a new empty one.
     void renewTScansAndStores();
+    // Every T-scan deleted and the requested size made current, the stores,
+    // their placements and the z order kept: a loaded file's T-scans after
+    // its settings directory placed the stores.
+    void renewTScans() { newTScans(0); }
     void makeCompositionMap(std::uint32_t k);
+    // The cells across and down of map k ((0, 0) when not made).
+    ZENTSize2 getCompositionMapSize(std::uint32_t k) const;
     void resizeGenericDataStores(std::uint32_t n);
 
     std::uint32_t getNumberOfTScansHeld() const { return std::uint32_t(m_tScans.size()); }

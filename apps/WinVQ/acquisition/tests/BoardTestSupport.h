@@ -3,8 +3,8 @@
 // What the acquisition board's tests share: a registry with the board and
 // enumerator rows and the timer fakes, two simulated cards that make
 // B-scans only when a test asks and download in the foreground, the driver's
-// call log and scripted failures cleared, and system INI values changed for
-// one test.
+// call log and scripted failures cleared, system INI values changed for
+// one test, and the settings the board posted.
 
 #include "ZENTGenericAcquisitionBoardEnumerator.h"
 #include "ZENTString.h"
@@ -12,10 +12,13 @@
 #include "ZENTTarnelBoardEnumerator.h"
 #include "ZENTTestRegistry.h"
 #include "ZENTTestTimers.h"
+#include "ZENTVQApplicationMessage.h"
 #include "ZENTVQSharedState.h"
 #include "ZENTVQSystemINIFile.h"
+#include "ZENTVQTestApplication.h"
 
 #include "SimBoardRegistry.h"
+#include "WinThreadMessages.h"
 #include "ZENTDataCollection.h"
 #include "ZENTTN.h"
 #include "ZENTTNTestInterface.h"
@@ -89,6 +92,38 @@ inline std::size_t countCalls(const std::string& function)
         n += call.function == function ? 1 : 0;
     }
     return n;
+}
+
+// The settings posted to the test application since the last look (all, or
+// those of one index), after its message loop ran, which frees every posted
+// message. The application installs the registry in use when it is made.
+class PostedSettings {
+public:
+    std::vector<ZENTVQSetting> take(std::int32_t index = -1)
+    {
+        m_application.processMessages();
+        std::vector<ZENTVQSetting> found;
+        const auto& received = m_application.getReceivedMessages();
+        for (std::size_t k = m_seen; k < received.size(); ++k) {
+            auto* message = dynamic_cast<ZENTVQApplicationMessage*>(received[k]);
+            if (message != nullptr && (index < 0 || message->getSetting().getSettingIndex() == index)) {
+                found.push_back(message->getSetting());
+            }
+        }
+        m_seen = received.size();
+        return found;
+    }
+
+private:
+    ZENTVQTestApplication m_application;
+    std::size_t m_seen = 0;
+};
+
+// Drops what is left in this thread's message queue.
+inline void drainThreadMessages()
+{
+    outside::win::ThreadMessage m;
+    while (outside::win::peekMessage(m, true)) { }
 }
 
 inline std::string text(const ZENTString& s)

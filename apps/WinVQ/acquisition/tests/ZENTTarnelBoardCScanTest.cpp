@@ -16,10 +16,8 @@
 #include "ZENTSize2.h"
 #include "ZENTTarnelBoardExceptions.h"
 #include "ZENTTestThrow.h"
-#include "ZENTVQApplicationMessage.h"
 #include "ZENTVQBScanUVIndicesMap.h"
 #include "ZENTVQGenericDataStore.h"
-#include "ZENTVQTestApplication.h"
 
 #include "WinMessageBox.h"
 
@@ -180,28 +178,13 @@ protected:
         return mapColumn() != before;
     }
 
-    // The settings posted since the last look with index, after the message
-    // loop ran (which frees every posted message).
-    std::vector<ZENTVQSetting> posted(std::int32_t index = -1)
-    {
-        application.processMessages();
-        std::vector<ZENTVQSetting> found;
-        const auto& received = application.getReceivedMessages();
-        for (std::size_t k = seenMessages; k < received.size(); ++k) {
-            auto* message = dynamic_cast<ZENTVQApplicationMessage*>(received[k]);
-            if (message != nullptr && (index < 0 || message->getSetting().getSettingIndex() == index)) {
-                found.push_back(message->getSetting());
-            }
-        }
-        seenMessages = received.size();
-        return found;
-    }
+    // The settings posted since the last look with index (all for -1).
+    std::vector<ZENTVQSetting> posted(std::int32_t index = -1) { return postedSettings.take(index); }
 
     // The card's gate words of A-scan a (the same in every B-scan).
     static std::vector<std::uint32_t> words(std::uint32_t a) { return cardGateWords(card, cardBScan(card), a); }
 
-    ZENTVQTestApplication application;
-    std::size_t seenMessages = 0;
+    BoardTest::PostedSettings postedSettings;
     BoardInstance settings { instance };
     ZENTVQGenericDataStore store;
     ZENTGenericDataSourceListener listener;

@@ -4,6 +4,7 @@
 // posts, the position map of the device, the delayed settings of a scan,
 // failures, and one Range through real mediation.
 #include "BoardTestSupport.h"
+#include "RuleStoreTestSupport.h"
 
 #include "../../settings/tests/RuleTestInstance.h"
 #include "Nods.h"
@@ -25,7 +26,6 @@
 #include <cmath>
 #include <string>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -57,7 +57,7 @@ protected:
     void SetUp() override
     {
         BoardTest::Fixture::SetUp();
-        drainQueue();
+        BoardTest::drainThreadMessages();
         outside::win::headless::takeMessageBoxRecords();
         // A probe of 33 elements fired one by one, 100 MHz, 6250 m/s.
         store(9, 34, elements); // NumberArrayElementsAbsolute
@@ -81,25 +81,14 @@ protected:
         // Settings the board posted (a scan's water pump) are delivered,
         // which frees them.
         posted();
-        drainQueue();
+        BoardTest::drainThreadMessages();
         BoardTest::Fixture::TearDown();
-    }
-
-    static void drainQueue()
-    {
-        outside::win::ThreadMessage m;
-        while (outside::win::peekMessage(m, true)) { }
     }
 
     // Stores a value in the stored unit of its index (set-up, no mediation).
     template <typename T> void store(std::int32_t index, std::int32_t unit, T value)
     {
-        const std::int32_t storedUnit = rules.stored(index).getUnit();
-        if constexpr (std::is_same_v<T, bool>) {
-            rules.store(ZENTVQSetting(instance, index, storedUnit, value));
-        } else {
-            rules.store(ZENTVQSetting(instance, index, unit, value).convert(storedUnit, false));
-        }
+        BoardTest::storeInStoredUnit(rules, index, unit, value);
     }
 
     // Stores the value, then tells the board, as a commit does.

@@ -3,6 +3,7 @@
 #include "WinVQProgram.h"
 
 #include "WinVQFixtureSystemINI.h"
+#include "WinVQProgramFolderSupport.h"
 #include "ZENTClassFactory.h"
 #include "ZENTLogHook.h"
 #include "ZENTSleeper.h"
@@ -250,7 +251,10 @@ TEST_F(WinVQProgramProcessTest, TheDemoSessionLogsOnShowsTheApplicationDialogAnd
     const ProgramRun run = runProgram(root, {}, programIn(root));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string log = readText(root + "/common_appdata/Zent Labs/Vortaq 2/syslog.txt");
-    EXPECT_NE(log.find("logged on without a password while a macro plays"), std::string::npos) << log;
+    // The session's AutoLogon logs the Operator on, even as its macro plays.
+    EXPECT_NE(log.find("User Operator has logged on automatically, without a password"), std::string::npos) << log;
+    EXPECT_NE(log.find("User Operator has logged on as a member of group Operators"), std::string::npos) << log;
+    EXPECT_EQ(log.find("The logon was skipped for macro playback"), std::string::npos) << log;
     const auto started = log.find("Started Application");
     const auto exited = log.find("Exited Application");
     ASSERT_NE(started, std::string::npos) << log;
@@ -277,6 +281,25 @@ TEST_F(WinVQProgramProcessTest, TheDemoSessionLogsOnShowsTheApplicationDialogAnd
         << readText(outPath);
     EXPECT_GT(buttons, 20.0);
     EXPECT_LT(middle, 4.0);
+}
+
+TEST_F(WinVQProgramProcessTest, WithoutAutoLogonThePlayingMacroSkipsTheLogonAndSaysSo)
+{
+    // The product's system INI file (no AutoLogon) with only the macro and
+    // the log level of the session in front.
+    const std::string root = prepareDemo();
+    const std::string bin = std::filesystem::path(WINVQ_PROGRAM_PATH).parent_path().string();
+    const std::string product = WinVQProgramFolderTest::scrambled(readText(bin + "/ini_files/WinVQSystem.eini"));
+    ASSERT_EQ(product.find("\nAutoLogon"), std::string::npos);
+    const std::string ini = root + "/program/ini_files/WinVQSystem.eini";
+    std::filesystem::remove(ini);
+    std::ofstream(ini, std::ios::binary) << WinVQProgramFolderTest::scrambled(
+        "[MacroPlayer]\r\nFileToRun = \"C:\\demo\\session.mac\"\r\n[SysLog]\r\nLogToFile = \"warning\"\r\n" + product);
+    const ProgramRun run = runProgram(root, {}, programIn(root));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = readText(root + "/common_appdata/Zent Labs/Vortaq 2/syslog.txt");
+    EXPECT_NE(log.find("The logon was skipped for macro playback"), std::string::npos) << log;
+    EXPECT_EQ(log.find("has logged on as a member of group"), std::string::npos) << log;
 }
 
 TEST_F(WinVQProgramProcessTest, EachRunAddsItsOwnStartAndExitToTheLog)

@@ -121,8 +121,7 @@ inline void addStartRows(ZENTTestRegistry& registry)
 }
 
 // Keys that let the tests log on without the dialog.
-inline constexpr const char* automaticLogonKeys
-    = "[Logon]\r\nAutoLogon = \"Operator\"\r\nAllowAutomaticLogon = \"true\"\r\n";
+inline constexpr const char* automaticLogonKeys = "[Logon]\r\nAutoLogon = \"Operator\"\r\n";
 
 class StartFixture : public WinVQHeadlessDisplayTest {
 protected:

@@ -1,37 +1,32 @@
 // The logon: passwords as salted slow hashes, the older form accepted once
-// and stored hashed, the administrator's settings for logons without a
-// password, and the rights that the groups' deny texts give.
+// and stored hashed, the administrator's ways in without a password (each
+// logged), a logon file that is missing or cut short, and the rights that
+// the groups' deny texts give.
 #include "ZENTSysLogTest.h"
 #include "ZENTTestRegistry.h"
 #include "ZENTTestThrow.h"
 
+#include "LogonTestSupport.h"
 #include "WinVQFixtureSystemINI.h"
-#include "WinVQProgramFolderSupport.h"
-#include "ZENTApplicationMessageSenderMFC.h"
-#include "ZENTCriticalSectionMFC.h"
-#include "ZENTDebuggerMFC.h"
-#include "ZENTFileMFC.h"
+#include "WinVQTestAbort.h"
+#include "ZENTApplicationMessageHandlerMFC.h"
 #include "ZENTINIFile.h"
-#include "ZENTMessageBoxMFC.h"
-#include "ZENTMutexMFC.h"
-#include "ZENTSleeperMFC.h"
-#include "ZENTSystemInfoMFC.h"
-#include "ZENTTimerMFC.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQLogonSingleton.h"
 #include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQSystemINIFile.h"
+#include "ZENTVQTestApplication.h"
 
-#include "OutsidePath.h"
+#include "WinMessageBox.h"
+#include "WinThreadMessages.h"
 
 #include <sodium.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
-#include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -40,7 +35,11 @@ namespace {
 using WinVQProgramFolderTest::ProgramFolderSystemInfo;
 using WinVQProgramFolderTest::scrambled;
 
-// A quick hash for the tests' files; the program stores interactive ones.
+// The passwords these tests type; none of them may show in the clear in a
+// file under the test root (the log included).
+const std::vector<std::string> testPasswords = { "s3cret pass", "vortaq-old", "Operator!pw", "Levels#pw" };
+
+// A hash at libsodium's smallest limits, for the tests' files.
 std::string quickHash(const std::string& password)
 {
     return ZENTVQLogonSingleton::hashPassword(password, crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
@@ -50,16 +49,8 @@ class ZENTVQLogonSingletonTest : public ZENTSysLogTest {
 protected:
     ZENTVQLogonSingletonTest()
     {
-        m_registry.add<ZENTSystemInfo, ProgramFolderSystemInfo>();
-        m_registry.add<ZENTTimer, ZENTTimerMFC, 0>();
-        m_registry.add<ZENTFile, ZENTFileMFC>();
-        m_registry.add<ZENTCriticalSection, ZENTCriticalSectionMFC>();
-        m_registry.add<ZENTMutex, ZENTMutexMFC>();
-        m_registry.add<ZENTMessageBox, ZENTMessageBoxMFC>();
-        m_registry.add<ZENTSleeper, ZENTSleeperMFC>();
-        m_registry.add<ZENTDebugger, ZENTDebuggerMFC>();
-        m_registry.add<ZENTApplicationMessageSender, ZENTApplicationMessageSenderMFC>();
-        m_registry.add<ZENTINIFile, ZENTINIFile>();
+        LogonTest::addLogonRows(m_registry);
+        m_registry.add<ZENTApplicationMessageHandler, ZENTApplicationMessageHandlerMFC>();
     }
 
     void SetUp() override
@@ -70,12 +61,19 @@ protected:
         std::filesystem::create_directories(nativePath("program/ini_files"));
         ProgramFolderSystemInfo::programFolder = drivePath("program");
         ZENTVQLogonSingleton::resetAutomaticLogonFailures();
+        ZENTVQLogonSingleton::setHashLimits(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
+        outside::win::headless::takeMessageBoxRecords();
     }
     void TearDown() override
     {
         releaseLogonSingleton();
         ZENTVQLogonSingleton::resetAutomaticLogonFailures();
+        ZENTVQLogonSingleton::resetHashLimits();
         delete ZENTVQMacroPlayerSingleton::releaseInstance();
+        outside::win::ThreadMessage m;
+        while (outside::win::peekMessage(m, true)) { }
+        deleteLog(); // its closing lines are written too
+        LogonTest::expectNoneInTheClear(testPasswords);
         WinVQTest::removeSystemINI();
         WinVQTest::installFixtureSystemINI();
         ZENTSysLogTest::TearDown();
@@ -87,131 +85,295 @@ protected:
     {
         ZENTVQSystemINIFile::getInstance()->setString(ZENTString("Logon"), ZENTString(key), ZENTString(value));
     }
-    bool logOn(const char* user, const char* password)
+    static bool logOn(const char* user, const std::string& password)
     {
         ZENTVQLogonSingleton* logon = getLogonSingleton();
         logon->setUserName(ZENTString(user));
         logon->setPassword(ZENTString(password));
         return logon->checkLogon();
     }
+    static std::vector<std::string> groups()
+    {
+        std::vector<std::string> names;
+        ZENTVQLogonSingleton* logon = getLogonSingleton();
+        for (std::uint32_t i = 0; i < logon->getGroupCount(); ++i) {
+            std::string name;
+            logon->getGroups().getAt(i).toStdString(name);
+            names.push_back(name);
+        }
+        return names;
+    }
 
     ZENTTestRegistry m_registry { ZENTTestRegistry::Rows::None };
     WinVQTest::ScopedRegistry m_scope { &m_registry };
 };
 
-TEST_F(ZENTVQLogonSingletonTest, AHashedPasswordLetsOnlyTheRightPasswordIn)
+TEST_F(ZENTVQLogonSingletonTest, AHashedPasswordLetsOnlyItsOwnPasswordIn)
 {
-    writeLogons("[UserGroups]\r\nOperator = \"Operators Trainees\"\r\n[UserPasswords]\r\nOperator = \""
-        + quickHash("s3cret pass") + "\"\r\n");
+    writeLogons("[UserGroups]\r\nOperator = \"Operators Trainees\"\r\nOther = \"Others\"\r\n[UserPasswords]\r\n"
+                "Operator = \""
+        + quickHash("s3cret pass") + "\"\r\nOther = \"" + quickHash("Operator!pw") + "\"\r\n");
     EXPECT_FALSE(logOn("Operator", "s3cret"));
-    EXPECT_FALSE(logOn("Operator", "S3cret pass"));
+    EXPECT_FALSE(logOn("Operator", "S3cret pass")); // case counts
+    EXPECT_FALSE(logOn("Operator", "Operator!pw")); // another user's
     EXPECT_FALSE(logOn("Nobody", "s3cret pass"));
+    EXPECT_TRUE(groups().empty()); // failures leave the (no) groups
     EXPECT_TRUE(logOn("Operator", "s3cret pass"));
-    ASSERT_EQ(getLogonSingleton()->getGroups().size(), 2u);
+    EXPECT_EQ(groups(), (std::vector<std::string> { "Operators", "Trainees" }));
     EXPECT_NE(readLog().find("User Operator has logged on as a member of group Operators Trainees"), std::string::npos)
         << readLog();
+    // A failed logon leaves the previous user's groups.
+    EXPECT_FALSE(logOn("Other", "s3cret pass"));
+    EXPECT_EQ(groups(), (std::vector<std::string> { "Operators", "Trainees" }));
 }
 
-TEST_F(ZENTVQLogonSingletonTest, APasswordInTheOlderFormIsAcceptedOnceAndStoredHashed)
+TEST_F(ZENTVQLogonSingletonTest, ThePasswordIsClearedAfterEveryCheckSoItIsNeverTriedForAnotherUser)
 {
-    writeLogons("[UserGroups]\r\nOperator = \"Operators\"\r\n[UserPasswords]\r\nOperator = \"vortaq\"\r\n"
-                "[DenyAppDialog]\r\nSave = \"Trainees\"\r\n");
-    EXPECT_FALSE(logOn("Operator", "vortaq2"));
-    EXPECT_EQ(readLogons().find("$argon2id$"), std::string::npos); // a failed logon changes nothing
-    EXPECT_TRUE(logOn("Operator", "vortaq"));
+    writeLogons("[UserGroups]\r\nA = \"As\"\r\nB = \"Bs\"\r\n[UserPasswords]\r\nA = \"" + quickHash("s3cret pass")
+        + "\"\r\nB = \"" + quickHash("s3cret pass") + "\"\r\n");
+    ZENTVQLogonSingleton* logon = getLogonSingleton();
+    logon->setUserName(ZENTString("A"));
+    logon->setPassword(ZENTString("s3cret pass"));
+    ASSERT_TRUE(logon->checkLogon());
+    logon->setUserName(ZENTString("B"));
+    EXPECT_FALSE(logon->checkLogon()); // nothing stored: the empty password
+    logon->setPassword(ZENTString("wrong"));
+    EXPECT_FALSE(logon->checkLogon());
+    EXPECT_FALSE(logon->checkLogon());
+}
 
-    // The file keeps its scrambled container and every other entry; the
-    // password itself is gone.
-    const std::string text = readLogons();
-    EXPECT_NE(text.find("$\0a\0r\0g\0o\0n\0002\0i\0d\0$"s), std::string::npos);
-    EXPECT_EQ(text.find("v\0o\0r\0t\0a\0q\0\"\0"s), std::string::npos);
-    EXPECT_NE(text.find("D\0e\0n\0y\0A\0p\0p\0D\0i\0a\0l\0o\0g\0"s), std::string::npos);
-    EXPECT_NE(readLog().find("The password of user Operator is now stored hashed"), std::string::npos);
+TEST_F(ZENTVQLogonSingletonTest, AnOldFormPasswordLogsOnOnceAndIsThenStoredAsItsHash)
+{
+    const std::string text = "[UserGroups]\r\nOperator = \"Operators\"\r\nGuest = \"Guests\"\r\n"
+                             "[UserPasswords]\r\nOperator = \"vortaq-old\"\r\nGuest = \""
+        + quickHash("Operator!pw") + "\"\r\n[DenyAppDialog]\r\nSave = \"Trainees\"\r\n[DenyFileSelector]\r\n";
+    writeLogons(text);
+    // The program's own limits, as a new installation meets them.
+    ZENTVQLogonSingleton::resetHashLimits();
+    EXPECT_FALSE(logOn("Operator", "vortaq-ol"));
+    EXPECT_EQ(readLogons(), text); // a failed logon writes nothing
+    EXPECT_TRUE(logOn("Operator", "vortaq-old"));
 
-    // Read afresh, the hashed entry checks the same password.
+    // Descrambled, the file holds the hash and everything else as it was.
+    ZENTINIFile before;
+    writeFile("before.eini", scrambled(text));
+    before.setFileName(ZENTString(drivePath("before.eini")));
+    ASSERT_TRUE(before.load());
+    ZENTINIFile after;
+    after.setFileName(ZENTString(drivePath("program/ini_files/WinVQLogons.eini")));
+    after.setIsReadOnly(true);
+    before.setIsReadOnly(true);
+    ASSERT_TRUE(after.load());
+    ZENTSequence<ZENTString> sectionsBefore;
+    ZENTSequence<ZENTString> sectionsAfter;
+    before.getSectionNames(sectionsBefore);
+    after.getSectionNames(sectionsAfter);
+    ASSERT_EQ(sectionsAfter.getSize(), sectionsBefore.getSize());
+    for (std::uint32_t s = 0; s < sectionsBefore.getSize(); ++s) {
+        EXPECT_EQ(sectionsAfter[s], sectionsBefore[s]);
+        ZENTSequence<ZENTString> keys;
+        before.getKeyNames(sectionsBefore[s], keys);
+        ZENTSequence<ZENTString> keysAfter;
+        after.getKeyNames(sectionsBefore[s], keysAfter);
+        ASSERT_EQ(keysAfter.getSize(), keys.getSize());
+        for (std::uint32_t k = 0; k < keys.getSize(); ++k) {
+            ZENTString valueBefore;
+            ZENTString valueAfter;
+            before.getString(sectionsBefore[s], keys[k], valueBefore);
+            after.getString(sectionsBefore[s], keys[k], valueAfter);
+            const bool replaced = sectionsBefore[s] == ZENTString("UserPasswords") && keys[k] == ZENTString("Operator");
+            if (!replaced) {
+                EXPECT_EQ(valueAfter, valueBefore);
+            } else {
+                std::string hash;
+                valueAfter.toStdString(hash);
+                EXPECT_EQ(hash.rfind("$argon2id$v=19$m=65536,t=2,p=1$", 0), 0u) << hash;
+            }
+        }
+    }
+    EXPECT_NE(readLog().find("The password of user Operator is now stored hashed"), std::string::npos) << readLog();
+    EXPECT_FALSE(std::filesystem::exists(nativePath("program/ini_files/WinVQLogons.eini.new")));
+
+    // Read afresh, the hash checks the same password.
     releaseLogonSingleton();
-    ZENTString stored;
-    getLogonSingleton()->getLogonFile()->getString(ZENTString("UserPasswords"), ZENTString("Operator"), stored);
-    EXPECT_TRUE(ZENTVQLogonSingleton::getIsHashed(stored));
-    EXPECT_TRUE(logOn("Operator", "vortaq"));
-    EXPECT_FALSE(logOn("Operator", "vortaq "));
-    EXPECT_EQ(getLogonSingleton()->getAccess(ZENTString("AppDialog"), ZENTString("Save")),
-        ZENTVQLogonSingleton::accessAllowed);
+    EXPECT_TRUE(logOn("Operator", "vortaq-old"));
+    EXPECT_FALSE(logOn("Operator", "vortaq-old "));
 }
 
-TEST_F(ZENTVQLogonSingletonTest, NobodyLogsOnWithoutAPasswordEntry)
+TEST_F(ZENTVQLogonSingletonTest, AReadOnlyLogonFileStillLetsTheOldFormPasswordInAndSaysItStaysOld)
 {
-    writeLogons("[UserGroups]\r\nGuest = \"Operators\"\r\nEmpty = \"Operators\"\r\nNoGroups = \"--\"\r\n"
-                "[UserPasswords]\r\nEmpty = \"\"\r\nNoGroups = \""
-        + quickHash("x") + "\"\r\n");
-    EXPECT_FALSE(logOn("Guest", ""));
-    EXPECT_FALSE(logOn("Guest", "anything"));
-    EXPECT_FALSE(logOn("Empty", ""));
-    EXPECT_FALSE(logOn("NoGroups", "x")); // no group name in its text
+    const std::string text
+        = "[UserGroups]\r\nOperator = \"Operators\"\r\n[UserPasswords]\r\nOperator = \"vortaq-old\"\r\n";
+    writeLogons(text);
+    std::filesystem::permissions(nativePath("program/ini_files/WinVQLogons.eini"),
+        std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    EXPECT_TRUE(logOn("Operator", "vortaq-old"));
+    EXPECT_EQ(readLogons(), text);
+    const std::string log = readLog();
+    EXPECT_NE(log.find(" err The password of user Operator stays in the old form"), std::string::npos) << log;
+    EXPECT_NE(log.find("User Operator has logged on as a member of group Operators"), std::string::npos) << log;
+    // In memory it is hashed from now on: the next logon writes nothing more.
+    EXPECT_TRUE(logOn("Operator", "vortaq-old"));
+    EXPECT_EQ(readLog().find("stays in the old form", log.find("stays in the old form") + 1), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(nativePath("program/ini_files/WinVQLogons.eini.new")));
+}
+
+TEST_F(ZENTVQLogonSingletonTest, AUserWithoutAPasswordLineIsRefusedAndAnEmptyValueIsTheEmptyPassword)
+{
+    writeLogons("[UserGroups]\r\nGuest = \"Operators\"\r\nOpen = \"Operators\"\r\nNoGroups = \"--\"\r\n"
+                "[UserPasswords]\r\nOpen = \"\"\r\nNoGroups = \""
+        + quickHash("s3cret pass") + "\"\r\n");
+    for (const char* password : { "", "anything", "s3cret pass" }) {
+        EXPECT_FALSE(logOn("Guest", password)) << password;
+    }
+    EXPECT_NE(
+        readLog().find("User Guest cannot log on: the logon file holds no password for this user"), std::string::npos)
+        << readLog();
+    EXPECT_FALSE(logOn("NoGroups", "s3cret pass")); // no group name in its text
     EXPECT_FALSE(logOn("", ""));
+
+    EXPECT_FALSE(logOn("Open", "x"));
+    EXPECT_TRUE(logOn("Open", ""));
+    EXPECT_NE(readLog().find("User Open has logged on with the empty password that the logon file sets for this user"),
+        std::string::npos)
+        << readLog();
+    // Hashed at its first use like any old-form value; still only the empty one.
+    EXPECT_NE(readLogons().find(LogonTest::utf16("Open = \"$argon2id$")), std::string::npos);
+    EXPECT_FALSE(logOn("Open", "x"));
+    EXPECT_TRUE(logOn("Open", ""));
 }
 
-TEST_F(ZENTVQLogonSingletonTest, AnAutomaticLogonNeedsTheAdministratorsSettingAndIsLogged)
+TEST_F(ZENTVQLogonSingletonTest, AValidAutoLogonNeedsNoPasswordAndIsLogged)
 {
-    writeLogons(
-        "[UserGroups]\r\nOperator = \"Operators\"\r\n[UserPasswords]\r\nOperator = \"" + quickHash("pw") + "\"\r\n");
+    writeLogons("[UserGroups]\r\nOperator = \"Operators\"\r\nOther = \"Others\"\r\n[UserPasswords]\r\nOperator = \""
+        + quickHash("s3cret pass") + "\"\r\n");
     setLogonKey("AutoLogon", "Operator");
-    EXPECT_FALSE(logOn("", ""));
-    EXPECT_NE(readLog().find("AllowAutomaticLogon is not set"), std::string::npos) << readLog();
-    // Said once: later checks do not read AutoLogon again in this run.
-    setLogonKey("AllowAutomaticLogon", "true");
-    EXPECT_FALSE(logOn("", ""));
-
-    ZENTVQLogonSingleton::resetAutomaticLogonFailures();
-    EXPECT_TRUE(logOn("Someone", "wrong"));
+    EXPECT_TRUE(logOn("Other", "wrong"));
     EXPECT_EQ(getLogonSingleton()->getUserName(), ZENTString("Operator"));
-    EXPECT_NE(readLog().find("User Operator is logged on automatically without a password"), std::string::npos);
+    EXPECT_TRUE(getLogonSingleton()->getIsAutomatic());
+    EXPECT_EQ(groups(), (std::vector<std::string> { "Operators" }));
+    const std::string log = readLog();
+    EXPECT_NE(log.find("User Operator has logged on automatically, without a password, as [Logon] AutoLogon"),
+        std::string::npos)
+        << log;
+    EXPECT_NE(log.find("User Operator has logged on as a member of group Operators"), std::string::npos) << log;
+    // The start-up check of the application is the same check.
+    EXPECT_TRUE(getLogonSingleton()->tryAutomaticLogon());
 }
 
-TEST_F(ZENTVQLogonSingletonTest, APlayingMacroLogsOnOnlyWhenTheAdministratorAllowsIt)
+TEST_F(ZENTVQLogonSingletonTest, AnUnknownAutoLogonNameShowsTheInternalErrorBoxOncePerRun)
 {
-    writeLogons("[UserGroups]\r\nOperator = \"Operators\"\r\n");
+    writeLogons("[UserGroups]\r\nOperator = \"Operators\"\r\n[UserPasswords]\r\nOperator = \""
+        + quickHash("s3cret pass") + "\"\r\n");
+    setLogonKey("AutoLogon", "Ghost");
+    EXPECT_FALSE(logOn("", ""));
+    EXPECT_FALSE(logOn("Operator", "wrong"));
+    EXPECT_TRUE(logOn("Operator", "s3cret pass")); // the dialog still works
+    EXPECT_FALSE(getLogonSingleton()->getIsAutomatic());
+    const auto boxes = outside::win::headless::takeMessageBoxRecords();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(
+        boxes[0].text.find("The AutoLogon name does not exist in usergroups, please contact Brevix ZENT for help"),
+        std::string::npos);
+    EXPECT_NE(readLog().find(" err The AutoLogon name does not exist in usergroups"), std::string::npos) << readLog();
+}
+
+TEST_F(ZENTVQLogonSingletonTest, WhileAMacroPlaysTheLogonIsSkippedTheGroupsStayAndTheLogSaysSo)
+{
+    writeLogons("[UserGroups]\r\nOperator = \"Operators\"\r\nOther = \"Others\"\r\n[UserPasswords]\r\nOperator = \""
+        + quickHash("s3cret pass") + "\"\r\n");
+    ASSERT_TRUE(logOn("Operator", "s3cret pass"));
     ZENTVQMacroPlayerSingleton::getInstance()->setPlaying(true);
-    EXPECT_FALSE(getLogonSingleton()->tryAutomaticLogon());
-    setLogonKey("AllowLogonWhileMacroPlays", "true");
-    EXPECT_TRUE(getLogonSingleton()->tryAutomaticLogon());
-    EXPECT_NE(readLog().find("logged on without a password while a macro plays"), std::string::npos) << readLog();
+    EXPECT_TRUE(logOn("Other", "wrong"));
+    EXPECT_EQ(groups(), (std::vector<std::string> { "Operators" }));
+    EXPECT_NE(readLog().find("The logon was skipped for macro playback"), std::string::npos) << readLog();
     ZENTVQMacroPlayerSingleton::getInstance()->setPlaying(false);
-    EXPECT_FALSE(getLogonSingleton()->tryAutomaticLogon());
+    EXPECT_FALSE(logOn("Other", "wrong"));
+}
+
+TEST_F(ZENTVQLogonSingletonTest, AMissingOrCutShortLogonFileEndsTheProgramAndLetsNobodyIn)
+{
+    const std::string whole = "[UserGroups]\r\nOperator = \"Operators\"\r\n[UserPasswords]\r\nOperator = \""
+        + quickHash("s3cret pass") + "\"\r\n[DenyAppDialog]\r\nSave = \"Operators\"\r\n";
+    const struct {
+        const char* name;
+        bool present;
+        std::string text;
+    } cases[] = {
+        { "missing", false, "" },
+        { "empty", true, "" },
+        // Cut inside a quoted value: the reader stops with what it had.
+        { "cut short", true, whole.substr(0, whole.find("$argon2id$") + 12) },
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(nativePath("program/ini_files/WinVQLogons.eini"));
+        if (c.present) {
+            writeLogons(c.text);
+        }
+        ZENTVQTestApplication application;
+        WinVQTest::resetAbortCount();
+        ZENTVQLogonSingleton* logon = getLogonSingleton();
+        EXPECT_TRUE(application.processMessages());
+        const auto boxes = outside::win::headless::takeMessageBoxRecords();
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_NE(boxes[0].text.find("Error string: The file WinVQLogons.eini is missed"), std::string::npos) << c.name;
+        EXPECT_EQ(WinVQTest::getAbortCount(), 1) << c.name;
+        // Meanwhile the singleton holds nothing of the file.
+        EXPECT_FALSE(logon->checkLogon()) << c.name;
+        EXPECT_ZENT_THROW(
+            logon->getAccess(ZENTString("AppDialog"), ZENTString("Save")), ZENTExceptionINIFileMissingSection);
+        application.shutdown();
+        releaseLogonSingleton();
+    }
+    EXPECT_NE(readLog().find(" err The file WinVQLogons.eini is missed"), std::string::npos) << readLog();
 }
 
 TEST_F(ZENTVQLogonSingletonTest, ADenyTextWithholdsAnEntryOnlyWhenEveryGroupOfTheUserIsNamed)
 {
-    writeLogons("[UserGroups]\r\nOperator = \"Operators,Trainees\"\r\nLevels = \"Level_1\"\r\nlower = \"operators\"\r\n"
-                "[UserPasswords]\r\nOperator = \""
-        + quickHash("a") + "\"\r\nLevels = \"" + quickHash("b") + "\"\r\nlower = \"" + quickHash("c")
+    writeLogons("[UserGroups]\r\nOperator = \"Operators,Trainees\"\r\nLevels = \"Level_1\"\r\nOp = \"Op\"\r\n"
+                "lower = \"operators\"\r\n[UserPasswords]\r\nOperator = \""
+        + quickHash("Operator!pw") + "\"\r\nLevels = \"" + quickHash("Levels#pw") + "\"\r\nOp = \""
+        + quickHash("Operator!pw") + "\"\r\nlower = \"" + quickHash("Operator!pw")
         + "\"\r\n[DenyAppDialog]\r\nSave = \"Operators Trainees\"\r\nLoad = \"Admins\"\r\n");
     ZENTVQLogonSingleton* logon = getLogonSingleton();
     // Before any logon every listed entry is invisible; others are allowed.
     EXPECT_EQ(logon->getAccess(ZENTString("AppDialog"), ZENTString("Save")), ZENTVQLogonSingleton::accessInvisible);
+    EXPECT_EQ(logon->getAccess(ZENTString("AppDialog"), ZENTString("Load")), ZENTVQLogonSingleton::accessInvisible);
     EXPECT_EQ(logon->getAccess(ZENTString("AppDialog"), ZENTString("Close")), ZENTVQLogonSingleton::accessAllowed);
 
-    ASSERT_TRUE(logOn("Operator", "a"));
     const struct {
+        const char* user;
+        const char* password;
         const char* text;
         std::uint32_t access;
     } cases[] = {
-        { "Operators", 0 }, { "Operators Trainees", 1 }, { "Operators-invisible Trainees-invisible", 2 },
-        { "Operators Trainees-invisible", 1 }, { "operators trainees", 0 }, // case counts
+        { "Operator", "Operator!pw", "Operators", 0 }, // Trainees not named
+        { "Operator", "Operator!pw", "Operators Trainees", 1 },
+        { "Operator", "Operator!pw", "Operators-invisible Trainees-invisible", 2 },
+        { "Operator", "Operator!pw", "Operators Trainees-invisible", 1 },
+        { "Operator", "Operator!pw", "operators trainees", 0 }, // case counts
+        { "Levels", "Levels#pw", "Level", 0 }, // "Level_1" is Level and 1
+        { "Levels", "Levels#pw", "Level 1", 1 },
+        { "Levels", "Levels#pw", "Level-invisible 12", 1 },
+        { "Op", "Operator!pw", "Operators", 1 }, // a part of the name counts
+        { "Op", "Operator!pw", "Operators-invisible", 1 }, // not "Op-invisible"
+        { "Op", "Operator!pw", "Op-invisible", 2 },
+        { "lower", "Operator!pw", "Operators", 0 },
+        { "lower", "Operator!pw", "Coperators", 1 },
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(logon->getDenyValue(ZENTString(c.text)), c.access) << c.text;
+        ASSERT_TRUE(logOn(c.user, c.password)) << c.user;
+        EXPECT_EQ(logon->getDenyValue(ZENTString(c.text)), c.access) << c.user << ": " << c.text;
     }
-    EXPECT_EQ(logon->getAccess(ZENTString("AppDialog"), ZENTString("Save")), ZENTVQLogonSingleton::accessDenied);
-    EXPECT_EQ(logon->getAccess(ZENTString("AppDialog"), ZENTString("Load")), ZENTVQLogonSingleton::accessAllowed);
-    EXPECT_ZENT_THROW(logon->getAccess(ZENTString("NoSuchDialog"), ZENTString("Save")), ZENTException);
+    ASSERT_TRUE(logOn("Levels", "Levels#pw"));
+    EXPECT_EQ(groups(), (std::vector<std::string> { "Level", "1" }));
 
-    ASSERT_TRUE(logOn("Levels", "b"));
-    ASSERT_EQ(logon->getGroups().size(), 2u); // "Level_1" is the groups Level and 1
-    EXPECT_EQ(logon->getGroups()[1], ZENTString("1"));
-    ASSERT_TRUE(logOn("lower", "c"));
-    EXPECT_EQ(logon->getDenyValue(ZENTString("Operators")), ZENTVQLogonSingleton::accessAllowed);
-    EXPECT_EQ(logon->getDenyValue(ZENTString("Coperators")), ZENTVQLogonSingleton::accessDenied); // a substring
+    ASSERT_TRUE(logOn("Operator", "Operator!pw"));
+    EXPECT_EQ(logon->getAccess(ZENTString("AppDialog"), ZENTString("Save")), ZENTVQLogonSingleton::accessDenied);
+    EXPECT_EQ(logon->getAccess(ZENTString("AppDialog"), ZENTString("save")), ZENTVQLogonSingleton::accessAllowed);
+    EXPECT_EQ(logon->getAccess(ZENTString("AppDialog"), ZENTString("Load")), ZENTVQLogonSingleton::accessAllowed);
+    EXPECT_ZENT_THROW(
+        logon->getAccess(ZENTString("NoSuchDialog"), ZENTString("Save")), ZENTExceptionINIFileMissingSection);
 }
 
 TEST(ZENTVQAppDialogTest, TheBarsBackgroundFollowsTheScreensWidth)

@@ -4,8 +4,9 @@
 // fixture (a shown frame with a dialog in it, the render arbitrator's rows
 // for the counted render lock) with the switch and selector windows
 // registered; a small state of the application instance (block 100 to 129)
-// with a boolean toggle, a command, a length in millimetres, an option index
-// and a count, mediated by a real negotiator whose referee (a participant
+// with a boolean toggle, a command, a length in millimetres, an option index,
+// a count, a text, a number over the whole unsigned range and an offset in
+// millimetres either side of zero, mediated by a real negotiator whose referee (a participant
 // on every value index) writes down what it is asked and answers as the
 // test says; the macro player recording into the test's system log; and a
 // stand-in for the control dialog's refresh of its widgets from committed
@@ -22,6 +23,12 @@
 #include "ZENTSwitchMessageHandlerMFC.h"
 #include "ZENTSysLogSingleton.h"
 #include "ZENTSysLogTest.h"
+#include "ZENTTextDialArrowsMessageHandler.h"
+#include "ZENTTextDialArrowsMessageHandlerMFC.h"
+#include "ZENTTextDialMessageHandler.h"
+#include "ZENTTextDialMessageHandlerMFC.h"
+#include "ZENTTitledEditBoxMessageHandler.h"
+#include "ZENTTitledEditBoxMessageHandlerMFC.h"
 #include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQStateGUISuggester.h"
@@ -46,12 +53,23 @@ constexpr std::int32_t commandIndex = 102; // bool, unit 28
 constexpr std::int32_t lengthIndex = 103; // double, mm
 constexpr std::int32_t choiceIndex = 104; // unsigned option index 0 to 3
 constexpr std::int32_t countIndex = 105; // signed 0 to 10
+constexpr std::int32_t textIndex = 106; // text (kind 1), unit 1
+constexpr std::int32_t wideIndex = 107; // unsigned 0 to 0xFFFFFFFF
+constexpr std::int32_t offsetIndex = 108; // double, mm, -1 to 1
 constexpr std::int32_t boundOffset = 10; // minimum at +10, maximum at +20
 
 // The system log's text, read back from its file.
 struct SysLogFile : ZENTSysLogTest {
     using ZENTSysLogTest::readLog;
 };
+
+// A text as UTF-8, for comparisons and messages.
+inline std::string utf8(const ZENTString& text)
+{
+    std::string out;
+    text.toStdString(out);
+    return out;
+}
 
 // Counts the occurrences of needle in text.
 inline int countOf(const std::string& text, const std::string& needle)
@@ -107,6 +125,9 @@ protected:
     {
         m_registry.add<ZENTSwitchMessageHandler, ZENTSwitchMessageHandlerMFC>();
         m_registry.add<ZENTRadioButtonsMessageHandler, ZENTRadioButtonsMessageHandlerMFC>();
+        m_registry.add<ZENTTextDialMessageHandler, ZENTTextDialMessageHandlerMFC>();
+        m_registry.add<ZENTTextDialArrowsMessageHandler, ZENTTextDialArrowsMessageHandlerMFC>();
+        m_registry.add<ZENTTitledEditBoxMessageHandler, ZENTTitledEditBoxMessageHandlerMFC>();
     }
 
     void SetUp() override
@@ -178,7 +199,7 @@ protected:
     ZENTVQStateNegotiator m_negotiator;
     Journal m_journal;
     // Every value index; its answer decides each suggestion.
-    TestParticipant m_referee { m_journal, "referee", { 101, 102, 103, 104, 105 } };
+    TestParticipant m_referee { m_journal, "referee", { 101, 102, 103, 104, 105, 106, 107, 108 } };
     // What the referee was asked, in order.
     std::vector<ZENTVQSetting> m_asked;
     bool m_accept = true;
@@ -200,6 +221,10 @@ private:
         define(lengthIndex, "Length", 25.4, 0.0, 254.0, 8);
         define(choiceIndex, "Choice", std::uint32_t(0), std::uint32_t(0), std::uint32_t(3), 1);
         define(countIndex, "Count", std::int32_t(5), std::int32_t(0), std::int32_t(10), 1);
+        const ZENTString* noText = nullptr;
+        define(textIndex, "Text", noText, noText, noText, 1);
+        define(wideIndex, "Wide", std::uint32_t(0), std::uint32_t(0), std::uint32_t(0xFFFFFFFFu), 1);
+        define(offsetIndex, "Offset", 0.0, -1.0, 1.0, 8);
     }
     void wireNegotiator()
     {

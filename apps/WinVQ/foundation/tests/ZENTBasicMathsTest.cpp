@@ -48,6 +48,43 @@ TEST(ZENTBasicMaths, LogarithmsOfTheLargestInputsEnd)
     EXPECT_EQ(power, 1000000000u);
 }
 
+TEST(ZENTBasicMaths, NearestNiceNumberOfTheOneTwoFiveSeries)
+{
+    static const int series[] = { 1, 2, 5 };
+    struct Case {
+        double x;
+        int mantissa;
+        int exponent;
+    };
+    // 0.1 / 25.4 and back: the candidates are 0.01, 0.02, 0.005 and then
+    // 1, 0.2, 0.5.
+    const Case cases[] = { { 0.1 / 25.4, 5, -3 }, { 0.005 * 25.4, 2, -1 }, { 1.0, 1, 0 }, { 7.0, 5, 0 }, { 8.0, 5, 0 },
+        { 300.0, 2, 2 }, { 0.04, 5, -2 }, { 1500.0, 1, 3 } };
+    for (const Case& c : cases) {
+        int mantissa = -1;
+        int exponent = -1;
+        ZENTBasicMaths::nearestNiceNumber(c.x, series, 3, mantissa, exponent);
+        EXPECT_EQ(mantissa, c.mantissa) << c.x;
+        EXPECT_EQ(exponent, c.exponent) << c.x;
+    }
+}
+
+TEST(ZENTBasicMaths, NearestNiceNumberOfNoMagnitudeIsZero)
+{
+    static const int series[] = { 1, 2, 5 };
+    for (const double x : { 0.0, -0.5, std::nan(""), HUGE_VAL }) {
+        int mantissa = -1;
+        int exponent = -1;
+        ZENTBasicMaths::nearestNiceNumber(x, series, 3, mantissa, exponent);
+        EXPECT_EQ(mantissa, 0) << x;
+        EXPECT_EQ(exponent, 0) << x;
+    }
+    int mantissa = -1;
+    int exponent = -1;
+    ZENTBasicMaths::nearestNiceNumber(3.0, series, 0, mantissa, exponent);
+    EXPECT_EQ(mantissa, 0);
+}
+
 TEST(ZENTBasicMaths, RoundHalvesUp)
 {
     const struct {

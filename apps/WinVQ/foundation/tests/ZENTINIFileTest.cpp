@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,34 @@ std::u16string text(const ZENTString& s)
 
 using INITestFiles::scrambled;
 using INITestFiles::utf16;
+
+// Sets WINVQ_EINI_KEY for its lifetime, then puts back what was there.
+class ScopedKeyOverride {
+public:
+    explicit ScopedKeyOverride(const char* value)
+    {
+        const char* previous = std::getenv(kZENTINIKeyVariable);
+        m_hadValue = previous != nullptr;
+        m_previous = previous ? previous : "";
+        set(value);
+    }
+    ~ScopedKeyOverride()
+    {
+        if (m_hadValue) {
+            ::setenv(kZENTINIKeyVariable, m_previous.c_str(), 1);
+        } else {
+            ::unsetenv(kZENTINIKeyVariable);
+        }
+    }
+    ScopedKeyOverride(const ScopedKeyOverride&) = delete;
+    ScopedKeyOverride& operator=(const ScopedKeyOverride&) = delete;
+
+    static void set(const char* value) { ::setenv(kZENTINIKeyVariable, value, 1); }
+
+private:
+    bool m_hadValue = false;
+    std::string m_previous;
+};
 
 class ZENTINIFileTest : public ZENTTempFolderTest {
 protected:
@@ -191,27 +220,18 @@ TEST_F(ZENTINIFileTest, WrongKeyOrMalformedKeyOverrideNeverCrashes)
 {
     writeFile("s.eini", scrambled("[SysLog]\r\nLogToFile = \"err\"\r\n"));
     LogCapture capture;
-    const char* previous = std::getenv(kZENTINIKeyVariable);
-    const std::string saved = previous ? previous : "";
-
-    ::setenv(kZENTINIKeyVariable, "0102030405060708", 1);
+    const ScopedKeyOverride override("0102030405060708");
     ZENTINIFile wrong;
     wrong.setFileName(ZENTString(drivePath("s.eini")));
     EXPECT_TRUE(wrong.load()); // a wrong key is not detected ...
     EXPECT_FALSE(wrong.getIsSectionPresent(ZENTString("SysLog"))); // ... the text makes no sense
 
-    ::setenv(kZENTINIKeyVariable, "01020304050607", 1);
+    ScopedKeyOverride::set("01020304050607");
     ZENTINIFile malformed;
     malformed.setFileName(ZENTString(drivePath("s.eini")));
     EXPECT_FALSE(malformed.load());
     ASSERT_FALSE(capture.entries().empty());
     EXPECT_NE(capture.entries().back().find(u"WINVQ_EINI_KEY"), std::u16string::npos);
-
-    if (previous) {
-        ::setenv(kZENTINIKeyVariable, saved.c_str(), 1);
-    } else {
-        ::unsetenv(kZENTINIKeyVariable);
-    }
 }
 
 TEST_F(ZENTINIFileTest, TypedGettersReadTheRawValue)
@@ -365,6 +385,45 @@ TEST_F(ZENTINIFileTest, SavedFileIsUtf16WithBomCrlfAndQuotedValues)
     ASSERT_TRUE(reread.load());
     EXPECT_EQ(raw(reread, "S", "K"), u"v\u00E9");
     EXPECT_EQ(raw(reread, "Empty", "E"), u"");
+}
+
+TEST_F(ZENTINIFileTest, ScrambledFilesAreSavedScrambledAndReadBackAsTheyWereRead)
+{
+    const std::string plain = "[UserGroups]\r\nOperator = \"Operators\"\r\n";
+    writeFile("s.eini", scrambled(plain));
+    {
+        ZENTINIFile file;
+        file.setFileName(ZENTString(drivePath("s.eini")));
+        ASSERT_TRUE(file.load());
+        file.setString(ZENTString("UserPasswords"), ZENTString("Operator"), ZENTString("secret text"));
+        file.save();
+    }
+    // Nothing of it in the clear, in either encoding; descrambled it is the
+    // usual UTF-16 text.
+    const std::string bytes = readFile("s.eini");
+    EXPECT_EQ(bytes.find("secret"), std::string::npos);
+    EXPECT_EQ(bytes.find(utf16(u"secret")), std::string::npos);
+    EXPECT_EQ(scrambled(bytes),
+        utf16(u"[UserGroups]\r\nOperator = \"Operators\"\r\n\r\n[UserPasswords]\r\nOperator = \"secret "
+              u"text\"\r\n\r\n")
+            + std::string("\0\0", 2));
+    ZENTINIFile reread;
+    reread.setFileName(ZENTString(drivePath("s.eini")));
+    ASSERT_TRUE(reread.load());
+    EXPECT_EQ(raw(reread, "UserPasswords", "Operator"), u"secret text");
+    EXPECT_EQ(raw(reread, "UserGroups", "Operator"), u"Operators");
+
+    // Without a reader key nothing is written, rather than the clear text.
+    LogCapture capture;
+    {
+        const ScopedKeyOverride malformed("01020304050607");
+        ZENTINIFile keyless;
+        keyless.setFileName(ZENTString(drivePath("k.eini")));
+        keyless.setString(ZENTString("A"), ZENTString("B"), ZENTString("C"));
+        EXPECT_ZENT_THROW(keyless.save(), ZENTExceptionINIFileScramblingKeyMissing);
+        keyless.setIsReadOnly(true); // the destructor would try again
+    }
+    EXPECT_FALSE(std::filesystem::exists(nativePath("k.eini")));
 }
 
 TEST_F(ZENTINIFileTest, ManySectionsAndKeysRoundTrip)

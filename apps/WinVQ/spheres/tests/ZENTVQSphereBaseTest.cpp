@@ -42,7 +42,12 @@ public:
 // notes the paint requests it gets.
 class BoundControl : public ZENTControl, public ZENTVQStateGUISuggester {
 public:
-    explicit BoundControl(std::int32_t settingIndex) { bindSetting(40, settingIndex, 1); }
+    explicit BoundControl(std::int32_t settingIndex)
+    {
+        setInstanceIndex(40);
+        bind(1, settingIndex, false);
+    }
+    void showValue(ZENTVQValue) override { }
     void paint(const ZENTPaintEvent& e) override
     {
         m_paints.push_back(e);
@@ -54,7 +59,12 @@ public:
 // A setting widget that is no control.
 class BoundGizmo : public ZENTGizmo, public ZENTVQStateGUISuggester {
 public:
-    explicit BoundGizmo(std::int32_t settingIndex) { bindSetting(40, settingIndex, 1); }
+    explicit BoundGizmo(std::int32_t settingIndex)
+    {
+        setInstanceIndex(40);
+        bind(1, settingIndex, false);
+    }
+    void showValue(ZENTVQValue) override { }
 };
 
 // The least control dialog: one named text section and the widgets the test

@@ -43,21 +43,28 @@ protected:
         return info.output;
     }
 
-    // Pillow's mode, size and pixel bytes (hex) of the file's first picture.
-    std::string pillow(const std::string& path)
+    // What Debian's Python prints running script (with Pillow, written to
+    // the folder) on path; the test fails unless it exits 0.
+    std::string python(const std::string& script, const std::string& path)
     {
         using InteropCommand::debianPython;
         EXPECT_EQ(InteropCommand::run(std::string(debianPython) + " -c 'import PIL'").status, 0)
             << "Pillow (python3-pil) is missing from " << debianPython;
-        writeFile("picture.py",
-            "import sys\n"
-            "from PIL import Image\n"
-            "im = Image.open(sys.argv[1])\n"
-            "print(im.mode, im.size[0], im.size[1], im.tobytes().hex())\n");
+        writeFile("picture.py", script);
         const InteropCommand::Result result = InteropCommand::run(std::string(debianPython) + " "
             + InteropCommand::quoted(nativePath("picture.py")) + " " + InteropCommand::quoted(path));
         EXPECT_EQ(result.status, 0) << result.output.substr(0, 2000);
-        std::string line = result.output;
+        return result.output;
+    }
+
+    // Pillow's mode, size and pixel bytes (hex) of the file's first picture.
+    std::string pillow(const std::string& path)
+    {
+        std::string line = python("import sys\n"
+                                  "from PIL import Image\n"
+                                  "im = Image.open(sys.argv[1])\n"
+                                  "print(im.mode, im.size[0], im.size[1], im.tobytes().hex())\n",
+            path);
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
             line.pop_back();
         }

@@ -6,22 +6,90 @@
 // directory of such a file, for the scan directories' tests.
 
 #include "MemoryTiffTagStream.h"
+#include "PictureTiff.h"
 #include "ScanIFDTestFactory.h"
 #include "SettingsIFDTestSupport.h"
 #include "ZENTBScan.h"
 #include "ZENTCScan.h"
 #include "ZENTIFDSerialiser.h"
+#include "ZENTLogEntryHook.h"
 #include "ZENTVQFileVersion.h"
 #include "ZENTVQGenericDataStore.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace ScanIFDTest {
+
+// The log entries (level, text) written while it lives.
+class LogCapture {
+public:
+    using Entries = std::vector<std::pair<std::uint32_t, std::u16string>>;
+
+    LogCapture()
+        : m_previous(ZENTLogEntryHook::getHook())
+    {
+        logged().clear();
+        ZENTLogEntryHook::setHook(
+            [](std::uint32_t level, const char16_t* entry) { logged().emplace_back(level, entry); });
+    }
+    ~LogCapture() { ZENTLogEntryHook::setHook(m_previous); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // The entries of the last capture.
+    static Entries& logged()
+    {
+        static Entries entries;
+        return entries;
+    }
+
+private:
+    ZENTLogEntryHook::Hook m_previous;
+};
+
+// Cell values that differ from cell to cell and reach negative numbers.
+inline std::int32_t cellValue(std::uint32_t u, std::uint32_t v)
+{
+    return std::int32_t(u * 7919u + v * 104729u) - 1000000;
+}
+
+// Every cell of the image in use is value(u, v) + offset.
+inline void expectCells(const ZENTImageScan& image, std::uint32_t u, std::uint32_t v,
+    std::int32_t (*value)(std::uint32_t, std::uint32_t), std::int32_t offset = 0)
+{
+    ASSERT_EQ(image.getNumberOfUSamples(), u);
+    ASSERT_EQ(image.getNumberOfVSamples(), v);
+    for (std::uint32_t y = 0; y < v; ++y) {
+        for (std::uint32_t x = 0; x < u; ++x) {
+            ASSERT_EQ(image.getSample(x, y), value(x, y) + offset) << x << ", " << y;
+        }
+    }
+}
+
+// An older scan directory of kind (65077) whose cells are floats in tag
+// 65093, over a black RGB picture of width x height.
+inline PictureTiff floatCellsPicture(
+    std::uint32_t kind, const std::vector<float>& cells, std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::uint32_t> words;
+    for (const float f : cells) {
+        std::uint32_t w = 0;
+        std::memcpy(&w, &f, sizeof w);
+        words.push_back(w);
+    }
+    PictureTiff tiff = PictureTiff::picture(width, height, 3, std::vector<std::uint8_t>(width * height * 3, 0));
+    tiff.set(ZENTTIFFFields::tagDirectoryKind, ZENTTIFFFields::typeLong, { kind });
+    tiff.set(65093, ZENTTIFFFields::typeFloat, words);
+    return tiff;
+}
 
 // Sets loadedFileVersion for the scope and puts the previous one back.
 class LoadedVersionScope {
@@ -157,6 +225,17 @@ inline std::vector<Directory> directories(const std::vector<std::uint8_t>& b)
         list.push_back(directory);
     }
     return list;
+}
+
+// The tags of a directory, expecting its entries in ascending tag order.
+inline std::vector<std::uint32_t> tagsInOrder(const Directory& d)
+{
+    std::vector<std::uint32_t> tags;
+    for (const auto& [tag, entry] : d) {
+        EXPECT_EQ(entry.order, tags.size()) << "tag " << tag;
+        tags.push_back(tag);
+    }
+    return tags;
 }
 
 // Where the values of an entry lie (in the entry when they fit).

@@ -20,43 +20,7 @@ namespace {
 
 using namespace ScanIFDTest;
 
-// The entries logged while it lives.
-std::vector<std::pair<std::uint32_t, std::u16string>> g_logged;
-class LogCapture {
-public:
-    LogCapture()
-        : m_previous(ZENTLogEntryHook::getHook())
-    {
-        g_logged.clear();
-        ZENTLogEntryHook::setHook(
-            [](std::uint32_t level, const char16_t* entry) { g_logged.emplace_back(level, entry); });
-    }
-    ~LogCapture() { ZENTLogEntryHook::setHook(m_previous); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-private:
-    ZENTLogEntryHook::Hook m_previous;
-};
 using namespace ZENTTIFFFields;
-
-std::int32_t cellValue(std::uint32_t u, std::uint32_t v)
-{
-    return std::int32_t(u * 7919u + v * 104729u) - 1000000;
-}
-
-// Every cell of the C-scan in use.
-void expectCells(ZENTCScan& cScan, std::uint32_t u, std::uint32_t v,
-    std::int32_t (*value)(std::uint32_t, std::uint32_t), std::int32_t offset = 0)
-{
-    ASSERT_EQ(cScan.getNumberOfUSamples(), u);
-    ASSERT_EQ(cScan.getNumberOfVSamples(), v);
-    for (std::uint32_t y = 0; y < v; ++y) {
-        for (std::uint32_t x = 0; x < u; ++x) {
-            ASSERT_EQ(cScan.getSample(x, y), value(x, y) + offset) << x << ", " << y;
-        }
-    }
-}
 
 class ZENTVQCScanIFDInterfaceTest : public ::testing::Test {
 protected:
@@ -71,12 +35,7 @@ TEST_F(ZENTVQCScanIFDInterfaceTest, AStoreWithThreeBScansWritesItsCScanWithExact
     const std::vector<Directory> list = directories(bytes);
     ASSERT_EQ(list.size(), 4u); // the C-scan, then three B-scans
     const Directory& d = list[0];
-    std::vector<std::uint32_t> tags;
-    for (const auto& [tag, entry] : d) {
-        EXPECT_EQ(entry.order, tags.size());
-        tags.push_back(tag);
-    }
-    EXPECT_EQ(tags,
+    EXPECT_EQ(tagsInOrder(d),
         (std::vector<std::uint32_t> { 254, 256, 257, 258, 259, 262, 272, 273, 277, 278, 279, 282, 283, 284, 296, 65077,
             65087, 65092, 65400, 65501, 65502 }));
     EXPECT_EQ(value(bytes, d.at(tagNewSubfileType)), 4u);
@@ -305,18 +264,10 @@ TEST_F(ZENTVQCScanIFDInterfacePicture, EachPixelIsRedGreenBlueOfItsCellsColour)
 std::vector<std::uint8_t> floatFile(std::uint32_t gate, std::uint32_t metric, const std::vector<float>& cells,
     std::uint32_t width, std::uint32_t height)
 {
-    std::vector<std::uint32_t> words;
-    for (const float f : cells) {
-        std::uint32_t w = 0;
-        std::memcpy(&w, &f, sizeof w);
-        words.push_back(w);
-    }
-    PictureTiff tiff = PictureTiff::picture(width, height, 3, std::vector<std::uint8_t>(width * height * 3, 0));
+    PictureTiff tiff = floatCellsPicture(3, cells, width, height);
     tiff.set(tagNewSubfileType, typeLong, { 1 });
-    tiff.set(tagDirectoryKind, typeLong, { 3 });
     tiff.set(65087, typeLong, { metric });
     tiff.set(65092, typeLong, { gate });
-    tiff.set(65093, typeFloat, words);
     return tiff.bytes();
 }
 
@@ -375,9 +326,9 @@ TEST_F(ZENTVQCScanIFDInterfaceTest, FixedPointValuesWithAnotherIndexStoreNothing
         directory.setFixedPointValues(1, cells);
     }
     EXPECT_EQ(rig.store->getNumberOfCScans(), 0u);
-    ASSERT_EQ(g_logged.size(), 1u);
-    EXPECT_EQ(g_logged[0].first, 5u);
-    EXPECT_EQ(g_logged[0].second,
+    ASSERT_EQ(LogCapture::logged().size(), 1u);
+    EXPECT_EQ(LogCapture::logged()[0].first, 5u);
+    EXPECT_EQ(LogCapture::logged()[0].second,
         u"ZENTVQCScanIFDInterface::setFixedPointValues is block mode and should only be called with index == 0\n");
 }
 

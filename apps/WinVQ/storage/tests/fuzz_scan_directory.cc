@@ -1,13 +1,17 @@
-// libFuzzer harness of the B-scan and C-scan directories: the first byte
-// chooses the loaded file version (odd: an older program's, whose B-scans
-// hold one row per position; even: the current one), the rest is one file,
-// loaded over an in-memory stream into an empty generic data store with the
-// scan test factory. Exceptions the readers raise are caught and deleted;
-// the log is silenced.
+// libFuzzer harness of the scan directories: the first byte chooses the
+// loaded file version (bit 0 set: an older program's, whose B-scans hold
+// one row per position; clear: the current one) and the kind of file (bit
+// 1 set: a T-scan file, whose settings directory with the T-scan
+// composition and whose T-scan directories are read into the universal
+// data store besides; clear: B-scans and C-scans only). The rest is one
+// file, loaded over an in-memory stream into empty stores with the scan
+// test factory. Exceptions the readers raise are caught and deleted; the
+// log is silenced.
 #include "MemoryTiffTagStream.h"
 #include "ScanIFDTestFactory.h"
 #include "ZENTClassFactory.h"
 #include "ZENTCriticalSectionMFC.h"
+#include "ZENTFileMFC.h"
 #include "ZENTGlobalClassFactory.h"
 #include "ZENTIFDSerialiser.h"
 #include "ZENTLogEntryHook.h"
@@ -18,13 +22,16 @@
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQMasterState.h"
 #include "ZENTVQStoreManager.h"
+#include "ZENTVQUniversalDataStore.h"
+
+#include "WinVQFixtureSystemINI.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
-// The rows the data store and master state ask the class factory for.
+// The rows the data stores and master state ask the class factory for.
 class ScanFuzzRegistry : public ZENTGlobalClassFactory {
 public:
     ScanFuzzRegistry()
@@ -32,10 +39,14 @@ public:
         registerClass<ZENTTimer, ZENTTimerMFC, 0>();
         registerClass<ZENTCriticalSection, ZENTCriticalSectionMFC>();
         registerClass<ZENTMutex, ZENTMutexMFC>();
+        registerClass<ZENTFile, ZENTFileMFC>();
+        registerClass<ZENTVQGenericDataStore, ZENTVQGenericDataStore>();
+        registerClass<ZENTVQUniversalDataStore, ZENTVQUniversalDataStore>();
     }
 };
 
-// The master state the C-scan directories require; made once.
+// The master state the C-scan and settings directories require; made once,
+// and registered in its instance, whose settings conversions read it.
 ZENTVQMasterState& masterState()
 {
     static ZENTVQMasterState* state = [] {
@@ -43,6 +54,7 @@ ZENTVQMasterState& masterState()
         made->setInstanceSphereIndex(5);
         made->setVersion(5, 1, 34);
         made->init();
+        made->registerInInstance();
         return made;
     }();
     return *state;
@@ -56,6 +68,7 @@ void setUp()
     }
     done = true;
     setGlobalClassFactory(new ScanFuzzRegistry);
+    WinVQTest::installFixtureSystemINI();
     ZENTLogHook::setExceptionEntryHook([](const char16_t*) {});
     ZENTLogEntryHook::setHook([](std::uint32_t, const char16_t*) {});
 }
@@ -80,16 +93,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         setLoadedVersion(5, 1, 34);
     }
+    const bool tScanFile = (data[0] & 2) != 0;
     MemoryTiffTagStream stream(data + 1, size - 1);
     ZENTVQGenericDataStore store;
     ZENTVQStoreManager manager;
     manager.setGenericDataStore(&store);
     manager.setMasterState(&masterState());
     ScanIFDTestFactory factory(manager);
+    if (tScanFile) {
+        factory.setSettings(0x2FF);
+    }
     try {
-        ZENTIFDSerialiser::load(stream, factory, 0x3);
+        ZENTIFDSerialiser::load(stream, factory, tScanFile ? 0x2FF : 0x3);
     } catch (ZENTException* e) {
         delete e;
+    }
+    // Whoever obtains the universal store through the manager owns it.
+    if (manager.hasUniversalDataStore()) {
+        delete manager.getUniversalDataStore();
     }
     return 0;
 }

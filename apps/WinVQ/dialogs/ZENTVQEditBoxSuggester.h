@@ -1,0 +1,73 @@
+#pragma once
+
+// A titled edit box bound to a setting. The user types a number or a text;
+// when the entry is confirmed (Enter, or leaving the box) it is read by the
+// value type of the bound setting, suggested, and the box shows the
+// accepted result or, on refusal, the committed value. Committed values
+// from elsewhere are shown with the suggester's decimals.
+//
+// The value box's mode decides the reading: numeric (0) reads the text up
+// to its last digit as a number of the type of the bound minimum; text (1)
+// suggests the whole entry for a text setting. An entered text is handed to
+// the settings as a lasting copy, so the committed setting keeps referring
+// to valid text after the entry is gone.
+//
+// Made through the class factory and bound by the control dialogs, which
+// own it as a child. User-interface thread only.
+
+#include "ZENTClassKey.h"
+#include "ZENTException.h"
+#include "ZENTTitledEditBox.h"
+#include "ZENTVQStateGUISuggester.h"
+
+#include <cstdint>
+#include <optional>
+
+class ZENTString;
+class ZENTVQSetting;
+
+class ZENTVQEditBoxSuggester : public ZENTTitledEditBox, public ZENTVQStateGUISuggester {
+public:
+    ZENTVQEditBoxSuggester() = default;
+    ~ZENTVQEditBoxSuggester() override = default;
+
+    // Creates the titled box, checks the binding, then listens to the value
+    // box's confirmed texts.
+    void create() override;
+    void destroy() override;
+    // By the value's type: unsigned 32-bit, double, bool, or a text (type 6
+    // of kind 1); other types throw
+    // ZENTExceptionVQEditBoxSuggesterInvalidSettingType.
+    void showValue(ZENTVQValue value) override;
+
+    // Reads and suggests a confirmed entry (nothing while the box is set by
+    // code, while it or an ancestor control is disabled, or for an empty
+    // text). A value type that cannot be read from text, a text entered for
+    // a setting that is not a text, or another mode throws
+    // ZENTExceptionVQEditBoxSuggesterUnsupportedTypeStringConversion.
+    void onText(const ZENTString& text);
+    // Writes a setting into the box without notification: a text setting
+    // its text (a null text leaves the box as it is), any other setting its
+    // value in the display unit with the suggester's decimals.
+    void showSetting(const ZENTVQSetting& setting);
+
+    // The text up to and including its last decimal digit (only the first
+    // character when it has none), read as a value of the given type: the
+    // unsigned type with negative numbers made 0, the signed type, float or
+    // double. Nothing for the types that are not read from text. Shared
+    // with the text dial, whose value box reads typed values alike.
+    static std::optional<ZENTValue> readNumber(const ZENTString& text, std::uint32_t type);
+    // The text up to and including its last decimal digit, or its first
+    // character when it has none.
+    static ZENTString cutAfterLastDigit(const ZENTString& text);
+
+private:
+    bool m_updating = false;
+};
+
+ZENT_CLASS_KEY(ZENTVQEditBoxSuggester)
+
+ZENT_DECLARE_EXCEPTION(ZENTExceptionVQEditBoxSuggesterUnsupportedTypeStringConversion, ZENTException,
+    "ZENTExceptionVQEditBoxSuggesterUnsupportedTypeStringConversion")
+ZENT_DECLARE_EXCEPTION(ZENTExceptionVQEditBoxSuggesterInvalidSettingType, ZENTException,
+    "ZENTExceptionVQEditBoxSuggesterInvalidSettingType")

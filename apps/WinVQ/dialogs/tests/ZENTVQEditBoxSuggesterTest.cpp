@@ -1,0 +1,166 @@
+// The edit box suggester on a real titled edit box: entries read by the
+// type of the bound setting, texts for text settings, what the box shows
+// after an accepted or refused entry and for committed values, and the
+// types it refuses.
+#include "ZENTVQSuggesterTestSupport.h"
+
+#include "ZENTEditBox.h"
+#include "ZENTTestThrow.h"
+#include "ZENTVQEditBoxSuggester.h"
+
+#include <string>
+
+namespace {
+
+using namespace WinVQSuggesterTest;
+
+class ZENTVQEditBoxSuggester : public SuggesterFixture {
+protected:
+    // A bound, created and shown box in the given mode, a child of the
+    // dialog (which refreshes it and deletes it), connected to the
+    // negotiator.
+    ::ZENTVQEditBoxSuggester& open(std::int32_t settingIndex, std::int32_t unit, std::int32_t mode = 0)
+    {
+        auto* box = new ::ZENTVQEditBoxSuggester;
+        m_dialog.addChild(box);
+        box->setParent(&m_dialog);
+        box->setLocation(ZENTPoint2(20, 20));
+        box->setPosition(ZENTPoint2(20, 20));
+        box->setWindowSize(ZENTSize2(160, 48));
+        box->setSize(ZENTSize2(160, 48));
+        box->setMode(mode);
+        box->setDecimals(1);
+        bindTo(*box, settingIndex, unit);
+        box->create();
+        box->setIsVisible(true);
+        connect(*box);
+        pumpUntilIdle();
+        return *box;
+    }
+    // An entry confirmed in the value box.
+    static void enter(::ZENTVQEditBoxSuggester& box, const char16_t* text)
+    {
+        box.getEditBox()->setText(ZENTString(text), true);
+    }
+    static std::string shown(::ZENTVQEditBoxSuggester& box) { return utf8(box.getEditBox()->getText()); }
+};
+
+TEST_F(ZENTVQEditBoxSuggester, NumbersAreReadUpToTheLastDigitByTheTypeOfTheSetting)
+{
+    struct Case {
+        std::int32_t index;
+        std::int32_t unit;
+        const char16_t* entry;
+        ZENTValue expected;
+    };
+    const Case cases[] = {
+        { lengthIndex, 8, u"12.5 mm", ZENTValue(12.5) },
+        { countIndex, 1, u"12.7", ZENTValue(std::int32_t(12)) },
+        { choiceIndex, 1, u"-3", ZENTValue(std::uint32_t(0)) },
+        { choiceIndex, 1, u"2 of 3x", ZENTValue(std::uint32_t(2)) },
+        // No digit: only the first character is read, as 0.
+        { countIndex, 1, u"9y", ZENTValue(std::int32_t(9)) },
+        { countIndex, 1, u"x9y", ZENTValue(std::int32_t(0)) },
+        { countIndex, 1, u"abc", ZENTValue(std::int32_t(0)) },
+        { lengthIndex, 8, u"-", ZENTValue(0.0) },
+    };
+    for (const Case& c : cases) {
+        ::ZENTVQEditBoxSuggester& box = open(c.index, c.unit);
+        m_asked.clear();
+        enter(box, c.entry);
+        ASSERT_EQ(m_asked.size(), 1u) << utf8(ZENTString(c.entry));
+        EXPECT_EQ(m_asked[0].getSettingIndex(), c.index);
+        EXPECT_EQ(m_asked[0].getType(), c.expected.getType()) << utf8(ZENTString(c.entry));
+        EXPECT_TRUE(ZENTValue(m_asked[0]) == c.expected) << utf8(ZENTString(c.entry));
+    }
+    EXPECT_EQ(stored(lengthIndex).getDouble(), 0.0);
+    EXPECT_EQ(stored(countIndex).getLong(), 0);
+}
+
+TEST_F(ZENTVQEditBoxSuggester, TheBoxShowsTheAcceptedValueOrTheCommittedOne)
+{
+    ::ZENTVQEditBoxSuggester& box = open(lengthIndex, 8);
+    enter(box, u"12.46mm");
+    EXPECT_EQ(stored(lengthIndex).getDouble(), 12.46);
+    EXPECT_EQ(shown(box).rfind("12.5", 0), 0u) << shown(box);
+    EXPECT_EQ(macroLines("Length", "12.4600000000mm"), 1) << newLog();
+
+    m_accept = false;
+    enter(box, u"30");
+    EXPECT_EQ(m_asked.size(), 2u);
+    EXPECT_EQ(stored(lengthIndex).getDouble(), 12.46);
+    EXPECT_EQ(shown(box).rfind("12.5", 0), 0u) << "the committed value again: " << shown(box);
+}
+
+TEST_F(ZENTVQEditBoxSuggester, EmptyEntriesAndBoxesSetByCodeOrDisabledSuggestNothing)
+{
+    ::ZENTVQEditBoxSuggester& box = open(lengthIndex, 8);
+    box.onText(ZENTString());
+    box.showValue(ZENTVQValue(3.0));
+    EXPECT_EQ(shown(box).rfind("3.0", 0), 0u) << shown(box);
+    box.setIsDisabled(true);
+    enter(box, u"7");
+    EXPECT_TRUE(m_asked.empty());
+}
+
+TEST_F(ZENTVQEditBoxSuggester, ATextEntryIsSuggestedWholeOnceAndOutlivesTheEntry)
+{
+    ::ZENTVQEditBoxSuggester& box = open(textIndex, 1, 1);
+    enter(box, u"Probe 7A mm");
+    ASSERT_EQ(m_asked.size(), 1u) << "one suggestion, no second one without the text";
+    ASSERT_EQ(m_asked[0].getKind(), ZENTVQValue::kindText);
+    ASSERT_NE(m_asked[0].getText(), nullptr);
+    EXPECT_EQ(utf8(*m_asked[0].getText()), "Probe 7A mm");
+    EXPECT_EQ(macroLines("Text", "Probe 7A mm"), 1) << newLog();
+
+    // The box's own text goes; the committed setting still refers to the
+    // entered text.
+    box.getEditBox()->setText(ZENTString(u"something else"), false);
+    const ZENTVQSetting committed = stored(textIndex);
+    ASSERT_NE(committed.getText(), nullptr);
+    EXPECT_EQ(utf8(*committed.getText()), "Probe 7A mm");
+}
+
+TEST_F(ZENTVQEditBoxSuggester, ACommittedTextIsShownAndANullTextLeavesTheBoxAlone)
+{
+    ::ZENTVQEditBoxSuggester& box = open(textIndex, 1, 1);
+    const ZENTString text(u"Weld seam");
+    EXPECT_TRUE(commit(ZENTVQSetting(instance, textIndex, 1, &text)));
+    EXPECT_EQ(shown(box), "Weld seam");
+    const ZENTString* none = nullptr;
+    EXPECT_TRUE(commit(ZENTVQSetting(instance, textIndex, 1, none)));
+    EXPECT_EQ(shown(box), "Weld seam");
+}
+
+TEST_F(ZENTVQEditBoxSuggester, TypesItCannotReadOrShowThrow)
+{
+    // Text typed for a number, a number for a text, an unknown mode.
+    ::ZENTVQEditBoxSuggester& textForNumber = open(lengthIndex, 8, 1);
+    EXPECT_ZENT_THROW(
+        textForNumber.onText(ZENTString(u"abc")), ZENTExceptionVQEditBoxSuggesterUnsupportedTypeStringConversion);
+    ::ZENTVQEditBoxSuggester& numberForText = open(textIndex, 1, 0);
+    EXPECT_ZENT_THROW(
+        numberForText.onText(ZENTString(u"12")), ZENTExceptionVQEditBoxSuggesterUnsupportedTypeStringConversion);
+    ::ZENTVQEditBoxSuggester& otherMode = open(lengthIndex, 8, 0);
+    otherMode.getEditBox()->setMode(2);
+    EXPECT_ZENT_THROW(
+        otherMode.onText(ZENTString(u"12")), ZENTExceptionVQEditBoxSuggesterUnsupportedTypeStringConversion);
+    EXPECT_TRUE(m_asked.empty());
+
+    ::ZENTVQEditBoxSuggester& count = open(countIndex, 1);
+    EXPECT_ZENT_THROW(count.refreshValue(), ZENTExceptionVQEditBoxSuggesterInvalidSettingType);
+    EXPECT_ZENT_THROW(count.showValue(ZENTVQValue(1.5f)), ZENTExceptionVQEditBoxSuggesterInvalidSettingType);
+}
+
+TEST_F(ZENTVQEditBoxSuggester, CreateChecksTheBinding)
+{
+    ::ZENTVQEditBoxSuggester box;
+    box.setParent(&m_dialog);
+    box.setWindowSize(ZENTSize2(160, 48));
+    box.setSize(ZENTSize2(160, 48));
+    box.bind(8, lengthIndex, false);
+    EXPECT_ZENT_THROW(box.create(), ZENTExceptionVQStateGUISuggesterInvalidPreInitialisation);
+    box.destroy();
+}
+
+} // namespace
