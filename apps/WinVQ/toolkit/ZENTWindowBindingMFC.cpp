@@ -9,6 +9,26 @@ using namespace outside::mfc;
 
 namespace ZENTWindowBindingMFC {
 
+namespace {
+
+// The window a gizmo's location and position are measured against: the
+// window of its parent gizmo. A document child's own parent is the frame's
+// client pane, which starts below the frame's top edge, while its gizmo's
+// parent is the frame: measured against the pane, the location would miss
+// that offset and the gizmo's buffer would be presented above its window.
+// Without a parent gizmo's window, the platform parent.
+const CWnd* referenceWindowOf(const CWnd& window)
+{
+    if (const auto* handler = dynamic_cast<const ZENTGizmoMessageHandler*>(&window)) {
+        if (const CWnd* parent = parentWindowOf(handler->getGizmo())) {
+            return parent;
+        }
+    }
+    return window.GetParent();
+}
+
+} // namespace
+
 RECT windowRectangle(const ZENTPoint2& origin, const ZENTSize2& windowSize)
 {
     return RECT { origin.getX(), origin.getY(), origin.getX() + windowSize.getdX(),
@@ -17,18 +37,18 @@ RECT windowRectangle(const ZENTPoint2& origin, const ZENTSize2& windowSize)
 
 void moveRelativeToParentOuterCorner(CWnd& window, const ZENTPoint2& p)
 {
-    int x = p.getX();
-    int y = p.getY();
-    if (const CWnd* parent = window.GetParent()) {
+    POINT target { p.getX(), p.getY() };
+    if (const CWnd* reference = referenceWindowOf(window)) {
         RECT outer;
-        parent->GetWindowRect(&outer);
-        RECT client;
-        parent->GetClientRect(&client);
-        parent->ClientToScreen(&client);
-        x -= client.left - outer.left;
-        y -= client.top - outer.top;
+        reference->GetWindowRect(&outer);
+        target.x += outer.left;
+        target.y += outer.top;
+        // The platform places a child in its own parent's client area.
+        if (const CWnd* parent = window.GetParent()) {
+            parent->ScreenToClient(&target);
+        }
     }
-    window.SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    window.SetWindowPos(nullptr, target.x, target.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 void resize(CWnd& window, const ZENTSize2& windowSize)
@@ -54,14 +74,18 @@ std::uint32_t keyModifiers(UINT flags)
 
 void reportMove(CWnd& window, ZENTGizmoMessageHandler& handler, int x, int y)
 {
-    handler.getPositionSignal().fire(ZENTPoint2(x, y));
+    POINT origin { x, y };
     RECT outer;
     window.GetWindowRect(&outer);
-    RECT parentOuter {};
-    if (const CWnd* parent = window.GetParent()) {
-        parent->GetWindowRect(&parentOuter);
+    RECT referenceOuter {};
+    if (const CWnd* reference = referenceWindowOf(window)) {
+        origin = POINT { 0, 0 };
+        window.ClientToScreen(&origin);
+        reference->ScreenToClient(&origin);
+        reference->GetWindowRect(&referenceOuter);
     }
-    handler.getLocationSignal().fire(ZENTPoint2(outer.left - parentOuter.left, outer.top - parentOuter.top));
+    handler.getPositionSignal().fire(ZENTPoint2(origin.x, origin.y));
+    handler.getLocationSignal().fire(ZENTPoint2(outer.left - referenceOuter.left, outer.top - referenceOuter.top));
 }
 
 void destroyFromDestructor(ZENTGizmoMessageHandler& handler) noexcept

@@ -20,9 +20,11 @@ namespace ZENTWindowBindingMFC {
 outside::mfc::RECT windowRectangle(const ZENTPoint2& origin, const ZENTSize2& windowSize);
 
 // Moves the window so that its outer top-left corner lies at p relative to
-// the outer top-left corner of its parent window (the platform places a
-// child relative to the parent's client area). Size and z-order stay; a
-// window without a parent is placed at p.
+// the outer top-left corner of its parent window: the window of its parent
+// gizmo when it has one (for a dialog or child window, the frame, not the
+// frame's client pane that holds it), else its platform parent. The platform
+// places a child relative to its parent's client area. Size and z-order
+// stay; a window without a parent is placed at p.
 void moveRelativeToParentOuterCorner(outside::mfc::CWnd& window, const ZENTPoint2& p);
 
 // Resizes the window without moving it or changing its z-order.
@@ -38,8 +40,11 @@ outside::mfc::BOOL eraseBackground(ZENTGizmoMessageHandler& handler);
 std::uint32_t keyModifiers(outside::mfc::UINT flags);
 
 // The move message of a child window or dialog: the position signal with
-// the client origin (x, y) in the parent's client coordinates, then the
-// location signal with the window's outer corner less the parent window's.
+// the client origin in the parent's client coordinates, then the location
+// signal with the window's outer corner less the parent window's, the
+// parent window being the one moveRelativeToParentOuterCorner measures
+// against; (x, y) is the client origin in the platform parent's client
+// area, used as is when there is no parent window.
 void reportMove(outside::mfc::CWnd& window, ZENTGizmoMessageHandler& handler, int x, int y);
 
 // The destructors' destroy: a ZENTException is deleted, never thrown on.

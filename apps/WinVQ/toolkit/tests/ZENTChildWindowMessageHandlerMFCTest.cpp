@@ -36,6 +36,17 @@ RECT rectInParent(const CWnd& window)
     return outer;
 }
 
+// How far below its outer top edge the frame's client area starts: a
+// document child placed in that area lies this much lower in the frame.
+int frameClientTop(const CWnd& frame)
+{
+    RECT outer;
+    frame.GetWindowRect(&outer);
+    POINT origin { 0, 0 };
+    frame.ClientToScreen(&origin);
+    return origin.y - outer.top;
+}
+
 // Counts the compose requests and the focus changes the window reports.
 class CountingChildWindow : public ZENTChildWindow {
 public:
@@ -93,8 +104,11 @@ TEST_F(ZENTChildWindowMessageHandlerMFC, TheWindowIsAHiddenCaptionedDocumentChil
     EXPECT_EQ(window->GetParent()->GetSafeHwnd(), frameOf(*m_frame)->m_hWndMDIClient);
     EXPECT_FALSE(window->IsWindowVisible());
     EXPECT_EQ(rectInParent(*window), (RECT { 40, 30, 340, 230 }));
-    // The moves and sizes came back to the gizmo.
-    EXPECT_EQ(child.getLocation(), ZENTPoint2(40, 30));
+    // The moves and sizes came back to the gizmo; the location is taken
+    // from the frame's outer corner, above its client area.
+    const int top = frameClientTop(*frameOf(*m_frame));
+    ASSERT_GT(top, 0);
+    EXPECT_EQ(child.getLocation(), ZENTPoint2(40, 30 + top));
     EXPECT_EQ(child.getWindowSize(), ZENTSize2(300, 200));
     RECT client;
     window->GetClientRect(&client);
@@ -107,7 +121,7 @@ TEST_F(ZENTChildWindowMessageHandlerMFC, TheWindowIsAHiddenCaptionedDocumentChil
     child.setIsVisible(true);
     EXPECT_TRUE(window->IsWindowVisible());
     child.setLocation(ZENTPoint2(60, 70));
-    EXPECT_EQ(rectInParent(*window), (RECT { 60, 70, 360, 270 }));
+    EXPECT_EQ(rectInParent(*window), (RECT { 60, 70 - top, 360, 270 - top }));
     EXPECT_EQ(child.getLocation(), ZENTPoint2(60, 70));
     child.setIsVisible(false);
     EXPECT_FALSE(window->IsWindowVisible());
@@ -138,6 +152,7 @@ TEST_F(ZENTChildWindowMessageHandlerMFC, DesignUnitsPlaceTheWindowPastTheRootsCo
     ZENTChildWindow child;
     openInFrame(child, 5, 5, 100, 100);
     ::ZENTChildWindowMessageHandlerMFC* window = windowOf(child);
+    const int top = frameClientTop(*frameOf(*m_frame));
     struct Case {
         std::uint32_t x, y, width, height;
         RECT expected;
@@ -151,7 +166,7 @@ TEST_F(ZENTChildWindowMessageHandlerMFC, DesignUnitsPlaceTheWindowPastTheRootsCo
         SCOPED_TRACE(c.x);
         window->setRectangleInDesignUnits(c.x, c.y, c.width, c.height);
         EXPECT_EQ(rectInParent(*window), c.expected);
-        EXPECT_EQ(child.getLocation(), ZENTPoint2(c.expected.left, c.expected.top));
+        EXPECT_EQ(child.getLocation(), ZENTPoint2(c.expected.left, c.expected.top + top));
     }
 
     // A window deeper in the tree cannot be placed so.
@@ -172,14 +187,16 @@ TEST_F(ZENTChildWindowMessageHandlerMFC, DraggingTheCaptionOrBorderLeavesTheWind
     ::ZENTChildWindowMessageHandlerMFC* window = windowOf(child);
     pumpUntilIdle();
     const RECT before = rectInParent(*window);
+    const int top = frameClientTop(*frameOf(*m_frame));
 
-    // The platform proposes the dragged rectangle; the gizmo's comes back.
+    // The platform proposes the dragged rectangle; the gizmo's comes back
+    // (its location, from the frame's outer corner).
     RECT proposed { 150, 160, 500, 420 };
     window->SendMessage(WM_MOVING, 0, reinterpret_cast<LPARAM>(&proposed));
-    EXPECT_EQ(proposed, (RECT { 100, 100, 400, 300 }));
+    EXPECT_EQ(proposed, (RECT { 100, 100 + top, 400, 300 + top }));
     proposed = RECT { 90, 100, 400, 330 };
     window->SendMessage(WM_SIZING, 8, reinterpret_cast<LPARAM>(&proposed));
-    EXPECT_EQ(proposed, (RECT { 100, 100, 400, 300 }));
+    EXPECT_EQ(proposed, (RECT { 100, 100 + top, 400, 300 + top }));
 
     // The user drags the caption and then the bottom-right border.
     RECT outer;
@@ -196,7 +213,7 @@ TEST_F(ZENTChildWindowMessageHandlerMFC, DraggingTheCaptionOrBorderLeavesTheWind
         pumpUntilIdle();
     }
     EXPECT_EQ(rectInParent(*window), before);
-    EXPECT_EQ(child.getLocation(), ZENTPoint2(100, 100));
+    EXPECT_EQ(child.getLocation(), ZENTPoint2(100, 100 + top));
     EXPECT_EQ(child.getWindowSize(), ZENTSize2(300, 200));
     child.destroy();
 }
@@ -384,21 +401,63 @@ TEST_F(ZENTDialogMessageHandlerMFC, TheWindowIsAHiddenPlainDocumentChildOfTheFra
     EXPECT_EQ(window->GetMDIFrame(), frameOf(*m_frame));
     EXPECT_FALSE(window->IsWindowVisible());
     EXPECT_EQ(rectInParent(*window), (RECT { 30, 40, 230, 140 }));
-    EXPECT_EQ(dialog.getLocation(), ZENTPoint2(30, 40));
-    EXPECT_EQ(dialog.getPosition(), ZENTPoint2(30, 40));
+    const int top = frameClientTop(*frameOf(*m_frame));
+    ASSERT_GT(top, 0);
+    EXPECT_EQ(dialog.getLocation(), ZENTPoint2(30, 40 + top)) << "from the frame's outer corner";
+    EXPECT_EQ(dialog.getPosition(), ZENTPoint2(30, 40)) << "in the frame's client area";
 
     dialog.setIsVisible(true);
     EXPECT_TRUE(window->IsWindowVisible());
     dialog.setLocation(ZENTPoint2(50, 60));
     EXPECT_EQ(dialog.getLocation(), ZENTPoint2(50, 60)) << "moves are reported";
-    EXPECT_EQ(dialog.getPosition(), ZENTPoint2(50, 60));
+    EXPECT_EQ(dialog.getPosition(), ZENTPoint2(50, 60 - top));
     dialog.setWindowSize(ZENTSize2(220, 120));
-    EXPECT_EQ(rectInParent(*window), (RECT { 50, 60, 270, 180 }));
+    const RECT moved { 50, 60 - top, 270, 180 - top };
+    EXPECT_EQ(rectInParent(*window), moved);
     EXPECT_EQ(dialog.getWindowSize(), ZENTSize2(200, 100)) << "sizes are not";
     window->setRectangleInDesignUnits(0, 0, 65536, 65536);
-    EXPECT_EQ(rectInParent(*window), (RECT { 50, 60, 270, 180 })) << "design units place nothing";
+    EXPECT_EQ(rectInParent(*window), moved) << "design units place nothing";
     dialog.destroy();
     EXPECT_EQ(dialog.getMessageHandler(), nullptr);
+}
+
+// The buffer goes to the screen by the locations, what is painted on the
+// dialog by the positions: both must land on the dialog's window, whether
+// it was placed by its position at creation or moved by its location.
+TEST_F(ZENTDialogMessageHandlerMFC, ItsBufferAndItsContentLandOnItsWindow)
+{
+    auto* owned = new ZENTDialog; // the frame's child, which it deletes
+    ZENTDialog& dialog = *owned;
+    m_frame->addChild(owned);
+    placeIn(dialog, *m_frame, 30, 40, 200, 100);
+    dialog.create();
+    dialog.createMessageHandler();
+    dialog.setIsBuffered(true);
+    dialog.setIsVisible(true);
+    ::ZENTDialogMessageHandlerMFC* window = windowOf(dialog);
+    const ZENTPoint2 placements[] = { ZENTPoint2(0, 0), ZENTPoint2(50, 60), ZENTPoint2(300, 8) };
+    for (const ZENTPoint2& placement : placements) {
+        if (placement != ZENTPoint2(0, 0)) {
+            dialog.setLocation(placement);
+        }
+        SCOPED_TRACE(placement.getY());
+        pumpUntilIdle();
+        m_frame->paint(ZENTPaintEvent(false, true, false));
+        RECT outer;
+        window->GetWindowRect(&outer);
+        POINT client { 0, 0 };
+        window->ClientToScreen(&client);
+        EXPECT_EQ(dialog.getAbsolutePosition(ZENTPoint2(0, 0)), ZENTPoint2(client.x, client.y));
+        EXPECT_EQ(m_frame->getLocation() + dialog.getLocation(), ZENTPoint2(outer.left, outer.top));
+
+        dialog.getBuffer()->clear(blue);
+        dialog.presentBuffer();
+        EXPECT_EQ(screenPixel(outer.left, outer.top), blue) << "the buffer's corner on the window's";
+        EXPECT_EQ(screenPixel(outer.right - 1, outer.bottom - 1), blue);
+        EXPECT_NE(screenPixel(outer.left + 100, outer.top - 1), blue) << "nothing above the window";
+        EXPECT_NE(screenPixel(outer.left + 100, outer.bottom), blue) << "nothing below it";
+    }
+    m_frame->removeChild(owned); // destroys and deletes it
 }
 
 TEST_F(ZENTDialogMessageHandlerMFC, CreationFailsWithoutAFrame)

@@ -13,7 +13,8 @@
 // file, reads the file back and checks that the dialog, the button and the
 // dial reached the screen where their windows are: the dialog's pixels
 // stand out from the frame beside it, the button's and the dial's from the
-// dialog beside them. The exit code is 0 when all is well, 1 when the check
+// dialog beside them, and the dialog's and the dial's skins lie on their
+// windows, not a few rows above or below. The exit code is 0 when all is well, 1 when the check
 // failed, 2 on a bad command line or when the displays could not start.
 
 #include "ZENTDialEditBoxTestSupport.h"
@@ -132,9 +133,35 @@ int percentStandingOut(const outside::bmp::Image& picture, const Area& gizmo)
     return percentDiffering(picture, gizmo, [&](int y) { return picture.at(besideX, y); });
 }
 
+// The band of rows just above the area, and the area's last rows.
+constexpr int bandHeight = 6;
+Area bandAbove(const Area& area)
+{
+    return Area { area.x, area.y - bandHeight, area.width, bandHeight };
+}
+Area bottomBand(const Area& area)
+{
+    return Area { area.x, area.y + area.height - bandHeight, area.width, bandHeight };
+}
+
+// Whether the gizmo's skin lies on its window: nothing of it stands out
+// just above the window, and its last rows stand out. The skin comes from
+// the gizmo's buffer, placed by its location (outer corner), while the
+// window is where its position (client origin) says; a skin off its
+// window by a few rows fails.
+bool skinOnWindow(const outside::bmp::Image& picture, const char* name, const Area& gizmo)
+{
+    const int above = percentStandingOut(picture, bandAbove(gizmo));
+    const int bottom = percentStandingOut(picture, bottomBand(gizmo));
+    std::printf("GizmoTreeShow: %d%% of the %d rows above the %s's window stand out, %d%% of its last %d rows\n", above,
+        bandHeight, name, bottom, bandHeight);
+    return above <= 5 && bottom >= 85;
+}
+
 // Checks the snapshot file; prints what it found. True when the tree is
 // on it: the dialog stands out from the frame, the button and the dial
-// from the dialog.
+// from the dialog, and the dialog's and the dial's skins lie on their
+// windows.
 bool checkSnapshot(const std::string& path, const Area& dialog, const Area& button, const Area& dial)
 {
     outside::bmp::ReadError error = outside::bmp::ReadError::None;
@@ -152,7 +179,9 @@ bool checkSnapshot(const std::string& path, const Area& dialog, const Area& butt
         picture->width, picture->height, dialogShown, buttonShown, dialShown);
     // The dial's knob is round, keyed onto its square: its corners show the
     // dialog through.
-    return dialogShown >= 85 && buttonShown >= 75 && dialShown >= 40;
+    const bool dialogSkinPlaced = skinOnWindow(*picture, "dialog", dialog);
+    const bool dialSkinPlaced = skinOnWindow(*picture, "dial", dial);
+    return dialogShown >= 85 && buttonShown >= 75 && dialShown >= 40 && dialogSkinPlaced && dialSkinPlaced;
 }
 
 // The tree: the frame over display 0, the skinned dialog in its middle, the
