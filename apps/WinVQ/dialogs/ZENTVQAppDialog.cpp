@@ -42,7 +42,7 @@ void ZENTVQAppDialog::createMenu0Controls()
         if (access.access != ZENTVQLogonSingleton::accessInvisible) {
             access.text = ini->getTextString(getDialogName(), key);
         }
-        createButton(entry.settingIndex, ZENTSize2(buttonWidth, buttonHeight), access, false, false, true, 1, 0,
-            nullptr, true);
+        createButton(
+            entry.settingIndex, ZENTSize2(buttonWidth, buttonHeight), access, false, false, true, 1, 0, nullptr, true);
     }
 }

@@ -7,12 +7,26 @@
 #include "ZENTVQStateGUISuggester.h"
 #include "ZENTVQStateNegotiator.h"
 #include "ZENTVQTextDialArrowsSuggester.h"
+#include "ZENTVQTextDialSuggester.h"
 
 #include <algorithm>
 
 namespace {
 
 const ZENTPaintEvent repaintWhole(true, true, true);
+
+// Binds a control again, its range and value read in the new binding; a
+// plain text dial's text follows its unit.
+void rebind(ZENTVQStateGUISuggester& control, std::int32_t unit, std::int32_t settingIndex)
+{
+    if (auto* dial = dynamic_cast<ZENTVQTextDialSuggester*>(&control)) {
+        dial->bindWithUnit(unit, settingIndex);
+    } else {
+        control.bind(unit, settingIndex, false);
+    }
+    control.refreshRange();
+    control.refreshValue();
+}
 
 } // namespace
 
@@ -88,8 +102,8 @@ void ZENTVQControlDialog::accept(const ZENTVQSetting& setting)
         if (position >= m_accessibleMenuCount) {
             // A position no shown menu has: the shown menu stays.
             ZENTSysLogSingleton::getInstance()->log(4,
-                "Control dialog: menu position %u is beyond the %u menus in use; the menu is left as it is",
-                position, m_accessibleMenuCount);
+                "Control dialog: menu position %u is beyond the %u menus in use; the menu is left as it is", position,
+                m_accessibleMenuCount);
             return;
         }
         showMenu(static_cast<std::uint32_t>(m_accessibleMenus[position]), false);
@@ -184,10 +198,8 @@ void ZENTVQControlDialog::setUnitDomain(std::uint32_t unitDomain)
         if (control == nullptr || control->getUnit() == 1 || control->getUnit() == 28) {
             continue;
         }
-        control->bind(ZENTVQSetting::getCounterpartUnit(static_cast<std::int32_t>(unitDomain), control->getUnit()),
-            control->getSettingIndex(), false);
-        control->refreshRange();
-        control->refreshValue();
+        rebind(*control, ZENTVQSetting::getCounterpartUnit(static_cast<std::int32_t>(unitDomain), control->getUnit()),
+            control->getSettingIndex());
     }
 }
 
@@ -203,9 +215,7 @@ void ZENTVQControlDialog::setCurrentItem(std::uint32_t item, std::int32_t firstI
         if (control == nullptr) {
             continue;
         }
-        control->bind(control->getUnit(), to + k, false);
-        control->refreshRange();
-        control->refreshValue();
+        rebind(*control, control->getUnit(), to + k);
     }
     m_currentItem = item;
 }

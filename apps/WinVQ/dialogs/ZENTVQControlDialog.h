@@ -147,8 +147,8 @@ public:
     // nothing; 1 creates the control locked. Each places the control,
     // binds it to the setting, this dialog's state and its instance,
     // creates it and makes it the dialog's child. Sizes in design units.
-    virtual ZENTVQTextDialSuggester* createTextDial(std::int32_t settingIndex, std::int32_t unit,
-        const ZENTSize2& size, ZENTVQCustomerDialogEntry entry, const ZENTSequence<ZENTString>& valueStrings);
+    virtual ZENTVQTextDialSuggester* createTextDial(std::int32_t settingIndex, std::int32_t unit, const ZENTSize2& size,
+        ZENTVQCustomerDialogEntry entry, const ZENTSequence<ZENTString>& valueStrings);
     virtual void createTextDialArrows(std::int32_t settingIndex, ZENTVQCustomerDialogEntry entry, std::int32_t unit,
         ZENTValue step, const ZENTSize2& size, const ZENTSequence<ZENTString>& strings, std::int32_t decimals,
         ZENTVQTextDialArrowsSuggester** out);

@@ -96,9 +96,10 @@ ZENTVQTextDialSuggester* ZENTVQControlDialog::createTextDial(std::int32_t settin
     if (entry.access == accessLeftOut) {
         return nullptr;
     }
-    std::unique_ptr<ZENTVQTextDialSuggester> dial(
-        createFromClassFactory<ZENTVQTextDialSuggester>(globalClassFactory));
-    placeAndBind(*dial, *dial, placeControl(size, true), size, unit, settingIndex, true);
+    std::unique_ptr<ZENTVQTextDialSuggester> dial(createFromClassFactory<ZENTVQTextDialSuggester>(globalClassFactory));
+    placeAndBind(*dial, *dial, placeControl(size, true), size, unit, settingIndex, false);
+    dial->bindWithUnit(unit, settingIndex); // its text in the same unit
+    dial->refreshRange();
     dial->setTitle(entry.text);
     dial->setIsLocked(entry.access == accessLocked);
     dial->create();
@@ -217,8 +218,9 @@ ZENTVQRotatingButtonSelectorSuggester* ZENTVQControlDialog::createRotatingButton
     const ZENTString secondDefault = skin("lower_button_off.bmp");
     for (std::uint32_t i = 0; i < count; ++i) {
         selector->addOption(texts != nullptr ? &texts[i] : nullptr,
-            firstSkins != nullptr ? firstSkins[i] : firstDefault, secondSkins != nullptr ? secondSkins[i] : secondDefault,
-            *buttonSize, true, disabled != nullptr && disabled->getAt(i), accessKind == accessLocked);
+            firstSkins != nullptr ? firstSkins[i] : firstDefault,
+            secondSkins != nullptr ? secondSkins[i] : secondDefault, *buttonSize, true,
+            disabled != nullptr && disabled->getAt(i), accessKind == accessLocked);
     }
     ZENTVQRotatingButtonSelectorSuggester* made = selector.release();
     adopt(made);
@@ -292,10 +294,10 @@ void ZENTVQControlDialog::createButton(std::int32_t settingIndex, const ZENTSize
     }
 }
 
-ZENTVQEditBoxSuggester* ZENTVQControlDialog::createEditBox(std::int32_t settingIndex,
-    ZENTVQCustomerDialogEntry entry, std::int32_t unit, const ZENTSize2& size, bool newColumn,
-    std::int32_t fontNumerator, std::int32_t fontDenominator, std::int32_t storedValue, std::int32_t decimals,
-    bool titleAbove, std::int32_t titleWidthNumerator, std::int32_t titleWidthDenominator)
+ZENTVQEditBoxSuggester* ZENTVQControlDialog::createEditBox(std::int32_t settingIndex, ZENTVQCustomerDialogEntry entry,
+    std::int32_t unit, const ZENTSize2& size, bool newColumn, std::int32_t fontNumerator, std::int32_t fontDenominator,
+    std::int32_t storedValue, std::int32_t decimals, bool titleAbove, std::int32_t titleWidthNumerator,
+    std::int32_t titleWidthDenominator)
 {
     (void)storedValue; // the value box shows the setting's value, not a stored one
     if (entry.access == accessLeftOut) {
@@ -320,8 +322,8 @@ ZENTVQEditBoxSuggester* ZENTVQControlDialog::createEditBox(std::int32_t settingI
     return made;
 }
 
-ZENTEditBox* ZENTVQControlDialog::createLabel(ZENTVQCustomerDialogEntry entry, const ZENTSize2& size,
-    bool newColumn, std::int32_t fontNumerator, std::int32_t fontDenominator)
+ZENTEditBox* ZENTVQControlDialog::createLabel(ZENTVQCustomerDialogEntry entry, const ZENTSize2& size, bool newColumn,
+    std::int32_t fontNumerator, std::int32_t fontDenominator)
 {
     if (entry.access == accessLeftOut) {
         return nullptr;

@@ -110,9 +110,11 @@ void ZENTVQSphere::setSecondaryDialog(ZENTVQControlDialog* dialog)
 
 void ZENTVQSphere::bindControlDialog(ZENTVQControlDialog* dialog, ZENTVQStateNegotiator* negotiator)
 {
+    // The dialog follows commits before its controls are bound, so that the
+    // state's suggest-all during the binding shows every committed value.
     dialog->setNegotiator(negotiator);
-    dialog->bindControls();
     negotiator->addRecipient(dialog);
+    dialog->bindControls();
 }
 
 ZENTVQSphere* ZENTVQSphere::removeControlDialog()
