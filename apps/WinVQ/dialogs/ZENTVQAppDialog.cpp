@@ -23,26 +23,26 @@ void ZENTVQAppDialog::create()
     setIsBuffered(true);
 }
 
-const ZENTString& ZENTVQAppDialog::getEntriesSectionName() const
+const ZENTString& ZENTVQAppDialog::getDialogName() const
 {
     static const ZENTString name("AppDialog");
     return name;
 }
 
-void ZENTVQAppDialog::buildTab0Controls()
+void ZENTVQAppDialog::createMenu0Controls()
 {
-    setRowHeight(buttonHeight);
+    // One row of buttons, each in a column of its own.
+    setLayoutHeight(buttonHeight);
     ZENTVQSystemINIFile* ini = ZENTVQSystemINIFile::getInstance();
     ZENTVQLogonSingleton* logon = getLogonSingleton();
     for (const Entry& entry : entries) {
         const ZENTString key(entry.key);
-        const std::uint32_t access = logon->getAccess(getEntriesSectionName(), key);
-        if (access == ZENTVQLogonSingleton::accessInvisible) {
-            continue;
+        ZENTVQCustomerDialogEntry access;
+        access.access = logon->getAccess(getDialogName(), key);
+        if (access.access != ZENTVQLogonSingleton::accessInvisible) {
+            access.text = ini->getTextString(getDialogName(), key);
         }
-        const ZENTString title = ini->getTextString(getEntriesSectionName(), key);
-        addButton(entry.settingIndex, ZENTSize2(buttonWidth, buttonHeight), title,
-            access == ZENTVQLogonSingleton::accessDenied, ZENTString("skins\\lower_button_off.bmp"),
-            ZENTString("skins\\lower_button_on.bmp"));
+        createButton(
+            entry.settingIndex, ZENTSize2(buttonWidth, buttonHeight), access, false, false, true, 1, 0, nullptr, true);
     }
 }

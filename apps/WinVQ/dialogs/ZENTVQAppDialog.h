@@ -38,13 +38,14 @@ public:
 
     // The background for the screen's width, then the base's create.
     void create() override;
-    const ZENTString& getEntriesSectionName() const override;
+    const ZENTString& getDialogName() const override;
+    bool getHasSideTabs() const override { return false; }
     // "skins\top_button_bg_1280.bmp" on a screen wider than 1024 pixels,
     // else "skins\top_button_bg_1024.bmp".
     static ZENTString getBackgroundSkinFor(std::int32_t screenWidth);
 
 protected:
-    void buildTab0Controls() override;
+    void createMenu0Controls() override;
 };
 
 ZENT_CLASS_KEY(ZENTVQAppDialog)

@@ -1,38 +1,150 @@
 #include "ZENTVQControlDialog.h"
 
-#include "ZENTButton.h"
 #include "ZENTClassFactory.h"
-#include "ZENTVQButtonSuggester.h"
+#include "ZENTSysLogSingleton.h"
+#include "ZENTVQControlRR.h"
 #include "ZENTVQState.h"
+#include "ZENTVQStateGUISuggester.h"
+#include "ZENTVQStateNegotiator.h"
+#include "ZENTVQTextDialArrowsSuggester.h"
+#include "ZENTVQTextDialSuggester.h"
 
-#include <memory>
+#include <algorithm>
 
-ZENTVQControlDialog::ZENTVQControlDialog() = default;
+namespace {
+
+const ZENTPaintEvent repaintWhole(true, true, true);
+
+// Binds a control again, its range and value read in the new binding; a
+// plain text dial's text follows its unit.
+void rebind(ZENTVQStateGUISuggester& control, std::int32_t unit, std::int32_t settingIndex)
+{
+    if (auto* dial = dynamic_cast<ZENTVQTextDialSuggester*>(&control)) {
+        dial->bindWithUnit(unit, settingIndex);
+    } else {
+        control.bind(unit, settingIndex, false);
+    }
+    control.refreshRange();
+    control.refreshValue();
+}
+
+} // namespace
+
+ZENTVQControlDialog::ZENTVQControlDialog()
+    : m_accessibleMenus(0u)
+{
+}
 
 ZENTVQControlDialog::~ZENTVQControlDialog() = default;
 
+const ZENTString& ZENTVQControlDialog::getDialogName() const
+{
+    static const ZENTString none;
+    return none;
+}
+
 void ZENTVQControlDialog::create()
 {
+    ZENTDialog::create();
     if (m_state == nullptr) {
         throw new ZENTExceptionVQControlDialogMissingVQState;
     }
-    ZENTDialog::create();
+    // Every menu is offered until the access rules of the menus apply.
+    const std::uint32_t menus = getNumberOfMenus();
+    m_accessibleMenus.setSize(menus);
+    for (std::uint32_t i = 0; i < menus; ++i) {
+        m_accessibleMenus[i] = i;
+    }
+    m_accessibleMenuCount = menus;
+    m_firstUsableMenu = menus > 0 ? 0 : -1;
+    std::uint32_t position = 0;
+    if (getMenuSettingIndex() >= 0) {
+        position = m_state->getSetting(getMenuSettingIndex()).getUnsignedLong();
+    }
+    const std::int32_t initialMenu
+        = position < m_accessibleMenuCount ? static_cast<std::int32_t>(m_accessibleMenus[position]) : m_firstUsableMenu;
+
+    if (getBackgroundSkin().getLength() == 0) {
+        setBackgroundSkin(ZENTString("skins\\bottom_dialog_background.bmp"));
+    }
+    setIsBuffered(true);
+    m_layoutHeight = std::min<std::int32_t>(getSizeInDesignUnits().getdY(), maximumLayoutHeight);
     createMessageHandler();
-    m_nextX = 0;
-    buildTab0Controls();
+    if (initialMenu >= 0) {
+        showMenu(static_cast<std::uint32_t>(initialMenu), false);
+    }
+}
+
+void ZENTVQControlDialog::destroy()
+{
+    unbindControls();
+    ZENTDialog::destroy();
+}
+
+void ZENTVQControlDialog::paint(const ZENTPaintEvent& e)
+{
+    ZENTVQControlRR::Lock lock;
+    ZENTDialog::paint(e);
 }
 
 void ZENTVQControlDialog::accept(const ZENTVQSetting& setting)
 {
-    (void)setting;
+    for (std::uint32_t i = 0; i < getNumberOfChildren(); ++i) {
+        ZENTVQStateGUISuggester* control = getSuggester(i);
+        if (control != nullptr && control->getSettingIndex() == setting.getSettingIndex()
+            && !control->getIsSuggesting()) {
+            control->showValue(setting.convert(control->getUnit(), false));
+            break;
+        }
+    }
+    if (getMenuSettingIndex() >= 0 && setting.getSettingIndex() == getMenuSettingIndex()) {
+        const std::uint32_t position = setting.getUnsignedLong();
+        if (position >= m_accessibleMenuCount) {
+            // A position no shown menu has: the shown menu stays.
+            ZENTSysLogSingleton::getInstance()->log(4,
+                "Control dialog: menu position %u is beyond the %u menus in use; the menu is left as it is", position,
+                m_accessibleMenuCount);
+            return;
+        }
+        showMenu(static_cast<std::uint32_t>(m_accessibleMenus[position]), false);
+    }
 }
 
-void ZENTVQControlDialog::buildTab0Controls() { }
+void ZENTVQControlDialog::bindControls()
+{
+    if (m_negotiator == nullptr) {
+        return;
+    }
+    for (std::uint32_t i = 0; i < getNumberOfChildren(); ++i) {
+        if (ZENTVQStateGUISuggester* control = getSuggester(i)) {
+            m_negotiator->addSuggester(control);
+        }
+    }
+    if (m_state != nullptr) {
+        m_state->suggestAll();
+    }
+}
+
+void ZENTVQControlDialog::unbindControls()
+{
+    if (m_negotiator == nullptr) {
+        return;
+    }
+    using Negotiator = ZENTGroupNegotiator<ZENTVQSetting, ZENTVQStateMediator>;
+    const Negotiator* negotiator = m_negotiator;
+    for (std::uint32_t i = 0; i < getNumberOfChildren(); ++i) {
+        if (ZENTVQStateGUISuggester* control = getSuggester(i)) {
+            // Every connection to this negotiator (a control bound twice
+            // over leaves none behind).
+            while (control->getNegotiatorSignal().disconnect(negotiator)) { }
+        }
+    }
+}
 
 ZENTVQStateGUISuggester* ZENTVQControlDialog::getSuggester(std::uint32_t index) const
 {
     if (index >= getNumberOfChildren()) {
-        return nullptr;
+        throw new ZENTExceptionSequenceInvalidIndex;
     }
     return dynamic_cast<ZENTVQStateGUISuggester*>(getChild(index));
 }
@@ -40,9 +152,9 @@ ZENTVQStateGUISuggester* ZENTVQControlDialog::getSuggester(std::uint32_t index) 
 ZENTVQStateGUISuggester* ZENTVQControlDialog::findSuggester(std::int32_t settingIndex) const
 {
     for (std::uint32_t i = 0; i < getNumberOfChildren(); ++i) {
-        ZENTVQStateGUISuggester* suggester = getSuggester(i);
-        if (suggester != nullptr && suggester->getSettingIndex() == settingIndex) {
-            return suggester;
+        ZENTVQStateGUISuggester* control = getSuggester(i);
+        if (control != nullptr && control->getSettingIndex() == settingIndex) {
+            return control;
         }
     }
     return nullptr;
@@ -53,6 +165,126 @@ ZENTGizmo* ZENTVQControlDialog::findWidget(std::int32_t settingIndex) const
     return dynamic_cast<ZENTGizmo*>(findSuggester(settingIndex));
 }
 
+void ZENTVQControlDialog::setControlsDisabled(
+    bool disabled, std::int32_t firstSettingIndex, std::int32_t lastSettingIndex)
+{
+    const std::int32_t last = lastSettingIndex == -1 ? firstSettingIndex : lastSettingIndex;
+    for (std::int32_t index = firstSettingIndex; index <= last; ++index) {
+        auto* control = dynamic_cast<ZENTControl*>(findSuggester(index));
+        if (control != nullptr && control->getIsDisabled() != disabled) {
+            control->setIsDisabled(disabled);
+            control->repaint(repaintWhole);
+        }
+    }
+}
+
+void ZENTVQControlDialog::setTextDialStrings(std::int32_t settingIndex, const string_vector& strings)
+{
+    auto* dial = dynamic_cast<ZENTVQTextDialArrowsSuggester*>(findSuggester(settingIndex));
+    if (dial == nullptr) {
+        return;
+    }
+    ZENTSequence<ZENTString> converted(static_cast<std::uint32_t>(strings.strings.size()));
+    for (std::uint32_t i = 0; i < converted.getSize(); ++i) {
+        converted[i] = ZENTString(strings.strings[i].c_str());
+    }
+    dial->setStrings(converted);
+}
+
+void ZENTVQControlDialog::setUnitDomain(std::uint32_t unitDomain)
+{
+    for (std::uint32_t i = 0; i < getNumberOfChildren(); ++i) {
+        ZENTVQStateGUISuggester* control = getSuggester(i);
+        if (control == nullptr || control->getUnit() == 1 || control->getUnit() == 28) {
+            continue;
+        }
+        rebind(*control, ZENTVQSetting::getCounterpartUnit(static_cast<std::int32_t>(unitDomain), control->getUnit()),
+            control->getSettingIndex());
+    }
+}
+
+void ZENTVQControlDialog::setCurrentItem(std::uint32_t item, std::int32_t firstIndex, std::int32_t stride)
+{
+    if (item == m_currentItem) {
+        return;
+    }
+    const std::int32_t from = firstIndex + static_cast<std::int32_t>(m_currentItem) * stride;
+    const std::int32_t to = firstIndex + static_cast<std::int32_t>(item) * stride;
+    for (std::int32_t k = 0; k < stride; ++k) {
+        ZENTVQStateGUISuggester* control = findSuggester(from + k);
+        if (control == nullptr) {
+            continue;
+        }
+        rebind(*control, control->getUnit(), to + k);
+    }
+    m_currentItem = item;
+}
+
+void ZENTVQControlDialog::createMenuControls(std::int32_t menu)
+{
+    switch (menu) {
+    case 1:
+        createMenu1Controls();
+        break;
+    case 2:
+        createMenu2Controls();
+        break;
+    case 3:
+        createMenu3Controls();
+        break;
+    default:
+        createMenu0Controls();
+        break;
+    }
+}
+
+void ZENTVQControlDialog::releaseMenuControls(std::int32_t menu)
+{
+    switch (menu) {
+    case 1:
+        releaseMenu1Controls();
+        break;
+    case 2:
+        releaseMenu2Controls();
+        break;
+    case 3:
+        releaseMenu3Controls();
+        break;
+    default:
+        releaseMenu0Controls();
+        break;
+    }
+}
+
+void ZENTVQControlDialog::showMenu(std::uint32_t menu, bool force)
+{
+    if (static_cast<std::int32_t>(menu) == m_currentMenu && !force) {
+        return;
+    }
+    ZENTVQControlRR::Lock lock;
+    unbindControls();
+    while (getNumberOfChildren() > 0) {
+        removeChild(getChild(getNumberOfChildren() - 1));
+    }
+    releaseMenuControls(m_currentMenu);
+    setIsBuffered(true);
+    repaint(repaintWhole);
+    m_columnX = 0;
+    m_columnY = 0;
+    m_columnWidth = 0;
+    m_rowIndex = 0;
+    m_currentItem = 0;
+    createMenuControls(static_cast<std::int32_t>(menu));
+    m_currentMenu = static_cast<std::int32_t>(menu);
+    bindControls();
+    setIsVisible(m_visibleOnAttach);
+    for (std::uint32_t i = 0; i < getNumberOfChildren(); ++i) {
+        getChild(i)->setIsVisible(m_visibleOnAttach);
+    }
+    m_visibleOnAttach = true;
+    repaint(repaintWhole);
+}
+
 void ZENTVQControlDialog::placeAsTopBar(std::int32_t rowHeight)
 {
     const ZENTPoint2 origin(0, 0);
@@ -61,35 +293,4 @@ void ZENTVQControlDialog::placeAsTopBar(std::int32_t rowHeight)
     const ZENTSize2 size(getScreenSize().getdX(), toPixels(ZENTSize2(0, rowHeight)).getdY());
     setSize(size);
     setWindowSize(size);
-}
-
-ZENTButton* ZENTVQControlDialog::addButton(std::int32_t settingIndex, const ZENTSize2& designSize,
-    const ZENTString& text, bool locked, const ZENTString& upSkin, const ZENTString& downSkin)
-{
-    const ZENTSize2 size = toPixels(designSize);
-    const ZENTPoint2 at = toPixels(ZENTPoint2(m_nextX, 0));
-    if (at.getX() + size.getdX() > getSize().getdX()) {
-        throw new ZENTExceptionVQControlDialogInsufficientSpaceForControl;
-    }
-    std::unique_ptr<ZENTVQButtonSuggester> button(createFromClassFactory<ZENTVQButtonSuggester>(globalClassFactory));
-    button->setParent(this);
-    button->setPosition(at);
-    button->setLocation(at);
-    button->setSize(size);
-    button->setWindowSize(size);
-    button->setSkinsAtSize(upSkin, downSkin, size, false);
-    button->setIsLatching(false);
-    button->setCanUnlatch(true);
-    button->setIsLocked(locked);
-    button->setTitle(text);
-    button->setInstanceIndex(m_state->getInstanceSphereIndex());
-    button->bind(28, settingIndex, false);
-    button->setState(m_state);
-    button->refreshRange();
-    button->create();
-    ZENTVQButtonSuggester* added = button.release();
-    addChild(added);
-    added->setIsVisible(true);
-    m_nextX += designSize.getdX();
-    return added;
 }

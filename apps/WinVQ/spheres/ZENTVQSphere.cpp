@@ -110,16 +110,19 @@ void ZENTVQSphere::setSecondaryDialog(ZENTVQControlDialog* dialog)
 
 void ZENTVQSphere::bindControlDialog(ZENTVQControlDialog* dialog, ZENTVQStateNegotiator* negotiator)
 {
-    for (std::uint32_t i = 0; i < dialog->getNumberOfChildren(); ++i) {
-        if (ZENTVQStateGUISuggester* suggester = dialog->getSuggester(i)) {
-            negotiator->addSuggester(suggester);
-        }
-    }
+    // The dialog follows commits before its controls are bound, so that the
+    // state's suggest-all during the binding shows every committed value.
+    dialog->setNegotiator(negotiator);
     negotiator->addRecipient(dialog);
+    dialog->bindControls();
 }
 
 ZENTVQSphere* ZENTVQSphere::removeControlDialog()
 {
+    // The dialog no longer follows commits once it is gone.
+    if (m_controlDialog != nullptr && m_controlDialog->getNegotiator() != nullptr) {
+        m_controlDialog->getNegotiator()->removeRecipient(m_controlDialog);
+    }
     removeFromMainWindow(m_controlDialog);
     return this;
 }

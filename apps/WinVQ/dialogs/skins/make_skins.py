@@ -21,6 +21,17 @@ SKINS = [
     ("lower_button_off", 64, 40, toolkit.panel((70, 110, 170))),
     ("lower_button_on", 64, 40, toolkit.panel((200, 140, 40))),
     ("login_bg", 160, 96, toolkit.panel((56, 64, 80), 3)),
+    # The control dialogs: their background, the LED and go buttons and the
+    # arrows of the text dials.
+    ("bottom_dialog_background", 320, 160, toolkit.panel((40, 48, 64), 2)),
+    ("lower_button_off_led", 64, 40, toolkit.panel((60, 70, 90))),
+    ("lower_button_on_led", 64, 40, toolkit.panel((60, 200, 90))),
+    ("go_off", 64, 64, toolkit.panel((40, 110, 40))),
+    ("go_on", 64, 64, toolkit.panel((80, 220, 80))),
+    ("uparrow_off", 24, 16, toolkit.panel((90, 100, 120))),
+    ("uparrow_on", 24, 16, toolkit.panel((200, 200, 220))),
+    ("downarrow_off", 24, 16, toolkit.panel((90, 100, 120))),
+    ("downarrow_on", 24, 16, toolkit.panel((200, 200, 220))),
 ]
 
 

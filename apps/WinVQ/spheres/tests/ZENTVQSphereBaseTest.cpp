@@ -71,7 +71,7 @@ public:
 // adds.
 class TestDialog : public ZENTVQControlDialog {
 public:
-    const ZENTString& getEntriesSectionName() const override { return m_section; }
+    const ZENTString& getDialogName() const override { return m_section; }
     template <typename W> W* add(W* widget)
     {
         widget->setParent(this);
@@ -79,6 +79,9 @@ public:
         return widget;
     }
     ZENTString m_section { "TestDialog" };
+
+protected:
+    void createMenu0Controls() override { }
 };
 
 // A dialog that notes the committed settings it follows.
