@@ -64,9 +64,11 @@ constexpr std::int32_t deviceIndex = 33;
 constexpr std::int32_t rangeIndex = 173;
 constexpr std::int32_t repetitionRateIndex = 177;
 // Pulses a second: with 64 A-scans a B-scan the 1-D test map's automatic
-// rate is 46 B-scans a second, which the board's clock thread keeps up with
-// under ThreadSanitizer too.
+// rate is 46 B-scans a second. The threaded run fires a third as fast (15
+// B-scans a second), so that the requests keep up with the card's real-time
+// clock under ThreadSanitizer on a loaded machine too.
 constexpr std::uint32_t repetitionRate = 3000;
+constexpr std::uint32_t threadedRepetitionRate = 1000;
 constexpr std::int32_t elementsIndex = 9; // NumberArrayElementsAbsolute
 constexpr std::int32_t lengthIndex = 2971;
 constexpr std::int32_t heightIndex = 2972;
@@ -229,7 +231,7 @@ protected:
     {
         commit(Sphere::shared, elementsIndex, 34, probeElements);
         commit(Sphere::shared, rangeIndex, 6, samples);
-        commit(Sphere::shared, repetitionRateIndex, 2, repetitionRate);
+        commit(Sphere::shared, repetitionRateIndex, 2, m_threaded ? threadedRepetitionRate : repetitionRate);
         for (std::uint32_t g = 0; g < 8; ++g) {
             const std::int32_t first = firstGateIndex + settingsPerGate * std::int32_t(g);
             const bool enabled = g < enabledGates;

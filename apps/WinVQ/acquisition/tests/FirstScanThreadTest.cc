@@ -26,9 +26,10 @@ TEST_F(FirstScanThreaded, HundredBScansOfTheTestMapFillTheStoreWithTheCollection
 {
     commitScanSettings();
     makeStore();
-    // Bounded: the board fires about 234 B-scans a second.
-    const int requests = runScan(4000);
-    EXPECT_LT(requests, 4000);
+    // Bounded: the board fires about 15 B-scans a second; a request waits a
+    // few milliseconds for new data, so a scan takes some 1300 requests.
+    const int requests = runScan(20000);
+    EXPECT_LT(requests, 20000);
     EXPECT_FALSE(board->getIsScanning()) << "the board stopped by itself";
     auto* map = dynamic_cast<ZENTVQ1DTestBScanUVIndicesMap*>(board->getPositionMap());
     ASSERT_NE(nullptr, map);
