@@ -27,6 +27,7 @@
 #include "ZENTTextDialArrowsMessageHandlerMFC.h"
 #include "ZENTTextDialMessageHandlerMFC.h"
 #include "ZENTTitledEditBoxMessageHandlerMFC.h"
+#include "ZENTVQAScanControl.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQBlockColourSwatchControl.h"
@@ -36,6 +37,7 @@
 #include "ZENTVQColourMappedScanHistogramControl.h"
 #include "ZENTVQCustomerDialogEntriesImpl.h"
 #include "ZENTVQEditBoxSuggester.h"
+#include "ZENTVQGates.h"
 #include "ZENTVQLogonDialog.h"
 #include "ZENTVQLogonTextField.h"
 #include "ZENTVQMainWindow.h"
@@ -86,6 +88,9 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQColourMappedScanHistogramControl, ZENTVQColourMappedScanHistogramControl>(registry);
     addRow<ZENTVQBlockColourSwatchControl, ZENTVQBlockColourSwatchControl>(registry);
     addRow<ZENTVQColourBlockControl, ZENTVQColourBlockControl>(registry);
+    // The A-scan view and the gating scheme it fetches gate results into.
+    addRow<ZENTVQAScanControl, ZENTVQAScanControl>(registry);
+    addRow<ZENTVQGates, ZENTVQGates>(registry);
     // Dialogs.
     addRow<ZENTVQAppDialog, ZENTVQAppDialog>(registry);
     addRow<ZENTVQButtonSuggester, ZENTVQButtonSuggester>(registry);

@@ -1,0 +1,334 @@
+#pragma once
+
+// The A-scan view: one ultrasonic waveform of 16-bit samples with its
+// amplitude graticule, the extrema envelope of the current B-scan, the gate
+// and custom TCG overlays, the gain line, the gradient TCG curve, the
+// trigger-offset arrow and the amplitude axis. The view pulls its A-scan
+// from its data source each time it draws; nothing pushes data to it.
+//
+// The A-scan sphere makes one for its window; a gates or TCG sphere makes
+// its own when it shows an A-scan. The draggable overlays belong to two
+// mouse arbitrators that create makes through the class factory by name;
+// the view tells them where the gates are and lets them draw.
+//
+// Threads: construction, create, destroy, the setters and accept run on
+// the user-interface thread; drawContent and drawOverlay on the render
+// thread. A frame takes the view's draw lock, then the first and the
+// second shared mutex (shared by all A-scan views, so no two draw at the
+// same time), each without time-out, inside the render arbitrator's lock.
+//
+// Ownership: the view owns its gating scheme, locks, arbitrators, colour
+// tables and A-scan records; the source, the TCG state and sphere are not
+// owned; the fonts belong to the font factory; the shared mutexes live as
+// long as the program.
+//
+// Settings: every read is made for the instance of the view's state, so a
+// gates or TCG sphere's own view finds the A-scan settings in the A-scan
+// state of its instance. The frame never throws for a setting: a state the
+// instance lacks counts as absent (TCG and C-scan settings as the frame's
+// rules say; the A-scan, B-scan and shared settings as their defaults),
+// and is written to the system log once per view.
+
+#include "ZENTAScan.h"
+#include "ZENTClassKey.h"
+#include "ZENTGaussianColourLUT.h"
+#include "ZENTObject.h"
+#include "ZENTPoint2.h"
+#include "ZENTRenderMapping.h"
+#include "ZENTRenderTarget.h"
+#include "ZENTSize2.h"
+#include "ZENTString.h"
+#include "ZENTVQScanControl.h"
+#include "ZENTVQSetting.h"
+#include "ZENTVQStateRecipient.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ZENTAScanDataSource;
+class ZENTBitmapFont;
+class ZENTCriticalSection;
+class ZENTGizmoMouseListener;
+class ZENTMutex;
+class ZENTRenderer;
+class ZENTSleeper;
+class ZENTVQAScanControl;
+class ZENTVQGates;
+class ZENTVQState;
+class ZENTVQTCGSphere;
+
+// What the A-scan view asks of the arbitrator of its gate and custom TCG
+// overlays. A denied or suppressed group does not react to the mouse; it is
+// still drawn.
+class ZENTVQAScanRenderObjectMouseArbitrator : public ZENTObject {
+public:
+    static constexpr std::uint32_t maxGates = 8;
+    // The active gates of one frame: index, trigger position (0 when not
+    // triggered) and end position (0 when not ended by a gate), samples.
+    struct GatePositions {
+        std::uint32_t count = 0;
+        std::array<std::int32_t, maxGates> indices {};
+        std::array<std::int32_t, maxGates> triggers {};
+        std::array<std::int32_t, maxGates> ends {};
+    };
+
+    ~ZENTVQAScanRenderObjectMouseArbitrator() override = default;
+    virtual void setMutex(ZENTMutex* mutex) = 0;
+    virtual void setAScanControl(ZENTVQAScanControl* view) = 0;
+    virtual void buildRenderObjects() = 0;
+    virtual void setGatesMouseDenied(bool denied) = 0;
+    virtual void setTCGMouseDenied(bool denied) = 0;
+    virtual void setGatesSuppressed(bool suppressed) = 0;
+    virtual void setTCGSuppressed(bool suppressed) = 0;
+    // Moves each gate object by (trigger - offset) x 4096 / width and its
+    // end by (end - offset) x 4096 / width.
+    virtual void setGatePositions(
+        const GatePositions& positions, std::uint32_t logicalWidth, std::int32_t triggerOffset)
+        = 0;
+    virtual void setTCGOrigin(std::int32_t startSample, std::uint32_t logicalWidth) = 0;
+    // The draw mapping and the hit-test mapping of a display adapter.
+    virtual void setMappings(const ZENTRenderMapping& draw, const ZENTRenderMapping& area, std::uint32_t adapter) = 0;
+    virtual void renderObjects(ZENTRenderer& renderer, const ZENTRenderMapping& mapping) = 0;
+    virtual ZENTGizmoMouseListener* getMouseListener() = 0;
+};
+ZENT_CLASS_KEY(ZENTVQAScanRenderObjectMouseArbitrator)
+
+// What the A-scan view asks of the arbitrator of its gain overlay on the
+// left border.
+class ZENTVQAScanLeftBorderRenderObjectMouseArbitrator : public ZENTObject {
+public:
+    ~ZENTVQAScanLeftBorderRenderObjectMouseArbitrator() override = default;
+    virtual void setMutex(ZENTMutex* mutex) = 0;
+    virtual void setAScanControl(ZENTVQAScanControl* view) = 0;
+    virtual void buildRenderObjects() = 0;
+    virtual void setMouseDenied(bool denied) = 0;
+    virtual void setSuppressed(bool suppressed) = 0;
+    virtual void setMappings(const ZENTRenderMapping& draw, const ZENTRenderMapping& area, std::uint32_t adapter) = 0;
+    virtual void renderObjects(ZENTRenderer& renderer, const ZENTRenderMapping& mapping) = 0;
+    virtual ZENTGizmoMouseListener* getMouseListener() = 0;
+};
+ZENT_CLASS_KEY(ZENTVQAScanLeftBorderRenderObjectMouseArbitrator)
+
+class ZENTVQAScanControl : public ZENTVQScanControl, public ZENTVQStateRecipient {
+public:
+    // Maps sample positions and percent amplitudes onto the surface: one
+    // record per display adapter. A plain record.
+    struct SampleMapping {
+        ZENTPoint2 screenOrigin { 0, 0 };
+        ZENTSize2 screenSize { 0, 0 };
+        ZENTPoint2 logicalOrigin { 0, 0 };
+        ZENTSize2 logicalSize { 1, 1 };
+    };
+
+    // Setting indices the view reads.
+    static constexpr std::int32_t axisUnitSetting = 2431;
+    static constexpr std::int32_t applicationStateSetting = 2432;
+    static constexpr std::int32_t gainSetting = 2433;
+    static constexpr std::int32_t rangeSetting = 2434;
+    static constexpr std::int32_t delaySetting = 2436;
+    static constexpr std::int32_t aScanIndexSetting = 2443;
+    static constexpr std::int32_t bScanIndexSetting = 2444;
+    static constexpr std::int32_t extremaSetting = 2445;
+    static constexpr std::int32_t rectificationSetting = 176;
+    static constexpr std::int32_t sharedBScanIndexSetting = 178;
+    static constexpr std::int32_t bScanApplicationStateSetting = 2480;
+    static constexpr std::int32_t lockToTriggerSetting = 2507;
+    static constexpr std::int32_t cScanStateSetting = 2965;
+    static constexpr std::int32_t tcgTriggerPointSetting = 23952;
+    static constexpr std::int32_t tcgActiveStateSetting = 23954;
+    static constexpr std::int32_t tcgLogGradientSetting = 23955;
+
+    static constexpr std::uint32_t graticuleColour = 0xFF006600u;
+    static constexpr std::uint32_t waveformColour = 0xFF00FF00u;
+    static constexpr std::uint32_t extremaColour = 0xFF808000u;
+    static constexpr std::uint32_t scaleColour = 0xFFDDDDDDu;
+    static constexpr std::uint32_t axisLineColour = 0xFFA0A0A0u;
+    static constexpr std::int32_t numberOfGates = 8;
+    // The render objects' coordinate space across and down.
+    static constexpr std::int32_t objectSpace = 4096;
+
+    // Reads the texts "InterfaceGate", "Gate" and "NotTriggered" of the
+    // language section "AScanControl" (a missing one throws the INI file's
+    // exception) and makes the shared mutexes the first time.
+    ZENTVQAScanControl();
+    ~ZENTVQAScanControl() override;
+    ZENTVQAScanControl(const ZENTVQAScanControl&) = delete;
+    ZENTVQAScanControl& operator=(const ZENTVQAScanControl&) = delete;
+
+    // The base's create, the font, the gating scheme, the locks, the colour
+    // tables, the message handler and the two arbitrators with the user's
+    // deny flags. A class the factory does not know throws.
+    void create() override;
+    // The base's destroy, then the gating scheme, the locks and the
+    // arbitrators. A second destroy releases nothing more.
+    void destroy() override;
+    void createMessageHandler();
+
+    // Removes the client from the old source first; null leaves the view
+    // without a source (it then only clears its surface).
+    void setAScanDataSource(ZENTAScanDataSource* source);
+    ZENTAScanDataSource* getAScanDataSource() const { return m_aScanSource; }
+    std::uint32_t getClientHandle() const { return m_clientHandle; }
+    void setTCGState(ZENTVQState* state) { m_tcgState = state; }
+    ZENTVQState* getTCGState() const { return m_tcgState; }
+    // Stores the sphere and takes its state as the TCG state.
+    void setTCGSphere(ZENTVQTCGSphere* sphere, ZENTVQState* sphereState);
+    ZENTVQTCGSphere* getTCGSphere() const { return m_tcgSphere; }
+    ZENTVQAScanRenderObjectMouseArbitrator* getRenderObjectMouseArbitrator() const { return m_renderObjectArbitrator; }
+    ZENTVQAScanLeftBorderRenderObjectMouseArbitrator* getLeftBorderMouseArbitrator() const
+    {
+        return m_leftBorderArbitrator;
+    }
+
+    // The hold flag, and the client's suspension at the source when set.
+    void setIsFrozen(bool frozen) override;
+    bool usesSharedSurfaces() override { return getIsSecondary2DRenderingEnabled(); }
+    bool getAreRulersShown() override { return true; }
+    const ZENTVQSetting& getHorizontalAxisSetting() override { return m_horizontalAxisSetting; }
+    const ZENTVQSetting& getVerticalAxisSetting() override { return m_verticalAxisSetting; }
+    ZENTString getViewName() override { return ZENTString("AScan"); }
+    ZENTMutex* getFirstMutex() override;
+    ZENTMutex* getSecondMutex() override;
+
+    // Only AScan.ApplicationState is acted on: 1 suppresses the custom TCG
+    // and the gain object, 2 the gates as well, 0 none.
+    void accept(const ZENTVQSetting& setting) override;
+
+    // The frame.
+    void drawContent(const ZENTRect2& area, ZENTRenderSurface* surface) override;
+    void drawOverlay(const ZENTPaintEvent& e, const ZENTRect2& area, ZENTRenderSurface* surface) override;
+    static std::uint32_t getMappingIndex(const ZENTRenderSurface* surface);
+
+    // What the last frame left (read by readouts and export).
+    const ZENTAScan& getAScan() const { return m_aScan; }
+    std::int32_t getTriggerOffset() const { return m_triggerOffset; }
+    bool getIsLockedToTrigger() const { return m_lockedToTrigger; }
+    std::uint32_t getAScanIndex() const { return m_aScanIndex; }
+    std::uint32_t getBScanIndex() const { return m_bScanIndex; }
+    const SampleMapping& getSampleMapping(std::uint32_t adapter) const { return m_sampleMappings[adapter & 1u]; }
+    ZENTVQGates* getGates() const { return m_gates.get(); }
+    ZENTGaussianColourLUT& getWaveformTable() { return m_waveformTable; }
+    ZENTGaussianColourLUT& getExtremaWaveformTable() { return m_extremaWaveformTable; }
+    ZENTGaussianColourLUT& getScaleTable() { return m_scaleTable; }
+    ZENTGaussianColourLUT& getOffsetArrowTable() { return m_offsetArrowTable; }
+    const ZENTString& getInterfaceGateText() const { return m_interfaceGateText; }
+    const ZENTString& getGateText() const { return m_gateText; }
+    const ZENTString& getNotTriggeredText() const { return m_notTriggeredText; }
+
+    // The waveform's arithmetic, shared with the benchmark. The value of
+    // shown sample i: s[i + offset] inside [0, n - 1), else 0.
+    static std::int32_t shownSample(const std::int16_t* samples, std::uint32_t n, std::int64_t index);
+    // Peak-hold decimation of n samples onto width columns (n > width):
+    // column c >= 1 holds the largest-magnitude value of its group of
+    // samples, column 0 the value of column 1.
+    static void decimate(
+        const std::int16_t* samples, std::uint32_t n, std::int32_t offset, std::uint32_t width, std::int32_t* columns);
+    // Widens the minimum and maximum records (n samples, each shifted by
+    // its offset) by an A-scan of count samples shifted by its offset;
+    // positions outside [0, n - 1) take no part.
+    static void widenExtrema(const std::int16_t* current, std::uint32_t count, std::int64_t offset,
+        std::int16_t* minimum, std::int64_t minimumOffset, std::int16_t* maximum, std::int64_t maximumOffset,
+        std::uint32_t n);
+    // The pixel height of a sample for a span of pixels: (s x span x 32) >> 16.
+    static std::int32_t pixelHeight(std::int32_t sample, std::int32_t span)
+    {
+        return static_cast<std::int32_t>((static_cast<std::int64_t>(sample) * span * 32) >> 16);
+    }
+
+private:
+    // The settings of one frame, read once.
+    struct FrameSettings {
+        bool rf = false;
+        bool extrema = false;
+        bool gradientTCG = false;
+        bool tcgTriggerPoint = false;
+        std::int32_t tcgActiveState = -1;
+        double gain = 0.0;
+        double logGradient = 0.0;
+        bool lockToTrigger = false;
+        bool cScanRunning = false;
+        std::uint32_t range = 1;
+    };
+    // The frame's geometry on the record of its adapter.
+    struct Frame {
+        ZENTRenderer* renderer = nullptr;
+        ZENTRect2 area;
+        std::uint32_t adapter = 0;
+        std::int32_t x0 = 0;
+        std::int32_t y0 = 0;
+        std::int32_t w = 0;
+        std::int32_t h = 0;
+        std::int32_t span = 0;
+        std::int32_t base = 0;
+        std::uint32_t logicalWidth = 1;
+        FrameSettings settings;
+    };
+
+    void readFrameSettings(FrameSettings& settings);
+    void drawFrame(Frame& frame, ZENTRenderSurface* surface);
+    void drawGraticule(Frame& frame);
+    void drawExtremaEnvelope(Frame& frame);
+    void drawWaveform(Frame& frame);
+    void drawOverlays(Frame& frame);
+    void drawLogTCGCurve(Frame& frame);
+    // Gate readouts and the "Freeze" label: a later step.
+    void drawGateReadouts(Frame& frame) { (void)frame; }
+    void drawTriggerOffsetArrow(Frame& frame);
+    void drawAmplitudeAxis(Frame& frame, ZENTRenderSurface* surface);
+    void drawSegment(Frame& frame, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+        ZENTGaussianColourLUT* table, std::int32_t halfWidth, const ZENTRect2* clip = nullptr);
+    // The position of gate 0 less the trigger offset, not below 0; false
+    // when gate 0 has no position.
+    bool getInterfaceGateStart(std::int32_t& start) const;
+
+    // Setting reads for the instance of the view's state; absent: false and
+    // the value unchanged (logged once per view).
+    bool readSetting(std::int32_t index, std::int32_t unit, ZENTVQSetting& result);
+    std::int64_t readLong(std::int32_t index, std::int64_t absent);
+    double readDouble(std::int32_t index, std::int32_t unit, double absent);
+    bool hasSetting(std::int32_t index) const;
+    // Writes the first failure of a setting read to the system log; later
+    // ones are dropped.
+    void logOnce(ZENTException* e);
+    std::int32_t getInstance() const;
+
+    ZENTAScanDataSource* m_aScanSource = nullptr; // not owned
+    std::uint32_t m_clientHandle = 0;
+    ZENTVQState* m_tcgState = nullptr; // not owned
+    ZENTVQTCGSphere* m_tcgSphere = nullptr; // not owned
+    ZENTAScan m_aScan { true };
+    // The extrema envelope's records, kept so that a frame allocates nothing.
+    ZENTAScan m_minimumAScan { true };
+    ZENTAScan m_maximumAScan { true };
+    ZENTAScan m_currentAScan { true };
+    std::vector<std::int32_t> m_columns;
+    ZENTGaussianColourLUT m_waveformTable;
+    ZENTGaussianColourLUT m_extremaWaveformTable;
+    ZENTGaussianColourLUT m_scaleTable;
+    ZENTGaussianColourLUT m_offsetArrowTable;
+    ZENTString m_interfaceGateText;
+    ZENTString m_gateText;
+    ZENTString m_notTriggeredText;
+    ZENTVQSetting m_horizontalAxisSetting;
+    ZENTVQSetting m_verticalAxisSetting;
+    std::array<SampleMapping, 2> m_sampleMappings;
+    std::unique_ptr<ZENTVQGates> m_gates;
+    std::unique_ptr<ZENTCriticalSection> m_drawLock;
+    std::unique_ptr<ZENTSleeper> m_sleeper;
+    std::unique_ptr<ZENTRenderer> m_renderer;
+    ZENTRenderTarget m_target;
+    ZENTBitmapFont* m_generalFont = nullptr; // the font factory's
+    std::uint32_t m_textColour = 0xFF00FF00u;
+    std::uint32_t m_offsetArrowColour = 0xFFF0F0F0u;
+    ZENTVQAScanRenderObjectMouseArbitrator* m_renderObjectArbitrator = nullptr; // owned
+    ZENTVQAScanLeftBorderRenderObjectMouseArbitrator* m_leftBorderArbitrator = nullptr; // owned
+    std::int32_t m_triggerOffset = 0;
+    bool m_lockedToTrigger = false;
+    std::uint32_t m_aScanIndex = 0;
+    std::uint32_t m_bScanIndex = 0;
+    std::atomic<bool> m_loggedMissingSetting { false };
+};
+ZENT_CLASS_KEY(ZENTVQAScanControl)

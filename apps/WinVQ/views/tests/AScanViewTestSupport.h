@@ -1,0 +1,390 @@
+#pragma once
+
+// What the A-scan view tests share: an A-scan source that serves given
+// samples, counts and trigger and reference positions; two overlay
+// arbitrators that record the calls the view makes; an entry list whose
+// deny flags the test sets; a renderer that records its lines; and a
+// fixture with the headless screens and an instance of the state machine
+// (shared, A-scan, B-scan, C-scan and TCG states with the real catalogues).
+
+#include "HistogramViewTestSupport.h"
+#include "RuleTestInstance.h"
+
+#include "ZENTAScanDataSource.h"
+#include "ZENTAbstractClassFactory.h"
+#include "ZENTCriticalSectionMFC.h"
+#include "ZENTGate.h"
+#include "ZENTGizmoMouseListener.h"
+#include "ZENTRendererDD.h"
+#include "ZENTSleeperMFC.h"
+#include "ZENTVQAScanControl.h"
+#include "ZENTVQCustomerDialogEntries.h"
+#include "ZENTVQGates.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace WinVQViewsTest {
+
+// Serves the same samples for every A-scan unless per-A-scan samples are
+// given; gate 0 gets a detected position when one is set.
+class FakeAScanSource : public ZENTAScanDataSource {
+public:
+    bool getIsLive() const override { return true; }
+    const ZENTString& getName() const override { return m_name; }
+    void getAScan(std::uint32_t client, std::uint32_t bScanIndex, std::uint32_t aScanIndex, ZENTAScan* aScan,
+        ZENTGatingScheme* gates, std::int32_t* triggerShift, std::int32_t* averageShift) override
+    {
+        m_requests.push_back({ client, bScanIndex, aScanIndex, gates != nullptr, triggerShift != nullptr });
+        const std::vector<std::int16_t>& samples = aScanIndex < m_perAScan.size() ? m_perAScan[aScanIndex] : m_samples;
+        aScan->setNumberOfSamples(static_cast<std::uint32_t>(samples.size()));
+        std::copy(samples.begin(), samples.end(), aScan->getSamples16());
+        if (triggerShift != nullptr) {
+            *triggerShift = m_trigger;
+        }
+        if (averageShift != nullptr) {
+            *averageShift = m_reference;
+        }
+        ZENTGate* gate = nullptr;
+        if (gates != nullptr && m_gatePosition && gates->getGate(0, gate) && gate != nullptr) {
+            gate->setIsValid(true);
+            gate->setDetectedPosition(*m_gatePosition);
+            gate->setFoundFlags(true, true);
+        }
+    }
+    void getAScanCounts(std::uint32_t* numberOfBScans, std::uint32_t* numberOfAScans) override
+    {
+        if (numberOfBScans != nullptr) {
+            *numberOfBScans = 1;
+        }
+        if (numberOfAScans != nullptr) {
+            *numberOfAScans = m_numberOfAScans;
+        }
+    }
+    std::uint32_t addClient() override
+    {
+        m_clients.insert(m_next);
+        return m_next++;
+    }
+    void removeClient(std::uint32_t handle) override
+    {
+        if (m_clients.erase(handle) == 0) {
+            throw new ZENTException("bad handle");
+        }
+    }
+    void setClientSuspended(std::uint32_t handle, bool suspended) override { m_suspended[handle] = suspended; }
+
+    struct Request {
+        std::uint32_t client;
+        std::uint32_t bScan;
+        std::uint32_t aScan;
+        bool withGates;
+        bool withShifts;
+    };
+
+    ZENTString m_name { "Fake" };
+    std::vector<std::int16_t> m_samples;
+    std::vector<std::vector<std::int16_t>> m_perAScan;
+    std::uint32_t m_numberOfAScans = 1;
+    std::int32_t m_trigger = 0;
+    std::int32_t m_reference = 0;
+    std::optional<std::int32_t> m_gatePosition;
+    std::set<std::uint32_t> m_clients;
+    std::map<std::uint32_t, bool> m_suspended;
+    std::vector<Request> m_requests;
+    std::uint32_t m_next = 7;
+};
+
+// The calls the view made on the two arbitrators it had made.
+struct ArbitratorRecord {
+    ZENTVQAScanControl* view = nullptr;
+    ZENTMutex* mutex = nullptr;
+    bool built = false;
+    bool gatesDenied = false;
+    bool tcgDenied = false;
+    bool gainDenied = false;
+    bool gatesSuppressed = false;
+    bool tcgSuppressed = false;
+    bool gainSuppressed = false;
+    ZENTVQAScanRenderObjectMouseArbitrator::GatePositions positions;
+    std::uint32_t logicalWidth = 0;
+    std::int32_t triggerOffset = 0;
+    std::int32_t tcgOrigin = -1;
+    int renders = 0;
+    int gainRenders = 0;
+    std::optional<ZENTRenderMapping> draw;
+    std::optional<ZENTRenderMapping> gainDraw;
+};
+
+inline std::vector<ArbitratorRecord*>& arbitratorRecords()
+{
+    static std::vector<ArbitratorRecord*> records;
+    return records;
+}
+
+class NullMouseListener : public ZENTGizmoMouseListener {
+public:
+    void mouseButton(const ZENTMouseEvent&) override { }
+    void mouseMoved(const ZENTMouseEvent&) override { }
+    void mouseWheel(const ZENTMouseEvent&) override { }
+};
+
+// Each view makes one of each; the left-border arbitrator writes into the
+// record of the render-object arbitrator made last.
+class RecordingRenderObjectArbitrator : public ZENTVQAScanRenderObjectMouseArbitrator, public NullMouseListener {
+public:
+    RecordingRenderObjectArbitrator() { arbitratorRecords().push_back(&m_record); }
+    ~RecordingRenderObjectArbitrator() override { std::erase(arbitratorRecords(), &m_record); }
+    void setMutex(ZENTMutex* mutex) override { m_record.mutex = mutex; }
+    void setAScanControl(ZENTVQAScanControl* view) override { m_record.view = view; }
+    void buildRenderObjects() override { m_record.built = true; }
+    void setGatesMouseDenied(bool denied) override { m_record.gatesDenied = denied; }
+    void setTCGMouseDenied(bool denied) override { m_record.tcgDenied = denied; }
+    void setGatesSuppressed(bool suppressed) override { m_record.gatesSuppressed = suppressed; }
+    void setTCGSuppressed(bool suppressed) override { m_record.tcgSuppressed = suppressed; }
+    void setGatePositions(const GatePositions& positions, std::uint32_t width, std::int32_t offset) override
+    {
+        m_record.positions = positions;
+        m_record.logicalWidth = width;
+        m_record.triggerOffset = offset;
+    }
+    void setTCGOrigin(std::int32_t start, std::uint32_t) override { m_record.tcgOrigin = start; }
+    void setMappings(const ZENTRenderMapping& draw, const ZENTRenderMapping&, std::uint32_t) override
+    {
+        m_record.draw = draw;
+    }
+    void renderObjects(ZENTRenderer&, const ZENTRenderMapping&) override { ++m_record.renders; }
+    ZENTGizmoMouseListener* getMouseListener() override { return this; }
+
+    ArbitratorRecord m_record;
+};
+
+class RecordingLeftBorderArbitrator : public ZENTVQAScanLeftBorderRenderObjectMouseArbitrator,
+                                      public NullMouseListener {
+public:
+    RecordingLeftBorderArbitrator()
+        : m_record(arbitratorRecords().back())
+    {
+    }
+    void setMutex(ZENTMutex*) override { }
+    void setAScanControl(ZENTVQAScanControl*) override { }
+    void buildRenderObjects() override { }
+    void setMouseDenied(bool denied) override { m_record->gainDenied = denied; }
+    void setSuppressed(bool suppressed) override { m_record->gainSuppressed = suppressed; }
+    void setMappings(const ZENTRenderMapping& draw, const ZENTRenderMapping&, std::uint32_t) override
+    {
+        m_record->gainDraw = draw;
+    }
+    void renderObjects(ZENTRenderer&, const ZENTRenderMapping&) override { ++m_record->gainRenders; }
+    ZENTGizmoMouseListener* getMouseListener() override { return this; }
+
+    ArbitratorRecord* m_record;
+};
+
+inline std::string plain(const ZENTString& text)
+{
+    std::string out;
+    text.toStdString(out);
+    return out;
+}
+
+// Deny flags by "dialog/entry".
+inline std::set<std::string>& deniedEntries()
+{
+    static std::set<std::string> denied;
+    return denied;
+}
+
+class TestDialogEntries : public ZENTVQCustomerDialogEntries {
+public:
+    void setDialogName(const ZENTString& name, bool) override { m_dialog = plain(name); }
+    void loadAccess() override { }
+    ZENTVQCustomerDialogEntry getEntry(const ZENTString& key) override { return { getAccess(key), key }; }
+    ZENTString getText(const ZENTString& key) override { return key; }
+    bool hasText(const ZENTString&) override { return true; }
+    std::uint32_t getAccess(const ZENTString& key) override
+    {
+        return deniedEntries().count(m_dialog + "/" + plain(key)) != 0 ? 1u : 0u;
+    }
+
+private:
+    std::string m_dialog;
+};
+
+// The lines drawn, with the table each was drawn through.
+struct DrawnLine {
+    ZENTPoint2 from;
+    ZENTPoint2 to;
+    std::uint32_t colour;
+    const ZENTColourLUT* table;
+    std::int32_t halfWidth;
+};
+
+inline std::vector<DrawnLine>& drawnLines()
+{
+    static std::vector<DrawnLine> lines;
+    return lines;
+}
+
+class LineRecordingRenderer : public ZENTRendererDD {
+public:
+    void drawLine(const ZENTPoint2& from, const ZENTPoint2& to, std::uint32_t colour, ZENTColourLUT* colourLUT,
+        ZENTColourLUT* weightLUT, std::int32_t halfWidth, const ZENTRect2* clip) override
+    {
+        drawnLines().push_back({ from, to, colour, colourLUT, halfWidth });
+        ZENTRendererDD::drawLine(from, to, colour, colourLUT, weightLUT, halfWidth, clip);
+    }
+};
+
+class AScanViewFixture : public HistogramViewFixture {
+protected:
+    using Sphere = RuleTestInstance::Sphere;
+    static constexpr std::int32_t instance = 61;
+
+    AScanViewFixture()
+    {
+        m_rig.emplace(instance,
+            std::initializer_list<Sphere> { Sphere::shared, Sphere::aScan, Sphere::bScan, Sphere::cScan, Sphere::tcg });
+        m_fixtureRegistry.emplace(&m_registry);
+        m_registry.add<ZENTVQGates, ZENTVQGates>();
+        m_registry.add<ZENTCriticalSection, ZENTCriticalSectionMFC>();
+        m_registry.add<ZENTSleeper, ZENTSleeperMFC>();
+        m_registry.add<ZENTRenderer, LineRecordingRenderer>();
+        m_registry.add<ZENTVQAScanRenderObjectMouseArbitrator, RecordingRenderObjectArbitrator>();
+        m_registry.add<ZENTVQAScanLeftBorderRenderObjectMouseArbitrator, RecordingLeftBorderArbitrator>();
+        m_registry.add<ZENTVQCustomerDialogEntries, TestDialogEntries>();
+        // The base fixtures registered the plain renderer first; the
+        // recording one goes in front of it.
+        int last = -1;
+        int index = 0;
+        m_registry.resetIterator();
+        for (ZENTAbstractClassFactory* row = m_registry.getNextFactory(); row != nullptr;
+             row = m_registry.getNextFactory(), ++index) {
+            if (std::string(row->getName()) == "ZENTRenderer") {
+                last = index;
+            }
+        }
+        m_registry.resetIterator();
+        for (int i = 0; i <= last; ++i) {
+            m_registry.getNextFactory();
+        }
+        m_registry.moveLastFactoryToFront();
+    }
+
+    ~AScanViewFixture() override
+    {
+        m_fixtureRegistry.reset();
+        m_rig.reset();
+    }
+
+    void SetUp() override
+    {
+        HistogramViewFixture::SetUp();
+        setINI("EnglishAScanControlText", "InterfaceGate", "Interface gate");
+        setINI("EnglishAScanControlText", "Gate", "Gate");
+        setINI("EnglishAScanControlText", "NotTriggered", "Not triggered");
+        deniedEntries().clear();
+        drawnLines().clear();
+        store(ZENTVQAScanControl::rangeSetting, ZENTVQSetting(instance, ZENTVQAScanControl::rangeSetting, 6, 500u));
+    }
+
+    void TearDown() override
+    {
+        for (ZENTVQAScanControl* view : m_aScanViews) {
+            view->setAScanDataSource(nullptr);
+            view->destroy();
+            m_root->removeChild(view); // deletes it
+        }
+        m_aScanViews.clear();
+        deniedEntries().clear();
+        HistogramViewFixture::TearDown();
+    }
+
+    void store(std::int32_t, const ZENTVQSetting& setting) { m_rig->store(setting); }
+    void storeLong(std::int32_t index, std::int32_t value) { m_rig->store(ZENTVQSetting(instance, index, 1, value)); }
+    void storeUnsigned(std::int32_t index, std::uint32_t value)
+    {
+        m_rig->store(ZENTVQSetting(instance, index, 1, value));
+    }
+    void storeBool(std::int32_t index, bool value) { m_rig->store(ZENTVQSetting(instance, index, 1, value)); }
+
+    // A created A-scan view of the instance's A-scan state whose waveform
+    // rectangle is width x height pixels, on the root at (0, 0).
+    ZENTVQAScanControl* addAScanView(std::int32_t width, std::int32_t height, bool withSource = true)
+    {
+        auto* view = new ZENTVQAScanControl;
+        view->setState(&m_rig->state(Sphere::aScan));
+        const ZENTSize2 size(
+            width + view->getLeftMargin() + view->getRightMargin(), height + 2 * view->getVerticalMargin());
+        view->setParent(m_root.get());
+        view->setPosition(ZENTPoint2(0, 0));
+        view->setLocation(ZENTPoint2(0, 0));
+        view->setSize(size);
+        view->setWindowSize(size);
+        if (withSource) {
+            view->setAScanDataSource(&m_source);
+        }
+        view->create();
+        view->setIsVisible(true);
+        m_root->addChild(view);
+        m_aScanViews.push_back(view);
+        // As the sphere does once the view is set up.
+        view->setIsFrozen(false);
+        unlockRenderThread();
+        return view;
+    }
+
+    static ArbitratorRecord& recordOf(ZENTVQAScanControl& view)
+    {
+        for (ArbitratorRecord* record : arbitratorRecords()) {
+            if (record->view == &view) {
+                return *record;
+            }
+        }
+        ADD_FAILURE() << "no arbitrator of the view";
+        static ArbitratorRecord none;
+        return none;
+    }
+
+    void drawAScan(ZENTVQAScanControl& view)
+    {
+        drawnLines().clear();
+        ZENTRenderSurface* surface = view.getRenderSurface();
+        view.drawContent(ZENTRect2(ZENTPoint2(0, 0), surface->getSize()), surface);
+    }
+
+    // The lines drawn through a table.
+    static std::vector<DrawnLine> linesOf(const ZENTColourLUT* table)
+    {
+        std::vector<DrawnLine> lines;
+        for (const DrawnLine& line : drawnLines()) {
+            if (line.table == table) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+
+    std::vector<DrawnLine> plainLinesOf(std::uint32_t colour)
+    {
+        std::vector<DrawnLine> lines;
+        for (const DrawnLine& line : drawnLines()) {
+            if (line.table == nullptr && line.colour == colour) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+
+    std::optional<RuleTestInstance> m_rig;
+    std::optional<WinVQTest::ScopedRegistry> m_fixtureRegistry;
+    FakeAScanSource m_source;
+    std::vector<ZENTVQAScanControl*> m_aScanViews; // owned by the root
+};
+
+} // namespace WinVQViewsTest

@@ -1,0 +1,325 @@
+#include "AScanViewTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace WinVQViewsTest;
+
+namespace {
+
+constexpr std::int32_t applicationState = ZENTVQAScanControl::applicationStateSetting;
+
+} // namespace
+
+class ZENTVQAScanControlModel : public AScanViewFixture { };
+
+TEST_F(ZENTVQAScanControlModel, ASecondViewUsesTheSameTwoMutexes)
+{
+    ZENTVQAScanControl* first = addAScanView(200, 100);
+    ZENTVQAScanControl* second = addAScanView(200, 100);
+    ASSERT_NE(first->getFirstMutex(), nullptr);
+    ASSERT_NE(first->getSecondMutex(), nullptr);
+    EXPECT_NE(first->getFirstMutex(), first->getSecondMutex());
+    EXPECT_EQ(first->getFirstMutex(), second->getFirstMutex());
+    EXPECT_EQ(first->getSecondMutex(), second->getSecondMutex());
+    // The arbitrators guard their objects with the first mutex.
+    EXPECT_EQ(recordOf(*second).mutex, first->getFirstMutex());
+    EXPECT_TRUE(recordOf(*second).built);
+    EXPECT_EQ(first->getViewName(), ZENTString("AScan"));
+    EXPECT_EQ(first->getInterfaceGateText(), ZENTString("Interface gate"));
+}
+
+TEST_F(ZENTVQAScanControlModel, ANewSourceRemovesTheClientFromTheOldOneFirst)
+{
+    ZENTVQAScanControl* view = addAScanView(200, 100);
+    ASSERT_EQ(m_source.m_clients.size(), 1u);
+    EXPECT_EQ(view->getClientHandle(), *m_source.m_clients.begin());
+    FakeAScanSource other;
+    view->setAScanDataSource(&other);
+    EXPECT_TRUE(m_source.m_clients.empty());
+    ASSERT_EQ(other.m_clients.size(), 1u);
+    EXPECT_EQ(view->getClientHandle(), *other.m_clients.begin());
+    view->setIsFrozen(true);
+    EXPECT_TRUE(other.m_suspended[view->getClientHandle()]);
+    view->setAScanDataSource(nullptr);
+    EXPECT_TRUE(other.m_clients.empty());
+    EXPECT_EQ(view->getAScanDataSource(), nullptr);
+}
+
+TEST_F(ZENTVQAScanControlModel, FreezingAViewWithoutASourceChangesOnlyItsHoldFlag)
+{
+    ZENTVQAScanControl* view = addAScanView(200, 100, false);
+    view->setIsFrozen(true);
+    EXPECT_TRUE(view->getIsFrozen());
+    EXPECT_TRUE(m_source.m_suspended.empty());
+    view->setIsFrozen(false);
+    EXPECT_FALSE(view->getIsFrozen());
+    // Without a source a frame only clears the surface.
+    drawAScan(*view);
+    EXPECT_TRUE(drawnLines().empty());
+    EXPECT_TRUE(m_source.m_requests.empty());
+}
+
+TEST_F(ZENTVQAScanControlModel, TheApplicationStateSuppressesTheOverlays)
+{
+    ZENTVQAScanControl* view = addAScanView(200, 100);
+    ArbitratorRecord& record = recordOf(*view);
+    struct Case {
+        std::int32_t state;
+        bool gates;
+        bool tcg;
+    };
+    for (const Case& c : { Case { 1, false, true }, Case { 2, true, true }, Case { 0, false, false } }) {
+        view->accept(ZENTVQSetting(instance, applicationState, 1, c.state));
+        EXPECT_EQ(record.gatesSuppressed, c.gates) << c.state;
+        EXPECT_EQ(record.tcgSuppressed, c.tcg) << c.state;
+        EXPECT_EQ(record.gainSuppressed, c.tcg) << c.state;
+    }
+    // Another setting is ignored.
+    view->accept(ZENTVQSetting(instance, ZENTVQAScanControl::gainSetting, 1, 2));
+    EXPECT_FALSE(record.gatesSuppressed);
+}
+
+TEST_F(ZENTVQAScanControlModel, AUserDeniedTheGateMouseHasTheGatesDeniedAtEveryState)
+{
+    deniedEntries().insert("GateDialog/Mouse");
+    ZENTVQAScanControl* view = addAScanView(200, 100);
+    ArbitratorRecord& record = recordOf(*view);
+    EXPECT_TRUE(record.gatesDenied);
+    EXPECT_FALSE(record.tcgDenied);
+    EXPECT_FALSE(record.gainDenied);
+    for (std::int32_t state : { 0, 1, 2 }) {
+        view->accept(ZENTVQSetting(instance, applicationState, 1, state));
+        EXPECT_TRUE(record.gatesDenied) << state;
+    }
+    deniedEntries() = { "TCGDialog/TCGMouse", "TCGDialog/GainMouse" };
+    ArbitratorRecord& second = recordOf(*addAScanView(200, 100));
+    EXPECT_FALSE(second.gatesDenied);
+    EXPECT_TRUE(second.tcgDenied);
+    EXPECT_TRUE(second.gainDenied);
+}
+
+class ZENTVQAScanControlFrame : public AScanViewFixture {
+protected:
+    // The row of the waveform's segment ends at column x.
+    std::vector<DrawnLine> waveform(ZENTVQAScanControl& view) { return linesOf(&view.getWaveformTable()); }
+};
+
+TEST_F(ZENTVQAScanControlFrame, RectifiedSamplesReachTheTopAndHalfHeight)
+{
+    ZENTVQAScanControl* view = addAScanView(500, 300);
+    const ZENTVQAScanControl::SampleMapping& mapping = view->getSampleMapping(0);
+    for (std::int16_t sample : { std::int16_t(2048), std::int16_t(1024), std::int16_t(0) }) {
+        m_source.m_samples.assign(100, sample);
+        drawAScan(*view);
+        const std::int32_t y0 = mapping.screenOrigin.getY();
+        const std::int32_t h = mapping.screenSize.getdY();
+        ASSERT_EQ(h, 300);
+        const std::vector<DrawnLine> lines = waveform(*view);
+        ASSERT_EQ(lines.size(), 99u);
+        // The last sample counts as outside the record.
+        EXPECT_EQ(lines.front().from.getY(), y0 + h - (sample * h) / 2048) << sample;
+        EXPECT_EQ(lines[50].to.getY(), y0 + h - (sample * h) / 2048) << sample;
+        EXPECT_EQ(lines.back().to.getY(), y0 + h) << sample;
+    }
+    // 6 horizontal and 6 vertical graticule lines.
+    EXPECT_EQ(plainLinesOf(ZENTVQAScanControl::graticuleColour).size(), 12u);
+}
+
+TEST_F(ZENTVQAScanControlFrame, RFSamplesAreCentredOnTheMiddleLine)
+{
+    storeUnsigned(ZENTVQAScanControl::rectificationSetting, 2);
+    ZENTVQAScanControl* view = addAScanView(500, 300);
+    const std::int32_t y0 = view->getSampleMapping(0).screenOrigin.getY();
+    m_source.m_samples = { 0, 2048, -2048, 0 };
+    drawAScan(*view);
+    const std::vector<DrawnLine> lines = waveform(*view);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].from.getY(), y0 + 150);
+    EXPECT_EQ(lines[0].to.getY(), y0);
+    EXPECT_EQ(lines[1].to.getY(), y0 + 300);
+    EXPECT_EQ(plainLinesOf(ZENTVQAScanControl::graticuleColour).size(), 22u);
+}
+
+TEST_F(ZENTVQAScanControlFrame, LongAScansAreDecimatedByPeakHold)
+{
+    std::vector<std::int16_t> samples(4000);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<std::int16_t>((i * 37) % 2001 - 1000);
+    }
+    std::vector<std::int32_t> columns(500);
+    ZENTVQAScanControl::decimate(samples.data(), 4000, 0, 500, columns.data());
+    for (std::uint32_t c = 1; c < 500; ++c) {
+        std::int32_t expected = samples[8 * c];
+        for (std::uint32_t i = 8 * c + 1; i <= 8 * c + 6; ++i) {
+            if (std::abs(samples[i]) > std::abs(expected)) {
+                expected = samples[i];
+            }
+        }
+        ASSERT_EQ(columns[c], expected) << c;
+    }
+    EXPECT_EQ(columns[0], columns[1]);
+
+    ZENTVQAScanControl* view = addAScanView(500, 200);
+    m_source.m_samples = samples;
+    drawAScan(*view);
+    const std::vector<DrawnLine> lines = waveform(*view);
+    ASSERT_EQ(lines.size(), 499u);
+    const std::int32_t base = view->getSampleMapping(0).screenOrigin.getY() + 200;
+    EXPECT_EQ(lines[0].from.getY(), lines[1].from.getY());
+    EXPECT_EQ(lines[9].to.getY(), base - ZENTVQAScanControl::pixelHeight(columns[10], 200));
+}
+
+TEST_F(ZENTVQAScanControlFrame, ShortAScansAreStretched)
+{
+    ZENTVQAScanControl* view = addAScanView(500, 200);
+    m_source.m_samples.assign(100, 512);
+    drawAScan(*view);
+    const std::vector<DrawnLine> lines = waveform(*view);
+    ASSERT_EQ(lines.size(), 99u);
+    const std::int32_t x0 = view->getSampleMapping(0).screenOrigin.getX();
+    EXPECT_EQ(lines[0].from.getX(), x0);
+    EXPECT_EQ(lines[0].to.getX(), x0 + 5);
+    EXPECT_EQ(lines[98].to.getX(), x0 + 495);
+}
+
+TEST_F(ZENTVQAScanControlFrame, LockedToTheTriggerTheWaveformMovesLeftAndTheArrowPointsLeft)
+{
+    storeBool(ZENTVQAScanControl::lockToTriggerSetting, true);
+    storeLong(ZENTVQAScanControl::bScanApplicationStateSetting, 1);
+    ZENTVQAScanControl* view = addAScanView(500, 200);
+    m_source.m_samples.assign(100, 0);
+    m_source.m_samples[20] = 2048;
+    m_source.m_trigger = 15;
+    m_source.m_reference = 5;
+    drawAScan(*view);
+    EXPECT_TRUE(view->getIsLockedToTrigger());
+    EXPECT_EQ(view->getTriggerOffset(), 10);
+    const std::vector<DrawnLine> lines = waveform(*view);
+    ASSERT_EQ(lines.size(), 99u);
+    const std::int32_t top = view->getSampleMapping(0).screenOrigin.getY();
+    // Sample 20 is shown at position 10.
+    EXPECT_EQ(lines[10].from.getY(), top);
+    EXPECT_EQ(lines[9].to.getY(), top);
+    const std::vector<DrawnLine> arrow = linesOf(&view->getOffsetArrowTable());
+    ASSERT_EQ(arrow.size(), 3u);
+    const std::int32_t x0 = view->getSampleMapping(0).screenOrigin.getX();
+    // 10 samples of a range of 500 are 10 pixels; the shaft runs left from the right edge.
+    EXPECT_EQ(arrow[0].from.getX(), x0 + 500);
+    EXPECT_EQ(arrow[0].to.getX(), x0 + 500 - 8);
+    EXPECT_EQ(recordOf(*view).triggerOffset, 10);
+    EXPECT_EQ(recordOf(*view).logicalWidth, 500u);
+    EXPECT_GE(recordOf(*view).renders, 1);
+}
+
+TEST_F(ZENTVQAScanControlFrame, AGradientTCGRisesAndStaysFlatAtTheTop)
+{
+    storeUnsigned(ZENTVQAScanControl::tcgActiveStateSetting, 0);
+    m_rig->store(ZENTVQSetting(instance, ZENTVQAScanControl::gainSetting, 10, 40.0));
+    m_rig->store(ZENTVQSetting(instance, ZENTVQAScanControl::tcgLogGradientSetting, 12, 0.5));
+    ZENTVQAScanControl* view = addAScanView(500, 200);
+    m_source.m_samples.assign(500, 0);
+    drawAScan(*view);
+    const std::vector<DrawnLine> curve = linesOf(&view->getScaleTable());
+    ASSERT_EQ(curve.size(), 3u);
+    const std::int32_t x0 = view->getSampleMapping(0).screenOrigin.getX();
+    // 40 dB at 0.5 dB per sample reaches 80 dB at sample 80.
+    EXPECT_EQ(curve[1].from.getX(), x0);
+    EXPECT_EQ(curve[1].to.getX(), x0 + 80);
+    EXPECT_LT(curve[1].to.getY(), curve[1].from.getY());
+    EXPECT_EQ(curve[2].from.getY(), curve[2].to.getY());
+    EXPECT_EQ(curve[2].to.getX(), x0 + 500);
+    EXPECT_EQ(curve[0].from.getY() - curve[2].to.getY(), 100);
+}
+
+TEST_F(ZENTVQAScanControlFrame, ExtremaWhileACScanRunsDrawsNoEnvelopeButKeepsItsColours)
+{
+    storeBool(ZENTVQAScanControl::extremaSetting, true);
+    m_source.m_numberOfAScans = 3;
+    m_source.m_perAScan = { { 0, 100, 0, 0 }, { 0, -300, 0, 0 }, { 0, 700, 0, 0 } };
+    // The shown A-scan is the one AScan.AScanIndex names.
+    m_source.m_samples = { 0, 50, 0, 0 };
+    ZENTVQAScanControl* view = addAScanView(500, 200);
+    drawAScan(*view);
+    EXPECT_EQ(plainLinesOf(ZENTVQAScanControl::extremaColour).size(), 4u);
+    EXPECT_EQ(linesOf(&view->getExtremaWaveformTable()).size(), 3u);
+
+    storeLong(ZENTVQAScanControl::cScanStateSetting, 1);
+    drawAScan(*view);
+    EXPECT_TRUE(plainLinesOf(ZENTVQAScanControl::extremaColour).empty());
+    EXPECT_EQ(linesOf(&view->getExtremaWaveformTable()).size(), 3u);
+    EXPECT_TRUE(linesOf(&view->getWaveformTable()).empty());
+}
+
+class ZENTVQAScanControlPictures : public AScanViewFixture {
+protected:
+    outside::bmp::Image saveView(ZENTVQAScanControl& view, const std::string& name)
+    {
+        view.getRenderSurface()->saveBitmap(ZENTString(drivePath(name).c_str()));
+        std::optional<outside::bmp::Image> image = outside::bmp::readFile(nativePath(name));
+        EXPECT_TRUE(image.has_value()) << name;
+        return image ? *image : outside::bmp::Image {};
+    }
+};
+
+TEST_F(ZENTVQAScanControlPictures, AConstantRectifiedAScanIsDrawnAtHalfHeightOnTheGraticule)
+{
+    storeUnsigned(ZENTVQAScanControl::tcgActiveStateSetting, 1);
+    storeBool(ZENTVQAScanControl::tcgTriggerPointSetting, true);
+    m_rig->store(ZENTVQSetting(instance, ZENTVQAScanControl::gainSetting, 10, 20.0));
+    ZENTVQAScanControl* view = addAScanView(500, 300);
+    m_source.m_samples.assign(1000, 1024);
+    drawAScan(*view);
+    const outside::bmp::Image image = saveView(*view, "ascan-rectified.bmp");
+    const ZENTVQAScanControl::SampleMapping& mapping = view->getSampleMapping(0);
+    const std::int32_t x0 = mapping.screenOrigin.getX();
+    const std::int32_t y0 = mapping.screenOrigin.getY();
+    ASSERT_GT(image.width, x0 + 500);
+    // The waveform's centre pixel at half height of a column.
+    EXPECT_EQ(rgb(image.at(x0 + 123, y0 + 150)), 0x00FF00u);
+    // Graticule rows at 20 % steps, away from the waveform and the columns.
+    for (std::int32_t i = 1; i < 5; ++i) {
+        const std::int32_t y = y0 + (i * 300) / 5;
+        if (i != 2) {
+            EXPECT_EQ(rgb(image.at(x0 + 50, y)), 0x006600u) << i;
+        }
+    }
+    // Black elsewhere in the waveform rectangle.
+    EXPECT_EQ(rgb(image.at(x0 + 50, y0 + 30)), 0u);
+    EXPECT_EQ(rgb(image.at(x0 + 250, y0 + 250)), 0u);
+    // The gain line: 20 dB of 80 is a quarter of the span above the bottom.
+    const std::int32_t gainRow = y0 + 300 - 75;
+    EXPECT_NE(rgb(image.at(x0 + 230, gainRow)), 0u);
+    EXPECT_EQ(rgb(image.at(x0 + 230, gainRow - 4)), 0u);
+}
+
+TEST_F(ZENTVQAScanControlPictures, AnRFRampAndAGradientTCGAreDrawn)
+{
+    storeUnsigned(ZENTVQAScanControl::rectificationSetting, 2);
+    ZENTVQAScanControl* rf = addAScanView(500, 300);
+    m_source.m_samples.resize(1000);
+    for (std::size_t i = 0; i < 1000; ++i) {
+        m_source.m_samples[i] = static_cast<std::int16_t>((static_cast<std::int32_t>(i) * 4096) / 1000 - 2048);
+    }
+    drawAScan(*rf);
+    const outside::bmp::Image ramp = saveView(*rf, "ascan-rf-ramp.bmp");
+    const std::int32_t x0 = rf->getSampleMapping(0).screenOrigin.getX();
+    const std::int32_t y0 = rf->getSampleMapping(0).screenOrigin.getY();
+    // The ramp crosses the middle line half-way across.
+    EXPECT_GE((ramp.at(x0 + 250, y0 + 150) >> 8) & 0xFFu, 0x80u);
+    EXPECT_EQ(rgb(ramp.at(x0 + 120, y0 + 20)), 0u);
+
+    storeUnsigned(ZENTVQAScanControl::rectificationSetting, 0);
+    storeUnsigned(ZENTVQAScanControl::tcgActiveStateSetting, 0);
+    m_rig->store(ZENTVQSetting(instance, ZENTVQAScanControl::gainSetting, 10, 40.0));
+    m_rig->store(ZENTVQSetting(instance, ZENTVQAScanControl::tcgLogGradientSetting, 12, 0.1));
+    m_source.m_samples.assign(500, 0);
+    drawAScan(*rf);
+    const outside::bmp::Image tcg = saveView(*rf, "ascan-gradient-tcg.bmp");
+    // 40 dB is half the span; 80 dB reached at sample 400 stays at the top.
+    EXPECT_NE(rgb(tcg.at(x0 + 450, y0)), 0u);
+    EXPECT_NE(rgb(tcg.at(x0 + 200, y0 + 100)), 0u);
+}
