@@ -10,16 +10,11 @@
 // (read once, as the program does).
 #include "../support/BenchSystemINI.h"
 #include "MemoryTiffTagStream.h"
+#include "ScanFuzzSetUp.h"
 #include "ZENTBScan.h"
 #include "ZENTCScan.h"
-#include "ZENTClassFactory.h"
-#include "ZENTCriticalSectionMFC.h"
 #include "ZENTException.h"
-#include "ZENTFileMFC.h"
-#include "ZENTGlobalClassFactory.h"
 #include "ZENTIFDSerialiser.h"
-#include "ZENTMutexMFC.h"
-#include "ZENTTimerMFC.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQIFDSerialiserFactory.h"
 #include "ZENTVQMasterState.h"
@@ -43,22 +38,9 @@ constexpr std::uint32_t aScans = 512;
 constexpr std::uint32_t samples = 1000;
 constexpr std::uint32_t cScans = 3;
 
-class BenchRegistry : public ZENTGlobalClassFactory {
-public:
-    BenchRegistry()
-    {
-        registerClass<ZENTTimer, ZENTTimerMFC, 0>(); // the critical section's
-        registerClass<ZENTCriticalSection, ZENTCriticalSectionMFC>();
-        registerClass<ZENTMutex, ZENTMutexMFC>();
-        registerClass<ZENTFile, ZENTFileMFC>(); // the system INI file's
-        registerClass<ZENTVQGenericDataStore, ZENTVQGenericDataStore>();
-        registerClass<ZENTVQUniversalDataStore, ZENTVQUniversalDataStore>();
-    }
-};
-
 bool setUp()
 {
-    static BenchRegistry registry;
+    static ScanFuzz::ScanFuzzRegistry registry;
     static const bool loaded = [] {
         setGlobalClassFactory(&registry);
         return loadBenchSystemINI();
@@ -68,15 +50,7 @@ bool setUp()
 
 ZENTVQMasterState& masterState()
 {
-    static ZENTVQMasterState* state = [] {
-        auto* made = new ZENTVQMasterState;
-        made->setInstanceSphereIndex(5);
-        made->setVersion(5, 1, 34);
-        made->init();
-        made->registerInInstance();
-        return made;
-    }();
-    return *state;
+    return ScanFuzz::masterState();
 }
 
 std::int16_t sampleAt(std::uint32_t b, std::uint32_t a, std::uint32_t s)
