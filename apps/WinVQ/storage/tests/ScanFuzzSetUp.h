@@ -1,9 +1,10 @@
 #pragma once
 
 // The process set-up the harnesses of scan directories and whole files
-// share (the scan-file benchmark takes its rows and master state): the class-factory rows the data stores and master
-// state ask for, the fixture system INI file (the colour-map library takes a name from it), a silenced log, and one
-// master state registered in its instance.
+// share (the scan-file benchmark takes its rows and master state): the
+// class-factory rows the data stores and master state ask for, the fixture
+// system INI file (the colour-map library takes a name from it), a
+// silenced log, and one master state registered in its instance.
 
 #include "ZENTClassFactory.h"
 #include "ZENTCriticalSectionMFC.h"
