@@ -131,5 +131,15 @@ void ZENTVQStoreManager::setBScansOfLastScan(std::uint32_t count)
         return;
     }
     ZENTVQUniversalDataStore* store = getUniversalDataStore();
+    // A T-scan file's C-scans are read into the scan whose store the loader
+    // made the generic one; once the settings placed every scan, the last
+    // store in use is not that scan.
+    for (std::uint32_t scan = 0; m_genericDataStore != nullptr && scan < store->getNumberOfGenericDataStores();
+         ++scan) {
+        if (store->getGenericDataStore(scan) == m_genericDataStore) {
+            setBScansPerScan(scan, count);
+            return;
+        }
+    }
     setBScansPerScan(store->getNumberOfGenericDataStores() - 1, count);
 }

@@ -91,8 +91,10 @@ public:
     std::uint32_t getBScansPerScan(std::uint32_t scan) const { return m_bScansPerScan.getAt(scan); }
     std::uint32_t getCScansPerScanLength() const { return m_cScansPerScan.getSize(); }
     std::uint32_t getBScansPerScanLength() const { return m_bScansPerScan.getSize(); }
-    // With a universal data store held: entry (its stores in use - 1) of the
-    // B-scans per scan (fetching it marks it used); otherwise nothing.
+    // With a universal data store held: the entry of the B-scans per scan of
+    // the scan that is the generic store, or when the generic store is none
+    // of its scans entry (its stores in use - 1) (fetching it marks it
+    // used); otherwise nothing.
     void setBScansOfLastScan(std::uint32_t count);
 
     // The importer's loaded-settings flags (one byte per setting index, or

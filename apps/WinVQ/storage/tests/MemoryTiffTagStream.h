@@ -29,8 +29,11 @@ public:
     std::uint32_t getLength() override { return static_cast<std::uint32_t>(m_bytes.size()); }
     bool isAtEnd() override { return m_position == m_bytes.size(); }
     void close() override;
-    bool isFileStream() override { return false; }
+    // Not a file stream unless told: the stream a peer sends tags over.
+    bool isFileStream() override { return m_isFileStream; }
     ZENTString& getShortName() override { return m_name; }
+    void setIsFileStream(bool isFileStream) { m_isFileStream = isFileStream; }
+    void setShortName(const ZENTString& name) { m_name = name; }
 
     std::vector<std::uint8_t>& getBytes() { return m_bytes; }
     bool getIsOpen() const { return m_isOpen; }
@@ -41,5 +44,6 @@ private:
     std::uint64_t m_position = 0;
     bool m_isOpen = false;
     int m_closeCount = 0;
+    bool m_isFileStream = false;
     ZENTString m_name { "memory" };
 };

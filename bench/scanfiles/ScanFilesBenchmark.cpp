@@ -1,0 +1,363 @@
+// Whole scan files: saving an ABC-scan file (settings, 3 C-scans of 100 x
+// 512 cells, 100 B-scans of 512 A-scans of 1000 samples) through the
+// program's factory of directories, and loading it into empty stores;
+// beside them libtiff writes and reads the same strips (100 pictures of
+// 512 x 1000 16-bit samples and 3 of 100 x 512 32-bit cells) uncompressed,
+// writing over memory and reading from the page cache, in the same run, so the ratio holds on a noisy machine.
+//
+// The settings directory needs the colour-map library, which takes a name
+// from the product system INI file in the program folder's ini_files
+// (read once, as the program does).
+#include "../support/BenchSystemINI.h"
+#include "MemoryTiffTagStream.h"
+#include "ScanFuzzSetUp.h"
+#include "ZENTBScan.h"
+#include "ZENTCScan.h"
+#include "ZENTException.h"
+#include "ZENTIFDSerialiser.h"
+#include "ZENTVQGenericDataStore.h"
+#include "ZENTVQIFDSerialiserFactory.h"
+#include "ZENTVQMasterState.h"
+#include "ZENTVQStoreManager.h"
+#include "ZENTVQUniversalDataStore.h"
+
+#include <benchmark/benchmark.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint32_t bScans = 100;
+constexpr std::uint32_t aScans = 512;
+constexpr std::uint32_t samples = 1000;
+constexpr std::uint32_t cScans = 3;
+
+bool setUp()
+{
+    static ScanFuzz::ScanFuzzRegistry registry;
+    static const bool loaded = [] {
+        setGlobalClassFactory(&registry);
+        return loadBenchSystemINI();
+    }();
+    return loaded;
+}
+
+ZENTVQMasterState& masterState()
+{
+    return ScanFuzz::masterState();
+}
+
+std::int16_t sampleAt(std::uint32_t b, std::uint32_t a, std::uint32_t s)
+{
+    return static_cast<std::int16_t>(std::int32_t((b * 7 + a * 13 + s * 31) % 4096) - 2048);
+}
+
+std::int32_t cellAt(std::uint32_t k, std::uint32_t u, std::uint32_t v)
+{
+    return std::int32_t((u * 3 + v * 5 + k) % 4096) << 8;
+}
+
+std::unique_ptr<ZENTVQGenericDataStore> abcStore()
+{
+    auto store = std::make_unique<ZENTVQGenericDataStore>();
+    store->setNumberOfSamplesPerAScan(samples);
+    store->setNumberOfAScansPerBScan(aScans);
+    store->resizeBScans(bScans);
+    for (std::uint32_t b = 0; b < bScans; ++b) {
+        ZENTBScan* bScan = nullptr;
+        store->getBScanForWriting(b, &bScan);
+        for (std::uint32_t a = 0; a < aScans; ++a) {
+            store->allocateAScanRow(b, a);
+            std::int16_t* row = bScan->getSamples16()[a];
+            for (std::uint32_t s = 0; s < samples; ++s) {
+                row[s] = sampleAt(b, a, s);
+            }
+        }
+    }
+    for (std::uint32_t k = 0; k < cScans; ++k) {
+        ZENTCScan cScan(bScans, aScans, ZENTCScanParameter(std::int32_t(k / 2), std::int32_t(k % 2), 0, 0));
+        cScan.setNumberOfUSamples(bScans);
+        cScan.setNumberOfVSamples(aScans);
+        cScan.setNumberOfFractionBits(k % 2 == 0 ? 11 : 19);
+        for (std::uint32_t v = 0; v < aScans; ++v) {
+            for (std::uint32_t u = 0; u < bScans; ++u) {
+                cScan.getRow(v)[u] = cellAt(k, u, v);
+            }
+        }
+        store->putCScan(k, cScan);
+    }
+    store->setDataExtentU(bScans);
+    store->setDataExtentV(aScans);
+    return store;
+}
+
+std::vector<std::uint8_t> save(ZENTVQGenericDataStore& store)
+{
+    ZENTVQStoreManager manager;
+    manager.setGenericDataStore(&store);
+    ZENTVQIFDSerialiserFactory::NegotiatorSequence negotiators;
+    ZENTVQIFDSerialiserFactory factory;
+    factory.setNegotiatorSequence(&negotiators);
+    factory.setMasterState(&masterState());
+    factory.setStoreManager(&manager);
+    factory.setFileContentFlags(ZENTVQIFDSerialiserFactory::FileContentABCScan);
+    MemoryTiffTagStream stream;
+    stream.setIsFileStream(true);
+    ZENTIFDSerialiser::save(stream, factory, 0);
+    return std::move(stream.getBytes());
+}
+
+const std::vector<std::uint8_t>& abcFile()
+{
+    static const std::vector<std::uint8_t> file = [] {
+        const auto store = abcStore();
+        return save(*store);
+    }();
+    return file;
+}
+
+void BM_ScanFileSave(benchmark::State& state)
+{
+    if (!setUp()) {
+        state.SkipWithError("no product system INI file");
+        return;
+    }
+    const auto store = abcStore();
+    std::size_t bytes = 0;
+    try {
+        for (auto _ : state) {
+            const std::vector<std::uint8_t> file = save(*store);
+            bytes = file.size();
+            benchmark::DoNotOptimize(file.data());
+        }
+    } catch (ZENTException* e) {
+        delete e;
+        state.SkipWithError("the save failed");
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+}
+
+void BM_ScanFileLoad(benchmark::State& state)
+{
+    if (!setUp()) {
+        state.SkipWithError("no product system INI file");
+        return;
+    }
+    const std::vector<std::uint8_t>& file = abcFile();
+    try {
+        for (auto _ : state) {
+            ZENTVQGenericDataStore store;
+            ZENTVQStoreManager manager;
+            manager.setGenericDataStore(&store);
+            // The C-scan directories read their gates' settings from it.
+            manager.setMasterState(&masterState());
+            ZENTVQIFDSerialiserFactory factory;
+            factory.setMasterState(&masterState());
+            factory.setStoreManager(&manager);
+            MemoryTiffTagStream stream(file.data(), file.size());
+            stream.setIsFileStream(true);
+            ZENTIFDSerialiser::load(stream, factory, ZENTVQIFDSerialiserFactory::FileContentABCScan);
+            if (store.getBScanCount() != bScans || store.getNumberOfCScans() != cScans) {
+                state.SkipWithError("the file did not load back");
+                break;
+            }
+        }
+    } catch (ZENTException* e) {
+        delete e;
+        state.SkipWithError("the load failed");
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(file.size()));
+}
+
+// libtiff over a growing buffer in memory.
+struct MemoryFile {
+    std::vector<std::uint8_t> bytes;
+    std::size_t position = 0;
+};
+
+tsize_t memoryRead(thandle_t handle, tdata_t data, tsize_t size)
+{
+    auto* file = static_cast<MemoryFile*>(handle);
+    const std::size_t n
+        = std::min<std::size_t>(std::size_t(size), file->bytes.size() - std::min(file->position, file->bytes.size()));
+    std::memcpy(data, file->bytes.data() + file->position, n);
+    file->position += n;
+    return tsize_t(n);
+}
+
+tsize_t memoryWrite(thandle_t handle, tdata_t data, tsize_t size)
+{
+    auto* file = static_cast<MemoryFile*>(handle);
+    if (file->position + std::size_t(size) > file->bytes.size()) {
+        file->bytes.resize(file->position + std::size_t(size));
+    }
+    std::memcpy(file->bytes.data() + file->position, data, std::size_t(size));
+    file->position += std::size_t(size);
+    return size;
+}
+
+toff_t memorySeek(thandle_t handle, toff_t offset, int whence)
+{
+    auto* file = static_cast<MemoryFile*>(handle);
+    const std::size_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? file->position : file->bytes.size();
+    file->position = base + std::size_t(offset);
+    return toff_t(file->position);
+}
+
+int memoryClose(thandle_t)
+{
+    return 0;
+}
+
+toff_t memorySize(thandle_t handle)
+{
+    return toff_t(static_cast<MemoryFile*>(handle)->bytes.size());
+}
+
+int memoryMap(thandle_t, tdata_t*, toff_t*)
+{
+    return 0;
+}
+
+void memoryUnmap(thandle_t, tdata_t, toff_t) { }
+
+TIFF* openMemory(MemoryFile& file, const char* mode)
+{
+    return TIFFClientOpen(
+        "memory", mode, &file, memoryRead, memoryWrite, memorySeek, memoryClose, memorySize, memoryMap, memoryUnmap);
+}
+
+void writePicture(
+    TIFF* tiff, std::uint32_t width, std::uint32_t length, std::uint16_t bits, std::uint16_t format, const void* strip)
+{
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, length);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, format);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, length);
+    TIFFWriteEncodedStrip(tiff, 0, const_cast<void*>(strip), tmsize_t(width) * length * (bits / 8));
+    TIFFWriteDirectory(tiff);
+}
+
+struct Strips {
+    std::vector<std::vector<std::int16_t>> bScans;
+    std::vector<std::vector<std::int32_t>> cScans;
+};
+
+const Strips& strips()
+{
+    static const Strips made = [] {
+        Strips s;
+        for (std::uint32_t k = 0; k < cScans; ++k) {
+            std::vector<std::int32_t> cells(std::size_t(bScans) * aScans);
+            for (std::uint32_t v = 0; v < aScans; ++v) {
+                for (std::uint32_t u = 0; u < bScans; ++u) {
+                    cells[std::size_t(v) * bScans + u] = cellAt(k, u, v);
+                }
+            }
+            s.cScans.push_back(std::move(cells));
+        }
+        for (std::uint32_t b = 0; b < bScans; ++b) {
+            std::vector<std::int16_t> picture(std::size_t(aScans) * samples);
+            for (std::uint32_t a = 0; a < aScans; ++a) {
+                for (std::uint32_t i = 0; i < samples; ++i) {
+                    picture[std::size_t(a) * samples + i] = sampleAt(b, a, i);
+                }
+            }
+            s.bScans.push_back(std::move(picture));
+        }
+        return s;
+    }();
+    return made;
+}
+
+MemoryFile libtiffWrite()
+{
+    const Strips& s = strips();
+    MemoryFile file;
+    TIFF* tiff = openMemory(file, "w");
+    for (const std::vector<std::int32_t>& cells : s.cScans) {
+        writePicture(tiff, bScans, aScans, 32, SAMPLEFORMAT_INT, cells.data());
+    }
+    for (const std::vector<std::int16_t>& picture : s.bScans) {
+        writePicture(tiff, samples, aScans, 16, SAMPLEFORMAT_INT, picture.data());
+    }
+    TIFFClose(tiff);
+    return file;
+}
+
+void BM_LibtiffWrite(benchmark::State& state)
+{
+    strips();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const MemoryFile file = libtiffWrite();
+        bytes = file.bytes.size();
+        benchmark::DoNotOptimize(file.bytes.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+}
+
+// libtiff reads the file it wrote from the temporary folder (kept in the
+// page cache), every strip of every directory.
+void BM_LibtiffRead(benchmark::State& state)
+{
+    const MemoryFile file = libtiffWrite();
+    char path[] = "/tmp/scanfiles-XXXXXX";
+    const int descriptor = mkstemp(path);
+    if (descriptor < 0 || write(descriptor, file.bytes.data(), file.bytes.size()) != ssize_t(file.bytes.size())) {
+        state.SkipWithError("the temporary file could not be written");
+        return;
+    }
+    close(descriptor);
+    std::vector<std::uint8_t> strip;
+    for (auto _ : state) {
+        TIFF* tiff = TIFFOpen(path, "rm");
+        int directories = 0;
+        bool readWhole = tiff != nullptr;
+        std::size_t bytes = 0;
+        while (readWhole) {
+            // Every strip (libtiff may cut a large uncompressed one into
+            // several as it reads).
+            for (tstrip_t k = 0; readWhole && k < TIFFNumberOfStrips(tiff); ++k) {
+                strip.resize(std::size_t(TIFFStripSize(tiff)));
+                const tmsize_t got = TIFFReadEncodedStrip(tiff, k, strip.data(), tmsize_t(strip.size()));
+                readWhole = got > 0;
+                bytes += std::size_t(got);
+            }
+            benchmark::DoNotOptimize(strip.data());
+            ++directories;
+            if (TIFFReadDirectory(tiff) == 0) {
+                break;
+            }
+        }
+        if (tiff != nullptr) {
+            TIFFClose(tiff);
+        }
+        if (!readWhole || directories != int(bScans + cScans) || bytes < file.bytes.size() * 9 / 10) {
+            state.SkipWithError("libtiff did not read every directory");
+            break;
+        }
+    }
+    unlink(path);
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(file.bytes.size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_ScanFileSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibtiffWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanFileLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibtiffRead)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
