@@ -6,6 +6,7 @@
 // scan records whose B-scans carry given encoder counts.
 
 #include "PositionMapTestSupport.h"
+#include "ZENTVQBScanUVIndicesMap.h"
 
 #include <cstdint>
 #include <memory>
@@ -56,6 +57,23 @@ protected:
         } else {
             m_master.setSetting(ZENTVQSetting(instance, index, unitPlain, value));
         }
+    }
+
+    // Starts a scan of length U cells and forgets its driver calls.
+    template <typename Map> void startScanOf(Map& map, std::uint32_t length)
+    {
+        setLength(length);
+        map.startScan();
+        zenttn::clearCallLog();
+    }
+
+    static std::vector<ZENTVQBScanUVIndicesMap::UVIndex> uvIndicesOf(ZENTVQBScanUVIndicesMap& map)
+    {
+        std::vector<ZENTVQBScanUVIndicesMap::UVIndex> list;
+        for (std::uint32_t i = 0; i < map.getNumberOfUVIndices(); ++i) {
+            list.push_back(map.getUVIndex(i));
+        }
+        return list;
     }
 
     // One B-scan per entry of counts (per encoder), aScans A-scans each.

@@ -31,21 +31,8 @@ protected:
         m_map.settingChanged(ZENTVQSetting(instance, 10, unitMillimetres, 1.6));
     }
 
-    void start(std::uint32_t length)
-    {
-        setLength(length);
-        m_map.startScan();
-        zenttn::clearCallLog();
-    }
-
-    std::vector<UVIndex> uvIndices()
-    {
-        std::vector<UVIndex> list;
-        for (std::uint32_t i = 0; i < m_map.getNumberOfUVIndices(); ++i) {
-            list.push_back(m_map.getUVIndex(i));
-        }
-        return list;
-    }
+    void start(std::uint32_t length) { startScanOf(m_map, length); }
+    std::vector<UVIndex> uvIndices() { return uvIndicesOf(m_map); }
 
     ::ZENTVQ2DEncoderUVIndicesMap m_map;
 };

@@ -44,21 +44,8 @@ protected:
         m_map.init();
     }
 
-    void start(std::uint32_t length)
-    {
-        setLength(length);
-        m_map.startScan();
-        zenttn::clearCallLog();
-    }
-
-    std::vector<UVIndex> uvIndices()
-    {
-        std::vector<UVIndex> list;
-        for (std::uint32_t i = 0; i < m_map.getNumberOfUVIndices(); ++i) {
-            list.push_back(m_map.getUVIndex(i));
-        }
-        return list;
-    }
+    void start(std::uint32_t length) { startScanOf(m_map, length); }
+    std::vector<UVIndex> uvIndices() { return uvIndicesOf(m_map); }
 
     // The U cells of the last B-scan's quad-intersection records.
     std::vector<int> recordCells()
