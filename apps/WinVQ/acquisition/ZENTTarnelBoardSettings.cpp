@@ -14,6 +14,8 @@
 #include "ZENTTarnelBoardExceptions.h"
 #include "ZENTTarnelBoardINI.h"
 #include "ZENTVQ1DTestBScanUVIndicesMap.h"
+#include "ZENTVQ2DEncoderUVIndicesMap.h"
+#include "ZENTVQEncoderBScanUVIndicesMap.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQSettingPoster.h"
 
@@ -99,6 +101,7 @@ constexpr std::int32_t scanPrepared = 2;
 constexpr std::int32_t scanPaused = 5;
 constexpr std::int32_t scanFinished = 7;
 constexpr std::uint32_t deviceEncoder = 0;
+constexpr std::uint32_t device2DEncoder = 2;
 constexpr std::uint32_t device1DTest = 4;
 
 // The DI unit's power-cycle on DIReset.
@@ -520,6 +523,16 @@ void ZENTTarnelBoard::createPositionMap(std::uint32_t device)
             return;
         }
         map = std::make_unique<ZENTVQ1DTestBScanUVIndicesMap>();
+    } else if (device == deviceEncoder) {
+        if (dynamic_cast<ZENTVQEncoderBScanUVIndicesMap*>(m_positionMap) != nullptr) {
+            return;
+        }
+        map = std::make_unique<ZENTVQEncoderBScanUVIndicesMap>();
+    } else if (device == device2DEncoder) {
+        if (dynamic_cast<ZENTVQ2DEncoderUVIndicesMap*>(m_positionMap) != nullptr) {
+            return;
+        }
+        map = std::make_unique<ZENTVQ2DEncoderUVIndicesMap>();
     } else {
         return;
     }

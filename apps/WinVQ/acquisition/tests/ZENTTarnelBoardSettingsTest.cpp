@@ -14,7 +14,9 @@
 #include "ZENTTarnelBoardExceptions.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQ1DTestBScanUVIndicesMap.h"
+#include "ZENTVQ2DEncoderUVIndicesMap.h"
 #include "ZENTVQApplicationMessage.h"
+#include "ZENTVQEncoderBScanUVIndicesMap.h"
 #include "ZENTVQTestApplication.h"
 
 #include "WinMessageBox.h"
@@ -418,7 +420,7 @@ TEST_F(ZENTTarnelBoardSettings, DeviceFourMakesTheTestMapOnceAndOtherCodesKeepIt
 
     commit(33, 1, 4u);
     EXPECT_EQ(map, board.getPositionMap());
-    for (std::uint32_t other : { 7u, 0u, 1u, 2u, 3u }) {
+    for (std::uint32_t other : { 7u, 1u, 3u }) {
         commit(33, 1, other);
         EXPECT_EQ(map, board.getPositionMap()) << other;
     }
@@ -428,6 +430,27 @@ TEST_F(ZENTTarnelBoardSettings, DeviceFourMakesTheTestMapOnceAndOtherCodesKeepIt
     EXPECT_GE(maximum, 0.0);
     board.shutDown();
     EXPECT_EQ(nullptr, board.getPositionMap());
+}
+
+TEST_F(ZENTTarnelBoardSettings, DevicesZeroAndTwoMakeTheEncoderMapsAndFourReplacesThem)
+{
+    commit(33, 1, 0u);
+    auto* encoder = dynamic_cast<ZENTVQEncoderBScanUVIndicesMap*>(board.getPositionMap());
+    ASSERT_NE(nullptr, encoder);
+    EXPECT_EQ(instance, encoder->getInstanceIndex());
+    EXPECT_EQ(card, encoder->getCardIndex());
+    commit(33, 1, 0u);
+    EXPECT_EQ(encoder, board.getPositionMap());
+
+    commit(33, 1, 2u);
+    auto* twoEncoders = dynamic_cast<ZENTVQ2DEncoderUVIndicesMap*>(board.getPositionMap());
+    ASSERT_NE(nullptr, twoEncoders);
+    EXPECT_EQ(card, twoEncoders->getCardIndex());
+
+    commit(33, 1, 0u);
+    ASSERT_NE(nullptr, dynamic_cast<ZENTVQEncoderBScanUVIndicesMap*>(board.getPositionMap()));
+    commit(33, 1, 4u);
+    EXPECT_NE(nullptr, dynamic_cast<ZENTVQ1DTestBScanUVIndicesMap*>(board.getPositionMap()));
 }
 
 // --- scans -------------------------------------------------------------------------
