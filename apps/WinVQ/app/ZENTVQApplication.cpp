@@ -16,6 +16,7 @@
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQApplicationMessage.h"
 #include "ZENTVQConfigIniFile.h"
+#include "ZENTVQEncoderBScanUVIndicesMap.h"
 #include "ZENTVQLogonSingleton.h"
 #include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQMainWindow.h"
@@ -167,6 +168,9 @@ void ZENTVQApplication::startServices()
     m_servicesStarted = true;
     getProgrammableColourLUTFactory()->setIsChanged(false);
     ZENTControlRR::ensureArbitrator();
+    // The encoder map holds the render lock while it loads a probe file;
+    // acquisition cannot reach the toolkit's lock itself.
+    ZENTVQEncoderBScanUVIndicesMap::setRenderLock(&ZENTControlRR::lockArbitrator);
     try {
         startMacroPlayer();
     } catch (ZENTException* e) {
@@ -229,6 +233,7 @@ void ZENTVQApplication::stopServices()
     ZENTVQConfigIniFile::ConfigSingleton::destroyInstance();
     delete ZENTVQProbeUnfoldSingleton::releaseInstance();
     // Last: everything that draws is gone.
+    ZENTVQEncoderBScanUVIndicesMap::setRenderLock(nullptr);
     ZENTControlRR::destroyArbitrator();
 }
 
