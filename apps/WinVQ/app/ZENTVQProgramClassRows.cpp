@@ -15,6 +15,7 @@
 #include "ZENTDialogMessageHandlerMFC.h"
 #include "ZENTEditBox.h"
 #include "ZENTEditBoxMessageHandlerMFC.h"
+#include "ZENTFileSelectorMFC.h"
 #include "ZENTGizmoMessageHandler.h"
 #include "ZENTGlobalClassFactory.h"
 #include "ZENTParentWindowMessageHandlerMFC.h"
@@ -37,6 +38,7 @@
 #include "ZENTVQColourMappedScanHistogramControl.h"
 #include "ZENTVQCustomerDialogEntriesImpl.h"
 #include "ZENTVQEditBoxSuggester.h"
+#include "ZENTVQFileSelector.h"
 #include "ZENTVQGates.h"
 #include "ZENTVQLogonDialog.h"
 #include "ZENTVQLogonTextField.h"
@@ -113,6 +115,7 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQLogonDialog, ZENTVQLogonDialog>(registry);
     addRow<ZENTVQLogonTextField, ZENTVQLogonTextField>(registry);
     addRow<ZENTVQCustomerDialogEntries, ZENTVQCustomerDialogEntriesImpl>(registry);
+    addRow<ZENTVQFileSelector, ZENTFileSelectorMFC<ZENTVQFileSelector>>(registry);
 }
 
 ZENTVQGlobalClassFactory::ZENTVQGlobalClassFactory()

@@ -5,6 +5,7 @@
 // own (ProgramFolderSystemInfo::programFolder), and the check that no
 // password a test typed shows in the clear in any file of the test root.
 
+#include "WinVQFixtureSystemINI.h"
 #include "WinVQProgramFolderSupport.h"
 #include "ZENTApplicationMessageSenderMFC.h"
 #include "ZENTCriticalSectionMFC.h"
@@ -18,6 +19,9 @@
 #include "ZENTTimerMFC.h"
 
 #include "WinVQTestEnvironment.h"
+#include "ZENTVQLogonSingleton.h"
+
+#include "OutsidePath.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,26 @@ inline void addLogonRows(ZENTTestRegistry& registry)
     registry.add<ZENTDebugger, ZENTDebuggerMFC>();
     registry.add<ZENTApplicationMessageSender, ZENTApplicationMessageSenderMFC>();
     registry.add<ZENTINIFile, ZENTINIFile>();
+}
+
+// A file of the build's ini_files folder, in the program's path form.
+inline std::string builtINIFile(const char* name)
+{
+    std::string path = WinVQTest::fixtureSystemINIPath();
+    return path.substr(0, path.rfind('\\') + 1) + name;
+}
+
+// Makes <folder>/ini_files/WinVQLogons.eini a copy of the test logon file
+// and the program folder of ProgramFolderSystemInfo; nativeFolder and
+// driveFolder name the same folder. Call with ASSERT_NO_FATAL_FAILURE.
+inline void useTestLogonFile(const std::string& nativeFolder, const std::string& driveFolder)
+{
+    std::filesystem::create_directories(nativeFolder + "/ini_files");
+    const auto testLogons = outside::path::toNative(builtINIFile("WinVQTestLogons.eini"));
+    ASSERT_TRUE(testLogons.has_value());
+    std::filesystem::copy_file(*testLogons, nativeFolder + "/ini_files/WinVQLogons.eini");
+    WinVQProgramFolderTest::ProgramFolderSystemInfo::programFolder = driveFolder;
+    ZENTVQLogonSingleton::resetAutomaticLogonFailures();
 }
 
 // The UTF-16 little-endian bytes of an ASCII text.

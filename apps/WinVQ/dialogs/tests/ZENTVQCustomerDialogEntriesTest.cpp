@@ -26,14 +26,7 @@
 
 namespace {
 
-using WinVQProgramFolderTest::ProgramFolderSystemInfo;
-
-// A file of the build's ini_files folder, in the program's path form.
-std::string builtINIFile(const char* name)
-{
-    std::string path = WinVQTest::fixtureSystemINIPath();
-    return path.substr(0, path.rfind('\\') + 1) + name;
-}
+using LogonTest::builtINIFile;
 
 class ZENTVQCustomerDialogEntriesTest : public ZENTTempFolderTest {
 protected:
@@ -46,12 +39,7 @@ protected:
     void SetUp() override
     {
         ZENTTempFolderTest::SetUp();
-        std::filesystem::create_directories(nativePath("program/ini_files"));
-        const auto testLogons = outside::path::toNative(builtINIFile("WinVQTestLogons.eini"));
-        ASSERT_TRUE(testLogons.has_value());
-        std::filesystem::copy_file(*testLogons, nativePath("program/ini_files/WinVQLogons.eini"));
-        ProgramFolderSystemInfo::programFolder = drivePath("program");
-        ZENTVQLogonSingleton::resetAutomaticLogonFailures();
+        ASSERT_NO_FATAL_FAILURE(LogonTest::useTestLogonFile(nativePath("program"), drivePath("program")));
         // The C-scan dialog's texts; "Untitled" has none.
         ZENTVQSystemINIFile* ini = ZENTVQSystemINIFile::getInstance();
         const ZENTString texts("EnglishCScanDialogText");

@@ -1,0 +1,468 @@
+// The program's file selector through its platform front over the headless
+// file dialog: the filters of a type mask and the user's C-scan right (test
+// logon file in a program folder of the test's own), the default folders of
+// a user INI file in the test's folder, the title texts, the remembered
+// filters and the log line of a confirmed choice.
+#include "ZENTSysLogTest.h"
+#include "ZENTTestRegistry.h"
+#include "ZENTTestThrow.h"
+
+#include "LogonTestSupport.h"
+#include "WinVQFixtureSystemINI.h"
+#include "ZENTClassFactory.h"
+#include "ZENTFileSelectorMFC.h"
+#include "ZENTFileSelectorMFCCore.h"
+#include "ZENTINIFile.h"
+#include "ZENTSmartPointer2.h"
+#include "ZENTSystemInfo.h"
+#include "ZENTVQCustomerDialogEntriesImpl.h"
+#include "ZENTVQFileSelector.h"
+#include "ZENTVQLogonSingleton.h"
+#include "ZENTVQProgramClassRows.h"
+#include "ZENTVQSystemINIFile.h"
+#include "ZENTVQUserINIFile.h"
+
+#include "OutsidePath.h"
+#include "WinFileDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using LogonTest::builtINIFile;
+
+namespace win = outside::win;
+namespace headless = outside::win::headless;
+using Front = ZENTFileSelectorMFC<ZENTVQFileSelector>;
+
+std::string text(const ZENTString& s)
+{
+    std::string out;
+    s.toStdString(out);
+    return out;
+}
+
+std::vector<std::string> texts(const ZENTSequence<ZENTString>& list)
+{
+    std::vector<std::string> out;
+    for (std::uint32_t i = 0; i < list.getSize(); ++i) {
+        out.push_back(text(list.getAt(i)));
+    }
+    return out;
+}
+
+const ZENTString userDefaults("WinVQUserDefaults");
+
+class ZENTVQFileSelectorTest : public ZENTSysLogTest {
+protected:
+    ZENTVQFileSelectorTest()
+    {
+        LogonTest::addLogonRows(m_registry);
+        m_registry.add<ZENTVQCustomerDialogEntries, ZENTVQCustomerDialogEntriesImpl>();
+        m_registry.add<ZENTVQFileSelector, Front>();
+    }
+
+    void SetUp() override
+    {
+        ZENTSysLogTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LogonTest::useTestLogonFile(nativePath("program"), drivePath("program")));
+        // Level 6 reaches the file; nobody is logged on automatically.
+        useSysLogSection("LogToFile = \"info\"\nLogToDebugger = \"none\"");
+        ZENTVQSystemINIFile* ini = ZENTVQSystemINIFile::getInstance();
+        ini->setString(ZENTString("EnglishWindowNamesText"), ZENTString("FileToLoad"), ZENTString("Load title"));
+        ini->setString(ZENTString("EnglishWindowNamesText"), ZENTString("FileToSave"), ZENTString("Save title"));
+        releaseUserINIFile();
+        getUserINIFile()->setFileName(ZENTString(drivePath("WinVQUser.ini")));
+        forgetFrontFilterIndices();
+        headless::takeFileDialogRecords();
+    }
+
+    void TearDown() override
+    {
+        headless::takeFileDialogRecords();
+        forgetFrontFilterIndices();
+        releaseUserINIFile();
+        releaseLogonSingleton();
+        ZENTVQLogonSingleton::resetAutomaticLogonFailures();
+        ZENTSysLogTest::TearDown();
+    }
+
+    static void forgetFrontFilterIndices()
+    {
+        ZENTFileSelectorMFCCore::setFilterIndex(0, ZENTFileSelector::noFilterIndex);
+        ZENTFileSelectorMFCCore::setFilterIndex(1, ZENTFileSelector::noFilterIndex);
+    }
+
+    static void logOn(const char* user, const char* password)
+    {
+        ZENTVQLogonSingleton* logon = getLogonSingleton();
+        logon->setUserName(ZENTString(user));
+        logon->setPassword(ZENTString(password));
+        ASSERT_TRUE(logon->checkLogon()) << user;
+    }
+
+    // A selector as callers get it: through the class factory.
+    static std::unique_ptr<ZENTVQFileSelector> makeSelector(std::uint32_t dialogType, std::uint32_t typeMask)
+    {
+        std::unique_ptr<ZENTVQFileSelector> selector(createFromClassFactory<ZENTVQFileSelector>(globalClassFactory));
+        selector->setDialogType(dialogType);
+        selector->setFileTypes(typeMask);
+        return selector;
+    }
+
+    static win::FileDialogRecord lastDialog()
+    {
+        const auto records = headless::takeFileDialogRecords();
+        EXPECT_FALSE(records.empty());
+        return records.empty() ? win::FileDialogRecord {} : records.back();
+    }
+
+    static ZENTString documentsFolder()
+    {
+        ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
+        return info->getDocumentsFolder();
+    }
+
+    static void storeUserDefault(const char* key, const char* value)
+    {
+        getUserINIFile()->setString(userDefaults, ZENTString(key), ZENTString(value));
+    }
+
+    static std::string userDefault(const char* key)
+    {
+        ZENTString value;
+        getUserINIFile()->getString(userDefaults, ZENTString(key), value);
+        return text(value);
+    }
+
+    // The user INI file as saved on disk.
+    std::string savedUserDefault(const char* key) const
+    {
+        ZENTINIFile saved;
+        saved.setFileName(ZENTString(drivePath("WinVQUser.ini")));
+        saved.setIsReadOnly(true);
+        if (!saved.load() || !saved.getIsKeyPresent(userDefaults, ZENTString(key))) {
+            return "<missing>";
+        }
+        ZENTString value;
+        saved.getString(userDefaults, ZENTString(key), value);
+        return text(value);
+    }
+
+    ZENTTestRegistry m_registry { ZENTTestRegistry::Rows::None };
+    WinVQTest::ScopedRegistry m_scope { &m_registry };
+};
+
+TEST_F(ZENTVQFileSelectorTest, TheTypeMaskOffersItsFiltersInTheirOrder)
+{
+    logOn("Operator", "operator pass");
+    const struct {
+        std::uint32_t mask;
+        std::vector<std::string> masks;
+        std::vector<std::string> descriptions;
+    } cases[] = {
+        { 0x7, { "*.abcscan.tif; *.cscan.tif; *.tscan.tif", "*.abcscan.tif", "*.cscan.tif", "*.tscan.tif", "*.wfm" },
+            { "Vortaq TIFF files", "Vortaq ABC-Scan TIFF files (*.abcscan.tif)",
+                "Vortaq C-Scan TIFF files (*.cscan.tif)", "Vortaq T-Scan TIFF files (*.tscan.tif)",
+                "Common File Format WFM files (*.wfm)" } },
+        { 0x2, { "*.abcscan.tif", "*.wfm", "", "" },
+            { "Vortaq ABC-Scan TIFF files (*.abcscan.tif)", "Common File Format WFM files (*.wfm)", "", "" } },
+        { 0x100, std::vector<std::string>(11), std::vector<std::string>(11) },
+        // Settings come first, whatever the bits' order.
+        { 0x1020, { "*.vq2", "*.csv", "", "", "", "", "", "", "", "", "", "", "", "", "" },
+            { "Vortaq Setting files (*.vq2)", "Excel Comma Separated Values file (*.csv)", "", "", "", "", "", "", "",
+                "", "", "", "", "", "" } },
+        { 0x10000, { "*.defect.cscan.tif", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "" },
+            { "Vortaq Defect C-Scan TIFF files (*.defect.cscan.tif)", "", "", "", "", "", "", "", "", "", "", "", "",
+                "", "", "", "", "", "" } },
+    };
+    for (const auto& c : cases) {
+        auto selector = makeSelector(ZENTFileSelector::dialogTypeLoad, c.mask);
+        selector->init();
+        EXPECT_EQ(texts(selector->getMasks()), c.masks) << std::hex << c.mask;
+        EXPECT_EQ(texts(selector->getDescriptions()), c.descriptions) << std::hex << c.mask;
+        selector->run(); // the empty script cancels
+        const std::string filterText = lastDialog().request.filterText;
+        if (!c.masks[0].empty()) {
+            EXPECT_EQ(filterText.find(c.descriptions[0] + "|" + c.masks[0] + "|"), 0u) << filterText;
+            ASSERT_GE(filterText.size(), 2u);
+            EXPECT_EQ(filterText.substr(filterText.size() - 2), "||") << filterText;
+        }
+    }
+    auto none = makeSelector(ZENTFileSelector::dialogTypeLoad, 0);
+    EXPECT_ZENT_THROW(none->init(), ZENTExceptionFileSelectorNoMask);
+    EXPECT_EQ(none->getMasks().getSize(), 1u); // as constructed: nothing changed
+}
+
+TEST_F(ZENTVQFileSelectorTest, AUserDeniedCScanFilesSeesThemOnlyInTheCombinedFilter)
+{
+    logOn("Trainee", "trainee pass"); // "CScan" denied (kind 1)
+    auto all = makeSelector(ZENTFileSelector::dialogTypeLoad, 0x7);
+    all->init();
+    EXPECT_EQ(texts(all->getMasks()),
+        (std::vector<std::string> {
+            "*.abcscan.tif; *.cscan.tif; *.tscan.tif", "*.abcscan.tif", "*.tscan.tif", "*.wfm", "" }));
+    auto cscanOnly = makeSelector(ZENTFileSelector::dialogTypeSave, 0x1);
+    cscanOnly->init();
+    EXPECT_EQ(texts(cscanOnly->getMasks()), (std::vector<std::string> { "", "", "" }));
+
+    // Nobody logged on: every listed entry is invisible.
+    releaseLogonSingleton();
+    auto nobody = makeSelector(ZENTFileSelector::dialogTypeLoad, 0x1);
+    nobody->init();
+    EXPECT_EQ(text(nobody->getMasks().getAt(0)), "");
+
+    logOn("Operator", "operator pass");
+    auto allowed = makeSelector(ZENTFileSelector::dialogTypeLoad, 0x1);
+    allowed->init();
+    EXPECT_EQ(text(allowed->getMasks().getAt(0)), "*.cscan.tif");
+}
+
+TEST_F(ZENTVQFileSelectorTest, TheScanFolderIsTakenWithADriveOrAShareElseTheDocumentsFolder)
+{
+    const std::string documents = text(documentsFolder());
+    ASSERT_FALSE(documents.empty());
+    const struct {
+        const char* stored; // null: no key
+        std::string expected;
+    } cases[] = {
+        { "c:\\data", "c:\\data" },
+        { "D:\\scans", "D:\\scans" },
+        { "\\\\server\\share", "\\\\server\\share" },
+        { "Z:\\tmp\\scans", "Z:\\tmp\\scans" },
+        { "scans", documents },
+        { "", documents },
+        { "\\single", documents },
+        { "1:\\data", documents },
+        { nullptr, documents },
+    };
+    Front selector;
+    for (const auto& c : cases) {
+        releaseUserINIFile();
+        if (c.stored != nullptr) {
+            storeUserDefault("DefaultScanDirectory", c.stored);
+        }
+        EXPECT_EQ(text(selector.getDefaultScanDirectory()), c.expected) << (c.stored ? c.stored : "no key");
+        // A fallback is also what the user INI file now holds.
+        EXPECT_EQ(userDefault("DefaultScanDirectory"), c.expected);
+    }
+}
+
+TEST_F(ZENTVQFileSelectorTest, TheINIAndSettingsFoldersTakeAnyValueElseTheirFallbacks)
+{
+    Front selector;
+    EXPECT_EQ(text(selector.getDefaultIniFileDirectory()), "C:\\quads");
+    EXPECT_EQ(text(selector.getDefaultSettingsFileDirectory()), "C:\\");
+    EXPECT_EQ(userDefault("DefaultIniFileDirectory"), "C:\\quads");
+    EXPECT_EQ(userDefault("DefaultSettingsFileDirectory"), "C:\\");
+    // Only in memory until a confirmed choice saves the file.
+    EXPECT_EQ(savedUserDefault("DefaultIniFileDirectory"), "<missing>");
+
+    storeUserDefault("DefaultIniFileDirectory", "meshes");
+    storeUserDefault("DefaultSettingsFileDirectory", "E:\\settings");
+    EXPECT_EQ(text(selector.getDefaultIniFileDirectory()), "meshes");
+    EXPECT_EQ(text(selector.getDefaultSettingsFileDirectory()), "E:\\settings");
+}
+
+TEST_F(ZENTVQFileSelectorTest, InitProposesTheFolderAndNameOfItsKindAndTheTitle)
+{
+    logOn("Operator", "operator pass");
+    storeUserDefault("DefaultScanDirectory", "D:\\scans");
+    storeUserDefault("DefaultIniFileDirectory", "D:\\meshes");
+    storeUserDefault("DefaultSettingsFileDirectory", "D:\\settings");
+    const struct {
+        std::uint32_t dialogType;
+        std::uint32_t kind;
+        const char* presetFolder; // null: none
+        const char* presetName;
+        const char* folder;
+        const char* name;
+        const char* title;
+        bool open;
+    } cases[] = {
+        { 0, ZENTVQFileSelector::directoryScan, nullptr, nullptr, "D:\\scans", "scan", "Load title", true },
+        { 1, ZENTVQFileSelector::directoryScan, nullptr, "part12", "D:\\scans", "part12", "Save title", false },
+        { 1, 7, "C:\\mine", nullptr, "C:\\mine", "scan", "Save title", false }, // any other kind is the scan kind
+        { 0, ZENTVQFileSelector::directoryINIFile, nullptr, nullptr, "D:\\meshes", "", "Load title", true },
+        { 1, ZENTVQFileSelector::directorySettingsFile, nullptr, nullptr, "D:\\settings", "", "Save title", false },
+        { 0, ZENTVQFileSelector::directorySettingsFile, "C:\\mine", "a.vq2", "C:\\mine", "a.vq2", "Load title", true },
+    };
+    for (const auto& c : cases) {
+        auto selector = makeSelector(c.dialogType, 0x20);
+        selector->setDefaultDirectoryType(c.kind);
+        selector->setTitle(ZENTString("replaced by init"));
+        if (c.presetFolder != nullptr) {
+            selector->setInitialDirectory(ZENTString(c.presetFolder));
+        }
+        if (c.presetName != nullptr) {
+            selector->setInitialFileName(ZENTString(c.presetName));
+        }
+        selector->init();
+        selector->run();
+        const win::FileDialogRequest r = lastDialog().request;
+        EXPECT_EQ(r.initialFolder, c.folder) << c.kind;
+        EXPECT_EQ(r.fileName, c.name) << c.kind;
+        EXPECT_EQ(r.title, c.title) << c.kind;
+        EXPECT_EQ(r.open, c.open);
+        EXPECT_EQ(r.defaultExtension, ""); // the selector sets none
+    }
+
+    // Without its title text, init leaves as the INI file's exception.
+    useSysLogSection("LogToFile = \"info\"\nLogToDebugger = \"none\"");
+    auto untitled = makeSelector(0, 0x20);
+    EXPECT_ZENT_THROW(untitled->init(), ZENTExceptionINIFileMissingSection);
+}
+
+TEST_F(ZENTVQFileSelectorTest, AConfirmedSaveIsRememberedStoredAndLogged)
+{
+    logOn("Operator", "operator pass");
+    storeUserDefault("DefaultScanDirectory", "D:\\scans");
+    const std::string folder = drivePath("scans");
+    {
+        auto save = makeSelector(ZENTFileSelector::dialogTypeSave, 0x7);
+        save->init();
+        headless::takeFileDialogRecords();
+        win::headless::scriptFileDialogAnswer({ win::idOk, folder, { "run7.cscan.tif" }, 3 });
+        save->run();
+        ASSERT_TRUE(save->getIsOK());
+    } // destroying it finishes the choice
+    EXPECT_EQ(text(ZENTVQFileSelector::getLastSavedFileName()), "run7.cscan.tif");
+    EXPECT_EQ(savedUserDefault("DefaultScanDirectory"), folder + "\\");
+    EXPECT_EQ(ZENTVQFileSelector::findRememberedFilterIndex(1, 0x7, nullptr), 3u);
+    EXPECT_EQ(ZENTVQFileSelector::findRememberedFilterIndex(0, 0x7, nullptr), ZENTFileSelector::noFilterIndex);
+
+    // The next save dialog of the mask preselects it and opens in the folder.
+    auto next = makeSelector(ZENTFileSelector::dialogTypeSave, 0x7);
+    next->init();
+    next->run(); // cancelled
+    const win::FileDialogRequest nextRequest = lastDialog().request;
+    EXPECT_EQ(nextRequest.filterIndex, 3u);
+    EXPECT_EQ(nextRequest.initialFolder, folder + "\\");
+    next.reset();
+    // A load dialog of the same mask remembers nothing.
+    auto load = makeSelector(ZENTFileSelector::dialogTypeLoad, 0x7);
+    load->init();
+    load->run();
+    EXPECT_EQ(lastDialog().request.filterIndex, 0u);
+    load.reset();
+
+    deleteLog();
+    const std::string log = readLog();
+    EXPECT_NE(log.find("File run7.cscan.tif selected for saving. Active file filter: Vortaq C-Scan TIFF files "
+                       "(*.cscan.tif)."),
+        std::string::npos)
+        << log;
+}
+
+TEST_F(ZENTVQFileSelectorTest, ACancelledDialogChangesNothing)
+{
+    logOn("Operator", "operator pass");
+    const std::string kept = drivePath("kept");
+    {
+        auto save = makeSelector(ZENTFileSelector::dialogTypeSave, 0x1000);
+        save->init();
+        win::headless::scriptFileDialogAnswer({ win::idOk, kept, { "first.csv" }, 1 });
+        save->run();
+    }
+    ASSERT_EQ(text(ZENTVQFileSelector::getLastSavedFileName()), "first.csv");
+    {
+        auto save = makeSelector(ZENTFileSelector::dialogTypeSave, 0x1000);
+        save->init();
+        win::headless::scriptFileDialogAnswer({ win::idCancel, drivePath("other"), { "second.csv" }, 2 });
+        save->run();
+        EXPECT_FALSE(save->getIsOK());
+        EXPECT_EQ(text(save->getInitialDirectory()), kept + "\\");
+    }
+    EXPECT_EQ(ZENTVQFileSelector::findRememberedFilterIndex(1, 0x1000, nullptr), 1u);
+    EXPECT_EQ(savedUserDefault("DefaultScanDirectory"), kept + "\\");
+    EXPECT_EQ(userDefault("DefaultScanDirectory"), kept + "\\");
+    EXPECT_EQ(text(ZENTVQFileSelector::getLastSavedFileName()), "first.csv");
+
+    // A confirmed load stores its folder under its kind's key, and keeps the
+    // last saved name.
+    {
+        auto load = makeSelector(ZENTFileSelector::dialogTypeLoad, 0x800);
+        load->setDefaultDirectoryType(ZENTVQFileSelector::directoryINIFile);
+        load->init();
+        win::headless::scriptFileDialogAnswer({ win::idOk, drivePath("meshes"), { "part.ini" }, 0 });
+        load->run();
+    }
+    EXPECT_EQ(savedUserDefault("DefaultIniFileDirectory"), drivePath("meshes") + "\\");
+    EXPECT_EQ(savedUserDefault("DefaultScanDirectory"), kept + "\\");
+    EXPECT_EQ(text(ZENTVQFileSelector::getLastSavedFileName()), "first.csv");
+    deleteLog();
+    EXPECT_NE(readLog().find("File part.ini selected for loading. Active file filter: Hand Written INI file (*.ini)."),
+        std::string::npos);
+}
+
+TEST_F(ZENTVQFileSelectorTest, RememberedPairsGrowAndBelongToTheirDialogType)
+{
+    // The tables are process-wide: use masks no other test confirms.
+    std::uint32_t before = 0;
+    ASSERT_EQ(ZENTVQFileSelector::findRememberedFilterIndex(0, 0x40000000, &before), ZENTFileSelector::noFilterIndex);
+    const std::uint32_t countBefore = before + 1;
+    for (std::uint32_t i = 0; i < 9; ++i) {
+        ZENTVQFileSelector::addRememberedFilterIndex(0, 0x100000u << i, 10 + i);
+    }
+    for (std::uint32_t i = 0; i < 9; ++i) {
+        std::uint32_t position = 0;
+        EXPECT_EQ(ZENTVQFileSelector::findRememberedFilterIndex(0, 0x100000u << i, &position), 10 + i);
+        EXPECT_EQ(position, countBefore + i);
+    }
+    std::uint32_t none = 0;
+    EXPECT_EQ(ZENTVQFileSelector::findRememberedFilterIndex(0, 0x40000000, &none), ZENTFileSelector::noFilterIndex);
+    EXPECT_EQ(none, countBefore + 9 - 1);
+    EXPECT_EQ(ZENTVQFileSelector::findRememberedFilterIndex(1, 0x100000, nullptr), ZENTFileSelector::noFilterIndex);
+
+    ZENTVQFileSelector::setRememberedFilterIndex(0, countBefore + 4, 2);
+    EXPECT_EQ(ZENTVQFileSelector::findRememberedFilterIndex(0, 0x1000000, nullptr), 2u);
+    EXPECT_ZENT_THROW(ZENTVQFileSelector::setRememberedFilterIndex(0, 1000000, 2), ZENTExceptionSequenceInvalidIndex);
+
+    EXPECT_ZENT_THROW(
+        ZENTVQFileSelector::findRememberedFilterIndex(2, 0x1, nullptr), ZENTExceptionFileSelectorUnsupportedType);
+    EXPECT_ZENT_THROW(
+        ZENTVQFileSelector::addRememberedFilterIndex(2, 0x1, 1), ZENTExceptionFileSelectorUnsupportedType);
+    EXPECT_ZENT_THROW(ZENTVQFileSelector::setRememberedFilterIndex(5, 0, 1), ZENTExceptionFileSelectorUnsupportedType);
+}
+
+TEST_F(ZENTVQFileSelectorTest, ConfirmedLoadsOfFiveNewMasksAreAllRemembered)
+{
+    logOn("Operator", "operator pass");
+    // Each with the CSV filter and a bit of its own that offers nothing.
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        auto load = makeSelector(ZENTFileSelector::dialogTypeLoad, 0x1040 | (0x20000u << i));
+        load->init();
+        win::headless::scriptFileDialogAnswer({ win::idOk, drivePath("in"), { "a.bmp" }, 1 + i % 2 });
+        load->run();
+    }
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(ZENTVQFileSelector::findRememberedFilterIndex(0, 0x1040 | (0x20000u << i), nullptr), 1 + i % 2);
+    }
+}
+
+TEST_F(ZENTVQFileSelectorTest, TheProgramsRegistryMakesThePlatformFront)
+{
+    ZENTTestRegistry registry(ZENTTestRegistry::Rows::None);
+    addProgramClassRows(registry);
+    WinVQTest::ScopedRegistry scope(&registry);
+    std::unique_ptr<ZENTVQFileSelector> selector(createFromClassFactory<ZENTVQFileSelector>(globalClassFactory));
+    EXPECT_NE(dynamic_cast<Front*>(selector.get()), nullptr);
+}
+
+TEST_F(ZENTVQFileSelectorTest, TheProductsSystemINIFileHasTheTitles)
+{
+    ZENTINIFile product;
+    product.setFileName(ZENTString(builtINIFile("WinVQSystem.eini")));
+    product.setIsReadOnly(true);
+    ASSERT_TRUE(product.load());
+    for (const char* key : { "FileToLoad", "FileToSave" }) {
+        EXPECT_NE(product.getTextString(ZENTString("WindowNames"), ZENTString(key)).getLength(), 0u) << key;
+    }
+}
+
+} // namespace
