@@ -1,5 +1,7 @@
 #include "ZENTVQEncoderBScanUVIndicesMap.h"
 
+#include "ZENTRenderLockHook.h"
+
 #include "ZENTINIFile.h"
 #include "ZENTLogEntryHook.h"
 #include "ZENTPoint2.h"
@@ -13,7 +15,6 @@
 #include "RawScan.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace {
@@ -35,37 +36,7 @@ constexpr std::int32_t mtDirectionIndex = 2987;
 constexpr std::int32_t unitMillimetres = 8;
 constexpr std::int32_t unitUCells = 26;
 
-std::atomic<ZENTVQEncoderBScanUVIndicesMap::RenderLock> s_renderLock { nullptr };
-
-// Holds the program's render lock, when one is installed, for its scope.
-class RenderLockScope {
-public:
-    RenderLockScope()
-        : m_lock(s_renderLock.load())
-    {
-        if (m_lock != nullptr) {
-            m_lock(true);
-        }
-    }
-    ~RenderLockScope()
-    {
-        if (m_lock != nullptr) {
-            m_lock(false);
-        }
-    }
-    RenderLockScope(const RenderLockScope&) = delete;
-    RenderLockScope& operator=(const RenderLockScope&) = delete;
-
-private:
-    ZENTVQEncoderBScanUVIndicesMap::RenderLock m_lock;
-};
-
 } // namespace
-
-void ZENTVQEncoderBScanUVIndicesMap::setRenderLock(RenderLock lock)
-{
-    s_renderLock.store(lock);
-}
 
 void ZENTVQEncoderBScanUVIndicesMap::zeroEncoder()
 {
@@ -154,7 +125,7 @@ void ZENTVQEncoderBScanUVIndicesMap::loadProbeXDisplacements(const std::string& 
     if (m_configIniFile.getPositionCaptureDevice() != ZENTVQConfigIniFile::encoder) {
         return;
     }
-    RenderLockScope renderLock;
+    ZENTRenderLockHook::Lock renderLock;
     ZENTWaitCursor waitCursor;
     // The element count sizes the displacements: a probe file claiming
     // more elements than any probe has is refused rather than trusted.

@@ -10,7 +10,7 @@
 //
 // Threads: like every map, called by the board under its own exclusion.
 // The probe displacements are replaced under the render lock (when the
-// program installed one with setRenderLock) so that no view draws from a
+// program installed one, ZENTRenderLockHook) so that no view draws from a
 // half-read probe.
 
 #include "ZENTSequence.h"
@@ -22,8 +22,6 @@
 
 class ZENTVQEncoderBScanUVIndicesMap : public ZENTVQBScanUVIndicesMap {
 public:
-    // Takes (true) or leaves (false) the program's render lock.
-    using RenderLock = void (*)(bool lock);
     // The largest [Probe] NumberOfElements that sizes the displacements.
     static constexpr std::uint32_t maximumDisplacements = 128;
 
@@ -61,8 +59,6 @@ public:
     // Reads the probe displacements of an encoder configuration; a file
     // that does not load or is of another device changes nothing.
     void loadProbeXDisplacements(const std::string& fileName);
-
-    static void setRenderLock(RenderLock lock);
 
     std::int32_t getClicksPerCell() const { return m_clicksPerCell; }
     std::int32_t getFractionBits() const { return m_fractionBits; }

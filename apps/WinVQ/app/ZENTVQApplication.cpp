@@ -8,6 +8,7 @@
 #include "ZENTFastgraphFontFactorySingleton.h"
 #include "ZENTGenericErrorMessageBox.h"
 #include "ZENTMessageBox.h"
+#include "ZENTRenderLockHook.h"
 #include "ZENTRenderSurfaceDD.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSysLogSingleton.h"
@@ -16,7 +17,6 @@
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQApplicationMessage.h"
 #include "ZENTVQConfigIniFile.h"
-#include "ZENTVQEncoderBScanUVIndicesMap.h"
 #include "ZENTVQLogonSingleton.h"
 #include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQMainWindow.h"
@@ -170,7 +170,7 @@ void ZENTVQApplication::startServices()
     ZENTControlRR::ensureArbitrator();
     // The encoder map holds the render lock while it loads a probe file;
     // acquisition cannot reach the toolkit's lock itself.
-    ZENTVQEncoderBScanUVIndicesMap::setRenderLock(&ZENTControlRR::lockArbitrator);
+    ZENTRenderLockHook::install(&ZENTControlRR::lockArbitrator);
     try {
         startMacroPlayer();
     } catch (ZENTException* e) {
@@ -233,7 +233,7 @@ void ZENTVQApplication::stopServices()
     ZENTVQConfigIniFile::ConfigSingleton::destroyInstance();
     delete ZENTVQProbeUnfoldSingleton::releaseInstance();
     // Last: everything that draws is gone.
-    ZENTVQEncoderBScanUVIndicesMap::setRenderLock(nullptr);
+    ZENTRenderLockHook::install(nullptr);
     ZENTControlRR::destroyArbitrator();
 }
 
