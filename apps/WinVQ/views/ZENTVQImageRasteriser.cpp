@@ -130,10 +130,13 @@ void ZENTVQImageRasteriser::drawScaled(const ZENTVQImageViewport& v, const Pixel
         return;
     }
 
-    // Row step, lowered by one when the last row would pass the image's.
+    // Row step, lowered by one when the last row read would pass the data
+    // rectangle's last row. (Testing the row after the last output row
+    // instead lowers the step for every draw that reaches the image's bottom
+    // and gives the first sample row one output row too many.)
     std::int64_t ys = ((rows << 16) / heightOut) + 1;
     const std::int64_t yStart = row0 << 16;
-    if (ys * heightOut + yStart >= (V << 16)) {
+    if (ys * (heightOut - 1) + yStart >= ((row0 + rows) << 16)) {
         ys -= 1;
     }
 
@@ -153,10 +156,10 @@ void ZENTVQImageRasteriser::drawScaled(const ZENTVQImageViewport& v, const Pixel
     std::int64_t produced = 0;
     if (magnifying) {
         // Each source sample covers the pixels until its accumulator passes 1.
-        std::int64_t xs = ((columns << 16) / widthOut) + 1;
-        if (xs * widthOut + (u << 16) >= (U << 16)) {
-            xs -= 1;
-        }
+        // The samples read are counted, so the step needs no lowering near
+        // the image's edge: lowered, it would give the first sample one pixel
+        // too many and push the row out past the viewport.
+        const std::int64_t xs = ((columns << 16) / widthOut) + 1;
         std::int64_t k = 0;
         std::int64_t accumulator = 0;
         for (std::int64_t s = 0; s < columns && k < kEnd; ++s) {

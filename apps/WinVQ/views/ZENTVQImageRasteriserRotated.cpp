@@ -70,8 +70,8 @@ void ZENTVQImageRasteriser::drawRightAngle(const ZENTVQImageViewport& v, const P
     getFixedSineCosine(angle, s, c);
 
     // The screen corners turned about the pivot's screen position.
-    const std::int64_t qx = x0 + W * (px - ou) / w;
-    const std::int64_t qy = y0 + H * (py - ov) / h;
+    const std::int64_t qx = x0 + W * px / w;
+    const std::int64_t qy = y0 + H * py / h;
     std::int64_t xMin = 0x7FFFFFFF;
     std::int64_t yMin = 0x7FFFFFFF;
     std::int64_t xMax = 0;
@@ -103,16 +103,21 @@ void ZENTVQImageRasteriser::drawRightAngle(const ZENTVQImageViewport& v, const P
     const std::int64_t V = v.image->getNumberOfVSamples();
     std::int32_t* const* rows = v.image->getRows();
     const ZENTVQBoundedColourLUT& lut = *v.colourLUT;
+    // Each pixel's centre, in samples from the data origin (which the screen
+    // corner shows), is turned back about the pivot in 16.16 and only then
+    // truncated to a sample: turning truncated offsets instead would move a
+    // turned image by a pixel and lose its first row or column.
+    const std::int64_t pivotU = px << 16;
+    const std::int64_t pivotV = py << 16;
     for (std::int64_t y = yMin; y < yMax; ++y) {
-        const std::int64_t b = (((y - y0) * iy) >> 16) - (ov + py);
+        const std::int64_t b = (y - y0) * iy + iy / 2 - pivotV;
         const std::int64_t ub = s * b;
         const std::int64_t vb = c * b;
         std::uint32_t* row = target.first + y * target.pitch;
-        std::int64_t across = (xMin - x0) * ix;
-        for (std::int64_t x = xMin; x < xMax; ++x, across += ix) {
-            const std::int64_t a = (across >> 16) - (ou + px);
-            const std::int64_t su = ((c * a + ub) >> 13) + px;
-            const std::int64_t sv = ((vb - s * a) >> 13) + py;
+        std::int64_t a = (xMin - x0) * ix + ix / 2 - pivotU;
+        for (std::int64_t x = xMin; x < xMax; ++x, a += ix) {
+            const std::int64_t su = ((c * a + ub) >> 29) + ou + px;
+            const std::int64_t sv = ((vb - s * a) >> 29) + ov + py;
             if (su >= 0 && su < U && sv >= 0 && sv < V) {
                 put(row[x], lut.getColourForValue(rows[sv][su]), blend);
             }
