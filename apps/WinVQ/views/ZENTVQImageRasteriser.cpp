@@ -27,7 +27,10 @@ void fillRow(std::uint32_t* dst, std::int64_t step, const std::int32_t* row, con
 {
     std::int32_t lastColumn = -1;
     std::uint32_t colour = 0;
-    for (std::int64_t k = 0; k < count; ++k, dst += step) {
+    // An offset rather than a moving pointer: a mirrored row ends at column
+    // 0, and a pointer one before it may lie before the surface's memory.
+    std::int64_t at = 0;
+    for (std::int64_t k = 0; k < count; ++k, at += step) {
         const std::int32_t column = map[k];
         if constexpr (Repeat) {
             if (column != lastColumn) {
@@ -38,9 +41,9 @@ void fillRow(std::uint32_t* dst, std::int64_t step, const std::int32_t* row, con
             colour = lut.getColourForValue(row[column]);
         }
         if constexpr (Blend) {
-            *dst = ZENTVQImageRasteriser::blendColours(colour, *dst);
+            dst[at] = ZENTVQImageRasteriser::blendColours(colour, dst[at]);
         } else {
-            *dst = colour;
+            dst[at] = colour;
         }
     }
 }
@@ -200,7 +203,7 @@ void ZENTVQImageRasteriser::drawScaled(const ZENTVQImageViewport& v, const Pixel
     for (std::int64_t r = rBegin; r < rEnd; ++r) {
         const std::int64_t sourceRow = std::min((yStart + r * ys) >> 16, V - 1);
         const std::int32_t* row = imageRows[sourceRow];
-        std::uint32_t* dst = target.first + (y + r) * target.pitch + x + sign * kBegin;
+        std::uint32_t* dst = target.first + ((y + r) * target.pitch + x + sign * kBegin);
         if (magnifying) {
             if (blend) {
                 fillRow<true, true>(dst, sign, row, map, count, lut);

@@ -260,12 +260,15 @@ std::uint32_t ZENTVQImageScanControl::adapterOf(const ZENTRenderSurface* surface
 
 void ZENTVQImageScanControl::setImage(ZENTImageScan* image)
 {
+    // The render thread reads the layouts while it draws.
+    ZENTControlRR::Lock lock(this);
     m_currentImage[0].image = image;
     m_imageDrawn[0] = image != nullptr;
 }
 
 void ZENTVQImageScanControl::clearPreviousImages()
 {
+    ZENTControlRR::Lock lock(this);
     for (ZENTVQImageViewport& layout : m_previousImage) {
         layout.image = nullptr;
     }

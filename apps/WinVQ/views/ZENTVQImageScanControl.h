@@ -142,6 +142,11 @@ public:
     virtual std::uint32_t getNumberOfDefectPrimitives() = 0;
     virtual void getDefectPrimitiveColours(std::uint32_t& first, std::uint32_t& second) = 0;
     virtual bool getIsVerbose() = 0;
+    // Hands the colours and the verbose flag to the defect primitives'
+    // class-wide values (ZENTVQDefectPrimitive::setColours and setIsVerbose)
+    // before they are drawn. The concrete view does it, as the views reach
+    // the shapes through their header only.
+    virtual void applyDefectPrimitiveClassValues(std::uint32_t normal, std::uint32_t selected, bool verbose) = 0;
     virtual ZENTMutex* getDefectPrimitivesMutex() = 0;
     // The bare image to a bitmap file, mirrored as asked.
     virtual void saveImage(const ZENTString& file, bool flip1, bool flip2);
@@ -234,6 +239,8 @@ protected:
 private:
     static std::uint32_t adapterOf(const ZENTRenderSurface* surface);
     static void checkAdapter(std::uint32_t adapter);
+    // The current layout of the adapter, taken under the render lock.
+    ZENTVQImageViewport getLayoutCopy(std::uint32_t adapter);
     // The screen rectangle of a layout grown by the ruler margins, as the
     // vacated-area erase compares them.
     ZENTRect2 getMarginArea(const ZENTVQImageViewport& v, bool mirrored) const;

@@ -36,7 +36,7 @@ std::int32_t toThreshold(double value)
 
 bool ZENTVQImageScanControl::screenToSample(const ZENTPoint2& screen, ZENTPoint2M& sample)
 {
-    const ZENTVQImageViewport& v = m_currentImage[0];
+    const ZENTVQImageViewport v = getLayoutCopy(0);
     const std::int64_t x = screen.getX();
     const std::int64_t y = screen.getY();
     const std::int64_t cornerX = v.screenCorner.getX();
@@ -69,7 +69,7 @@ bool ZENTVQImageScanControl::sampleToScreen(const ZENTPoint2& sample, ZENTPoint2
     if (sample.getX() < 0 || sample.getX() >= size.getdX() || sample.getY() < 0 || sample.getY() >= size.getdY()) {
         return false;
     }
-    const ZENTVQImageViewport& v = m_currentImage[adapter];
+    const ZENTVQImageViewport v = getLayoutCopy(adapter);
     const std::int64_t dataWidth = v.dataSize.getdX();
     const std::int64_t dataHeight = v.dataSize.getdY();
     if (dataWidth == 0 || dataHeight == 0) {
@@ -85,6 +85,14 @@ bool ZENTVQImageScanControl::sampleToScreen(const ZENTPoint2& sample, ZENTPoint2
         = cornerY + ((std::int64_t(sample.getY()) - v.dataOrigin.getY()) * height + (height >> 1)) / dataHeight;
     screen = ZENTPoint2(static_cast<int>(x), static_cast<int>(y));
     return x >= cornerX && x < cornerX + width && y >= cornerY && y < cornerY + height;
+}
+
+ZENTVQImageViewport ZENTVQImageScanControl::getLayoutCopy(std::uint32_t adapter)
+{
+    // The mouse mappings run on the user-interface thread while the render
+    // thread may record a new layout.
+    ZENTControlRR::Lock lock(this);
+    return m_currentImage[adapter];
 }
 
 ZENTRect2 ZENTVQImageScanControl::getMarginArea(const ZENTVQImageViewport& v, bool mirrored) const

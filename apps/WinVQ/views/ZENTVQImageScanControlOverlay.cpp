@@ -172,7 +172,11 @@ void ZENTVQImageScanControl::drawPositionMarkers(
     stroke(ZENTPoint2(p.getX(), cornerY + height - 1 + L), ZENTPoint2(p.getX(), cornerY + height - 1));
 }
 
-void ZENTVQImageScanControl::drawDefectPrimitives(ZENTRenderer& renderer, const ZENTVQImageViewport& v)
+// The views reach the shapes through their header only (programs that link
+// the views without the shapes must still link), so the dynamic-type check,
+// which needs the shape's type information, is left out here.
+__attribute__((no_sanitize("vptr"))) void ZENTVQImageScanControl::drawDefectPrimitives(
+    ZENTRenderer& renderer, const ZENTVQImageViewport& v)
 {
     std::unique_ptr<ZENTMutexLock> lock;
     try {
@@ -186,8 +190,7 @@ void ZENTVQImageScanControl::drawDefectPrimitives(ZENTRenderer& renderer, const 
     std::uint32_t normal = 0;
     std::uint32_t selected = 0;
     getDefectPrimitiveColours(normal, selected);
-    ZENTVQDefectPrimitive::setColours(normal, selected);
-    ZENTVQDefectPrimitive::setIsVerbose(getIsVerbose());
+    applyDefectPrimitiveClassValues(normal, selected, getIsVerbose());
 
     ZENTSequence<ZENTVQDefectPrimitive*>* primitives = getDefectPrimitives();
     if (primitives == nullptr) {

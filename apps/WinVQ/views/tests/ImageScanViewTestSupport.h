@@ -13,6 +13,7 @@
 #include "ZENTPrinterEvent.h"
 #include "ZENTRenderSurface.h"
 #include "ZENTSequence.h"
+#include "ZENTVQDefectPrimitive.h"
 #include "ZENTVQImageScanControl.h"
 
 #include <memory>
@@ -134,7 +135,13 @@ public:
         first = 0xFFFF0000u;
         second = 0xFF00FF00u;
     }
-    bool getIsVerbose() override { return false; }
+    bool getIsVerbose() override { return m_verbose; }
+    void applyDefectPrimitiveClassValues(std::uint32_t normal, std::uint32_t selected, bool verbose) override
+    {
+        m_classValues.push_back({ normal, selected, verbose ? 1u : 0u });
+        ZENTVQDefectPrimitive::setColours(normal, selected);
+        ZENTVQDefectPrimitive::setIsVerbose(verbose);
+    }
     ZENTMutex* getDefectPrimitivesMutex() override { return m_primitivesMutex.get(); }
     bool getMarkerPosition(ZENTPoint2& screen, std::uint32_t adapter) override
     {
@@ -186,6 +193,8 @@ public:
     bool m_primitivesShown = true;
     bool m_crossHair = true;
     bool m_hasMask = true;
+    bool m_verbose = false;
+    std::vector<std::array<std::uint32_t, 3>> m_classValues;
     ZENTPoint2 m_focus { 0, 0 };
     std::optional<ZENTPoint2> m_marker;
     std::uint32_t m_markerAdapter = 99;

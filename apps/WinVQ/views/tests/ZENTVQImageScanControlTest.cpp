@@ -202,6 +202,10 @@ TEST_F(ZENTVQImageScanControl, AZeroWidthLayoutGetsRulersAndMarkersButNoCrossHai
         EXPECT_EQ(view->m_toolTipAsks, c.asked);
         EXPECT_EQ(view->m_primitiveAsks, c.asked);
         EXPECT_EQ(view->m_primitiveDraws, c.asked);
+        EXPECT_EQ(view->m_classValues.size(), std::size_t(c.asked));
+        if (!view->m_classValues.empty()) {
+            EXPECT_EQ(view->m_classValues[0], (std::array<std::uint32_t, 3> { 0xFFFF0000u, 0xFF00FF00u, 0u }));
+        }
         // The marker's stroke above the image, in its green.
         const std::uint32_t stroke = pixelAt(*surface, 100, 20 - 3);
         EXPECT_GT((stroke >> 8) & 0xFFu, 0x80u) << std::hex << stroke;
