@@ -4,6 +4,9 @@
 // acceptance mask and the keys.
 #include "ImageScanViewTestSupport.h"
 
+#include "ZENTVQDefectPrimitiveTestSupport.h"
+
+#include "ZENTGaussianAlphaLUT.h"
 #include "ZENTKeyEvent.h"
 #include "ZENTMouseEvent.h"
 #include "ZENTPoint2M.h"
@@ -23,10 +26,30 @@ constexpr std::int32_t mm = 8;
 const ZENTSize2 viewSize(240, 160);
 constexpr std::uint32_t opaqueBlack = 0xFF000000u;
 
+// A shape that records how it was asked to draw itself, with the
+// class-wide values at that moment, and draws nothing.
+class RecordingShape : public WinVQShapeTest::TwoVertexShape {
+public:
+    struct Drawing {
+        ZENTRenderMapping mapping;
+        std::int32_t viewId;
+        std::uint32_t colour;
+        std::int32_t renderInfoLevel;
+    };
+    void render(ZENTRenderer&, const ZENTRenderMapping& mapping, std::int32_t viewId) override
+    {
+        m_drawings.push_back({ mapping, viewId, getColour(false), getRenderInfoLevel() });
+    }
+    std::vector<Drawing> m_drawings;
+};
+
 class ZENTVQImageScanControl : public ImageScanViewFixture {
 protected:
+    ZENTVQImageScanControl() { m_registry.add<ZENTGaussianAlphaLUT, ZENTGaussianAlphaLUT>(); }
+
     void TearDown() override
     {
+        ZENTVQDefectPrimitive::releaseClassResources();
         ZENTVQDefectPrimitive::setOriginOffset(ZENTPoint2(0, 0));
         TestImageView::setIsMouseOverImageFlag(false);
         ZENTVQBoundedColourLUT::setThresholdRejectColour(ZENTVQBoundedColourLUT::defaultThresholdRejectColour);
@@ -212,6 +235,46 @@ TEST_F(ZENTVQImageScanControl, AZeroWidthLayoutGetsRulersAndMarkersButNoCrossHai
         EXPECT_LT((stroke >> 16) & 0xFFu, 0x40u) << std::hex << stroke;
         removeView(view);
     }
+}
+
+TEST_F(ZENTVQImageScanControl, DefectPrimitivesDrawThemselvesThroughTheLayoutWithTheViewsColoursAndSelection)
+{
+    // What the shapes read of the system INI file when first made.
+    ZENTVQDefectPrimitive::releaseClassResources();
+    setINI("Evaluation", "VerboseRenderInfoLevel", "10");
+    setINI("Evaluation", "NonVerboseRenderInfoLevel", "3");
+    setINI("EnglishEvaluationDialogText", "Note", "Note: ");
+    setINI("EnglishEvaluationDialogText", "Point", "Point");
+    RecordingShape first;
+    RecordingShape second;
+    TestImageView* view = addDrawnView();
+    view->m_primitives.append(&first);
+    view->m_primitives.append(nullptr); // a gap in the list is passed over
+    view->m_primitives.append(&second);
+    view->m_verbose = true;
+    ZENTRenderSurface* surface = view->getRenderSurface();
+    {
+        ZENTRenderSurfaceLock lock(surface);
+        view->drawImage(
+            viewport(ZENTPoint2(60, 20), ZENTSize2(96, 48), ZENTPoint2(2, 1), ZENTSize2(12, 6), surface), false, false);
+    }
+    overlay(*view, surface);
+    for (RecordingShape* shape : { &first, &second }) {
+        ASSERT_EQ(shape->m_drawings.size(), 1u);
+        const RecordingShape::Drawing& drawing = shape->m_drawings[0];
+        EXPECT_EQ(drawing.mapping.destination.getPoint(), ZENTPoint2(60, 20));
+        EXPECT_EQ(drawing.mapping.destination.getSize(), ZENTSize2(96, 48));
+        EXPECT_EQ(drawing.mapping.source.getPoint(), ZENTPoint2(2, 1));
+        EXPECT_EQ(drawing.mapping.source.getSize(), ZENTSize2(12, 6));
+        // The view's selected primitive (none) as the shapes' view argument.
+        EXPECT_EQ(drawing.viewId, -1);
+        EXPECT_EQ(drawing.colour, 0xFFFF0000u);
+        EXPECT_EQ(drawing.renderInfoLevel, 10);
+    }
+    // Not shown: not drawn.
+    view->m_primitivesShown = false;
+    overlay(*view, surface);
+    EXPECT_EQ(first.m_drawings.size(), 1u);
 }
 
 TEST_F(ZENTVQImageScanControl, TheCrossHairCrossesTheFocusSamplesCentreWhileTheMouseIsOverTheImage)
