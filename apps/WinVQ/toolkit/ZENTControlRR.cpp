@@ -198,6 +198,34 @@ void ZENTControlRR::queueClear(const ZENTRect2& outer, const ZENTRect2& inner, Z
     batch.appendClear(ZENTBatchClearElement { target, outer, inner });
 }
 
+void ZENTControlRR::queueClearDifference(const ZENTRect2& oldArea, const ZENTRect2& newArea, ZENTRenderSurface* surface)
+{
+    const std::int64_t left = oldArea.getPoint().getX();
+    const std::int64_t top = oldArea.getPoint().getY();
+    const std::int64_t right = left + oldArea.getdX();
+    const std::int64_t bottom = top + oldArea.getdY();
+    if (surface == nullptr || right <= left || bottom <= top) {
+        return;
+    }
+    // The frame fill clears the outer rectangle less an inner one that lies
+    // inside it: the inner one is the part of the new area inside the old.
+    const std::int64_t newLeft = newArea.getPoint().getX();
+    const std::int64_t newTop = newArea.getPoint().getY();
+    const std::int64_t innerLeft = std::max(left, newLeft);
+    const std::int64_t innerTop = std::max(top, newTop);
+    const std::int64_t innerRight = std::min(right, newLeft + newArea.getdX());
+    const std::int64_t innerBottom = std::min(bottom, newTop + newArea.getdY());
+    ZENTRect2 inner(oldArea.getPoint(), ZENTSize2(0, 0));
+    if (innerRight > innerLeft && innerBottom > innerTop) {
+        if (innerLeft == left && innerTop == top && innerRight == right && innerBottom == bottom) {
+            return;
+        }
+        inner = ZENTRect2(ZENTPoint2(static_cast<int>(innerLeft), static_cast<int>(innerTop)),
+            ZENTSize2(static_cast<int>(innerRight - innerLeft), static_cast<int>(innerBottom - innerTop)));
+    }
+    queueClear(oldArea, inner, surface);
+}
+
 void ZENTControlRR::clearAll()
 {
     Lock lock;

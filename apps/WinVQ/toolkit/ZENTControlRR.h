@@ -163,6 +163,10 @@ public:
     static void markSurfaceDirty();
     static bool getIsSurfaceDirty();
     static void queueClear(const ZENTRect2& outer, const ZENTRect2& inner, ZENTRenderSurface* target);
+    // Queues a clear of the part of oldArea that newArea does not cover, on
+    // the surface (both areas in its pixels), for the surface's adapter;
+    // nothing when newArea covers all of oldArea or oldArea is empty.
+    void queueClearDifference(const ZENTRect2& oldArea, const ZENTRect2& newArea, ZENTRenderSurface* surface);
     // Resets both batches, clears the second display's surfaces.
     static void clearAll();
     // Makes the four render mutexes when missing (user-interface thread,

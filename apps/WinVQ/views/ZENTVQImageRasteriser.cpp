@@ -1,0 +1,219 @@
+// The plain scaled draw of the image rasteriser.
+//
+// The column steps follow one pattern for every row, so the draw first maps
+// each output pixel of the visible part of a row to its source column (by
+// the 16.16 accumulators) and then fills the rows from that map: clipping
+// to the surface costs nothing per pixel, and the rows need no division.
+#include "ZENTVQImageRasteriser.h"
+
+#include "ZENTImageScan.h"
+#include "ZENTRenderSurface.h"
+#include "ZENTVQBoundedColourLUT.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr std::int64_t one = 0x10000; // 1.0 in 16.16
+
+// Fills one row from the column map: pixels dst, dst + step, ... get the
+// colours of row[map[0]], row[map[1]], ... With Repeat, neighbouring pixels
+// of the same column share one look-up (magnifying).
+template <bool Blend, bool Repeat>
+void fillRow(std::uint32_t* dst, std::int64_t step, const std::int32_t* row, const std::int32_t* map,
+    std::int64_t count, const ZENTVQBoundedColourLUT& lut)
+{
+    std::int32_t lastColumn = -1;
+    std::uint32_t colour = 0;
+    // An offset rather than a moving pointer: a mirrored row ends at column
+    // 0, and a pointer one before it may lie before the surface's memory.
+    std::int64_t at = 0;
+    for (std::int64_t k = 0; k < count; ++k, at += step) {
+        const std::int32_t column = map[k];
+        if constexpr (Repeat) {
+            if (column != lastColumn) {
+                colour = lut.getColourForValue(row[column]);
+                lastColumn = column;
+            }
+        } else {
+            colour = lut.getColourForValue(row[column]);
+        }
+        if constexpr (Blend) {
+            dst[at] = ZENTVQImageRasteriser::blendColours(colour, dst[at]);
+        } else {
+            dst[at] = colour;
+        }
+    }
+}
+
+} // namespace
+
+ZENTVQImageRasteriser::Pixels ZENTVQImageRasteriser::pixelsOf(ZENTRenderSurface* surface)
+{
+    Pixels pixels;
+    if (surface == nullptr) {
+        return pixels;
+    }
+    pixels.first = surface->getPixels();
+    pixels.pitch = surface->getPitch() / 4;
+    pixels.width = static_cast<std::int32_t>(std::min<std::int64_t>(surface->getSize().getdX(), pixels.pitch));
+    pixels.height = surface->getSize().getdY();
+    if (pixels.first == nullptr || pixels.width < 0 || pixels.height < 0) {
+        pixels = Pixels {};
+    }
+    return pixels;
+}
+
+void ZENTVQImageRasteriser::getFixedSineCosine(std::uint32_t angle, std::int32_t& s, std::int32_t& c)
+{
+    const double radians = double(angle) * 6.283185307179586 / 8192.0;
+    s = static_cast<std::int32_t>(std::trunc(std::sin(radians) * 8192.0));
+    c = static_cast<std::int32_t>(std::trunc(std::cos(radians) * 8192.0));
+}
+
+void ZENTVQImageRasteriser::drawScaled(const ZENTVQImageViewport& v, const Pixels& target, bool blend)
+{
+    const std::int64_t W = v.screenSize.getdX();
+    const std::int64_t H = v.screenSize.getdY();
+    const std::int64_t ou = v.dataOrigin.getX();
+    const std::int64_t ov = v.dataOrigin.getY();
+    const std::int64_t w = v.dataSize.getdX();
+    const std::int64_t h = v.dataSize.getdY();
+    const std::int64_t sign = W >= 0 ? 1 : -1;
+
+    // Data columns and rows before the image's first are dropped with the
+    // pixels they would have covered.
+    std::int64_t widthOut = std::abs(W);
+    std::int64_t heightOut = H;
+    std::int64_t u = ou;
+    std::int64_t row0 = ov;
+    std::int64_t columns = w;
+    std::int64_t rows = h;
+    std::int64_t x = v.screenCorner.getX();
+    std::int64_t y = v.screenCorner.getY();
+    if (ou < 0) {
+        u = 0;
+        columns = w + ou;
+        widthOut = w == 0 ? 0 : std::abs(W) * columns / w;
+        x = W > 0 ? x + W - widthOut : x - (std::abs(W) - widthOut);
+    }
+    if (ov < 0) {
+        row0 = 0;
+        rows = h + ov;
+        heightOut = h == 0 ? 0 : std::abs(H) * rows / h;
+        y = H > 0 ? y + H - heightOut : y - (std::abs(H) - heightOut);
+    }
+    if (w <= 0 || columns <= 0 || h <= 0 || rows <= 0 || widthOut <= 0 || heightOut <= 0) {
+        return;
+    }
+    if (v.image == nullptr || v.colourLUT == nullptr || target.first == nullptr) {
+        return;
+    }
+    const std::int64_t U = v.image->getNumberOfUSamples();
+    const std::int64_t V = v.image->getNumberOfVSamples();
+    if (u >= U || row0 >= V) {
+        return;
+    }
+
+    // The visible output pixels k of a row (pixel x + sign x k) and rows r.
+    std::int64_t kBegin = 0;
+    std::int64_t kEnd = widthOut;
+    if (sign > 0) {
+        kBegin = std::max<std::int64_t>(0, -x);
+        kEnd = std::min<std::int64_t>(kEnd, target.width - x);
+    } else {
+        kBegin = std::max<std::int64_t>(0, x - (target.width - 1));
+        kEnd = std::min<std::int64_t>(kEnd, x + 1);
+    }
+    const std::int64_t rBegin = std::max<std::int64_t>(0, -y);
+    const std::int64_t rEnd = std::min<std::int64_t>(heightOut, target.height - y);
+    if (kBegin >= kEnd || rBegin >= rEnd) {
+        return;
+    }
+
+    // Row step, lowered by one when the last row read would pass the data
+    // rectangle's last row. (Testing the row after the last output row
+    // instead lowers the step for every draw that reaches the image's bottom
+    // and gives the first sample row one output row too many.)
+    std::int64_t ys = ((rows << 16) / heightOut) + 1;
+    const std::int64_t yStart = row0 << 16;
+    if (ys * (heightOut - 1) + yStart >= ((row0 + rows) << 16)) {
+        ys -= 1;
+    }
+
+    // Column map of the visible pixels, from the same accumulators.
+    if (m_columnMap.size() < std::size_t(kEnd - kBegin)) {
+        m_columnMap.resize(std::size_t(kEnd - kBegin));
+    }
+    std::int32_t* map = m_columnMap.data();
+    // Reads stay inside both the data rectangle and the image.
+    const std::int64_t lastColumn = std::min(U, u + columns) - 1;
+    const auto put = [&](std::int64_t k, std::int64_t s) {
+        if (k >= kBegin) {
+            map[k - kBegin] = static_cast<std::int32_t>(std::min(u + s, lastColumn));
+        }
+    };
+    const bool magnifying = columns <= widthOut;
+    std::int64_t produced = 0;
+    if (magnifying) {
+        // Each source sample covers the pixels until its accumulator passes 1.
+        // The samples read are counted, so the step needs no lowering near
+        // the image's edge: lowered, it would give the first sample one pixel
+        // too many and push the row out past the viewport.
+        const std::int64_t xs = ((columns << 16) / widthOut) + 1;
+        std::int64_t k = 0;
+        std::int64_t accumulator = 0;
+        for (std::int64_t s = 0; s < columns && k < kEnd; ++s) {
+            do {
+                put(k, s);
+                ++k;
+                accumulator += xs;
+            } while (accumulator < one && k < kEnd);
+            accumulator -= one;
+        }
+        produced = k;
+    } else {
+        // Each output pixel takes its sample, then the source moves on until
+        // the accumulator passes 1.
+        std::int64_t xs = ((widthOut << 16) / columns) + 1;
+        if (xs * columns + (u << 16) >= (U << 16)) {
+            xs -= 1;
+        }
+        std::int64_t s = 0;
+        std::int64_t accumulator = 0;
+        for (std::int64_t k = 0; k < kEnd; ++k) {
+            put(k, s);
+            do {
+                ++s;
+                accumulator += xs;
+            } while (accumulator < one && s < columns);
+            accumulator -= one;
+        }
+        produced = kEnd;
+    }
+    if (produced <= kBegin) {
+        return;
+    }
+    const std::int64_t count = produced - kBegin;
+
+    std::int32_t* const* imageRows = v.image->getRows();
+    const ZENTVQBoundedColourLUT& lut = *v.colourLUT;
+    for (std::int64_t r = rBegin; r < rEnd; ++r) {
+        const std::int64_t sourceRow = std::min((yStart + r * ys) >> 16, V - 1);
+        const std::int32_t* row = imageRows[sourceRow];
+        std::uint32_t* dst = target.first + ((y + r) * target.pitch + x + sign * kBegin);
+        if (magnifying) {
+            if (blend) {
+                fillRow<true, true>(dst, sign, row, map, count, lut);
+            } else {
+                fillRow<false, true>(dst, sign, row, map, count, lut);
+            }
+        } else if (blend) {
+            fillRow<true, false>(dst, sign, row, map, count, lut);
+        } else {
+            fillRow<false, false>(dst, sign, row, map, count, lut);
+        }
+    }
+}
