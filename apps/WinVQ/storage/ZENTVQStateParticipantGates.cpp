@@ -130,45 +130,32 @@ bool ZENTVQStateParticipantGates::judge(const ZENTVQSetting& setting)
 
 bool ZENTVQStateParticipantGates::checkInterfaceGate(const ZENTVQSetting& setting) const
 {
+    // The interface gate's fixed values and the entry that a change logs.
+    struct Fixed {
+        Gate k;
+        std::uint32_t value;
+        const char16_t* refusal;
+    };
+    static constexpr Fixed fixed[] = {
+        { Gate::isActive, 1, u"Participant Gates rejected disable of interface gates\n" },
+        { Gate::triggeredByIndex, noGate, u"Participant Gates rejected Triggered By change on interface gate\n" },
+        { Gate::endBy, noGate, u"Participant Gates rejected End Before change on interface gate\n" },
+        { Gate::polarity, 1, u"Participant Gates rejected Polarity change on interface gate\n" },
+        { Gate::amplitudePeak, 1, u"Participant Gates rejected Amp Peak change on interface gate\n" },
+        { Gate::depthPeak, 1, u"Participant Gates rejected Depth Peak change on interface gate\n" },
+        { Gate::depthFeature, 0,
+            u"Participant Gates rejected Depth Feature (distance metric) change on interface gate\n" },
+    };
     const auto k = Gate(setting.getSettingIndex() - firstGateSetting);
-    const char16_t* refusal = nullptr;
-    switch (k) {
-    case Gate::isActive:
-        refusal = setting.getBool() ? nullptr : u"Participant Gates rejected disable of interface gates\n";
-        break;
-    case Gate::triggeredByIndex:
-        refusal = setting.getUnsignedLong() == noGate
-            ? nullptr
-            : u"Participant Gates rejected Triggered By change on interface gate\n";
-        break;
-    case Gate::endBy:
-        refusal = setting.getUnsignedLong() == noGate
-            ? nullptr
-            : u"Participant Gates rejected End Before change on interface gate\n";
-        break;
-    case Gate::polarity:
-        refusal = setting.getUnsignedLong() == 1 ? nullptr
-                                                 : u"Participant Gates rejected Polarity change on interface gate\n";
-        break;
-    case Gate::amplitudePeak:
-        refusal = setting.getUnsignedLong() == 1 ? nullptr
-                                                 : u"Participant Gates rejected Amp Peak change on interface gate\n";
-        break;
-    case Gate::depthPeak:
-        refusal = setting.getUnsignedLong() == 1 ? nullptr
-                                                 : u"Participant Gates rejected Depth Peak change on interface gate\n";
-        break;
-    case Gate::depthFeature:
-        refusal = setting.getUnsignedLong() == 0
-            ? nullptr
-            : u"Participant Gates rejected Depth Feature (distance metric) change on interface gate\n";
-        break;
-    default:
-        break;
-    }
-    if (refusal != nullptr) {
-        log(levelNotice, refusal);
-        return false;
+    for (const Fixed& f : fixed) {
+        if (f.k != k) {
+            continue;
+        }
+        const std::uint32_t value = k == Gate::isActive ? std::uint32_t(setting.getBool()) : setting.getUnsignedLong();
+        if (value != f.value) {
+            log(levelNotice, f.refusal);
+            return false;
+        }
     }
     return true;
 }
