@@ -86,3 +86,27 @@ bool ZENTVQGates::isBeyondThresholdStub(int, std::uint8_t, std::uint8_t) const
 {
     return false;
 }
+
+void ZENTVQGates::configureGate(int index, const ZENTVQGateConfiguration& configuration)
+{
+    ZENTGate* gate = nullptr;
+    if (!getGate(index, gate)) {
+        return;
+    }
+    // A number that names no gate of this scheme leaves the link at none.
+    const auto linked = [this](std::uint32_t number) {
+        ZENTGate* other = nullptr;
+        return number < std::uint32_t(m_numberOfGates) && getGate(int(number), other) ? other : nullptr;
+    };
+    gate->setTriggerGate(linked(configuration.triggerGate));
+    gate->setVelocity(configuration.velocity);
+    gate->setWindowStartDistance(configuration.start);
+    gate->setWindowWidthDistance(configuration.width);
+    gate->setThreshold(configuration.threshold);
+    gate->setPolarity(configuration.polarity);
+    gate->setAmplitudePeak(configuration.amplitudePeak);
+    gate->setDepthPeak(configuration.depthPeak);
+    gate->setDepthFeature(configuration.depthFeature);
+    gate->setAuxiliaryDistance(configuration.end);
+    gate->setEndByGate(linked(configuration.endByGate));
+}

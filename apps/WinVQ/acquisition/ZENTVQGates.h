@@ -3,15 +3,17 @@
 // The program's gating scheme (see ZENTGatingScheme): a sequence of
 // ZENTVQGate objects it owns, made by setNumberOfGates, and the two words
 // and the baseline its callers keep in it. The class factory knows it as
-// "ZENTVQGates"; whoever asks for it owns it.
+// "ZENTVQGates"; whoever asks for it owns it. The Gates state, which cannot
+// name this class, asks for it as a ZENTVQConfigurableGates.
 
 #include "ZENTClassKey.h"
 #include "ZENTGatingScheme.h"
 #include "ZENTPtrSequence.h"
+#include "ZENTVQConfigurableGates.h"
 
 #include <cstdint>
 
-class ZENTVQGates : public ZENTGatingScheme {
+class ZENTVQGates : public ZENTGatingScheme, public ZENTVQConfigurableGates {
 public:
     ZENTVQGates() = default;
     // Deletes every gate.
@@ -40,6 +42,11 @@ public:
     // An index outside 0 to the number of gates - 1 gives false.
     bool getGate(int index, ZENTGate*& gate) const override;
     int getNumberOfGates() const override { return m_numberOfGates; }
+    // The start, width and end go to the gate's window start and width
+    // distances and its auxiliary distance; the trigger and end-by gates
+    // are this scheme's own gates.
+    void configureGate(int gate, const ZENTVQGateConfiguration& configuration) override;
+    ZENTVQGates* getScheme() override { return this; }
     void invalidateAll() override;
     bool isBeyondThresholdStub(int mode, std::uint8_t threshold, std::uint8_t sample) const override;
 

@@ -45,6 +45,9 @@
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQRadioButtonsSuggester.h"
 #include "ZENTVQRotatingButtonSelectorSuggester.h"
+#include "ZENTVQStateArbitratorGates.h"
+#include "ZENTVQStateParticipantGates.h"
+#include "ZENTVQStateRecipientGate.h"
 #include "ZENTVQSwitchSuggester.h"
 #include "ZENTVQTextDialArrowsSuggester.h"
 #include "ZENTVQTextDialSuggester.h"
@@ -93,6 +96,10 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     // The A-scan view and the gating scheme it fetches gate results into.
     addRow<ZENTVQAScanControl, ZENTVQAScanControl>(registry);
     addRow<ZENTVQGates, ZENTVQGates>(registry);
+    // The gates sphere's rules.
+    addRow<ZENTVQStateParticipantGates, ZENTVQStateParticipantGates>(registry); // 62
+    addRow<ZENTVQStateArbitratorGates, ZENTVQStateArbitratorGates>(registry); // 99
+    addRow<ZENTVQStateRecipientGate, ZENTVQStateRecipientGate>(registry); // 130
     // Dialogs.
     addRow<ZENTVQAppDialog, ZENTVQAppDialog>(registry);
     addRow<ZENTVQButtonSuggester, ZENTVQButtonSuggester>(registry);

@@ -11,6 +11,7 @@
 #include "ZENTSleeperMFC.h"
 #include "ZENTSystemInfoMFC.h"
 #include "ZENTTimerMFC.h"
+#include "ZENTVQGates.h"
 
 #include "PrintPrinters.h"
 #include "PrintRecords.h"
@@ -35,6 +36,8 @@ ZENTTestRegistry::ZENTTestRegistry(Rows rows)
     add<ZENTDebugger, ZENTDebuggerMFC>();
     add<ZENTApplicationMessageHandler, ZENTApplicationMessageHandlerMFC>();
     add<ZENTApplicationMessageSender, ZENTApplicationMessageSenderMFC>();
+    // Every Gates state makes its gating scheme when it initialises.
+    add<ZENTVQGates, ZENTVQGates>();
 }
 
 std::vector<std::string> ZENTTestRegistry::getNames()

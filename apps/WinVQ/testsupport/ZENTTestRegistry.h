@@ -2,9 +2,9 @@
 
 // Class registries for tests. Every test program starts with a small
 // registry of the platform services' rows (timer, file, critical section,
-// mutex, system information, message box, sleeper, debugger), installed by
-// the test main. A test that needs other rows builds a ZENTTestRegistry of
-// its own and installs it for its scope with WinVQTest::ScopedRegistry.
+// mutex, system information, message box, sleeper, debugger) and the gating
+// scheme that every Gates state makes, installed by the test main. A test that needs other rows builds a
+// ZENTTestRegistry of its own and installs it for its scope with WinVQTest::ScopedRegistry.
 //
 // Installing only swaps globalClassFactory: the registry's critical section
 // is made once, by the first installation, and kept.

@@ -23,6 +23,9 @@ struct StateCase {
     std::int32_t last;
     std::int32_t flagIndex;
     const char16_t* flagName;
+    // The gates states configure their gates with the instance's sampling
+    // frequency, which the Shared state holds.
+    bool needsSharedState = false;
 };
 
 template <typename T> ZENTVQState* make()
@@ -41,7 +44,7 @@ const StateCase stateCases[] = {
     { "Shared", make<ZENTVQSharedState>, u"Shared", 1, 2430, 783, u"SharedSuggestAllInProgress" },
     { "AScan", make<ZENTVQAScanState>, u"AScan", 2431, 2478, 2446, u"SuggestAllInProgress" },
     { "BScan", make<ZENTVQBScanState>, u"BScan", 2479, 2592, 2505, u"SuggestAllInProgress" },
-    { "Gates", make<ZENTVQGatesState>, u"Gates", 2593, 2964, 2606, u"SuggestAllInProgress" },
+    { "Gates", make<ZENTVQGatesState>, u"Gates", 2593, 2964, 2606, u"SuggestAllInProgress", true },
     { "CScan", make<ZENTVQCScanState>, u"CScan", 2965, 23946, 9938, u"SuggestAllInProgress" },
     { "TCG", make<ZENTVQTCGState>, u"TCG", 23947, 24090, 23949, u"SuggestAllInProgress" },
     { "TScan", make<ZENTVQTScanState>, u"TScan", 24091, 68013, 24340, u"SuggestAllInProgress" },
@@ -53,7 +56,7 @@ const StateCase stateCases[] = {
     { "Evaluation", make<ZENTVQEvaluationState>, u"Evaluation", 70429, 70584, 70480, u"SuggestAllInProgress" },
     { "TScanAScan", make<ZENTVQTScanAScanState>, u"AScan", 2431, 2478, 2446, u"SuggestAllInProgress" },
     { "TScanBScan", make<ZENTVQTScanBScanState>, u"BScan", 2479, 2592, 2505, u"SuggestAllInProgress" },
-    { "TScanGates", make<ZENTVQTScanGatesState>, u"Gates", 2593, 2964, 2606, u"SuggestAllInProgress" },
+    { "TScanGates", make<ZENTVQTScanGatesState>, u"Gates", 2593, 2964, 2606, u"SuggestAllInProgress", true },
     { "TScanShared", make<ZENTVQTScanSharedState>, u"Shared", 1, 2430, 783, u"SharedSuggestAllInProgress" },
 };
 
@@ -84,6 +87,10 @@ TEST(ZENTVQSphereStates, EachClassHasItsNameBlockAndFlagInEveryInstance)
         for (SphereStateTestMaster* master : { &second, &seventh }) {
             const std::int32_t instance = master->getInstanceSphereIndex();
             SCOPED_TRACE(instance);
+            std::unique_ptr<ZENTVQState> shared;
+            if (c.needsSharedState) {
+                shared = initialised(stateCases[0], *master);
+            }
             std::unique_ptr<ZENTVQState> state = initialised(c, *master);
             EXPECT_EQ(text(state->getName()), c.name);
             EXPECT_EQ(state->getFirst(), c.first);
@@ -185,6 +192,10 @@ TEST(ZENTVQSphereStates, TheGatesStateKeepsTheMastersSoftwareGatingDefinition)
         defineInInchesBoundedInMillimetres(m, 2608);
     });
     master.init();
+    ZENTVQSharedState shared;
+    shared.setInstanceSphereIndex(6);
+    shared.setMasterState(&master);
+    shared.init();
     ZENTVQGatesState gates;
     gates.setInstanceSphereIndex(6);
     gates.setMasterState(&master);

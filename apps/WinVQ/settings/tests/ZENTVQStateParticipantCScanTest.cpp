@@ -46,7 +46,7 @@ ZENTVQSetting flag(std::int32_t index, bool value)
     return ZENTVQSetting(instance, index, 1, value);
 }
 
-// An instance with gates and C-scan spheres: gates 0 to 2 active, 3 to 7
+// An instance with shared, gates and C-scan spheres: gates 0 to 2 active, 3 to 7
 // inactive. A stand-in records the view settings mediated, in order.
 class ZENTVQStateParticipantCScan : public ::testing::Test {
 protected:
@@ -61,7 +61,7 @@ protected:
     bool propose(const ZENTVQSetting& s) { return m_rig.propose(Sphere::cScan, s); }
     std::uint32_t stored(std::int32_t index) const { return m_rig.stored(index).getUnsignedLong(); }
 
-    RuleTestInstance m_rig { instance, { Sphere::gates, Sphere::cScan } };
+    RuleTestInstance m_rig { instance, { Sphere::shared, Sphere::gates, Sphere::cScan } };
     Proposals m_proposals;
 };
 
@@ -217,7 +217,7 @@ protected:
         handle.load(ZENTString(settingsPath()));
         ASSERT_EQ(handle.getPositionCaptureDevice(), ZENTVQConfigIniFile::arm);
         m_rig = std::make_unique<RuleTestInstance>(
-            instance, std::initializer_list<Sphere> { Sphere::gates, Sphere::cScan });
+            instance, std::initializer_list<Sphere> { Sphere::shared, Sphere::gates, Sphere::cScan });
         m_rig->store(flag(loadFromIni, true));
     }
     void TearDown() override
