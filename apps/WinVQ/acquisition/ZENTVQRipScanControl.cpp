@@ -6,6 +6,7 @@
 #include "ZENTSysLogSingleton.h"
 #include "ZENTTimer.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -27,8 +28,8 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// One number as "%lf" reads it: white space, then a decimal number (sign,
-// digits, point, exponent, or inf and nan), in the C locale whatever the
+// One number as "%lf" reads it: white space, then a sign and a decimal or
+// hexadecimal number (or inf and nan), in the C locale whatever the
 // process's locale is.
 bool readNumber(const char*& p, const char* end, double& value)
 {
@@ -36,12 +37,27 @@ bool readNumber(const char*& p, const char* end, double& value)
         ++p;
     }
     const char* start = p;
-    if (p < end && *p == '+' && p + 1 < end && p[1] != '-' && p[1] != '+') {
+    bool negative = false;
+    if (start < end && (*start == '+' || *start == '-')) {
+        negative = *start == '-';
         ++start;
     }
-    const std::from_chars_result result = std::from_chars(start, end, value, std::chars_format::general);
+    // Hexadecimal numbers ("0x1.8p3") as well as decimal ones.
+    std::chars_format format = std::chars_format::general;
+    if (end - start > 2 && start[0] == '0' && (start[1] == 'x' || start[1] == 'X')
+        && std::isxdigit(static_cast<unsigned char>(start[2]))) {
+        format = std::chars_format::hex;
+        start += 2;
+    }
+    if (start == end || *start == '+' || *start == '-') {
+        return false;
+    }
+    const std::from_chars_result result = std::from_chars(start, end, value, format);
     if (result.ec == std::errc::invalid_argument || result.ptr == start) {
         return false;
+    }
+    if (negative) {
+        value = -value;
     }
     // Out of range is still a number read; it is refused as not finite.
     if (result.ec == std::errc::result_out_of_range) {
