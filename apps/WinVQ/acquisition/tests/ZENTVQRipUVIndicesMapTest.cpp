@@ -12,6 +12,7 @@
 #include "ZENTTestThrow.h"
 #include "ZENTVQConfigIniFile.h"
 #include "ZENTVQValue.h"
+#include "ZENTVQWizardSettingsHandlerSingleton.h"
 
 #include "OutsidePath.h"
 #include "SimDriverCard.h"
@@ -119,6 +120,8 @@ protected:
         WinVQTest::tickTimers();
         headless::takeMessageBoxRecords();
         ZENTVQConfigIniFile::ConfigSingleton::destroyInstance();
+        // The map made the wizard's handler without a wizard.
+        ZENTVQWizardSettingsHandlerSingleton::destroyInstance();
         EncoderFixture::TearDown();
     }
 
