@@ -25,7 +25,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <map>
@@ -39,6 +41,34 @@ namespace RipTest {
 using namespace std::chrono_literals;
 
 inline constexpr const char* termination = "TRM 0 4 Scan Complete";
+
+// Route information: number 1, the start (metres), four unused numbers,
+// the angle (radians), a second point of the route and four unused
+// numbers, each exactly as the double holds it.
+inline std::string routeInformation(double startX, double startY, double angle, double secondX, double secondY)
+{
+    char text[200];
+    std::snprintf(text, sizeof text, "RTI 1 %.17g,%.17g,0,0,0,%.17g,%.17g,%.17g,0,0,0,0", startX, startY, angle,
+        secondX, secondY);
+    return text;
+}
+
+// The same with the second point a metre along the route.
+inline std::string routeInformation(double startX, double startY, double angle)
+{
+    return routeInformation(startX, startY, angle, startX + std::cos(angle), startY + std::sin(angle));
+}
+
+// The text of the ZENTException the statement throws ("" when none).
+template <typename Statement> std::string thrownText(Statement statement)
+{
+    try {
+        statement();
+    } catch (ZENTException* e) {
+        return LoopbackPeer::takeText(e);
+    }
+    return "";
+}
 
 // The test clock of the stepping timers, in microseconds.
 inline std::atomic<std::int64_t> g_steppingClock { 0 };

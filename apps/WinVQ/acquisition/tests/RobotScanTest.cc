@@ -26,18 +26,11 @@
 
 namespace {
 
+using RipTest::routeInformation;
 using namespace FirstScanTest;
 namespace fs = std::filesystem;
 
 constexpr std::int32_t deviceRobot = 3;
-
-std::string routeInformation(double startX, double startY, double angle)
-{
-    char text[200];
-    std::snprintf(text, sizeof text, "RTI 1 %.17g,%.17g,0,0,0,%.17g,%.17g,%.17g,0,0,0,0", startX, startY, angle,
-        startX + std::cos(angle), startY + std::sin(angle));
-    return text;
-}
 
 class ZENTVQRipUVIndicesMapScan : public Fixture {
 protected:

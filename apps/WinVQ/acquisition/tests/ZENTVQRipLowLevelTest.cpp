@@ -19,6 +19,7 @@
 
 namespace {
 
+using RipTest::thrownText;
 using namespace std::chrono_literals;
 using LoopbackPeer::Listener;
 using LoopbackPeer::Socket;
@@ -28,17 +29,6 @@ std::string textOf(const ZENTString& text)
     std::string out;
     text.toStdString(out);
     return out;
-}
-
-// The text of the ZENTException the statement throws ("" when none).
-template <typename Statement> std::string thrownText(Statement statement)
-{
-    try {
-        statement();
-    } catch (ZENTException* e) {
-        return LoopbackPeer::takeText(e);
-    }
-    return "";
 }
 
 // A link connected to a loopback peer, which the test plays.

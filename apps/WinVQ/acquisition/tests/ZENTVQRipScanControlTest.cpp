@@ -19,30 +19,11 @@
 
 namespace {
 
+using RipTest::routeInformation;
+using RipTest::thrownText;
 using namespace std::chrono_literals;
 using Received = std::vector<std::string>;
 using RipTest::termination;
-
-// The text of the ZENTException the statement throws ("" when none).
-template <typename Statement> std::string thrownText(Statement statement)
-{
-    try {
-        statement();
-    } catch (ZENTException* e) {
-        return LoopbackPeer::takeText(e);
-    }
-    return "";
-}
-
-// Route information: number 1, the start, four unused numbers, the angle,
-// a second point of the route and four unused numbers.
-std::string routeInformation(double startX, double startY, double angle, double secondX, double secondY)
-{
-    char text[200];
-    std::snprintf(text, sizeof text, "RTI 1 %.17g,%.17g,0,0,0,%.17g,%.17g,%.17g,0,0,0,0", startX, startY, angle,
-        secondX, secondY);
-    return text;
-}
 
 class ZENTVQRipScanControl : public ::testing::Test {
 protected:

@@ -33,6 +33,8 @@
 
 namespace {
 
+using RipTest::routeInformation;
+using RipTest::thrownText;
 using namespace EncoderMapTest;
 using namespace std::chrono_literals;
 using Received = std::vector<std::string>;
@@ -46,25 +48,6 @@ constexpr const char* settingsRel = "vq3d_settings/parts/01_plate/01_top/01_prob
 constexpr const char* partRel = "vq3d_settings/parts/01_plate/01_top/top.qini";
 constexpr const char* probeRel = "vq3d_settings/tools/01_probeA/probeA.tini";
 constexpr std::uint32_t aScans = 3;
-
-std::string routeInformation(double startX, double startY, double angle)
-{
-    char text[200];
-    std::snprintf(text, sizeof text, "RTI 1 %.17g,%.17g,0,0,0,%.17g,%.17g,%.17g,0,0,0,0", startX, startY, angle,
-        startX + std::cos(angle), startY + std::sin(angle));
-    return text;
-}
-
-// The text of the ZENTException the statement throws ("" when none).
-template <typename Statement> std::string thrownText(Statement statement)
-{
-    try {
-        statement();
-    } catch (ZENTException* e) {
-        return LoopbackPeer::takeText(e);
-    }
-    return "";
-}
 
 // The deferred boxes, shown at the next tick of the main window's timer.
 std::vector<std::string> boxTexts()
