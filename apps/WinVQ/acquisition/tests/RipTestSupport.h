@@ -18,6 +18,7 @@
 //   one millisecond at every reading, so that a busy wait of 5000 ms ends
 //   after a known number of polls.
 
+#include "../../foundation/tests/ScanConfigurationFixture.h"
 #include "LoopbackPeer.h"
 #include "ZENTObject.h"
 #include "ZENTTCPIP.h"
@@ -59,16 +60,9 @@ inline std::string routeInformation(double startX, double startY, double angle)
     return routeInformation(startX, startY, angle, startX + std::cos(angle), startY + std::sin(angle));
 }
 
-// The text of the ZENTException the statement throws ("" when none).
-template <typename Statement> std::string thrownText(Statement statement)
-{
-    try {
-        statement();
-    } catch (ZENTException* e) {
-        return LoopbackPeer::takeText(e);
-    }
-    return "";
-}
+// The text of the ZENTException a call throws, as the scan configuration
+// tests read it.
+using ScanConfigurationTest::thrownText;
 
 // The test clock of the stepping timers, in microseconds.
 inline std::atomic<std::int64_t> g_steppingClock { 0 };
