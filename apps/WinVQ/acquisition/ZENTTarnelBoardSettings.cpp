@@ -16,6 +16,7 @@
 #include "ZENTVQ1DTestBScanUVIndicesMap.h"
 #include "ZENTVQ2DEncoderUVIndicesMap.h"
 #include "ZENTVQEncoderBScanUVIndicesMap.h"
+#include "ZENTVQRipUVIndicesMap.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQSettingPoster.h"
 
@@ -102,6 +103,7 @@ constexpr std::int32_t scanPaused = 5;
 constexpr std::int32_t scanFinished = 7;
 constexpr std::uint32_t deviceEncoder = 0;
 constexpr std::uint32_t device2DEncoder = 2;
+constexpr std::uint32_t deviceRip = 3;
 constexpr std::uint32_t device1DTest = 4;
 
 // The DI unit's power-cycle on DIReset.
@@ -533,6 +535,11 @@ void ZENTTarnelBoard::createPositionMap(std::uint32_t device)
             return;
         }
         map = std::make_unique<ZENTVQ2DEncoderUVIndicesMap>();
+    } else if (device == deviceRip) {
+        if (dynamic_cast<ZENTVQRipUVIndicesMap*>(m_positionMap) != nullptr) {
+            return;
+        }
+        map = std::make_unique<ZENTVQRipUVIndicesMap>();
     } else {
         return;
     }

@@ -9,6 +9,7 @@
 #include "../../settings/tests/RuleTestInstance.h"
 #include "Nods.h"
 #include "ZENTLogEntryCapture.h"
+#include "ZENTTCPIPMFC.h"
 #include "ZENTTNDelayNormalisation.h"
 #include "ZENTTNWPButton.h"
 #include "ZENTTarnelBoardExceptions.h"
@@ -17,6 +18,7 @@
 #include "ZENTVQ2DEncoderUVIndicesMap.h"
 #include "ZENTVQApplicationMessage.h"
 #include "ZENTVQEncoderBScanUVIndicesMap.h"
+#include "ZENTVQRipUVIndicesMap.h"
 #include "ZENTVQTestApplication.h"
 
 #include "WinMessageBox.h"
@@ -420,7 +422,7 @@ TEST_F(ZENTTarnelBoardSettings, DeviceFourMakesTheTestMapOnceAndOtherCodesKeepIt
 
     commit(33, 1, 4u);
     EXPECT_EQ(map, board.getPositionMap());
-    for (std::uint32_t other : { 7u, 1u, 3u }) {
+    for (std::uint32_t other : { 7u, 1u }) {
         commit(33, 1, other);
         EXPECT_EQ(map, board.getPositionMap()) << other;
     }
@@ -449,6 +451,21 @@ TEST_F(ZENTTarnelBoardSettings, DevicesZeroAndTwoMakeTheEncoderMapsAndFourReplac
 
     commit(33, 1, 0u);
     ASSERT_NE(nullptr, dynamic_cast<ZENTVQEncoderBScanUVIndicesMap*>(board.getPositionMap()));
+    commit(33, 1, 4u);
+    EXPECT_NE(nullptr, dynamic_cast<ZENTVQ1DTestBScanUVIndicesMap*>(board.getPositionMap()));
+}
+
+TEST_F(ZENTTarnelBoardSettings, DeviceThreeMakesTheRobotMap)
+{
+    // The robot map's link makes its transport when the map is made.
+    rules.registry().add<ZENTTCPIP, ZENTTCPIPMFC>();
+    commit(33, 1, 3u);
+    auto* robot = dynamic_cast<ZENTVQRipUVIndicesMap*>(board.getPositionMap());
+    ASSERT_NE(nullptr, robot);
+    EXPECT_EQ(instance, robot->getInstanceIndex());
+    EXPECT_EQ(card, robot->getCardIndex());
+    commit(33, 1, 3u);
+    EXPECT_EQ(robot, board.getPositionMap());
     commit(33, 1, 4u);
     EXPECT_NE(nullptr, dynamic_cast<ZENTVQ1DTestBScanUVIndicesMap*>(board.getPositionMap()));
 }
