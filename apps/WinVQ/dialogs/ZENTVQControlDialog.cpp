@@ -16,15 +16,16 @@ namespace {
 const ZENTPaintEvent repaintWhole(true, true, true);
 
 // Binds a control again, its range and value read in the new binding; a
-// plain text dial's text follows its unit.
+// plain text dial's text follows its unit, and a text dial with arrows
+// rescales its step and decimals to a new unit as it binds.
 void rebind(ZENTVQStateGUISuggester& control, std::int32_t unit, std::int32_t settingIndex)
 {
     if (auto* dial = dynamic_cast<ZENTVQTextDialSuggester*>(&control)) {
         dial->bindWithUnit(unit, settingIndex);
+        control.refreshRange();
     } else {
-        control.bind(unit, settingIndex, false);
+        control.bind(unit, settingIndex, true);
     }
-    control.refreshRange();
     control.refreshValue();
 }
 
@@ -89,12 +90,12 @@ void ZENTVQControlDialog::paint(const ZENTPaintEvent& e)
 
 void ZENTVQControlDialog::accept(const ZENTVQSetting& setting)
 {
-    for (std::uint32_t i = 0; i < getNumberOfChildren(); ++i) {
-        ZENTVQStateGUISuggester* control = getSuggester(i);
-        if (control != nullptr && control->getSettingIndex() == setting.getSettingIndex()
-            && !control->getIsSuggesting()) {
-            control->showValue(setting.convert(control->getUnit(), false));
-            break;
+    if (const auto* controls = controlsBoundTo(setting.getSettingIndex())) {
+        for (ZENTVQStateGUISuggester* control : *controls) {
+            if (!control->getIsSuggesting()) {
+                control->showValue(setting.convert(control->getUnit(), false));
+                break;
+            }
         }
     }
     if (getMenuSettingIndex() >= 0 && setting.getSettingIndex() == getMenuSettingIndex()) {
@@ -151,13 +152,40 @@ ZENTVQStateGUISuggester* ZENTVQControlDialog::getSuggester(std::uint32_t index) 
 
 ZENTVQStateGUISuggester* ZENTVQControlDialog::findSuggester(std::int32_t settingIndex) const
 {
-    for (std::uint32_t i = 0; i < getNumberOfChildren(); ++i) {
-        ZENTVQStateGUISuggester* control = getSuggester(i);
-        if (control != nullptr && control->getSettingIndex() == settingIndex) {
-            return control;
+    const auto* controls = controlsBoundTo(settingIndex);
+    return controls != nullptr ? controls->front() : nullptr;
+}
+
+const std::vector<ZENTVQStateGUISuggester*>* ZENTVQControlDialog::controlsBoundTo(std::int32_t settingIndex) const
+{
+    if (m_controlIndexStale || m_indexedChildren != getNumberOfChildren()) {
+        rebuildControlIndex();
+    }
+    auto found = m_controlsBySetting.find(settingIndex);
+    if (found == m_controlsBySetting.end()) {
+        return nullptr;
+    }
+    for (const ZENTVQStateGUISuggester* control : found->second) {
+        if (control->getSettingIndex() != settingIndex) {
+            // Rebound behind the index's back: look again.
+            rebuildControlIndex();
+            found = m_controlsBySetting.find(settingIndex);
+            return found != m_controlsBySetting.end() ? &found->second : nullptr;
         }
     }
-    return nullptr;
+    return &found->second;
+}
+
+void ZENTVQControlDialog::rebuildControlIndex() const
+{
+    m_controlsBySetting.clear();
+    for (std::uint32_t i = 0; i < getNumberOfChildren(); ++i) {
+        if (ZENTVQStateGUISuggester* control = getSuggester(i)) {
+            m_controlsBySetting[control->getSettingIndex()].push_back(control);
+        }
+    }
+    m_indexedChildren = getNumberOfChildren();
+    m_controlIndexStale = false;
 }
 
 ZENTGizmo* ZENTVQControlDialog::findWidget(std::int32_t settingIndex) const
@@ -217,6 +245,7 @@ void ZENTVQControlDialog::setCurrentItem(std::uint32_t item, std::int32_t firstI
         }
         rebind(*control, control->getUnit(), to + k);
     }
+    refreshControlIndex();
     m_currentItem = item;
 }
 

@@ -34,6 +34,8 @@
 #include "string_vector.h"
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 class ZENTButton;
 class ZENTEditBox;
@@ -106,6 +108,12 @@ public:
     ZENTVQStateGUISuggester* findSuggester(std::int32_t settingIndex) const;
     // The same control as a gizmo, or null.
     ZENTGizmo* findWidget(std::int32_t settingIndex) const;
+    // The lookups above and the refresh of committed settings go through an
+    // index from setting to its controls in child order, rebuilt after the
+    // children changed. The base's operations keep it; a derived dialog that
+    // rebinds a control itself, or replaces a child by another outside the
+    // creation operations and removeControl, calls this afterwards.
+    void refreshControlIndex() { m_controlIndexStale = true; }
     // Disables (enables) the controls of the indices first to last (only
     // first when last is -1); a control is repainted only when its state
     // changes.
@@ -201,6 +209,9 @@ private:
         const ZENTSize2& size, std::int32_t unit, std::int32_t settingIndex, bool readRange);
     // Creates the widget's window and makes it the dialog's child.
     void adopt(ZENTGizmo* widget);
+    // The bound controls of a setting, in child order; null for none.
+    const std::vector<ZENTVQStateGUISuggester*>* controlsBoundTo(std::int32_t settingIndex) const;
+    void rebuildControlIndex() const;
 
     ZENTVQState* m_state = nullptr; // not owned
     std::int32_t m_columnY = 0;
@@ -216,6 +227,12 @@ private:
     std::int32_t m_firstUsableMenu = -1;
     ZENTSequence<unsigned long> m_accessibleMenus;
     bool m_isRecipient = false;
+    // Every menu switch and every commit looks controls up by setting: a
+    // walk over the children for each of the thousands of settings a
+    // suggest-all commits cost several times the suggest-all itself.
+    mutable std::unordered_map<std::int32_t, std::vector<ZENTVQStateGUISuggester*>> m_controlsBySetting;
+    mutable std::uint32_t m_indexedChildren = 0;
+    mutable bool m_controlIndexStale = true;
 };
 
 ZENT_DECLARE_EXCEPTION(

@@ -6,8 +6,10 @@
 // the creation operations and their access entries.
 #include "ZENTVQSuggesterTestSupport.h"
 
+#include "ZENTDebuggerMFC.h"
 #include "ZENTEditBox.h"
 #include "ZENTRadioButtons.h"
+#include "ZENTSysLogSingleton.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQButtonSuggester.h"
 #include "ZENTVQControlDialog.h"
@@ -15,6 +17,7 @@
 #include "ZENTVQRadioButtonsSuggester.h"
 #include "ZENTVQRotatingButtonSelectorSuggester.h"
 #include "ZENTVQSwitchSuggester.h"
+#include "ZENTVQSystemINIFile.h"
 #include "ZENTVQTextDialArrowsSuggester.h"
 #include "ZENTVQTextDialSuggester.h"
 
@@ -75,6 +78,8 @@ protected:
         m_registry.add<::ZENTVQTextDialArrowsSuggester, ::ZENTVQTextDialArrowsSuggester>();
         m_registry.add<::ZENTVQRadioButtonsSuggester, ::ZENTVQRadioButtonsSuggester>();
         m_registry.add<::ZENTVQRotatingButtonSelectorSuggester, ::ZENTVQRotatingButtonSelectorSuggester>();
+        // A system log made anew during a test.
+        m_registry.add<ZENTDebugger, ZENTDebuggerMFC>();
     }
     void SetUp() override
     {
@@ -203,6 +208,34 @@ TEST_F(ZENTVQControlDialog, ACommitRefreshesOnlyTheFirstControlOfItsSettingUnles
     enter(first, "50");
     EXPECT_EQ(stored(lengthIndex).getDouble(), 50.0);
     EXPECT_EQ(shown(second), "50.0mm");
+}
+
+TEST_F(ZENTVQControlDialog, TheSettingIndexFollowsRemovedAndReboundControls)
+{
+    TwoMenuDialog& dialog = open([](TwoMenuDialog& d) {
+        editBox(d, lengthIndex, 8);
+        editBox(d, wideIndex, 1);
+    });
+    bind();
+    ::ZENTVQEditBoxSuggester* box = editBoxAt(dialog, 0);
+    // Rebound by the dialog itself, which then says so.
+    box->bind(8, offsetIndex, true);
+    dialog.refreshControlIndex();
+    EXPECT_EQ(dialog.findSuggester(lengthIndex), nullptr);
+    EXPECT_EQ(dialog.findSuggester(offsetIndex), box);
+    EXPECT_TRUE(commit(ZENTVQSetting(instance, offsetIndex, 8, 0.5)));
+    EXPECT_EQ(shown(box), "0.5mm");
+    EXPECT_TRUE(commit(ZENTVQSetting(instance, lengthIndex, 8, 40.0)));
+    EXPECT_EQ(shown(box), "0.5mm");
+    // Rebound back without a word: the index notices on the next lookup.
+    box->bind(8, lengthIndex, true);
+    EXPECT_TRUE(commit(ZENTVQSetting(instance, offsetIndex, 8, 0.25)));
+    EXPECT_EQ(shown(box), "0.5mm");
+    EXPECT_TRUE(commit(ZENTVQSetting(instance, lengthIndex, 8, 41.0)));
+    EXPECT_EQ(shown(box), "41.0mm");
+    dialog.removeControl(editBoxAt(dialog, 1));
+    EXPECT_EQ(dialog.findSuggester(wideIndex), nullptr);
+    EXPECT_TRUE(commit(ZENTVQSetting(instance, wideIndex, 1, std::uint32_t(5))));
 }
 
 TEST_F(ZENTVQControlDialog, DisablingReachesOnlyControlsBoundToTheIndices)
@@ -370,6 +403,48 @@ TEST_F(ZENTVQControlDialogLayout, AControlTallerThanTheLayoutThrowsAndANewRowSta
     EXPECT_EQ(dialog.getRowIndex(), rows);
     EXPECT_ZENT_THROW(dialog.placeControl(ZENTSize2(size.getdX(), 10), true),
         ZENTExceptionVQControlDialogInsufficientSpaceForControl);
+}
+
+// The system log written from level 6 for the length of one test (the test
+// system INI file logs from level 4).
+class NoticesLogged {
+public:
+    NoticesLogged() { use("notice"); }
+    ~NoticesLogged() { use("err"); }
+
+private:
+    static void use(const char* level)
+    {
+        ZENTVQSystemINIFile::getInstance()->setString(ZENTString("SysLog"), ZENTString("LogToFile"), ZENTString(level));
+        delete ZENTSysLogSingleton::releaseInstance(); // the next entry makes it anew
+    }
+};
+
+TEST_F(ZENTVQControlDialogLayout, TheTwoLayoutLinesAreLoggedAtLevelSix)
+{
+    TwoMenuDialog& dialog = open({});
+    const ZENTSize2 size = dialog.getSizeInDesignUnits();
+    dialog.setLayoutHeight(3000);
+    const std::string tooHigh
+        = "Insufficient Height: Item size (1000, 3001) Dialog Size (" + std::to_string(size.getdX()) + ", 3000)";
+    const std::string newRow = "About to create a new row, probably not enough width, we don't have any multi-row "
+                               "dialogs at the moment\n columnX 1000, Item size ("
+        + std::to_string(size.getdX() - 500) + ", 1000) Dialog Size (" + std::to_string(size.getdX()) + ", 3000)";
+    {
+        NoticesLogged notices;
+        dialog.placeControl(ZENTSize2(1000, 3000), true);
+        EXPECT_ZENT_THROW(
+            dialog.placeControl(ZENTSize2(1000, 3001), false), ZENTExceptionVQControlDialogInsufficientSpaceForControl);
+        EXPECT_EQ(dialog.placeControl(ZENTSize2(size.getdX() - 500, 1000), false), ZENTPoint2(0, 3000));
+    }
+    std::string log = newLog();
+    std::erase(log, '\r'); // the file's line ends
+    EXPECT_EQ(countOf(log, " notice " + tooHigh), 1) << log;
+    EXPECT_EQ(countOf(log, " notice " + newRow), 1) << log;
+    // Back at level 4: the lines are no longer written.
+    EXPECT_ZENT_THROW(
+        dialog.placeControl(ZENTSize2(1000, 3001), false), ZENTExceptionVQControlDialogInsufficientSpaceForControl);
+    EXPECT_EQ(countOf(newLog(), tooHigh), 1);
 }
 
 TEST_F(ZENTVQControlDialogLayout, AccessEntriesLeaveOutOrLockControls)

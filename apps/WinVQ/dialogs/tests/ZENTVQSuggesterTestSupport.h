@@ -9,8 +9,8 @@
 // millimetres either side of zero, mediated by a real negotiator whose referee (a participant
 // on every value index) writes down what it is asked and answers as the
 // test says; the macro player recording into the test's system log; and a
-// stand-in for the control dialog's refresh of its widgets from committed
-// settings and its unit domain switch, which the control dialog will do.
+// control dialog (m_host) in place of the toolkit fixture's plain dialog,
+// which refreshes its widgets from committed settings.
 
 #include "ZENTDialEditBoxTestSupport.h"
 
@@ -29,6 +29,7 @@
 #include "ZENTTextDialMessageHandlerMFC.h"
 #include "ZENTTitledEditBoxMessageHandler.h"
 #include "ZENTTitledEditBoxMessageHandlerMFC.h"
+#include "ZENTVQControlDialog.h"
 #include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQStateGUISuggester.h"
@@ -81,42 +82,15 @@ inline int countOf(const std::string& text, const std::string& needle)
     return count;
 }
 
-// The control dialog's part in keeping widgets up to date: a committed
-// setting is shown on the first child widget bound to its index that is not
-// suggesting, converted to that widget's unit; a unit domain switch binds
-// every widget not in unit 1 or 28 to the counterpart unit, range
-// refreshed, and shows its value again.
-class DialogRefresh : public ZENTVQStateRecipient {
-public:
-    explicit DialogRefresh(ZENTGizmo& dialog)
-        : m_dialog(dialog)
-    {
-    }
-    void accept(const ZENTVQSetting& setting) override
-    {
-        for (std::uint32_t i = 0; i < m_dialog.getNumberOfChildren(); ++i) {
-            auto* widget = dynamic_cast<ZENTVQStateGUISuggester*>(m_dialog.getChild(i));
-            if (widget != nullptr && widget->getSettingIndex() == setting.getSettingIndex()
-                && !widget->getIsSuggesting()) {
-                widget->showValue(setting.convert(widget->getUnit(), false));
-                return;
-            }
-        }
-    }
-    void setUnitDomain(std::int32_t domain)
-    {
-        for (std::uint32_t i = 0; i < m_dialog.getNumberOfChildren(); ++i) {
-            auto* widget = dynamic_cast<ZENTVQStateGUISuggester*>(m_dialog.getChild(i));
-            if (widget == nullptr || widget->getUnit() == 1 || widget->getUnit() == 28) {
-                continue;
-            }
-            widget->bind(ZENTVQSetting::getCounterpartUnit(domain, widget->getUnit()), widget->getSettingIndex(), true);
-            widget->refreshValue();
-        }
-    }
-
-private:
-    ZENTGizmo& m_dialog;
+// The control dialog the widgets sit on: the real base with an empty first
+// menu and no menu setting, registered with the negotiator as its recipient
+// (as a sphere registers its dialog) but never given the negotiator, so
+// that the tests connect their widgets themselves. It shows a committed
+// setting on the first widget bound to its index that is not suggesting,
+// and switches the unit domain.
+class HostDialog : public ZENTVQControlDialog {
+protected:
+    void createMenu0Controls() override { }
 };
 
 class SuggesterFixture : public WinVQValueWidgetTest::ValueWidgetFixture {
@@ -136,6 +110,7 @@ protected:
         ZENTControlRR::ensureArbitrator();
         defineSettings();
         wireNegotiator();
+        openHost();
         ZENTVQMacroPlayerSingleton* player = ZENTVQMacroPlayerSingleton::getInstance();
         player->setRecordLevel(ZENTSysLogSingleton::levelError);
         player->setRecording(true);
@@ -146,6 +121,8 @@ protected:
     {
         EXPECT_FALSE(ZENTVQStateNegotiator::getIsMediating());
         EXPECT_EQ(ZENTVQStateNegotiator::getPendingCount(), 0u);
+        m_negotiator.removeRecipient(&m_host);
+        m_host.destroy();
         delete ZENTVQMacroPlayerSingleton::releaseInstance();
         ValueWidgetFixture::TearDown();
     }
@@ -203,7 +180,7 @@ protected:
     // What the referee was asked, in order.
     std::vector<ZENTVQSetting> m_asked;
     bool m_accept = true;
-    DialogRefresh m_refresh { m_dialog };
+    HostDialog m_host;
 
 private:
     void defineSettings()
@@ -238,7 +215,15 @@ private:
             return m_accept;
         });
         m_negotiator.addParticipant(&m_referee);
-        m_negotiator.addRecipient(&m_refresh);
+    }
+    // The host where the toolkit fixture's dialog is, which is hidden.
+    void openHost()
+    {
+        m_dialog.setIsVisible(false);
+        WinVQBindingTest::placeIn(m_host, *m_frame, 100, 50, 400, 300);
+        m_host.setState(&m_state);
+        m_host.create();
+        m_negotiator.addRecipient(&m_host);
     }
 
     std::size_t m_logStart = 0;
