@@ -50,27 +50,16 @@ void ZENTVQControlDialog::create()
     if (m_state == nullptr) {
         throw new ZENTExceptionVQControlDialogMissingVQState;
     }
-    // Every menu is offered until the access rules of the menus apply.
-    const std::uint32_t menus = getNumberOfMenus();
-    m_accessibleMenus.setSize(menus);
-    for (std::uint32_t i = 0; i < menus; ++i) {
-        m_accessibleMenus[i] = i;
-    }
-    m_accessibleMenuCount = menus;
-    m_firstUsableMenu = menus > 0 ? 0 : -1;
-    std::uint32_t position = 0;
-    if (getMenuSettingIndex() >= 0) {
-        position = m_state->getSetting(getMenuSettingIndex()).getUnsignedLong();
-    }
-    const std::int32_t initialMenu
-        = position < m_accessibleMenuCount ? static_cast<std::int32_t>(m_accessibleMenus[position]) : m_firstUsableMenu;
-
+    const std::int32_t initialMenu = buildMenuList();
     if (getBackgroundSkin().getLength() == 0) {
         setBackgroundSkin(ZENTString("skins\\bottom_dialog_background.bmp"));
     }
     setIsBuffered(true);
     m_layoutHeight = std::min<std::int32_t>(getSizeInDesignUnits().getdY(), maximumLayoutHeight);
     createMessageHandler();
+    if (getHasSideTabs()) {
+        createSideTabs();
+    }
     if (initialMenu >= 0) {
         showMenu(static_cast<std::uint32_t>(initialMenu), false);
     }
@@ -107,7 +96,7 @@ void ZENTVQControlDialog::accept(const ZENTVQSetting& setting)
                 m_accessibleMenuCount);
             return;
         }
-        showMenu(static_cast<std::uint32_t>(m_accessibleMenus[position]), false);
+        showMenuAtPosition(position);
     }
 }
 
@@ -121,6 +110,7 @@ void ZENTVQControlDialog::bindControls()
             m_negotiator->addSuggester(control);
         }
     }
+    checkMenuSetting();
     if (m_state != nullptr) {
         m_state->suggestAll();
     }
@@ -283,35 +273,6 @@ void ZENTVQControlDialog::releaseMenuControls(std::int32_t menu)
         releaseMenu0Controls();
         break;
     }
-}
-
-void ZENTVQControlDialog::showMenu(std::uint32_t menu, bool force)
-{
-    if (static_cast<std::int32_t>(menu) == m_currentMenu && !force) {
-        return;
-    }
-    ZENTVQControlRR::Lock lock;
-    unbindControls();
-    while (getNumberOfChildren() > 0) {
-        removeChild(getChild(getNumberOfChildren() - 1));
-    }
-    releaseMenuControls(m_currentMenu);
-    setIsBuffered(true);
-    repaint(repaintWhole);
-    m_columnX = 0;
-    m_columnY = 0;
-    m_columnWidth = 0;
-    m_rowIndex = 0;
-    m_currentItem = 0;
-    createMenuControls(static_cast<std::int32_t>(menu));
-    m_currentMenu = static_cast<std::int32_t>(menu);
-    bindControls();
-    setIsVisible(m_visibleOnAttach);
-    for (std::uint32_t i = 0; i < getNumberOfChildren(); ++i) {
-        getChild(i)->setIsVisible(m_visibleOnAttach);
-    }
-    m_visibleOnAttach = true;
-    repaint(repaintWhole);
 }
 
 void ZENTVQControlDialog::placeAsTopBar(std::int32_t rowHeight)

@@ -36,6 +36,8 @@ public:
     using Menu = std::function<void(TwoMenuDialog&)>;
     std::int32_t getMenuSettingIndex() const override { return choiceIndex; }
     std::uint32_t getNumberOfMenus() const override { return 2; }
+    // The menus' own tests are about the side tabs.
+    bool getHasSideTabs() const override { return false; }
 
     Menu menu0;
     Menu menu1;

@@ -89,6 +89,9 @@ inline int countOf(const std::string& text, const std::string& needle)
 // setting on the first widget bound to its index that is not suggesting,
 // and switches the unit domain.
 class HostDialog : public ZENTVQControlDialog {
+public:
+    bool getHasSideTabs() const override { return false; }
+
 protected:
     void createMenu0Controls() override { }
 };
