@@ -79,6 +79,15 @@ void ZENTVQControlDialog::paint(const ZENTPaintEvent& e)
 
 void ZENTVQControlDialog::accept(const ZENTVQSetting& setting)
 {
+    const bool menuSetting = getMenuSettingIndex() >= 0 && setting.getSettingIndex() == getMenuSettingIndex();
+    if (menuSetting && setting.getUnsignedLong() >= m_accessibleMenuCount) {
+        // A position no shown menu has (nor a side tab to show it): the
+        // shown menu stays.
+        ZENTSysLogSingleton::getInstance()->log(4,
+            "Control dialog: menu position %u is beyond the %u menus in use; the menu is left as it is",
+            setting.getUnsignedLong(), m_accessibleMenuCount);
+        return;
+    }
     if (const auto* controls = controlsBoundTo(setting.getSettingIndex())) {
         for (ZENTVQStateGUISuggester* control : *controls) {
             if (!control->getIsSuggesting()) {
@@ -87,16 +96,8 @@ void ZENTVQControlDialog::accept(const ZENTVQSetting& setting)
             }
         }
     }
-    if (getMenuSettingIndex() >= 0 && setting.getSettingIndex() == getMenuSettingIndex()) {
-        const std::uint32_t position = setting.getUnsignedLong();
-        if (position >= m_accessibleMenuCount) {
-            // A position no shown menu has: the shown menu stays.
-            ZENTSysLogSingleton::getInstance()->log(4,
-                "Control dialog: menu position %u is beyond the %u menus in use; the menu is left as it is", position,
-                m_accessibleMenuCount);
-            return;
-        }
-        showMenuAtPosition(position);
+    if (menuSetting) {
+        showMenuAtPosition(setting.getUnsignedLong());
     }
 }
 

@@ -106,8 +106,14 @@ void ZENTVQControlDialog::createSideTabs()
         placeControl(ZENTSize2(600, 0), true);
     }
     const ZENTSize2 tab(sideTabWidth, sideTabHeight);
-    m_sideTabs = createRadioButtons(getMenuSettingIndex(), accessUsable, count, texts.data(), firstSkins.data(),
-        secondSkins.data(), &background, &tab, 0, 384, 1, &disabled, true, 0, true);
+    if (count > 0) {
+        m_sideTabs = createRadioButtons(getMenuSettingIndex(), accessUsable, count, texts.data(), firstSkins.data(),
+            secondSkins.data(), &background, &tab, 0, 384, 1, &disabled, true, 0, true);
+    } else {
+        // Every menu left out: a selector without options could show no
+        // value of the menu setting, so the column stays empty.
+        placeControl(ZENTSize2(tab.getdX(), 0), true);
+    }
     placeControl(ZENTSize2(256, 0), true);
 }
 
@@ -141,7 +147,13 @@ void ZENTVQControlDialog::showMenu(std::uint32_t menu, bool force)
     }
     setIsVisible(m_visibleOnAttach);
     for (std::uint32_t i = 0; i < getNumberOfChildren(); ++i) {
-        getChild(i)->setIsVisible(m_visibleOnAttach);
+        ZENTGizmo* child = getChild(i);
+        child->setIsVisible(m_visibleOnAttach);
+        if (m_visibleOnAttach) {
+            // Once shown, showing it again shows its own children: the
+            // options of a selector, made hidden.
+            child->setIsVisible(true);
+        }
     }
     m_visibleOnAttach = true;
     repaint(repaintWhole);

@@ -6,7 +6,6 @@
 // the creation operations and their access entries.
 #include "ZENTVQSuggesterTestSupport.h"
 
-#include "ZENTDebuggerMFC.h"
 #include "ZENTEditBox.h"
 #include "ZENTRadioButtons.h"
 #include "ZENTSysLogSingleton.h"
@@ -71,27 +70,11 @@ ZENTVQCustomerDialogEntry entryOf(std::uint32_t access, const char* text = "Titl
 
 class ControlDialogFixture : public SuggesterFixture {
 protected:
-    ControlDialogFixture()
-    {
-        m_registry.add<::ZENTVQButtonSuggester, ::ZENTVQButtonSuggester>();
-        m_registry.add<::ZENTVQSwitchSuggester, ::ZENTVQSwitchSuggester>();
-        m_registry.add<::ZENTVQEditBoxSuggester, ::ZENTVQEditBoxSuggester>();
-        m_registry.add<::ZENTVQTextDialSuggester, ::ZENTVQTextDialSuggester>();
-        m_registry.add<::ZENTVQTextDialArrowsSuggester, ::ZENTVQTextDialArrowsSuggester>();
-        m_registry.add<::ZENTVQRadioButtonsSuggester, ::ZENTVQRadioButtonsSuggester>();
-        m_registry.add<::ZENTVQRotatingButtonSelectorSuggester, ::ZENTVQRotatingButtonSelectorSuggester>();
-        // A system log made anew during a test.
-        m_registry.add<ZENTDebugger, ZENTDebuggerMFC>();
-    }
+    ControlDialogFixture() { addControlDialogRows(m_registry); }
     void SetUp() override
     {
         SuggesterFixture::SetUp();
-        // The state's suggest-all flag, which bindControls raises.
-        m_state.store(ZENTVQSetting(instance, 100, 28, false), ZENTVQSetting(instance, 110, 28, false),
-            ZENTVQSetting(instance, 120, 28, true));
-        // and the block's last value, unused by the widgets' tests.
-        m_state.store(ZENTVQSetting(instance, 109, 1, std::int32_t(0)),
-            ZENTVQSetting(instance, 119, 1, std::int32_t(0)), ZENTVQSetting(instance, 129, 1, std::int32_t(0)));
+        defineSuggestAllSettings();
     }
     void TearDown() override
     {

@@ -17,6 +17,7 @@
 #include "MediationTestRoles.h"
 #include "SettingsTestStates.h"
 #include "ZENTControlRR.h"
+#include "ZENTDebuggerMFC.h"
 #include "ZENTRadioButtonsMessageHandler.h"
 #include "ZENTRadioButtonsMessageHandlerMFC.h"
 #include "ZENTSwitchMessageHandler.h"
@@ -29,12 +30,19 @@
 #include "ZENTTextDialMessageHandlerMFC.h"
 #include "ZENTTitledEditBoxMessageHandler.h"
 #include "ZENTTitledEditBoxMessageHandlerMFC.h"
+#include "ZENTVQButtonSuggester.h"
 #include "ZENTVQControlDialog.h"
+#include "ZENTVQEditBoxSuggester.h"
 #include "ZENTVQMacroPlayerSingleton.h"
+#include "ZENTVQRadioButtonsSuggester.h"
+#include "ZENTVQRotatingButtonSelectorSuggester.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQStateGUISuggester.h"
 #include "ZENTVQStateNegotiator.h"
 #include "ZENTVQStateRecipient.h"
+#include "ZENTVQSwitchSuggester.h"
+#include "ZENTVQTextDialArrowsSuggester.h"
+#include "ZENTVQTextDialSuggester.h"
 
 #include "PointerInput.h"
 
@@ -80,6 +88,20 @@ inline int countOf(const std::string& text, const std::string& needle)
         ++count;
     }
     return count;
+}
+
+// The widgets that the control dialog's creation operations make, and the
+// debugger of a system log made anew during a test.
+inline void addControlDialogRows(ZENTTestRegistry& registry)
+{
+    registry.add<ZENTVQButtonSuggester, ZENTVQButtonSuggester>();
+    registry.add<ZENTVQSwitchSuggester, ZENTVQSwitchSuggester>();
+    registry.add<ZENTVQEditBoxSuggester, ZENTVQEditBoxSuggester>();
+    registry.add<ZENTVQTextDialSuggester, ZENTVQTextDialSuggester>();
+    registry.add<ZENTVQTextDialArrowsSuggester, ZENTVQTextDialArrowsSuggester>();
+    registry.add<ZENTVQRadioButtonsSuggester, ZENTVQRadioButtonsSuggester>();
+    registry.add<ZENTVQRotatingButtonSelectorSuggester, ZENTVQRotatingButtonSelectorSuggester>();
+    registry.add<ZENTDebugger, ZENTDebuggerMFC>();
 }
 
 // The control dialog the widgets sit on: the real base with an empty first
@@ -128,6 +150,17 @@ protected:
         m_host.destroy();
         delete ZENTVQMacroPlayerSingleton::releaseInstance();
         ValueWidgetFixture::TearDown();
+    }
+
+    // What a suggest-all of the state reads beyond the widgets' settings:
+    // its flag, which the control dialog's bindControls raises, and the
+    // block's last value.
+    void defineSuggestAllSettings()
+    {
+        m_state.store(ZENTVQSetting(instance, 100, 28, false), ZENTVQSetting(instance, 110, 28, false),
+            ZENTVQSetting(instance, 120, 28, true));
+        m_state.store(ZENTVQSetting(instance, 109, 1, std::int32_t(0)),
+            ZENTVQSetting(instance, 119, 1, std::int32_t(0)), ZENTVQSetting(instance, 129, 1, std::int32_t(0)));
     }
 
     // Binds a widget as the control dialog does, before its create.
