@@ -115,26 +115,10 @@ protected:
         // A bottom dialog's height, at the top of the frame.
         WinVQBindingTest::placeIn(*m_menus, *m_frame, 0, 0, 1000, static_cast<int>(ZENTGizmo::toPixelsY(10076 + 128)));
         m_menus->setState(&m_state);
-        run([this] { m_menus->create(); });
+        expectNoException([this] { m_menus->create(); });
         return *m_menus;
     }
-    // What the sphere does when it hands over its negotiator.
-    void bind()
-    {
-        m_menus->setNegotiator(&m_negotiator);
-        m_negotiator.addRecipient(m_menus.get());
-        run([this] { m_menus->bindControls(); });
-    }
-    template <typename Step> void run(Step step)
-    {
-        try {
-            step();
-        } catch (ZENTException* e) {
-            ADD_FAILURE() << utf8(ZENTString(e->getText()));
-            delete e;
-        }
-        pumpUntilIdle();
-    }
+    void bind() { bindDialog(*m_menus); }
     std::uint32_t storedPosition() const { return stored(choiceIndex).getUnsignedLong(); }
     static std::vector<unsigned long> accessible(const MenuDialog& d)
     {
@@ -310,10 +294,10 @@ TEST_F(ZENTVQControlDialogMenus, ShowingTheShownMenuDoesNothingUnlessForced)
     EXPECT_EQ(m_asked.size(), 1u) << "still bound";
 
     // Blocks of one setting: item 5 is the offset.
-    run([&] { dialog.setCurrentItem(offsetIndex - lengthIndex, lengthIndex, 1); });
+    expectNoException([&] { dialog.setCurrentItem(offsetIndex - lengthIndex, lengthIndex, 1); });
     EXPECT_EQ(dialog.box()->getSettingIndex(), offsetIndex);
     ::ZENTVQRadioButtonsSuggester* tabs = dialog.getSideTabs();
-    run([&] { dialog.showMenu(0, true); });
+    expectNoException([&] { dialog.showMenu(0, true); });
     EXPECT_GT(dialog.paints, paints);
     EXPECT_EQ(dialog.getChild(0), tabs);
     EXPECT_EQ(dialog.getNumberOfControls(), 2u);

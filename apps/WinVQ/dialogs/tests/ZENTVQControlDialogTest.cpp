@@ -97,25 +97,7 @@ protected:
         expectNoException([this] { m_panel->create(); });
         return *m_panel;
     }
-    // What the sphere does when it hands over its negotiator.
-    void bind()
-    {
-        m_panel->setNegotiator(&m_negotiator);
-        m_negotiator.addRecipient(m_panel.get());
-        expectNoException([this] { m_panel->bindControls(); });
-    }
-    // Runs the step, reporting a failure by its text, then lets the
-    // windows settle.
-    template <typename Step> void expectNoException(Step step)
-    {
-        try {
-            step();
-        } catch (ZENTException* e) {
-            ADD_FAILURE() << utf8(ZENTString(e->getText()));
-            delete e;
-        }
-        pumpUntilIdle();
-    }
+    void bind() { bindDialog(*m_panel); }
     static std::string shown(::ZENTVQEditBoxSuggester* box) { return utf8(box->getEditBox()->getText()); }
     static void enter(::ZENTVQEditBoxSuggester* box, const char* text)
     {

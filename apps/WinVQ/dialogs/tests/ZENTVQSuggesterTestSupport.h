@@ -163,6 +163,26 @@ protected:
             ZENTVQSetting(instance, 119, 1, std::int32_t(0)), ZENTVQSetting(instance, 129, 1, std::int32_t(0)));
     }
 
+    // Runs the step, reporting a failure by its text, then lets the
+    // windows settle.
+    template <typename Step> void expectNoException(Step step)
+    {
+        try {
+            step();
+        } catch (ZENTException* e) {
+            ADD_FAILURE() << utf8(ZENTString(e->getText()));
+            delete e;
+        }
+        pumpUntilIdle();
+    }
+    // What a sphere does when it hands over its negotiator to its dialog.
+    void bindDialog(ZENTVQControlDialog& dialog)
+    {
+        dialog.setNegotiator(&m_negotiator);
+        m_negotiator.addRecipient(&dialog);
+        expectNoException([&dialog] { dialog.bindControls(); });
+    }
+
     // Binds a widget as the control dialog does, before its create.
     static void bindTo(
         ZENTVQStateGUISuggester& widget, ZENTVQState& state, std::int32_t settingIndex, std::int32_t unit)
