@@ -5,11 +5,16 @@
 // the headless screens.
 #include "ZENTVQSuggesterTestSupport.h"
 
+#include "WinVQFixtureSystemINI.h"
+#include "ZENTINIFile.h"
 #include "ZENTSystemInfoMFC.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQControlDialog.h"
+#include "ZENTVQCustomerDialogEntriesImpl.h"
 #include "ZENTVQEditBoxSuggester.h"
+#include "ZENTVQLogonSingleton.h"
 #include "ZENTVQRadioButtonsSuggester.h"
+#include "ZENTVQSystemINIFile.h"
 
 #include "WinDisplayInfo.h"
 #include "WinMessageBox.h"
@@ -32,15 +37,26 @@ public:
     static constexpr std::array<std::int32_t, 4> menuSettings { lengthIndex, wideIndex, offsetIndex, lengthIndex };
 
     explicit MenuDialog(std::vector<std::uint32_t> kinds)
-        : m_kinds(std::move(kinds))
+        : m_menus(static_cast<std::uint32_t>(kinds.size()))
+        , m_kinds(std::move(kinds))
+    {
+    }
+    // Menus whose access the entry list of the dialog's name gives.
+    MenuDialog(const char* name, std::uint32_t menus)
+        : m_name(name)
+        , m_menus(menus)
     {
     }
 
+    const ZENTString& getDialogName() const override { return m_name; }
     std::int32_t getMenuSettingIndex() const override { return choiceIndex; }
-    std::uint32_t getNumberOfMenus() const override { return static_cast<std::uint32_t>(m_kinds.size()); }
+    std::uint32_t getNumberOfMenus() const override { return m_menus; }
     ZENTVQCustomerDialogEntry getMenuAccess(std::uint32_t menuIndex) override
     {
         ++accessAsked;
+        if (m_kinds.empty()) {
+            return ::ZENTVQControlDialog::getMenuAccess(menuIndex);
+        }
         ZENTVQCustomerDialogEntry entry;
         entry.access = m_kinds.at(menuIndex);
         entry.text = ZENTString(("Tab " + std::to_string(menuIndex + 1)).c_str());
@@ -82,6 +98,8 @@ private:
         createEditBox(index, entry, index == wideIndex ? 1 : 8, ZENTSize2(6000, 3263), true, 0, 0, 0, 1, true, 1, 2);
     }
 
+    ZENTString m_name;
+    std::uint32_t m_menus;
     std::vector<std::uint32_t> m_kinds;
 };
 
@@ -110,8 +128,12 @@ protected:
     // as given first.
     MenuDialog& open(std::vector<std::uint32_t> kinds, std::uint32_t storedPosition = 0)
     {
+        return open(std::make_unique<MenuDialog>(std::move(kinds)), storedPosition);
+    }
+    MenuDialog& open(std::unique_ptr<MenuDialog> dialog, std::uint32_t storedPosition)
+    {
         m_state.setSetting(ZENTVQSetting(instance, choiceIndex, 1, storedPosition));
-        m_menus = std::make_unique<MenuDialog>(std::move(kinds));
+        m_menus = std::move(dialog);
         // A bottom dialog's height, at the top of the frame.
         WinVQBindingTest::placeIn(*m_menus, *m_frame, 0, 0, 1000, static_cast<int>(ZENTGizmo::toPixelsY(10076 + 128)));
         m_menus->setState(&m_state);
@@ -143,6 +165,55 @@ protected:
 };
 
 class ZENTVQControlDialogMenus : public MenuFixture { };
+
+// The entry lists of the program: the program's logon file, whose Deny
+// sections are empty, and texts of the test's own.
+class ZENTVQControlDialogMenusEntries : public MenuFixture {
+protected:
+    ZENTVQControlDialogMenusEntries()
+    {
+        m_registry.add<ZENTVQCustomerDialogEntries, ZENTVQCustomerDialogEntriesImpl>();
+        m_registry.add<ZENTINIFile, ZENTINIFile>();
+    }
+    void SetUp() override
+    {
+        MenuFixture::SetUp();
+        ZENTVQSystemINIFile* ini = ZENTVQSystemINIFile::getInstance();
+        ini->setString(ZENTString("Logon"), ZENTString("AutoLogon"), ZENTString(""));
+        const ZENTString texts("EnglishCScanDialogText");
+        ini->setString(texts, ZENTString("Menu1"), ZENTString("Scan"));
+        ini->setString(texts, ZENTString("Menu2"), ZENTString("Set-up"));
+    }
+    void TearDown() override
+    {
+        MenuFixture::TearDown();
+        releaseLogonSingleton();
+        WinVQTest::removeSystemINI();
+        WinVQTest::installFixtureSystemINI();
+    }
+};
+
+TEST_F(ZENTVQControlDialogMenusEntries, TheTabsCarryTheEntryListsTextsAndMenusWithoutATextAreLeftOut)
+{
+    MenuDialog& dialog = open(std::make_unique<MenuDialog>("CScanDialog", 3), 0);
+    EXPECT_EQ(dialog.accessAsked, 3);
+    EXPECT_EQ(accessible(dialog), std::vector<unsigned long>({ 0, 1 }));
+    ::ZENTVQRadioButtonsSuggester* tabs = dialog.getSideTabs();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->getNumberOfOptions(), 2u);
+    EXPECT_EQ(utf8(tabs->getOption(0)->getTitle()), "Scan");
+    EXPECT_EQ(utf8(tabs->getOption(1)->getTitle()), "Set-up");
+    EXPECT_FALSE(tabs->getOption(1)->getIsDisabled());
+    EXPECT_EQ(dialog.getCurrentMenu(), 0);
+}
+
+TEST_F(ZENTVQControlDialogMenusEntries, ADialogWithoutANameUsesEveryMenu)
+{
+    MenuDialog& dialog = open(std::make_unique<MenuDialog>("", 2), 1);
+    EXPECT_EQ(accessible(dialog), std::vector<unsigned long>({ 0, 1 }));
+    EXPECT_EQ(dialog.getCurrentMenu(), 1);
+    EXPECT_EQ(utf8(dialog.getSideTabs()->getOption(0)->getTitle()), "");
+}
 
 TEST_F(ZENTVQControlDialogMenus, ADialogOfOneMenuShowsItWithoutAskingForItsAccess)
 {
