@@ -57,7 +57,8 @@ void ZENTVQControlDialog::create()
     setIsBuffered(true);
     m_layoutHeight = std::min<std::int32_t>(getSizeInDesignUnits().getdY(), maximumLayoutHeight);
     createMessageHandler();
-    if (getHasSideTabs()) {
+    // A dialog that reports no menus shows its first without tabs.
+    if (getHasSideTabs() && getNumberOfMenus() > 0) {
         createSideTabs();
     }
     if (initialMenu >= 0) {

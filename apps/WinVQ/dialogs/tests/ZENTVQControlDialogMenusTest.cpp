@@ -207,6 +207,16 @@ TEST_F(ZENTVQControlDialogMenusEntries, TheTabsCarryTheEntryListsTextsAndMenusWi
     EXPECT_EQ(dialog.getCurrentMenu(), 0);
 }
 
+TEST_F(ZENTVQControlDialogMenusEntries, ADialogOfNoMenusBuildsItsFirstWithoutTabs)
+{
+    MenuDialog& dialog = open(std::make_unique<MenuDialog>("CScanDialog", 0), 0);
+    EXPECT_EQ(dialog.accessAsked, 0);
+    EXPECT_EQ(dialog.getSideTabs(), nullptr);
+    EXPECT_EQ(dialog.getCurrentMenu(), 0);
+    ASSERT_EQ(dialog.getNumberOfControls(), 1u);
+    EXPECT_EQ(at(dialog.getChild(0)), ZENTPoint2(0, 0));
+}
+
 TEST_F(ZENTVQControlDialogMenusEntries, ADialogWithoutANameUsesEveryMenu)
 {
     MenuDialog& dialog = open(std::make_unique<MenuDialog>("", 2), 1);
