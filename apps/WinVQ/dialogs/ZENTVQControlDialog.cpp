@@ -16,15 +16,16 @@ namespace {
 const ZENTPaintEvent repaintWhole(true, true, true);
 
 // Binds a control again, its range and value read in the new binding; a
-// plain text dial's text follows its unit.
+// plain text dial's text follows its unit, and a text dial with arrows
+// rescales its step and decimals to a new unit as it binds.
 void rebind(ZENTVQStateGUISuggester& control, std::int32_t unit, std::int32_t settingIndex)
 {
     if (auto* dial = dynamic_cast<ZENTVQTextDialSuggester*>(&control)) {
         dial->bindWithUnit(unit, settingIndex);
+        control.refreshRange();
     } else {
-        control.bind(unit, settingIndex, false);
+        control.bind(unit, settingIndex, true);
     }
-    control.refreshRange();
     control.refreshValue();
 }
 
@@ -49,27 +50,17 @@ void ZENTVQControlDialog::create()
     if (m_state == nullptr) {
         throw new ZENTExceptionVQControlDialogMissingVQState;
     }
-    // Every menu is offered until the access rules of the menus apply.
-    const std::uint32_t menus = getNumberOfMenus();
-    m_accessibleMenus.setSize(menus);
-    for (std::uint32_t i = 0; i < menus; ++i) {
-        m_accessibleMenus[i] = i;
-    }
-    m_accessibleMenuCount = menus;
-    m_firstUsableMenu = menus > 0 ? 0 : -1;
-    std::uint32_t position = 0;
-    if (getMenuSettingIndex() >= 0) {
-        position = m_state->getSetting(getMenuSettingIndex()).getUnsignedLong();
-    }
-    const std::int32_t initialMenu
-        = position < m_accessibleMenuCount ? static_cast<std::int32_t>(m_accessibleMenus[position]) : m_firstUsableMenu;
-
+    const std::int32_t initialMenu = buildMenuList();
     if (getBackgroundSkin().getLength() == 0) {
         setBackgroundSkin(ZENTString("skins\\bottom_dialog_background.bmp"));
     }
     setIsBuffered(true);
     m_layoutHeight = std::min<std::int32_t>(getSizeInDesignUnits().getdY(), maximumLayoutHeight);
     createMessageHandler();
+    // A dialog that reports no menus shows its first without tabs.
+    if (getHasSideTabs() && getNumberOfMenus() > 0) {
+        createSideTabs();
+    }
     if (initialMenu >= 0) {
         showMenu(static_cast<std::uint32_t>(initialMenu), false);
     }
@@ -89,24 +80,25 @@ void ZENTVQControlDialog::paint(const ZENTPaintEvent& e)
 
 void ZENTVQControlDialog::accept(const ZENTVQSetting& setting)
 {
-    for (std::uint32_t i = 0; i < getNumberOfChildren(); ++i) {
-        ZENTVQStateGUISuggester* control = getSuggester(i);
-        if (control != nullptr && control->getSettingIndex() == setting.getSettingIndex()
-            && !control->getIsSuggesting()) {
-            control->showValue(setting.convert(control->getUnit(), false));
-            break;
+    const bool menuSetting = getMenuSettingIndex() >= 0 && setting.getSettingIndex() == getMenuSettingIndex();
+    if (menuSetting && setting.getUnsignedLong() >= m_accessibleMenuCount) {
+        // A position no shown menu has (nor a side tab to show it): the
+        // shown menu stays.
+        ZENTSysLogSingleton::getInstance()->log(4,
+            "Control dialog: menu position %u is beyond the %u menus in use; the menu is left as it is",
+            setting.getUnsignedLong(), m_accessibleMenuCount);
+        return;
+    }
+    if (const auto* controls = controlsBoundTo(setting.getSettingIndex())) {
+        for (ZENTVQStateGUISuggester* control : *controls) {
+            if (!control->getIsSuggesting()) {
+                control->showValue(setting.convert(control->getUnit(), false));
+                break;
+            }
         }
     }
-    if (getMenuSettingIndex() >= 0 && setting.getSettingIndex() == getMenuSettingIndex()) {
-        const std::uint32_t position = setting.getUnsignedLong();
-        if (position >= m_accessibleMenuCount) {
-            // A position no shown menu has: the shown menu stays.
-            ZENTSysLogSingleton::getInstance()->log(4,
-                "Control dialog: menu position %u is beyond the %u menus in use; the menu is left as it is", position,
-                m_accessibleMenuCount);
-            return;
-        }
-        showMenu(static_cast<std::uint32_t>(m_accessibleMenus[position]), false);
+    if (menuSetting) {
+        showMenuAtPosition(setting.getUnsignedLong());
     }
 }
 
@@ -120,6 +112,7 @@ void ZENTVQControlDialog::bindControls()
             m_negotiator->addSuggester(control);
         }
     }
+    checkMenuSetting();
     if (m_state != nullptr) {
         m_state->suggestAll();
     }
@@ -151,13 +144,40 @@ ZENTVQStateGUISuggester* ZENTVQControlDialog::getSuggester(std::uint32_t index) 
 
 ZENTVQStateGUISuggester* ZENTVQControlDialog::findSuggester(std::int32_t settingIndex) const
 {
-    for (std::uint32_t i = 0; i < getNumberOfChildren(); ++i) {
-        ZENTVQStateGUISuggester* control = getSuggester(i);
-        if (control != nullptr && control->getSettingIndex() == settingIndex) {
-            return control;
+    const auto* controls = controlsBoundTo(settingIndex);
+    return controls != nullptr ? controls->front() : nullptr;
+}
+
+const std::vector<ZENTVQStateGUISuggester*>* ZENTVQControlDialog::controlsBoundTo(std::int32_t settingIndex) const
+{
+    if (m_controlIndexStale || m_indexedChildren != getNumberOfChildren()) {
+        rebuildControlIndex();
+    }
+    auto found = m_controlsBySetting.find(settingIndex);
+    if (found == m_controlsBySetting.end()) {
+        return nullptr;
+    }
+    for (const ZENTVQStateGUISuggester* control : found->second) {
+        if (control->getSettingIndex() != settingIndex) {
+            // Rebound behind the index's back: look again.
+            rebuildControlIndex();
+            found = m_controlsBySetting.find(settingIndex);
+            return found != m_controlsBySetting.end() ? &found->second : nullptr;
         }
     }
-    return nullptr;
+    return &found->second;
+}
+
+void ZENTVQControlDialog::rebuildControlIndex() const
+{
+    m_controlsBySetting.clear();
+    for (std::uint32_t i = 0; i < getNumberOfChildren(); ++i) {
+        if (ZENTVQStateGUISuggester* control = getSuggester(i)) {
+            m_controlsBySetting[control->getSettingIndex()].push_back(control);
+        }
+    }
+    m_indexedChildren = getNumberOfChildren();
+    m_controlIndexStale = false;
 }
 
 ZENTGizmo* ZENTVQControlDialog::findWidget(std::int32_t settingIndex) const
@@ -217,6 +237,7 @@ void ZENTVQControlDialog::setCurrentItem(std::uint32_t item, std::int32_t firstI
         }
         rebind(*control, control->getUnit(), to + k);
     }
+    refreshControlIndex();
     m_currentItem = item;
 }
 
@@ -254,35 +275,6 @@ void ZENTVQControlDialog::releaseMenuControls(std::int32_t menu)
         releaseMenu0Controls();
         break;
     }
-}
-
-void ZENTVQControlDialog::showMenu(std::uint32_t menu, bool force)
-{
-    if (static_cast<std::int32_t>(menu) == m_currentMenu && !force) {
-        return;
-    }
-    ZENTVQControlRR::Lock lock;
-    unbindControls();
-    while (getNumberOfChildren() > 0) {
-        removeChild(getChild(getNumberOfChildren() - 1));
-    }
-    releaseMenuControls(m_currentMenu);
-    setIsBuffered(true);
-    repaint(repaintWhole);
-    m_columnX = 0;
-    m_columnY = 0;
-    m_columnWidth = 0;
-    m_rowIndex = 0;
-    m_currentItem = 0;
-    createMenuControls(static_cast<std::int32_t>(menu));
-    m_currentMenu = static_cast<std::int32_t>(menu);
-    bindControls();
-    setIsVisible(m_visibleOnAttach);
-    for (std::uint32_t i = 0; i < getNumberOfChildren(); ++i) {
-        getChild(i)->setIsVisible(m_visibleOnAttach);
-    }
-    m_visibleOnAttach = true;
-    repaint(repaintWhole);
 }
 
 void ZENTVQControlDialog::placeAsTopBar(std::int32_t rowHeight)

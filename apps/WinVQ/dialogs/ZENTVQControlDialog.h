@@ -21,11 +21,21 @@
 // has them, its name for the access rules, its number of menus and the
 // index of the setting that holds the current menu.
 //
+// Menus: the menus the logged-on user may see (access entries "Menu1",
+// "Menu2" ... of the dialog's name) are offered as side tabs, a column of
+// radio buttons at the left edge bound to the menu setting; the setting's
+// value is a position among those menus. A committed menu setting switches
+// the page (showMenu). A menu whose tab is disabled is never shown: a
+// position naming one is replaced, in the state, by that of the first
+// usable menu. The derived constructor places the dialog at the bottom of
+// the main window (setBottomViewType) or in the top strip.
+//
 // User-interface thread only.
 
 #include "ZENTClassKey.h"
 #include "ZENTDialog.h"
 #include "ZENTException.h"
+#include "ZENTPoint2.h"
 #include "ZENTSequence.h"
 #include "ZENTSize2.h"
 #include "ZENTString.h"
@@ -34,6 +44,8 @@
 #include "string_vector.h"
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 class ZENTButton;
 class ZENTEditBox;
@@ -58,6 +70,17 @@ public:
     static constexpr std::int32_t maximumLayoutHeight = 10076;
     // Menus with creation and release operations of their own.
     static constexpr std::uint32_t menusWithOperations = 4;
+    // The shared setting that holds the unit domain (0 metric, 1 imperial).
+    static constexpr std::int32_t unitDomainSettingIndex = 791;
+    // A side tab, design units.
+    static constexpr std::int32_t sideTabWidth = 2150;
+    static constexpr std::int32_t sideTabHeight = 1536;
+
+    // A place on the screen, design units.
+    struct Placement {
+        ZENTPoint2 location;
+        ZENTSize2 size;
+    };
 
     ZENTVQControlDialog();
     ~ZENTVQControlDialog() override;
@@ -84,12 +107,20 @@ public:
     void accept(const ZENTVQSetting& setting) override;
 
     // Without a negotiator nothing. Otherwise every bound control, in child
-    // order, is added to the negotiator, then the state suggests all its
-    // settings so that the controls show their committed values.
+    // order, is added to the negotiator, the menu setting is checked (a
+    // stored 0 naming a menu that cannot be used becomes the position of the
+    // first usable one; with none, the user is told once), then the state
+    // suggests all its settings so that the controls show their committed
+    // values.
     virtual void bindControls();
     // Removes every bound control from the negotiator, if one is set.
     virtual void unbindControls();
 
+    // The access entry of a menu ("Menu<n + 1>" of the dialog's entry list,
+    // read afresh for the logged-on user): kind 0 usable, 1 a disabled tab,
+    // 2 left out; its text is the tab's caption. Kind 0 and no text when the
+    // dialog has no name. Lets the entry list's failures out.
+    virtual ZENTVQCustomerDialogEntry getMenuAccess(std::uint32_t menuIndex);
     // -1: the dialog has no menu setting.
     virtual std::int32_t getMenuSettingIndex() const { return -1; }
     virtual std::uint32_t getNumberOfMenus() const { return 1; }
@@ -106,6 +137,12 @@ public:
     ZENTVQStateGUISuggester* findSuggester(std::int32_t settingIndex) const;
     // The same control as a gizmo, or null.
     ZENTGizmo* findWidget(std::int32_t settingIndex) const;
+    // The lookups above and the refresh of committed settings go through an
+    // index from setting to its controls in child order, rebuilt after the
+    // children changed. The base's operations keep it; a derived dialog that
+    // rebinds a control itself, or replaces a child by another outside the
+    // creation operations and removeControl, calls this afterwards.
+    void refreshControlIndex() { m_controlIndexStale = true; }
     // Disables (enables) the controls of the indices first to last (only
     // first when last is -1); a control is repainted only when its state
     // changes.
@@ -126,9 +163,41 @@ public:
     void setCurrentItem(std::uint32_t item, std::int32_t firstIndex, std::int32_t stride);
     std::uint32_t getCurrentItem() const { return m_currentItem; }
     std::int32_t getCurrentMenu() const { return m_currentMenu; }
-    // Replaces the shown menu's controls by the menu's; nothing when the
+    // Replaces the shown menu's controls by the menu's under the render
+    // lock: unbinds and deletes them (the side tabs stay), releases the old
+    // menu, creates and binds the new one's, applies the instance's unit
+    // domain and the visibility on attach, and repaints. Nothing when the
     // menu is shown already and force is false.
     void showMenu(std::uint32_t menu, bool force);
+    // The menus the user may see, in menu order: the first
+    // getAccessibleMenuCount() entries; a side tab's index is a position here.
+    const ZENTSequence<unsigned long>& getAccessibleMenus() const { return m_accessibleMenus; }
+    std::uint32_t getAccessibleMenuCount() const { return m_accessibleMenuCount; }
+    // The first menu of access kind 0; -1 when there is none.
+    std::int32_t getFirstUsableMenu() const { return m_firstUsableMenu; }
+    // The side tabs (child 0), or null when the dialog has none.
+    ZENTVQRadioButtonsSuggester* getSideTabs() const { return m_sideTabs; }
+
+    // Placement, called by the derived constructors. The bottom view types
+    // (W and H the client area of a full-screen window, design units):
+    // 0 at (0, H - 10140) of size (W, 10204), the sphere dialogs; 1 at
+    // (0, H - 12311) of size (W, 2299), the strip above them; 2 as 0 but
+    // W x 43690 / S wide (S the design-scale width). Another type throws
+    // ZENTExceptionVQControlDialogBadBottomViewType and leaves the dialog
+    // where it was.
+    void setBottomViewType(std::int32_t type);
+    // The top strip: the left dialog at (0, 0), W x 21000 / S wide; the right
+    // one from W x 21000 / 65536, W x (S - 21000) / 65536 wide; both 2171
+    // plus two window frames high.
+    void placeAtTopLeft();
+    void placeAtTopRight();
+    // The same places for given metrics: the client width and height, the
+    // design-scale width and the frame height, design units. Products in 64
+    // bits, divisions unsigned.
+    static Placement getBottomPlacement(
+        std::int32_t type, std::int32_t clientWidth, std::int32_t clientHeight, std::int32_t designWidth);
+    static Placement getTopLeftPlacement(std::int32_t clientWidth, std::int32_t designWidth, std::int32_t frameHeight);
+    static Placement getTopRightPlacement(std::int32_t clientWidth, std::int32_t designWidth, std::int32_t frameHeight);
 
     // Column layout: the location (design units, relative to the dialog)
     // for the next control of that size. Throws
@@ -193,6 +262,20 @@ protected:
     void placeAsTopBar(std::int32_t rowHeight);
 
 private:
+    // The menu list of create; returns the initial menu (-1: none).
+    std::int32_t buildMenuList();
+    void createSideTabs();
+    // Shows the menu at a position of the menu list, or the first usable
+    // one (its position stored) when that menu's tab is disabled.
+    void showMenuAtPosition(std::uint32_t position);
+    void checkMenuSetting();
+    // Stores the position as the menu setting, directly, and shows it on
+    // the side tabs.
+    void storeMenuPosition(std::uint32_t position);
+    std::uint32_t getPositionOfMenu(std::int32_t menu) const;
+    bool getIsMenuUsable(std::uint32_t menu) const;
+    void warnNoUsableMenu();
+    void place(const Placement& placement);
     void createMenuControls(std::int32_t menu);
     void releaseMenuControls(std::int32_t menu);
     // The common steps of a bound control after its widget was made: the
@@ -201,6 +284,9 @@ private:
         const ZENTSize2& size, std::int32_t unit, std::int32_t settingIndex, bool readRange);
     // Creates the widget's window and makes it the dialog's child.
     void adopt(ZENTGizmo* widget);
+    // The bound controls of a setting, in child order; null for none.
+    const std::vector<ZENTVQStateGUISuggester*>* controlsBoundTo(std::int32_t settingIndex) const;
+    void rebuildControlIndex() const;
 
     ZENTVQState* m_state = nullptr; // not owned
     std::int32_t m_columnY = 0;
@@ -215,10 +301,21 @@ private:
     std::uint32_t m_accessibleMenuCount = 0;
     std::int32_t m_firstUsableMenu = -1;
     ZENTSequence<unsigned long> m_accessibleMenus;
-    bool m_isRecipient = false;
+    // Every menu's access entry, read once by create.
+    std::vector<ZENTVQCustomerDialogEntry> m_menuEntries;
+    ZENTVQRadioButtonsSuggester* m_sideTabs = nullptr; // child 0, owned as a child
+    bool m_warnedNoUsableMenu = false;
+    // Every menu switch and every commit looks controls up by setting: a
+    // walk over the children for each of the thousands of settings a
+    // suggest-all commits cost several times the suggest-all itself.
+    mutable std::unordered_map<std::int32_t, std::vector<ZENTVQStateGUISuggester*>> m_controlsBySetting;
+    mutable std::uint32_t m_indexedChildren = 0;
+    mutable bool m_controlIndexStale = true;
 };
 
 ZENT_DECLARE_EXCEPTION(
     ZENTExceptionVQControlDialogMissingVQState, ZENTException, "ZENTExceptionVQControlDialogMissingVQState")
 ZENT_DECLARE_EXCEPTION(ZENTExceptionVQControlDialogInsufficientSpaceForControl, ZENTException,
     "ZENTExceptionVQControlDialogInsufficientSpaceForControl")
+ZENT_DECLARE_EXCEPTION(
+    ZENTExceptionVQControlDialogBadBottomViewType, ZENTException, "ZENTExceptionVQControlDialogBadBottomViewType")

@@ -65,6 +65,7 @@ void ZENTVQControlDialog::removeControl(ZENTGizmo* control)
 {
     m_columnX -= control->getWindowSizeInDesignUnits().getdX();
     removeChild(control);
+    refreshControlIndex();
     if (getNumberOfChildren() == 0) {
         m_columnX = 0;
         m_columnY = 0;
@@ -88,6 +89,7 @@ void ZENTVQControlDialog::placeAndBind(ZENTGizmo& widget, ZENTVQStateGUISuggeste
 void ZENTVQControlDialog::adopt(ZENTGizmo* widget)
 {
     addChild(widget);
+    refreshControlIndex();
 }
 
 ZENTVQTextDialSuggester* ZENTVQControlDialog::createTextDial(std::int32_t settingIndex, std::int32_t unit,

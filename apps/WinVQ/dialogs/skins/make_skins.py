@@ -32,6 +32,12 @@ SKINS = [
     ("uparrow_on", 24, 16, toolkit.panel((200, 200, 220))),
     ("downarrow_off", 24, 16, toolkit.panel((90, 100, 120))),
     ("downarrow_on", 24, 16, toolkit.panel((200, 200, 220))),
+    # The side tabs that switch a dialog's menus, and their column's
+    # backgrounds for narrow and wide screens.
+    ("side_tab_off", 48, 32, toolkit.panel((64, 80, 112))),
+    ("side_tab_on", 48, 32, toolkit.panel((210, 170, 60))),
+    ("side_tab_bg_1024", 48, 160, toolkit.panel((32, 40, 56), 2)),
+    ("side_tab_bg_1280", 64, 200, toolkit.panel((32, 40, 56), 2)),
 ]
 
 

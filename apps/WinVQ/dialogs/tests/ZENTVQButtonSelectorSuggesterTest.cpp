@@ -61,8 +61,8 @@ protected:
     ZENTButtonSelector& open(const Variant& variant)
     {
         ZENTButtonSelector* selector = variant.make();
-        m_dialog.addChild(selector);
-        selector->setParent(&m_dialog);
+        m_host.addChild(selector);
+        selector->setParent(&m_host);
         const ZENTSize2 size = ZENTGizmo::toPixels(ZENTSize2(20000, 10000));
         selector->setLocation(ZENTPoint2(10, 10));
         selector->setPosition(ZENTPoint2(10, 10));
@@ -155,7 +155,7 @@ TEST_F(ZENTVQButtonSelectorSuggester, OneSelectionSuggestsItsIndexOnceOnTheSecon
         EXPECT_EQ(shown(selector), expectedShown(selector, 1));
         EXPECT_EQ(stored(choiceIndex).getUnsignedLong(), 1u);
         EXPECT_EQ(macroLines("Choice", "1"), &variant == &variants[0] ? 1 : 2) << "a line for every selection";
-        m_dialog.removeChild(&selector);
+        m_host.removeChild(&selector);
         EXPECT_TRUE(commit(ZENTVQSetting(instance, choiceIndex, 1, std::uint32_t(0))));
     }
 }
@@ -182,7 +182,7 @@ TEST_F(ZENTVQButtonSelectorSuggester, ARefusedChoiceReturnsToTheCommittedOptionW
         EXPECT_EQ(stored(choiceIndex).getUnsignedLong(), 0u);
         EXPECT_EQ(macroLines("Choice", "1"), &variant == &variants[0] ? 1 : 2) << "a line for every selection";
         m_accept = true;
-        m_dialog.removeChild(&selector);
+        m_host.removeChild(&selector);
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(ZENTVQButtonSelectorSuggester, ADisabledSelectorAndASelectionShownFromACo
         selector.select(3);
         EXPECT_EQ(asked(), (Asked { 2 }));
         selector.setIsDisabled(false);
-        m_dialog.removeChild(&selector);
+        m_host.removeChild(&selector);
         EXPECT_TRUE(commit(ZENTVQSetting(instance, choiceIndex, 1, std::uint32_t(0))));
     }
 }

@@ -30,7 +30,7 @@ protected:
         ZENTGizmo* parent = nullptr)
     {
         button.setIsLatching(latching);
-        button.setParent(parent != nullptr ? parent : &m_dialog);
+        button.setParent(parent != nullptr ? parent : &m_host);
         button.setLocation(ZENTPoint2(20, y));
         button.setPosition(ZENTPoint2(20, y));
         button.setWindowSize(ZENTSize2(80, 30));
@@ -144,7 +144,7 @@ TEST_F(ZENTVQButtonSuggester, ALatchingButtonWithoutANegotiatorShowsTheCommitted
 {
     ::ZENTVQButtonSuggester button;
     button.setIsLatching(true);
-    button.setParent(&m_dialog);
+    button.setParent(&m_host);
     button.setWindowSize(ZENTSize2(80, 30));
     button.setSize(ZENTSize2(80, 30));
     bindTo(button, toggleIndex, 1);
@@ -172,7 +172,7 @@ TEST_F(ZENTVQButtonSuggester, DisabledButtonsAndButtonsSetByCodeSuggestNothing)
     release();
 
     WinVQBindingTest::TestButton container;
-    openButton(container, m_dialog, 200, 20, 150, 100);
+    openButton(container, m_host, 200, 20, 150, 100);
     ::ZENTVQButtonSuggester inside;
     open(inside, commandIndex, 28, false, 20, &container);
     container.setIsDisabled(true);
@@ -200,7 +200,7 @@ TEST_F(ZENTVQButtonSuggester, CommittedValuesMoveALatchingButtonAndAnEqualOneFir
 {
     // A child of the dialog, which refreshes it and deletes it.
     auto* button = new ::ZENTVQButtonSuggester;
-    m_dialog.addChild(button);
+    m_host.addChild(button);
     open(*button, toggleIndex, 1, true);
     EXPECT_TRUE(commit(ZENTVQSetting(instance, toggleIndex, 1, true)));
     EXPECT_TRUE(button->getIsDown());
@@ -237,7 +237,7 @@ class ZENTVQSwitchSuggester : public SuggesterFixture {
 protected:
     void open(::ZENTVQSwitchSuggester& lever, std::int32_t unit)
     {
-        lever.setParent(&m_dialog);
+        lever.setParent(&m_host);
         lever.setLocation(ZENTPoint2(20, 20));
         lever.setPosition(ZENTPoint2(20, 20));
         lever.setWindowSize(ZENTSize2(64, 64));
@@ -280,7 +280,7 @@ TEST_F(ZENTVQSwitchSuggester, CommittedValuesDoNotMoveIt)
 {
     // A child of the dialog, which refreshes it and deletes it.
     auto* lever = new ::ZENTVQSwitchSuggester;
-    m_dialog.addChild(lever);
+    m_host.addChild(lever);
     open(*lever, 1);
     EXPECT_TRUE(commit(ZENTVQSetting(instance, toggleIndex, 1, true)));
     lever->refreshValue();
@@ -291,7 +291,7 @@ TEST_F(ZENTVQSwitchSuggester, CommittedValuesDoNotMoveIt)
 TEST_F(ZENTVQSwitchSuggester, CreateChecksTheBinding)
 {
     ::ZENTVQSwitchSuggester lever;
-    lever.setParent(&m_dialog);
+    lever.setParent(&m_host);
     lever.bind(1, toggleIndex, false);
     EXPECT_ZENT_THROW(lever.create(), ZENTExceptionVQStateGUISuggesterInvalidPreInitialisation);
     lever.destroy();

@@ -8,6 +8,7 @@
 
 #include "ZENTEditBox.h"
 #include "ZENTRadioButtons.h"
+#include "ZENTSysLogSingleton.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQButtonSuggester.h"
 #include "ZENTVQControlDialog.h"
@@ -15,6 +16,7 @@
 #include "ZENTVQRadioButtonsSuggester.h"
 #include "ZENTVQRotatingButtonSelectorSuggester.h"
 #include "ZENTVQSwitchSuggester.h"
+#include "ZENTVQSystemINIFile.h"
 #include "ZENTVQTextDialArrowsSuggester.h"
 #include "ZENTVQTextDialSuggester.h"
 
@@ -33,6 +35,8 @@ public:
     using Menu = std::function<void(TwoMenuDialog&)>;
     std::int32_t getMenuSettingIndex() const override { return choiceIndex; }
     std::uint32_t getNumberOfMenus() const override { return 2; }
+    // The menus' own tests are about the side tabs.
+    bool getHasSideTabs() const override { return false; }
 
     Menu menu0;
     Menu menu1;
@@ -66,25 +70,11 @@ ZENTVQCustomerDialogEntry entryOf(std::uint32_t access, const char* text = "Titl
 
 class ControlDialogFixture : public SuggesterFixture {
 protected:
-    ControlDialogFixture()
-    {
-        m_registry.add<::ZENTVQButtonSuggester, ::ZENTVQButtonSuggester>();
-        m_registry.add<::ZENTVQSwitchSuggester, ::ZENTVQSwitchSuggester>();
-        m_registry.add<::ZENTVQEditBoxSuggester, ::ZENTVQEditBoxSuggester>();
-        m_registry.add<::ZENTVQTextDialSuggester, ::ZENTVQTextDialSuggester>();
-        m_registry.add<::ZENTVQTextDialArrowsSuggester, ::ZENTVQTextDialArrowsSuggester>();
-        m_registry.add<::ZENTVQRadioButtonsSuggester, ::ZENTVQRadioButtonsSuggester>();
-        m_registry.add<::ZENTVQRotatingButtonSelectorSuggester, ::ZENTVQRotatingButtonSelectorSuggester>();
-    }
+    ControlDialogFixture() { addControlDialogRows(m_registry); }
     void SetUp() override
     {
         SuggesterFixture::SetUp();
-        // The state's suggest-all flag, which bindControls raises.
-        m_state.store(ZENTVQSetting(instance, 100, 28, false), ZENTVQSetting(instance, 110, 28, false),
-            ZENTVQSetting(instance, 120, 28, true));
-        // and the block's last value, unused by the widgets' tests.
-        m_state.store(ZENTVQSetting(instance, 109, 1, std::int32_t(0)),
-            ZENTVQSetting(instance, 119, 1, std::int32_t(0)), ZENTVQSetting(instance, 129, 1, std::int32_t(0)));
+        defineSuggestAllSettings();
     }
     void TearDown() override
     {
@@ -107,25 +97,7 @@ protected:
         expectNoException([this] { m_panel->create(); });
         return *m_panel;
     }
-    // What the sphere does when it hands over its negotiator.
-    void bind()
-    {
-        m_panel->setNegotiator(&m_negotiator);
-        m_negotiator.addRecipient(m_panel.get());
-        expectNoException([this] { m_panel->bindControls(); });
-    }
-    // Runs the step, reporting a failure by its text, then lets the
-    // windows settle.
-    template <typename Step> void expectNoException(Step step)
-    {
-        try {
-            step();
-        } catch (ZENTException* e) {
-            ADD_FAILURE() << utf8(ZENTString(e->getText()));
-            delete e;
-        }
-        pumpUntilIdle();
-    }
+    void bind() { bindDialog(*m_panel); }
     static std::string shown(::ZENTVQEditBoxSuggester* box) { return utf8(box->getEditBox()->getText()); }
     static void enter(::ZENTVQEditBoxSuggester* box, const char* text)
     {
@@ -203,6 +175,34 @@ TEST_F(ZENTVQControlDialog, ACommitRefreshesOnlyTheFirstControlOfItsSettingUnles
     enter(first, "50");
     EXPECT_EQ(stored(lengthIndex).getDouble(), 50.0);
     EXPECT_EQ(shown(second), "50.0mm");
+}
+
+TEST_F(ZENTVQControlDialog, TheSettingIndexFollowsRemovedAndReboundControls)
+{
+    TwoMenuDialog& dialog = open([](TwoMenuDialog& d) {
+        editBox(d, lengthIndex, 8);
+        editBox(d, wideIndex, 1);
+    });
+    bind();
+    ::ZENTVQEditBoxSuggester* box = editBoxAt(dialog, 0);
+    // Rebound by the dialog itself, which then says so.
+    box->bind(8, offsetIndex, true);
+    dialog.refreshControlIndex();
+    EXPECT_EQ(dialog.findSuggester(lengthIndex), nullptr);
+    EXPECT_EQ(dialog.findSuggester(offsetIndex), box);
+    EXPECT_TRUE(commit(ZENTVQSetting(instance, offsetIndex, 8, 0.5)));
+    EXPECT_EQ(shown(box), "0.5mm");
+    EXPECT_TRUE(commit(ZENTVQSetting(instance, lengthIndex, 8, 40.0)));
+    EXPECT_EQ(shown(box), "0.5mm");
+    // Rebound back without a word: the index notices on the next lookup.
+    box->bind(8, lengthIndex, true);
+    EXPECT_TRUE(commit(ZENTVQSetting(instance, offsetIndex, 8, 0.25)));
+    EXPECT_EQ(shown(box), "0.5mm");
+    EXPECT_TRUE(commit(ZENTVQSetting(instance, lengthIndex, 8, 41.0)));
+    EXPECT_EQ(shown(box), "41.0mm");
+    dialog.removeControl(editBoxAt(dialog, 1));
+    EXPECT_EQ(dialog.findSuggester(wideIndex), nullptr);
+    EXPECT_TRUE(commit(ZENTVQSetting(instance, wideIndex, 1, std::uint32_t(5))));
 }
 
 TEST_F(ZENTVQControlDialog, DisablingReachesOnlyControlsBoundToTheIndices)
@@ -370,6 +370,48 @@ TEST_F(ZENTVQControlDialogLayout, AControlTallerThanTheLayoutThrowsAndANewRowSta
     EXPECT_EQ(dialog.getRowIndex(), rows);
     EXPECT_ZENT_THROW(dialog.placeControl(ZENTSize2(size.getdX(), 10), true),
         ZENTExceptionVQControlDialogInsufficientSpaceForControl);
+}
+
+// The system log written from level 6 for the length of one test (the test
+// system INI file logs from level 4).
+class NoticesLogged {
+public:
+    NoticesLogged() { use("notice"); }
+    ~NoticesLogged() { use("err"); }
+
+private:
+    static void use(const char* level)
+    {
+        ZENTVQSystemINIFile::getInstance()->setString(ZENTString("SysLog"), ZENTString("LogToFile"), ZENTString(level));
+        delete ZENTSysLogSingleton::releaseInstance(); // the next entry makes it anew
+    }
+};
+
+TEST_F(ZENTVQControlDialogLayout, TheTwoLayoutLinesAreLoggedAtLevelSix)
+{
+    TwoMenuDialog& dialog = open({});
+    const ZENTSize2 size = dialog.getSizeInDesignUnits();
+    dialog.setLayoutHeight(3000);
+    const std::string tooHigh
+        = "Insufficient Height: Item size (1000, 3001) Dialog Size (" + std::to_string(size.getdX()) + ", 3000)";
+    const std::string newRow = "About to create a new row, probably not enough width, we don't have any multi-row "
+                               "dialogs at the moment\n columnX 1000, Item size ("
+        + std::to_string(size.getdX() - 500) + ", 1000) Dialog Size (" + std::to_string(size.getdX()) + ", 3000)";
+    {
+        NoticesLogged notices;
+        dialog.placeControl(ZENTSize2(1000, 3000), true);
+        EXPECT_ZENT_THROW(
+            dialog.placeControl(ZENTSize2(1000, 3001), false), ZENTExceptionVQControlDialogInsufficientSpaceForControl);
+        EXPECT_EQ(dialog.placeControl(ZENTSize2(size.getdX() - 500, 1000), false), ZENTPoint2(0, 3000));
+    }
+    std::string log = newLog();
+    std::erase(log, '\r'); // the file's line ends
+    EXPECT_EQ(countOf(log, " notice " + tooHigh), 1) << log;
+    EXPECT_EQ(countOf(log, " notice " + newRow), 1) << log;
+    // Back at level 4: the lines are no longer written.
+    EXPECT_ZENT_THROW(
+        dialog.placeControl(ZENTSize2(1000, 3001), false), ZENTExceptionVQControlDialogInsufficientSpaceForControl);
+    EXPECT_EQ(countOf(newLog(), tooHigh), 1);
 }
 
 TEST_F(ZENTVQControlDialogLayout, AccessEntriesLeaveOutOrLockControls)

@@ -22,8 +22,8 @@ protected:
     ::ZENTVQEditBoxSuggester& open(std::int32_t settingIndex, std::int32_t unit, std::int32_t mode = 0)
     {
         auto* box = new ::ZENTVQEditBoxSuggester;
-        m_dialog.addChild(box);
-        box->setParent(&m_dialog);
+        m_host.addChild(box);
+        box->setParent(&m_host);
         box->setLocation(ZENTPoint2(20, 20));
         box->setPosition(ZENTPoint2(20, 20));
         box->setWindowSize(ZENTSize2(160, 48));
@@ -155,7 +155,7 @@ TEST_F(ZENTVQEditBoxSuggester, TypesItCannotReadOrShowThrow)
 TEST_F(ZENTVQEditBoxSuggester, CreateChecksTheBinding)
 {
     ::ZENTVQEditBoxSuggester box;
-    box.setParent(&m_dialog);
+    box.setParent(&m_host);
     box.setWindowSize(ZENTSize2(160, 48));
     box.setSize(ZENTSize2(160, 48));
     box.bind(8, lengthIndex, false);

@@ -79,8 +79,8 @@ protected:
     ShowingWidget& addWidget(std::int32_t settingIndex, std::int32_t unit)
     {
         auto* widget = new ShowingWidget;
-        widget->setParent(&m_dialog);
-        m_dialog.addChild(widget);
+        widget->setParent(&m_host);
+        m_host.addChild(widget);
         bindTo(*widget, settingIndex, unit);
         widget->create();
         return *widget;
@@ -132,7 +132,7 @@ TEST_F(ZENTVQStateGUISuggester, CreateRefusesAnIncompleteBindingOfEveryWidgetKin
         ZENTVQRotatingButtonSelectorSuggester rotating;
         ZENTGizmo* const widgets[] = { &plain, &button, &lever, &radio, &rotating };
         for (ZENTGizmo* gizmo : widgets) {
-            gizmo->setParent(&m_dialog);
+            gizmo->setParent(&m_host);
             auto* widget = dynamic_cast<::ZENTVQStateGUISuggester*>(gizmo);
             ASSERT_NE(widget, nullptr) << "a dialog finds the mixin of its child";
             widget->setInstanceIndex(b.instance);
@@ -306,7 +306,7 @@ TEST_F(ZENTVQStateGUISuggester, AUnitDomainSwitchShowsMillimetresInInchesAndKeep
     ShowingWidget& count = addWidget(countIndex, 1);
     ShowingWidget& command = addWidget(commandIndex, 28);
 
-    m_refresh.setUnitDomain(1);
+    m_host.setUnitDomain(1);
     EXPECT_EQ(length.getUnit(), 41);
     EXPECT_EQ(length.getSettingIndex(), lengthIndex);
     EXPECT_DOUBLE_EQ(length.getMaximum().getDouble(), 10.0);
@@ -317,7 +317,7 @@ TEST_F(ZENTVQStateGUISuggester, AUnitDomainSwitchShowsMillimetresInInchesAndKeep
     EXPECT_TRUE(count.m_shown.empty());
     EXPECT_TRUE(command.m_shown.empty());
 
-    m_refresh.setUnitDomain(0);
+    m_host.setUnitDomain(0);
     EXPECT_EQ(length.getUnit(), 8);
     ASSERT_EQ(length.m_shown.size(), 2u);
     EXPECT_DOUBLE_EQ(length.m_shown[1].getDouble(), 25.4);

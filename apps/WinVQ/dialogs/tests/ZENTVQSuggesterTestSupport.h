@@ -9,14 +9,15 @@
 // millimetres either side of zero, mediated by a real negotiator whose referee (a participant
 // on every value index) writes down what it is asked and answers as the
 // test says; the macro player recording into the test's system log; and a
-// stand-in for the control dialog's refresh of its widgets from committed
-// settings and its unit domain switch, which the control dialog will do.
+// control dialog (m_host) in place of the toolkit fixture's plain dialog,
+// which refreshes its widgets from committed settings.
 
 #include "ZENTDialEditBoxTestSupport.h"
 
 #include "MediationTestRoles.h"
 #include "SettingsTestStates.h"
 #include "ZENTControlRR.h"
+#include "ZENTDebuggerMFC.h"
 #include "ZENTRadioButtonsMessageHandler.h"
 #include "ZENTRadioButtonsMessageHandlerMFC.h"
 #include "ZENTSwitchMessageHandler.h"
@@ -29,11 +30,19 @@
 #include "ZENTTextDialMessageHandlerMFC.h"
 #include "ZENTTitledEditBoxMessageHandler.h"
 #include "ZENTTitledEditBoxMessageHandlerMFC.h"
+#include "ZENTVQButtonSuggester.h"
+#include "ZENTVQControlDialog.h"
+#include "ZENTVQEditBoxSuggester.h"
 #include "ZENTVQMacroPlayerSingleton.h"
+#include "ZENTVQRadioButtonsSuggester.h"
+#include "ZENTVQRotatingButtonSelectorSuggester.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQStateGUISuggester.h"
 #include "ZENTVQStateNegotiator.h"
 #include "ZENTVQStateRecipient.h"
+#include "ZENTVQSwitchSuggester.h"
+#include "ZENTVQTextDialArrowsSuggester.h"
+#include "ZENTVQTextDialSuggester.h"
 
 #include "PointerInput.h"
 
@@ -81,42 +90,32 @@ inline int countOf(const std::string& text, const std::string& needle)
     return count;
 }
 
-// The control dialog's part in keeping widgets up to date: a committed
-// setting is shown on the first child widget bound to its index that is not
-// suggesting, converted to that widget's unit; a unit domain switch binds
-// every widget not in unit 1 or 28 to the counterpart unit, range
-// refreshed, and shows its value again.
-class DialogRefresh : public ZENTVQStateRecipient {
-public:
-    explicit DialogRefresh(ZENTGizmo& dialog)
-        : m_dialog(dialog)
-    {
-    }
-    void accept(const ZENTVQSetting& setting) override
-    {
-        for (std::uint32_t i = 0; i < m_dialog.getNumberOfChildren(); ++i) {
-            auto* widget = dynamic_cast<ZENTVQStateGUISuggester*>(m_dialog.getChild(i));
-            if (widget != nullptr && widget->getSettingIndex() == setting.getSettingIndex()
-                && !widget->getIsSuggesting()) {
-                widget->showValue(setting.convert(widget->getUnit(), false));
-                return;
-            }
-        }
-    }
-    void setUnitDomain(std::int32_t domain)
-    {
-        for (std::uint32_t i = 0; i < m_dialog.getNumberOfChildren(); ++i) {
-            auto* widget = dynamic_cast<ZENTVQStateGUISuggester*>(m_dialog.getChild(i));
-            if (widget == nullptr || widget->getUnit() == 1 || widget->getUnit() == 28) {
-                continue;
-            }
-            widget->bind(ZENTVQSetting::getCounterpartUnit(domain, widget->getUnit()), widget->getSettingIndex(), true);
-            widget->refreshValue();
-        }
-    }
+// The widgets that the control dialog's creation operations make, and the
+// debugger of a system log made anew during a test.
+inline void addControlDialogRows(ZENTTestRegistry& registry)
+{
+    registry.add<ZENTVQButtonSuggester, ZENTVQButtonSuggester>();
+    registry.add<ZENTVQSwitchSuggester, ZENTVQSwitchSuggester>();
+    registry.add<ZENTVQEditBoxSuggester, ZENTVQEditBoxSuggester>();
+    registry.add<ZENTVQTextDialSuggester, ZENTVQTextDialSuggester>();
+    registry.add<ZENTVQTextDialArrowsSuggester, ZENTVQTextDialArrowsSuggester>();
+    registry.add<ZENTVQRadioButtonsSuggester, ZENTVQRadioButtonsSuggester>();
+    registry.add<ZENTVQRotatingButtonSelectorSuggester, ZENTVQRotatingButtonSelectorSuggester>();
+    registry.add<ZENTDebugger, ZENTDebuggerMFC>();
+}
 
-private:
-    ZENTGizmo& m_dialog;
+// The control dialog the widgets sit on: the real base with an empty first
+// menu and no menu setting, registered with the negotiator as its recipient
+// (as a sphere registers its dialog) but never given the negotiator, so
+// that the tests connect their widgets themselves. It shows a committed
+// setting on the first widget bound to its index that is not suggesting,
+// and switches the unit domain.
+class HostDialog : public ZENTVQControlDialog {
+public:
+    bool getHasSideTabs() const override { return false; }
+
+protected:
+    void createMenu0Controls() override { }
 };
 
 class SuggesterFixture : public WinVQValueWidgetTest::ValueWidgetFixture {
@@ -136,6 +135,7 @@ protected:
         ZENTControlRR::ensureArbitrator();
         defineSettings();
         wireNegotiator();
+        openHost();
         ZENTVQMacroPlayerSingleton* player = ZENTVQMacroPlayerSingleton::getInstance();
         player->setRecordLevel(ZENTSysLogSingleton::levelError);
         player->setRecording(true);
@@ -146,8 +146,41 @@ protected:
     {
         EXPECT_FALSE(ZENTVQStateNegotiator::getIsMediating());
         EXPECT_EQ(ZENTVQStateNegotiator::getPendingCount(), 0u);
+        m_negotiator.removeRecipient(&m_host);
+        m_host.destroy();
         delete ZENTVQMacroPlayerSingleton::releaseInstance();
         ValueWidgetFixture::TearDown();
+    }
+
+    // What a suggest-all of the state reads beyond the widgets' settings:
+    // its flag, which the control dialog's bindControls raises, and the
+    // block's last value.
+    void defineSuggestAllSettings()
+    {
+        m_state.store(ZENTVQSetting(instance, 100, 28, false), ZENTVQSetting(instance, 110, 28, false),
+            ZENTVQSetting(instance, 120, 28, true));
+        m_state.store(ZENTVQSetting(instance, 109, 1, std::int32_t(0)),
+            ZENTVQSetting(instance, 119, 1, std::int32_t(0)), ZENTVQSetting(instance, 129, 1, std::int32_t(0)));
+    }
+
+    // Runs the step, reporting a failure by its text, then lets the
+    // windows settle.
+    template <typename Step> void expectNoException(Step step)
+    {
+        try {
+            step();
+        } catch (ZENTException* e) {
+            ADD_FAILURE() << utf8(ZENTString(e->getText()));
+            delete e;
+        }
+        pumpUntilIdle();
+    }
+    // What a sphere does when it hands over its negotiator to its dialog.
+    void bindDialog(ZENTVQControlDialog& dialog)
+    {
+        dialog.setNegotiator(&m_negotiator);
+        m_negotiator.addRecipient(&dialog);
+        expectNoException([&dialog] { dialog.bindControls(); });
     }
 
     // Binds a widget as the control dialog does, before its create.
@@ -203,7 +236,7 @@ protected:
     // What the referee was asked, in order.
     std::vector<ZENTVQSetting> m_asked;
     bool m_accept = true;
-    DialogRefresh m_refresh { m_dialog };
+    HostDialog m_host;
 
 private:
     void defineSettings()
@@ -238,7 +271,15 @@ private:
             return m_accept;
         });
         m_negotiator.addParticipant(&m_referee);
-        m_negotiator.addRecipient(&m_refresh);
+    }
+    // The host where the toolkit fixture's dialog is, which is hidden.
+    void openHost()
+    {
+        m_dialog.setIsVisible(false);
+        WinVQBindingTest::placeIn(m_host, *m_frame, 100, 50, 400, 300);
+        m_host.setState(&m_state);
+        m_host.create();
+        m_negotiator.addRecipient(&m_host);
     }
 
     std::size_t m_logStart = 0;

@@ -36,8 +36,8 @@ protected:
         std::int32_t settingIndex, std::int32_t unit, ZENTValue step, std::int32_t decimals = 1)
     {
         auto* dial = new ::ZENTVQTextDialArrowsSuggester;
-        m_dialog.addChild(dial);
-        dial->setParent(&m_dialog);
+        m_host.addChild(dial);
+        dial->setParent(&m_host);
         dial->setLocation(ZENTPoint2(20, 20));
         dial->setPosition(ZENTPoint2(20, 20));
         dial->setWindowSize(ZENTSize2(128, 256));
@@ -260,7 +260,7 @@ TEST_F(ZENTVQTextDialArrowsSuggester, AUnitSwitchRescalesStepAndDecimalsAndBackA
     ::ZENTVQTextDialArrowsSuggester& length = open(lengthIndex, 8, ZENTValue(0.1));
     const std::int32_t inches = ZENTVQSetting::getCounterpartUnit(1, 8);
     ASSERT_NE(inches, 8);
-    m_refresh.setUnitDomain(1);
+    m_host.setUnitDomain(1);
     EXPECT_EQ(length.getUnit(), inches);
     EXPECT_EQ(length.getTextUnit(), inches);
     EXPECT_EQ(length.getDecimals(), 3);
@@ -269,7 +269,7 @@ TEST_F(ZENTVQTextDialArrowsSuggester, AUnitSwitchRescalesStepAndDecimalsAndBackA
     EXPECT_NEAR(length.getMaximum().getDouble(), 10.0, 1e-9);
     EXPECT_EQ(text(length).rfind("1.000", 0), 0u) << text(length);
 
-    m_refresh.setUnitDomain(0);
+    m_host.setUnitDomain(0);
     EXPECT_EQ(length.getUnit(), 8);
     EXPECT_EQ(length.getDecimals(), 1);
     EXPECT_NEAR(length.getStep().getDouble(), 0.2, 1e-12) << "0.127 is nearest to 0.2 of 1, 0.2 and 0.5";

@@ -22,8 +22,8 @@ protected:
     ::ZENTVQTextDialSuggester& open(std::int32_t settingIndex, std::int32_t unit)
     {
         auto* dial = new ::ZENTVQTextDialSuggester;
-        m_dialog.addChild(dial);
-        dial->setParent(&m_dialog);
+        m_host.addChild(dial);
+        dial->setParent(&m_host);
         dial->setLocation(ZENTPoint2(20, 20));
         dial->setPosition(ZENTPoint2(20, 20));
         dial->setWindowSize(ZENTSize2(96, 128));
