@@ -143,7 +143,7 @@ protected:
     // The configuration of the plate and the probe in one file (outside a
     // wizard tree a configuration's part and tool files are the file
     // itself), named by ConfigIniFile.
-    void writeConfiguration()
+    void writeConfiguration(double maximumDistance = 30.0, double minimumAngle = 45.0)
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_folder = WinVQTest::testRoot() + "/tests/" + info->test_suite_name() + "." + info->name();
@@ -161,9 +161,11 @@ protected:
             << "[ArmLocalTipToActiveLocalCentre]\nRotationAngleZ=0\n"
                "RotationAngleY=0\nRotationAngleX=180\nTranslationZ=0\n"
                "TranslationY=0\nTranslationX=0\n"
-            << "[ProbeThresholds]\nMaximumDistance=30.0\nMinimumAngle=45\n"
+            << "[ProbeThresholds]\nMaximumDistance=" << maximumDistance << "\nMinimumAngle=" << minimumAngle << "\n"
             << "[QuadFile1]\nName=plate.quads\n"
             << "[TwoD]\nUAxisStart=0\nUAxisSize=0\nVAxisStart=0\nVAxisSize=0\nFlipUAxis=FALSE\nFlipVAxis=FALSE\n";
+        // The shared configuration reads a name again only after the marker.
+        ZENTVQConfigIniFile().load(ZENTVQConfigIniFile::reloadNowName);
         m_configName = ZENTString(outside::path::toDriveForm(m_folder) + "\\scan.ini");
         rules.store(
             ZENTVQSetting(instance, configIniFileIndex, rules.stored(configIniFileIndex).getUnit(), &m_configName));
