@@ -7,6 +7,7 @@
 #include "ZENTTarnelBoardExceptions.h"
 #include "ZENTTarnelBoardINI.h"
 #include "ZENTTarnelBoardLog.h"
+#include "ZENTVQFaroArmUVIndicesMap.h"
 
 #include "ZENTTN.h"
 
@@ -143,7 +144,8 @@ void ZENTTarnelBoard::serviceDriver()
         }
     }
 
-    if (m_screenStatistics) {
+    // The arm's map writes the screen's debug lines itself.
+    if (m_screenStatistics && dynamic_cast<ZENTVQFaroArmUVIndicesMap*>(m_positionMap) == nullptr) {
         writeScreenStatistics();
     }
 }

@@ -16,6 +16,7 @@
 #include "ZENTVQ1DTestBScanUVIndicesMap.h"
 #include "ZENTVQ2DEncoderUVIndicesMap.h"
 #include "ZENTVQEncoderBScanUVIndicesMap.h"
+#include "ZENTVQFaroArmUVIndicesMap2.h"
 #include "ZENTVQRipUVIndicesMap.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQSettingPoster.h"
@@ -102,6 +103,7 @@ constexpr std::int32_t scanPrepared = 2;
 constexpr std::int32_t scanPaused = 5;
 constexpr std::int32_t scanFinished = 7;
 constexpr std::uint32_t deviceEncoder = 0;
+constexpr std::uint32_t deviceArm = 1;
 constexpr std::uint32_t device2DEncoder = 2;
 constexpr std::uint32_t deviceRip = 3;
 constexpr std::uint32_t device1DTest = 4;
@@ -447,6 +449,9 @@ void ZENTTarnelBoard::applyRepetitionRate(const ZENTVQSetting& setting)
     if (elements != 0) {
         m_bScanRate = rate / elements;
     }
+    if (auto* arm = dynamic_cast<ZENTVQFaroArmUVIndicesMap*>(m_positionMap)) {
+        arm->setMaximumBScanRate(std::int32_t(m_bScanRate));
+    }
 }
 
 void ZENTTarnelBoard::resetDIUnit()
@@ -540,6 +545,20 @@ void ZENTTarnelBoard::createPositionMap(std::uint32_t device)
             return;
         }
         map = std::make_unique<ZENTVQRipUVIndicesMap>();
+    } else if (device == deviceArm) {
+        if (dynamic_cast<ZENTVQFaroArmUVIndicesMap*>(m_positionMap) != nullptr) {
+            return;
+        }
+        // The trigger-frequency search unless the system INI turns it off.
+        std::unique_ptr<ZENTVQFaroArmUVIndicesMap> arm;
+        if (!ZENTTarnelBoardINI::getIsPresent("VQ3D", "DoUseNewTriggerOptimisation")
+            || ZENTTarnelBoardINI::getBool("VQ3D", "DoUseNewTriggerOptimisation")) {
+            arm = std::make_unique<ZENTVQFaroArmUVIndicesMap2>();
+        } else {
+            arm = std::make_unique<ZENTVQFaroArmUVIndicesMap>();
+        }
+        arm->setMaximumBScanRate(std::int32_t(m_bScanRate));
+        map = std::move(arm);
     } else {
         return;
     }

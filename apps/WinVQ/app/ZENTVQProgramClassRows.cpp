@@ -31,6 +31,7 @@
 #include "ZENTVQAScanControl.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQAppSphere.h"
+#include "ZENTVQArmMapServicesImpl.h"
 #include "ZENTVQBlockColourSwatchControl.h"
 #include "ZENTVQButtonSuggester.h"
 #include "ZENTVQChildWindow.h"
@@ -82,8 +83,10 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTButton, ZENTButton>(registry);
     addRow<ZENTControlRRArbitrator, ZENTControlRRArbitrator>(registry);
     addRow<ZENTControlRRMessageHandler, ZENTControlRRMessageHandlerMFC>(registry);
-    // Acquisition: the boards.
+    // Acquisition: the boards, and what the arm's position maps need of the
+    // arm subsystem.
     addRow<ZENTGenericAcquisitionBoardEnumerator, ZENTTarnelBoardEnumerator>(registry);
+    addRow<ZENTVQArmMapServices, ZENTVQArmMapServicesImpl>(registry);
     // Spheres and their windows.
     addRow<ZENTVQMainWindow, ZENTVQMainWindow>(registry);
     addRow<ZENTVQMainWindowMessageHandlerMFC, ZENTVQMainWindowMessageHandlerMFC>(registry);

@@ -55,6 +55,9 @@ ZENTFAROARM_API void setReadingPeriod(std::chrono::microseconds period);
 // Publishes the next reading and returns when the callback (if any) has
 // returned. False when no record is being updated or the script is over.
 ZENTFAROARM_API bool step();
+// As step, with the reading's time stamp given (ticks of 10 microseconds):
+// how the arm answers a trigger pulse the board sent at a known time.
+ZENTFAROARM_API bool stepAt(std::uint32_t timeStamp);
 
 // The next `count` commands of that code (every one when count is negative)
 // return 0 and do nothing else.

@@ -37,6 +37,11 @@ bool step()
     return FaroArmSimulation::instance().step();
 }
 
+bool stepAt(std::uint32_t timeStamp)
+{
+    return FaroArmSimulation::instance().step(timeStamp);
+}
+
 void setFailure(std::int32_t code, int count)
 {
     FaroArmSimulation::instance().setFailure(code, count);

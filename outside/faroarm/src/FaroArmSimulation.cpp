@@ -194,6 +194,11 @@ bool FaroArmSimulation::canPublish() const
 
 std::uint32_t FaroArmSimulation::nextTimeStamp()
 {
+    if (m_givenTimeStamp.has_value()) {
+        m_lastTimeStamp = *m_givenTimeStamp;
+        m_givenTimeStamp.reset();
+        return m_lastTimeStamp;
+    }
     const auto elapsed
         = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_openedAt);
     // Ticks of 10 microseconds, wrapping at 32 bits; never the same twice in
@@ -302,15 +307,17 @@ void FaroArmSimulation::setReadingPeriod(std::chrono::microseconds period)
     m_wake.notify_all();
 }
 
-bool FaroArmSimulation::step()
+bool FaroArmSimulation::step(std::optional<std::uint32_t> timeStamp)
 {
     Lock lock(m_mutex);
     if (!m_open || !canPublish()) {
         return false;
     }
+    m_givenTimeStamp = timeStamp;
     const std::uint64_t wanted = ++m_stepsWanted;
     m_wake.notify_all();
     m_stepped.wait(lock, [&] { return m_stepsDone >= wanted || !m_open; });
+    m_givenTimeStamp.reset();
     if (m_stepsDone < wanted) {
         m_stepsWanted = m_stepsDone; // closed before the step ran
         return false;

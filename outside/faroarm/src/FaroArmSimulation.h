@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,7 +36,8 @@ public:
     void setScript(std::vector<ArmReading> readings, bool loop);
     void setInformationText(const std::string& text);
     void setReadingPeriod(std::chrono::microseconds period);
-    bool step();
+    // With a time stamp, the published reading carries it.
+    bool step(std::optional<std::uint32_t> timeStamp = std::nullopt);
     void setFailure(std::int32_t code, int count);
     void setDialogResults(std::vector<std::int32_t> results);
     std::vector<ArmCommand> getCommandLog();
@@ -70,6 +72,7 @@ private:
     bool m_stop = false;
     std::chrono::steady_clock::time_point m_openedAt;
     std::uint32_t m_lastTimeStamp = 0;
+    std::optional<std::uint32_t> m_givenTimeStamp; // for the next step
 
     // The script and the pace.
     std::vector<ArmReading> m_script;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 extern "C" std::int32_t CmmSpecific(void* command);
 
@@ -90,6 +91,21 @@ TEST_F(ZENTFaroArmStandIn, StepsWriteTheScriptWithRisingTimeStampsAndSignalTheEv
     EXPECT_FALSE(zentfaroarm::step()) << "the script is over";
     EXPECT_EQ(1, send(ZENTFaroArmCommand::stopUpdates));
     EXPECT_EQ(outside::win::WaitResult::TimedOut, m_record->event->wait(0)) << "a silent arm is not signalled";
+}
+
+TEST_F(ZENTFaroArmStandIn, AStepAtATimeCarriesThatTimeStampAndTheNextStepRisesFromIt)
+{
+    zentfaroarm::setScript(std::vector<zentfaroarm::ArmReading>(3), false);
+    ASSERT_EQ(1, send(ZENTFaroArmCommand::open));
+    ASSERT_EQ(1, CmmSpecific(m_record.get()));
+    // A pulse answered at a board time far ahead of the arm's own clock.
+    ASSERT_TRUE(zentfaroarm::stepAt(1000000u));
+    EXPECT_EQ(1000000u, m_record->readingNumber);
+    ASSERT_TRUE(zentfaroarm::stepAt(1001000u));
+    EXPECT_EQ(1001000u, m_record->readingNumber);
+    ASSERT_TRUE(zentfaroarm::step());
+    EXPECT_EQ(1001001u, m_record->readingNumber) << "never the same stamp twice";
+    EXPECT_FALSE(zentfaroarm::stepAt(5u)) << "the script is over";
 }
 
 TEST_F(ZENTFaroArmStandIn, AnswersInformationModesDialogAndScriptedFailures)

@@ -155,6 +155,8 @@ private:
     void stepClock(SimDriverState& state, std::uint64_t microseconds);
     void moveEncoder(SimDriverState& state, unsigned encoder, std::int32_t clicks);
     bool fire(SimDriverState& state);
+    // A B-scan whose sync pulse went out at that time of the board's clock.
+    bool fire(SimDriverState& state, std::uint64_t microseconds);
     std::size_t noiseStart(std::uint64_t sequence, std::uint32_t slot) const;
     std::vector<SimEcho> echoesOf(std::uint32_t element, std::int64_t position) const;
     void fillSamples(const SimDriverState& state, const std::vector<SimEcho>& echoes, std::size_t noiseAt,

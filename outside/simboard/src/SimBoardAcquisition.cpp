@@ -225,10 +225,13 @@ void SimBoardAcquisition::stepClock(SimDriverState& state, std::uint64_t microse
     }
     if (state.triggerSelect != 3)
         return;
-    clockPhase_ += microseconds * std::max<std::uint32_t>(state.bScanRate, 1);
+    const std::uint64_t rate = std::max<std::uint32_t>(state.bScanRate, 1);
+    clockPhase_ += microseconds * rate;
     while (clockPhase_ >= kMillion) {
         clockPhase_ -= kMillion;
-        fire(state);
+        // The pulse goes out when the phase crossed, within the step: what
+        // is left of the phase is the time since then.
+        fire(state, clockMicroseconds_ - clockPhase_ / rate);
     }
 }
 
@@ -255,9 +258,14 @@ void SimBoardAcquisition::moveEncoder(SimDriverState& state, unsigned encoder, s
 
 bool SimBoardAcquisition::fire(SimDriverState& state)
 {
+    return fire(state, clockMicroseconds_);
+}
+
+bool SimBoardAcquisition::fire(SimDriverState& state, std::uint64_t microseconds)
+{
     if (state.syncPulseMode == 1 && state.encoders4And5ToIO == 1) {
         ++state.encoders[kPulseCounter];
-        if (hook_ && hook_(card_.getIndex(), state.encoders[kPulseCounter], clockMicroseconds_))
+        if (hook_ && hook_(card_.getIndex(), state.encoders[kPulseCounter], microseconds))
             ++state.encoders[kReplyCounter];
     }
     const std::int64_t position = state.triggerSelect == 2

@@ -299,6 +299,27 @@ TEST_F(SimBoardAcquisition, SyncPulseCountersCountOnlyWithBothSwitchesAndTheHook
     EXPECT_EQ(0u, made.trailer[6]);
 }
 
+TEST_F(SimBoardAcquisition, ClockedPulsesGoOutWhenTheirPeriodEndsNotAtTheStepsEnd)
+{
+    std::vector<std::uint64_t> times;
+    acquisition->setPulseHook([&](unsigned, std::int32_t, std::uint64_t microseconds) {
+        times.push_back(microseconds);
+        return true;
+    });
+    edit([](SimDriverState& s) {
+        s.syncPulseMode = 1;
+        s.encoders4And5ToIO = 1;
+        s.triggerSelect = 3;
+        s.bScanRate = 150;
+    });
+    acquisition->advance(100);
+    // 150 a second: every 6666.7 microseconds, whatever the clock's steps.
+    ASSERT_EQ(15u, times.size());
+    for (std::size_t k = 0; k < times.size(); ++k) {
+        EXPECT_NEAR(double(k + 1) * 1000000.0 / 150.0, double(times[k]), 1.0) << k;
+    }
+}
+
 TEST_F(SimBoardAcquisition, GateWordsCarryTheEchoOfEachEnabledWindow)
 {
     acquisition->setNoise(0);

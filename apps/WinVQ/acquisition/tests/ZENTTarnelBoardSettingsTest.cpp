@@ -422,7 +422,7 @@ TEST_F(ZENTTarnelBoardSettings, DeviceFourMakesTheTestMapOnceAndOtherCodesKeepIt
 
     commit(33, 1, 4u);
     EXPECT_EQ(map, board.getPositionMap());
-    for (std::uint32_t other : { 7u, 1u }) {
+    for (std::uint32_t other : { 7u, 5u, 9u }) {
         commit(33, 1, other);
         EXPECT_EQ(map, board.getPositionMap()) << other;
     }
