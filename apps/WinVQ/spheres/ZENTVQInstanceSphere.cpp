@@ -10,6 +10,7 @@
 #include "ZENTGenericDataSource.h"
 #include "ZENTGenericErrorMessageBox.h"
 #include "ZENTMouseEvent.h"
+#include "ZENTVQAppState.h"
 #include "ZENTVQButtonSuggester.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQControlRR.h"
@@ -109,6 +110,22 @@ void ZENTVQInstanceSphere::handlePostedSetting(const ZENTVQSetting& setting)
     }
     ZENTVQSetting result;
     sphere->getNegotiator()->negotiate(setting, result);
+}
+
+void ZENTVQInstanceSphere::copyAllSettingsTo(
+    ZENTVQState& state, std::int32_t firstA, std::int32_t lastA, std::int32_t firstB, std::int32_t lastB)
+{
+    for (std::uint32_t kind = 0; kind < numberOfSphereKinds; ++kind) {
+        for (std::uint32_t i = 0; i < m_sphereCounts[kind]; ++i) {
+            if (ZENTVQSphere* sphere = getSphere(kind, i)) {
+                sphere->copySettingsTo(state, firstA, lastA, firstB, lastB);
+            }
+        }
+    }
+    const ZENTVQSetting application(1);
+    for (std::int32_t index = ZENTVQAppState::block.first; index <= ZENTVQAppState::block.last; ++index) {
+        state.getStoredSetting(index) = application.getCurrentSetting(index);
+    }
 }
 
 void ZENTVQInstanceSphere::setDataSource(ZENTGenericDataSource* source)

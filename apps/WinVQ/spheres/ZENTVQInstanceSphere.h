@@ -202,6 +202,13 @@ public:
     void setGenericDataStore(ZENTVQGenericDataStore* store) { m_genericDataStore = store; }
     ZENTVQIFDSerialiserFactory::NegotiatorSequence& getNegotiatorSequence() { return m_negotiators; }
 
+    // Every sphere of kinds 0 to 10 copies its settings into state (with the
+    // exclusions of copySettingsTo), then the application's own settings
+    // (70126 to 70164, of instance 1) are copied there too: what a save
+    // writes.
+    void copyAllSettingsTo(
+        ZENTVQState& state, std::int32_t firstA, std::int32_t lastA, std::int32_t firstB, std::int32_t lastB);
+
     // Sphere i of a kind; null when i is not below the kind's count or the
     // kind is not one of the twelve.
     ZENTVQSphere* getSphere(std::uint32_t kind, std::uint32_t i) const;

@@ -342,6 +342,29 @@ TEST_F(ZENTVQInstanceSphereTest, PostedSettingIsNegotiatedByTheSphereOwningItsIn
         ZENTExceptionVQInstanceSphereUnknownSettingSphereIndex);
 }
 
+TEST_F(ZENTVQInstanceSphereTest, AllSettingsAreCopiedWithTheApplicationsOwn)
+{
+    start();
+    SpyInstance& sphere = make();
+    initOrFail(sphere);
+    sphere.handlePostedSetting(ZENTVQSetting(2, ZENTVQInstanceSphere::indexSharedApplicationState, 1, std::int32_t(3)));
+    std::unique_ptr<ZENTVQMasterState> target(createFromClassFactory<ZENTVQMasterState>(globalClassFactory));
+    target->setInstanceSphereIndex(90);
+    target->init();
+    sphere.copyAllSettingsTo(*target, -1, -1, -1, -1);
+    EXPECT_EQ(3, target->getSetting(ZENTVQInstanceSphere::indexSharedApplicationState).getAsLong());
+    // The application's version settings come along.
+    for (std::int32_t index : { 70132, 70133, 70134 }) {
+        EXPECT_EQ(ZENTVQSetting(1).getCurrentSetting(index).getAsLong(), target->getSetting(index).getAsLong())
+            << index;
+    }
+    // A range left out stays as the target had it.
+    target->getStoredSetting(ZENTVQInstanceSphere::indexSharedApplicationState)
+        = ZENTVQSetting(90, ZENTVQInstanceSphere::indexSharedApplicationState, 1, std::int32_t(0));
+    sphere.copyAllSettingsTo(*target, 100, 200, 171, 171);
+    EXPECT_EQ(0, target->getSetting(ZENTVQInstanceSphere::indexSharedApplicationState).getAsLong());
+}
+
 TEST_F(ZENTVQInstanceSphereTest, MessagesMustHaveTheMessageUnit)
 {
     start();
