@@ -17,6 +17,7 @@
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQApplicationMessage.h"
 #include "ZENTVQConfigIniFile.h"
+#include "ZENTVQInstanceSphere.h"
 #include "ZENTVQLogonSingleton.h"
 #include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQMainWindow.h"
@@ -293,7 +294,15 @@ void ZENTVQApplication::handleApplicationMessage(ZENTApplicationMessage* message
         }
         break;
     default:
-        // A replayed mouse action goes to a view: none is open yet.
+        // A macro's mouse action goes to the active instance's listener of
+        // the view kind it names; with no instance open it is dropped.
+        if (m_appSphere != nullptr && m_appSphere->getNumberOfInstances() > 0) {
+            auto* instance = dynamic_cast<ZENTVQInstanceSphere*>(
+                m_appSphere->getInstance(m_appSphere->getActiveInstancePosition()));
+            if (instance != nullptr) {
+                instance->replayMouseEvent(productMessage->getMouseEvent());
+            }
+        }
         break;
     }
 }

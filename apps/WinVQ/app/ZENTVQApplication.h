@@ -73,7 +73,10 @@ public:
     // Otherwise the message is taken and deleted after its dispatch: a
     // setting goes to the application sphere (dispatchPostedSetting); an
     // object (a view's colour-map update) is dropped while no instance is
-    // open; a replayed mouse action is dropped (no view takes it yet).
+    // open (and one whose view died since it was posted does nothing); a
+    // replayed mouse action goes to the active instance's scan-view
+    // listener of the view kind it names, under the render lock, and is
+    // dropped with no instance open.
     void handleApplicationMessage(ZENTApplicationMessage* message) override;
     // Lets the message handler deliver the waiting messages.
     bool processMessages() override;

@@ -24,6 +24,7 @@
 #include "ZENTRenderSurfaceImageFactory.h"
 #include "ZENTRendererDD.h"
 #include "ZENTSwitchMessageHandlerMFC.h"
+#include "ZENTTarnelBoard.h"
 #include "ZENTTarnelBoardEnumerator.h"
 #include "ZENTTextDialArrowsMessageHandlerMFC.h"
 #include "ZENTTextDialMessageHandlerMFC.h"
@@ -41,17 +42,24 @@
 #include "ZENTVQEditBoxSuggester.h"
 #include "ZENTVQFileSelector.h"
 #include "ZENTVQGates.h"
+#include "ZENTVQGenericDataStore.h"
+#include "ZENTVQInstanceDialog.h"
+#include "ZENTVQInstanceSphere.h"
+#include "ZENTVQInstanceTabDialog.h"
 #include "ZENTVQLogonDialog.h"
 #include "ZENTVQLogonTextField.h"
 #include "ZENTVQMainWindow.h"
+#include "ZENTVQQuenlarFileFormatCODEC.h"
 #include "ZENTVQRadioButtonsSuggester.h"
 #include "ZENTVQRotatingButtonSelectorSuggester.h"
 #include "ZENTVQStateArbitratorGates.h"
 #include "ZENTVQStateParticipantGates.h"
 #include "ZENTVQStateRecipientGate.h"
+#include "ZENTVQStateParticipantInstance.h"
 #include "ZENTVQSwitchSuggester.h"
 #include "ZENTVQTextDialArrowsSuggester.h"
 #include "ZENTVQTextDialSuggester.h"
+#include "ZENTVQUniversalDataStore.h"
 
 #include <type_traits>
 
@@ -87,11 +95,19 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     // arm subsystem.
     addRow<ZENTGenericAcquisitionBoardEnumerator, ZENTTarnelBoardEnumerator>(registry);
     addRow<ZENTVQArmMapServices, ZENTVQArmMapServicesImpl>(registry);
+    addRow<ZENTGenericAcquisitionBoard, ZENTTarnelBoard>(registry);
+    // Storage: the data stores of an instance, the waveform codec and the
+    // instance's participant.
+    addRow<ZENTVQGenericDataStore, ZENTVQGenericDataStore>(registry);
+    addRow<ZENTVQUniversalDataStore, ZENTVQUniversalDataStore>(registry);
+    addRow<ZENTVQQuenlarFileFormatCODEC, ZENTVQQuenlarFileFormatCODEC>(registry);
+    addRow<ZENTVQStateParticipantInstance, ZENTVQStateParticipantInstance>(registry);
     // Spheres and their windows.
     addRow<ZENTVQMainWindow, ZENTVQMainWindow>(registry);
     addRow<ZENTVQMainWindowMessageHandlerMFC, ZENTVQMainWindowMessageHandlerMFC>(registry);
     addRow<ZENTVQChildWindow, ZENTVQChildWindow>(registry);
     addRow<ZENTVQAppSphere, ZENTVQAppSphere>(registry);
+    addRow<ZENTVQInstanceSphere, ZENTVQInstanceSphere>(registry);
     // Scan views: the colour-map dialog's controls.
     addRow<ZENTVQColourMappedScanHistogramControl, ZENTVQColourMappedScanHistogramControl>(registry);
     addRow<ZENTVQBlockColourSwatchControl, ZENTVQBlockColourSwatchControl>(registry);
@@ -105,6 +121,8 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQStateRecipientGate, ZENTVQStateRecipientGate>(registry); // 130
     // Dialogs.
     addRow<ZENTVQAppDialog, ZENTVQAppDialog>(registry);
+    addRow<ZENTVQInstanceDialog, ZENTVQInstanceDialog>(registry);
+    addRow<ZENTVQInstanceTabDialog, ZENTVQInstanceTabDialog>(registry);
     addRow<ZENTVQButtonSuggester, ZENTVQButtonSuggester>(registry);
     addRow<ZENTVQSwitchSuggester, ZENTVQSwitchSuggester>(registry);
     addRow<ZENTSwitchMessageHandler, ZENTSwitchMessageHandlerMFC>(registry);

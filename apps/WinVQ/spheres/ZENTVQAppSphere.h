@@ -96,6 +96,11 @@ public:
     // ask only with an instance open.
     std::uint32_t getActiveInstancePosition() const;
     std::uint32_t getNumberOfInstances() const { return m_instanceCount; }
+    // The open instance at a list position; null beyond the list.
+    ZENTVQSphere* getInstance(std::uint32_t position) const
+    {
+        return position < m_instances.size() ? m_instances[position] : nullptr;
+    }
     // Enables or disables the application dialog's button bound to the
     // setting and repaints the dialog; nothing without the dialog.
     void setButtonEnabled(std::int32_t settingIndex, bool enabled);

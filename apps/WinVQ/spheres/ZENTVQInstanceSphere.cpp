@@ -1,0 +1,277 @@
+// The instance sphere's construction, its lists of spheres, the kinds of
+// setting blocks, its own messages and their reactions (adding and
+// selecting spheres), posted settings and replayed mouse actions. Its
+// initialisation is in ZENTVQInstanceSphereInit.cpp, its teardown in
+// ZENTVQInstanceSphereTeardown.cpp and the builders in
+// ZENTVQInstanceSphereBuilders.cpp.
+#include "ZENTVQInstanceSphere.h"
+
+#include "ZENTClassFactory.h"
+#include "ZENTGenericDataSource.h"
+#include "ZENTGenericErrorMessageBox.h"
+#include "ZENTMouseEvent.h"
+#include "ZENTVQAppState.h"
+#include "ZENTVQButtonSuggester.h"
+#include "ZENTVQControlDialog.h"
+#include "ZENTVQControlRR.h"
+#include "ZENTVQCustomerDialogEntries.h"
+#include "ZENTVQMainWindow.h"
+#include "ZENTVQState.h"
+#include "ZENTVQStateNegotiator.h"
+#include "ZENTVQStateParticipant.h"
+#include "ZENTVQSystemInfo.h"
+
+#include <memory>
+
+namespace {
+
+// The blocks of setting indices by sphere kind: first, last, kind.
+struct Block {
+    std::int32_t first;
+    std::int32_t last;
+    std::int32_t kind;
+};
+constexpr Block blocks[] = {
+    { 1, 2430, ZENTVQInstanceSphere::kindShared },
+    { 2431, 2478, ZENTVQInstanceSphere::kindAScan },
+    { 2479, 2592, ZENTVQInstanceSphere::kindBScan },
+    { 2593, 2964, ZENTVQInstanceSphere::kindGates },
+    { 2965, 23946, ZENTVQInstanceSphere::kindCScan },
+    { 23947, 24090, ZENTVQInstanceSphere::kindTCG },
+    { 24091, 68013, ZENTVQInstanceSphere::kindTScan },
+    { 68014, 69939, ZENTVQInstanceSphere::kindColourMap },
+    { 69940, 70125, ZENTVQInstanceSphere::kindInstance },
+    { 70165, 70326, ZENTVQInstanceSphere::kindWizard },
+    { 70327, 70428, ZENTVQInstanceSphere::kind3D },
+    { 70429, 70584, ZENTVQInstanceSphere::kindEvaluation },
+};
+
+} // namespace
+
+ZENTVQInstanceSphere::ZENTVQInstanceSphere()
+{
+    m_dialogEntries = createFromClassFactory<ZENTVQCustomerDialogEntries>(globalClassFactory);
+    try {
+        m_dialogEntries->setDialogName(ZENTString("InstanceDialog"), true);
+        m_dialogEntries->loadAccess();
+    } catch (...) {
+        delete m_dialogEntries;
+        throw;
+    }
+    ZENTVQSystemInfo::setInstanceKind(0);
+    ZENTVQSystemInfo::setIsDefectFile(false);
+}
+
+void ZENTVQInstanceSphere::ScanControlMouseListener::mouseButton(const ZENTMouseEvent& e)
+{
+    if (e.getAction() == ZENTMouseEvent::actionDoubleClick) {
+        m_owner->onScanViewDoubleClick(m_view, e.getButtons());
+    }
+}
+
+void ZENTVQInstanceSphere::onScanViewDoubleClick(std::int32_t view, std::uint32_t buttons)
+{
+    // No title mode reacts yet; counted so that a replayed action can be
+    // followed to its end.
+    (void)view;
+    (void)buttons;
+    ++m_doubleClicks;
+}
+
+ZENTVQSphere* ZENTVQInstanceSphere::getSphere(std::uint32_t kind, std::uint32_t i) const
+{
+    if (kind >= numberOfKindLists || i >= m_sphereCounts[kind] || i >= m_spheres[kind].size()) {
+        return nullptr;
+    }
+    return m_spheres[kind][i];
+}
+
+std::uint32_t ZENTVQInstanceSphere::getNumberOfSpheres(std::uint32_t kind) const
+{
+    return kind < numberOfKindLists ? m_sphereCounts[kind] : 0;
+}
+
+std::int32_t ZENTVQInstanceSphere::getSphereKindOfSetting(std::int32_t settingIndex)
+{
+    for (const Block& block : blocks) {
+        if (settingIndex >= block.first && settingIndex <= block.last) {
+            return block.kind;
+        }
+    }
+    throw new ZENTExceptionVQInstanceSphereUnknownSettingSphereIndex;
+}
+
+void ZENTVQInstanceSphere::handlePostedSetting(const ZENTVQSetting& setting)
+{
+    const std::int32_t kind = getSphereKindOfSetting(setting.getSettingIndex());
+    ZENTVQSphere* sphere = getSphere(static_cast<std::uint32_t>(kind), 0);
+    if (sphere == nullptr || sphere->getNegotiator() == nullptr) {
+        return; // the sphere that would own it is not (or no longer) there
+    }
+    ZENTVQSetting result;
+    sphere->getNegotiator()->negotiate(setting, result);
+}
+
+void ZENTVQInstanceSphere::copyAllSettingsTo(
+    ZENTVQState& state, std::int32_t firstA, std::int32_t lastA, std::int32_t firstB, std::int32_t lastB)
+{
+    for (std::uint32_t kind = 0; kind < numberOfSphereKinds; ++kind) {
+        for (std::uint32_t i = 0; i < m_sphereCounts[kind]; ++i) {
+            if (ZENTVQSphere* sphere = getSphere(kind, i)) {
+                sphere->copySettingsTo(state, firstA, lastA, firstB, lastB);
+            }
+        }
+    }
+    const ZENTVQSetting application(1);
+    for (std::int32_t index = ZENTVQAppState::block.first; index <= ZENTVQAppState::block.last; ++index) {
+        state.getStoredSetting(index) = application.getCurrentSetting(index);
+    }
+}
+
+void ZENTVQInstanceSphere::setDataSource(ZENTGenericDataSource* source)
+{
+    ZENTGenericDataSource* old = m_dataSource;
+    m_dataSource = source;
+    if (old == nullptr || old == source || getNegotiator() == nullptr) {
+        return;
+    }
+    if (auto* participant = dynamic_cast<ZENTVQStateParticipant*>(old)) {
+        getNegotiator()->removeParticipant(participant);
+    }
+}
+
+void ZENTVQInstanceSphere::proposeSetting(const ZENTVQSetting& setting)
+{
+    propose(setting);
+}
+
+void ZENTVQInstanceSphere::proposeMessage(std::int32_t settingIndex, bool value)
+{
+    if (getState() != nullptr && isRangedUnit(getState()->getSetting(settingIndex).getUnit())) {
+        throw new ZENTExceptionVQInstanceSphereIndexIsNotMessage;
+    }
+    proposeSetting(ZENTVQSetting(getInstanceSphereIndex(), settingIndex, unitMessage, value));
+}
+
+void ZENTVQInstanceSphere::accept(const ZENTVQSetting& setting)
+{
+    try {
+        const std::int32_t index = setting.getSettingIndex();
+        for (std::uint32_t kind = 0; kind < numberOfSphereKinds; ++kind) {
+            if (index == sphereKinds[kind].addSetting) {
+                switch (kind) {
+                case kindAScan:
+                    addAScanSphere(m_initialSpheresRequested);
+                    break;
+                case kindBScan:
+                    addBScanSphere(m_initialSpheresRequested);
+                    break;
+                case kindCScan:
+                    addCScanSphere();
+                    break;
+                case kindGates:
+                    addGatesSphere(m_initialSpheresRequested);
+                    break;
+                case kindTCG:
+                    addTCGSphere();
+                    break;
+                case kindShared:
+                    addSharedSphere();
+                    break;
+                case kindTScan:
+                    addTScanSphere();
+                    break;
+                case kindColourMap:
+                    addColourMapSphere();
+                    break;
+                case kindWizard:
+                    addWizardSphere();
+                    break;
+                case kind3D:
+                    add3DSphere();
+                    break;
+                default:
+                    addEvaluationSphere();
+                    break;
+                }
+                return;
+            }
+            if (index == sphereKinds[kind].selectSetting) {
+                if (setting.getBool()) {
+                    selectSphere(kind, 0);
+                }
+                return;
+            }
+        }
+    } catch (ZENTException* e) {
+        {
+            ZENTVQControlRR::Lock renderLock;
+            ZENTGenericErrorMessageBox box(e);
+        }
+        throw;
+    }
+}
+
+void ZENTVQInstanceSphere::selectSphere(std::uint32_t kind, std::uint32_t i)
+{
+    ZENTVQControlRR::Lock renderLock;
+    ZENTVQSphere* sphere = getSphere(kind, i);
+    if (sphere == nullptr) {
+        throw new ZENTExceptionVQInstanceSphereMissingSphereInstance;
+    }
+    if (m_selectedKind >= 0) {
+        if (m_selectedKind >= std::int32_t(numberOfSphereKinds)) {
+            throw new ZENTVQExceptionInstanceSphereUnsupportedSphereIndex;
+        }
+        if (ZENTVQSphere* selected = getSphere(std::uint32_t(m_selectedKind), std::uint32_t(m_selectedIndex))) {
+            selected->removeControlDialog();
+        }
+        proposeMessage(sphereKinds[m_selectedKind].selectSetting, false);
+    }
+    sphere->buildDialogs();
+    m_selectedKind = std::int32_t(kind);
+    m_selectedIndex = std::int32_t(i);
+    if (ZENTVQControlDialog* dialog = sphere->getControlDialog()) {
+        dialog->setIsShown(true);
+        dialog->setIsVisible(true);
+    }
+}
+
+ZENTVQButtonSuggester* ZENTVQInstanceSphere::findSphereTab(std::uint32_t kind) const
+{
+    ZENTVQControlDialog* tabs = getSecondaryDialog();
+    if (tabs == nullptr) {
+        return nullptr;
+    }
+    const std::int32_t index = kind < numberOfSphereKinds ? sphereKinds[kind].selectSetting : 0;
+    for (std::uint32_t i = 0; i < tabs->getNumberOfChildren(); ++i) {
+        auto* button = dynamic_cast<ZENTVQButtonSuggester*>(tabs->getChild(i));
+        if (button != nullptr && button->getSettingIndex() == index) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+bool ZENTVQInstanceSphere::replayMouseEvent(const ZENTVQApplicationMessage::MouseEventContainer& container)
+{
+    const std::int32_t viewKind = container.getActionCode();
+    if (viewKind < 0 || viewKind >= std::int32_t(m_mouseListeners.size())) {
+        return false;
+    }
+    ZENTVQControlRR::Lock renderLock;
+    ScanControlMouseListener& listener = m_mouseListeners[std::size_t(viewKind)];
+    const ZENTMouseEvent& event = container.getEvent();
+    switch (event.getAction()) {
+    case ZENTMouseEvent::actionMove:
+        listener.mouseMoved(event);
+        break;
+    case ZENTMouseEvent::actionWheel:
+        listener.mouseWheel(event);
+        break;
+    default:
+        listener.mouseButton(event);
+        break;
+    }
+    return true;
+}

@@ -1,0 +1,393 @@
+#pragma once
+
+// One scan instance: a new live C-scan set-up fed by an acquisition board
+// (mode 1), a loaded C-scan, ABC-scan or waveform file (mode 2), a loaded
+// T-scan file (mode 3) or a new T-scan set-up (mode 4). The application
+// sphere makes it through the class factory, hands it the main window, its
+// instance index (the number of open instances plus 2), itself, and for a
+// live set-up the board and the board enumerator, or for a load the file
+// name, then calls init.
+//
+// init makes the master state, the instance's own settings block (the
+// instance state, 69940 to 70125) with its negotiator, the data stores,
+// the wizard library's state objects, the instance dialog and the instance
+// tab dialog, loads the default settings files and the named file, and
+// requests the spheres of the mode by proposing their Add messages; the
+// instance's recipient part (accept) runs the matching builder. Every
+// builder follows one common sequence (buildSphere): create the sphere by
+// its kind's class name, wire it, init it, tie its mirrors, enter it in
+// the kind's list, give it a tab button, let it suggest all its settings.
+//
+// Ownership: the instance owns its spheres (one list per kind), the master
+// state, the instance state, the data stores, the dialog entries, the
+// second display window and the wizard state objects; the main window owns
+// the two dialogs once they are attached. The teardown (run by the
+// destructor) saves the default settings files of a new set-up, stops a
+// live board as [CScan] PowerDIUnit asks, and frees everything; nothing it
+// meets is thrown out of the destructor.
+//
+// Render lock: init finds the render arbitrator locked and leaves it
+// unlocked; the teardown locks it again for the next instance.
+//
+// User-interface thread only.
+
+#include "ZENTClassKey.h"
+#include "ZENTException.h"
+#include "ZENTGizmoMouseListener.h"
+#include "ZENTPoint2.h"
+#include "ZENTSize2.h"
+#include "ZENTString.h"
+#include "ZENTVQApplicationMessage.h"
+#include "ZENTVQIFDSerialiserFactory.h"
+#include "ZENTVQInstanceSphereExceptions.h"
+#include "ZENTVQInstanceSphereFace.h"
+#include "ZENTVQSettingPoster.h"
+#include "ZENTVQSphere.h"
+#include "ZENTVQStateProposer.h"
+#include "ZENTVQStateRecipient.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class ZENTGenericAcquisitionBoardEnumerator;
+class ZENTGenericDataSource;
+class ZENTParentWindowMessageHandler;
+class ZENTVQAppSphere;
+class ZENTVQButtonSuggester;
+class ZENTVQCustomerDialogEntries;
+class ZENTVQGenericDataStore;
+class ZENTVQStoreManager;
+class ZENTVQUniversalDataStore;
+class ZENTVQWizardShapeCreateState;
+class ZENTVQWizardShapeSelectState;
+
+// A load that failed: the stores it made are gone and the operator has been
+// told. Thrown out of init so that every caller that contains exceptions of
+// the family contains this one too.
+ZENT_DECLARE_EXCEPTION(
+    ZENTExceptionVQInstanceSphereLoadFailed, ZENTException, "ZENTExceptionVQInstanceSphereLoadFailed")
+
+class ZENTVQInstanceSphere : public ZENTVQSphere,
+                             public ZENTVQStateProposer,
+                             public ZENTVQStateRecipient,
+                             public ZENTVQInstanceSphereFace {
+public:
+    // Sphere kinds: the index of the instance's list of that kind.
+    enum Kind : std::uint32_t {
+        kindAScan = 0,
+        kindBScan = 1,
+        kindCScan = 2,
+        kindGates = 3,
+        kindTCG = 4,
+        kindShared = 5,
+        kindTScan = 6,
+        kindColourMap = 7,
+        kindWizard = 8,
+        kind3D = 9,
+        kindEvaluation = 10,
+        kindInstance = 11,
+    };
+    static constexpr std::uint32_t numberOfSphereKinds = 11; // kinds a builder makes
+    static constexpr std::uint32_t numberOfKindLists = 12; // and the instance itself
+
+    // What a kind is made of: the class the builder asks the class factory
+    // for, the message that requests it, its tab's entry key in the
+    // instance dialog's entries and the message that selects it.
+    struct SphereKind {
+        const char* className;
+        std::int32_t addSetting;
+        const char* tabEntry;
+        std::int32_t selectSetting;
+    };
+    static constexpr SphereKind sphereKinds[numberOfSphereKinds] = {
+        { "ZENTVQAScanSphere", 69944, "AScan", 69955 },
+        { "ZENTVQBScanSphere", 69945, "BScan", 69956 },
+        { "ZENTVQCScanSphere", 69946, "CScan", 69957 },
+        { "ZENTVQGatesSphere", 69947, "Gates", 69958 },
+        { "ZENTVQTCGSphere", 69948, "TCG", 69959 },
+        { "ZENTVQSharedSphere", 69949, "Settings", 69960 },
+        { "ZENTVQTScanSphere", 69950, "TScan", 69961 },
+        { "ZENTVQColourMapSphere", 69951, "ColMap", 69962 },
+        { "ZENTVQWizardSphere", 69952, "Wizard", 69964 },
+        { "ZENTVQ3DSphere", 69953, "ThreeD", 69963 },
+        { "ZENTVQEvaluationSphere", 69954, "Evaluation", 69965 },
+    };
+    // The order of the tab buttons.
+    static constexpr std::uint32_t tabOrder[numberOfSphereKinds] = { kindShared, kindAScan, kindTCG, kindGates,
+        kindBScan, kindCScan, kindTScan, kindColourMap, kindEvaluation, kindWizard, kind3D };
+
+    // Settings of the instance block.
+    static constexpr std::int32_t indexViewBtn = 69940;
+    static constexpr std::int32_t indexView = 69941;
+    static constexpr std::int32_t indexOnlineButton = 69942;
+    static constexpr std::int32_t indexScheduleReGate = 69967;
+    static constexpr std::int32_t indexMode = 69968;
+    static constexpr std::int32_t indexOnlineStateMirror = 69969;
+    static constexpr std::int32_t indexApplicationStateMirror = 69970;
+    static constexpr std::int32_t indexCScanStateMirror = 69978;
+    // Settings of other blocks init reads or sets.
+    static constexpr std::int32_t indexSharedOnlineState = 170;
+    static constexpr std::int32_t indexSharedApplicationState = 171;
+    static constexpr std::int32_t indexSharedAScanIndex = 1648;
+    static constexpr std::int32_t indexSharedRange = 173;
+    static constexpr std::int32_t indexSharedNumberArrayElements = 41;
+    static constexpr std::int32_t indexSharedRectification = 176;
+    static constexpr std::int32_t indexCScanState = 2965;
+    static constexpr std::int32_t indexCScanLength = 2971;
+    static constexpr std::int32_t indexCScanPitchU = 2973;
+    static constexpr std::int32_t indexGatesSoftwareGateNow = 2599;
+    static constexpr std::int32_t indexFirstGateIsActive = 2613;
+    static constexpr std::int32_t settingsPerGate = 13;
+    static constexpr std::int32_t indexPaletteName = 68034;
+    static constexpr std::int32_t indexPaletteIndex = 68035;
+    static constexpr std::int32_t unitPlain = 1;
+    static constexpr std::int32_t unitMessage = 28;
+    // What the default and loaded files import.
+    static constexpr std::uint32_t importMask = 0x2FF;
+
+    static constexpr const char* loadFailedText
+        = "There was a problem loading this file. Please check available memory.";
+    static constexpr const char* waveformFailedText = "The waveform file could not be read:\n\n%s";
+
+    // Hands double clicks on a scan view to the instance, with the view's
+    // number. Owned by the instance; added to the A-scan, B-scan and C-scan
+    // views by their builders.
+    class ScanControlMouseListener : public ZENTGizmoMouseListener {
+    public:
+        explicit ScanControlMouseListener(ZENTVQInstanceSphere* owner)
+            : m_owner(owner)
+        {
+        }
+        void mouseButton(const ZENTMouseEvent& e) override;
+        void mouseMoved(const ZENTMouseEvent& e) override { (void)e; }
+        void mouseWheel(const ZENTMouseEvent& e) override { (void)e; }
+        void setViewNumber(std::int32_t view) { m_view = view; }
+        std::int32_t getViewNumber() const { return m_view; }
+
+    private:
+        ZENTVQInstanceSphere* m_owner;
+        std::int32_t m_view = 0;
+    };
+
+    ZENTVQInstanceSphere();
+    // Runs the teardown; whatever fails in it has been reported.
+    ~ZENTVQInstanceSphere() override;
+
+    // Wiring by the application sphere before init; plain stores except
+    // setDataSource.
+    void setAppSphere(ZENTVQAppSphere* sphere) { m_appSphere = sphere; }
+    ZENTVQAppSphere* getAppSphere() const { return m_appSphere; }
+    void setFileName(const ZENTString& name) { m_fileName = name; }
+    const ZENTString& getFileName() const { return m_fileName; }
+    void setBoardEnumerator(ZENTGenericAcquisitionBoardEnumerator* enumerator) { m_boardEnumerator = enumerator; }
+    ZENTGenericAcquisitionBoardEnumerator* getBoardEnumerator() const { return m_boardEnumerator; }
+    // Stores the source; the previous one, when it took part in the
+    // instance's mediation, leaves it.
+    void setDataSource(ZENTGenericDataSource* source);
+    ZENTGenericDataSource* getDataSource() const { return m_dataSource; }
+
+    void init() override;
+    void buildDialogs() override;
+    void teardown() override;
+    // The Add and Select messages of the block.
+    void accept(const ZENTVQSetting& setting) override;
+
+    // ZENTVQInstanceSphereFace.
+    std::int32_t getInstanceMode() override { return m_mode; }
+    ZENTVQUniversalDataStore* getUniversalDataStore() override { return m_universalDataStore; }
+
+    ZENTVQGenericDataStore* getGenericDataStore() const { return m_genericDataStore; }
+    void setGenericDataStore(ZENTVQGenericDataStore* store) { m_genericDataStore = store; }
+    ZENTVQIFDSerialiserFactory::NegotiatorSequence& getNegotiatorSequence() { return m_negotiators; }
+
+    // Every sphere of kinds 0 to 10 copies its settings into state (with the
+    // exclusions of copySettingsTo), then the application's own settings
+    // (70126 to 70164, of instance 1) are copied there too: what a save
+    // writes.
+    void copyAllSettingsTo(
+        ZENTVQState& state, std::int32_t firstA, std::int32_t lastA, std::int32_t firstB, std::int32_t lastB);
+
+    // Sphere i of a kind; null when i is not below the kind's count or the
+    // kind is not one of the twelve.
+    ZENTVQSphere* getSphere(std::uint32_t kind, std::uint32_t i) const;
+    std::uint32_t getNumberOfSpheres(std::uint32_t kind) const;
+    std::int32_t getSelectedSphereKind() const { return m_selectedKind; }
+    std::int32_t getSelectedSphereIndex() const { return m_selectedIndex; }
+
+    // The kind of sphere whose block holds a setting index; an index in no
+    // block throws ZENTExceptionVQInstanceSphereUnknownSettingSphereIndex.
+    static std::int32_t getSphereKindOfSetting(std::int32_t settingIndex);
+    // Negotiates a setting posted from another thread through the first
+    // sphere of the kind that owns its index (the instance's own block
+    // through the instance). Nothing when that sphere does not exist or has
+    // no negotiator; an index in no block throws as above.
+    void handlePostedSetting(const ZENTVQSetting& setting);
+
+    // Proposes a message (unit 28) of the block with value; an index whose
+    // unit in the instance state is a ranged one throws
+    // ZENTExceptionVQInstanceSphereIndexIsNotMessage.
+    void proposeMessage(std::int32_t settingIndex, bool value);
+    // The Add messages of a mode, then the tab order; sets the
+    // initial-spheres-requested flag.
+    void buildInitialSpheres(std::int32_t mode);
+    // Lays the tab buttons out again in the order of tabOrder.
+    void arrangeSphereTabs();
+    // Removes the selected sphere's dialog, then builds and shows the
+    // dialog of sphere i of the kind (under the render lock).
+    void selectSphere(std::uint32_t kind, std::uint32_t i);
+    // The tab button of a kind in the instance tab dialog, or null.
+    ZENTVQButtonSuggester* findSphereTab(std::uint32_t kind) const;
+
+    // The builders, each the common sequence for its kind.
+    void addAScanSphere(bool isLateAddition);
+    void addBScanSphere(bool isLateAddition);
+    void addCScanSphere();
+    void addGatesSphere(bool isLateAddition);
+    void addTCGSphere();
+    void addSharedSphere();
+    void addTScanSphere();
+    void addColourMapSphere();
+    void addWizardSphere();
+    void add3DSphere();
+    void addEvaluationSphere();
+
+    // Default settings files, in the program's common data folder.
+    void suppressDefaultSettingsSave() { m_noDefaultSave = true; }
+    bool getIsDefaultSettingsSaveSuppressed() const { return m_noDefaultSave; }
+    // Saves the default settings file of the mode ("\cscandef.vq2" or
+    // "\tscandef.vq2"); a failure is thrown.
+    virtual void saveDefaultSettingsFiles();
+    static bool isDefaultSettingsFile(const ZENTString& path);
+    // The defaults before a load or of a new set-up; manager may be deleted
+    // and cleared when an import fails with anything but a file error.
+    void loadDefaultSettingsFiles(ZENTVQStoreManager*& manager, std::uint32_t mask, bool fileGiven);
+    // Reads a settings or scan file through the store manager; a file that
+    // cannot be read throws ZENTExceptionFileError.
+    virtual void importSettingsFile(
+        ZENTVQStoreManager* manager, std::uint32_t mask, const ZENTString& name, bool negotiate, bool quiet);
+    // The same, ignoring file errors (a missing default file is not an
+    // error); any other exception deletes the manager, clears the caller's
+    // pointer and is thrown on.
+    void importSettingsFileIgnoringFileErrors(ZENTVQStoreManager*& manager, std::uint32_t mask, const ZENTString& name);
+
+    // A replayed mouse action of a macro: given, under the render lock, to
+    // the scan-view listener of the view kind the action names (0 A-scan,
+    // 1 B-scan, 2 C-scan); other kinds are dropped. False when dropped.
+    bool replayMouseEvent(const ZENTVQApplicationMessage::MouseEventContainer& container);
+    ScanControlMouseListener& getMouseListener(std::uint32_t viewKind) { return m_mouseListeners.at(viewKind); }
+    // What a double click on a scan view does in the current title mode;
+    // the title modes that react come with the window layouts.
+    virtual void onScanViewDoubleClick(std::int32_t view, std::uint32_t buttons);
+    std::uint32_t getNumberOfScanViewDoubleClicks() const { return m_doubleClicks; }
+
+    bool getIsInitialised() const { return m_initialised; }
+    bool getInitialSpheresRequested() const { return m_initialSpheresRequested; }
+    bool getIsWizardAvailable() const { return m_wizardAvailable; }
+    bool getIsShapeCreationAvailable() const { return m_shapeCreationAvailable; }
+    ZENTVQWizardShapeSelectState* getWizardSelectState() const { return m_wizardSelectState; }
+    ZENTVQWizardShapeCreateState* getWizardCreateState() const { return m_wizardCreateState; }
+    ZENTParentWindowMessageHandler* getSecondDisplayWindow() const { return m_secondDisplayWindow; }
+    bool getAutoCrop() const { return m_autoCrop; }
+    bool getHasUnsavedData() const { return m_unsavedData; }
+    const ZENTSize2& getTabButtonSize() const { return m_tabButtonSize; }
+    ZENTVQCustomerDialogEntries* getDialogEntries() const { return m_dialogEntries; }
+
+    // What one builder adds to the common sequence. Each step is optional.
+    struct BuildSteps {
+        // Step 4: the sphere's data from the instance.
+        std::function<void(ZENTVQSphere&)> giveData;
+        // Step 6: the sphere's preparation (view place, shared view).
+        std::function<void(ZENTVQSphere&)> prepare;
+        // Step 9: the mirrored settings.
+        std::function<void(ZENTVQSphere&)> mirror;
+        // After the sphere is entered (step 10).
+        std::function<void(ZENTVQSphere&)> afterEnter;
+        // Right before the sphere suggests all its settings (step 14).
+        std::function<void(ZENTVQSphere&)> beforeSuggestAll;
+        // Enter the sphere right after its init, before its mirrors.
+        bool enterRightAfterInit = false;
+        // A-scan, B-scan and C-scan: the mouse listener of the view kind.
+        bool addsMouseListener = false;
+    };
+
+protected:
+    // The common sequence of every builder. Any exception of the family is
+    // shown in the internal-error box; a sphere that was made is then
+    // destroyed and taken out of the lists again, so that nothing half
+    // built stays.
+    void buildSphere(std::uint32_t kind, bool isLateAddition, const BuildSteps& steps);
+    // Ties own setting index of sphere to partner index of the first sphere
+    // of partnerKind (or of the instance for kind 11); nothing when that
+    // sphere does not exist.
+    void mirrorWithFirstOf(
+        ZENTVQSphere& sphere, std::int32_t index, std::uint32_t partnerKind, std::int32_t partnerIndex);
+
+private:
+    void renderPause();
+    void decideEdition();
+    void makeSecondDisplayWindow();
+    void makeMasterState();
+    void decideMode();
+    void decideWizard();
+    void makeInstanceState();
+    void makeNegotiator();
+    void mirrorInstanceSettings();
+    void loadFiles(ZENTVQStoreManager*& manager);
+    void loadNamedFile(ZENTVQStoreManager*& manager);
+    void loadWaveform(ZENTVQStoreManager& manager);
+    void takeDataStores(ZENTVQStoreManager& manager);
+    void showFirstView();
+    void bindDialog(ZENTVQControlDialog& dialog);
+    void proposeSetting(const ZENTVQSetting& setting);
+    void removeSphere(std::uint32_t kind, ZENTVQSphere* sphere);
+    bool readBool(const char* section, const char* key);
+    // The teardown's steps that can fail, each contained and reported.
+    void saveDefaultsContained();
+    void stopBoardContained();
+    void deleteSpheres();
+    void deleteDataStores();
+
+    std::array<std::vector<ZENTVQSphere*>, numberOfKindLists> m_spheres; // owned, but list 11
+    std::array<std::uint32_t, numberOfKindLists> m_sphereCounts {};
+    std::int32_t m_selectedKind = -1;
+    std::int32_t m_selectedIndex = -1;
+    ZENTSize2 m_tabButtonSize { 6000, 2048 };
+    ZENTVQMasterState* m_masterState = nullptr; // owned
+    ZENTVQGenericDataStore* m_genericDataStore = nullptr; // owned
+    ZENTGenericDataSource* m_dataSource = nullptr; // not owned
+    ZENTVQUniversalDataStore* m_universalDataStore = nullptr; // owned
+    std::int32_t m_mode = 0;
+    ZENTString m_fileName;
+    ZENTString m_savedMainWindowTitle;
+    ZENTVQIFDSerialiserFactory::NegotiatorSequence m_negotiators { 0 }; // not owned
+    bool m_initialised = false;
+    bool m_initialSpheresRequested = false;
+    ZENTGenericAcquisitionBoardEnumerator* m_boardEnumerator = nullptr; // not owned
+    ZENTPoint2 m_fixedAScanLocation { 0, 2000 };
+    ZENTPoint2 m_fixedBScanLocation { 0, 22000 };
+    ZENTSize2 m_fixedAScanSize { 64000, 20000 };
+    ZENTSize2 m_fixedBScanSize { 64000, 20000 };
+    bool m_fixedAScanWindow = false;
+    bool m_fixedBScanWindow = false;
+    bool m_noDefaultSave = false;
+    bool m_autoCrop = false;
+    ZENTVQSettingPoster m_poster;
+    ZENTVQCustomerDialogEntries* m_dialogEntries = nullptr; // owned
+    bool m_unsavedData = false;
+    ZENTVQAppSphere* m_appSphere = nullptr; // not owned
+    ZENTVQWizardShapeSelectState* m_wizardSelectState = nullptr; // owned
+    ZENTVQWizardShapeCreateState* m_wizardCreateState = nullptr; // owned
+    bool m_wizardAvailable = false;
+    bool m_shapeCreationAvailable = false;
+    std::array<ScanControlMouseListener, 3> m_mouseListeners { ScanControlMouseListener(this),
+        ScanControlMouseListener(this), ScanControlMouseListener(this) };
+    ZENTParentWindowMessageHandler* m_secondDisplayWindow = nullptr; // owned
+    std::uint32_t m_doubleClicks = 0;
+    bool m_tornDown = false;
+    bool m_initStarted = false;
+    bool m_arbitratorUnlocked = false;
+};
+
+ZENT_CLASS_KEY(ZENTVQInstanceSphere)

@@ -1,0 +1,292 @@
+// The sphere builders: one common sequence (buildSphere) that creates a
+// sphere by its kind's class name, wires it, initialises it, ties its
+// mirrors, enters it in the instance's lists, gives it a tab button and
+// lets it suggest all its settings; and one builder per kind, which adds
+// that kind's own steps. The steps of the individual kinds (their data,
+// their view places, their mirrored settings) come with those spheres.
+#include "ZENTVQInstanceSphere.h"
+
+#include "ZENTClassFactory.h"
+#include "ZENTVQButtonSuggester.h"
+#include "ZENTVQControlDialog.h"
+#include "ZENTVQControlRR.h"
+#include "ZENTVQCustomerDialogEntries.h"
+#include "ZENTVQStateGUISuggester.h"
+#include "ZENTVQStateNegotiator.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// A sphere made by the class name of its kind.
+ZENTVQSphere* createSphere(const char* className)
+{
+    ZENTObject* object = nullptr;
+    {
+        ZENTCriticalSectionLock lock(globalClassFactoryLock.get());
+        object = ZENTClassFactoryDetail::findAndCreate(globalClassFactory, className);
+    }
+    auto* sphere = dynamic_cast<ZENTVQSphere*>(object);
+    if (sphere == nullptr) {
+        delete object;
+        throw new ZENTExceptionClassFactoryInvalidClass;
+    }
+    return sphere;
+}
+
+} // namespace
+
+void ZENTVQInstanceSphere::mirrorWithFirstOf(
+    ZENTVQSphere& sphere, std::int32_t index, std::uint32_t partnerKind, std::int32_t partnerIndex)
+{
+    ZENTVQSphere* partner = partnerKind == kindInstance ? this : getSphere(partnerKind, 0);
+    if (partner == nullptr || partner->getNegotiator() == nullptr) {
+        return; // an optional partner that is not there
+    }
+    ZENTVQSphere::MirrorPartners partners(1);
+    partners[0] = partner->getNegotiator();
+    ZENTSequence<std::int32_t> partnerIndices(1);
+    partnerIndices[0] = partnerIndex;
+    sphere.mirrorSettings(index, 1, partners, partnerIndices);
+}
+
+void ZENTVQInstanceSphere::removeSphere(std::uint32_t kind, ZENTVQSphere* sphere)
+{
+    std::vector<ZENTVQSphere*>& list = m_spheres[kind];
+    for (std::size_t i = 0; i < list.size() && i < m_sphereCounts[kind]; ++i) {
+        if (list[i] == sphere) {
+            list[i] = nullptr;
+            // Only the last entry can be the one just entered.
+            if (i + 1 == m_sphereCounts[kind]) {
+                --m_sphereCounts[kind];
+                list.resize(m_sphereCounts[kind]);
+            }
+            break;
+        }
+    }
+    if (m_selectedKind == std::int32_t(kind) && getSphere(kind, std::uint32_t(m_selectedIndex)) == nullptr) {
+        m_selectedKind = -1;
+        m_selectedIndex = -1;
+    }
+}
+
+void ZENTVQInstanceSphere::buildSphere(std::uint32_t kind, bool isLateAddition, const BuildSteps& steps)
+{
+    const SphereKind& description = sphereKinds[kind];
+    ZENTVQSphere* sphere = nullptr;
+    bool entered = false;
+    ZENTVQButtonSuggester* tab = nullptr;
+    auto enter = [&] {
+        m_selectedKind = std::int32_t(kind);
+        m_selectedIndex = std::int32_t(m_sphereCounts[kind]);
+        m_spheres[kind].resize(m_sphereCounts[kind] + 1);
+        m_spheres[kind][m_sphereCounts[kind]] = sphere;
+        ++m_sphereCounts[kind];
+        entered = true;
+    };
+    try {
+        // 1. A late addition takes the selected sphere's dialog away first.
+        if (isLateAddition && m_selectedKind >= 0) {
+            ZENTVQControlRR::Lock renderLock;
+            if (ZENTVQSphere* selected = getSphere(std::uint32_t(m_selectedKind), std::uint32_t(m_selectedIndex))) {
+                selected->removeControlDialog();
+            }
+        }
+        // 2 to 6.
+        sphere = createSphere(description.className);
+        sphere->setMainWindow(getMainWindow());
+        if (steps.giveData) {
+            steps.giveData(*sphere);
+        }
+        sphere->setMasterState(m_masterState);
+        sphere->setInstanceSphereIndex(getInstanceSphereIndex());
+        if (steps.prepare) {
+            steps.prepare(*sphere);
+        }
+        if (isLateAddition) {
+            sphere->setBuildFlag(true);
+        }
+        // 7 and 8.
+        sphere->init();
+        if (sphere->getNegotiator() != nullptr) {
+            const std::uint32_t n = m_negotiators.getSize();
+            m_negotiators.setSize(n + 1);
+            m_negotiators[n] = sphere->getNegotiator();
+        }
+        // 9 and 10 (some kinds are entered before their mirrors).
+        if (steps.enterRightAfterInit) {
+            enter();
+        }
+        if (steps.mirror) {
+            steps.mirror(*sphere);
+        }
+        if (!entered) {
+            enter();
+        }
+        if (steps.afterEnter) {
+            steps.afterEnter(*sphere);
+        }
+        // 11 to 13: the tab button, unless the entry is left out.
+        if (ZENTVQControlDialog* tabs = getSecondaryDialog()) {
+            tabs->createButton(description.selectSetting, m_tabButtonSize,
+                m_dialogEntries->getEntry(ZENTString(description.tabEntry)), true, false, true, 0, 0, &tab, false);
+            if (isLateAddition) {
+                tabs->setIsVisible(true);
+            }
+            if (tab != nullptr) {
+                getNegotiator()->addSuggester(static_cast<ZENTVQStateGUISuggester*>(tab));
+            }
+        }
+        // 14 to 16.
+        if (steps.beforeSuggestAll) {
+            steps.beforeSuggestAll(*sphere);
+        }
+        sphere->suggestAllSettings();
+        if (isLateAddition) {
+            sphere->setBuildFlag(false);
+        }
+        if (steps.addsMouseListener && sphere->getNumberOfChildWindows() > 0 && sphere->getNumberOfControls(0) > 0) {
+            sphere->getControl(0, 0)->addMouseListener(&m_mouseListeners.at(kind));
+        }
+    } catch (ZENTException* e) {
+        e->showInternalErrorBox();
+        delete e;
+        if (sphere == nullptr) {
+            return;
+        }
+        // Nothing half built stays: the sphere, its tab and its negotiator
+        // leave the instance again.
+        if (tab != nullptr) {
+            getSecondaryDialog()->removeControl(tab); // its connections go with it
+        }
+        const std::uint32_t n = m_negotiators.getSize();
+        if (n > 0 && sphere->getNegotiator() != nullptr && m_negotiators[n - 1] == sphere->getNegotiator()) {
+            m_negotiators.setSize(n - 1);
+        }
+        if (entered) {
+            removeSphere(kind, sphere);
+        }
+        ZENTVQControlRR::Lock renderLock;
+        delete sphere;
+    }
+}
+
+namespace {
+
+// The steps of a sphere whose first view may sit at a fixed place (the
+// A-scan and B-scan views beside a T-scan): the place when the flag is set,
+// and the instance's listener on the view.
+ZENTVQInstanceSphere::BuildSteps fixedViewSteps(const bool& fixed, const ZENTPoint2& location, const ZENTSize2& size)
+{
+    ZENTVQInstanceSphere::BuildSteps steps;
+    steps.prepare = [&fixed, &location, &size](ZENTVQSphere& sphere) {
+        if (fixed) {
+            sphere.setViewLocation(location);
+            sphere.setViewSize(size);
+        }
+    };
+    steps.addsMouseListener = true;
+    return steps;
+}
+
+} // namespace
+
+void ZENTVQInstanceSphere::addAScanSphere(bool isLateAddition)
+{
+    buildSphere(kindAScan, isLateAddition, fixedViewSteps(m_fixedAScanWindow, m_fixedAScanLocation, m_fixedAScanSize));
+}
+
+void ZENTVQInstanceSphere::addBScanSphere(bool isLateAddition)
+{
+    buildSphere(kindBScan, isLateAddition, fixedViewSteps(m_fixedBScanWindow, m_fixedBScanLocation, m_fixedBScanSize));
+}
+
+void ZENTVQInstanceSphere::addCScanSphere()
+{
+    BuildSteps steps;
+    steps.addsMouseListener = true;
+    buildSphere(kindCScan, false, steps);
+}
+
+void ZENTVQInstanceSphere::addGatesSphere(bool isLateAddition)
+{
+    BuildSteps steps;
+    steps.prepare = [this](ZENTVQSphere& sphere) {
+        // The gates draw over the first A-scan sphere's view.
+        if (ZENTVQSphere* aScan = getSphere(kindAScan, 0)) {
+            sphere.shareFirstViewOf(*aScan);
+        }
+    };
+    buildSphere(kindGates, isLateAddition, steps);
+}
+
+void ZENTVQInstanceSphere::addTCGSphere()
+{
+    BuildSteps steps;
+    steps.prepare = [this](ZENTVQSphere& sphere) {
+        if (ZENTVQSphere* aScan = getSphere(kindAScan, 0)) {
+            sphere.shareFirstViewOf(*aScan);
+        }
+    };
+    buildSphere(kindTCG, false, steps);
+}
+
+void ZENTVQInstanceSphere::addSharedSphere()
+{
+    buildSphere(kindShared, false, BuildSteps());
+}
+
+void ZENTVQInstanceSphere::addTScanSphere()
+{
+    buildSphere(kindTScan, false, BuildSteps());
+}
+
+void ZENTVQInstanceSphere::addColourMapSphere()
+{
+    buildSphere(kindColourMap, false, BuildSteps());
+}
+
+void ZENTVQInstanceSphere::addWizardSphere()
+{
+    BuildSteps steps;
+    steps.enterRightAfterInit = true;
+    buildSphere(kindWizard, false, steps);
+}
+
+void ZENTVQInstanceSphere::add3DSphere()
+{
+    // The 3D sphere works on the wizard's selection: without a wizard
+    // sphere there is nothing for it to use.
+    if (getSphere(kindWizard, 0) == nullptr) {
+        return;
+    }
+    BuildSteps steps;
+    steps.enterRightAfterInit = true;
+    buildSphere(kind3D, false, steps);
+}
+
+void ZENTVQInstanceSphere::addEvaluationSphere()
+{
+    BuildSteps steps;
+    steps.enterRightAfterInit = true;
+    buildSphere(kindEvaluation, false, steps);
+}
+
+void ZENTVQInstanceSphere::arrangeSphereTabs()
+{
+    ZENTVQControlDialog* tabs = getSecondaryDialog();
+    if (tabs == nullptr) {
+        return;
+    }
+    // Each tab keeps its size; they are laid out again side by side in the
+    // order of the tab entries.
+    std::int32_t x = 0;
+    for (std::uint32_t kind : tabOrder) {
+        if (ZENTVQButtonSuggester* tab = findSphereTab(kind)) {
+            tab->setPosition(ZENTPoint2(x, 0));
+            x += tab->getSize().getdX();
+        }
+    }
+    tabs->repaint(ZENTPaintEvent(false, true, false));
+}

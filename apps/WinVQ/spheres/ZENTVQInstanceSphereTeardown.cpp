@@ -1,0 +1,210 @@
+// The instance sphere's teardown and destruction, and its default settings
+// files. The teardown runs from the destructor and always completes: a
+// default save that fails and a board that cannot be stopped are reported
+// and passed over, so that the spheres, stores and windows are freed all
+// the same.
+#include "ZENTVQInstanceSphere.h"
+
+#include "ZENTClassFactory.h"
+#include "ZENTControlRR.h"
+#include "ZENTFileTiffTagStream.h"
+#include "ZENTGenericAcquisitionBoard.h"
+#include "ZENTGenericAcquisitionBoardEnumerator.h"
+#include "ZENTIFDSerialiser.h"
+#include "ZENTParentWindowMessageHandler.h"
+#include "ZENTSmartPointer2.h"
+#include "ZENTSysLogSingleton.h"
+#include "ZENTSystemInfo.h"
+#include "ZENTVQCustomerDialogEntries.h"
+#include "ZENTVQGenericDataStore.h"
+#include "ZENTVQMainWindow.h"
+#include "ZENTVQMasterState.h"
+#include "ZENTVQStoreManager.h"
+#include "ZENTVQSystemINIFile.h"
+#include "ZENTVQSystemInfo.h"
+#include "ZENTVQUniversalDataStore.h"
+#include "ZENTVQWizardSettingsHandlerSingleton.h"
+#include "ZENTVQWizardShapeCreateState.h"
+#include "ZENTVQWizardShapeSelectState.h"
+
+namespace {
+
+// The kinds in the order the teardown deletes them.
+constexpr std::uint32_t deletionOrder[] = { ZENTVQInstanceSphere::kindTScan, ZENTVQInstanceSphere::kindWizard,
+    ZENTVQInstanceSphere::kind3D, ZENTVQInstanceSphere::kindColourMap, ZENTVQInstanceSphere::kindCScan,
+    ZENTVQInstanceSphere::kindEvaluation, ZENTVQInstanceSphere::kindBScan, ZENTVQInstanceSphere::kindAScan,
+    ZENTVQInstanceSphere::kindGates, ZENTVQInstanceSphere::kindTCG, ZENTVQInstanceSphere::kindShared };
+
+const char* const defaultSettingsFiles[] = { "cscandef.vq2", "tscandef.vq2", "def.cmapvq2", "colourmapdef.cmap.tif" };
+
+// Logs a failure the teardown passes over, and frees it.
+void reportContained(ZENTException* e, const char16_t* step)
+{
+    try {
+        ZENTSysLogSingleton::getInstance()->log(
+            ZENTSysLogSingleton::levelError, u"ZENTVQInstanceSphere::teardown: %s failed: %s\n", step, e->getText());
+    } catch (ZENTException* logFailure) {
+        delete logFailure;
+    }
+    delete e;
+}
+
+} // namespace
+
+ZENTVQInstanceSphere::~ZENTVQInstanceSphere()
+{
+    try {
+        ZENTVQInstanceSphere::teardown();
+    } catch (ZENTException* e) {
+        reportContained(e, u"the teardown");
+    } catch (...) {
+    }
+    delete m_masterState;
+    m_masterState = nullptr;
+    delete m_dialogEntries;
+    m_dialogEntries = nullptr;
+    delete m_wizardCreateState;
+    m_wizardCreateState = nullptr;
+    delete m_wizardSelectState;
+    m_wizardSelectState = nullptr;
+}
+
+bool ZENTVQInstanceSphere::isDefaultSettingsFile(const ZENTString& path)
+{
+    ZENTString name = path;
+    const std::int32_t slash = path.reverseFind(u'\\');
+    if (slash >= 0) {
+        name = path.mid(std::uint32_t(slash + 1), path.getLength() - std::uint32_t(slash + 1));
+    }
+    for (const char* file : defaultSettingsFiles) {
+        if (name == ZENTString(file)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ZENTVQInstanceSphere::saveDefaultSettingsFiles()
+{
+    if (m_masterState == nullptr || (m_mode != 1 && m_mode != 4)) {
+        return;
+    }
+    ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
+    ZENTString path = info->getDataFolder();
+    path += ZENTString(m_mode == 4 ? "\\tscandef.vq2" : "\\cscandef.vq2");
+    ZENTVQStoreManager manager;
+    manager.setMasterState(m_masterState);
+    ZENTVQIFDSerialiserFactory factory;
+    factory.setNegotiatorSequence(&m_negotiators);
+    factory.setMasterState(m_masterState);
+    factory.setStoreManager(&manager);
+    factory.setFileContentFlags(ZENTVQIFDSerialiserFactory::FileContentSettings);
+    factory.resetIteration();
+    ZENTFileTiffTagStream stream;
+    stream.setFileName(path);
+    ZENTIFDSerialiser::save(stream, factory, 0);
+}
+
+void ZENTVQInstanceSphere::saveDefaultsContained()
+{
+    if (m_noDefaultSave || m_mode == 2) {
+        return;
+    }
+    try {
+        saveDefaultSettingsFiles();
+    } catch (ZENTException* e) {
+        reportContained(e, u"saving the default settings");
+    }
+}
+
+void ZENTVQInstanceSphere::stopBoardContained()
+{
+    if (m_mode != 1 || m_boardEnumerator == nullptr) {
+        return;
+    }
+    try {
+        // A missing key counts as neither value: the board keeps running.
+        ZENTVQSystemINIFile* ini = getSystemINIFile();
+        const ZENTString section("CScan");
+        const ZENTString key("PowerDIUnit");
+        const bool stops = ini->getIsKeyPresent(section, key)
+            && (ini->getIsValueEqual(section, key, ZENTString("online"))
+                || ini->getIsValueEqual(section, key, ZENTString("sphere")));
+        if (stops && m_boardEnumerator->getNumberOfBoards() != 0) {
+            m_boardEnumerator->getBoard(0)->setDIBoardState(false);
+        }
+        if (m_boardEnumerator->getNumberOfBoards() != 0) {
+            m_boardEnumerator->getBoard(0)->setWaterPumpState(false);
+        }
+    } catch (ZENTException* e) {
+        reportContained(e, u"stopping the board");
+    }
+}
+
+void ZENTVQInstanceSphere::deleteSpheres()
+{
+    for (std::uint32_t kind : deletionOrder) {
+        std::vector<ZENTVQSphere*>& list = m_spheres[kind];
+        for (ZENTVQSphere*& sphere : list) {
+            delete sphere;
+            sphere = nullptr;
+        }
+        list.clear();
+        m_sphereCounts[kind] = 0;
+    }
+    m_selectedKind = -1;
+    m_selectedIndex = -1;
+}
+
+void ZENTVQInstanceSphere::deleteDataStores()
+{
+    bool genericIsUniversals = false;
+    if (m_universalDataStore != nullptr && m_genericDataStore != nullptr) {
+        const ZENTGenericDataStore* generic = m_genericDataStore;
+        for (std::uint32_t i = 0; i < m_universalDataStore->getNumberOfGenericDataStores(); ++i) {
+            if (m_universalDataStore->getGenericDataStore(i) == generic) {
+                genericIsUniversals = true;
+                break;
+            }
+        }
+    }
+    if (!genericIsUniversals && m_genericDataStore != nullptr) {
+        if (m_dataSource == static_cast<ZENTGenericDataSource*>(m_genericDataStore)) {
+            m_dataSource = nullptr;
+        }
+        delete m_genericDataStore;
+    }
+    m_genericDataStore = nullptr;
+    delete m_universalDataStore;
+    m_universalDataStore = nullptr;
+}
+
+void ZENTVQInstanceSphere::teardown()
+{
+    if (m_tornDown) {
+        return;
+    }
+    m_tornDown = true;
+    saveDefaultsContained();
+    // Locked again only when init left it unlocked: an init that failed
+    // left it as it found it.
+    if (m_arbitratorUnlocked) {
+        m_arbitratorUnlocked = false;
+        ZENTControlRR::lockArbitrator(true);
+    }
+    stopBoardContained();
+    delete m_secondDisplayWindow;
+    m_secondDisplayWindow = nullptr;
+    ZENTVQSystemInfo::setLayoutNumber(0);
+    ZENTVQSystemInfo::setLayoutName(ZENTString(""));
+    deleteSpheres();
+    m_spheres[kindInstance].clear();
+    m_sphereCounts[kindInstance] = 0;
+    deleteDataStores();
+    ZENTVQWizardSettingsHandlerSingleton::destroyInstance();
+    if (ZENTVQMainWindow* window = getMainWindow(); window != nullptr && m_initStarted) {
+        window->setBackgroundSkins(false);
+        window->setTitle(m_savedMainWindowTitle);
+    }
+    ZENTVQSphere::teardown();
+}
