@@ -29,6 +29,7 @@
 #include "ZENTTextDialMessageHandlerMFC.h"
 #include "ZENTTitledEditBoxMessageHandlerMFC.h"
 #include "ZENTVQAScanControl.h"
+#include "ZENTVQBScanControl.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQBlockColourSwatchControl.h"
@@ -36,6 +37,7 @@
 #include "ZENTVQChildWindow.h"
 #include "ZENTVQColourBlockControl.h"
 #include "ZENTVQColourMappedScanHistogramControl.h"
+#include "ZENTVQExportFileChooserImpl.h"
 #include "ZENTVQCustomerDialogEntriesImpl.h"
 #include "ZENTVQEditBoxSuggester.h"
 #include "ZENTVQFileSelector.h"
@@ -93,6 +95,9 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     // The A-scan view and the gating scheme it fetches gate results into.
     addRow<ZENTVQAScanControl, ZENTVQAScanControl>(registry);
     addRow<ZENTVQGates, ZENTVQGates>(registry);
+    // The B-scan view and how views choose their export files.
+    addRow<ZENTVQBScanControl, ZENTVQBScanControl>(registry);
+    addRow<ZENTVQExportFileChooser, ZENTVQExportFileChooserImpl>(registry);
     // Dialogs.
     addRow<ZENTVQAppDialog, ZENTVQAppDialog>(registry);
     addRow<ZENTVQButtonSuggester, ZENTVQButtonSuggester>(registry);
