@@ -123,7 +123,6 @@ std::uint32_t ZENTVQBScanControl::exportImageWidth(std::uint32_t numberOfSamples
 
 ZENTRenderSurface* ZENTVQBScanControl::drawExportSurface()
 {
-    updateMargins();
     const std::uint32_t w = exportImageWidth(m_bScan.getNumberOfSamples());
     const auto width = static_cast<std::int32_t>(getLeftMargin() + w + getRightMargin());
     const auto height = static_cast<std::int32_t>((3 * w) / 4 + 2 * static_cast<std::uint32_t>(getVerticalMargin()));

@@ -386,7 +386,6 @@ void ZENTVQBScanControl::drawFrame(const ZENTRect2& area, ZENTRenderSurface* sur
     }
 
     const bool locked = readLong(lockToTriggerSetting) != 0;
-    updateMargins();
     const auto lw = static_cast<std::uint32_t>(getLeftMargin());
     const auto rw = static_cast<std::uint32_t>(getRightMargin());
     const auto tm = static_cast<std::uint32_t>(getVerticalMargin());
@@ -515,16 +514,15 @@ void ZENTVQBScanControl::drawOverlay(const ZENTPaintEvent& e, const ZENTRect2& a
             const ZENTVQScanViewport viewport(
                 mapping.screenOrigin, mapping.screenSize, mapping.logicalOrigin, mapping.logicalSize);
             eraseMargins(surface, viewport);
-            m_target.setRenderSurface(surface);
-            {
-                ZENTRenderer* renderer = nullptr;
-                ZENTRenderTarget::Drawing drawing(&m_target, renderer);
-                drawRulers(*renderer, viewport, true);
-                drawMarkedAScan(*renderer, adapter, mapping);
-            }
-            m_target.setRenderSurface(nullptr);
+            // A target of its own: the overlay takes no view lock, and the
+            // image export may be drawing with the frame's target meanwhile.
+            ZENTRenderTarget target;
+            target.setRenderSurface(surface);
+            ZENTRenderer* renderer = nullptr;
+            ZENTRenderTarget::Drawing drawing(&target, renderer);
+            drawRulers(*renderer, viewport, true);
+            drawMarkedAScan(*renderer, adapter, mapping);
         } catch (ZENTException* exception) {
-            m_target.setRenderSurface(nullptr);
             logOnce(exception);
         }
     }
