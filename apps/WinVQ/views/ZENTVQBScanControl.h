@@ -222,9 +222,12 @@ public:
     static void drawImage(const ImageSource& source, const ImageGeometry& geometry, const ZENTVQBoundedColourLUT& table,
         std::uint32_t* pixels, std::uint32_t pitch, std::uint32_t& lastColour);
     // One row: reduced when shownSamples > columns, else magnified. shift
-    // is t[a] - r: the row starts that many samples later in row.
-    static void drawRow(const std::int16_t* row, std::uint32_t nS, std::int64_t shift, const ImageGeometry& geometry,
-        const ZENTVQBoundedColourLUT& table, std::uint32_t* out, std::uint32_t& lastColour);
+    // is t[a] - r: the row starts that many samples later in row. Returns
+    // how many columns from the first on it wrote when the row has no
+    // lead-in (its first shown sample lies in the row).
+    static std::uint32_t drawRow(const std::int16_t* row, std::uint32_t nS, std::int64_t shift,
+        const ImageGeometry& geometry, const ZENTVQBoundedColourLUT& table, std::uint32_t* out,
+        std::uint32_t& lastColour);
 
     // What the last frame left.
     const ZENTBScan& getBScan() const { return m_bScan; }

@@ -206,7 +206,7 @@ bool ZENTVQBScanControl::computeGeometry(ImageGeometry& geometry, std::uint32_t 
 
 // Rows ------------------------------------------------------------------------------------
 
-void ZENTVQBScanControl::drawRow(const std::int16_t* row, std::uint32_t nS, std::int64_t shift,
+std::uint32_t ZENTVQBScanControl::drawRow(const std::int16_t* row, std::uint32_t nS, std::int64_t shift,
     const ImageGeometry& geometry, const ZENTVQBoundedColourLUT& table, std::uint32_t* out, std::uint32_t& lastColour)
 {
     const std::uint32_t columns = geometry.columns;
@@ -252,7 +252,7 @@ void ZENTVQBScanControl::drawRow(const std::int16_t* row, std::uint32_t nS, std:
         for (; x < columns; ++x) {
             out[x] = zero;
         }
-        return;
+        return columns;
     }
 
     // Magnified: each sample over one or more columns.
@@ -286,6 +286,7 @@ void ZENTVQBScanControl::drawRow(const std::int16_t* row, std::uint32_t nS, std:
     for (; s < end; ++s) {
         writeColumns(lastColour, true);
     }
+    return std::min(x, columns);
 }
 
 void ZENTVQBScanControl::drawImage(const ImageSource& source, const ImageGeometry& geometry,
@@ -298,14 +299,32 @@ void ZENTVQBScanControl::drawImage(const ImageSource& source, const ImageGeometr
     }
     const std::uint64_t rowStep = (std::uint64_t { geometry.shownAScans } << 16) / geometry.rows + 1;
     std::uint64_t position = std::uint64_t { geometry.firstAScan } << 16;
+    // A row that shows the same A-scan with the same shift as the row above
+    // is the same pixels: copied rather than drawn again (an image shows an
+    // A-scan on several rows whenever it has more rows than A-scans). Rows
+    // with a lead-in leave pixels unwritten and are always drawn.
+    std::int64_t previousAScan = -1;
+    std::int64_t previousShift = 0;
+    const std::uint32_t* previousRow = nullptr;
+    std::uint32_t previousWritten = 0;
     for (std::uint32_t y = 0; y < geometry.rows; ++y, position += rowStep) {
         // The last rows may reach one past the A-scans shown: they show the
         // last A-scan there is.
         const auto a = static_cast<std::uint32_t>(std::min<std::uint64_t>(position >> 16, nA - 1));
-        const std::int16_t* row = source.rows[a] != nullptr ? source.rows[a] : source.zeroRow;
         const std::int64_t shift
             = source.triggers != nullptr ? std::int64_t { source.triggers[a] } - source.reference : 0;
-        drawRow(row, source.numberOfSamples, shift, geometry, table, pixels + std::uint64_t { y } * pitch, lastColour);
+        std::uint32_t* out = pixels + std::uint64_t { y } * pitch;
+        if (a == previousAScan && shift == previousShift && previousRow != nullptr) {
+            std::copy(previousRow, previousRow + previousWritten, out);
+            continue;
+        }
+        const std::int16_t* row = source.rows[a] != nullptr ? source.rows[a] : source.zeroRow;
+        const std::uint32_t written = drawRow(row, source.numberOfSamples, shift, geometry, table, out, lastColour);
+        const bool leadIn = std::int64_t { geometry.firstSample } + shift < 0;
+        previousAScan = a;
+        previousShift = shift;
+        previousRow = leadIn ? nullptr : out;
+        previousWritten = written;
     }
 }
 

@@ -209,6 +209,26 @@ TEST_F(ZENTVQBScanControlFrame, ATriggerBeforeTheReferenceLeavesTheFirstColumnsU
     EXPECT_EQ(reduced[1], unwritten);
     EXPECT_EQ(reduced[2], colour(*view, 0));
     EXPECT_NE(reduced[499], unwritten);
+
+    // An A-scan shown on several rows: each of them leaves its lead-in.
+    std::int16_t* rows[1] = { samples.data() };
+    const std::vector<std::int16_t> zeros(100, 0);
+    const std::int32_t trigger = 8;
+    View::ImageSource source;
+    source.rows = rows;
+    source.zeroRow = zeros.data();
+    source.numberOfAScans = 1;
+    source.numberOfSamples = 100;
+    source.triggers = &trigger;
+    source.reference = 10;
+    std::vector<std::uint32_t> pixels(500 * 3, unwritten);
+    std::uint32_t last = 0xFFFFFFFFu;
+    View::drawImage(source, View::fitGeometry(100, 1, 501, 4), *view->getColourLUT(), pixels.data(), 500, last);
+    for (std::uint32_t y = 0; y < 3; ++y) {
+        EXPECT_EQ(pixels[y * 500 + 9], unwritten) << y;
+        EXPECT_EQ(pixels[y * 500 + 10], colour(*view, 10)) << y;
+        EXPECT_EQ(pixels[y * 500 + 499], colour(*view, 980)) << y;
+    }
 }
 
 TEST_F(ZENTVQBScanControlFrame, AFrameLockedToTheTriggerShiftsEachRowAndSaysSync)
