@@ -33,6 +33,7 @@
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQArmMapServicesImpl.h"
+#include "ZENTVQBScanControl.h"
 #include "ZENTVQBlockColourSwatchControl.h"
 #include "ZENTVQButtonSuggester.h"
 #include "ZENTVQChildWindow.h"
@@ -40,6 +41,7 @@
 #include "ZENTVQColourMappedScanHistogramControl.h"
 #include "ZENTVQCustomerDialogEntriesImpl.h"
 #include "ZENTVQEditBoxSuggester.h"
+#include "ZENTVQExportFileChooserImpl.h"
 #include "ZENTVQFileSelector.h"
 #include "ZENTVQGates.h"
 #include "ZENTVQGenericDataStore.h"
@@ -54,8 +56,8 @@
 #include "ZENTVQRotatingButtonSelectorSuggester.h"
 #include "ZENTVQStateArbitratorGates.h"
 #include "ZENTVQStateParticipantGates.h"
-#include "ZENTVQStateRecipientGate.h"
 #include "ZENTVQStateParticipantInstance.h"
+#include "ZENTVQStateRecipientGate.h"
 #include "ZENTVQSwitchSuggester.h"
 #include "ZENTVQTextDialArrowsSuggester.h"
 #include "ZENTVQTextDialSuggester.h"
@@ -119,6 +121,9 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQStateParticipantGates, ZENTVQStateParticipantGates>(registry); // 62
     addRow<ZENTVQStateArbitratorGates, ZENTVQStateArbitratorGates>(registry); // 99
     addRow<ZENTVQStateRecipientGate, ZENTVQStateRecipientGate>(registry); // 130
+    // The B-scan view and how views choose their export files.
+    addRow<ZENTVQBScanControl, ZENTVQBScanControl>(registry);
+    addRow<ZENTVQExportFileChooser, ZENTVQExportFileChooserImpl>(registry);
     // Dialogs.
     addRow<ZENTVQAppDialog, ZENTVQAppDialog>(registry);
     addRow<ZENTVQInstanceDialog, ZENTVQInstanceDialog>(registry);

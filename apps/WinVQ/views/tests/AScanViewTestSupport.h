@@ -2,12 +2,16 @@
 
 // What the A-scan view tests share: an A-scan source that serves given
 // samples, counts and trigger and reference positions; two overlay
-// arbitrators that record the calls the view makes; an entry list whose
-// deny flags the test sets; a renderer that records its lines; and a
-// fixture with the headless screens and an instance of the state machine
-// (shared, A-scan, B-scan, C-scan and TCG states with the real catalogues).
+// arbitrators that record the calls the view makes; a renderer that records
+// its lines; and a fixture with the headless screens, an instance of the
+// state machine (shared, A-scan, B-scan, C-scan and TCG states with the
+// real catalogues) and the real dialog entry lists over a copy of the test
+// logon file in which the gate mouse is denied to Operators and the TCG
+// and gain mice to Trainees (Operator is an Operator only, Trainee a
+// Trainee), nobody logged on until a test logs on.
 
 #include "HistogramViewTestSupport.h"
+#include "LogonTestSupport.h"
 #include "RuleTestInstance.h"
 
 #include "ZENTAScanDataSource.h"
@@ -15,11 +19,14 @@
 #include "ZENTCriticalSectionMFC.h"
 #include "ZENTGate.h"
 #include "ZENTGizmoMouseListener.h"
+#include "ZENTINIFile.h"
 #include "ZENTRendererDD.h"
 #include "ZENTSleeperMFC.h"
+#include "ZENTSystemInfoMFC.h"
 #include "ZENTVQAScanControl.h"
-#include "ZENTVQCustomerDialogEntries.h"
+#include "ZENTVQCustomerDialogEntriesImpl.h"
 #include "ZENTVQGates.h"
+#include "ZENTVQLogonSingleton.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -193,29 +200,6 @@ inline std::string plain(const ZENTString& text)
     return out;
 }
 
-// Deny flags by "dialog/entry".
-inline std::set<std::string>& deniedEntries()
-{
-    static std::set<std::string> denied;
-    return denied;
-}
-
-class TestDialogEntries : public ZENTVQCustomerDialogEntries {
-public:
-    void setDialogName(const ZENTString& name, bool) override { m_dialog = plain(name); }
-    void loadAccess() override { }
-    ZENTVQCustomerDialogEntry getEntry(const ZENTString& key) override { return { getAccess(key), key }; }
-    ZENTString getText(const ZENTString& key) override { return key; }
-    bool hasText(const ZENTString&) override { return true; }
-    std::uint32_t getAccess(const ZENTString& key) override
-    {
-        return deniedEntries().count(m_dialog + "/" + plain(key)) != 0 ? 1u : 0u;
-    }
-
-private:
-    std::string m_dialog;
-};
-
 // The lines drawn, with the table each was drawn through.
 struct DrawnLine {
     ZENTPoint2 from;
@@ -257,15 +241,26 @@ protected:
         m_registry.add<ZENTRenderer, LineRecordingRenderer>();
         m_registry.add<ZENTVQAScanRenderObjectMouseArbitrator, RecordingRenderObjectArbitrator>();
         m_registry.add<ZENTVQAScanLeftBorderRenderObjectMouseArbitrator, RecordingLeftBorderArbitrator>();
-        m_registry.add<ZENTVQCustomerDialogEntries, TestDialogEntries>();
-        // The base fixtures registered the plain renderer first; the
-        // recording one goes in front of it.
+        m_registry.add<ZENTVQCustomerDialogEntries, ZENTVQCustomerDialogEntriesImpl>();
+        m_registry.add<ZENTINIFile, ZENTINIFile>();
+        // The base fixtures registered the plain renderer and system
+        // information first; these go in front of them.
+        m_registry.add<ZENTSystemInfo, WinVQProgramFolderTest::ProgramFolderSystemInfo>();
+        moveLastRowToFront("ZENTRenderer");
+        moveLastRowToFront("ZENTSystemInfo");
+        ZENTSystemInfoMFC().getProgramFolder().toStdString(m_programFolder);
+        WinVQProgramFolderTest::ProgramFolderSystemInfo::programFolder = m_programFolder;
+    }
+
+    // The row of the name added last becomes the one the factory finds.
+    void moveLastRowToFront(const char* name)
+    {
         int last = -1;
         int index = 0;
         m_registry.resetIterator();
         for (ZENTAbstractClassFactory* row = m_registry.getNextFactory(); row != nullptr;
              row = m_registry.getNextFactory(), ++index) {
-            if (std::string(row->getName()) == "ZENTRenderer") {
+            if (std::string(row->getName()) == name) {
                 last = index;
             }
         }
@@ -288,8 +283,8 @@ protected:
         setINI("EnglishAScanControlText", "InterfaceGate", "Interface gate");
         setINI("EnglishAScanControlText", "Gate", "Gate");
         setINI("EnglishAScanControlText", "NotTriggered", "Not triggered");
-        deniedEntries().clear();
         drawnLines().clear();
+        ASSERT_NO_FATAL_FAILURE(useLogonFile());
         store(ZENTVQAScanControl::rangeSetting, ZENTVQSetting(instance, ZENTVQAScanControl::rangeSetting, 6, 500u));
     }
 
@@ -301,8 +296,43 @@ protected:
             m_root->removeChild(view); // deletes it
         }
         m_aScanViews.clear();
-        deniedEntries().clear();
+        releaseLogonSingleton();
+        ZENTVQLogonSingleton::resetAutomaticLogonFailures();
         HistogramViewFixture::TearDown();
+    }
+
+    // The test logon file with the views' deny lines, read by the logon
+    // singleton from a program folder of the test's own; the program folder
+    // is the build's again afterwards, where the fonts are.
+    void useLogonFile()
+    {
+        ASSERT_NO_FATAL_FAILURE(LogonTest::useTestLogonFile(nativePath("program"), drivePath("program")));
+        {
+            ZENTINIFile logons;
+            logons.setFileName(ZENTString(drivePath("program\\ini_files\\WinVQLogons.eini").c_str()));
+            ASSERT_TRUE(logons.load());
+            logons.setString(ZENTString("UserGroups"), ZENTString("Operator"), ZENTString("Operators"));
+            logons.setString(ZENTString("DenyGateDialog"), ZENTString("Mouse"), ZENTString("Operators"));
+            logons.setString(ZENTString("DenyTCGDialog"), ZENTString("TCGMouse"), ZENTString("Trainees"));
+            logons.setString(ZENTString("DenyTCGDialog"), ZENTString("GainMouse"), ZENTString("Trainees"));
+            logons.save();
+        }
+        setINI("Logon", "AutoLogon", "");
+        // The entry lists of the two dialogs read their texts.
+        setINI("EnglishGateDialogText", "Mouse", "Gate mouse");
+        setINI("EnglishTCGDialogText", "TCGMouse", "TCG mouse");
+        setINI("EnglishTCGDialogText", "GainMouse", "Gain mouse");
+        releaseLogonSingleton();
+        getLogonSingleton();
+        WinVQProgramFolderTest::ProgramFolderSystemInfo::programFolder = m_programFolder;
+    }
+
+    static bool logOn(const char* user, const char* password)
+    {
+        ZENTVQLogonSingleton* logon = getLogonSingleton();
+        logon->setUserName(ZENTString(user));
+        logon->setPassword(ZENTString(password));
+        return logon->checkLogon();
     }
 
     void store(std::int32_t, const ZENTVQSetting& setting) { m_rig->store(setting); }
@@ -385,6 +415,7 @@ protected:
     std::optional<WinVQTest::ScopedRegistry> m_fixtureRegistry;
     FakeAScanSource m_source;
     std::vector<ZENTVQAScanControl*> m_aScanViews; // owned by the root
+    std::string m_programFolder; // the build's, drive form
 };
 
 } // namespace WinVQViewsTest

@@ -85,7 +85,7 @@ TEST_F(ZENTVQAScanControlModel, TheApplicationStateSuppressesTheOverlays)
 
 TEST_F(ZENTVQAScanControlModel, AUserDeniedTheGateMouseHasTheGatesDeniedAtEveryState)
 {
-    deniedEntries().insert("GateDialog/Mouse");
+    ASSERT_TRUE(logOn("Operator", "operator pass"));
     ZENTVQAScanControl* view = addAScanView(200, 100);
     ArbitratorRecord& record = recordOf(*view);
     EXPECT_TRUE(record.gatesDenied);
@@ -95,11 +95,30 @@ TEST_F(ZENTVQAScanControlModel, AUserDeniedTheGateMouseHasTheGatesDeniedAtEveryS
         view->accept(ZENTVQSetting(instance, applicationState, 1, state));
         EXPECT_TRUE(record.gatesDenied) << state;
     }
-    deniedEntries() = { "TCGDialog/TCGMouse", "TCGDialog/GainMouse" };
-    ArbitratorRecord& second = recordOf(*addAScanView(200, 100));
-    EXPECT_FALSE(second.gatesDenied);
-    EXPECT_TRUE(second.tcgDenied);
-    EXPECT_TRUE(second.gainDenied);
+}
+
+TEST_F(ZENTVQAScanControlModel, TheDenyFlagsAreThoseOfTheUserLoggedOnAtCreate)
+{
+    struct Case {
+        const char* user; // null: nobody logged on
+        const char* password;
+        bool gates;
+        bool tcg;
+        bool gain;
+    };
+    // Before any logon every listed entry is denied.
+    for (const Case& c :
+        { Case { nullptr, nullptr, true, true, true }, Case { "Trainee", "trainee pass", false, true, true },
+            Case { "Operator", "operator pass", true, false, false } }) {
+        if (c.user != nullptr) {
+            ASSERT_TRUE(logOn(c.user, c.password)) << c.user;
+        }
+        const ArbitratorRecord& record = recordOf(*addAScanView(200, 100));
+        const char* who = c.user != nullptr ? c.user : "nobody";
+        EXPECT_EQ(record.gatesDenied, c.gates) << who;
+        EXPECT_EQ(record.tcgDenied, c.tcg) << who;
+        EXPECT_EQ(record.gainDenied, c.gain) << who;
+    }
 }
 
 class ZENTVQAScanControlFrame : public AScanViewFixture {

@@ -1,0 +1,69 @@
+#include "ZENTVQExportFileChooserImpl.h"
+
+#include "ZENTClassFactory.h"
+#include "ZENTGizmo.h"
+#include "ZENTVQFileSelector.h"
+#include "ZENTVQMainWindow.h"
+
+#include <memory>
+
+namespace {
+
+// Hides the window for the scope.
+class HiddenWindow {
+public:
+    explicit HiddenWindow(ZENTGizmo* window)
+        : m_window(window)
+    {
+        if (m_window != nullptr) {
+            m_window->setIsShown(false);
+        }
+    }
+    ~HiddenWindow()
+    {
+        if (m_window != nullptr) {
+            m_window->setIsShown(true);
+        }
+    }
+    HiddenWindow(const HiddenWindow&) = delete;
+    HiddenWindow& operator=(const HiddenWindow&) = delete;
+
+private:
+    ZENTGizmo* m_window;
+};
+
+ZENTGizmo* findMainWindow(ZENTGizmo& view)
+{
+    for (ZENTGizmo* gizmo = view.getParent(); gizmo != nullptr; gizmo = gizmo->getParent()) {
+        if (dynamic_cast<ZENTVQMainWindow*>(gizmo) != nullptr) {
+            return gizmo;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool ZENTVQExportFileChooserImpl::chooseSaveFile(
+    ZENTGizmo& view, const ZENTString& title, const ZENTString& defaultName, std::uint32_t fileTypes, ZENTString& path)
+{
+    // Shown again also when the selector throws.
+    HiddenWindow hidden(findMainWindow(view));
+    // Destroying the selector finishes the choice (the folder and filter are
+    // remembered).
+    std::unique_ptr<ZENTVQFileSelector> selector(createFromClassFactory<ZENTVQFileSelector>(globalClassFactory));
+    selector->setDialogType(ZENTFileSelector::dialogTypeSave);
+    selector->setInitialFileName(defaultName);
+    selector->setFileTypes(fileTypes);
+    selector->setDefaultDirectoryType(ZENTVQFileSelector::directoryScan);
+    // init replaces the title by the standard save title, which the dialog
+    // shows and macros key their answers on.
+    selector->setTitle(title);
+    selector->init();
+    selector->run();
+    if (!selector->getIsOK()) {
+        return false;
+    }
+    path = selector->getPathName();
+    return true;
+}
