@@ -91,6 +91,11 @@ void ZENTVQState::suggestAll()
     const std::int64_t count = std::int64_t(m_last) + 1 - m_first;
     for (std::int64_t i = 0; i < count; ++i) {
         ZENTVQSetting& stored = m_settings[std::uint32_t(i)];
+        // The catalogues leave a few indices without a setting; their slots
+        // name no instance, so no negotiator could take them.
+        if (stored.getInstanceIndex() == 0) {
+            continue;
+        }
         const std::int32_t unit = stored.getUnit();
         if (!isRangedUnit(unit) || (unit == millimetreUnit && skipMillimetres)) {
             continue;

@@ -26,7 +26,9 @@ namespace {
 struct SuggestRig {
     static constexpr std::int32_t instance = 51;
 
-    SuggestRig()
+    // unused: a value index left without a definition, as the catalogues
+    // leave a few (0: every value defined).
+    explicit SuggestRig(std::int32_t unused = 0)
     {
         registry.add<ZENTVQStateNegotiator, ZENTVQStateNegotiator>();
         state.init();
@@ -36,7 +38,9 @@ struct SuggestRig {
         state.define(4, ZENTString("Press"), 28, false, false, true);
         state.define(5, ZENTString("Event"), 36, 0u, 0u, 0xFFFFFFFFu);
         for (std::int32_t index = 6; index <= 10; ++index) {
-            state.define(index, ZENTString("N"), 1, index, 0, 100);
+            if (index != unused) {
+                state.define(index, ZENTString("N"), 1, index, 0, 100);
+            }
         }
         negotiator.reset(createFromClassFactory<ZENTVQStateNegotiator>(globalClassFactory));
         negotiator->setSphereInstanceIndex(instance);
@@ -116,6 +120,24 @@ TEST_F(ZENTVQStateSuggestAll, SuggestAllOffersEveryRangedSettingUnderTheRaisedFl
     // Each setting was stored again as accepted.
     EXPECT_EQ(rig.state.getSetting(3).getDouble(), 1.5);
     EXPECT_EQ(rig.state.getSetting(23).getDouble(), 10.0);
+}
+
+TEST_F(ZENTVQStateSuggestAll, AnIndexThatHoldsNoSettingIsPassedBy)
+{
+    // The slot of an undefined index (and of its minimum and maximum) names
+    // no instance: offering it could only fail, and it must not stop the
+    // settings after it from being offered.
+    loadDevice("encoder");
+    SuggestRig rig(7);
+    ASSERT_EQ(rig.state.getSetting(7).getInstanceIndex(), 0);
+    rig.state.suggestAll();
+    for (std::int32_t index : { 7, 17, 27 }) {
+        EXPECT_FALSE(rig.suggested(index)) << index;
+    }
+    for (std::int32_t index : { 6, 8, 10, 18, 28 }) {
+        EXPECT_TRUE(rig.suggested(index)) << index;
+    }
+    EXPECT_FALSE(rig.flag());
 }
 
 TEST_F(ZENTVQStateSuggestAll, WithTheTwoDimensionalEncoderNoMillimetreSettingIsSuggested)
