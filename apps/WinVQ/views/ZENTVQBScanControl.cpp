@@ -194,7 +194,11 @@ std::int64_t ZENTVQBScanControl::readLong(std::int32_t index) const
 
 double ZENTVQBScanControl::readDouble(std::int32_t index, std::int32_t unit) const
 {
-    const ZENTVQSetting setting = readSetting(index).convert(unit, false);
+    return valueOf(readSetting(index).convert(unit, false));
+}
+
+double ZENTVQBScanControl::valueOf(const ZENTVQSetting& setting)
+{
     switch (setting.getType()) {
     case ZENTValue::typeDouble:
         return setting.getDouble();

@@ -264,6 +264,8 @@ private:
     ZENTVQSetting readSetting(std::int32_t index) const;
     std::int64_t readLong(std::int32_t index) const;
     double readDouble(std::int32_t index, std::int32_t unit) const;
+    // A setting's value as a double, whatever its type.
+    static double valueOf(const ZENTVQSetting& setting);
     // Writes the first failure of a frame to the system log; later ones are
     // dropped.
     void logOnce(ZENTException* e);

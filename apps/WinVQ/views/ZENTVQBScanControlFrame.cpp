@@ -28,23 +28,6 @@ constexpr std::int32_t unitSamples = 6;
 constexpr std::int32_t unitMetres = 7;
 constexpr std::int32_t unitMillimetres = 8;
 
-// A setting's value as a double, whatever its type.
-double valueOf(const ZENTVQSetting& setting)
-{
-    switch (setting.getType()) {
-    case ZENTValue::typeDouble:
-        return setting.getDouble();
-    case ZENTValue::typeFloat:
-        return setting.getFloat();
-    case ZENTValue::typeUnsigned:
-        return setting.getUnsignedLong();
-    case ZENTValue::typeBool:
-        return setting.getBool() ? 1.0 : 0.0;
-    default:
-        return setting.getAsLong();
-    }
-}
-
 // A count of pixels, samples or A-scans: cut toward zero into 0 to 2^32 - 1.
 std::uint32_t toUnsigned(double value)
 {
