@@ -16,6 +16,7 @@
 #include "ZENTEditBox.h"
 #include "ZENTEditBoxMessageHandlerMFC.h"
 #include "ZENTFileSelectorMFC.h"
+#include "ZENTGaussianColourLUT.h"
 #include "ZENTGizmoMessageHandler.h"
 #include "ZENTGlobalClassFactory.h"
 #include "ZENTParentWindowMessageHandlerMFC.h"
@@ -119,6 +120,8 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     // The A-scan view and the gating scheme it fetches gate results into.
     addRow<ZENTVQAScanControl, ZENTVQAScanControl>(registry);
     addRow<ZENTVQGates, ZENTVQGates>(registry);
+    // The soft-line colour tables of the views and of the gate bars.
+    addRow<ZENTGaussianColourLUT, ZENTGaussianColourLUT>(registry); // 50
     // The gates sphere's rules.
     addRow<ZENTVQStateParticipantGates, ZENTVQStateParticipantGates>(registry); // 62
     addRow<ZENTVQStateArbitratorGates, ZENTVQStateArbitratorGates>(registry); // 99
