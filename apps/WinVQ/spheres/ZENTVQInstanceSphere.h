@@ -73,6 +73,11 @@ class ZENTVQWizardShapeSelectState;
 ZENT_DECLARE_EXCEPTION(
     ZENTExceptionVQInstanceSphereLoadFailed, ZENTException, "ZENTExceptionVQInstanceSphereLoadFailed")
 
+// A file that is there but is no file of the system (not a TIFF file):
+// corrupt rather than missing.
+ZENT_DECLARE_EXCEPTION(
+    ZENTExceptionVQInstanceSphereUnreadableFile, ZENTException, "ZENTExceptionVQInstanceSphereUnreadableFile")
+
 class ZENTVQInstanceSphere : public ZENTVQSphere,
                              public ZENTVQStateProposer,
                              public ZENTVQStateRecipient,
@@ -172,6 +177,10 @@ public:
 
     static constexpr const char* loadFailedText
         = "There was a problem loading this file. Please check available memory.";
+    static constexpr const char* corruptFileText
+        = "The file is corrupted or incompatible with this version of the software";
+    static constexpr const char* corruptDefaultFileText
+        = "The default settings file is corrupted do you want to delete the file?";
     static constexpr const char* waveformFailedText = "The waveform file could not be read:\n\n%s";
 
     // Hands double clicks on a scan view to the instance, with the view's
@@ -345,10 +354,22 @@ public:
     // The defaults before a load or of a new set-up; manager may be deleted
     // and cleared when an import fails with anything but a file error.
     void loadDefaultSettingsFiles(ZENTVQStoreManager*& manager, std::uint32_t mask, bool fileGiven);
-    // Reads a settings or scan file through the store manager; a file that
-    // cannot be read throws ZENTExceptionFileError.
+    // Reads a settings, gate, probe, TCG, scan or default settings file
+    // through the store manager (which receives any scan data and stays the
+    // caller's) and negotiates what it loaded. duringSetUp: the instance is
+    // being set up (a running instance first drops its scans and toggles
+    // online; its views are reset and suggested again afterwards);
+    // keepConfigIni: a file that switches LdIni on does not reset the
+    // configuration INI first. A load that fails is reported (a corrupt
+    // default file offers its deletion, a missing one says nothing) and its
+    // exception thrown on; a missing default file throws
+    // ZENTExceptionFileError.
     virtual void importSettingsFile(
-        ZENTVQStoreManager* manager, std::uint32_t mask, const ZENTString& name, bool negotiate, bool quiet);
+        ZENTVQStoreManager* manager, std::uint32_t mask, const ZENTString& name, bool duringSetUp, bool keepConfigIni);
+    // Negotiates the setting with the first negotiator of the instance's
+    // spheres whose range holds its index; false when none does or no
+    // sphere's state holds it. The result is not used.
+    bool negotiateSetting(const ZENTVQSetting& setting);
     // The same, ignoring file errors (a missing default file is not an
     // error); any other exception deletes the manager, clears the caller's
     // pointer and is thrown on.
@@ -432,6 +453,15 @@ private:
     void loadFiles(ZENTVQStoreManager*& manager);
     void loadNamedFile(ZENTVQStoreManager*& manager);
     void loadWaveform(ZENTVQStoreManager& manager);
+    // The import's parts: the value of an index the file gave (the master
+    // state's) or its current value negotiated; the
+    // file's version against the colour maps; a failed load reported; every
+    // loaded value of a ranged unit negotiated, the shared block first.
+    void negotiateLoaded(std::int32_t index);
+    void negotiateCurrent(std::int32_t index);
+    void checkFileVersion(ZENTVQStoreManager& manager);
+    void reportLoadFailure(ZENTException* e, const ZENTString& path);
+    void negotiateLoadedValues(const std::function<bool(std::int32_t)>& isLoaded);
     void takeDataStores(ZENTVQStoreManager& manager);
     void showFirstView();
     void proposeSetting(const ZENTVQSetting& setting);

@@ -307,23 +307,6 @@ void ZENTVQInstanceSphere::mirrorInstanceSettings()
     }
 }
 
-void ZENTVQInstanceSphere::importSettingsFile(
-    ZENTVQStoreManager* manager, std::uint32_t mask, const ZENTString& name, bool negotiate, bool quiet)
-{
-    (void)negotiate;
-    (void)quiet;
-    ZENTVQIFDSerialiserFactory factory;
-    factory.setNegotiatorSequence(&m_negotiators);
-    factory.setMasterState(m_masterState);
-    factory.setStoreManager(manager);
-    factory.setFileContentFlags(mask);
-    ZENTFileTiffTagStream stream;
-    stream.setFileName(name);
-    if (!ZENTIFDSerialiser::load(stream, factory, mask)) {
-        throw new ZENTExceptionFileError(name, ZENTFileMode(), ZENTString("Not a TIFF file"), 0);
-    }
-}
-
 void ZENTVQInstanceSphere::importSettingsFileIgnoringFileErrors(
     ZENTVQStoreManager*& manager, std::uint32_t mask, const ZENTString& name)
 {

@@ -93,7 +93,30 @@ void ZENTVQInstanceSphere::saveSettingsFile(const ZENTString& path, std::uint32_
     // What the spheres hold now, gathered in a master state of the file's
     // own, so that the instance's stays as it is.
     ZENTSmartPointer2<ZENTVQMasterState> master(createMasterState());
+    // Blocks no sphere holds (the C-scan block of a T-scan instance) keep
+    // what the instance loaded into its own master.
+    if (m_masterState != nullptr) {
+        master->copyValuesFrom(*m_masterState);
+    }
     copyAllSettingsTo(*master, -1, -1, -1, -1);
+    // Writing converts some values to the file's units, which reads their
+    // context (pitches, velocities) from the instance's registered states;
+    // behind the spheres' states, the file's master answers for the blocks
+    // no sphere holds.
+    const ZENTVQSetting registry(getInstanceSphereIndex());
+    registry.registerState(master.get());
+    struct Unregister {
+        const ZENTVQSetting& registry;
+        ZENTVQMasterState* state;
+        ~Unregister()
+        {
+            try {
+                registry.unregisterState(state);
+            } catch (ZENTException* e) {
+                delete e;
+            }
+        }
+    } unregister { registry, master.get() };
     if (resetConfigIni) {
         // A default file never makes the next instance reload a
         // configuration INI file.

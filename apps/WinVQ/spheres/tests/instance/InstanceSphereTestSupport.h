@@ -126,12 +126,12 @@ public:
 // The instance, recording the files it imports.
 class SpyInstance : public ZENTVQInstanceSphere {
 public:
-    void importSettingsFile(
-        ZENTVQStoreManager* manager, std::uint32_t mask, const ZENTString& name, bool negotiate, bool quiet) override
+    void importSettingsFile(ZENTVQStoreManager* manager, std::uint32_t mask, const ZENTString& name, bool duringSetUp,
+        bool keepConfigIni) override
     {
         imported.push_back(toStd(name));
         try {
-            ZENTVQInstanceSphere::importSettingsFile(manager, mask, name, negotiate, quiet);
+            ZENTVQInstanceSphere::importSettingsFile(manager, mask, name, duringSetUp, keepConfigIni);
         } catch (ZENTException* e) {
             failures.push_back(toStd(ZENTString(e->getText())));
             throw;
