@@ -473,4 +473,22 @@ TEST_F(ZENTVQInstanceSphereTest, ImportReportsFilesThatCannotBeReadByTheirKind)
     EXPECT_EQ(ZENTVQInstanceSphere::corruptFileText, boxes[0].text);
 }
 
+TEST_F(ZENTVQInstanceSphereTest, LiveSetUpTakesTheSelfChecksDialogAwayAtItsFirstView)
+{
+    start();
+    int removals = 0;
+    SpyInstance& live = makeLive();
+    live.setSelfChecksDialogRemover([&removals] { ++removals; });
+    initOrFail(live);
+    EXPECT_EQ(1, removals);
+    live.suppressDefaultSettingsSave();
+    close();
+    // Other set-ups have shown no self-checks.
+    SpyInstance& tScan = make();
+    tScan.setSelfChecksDialogRemover([&removals] { ++removals; });
+    initOrFail(tScan);
+    tScan.suppressDefaultSettingsSave();
+    EXPECT_EQ(1, removals);
+}
+
 } // namespace
