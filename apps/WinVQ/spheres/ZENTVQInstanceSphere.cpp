@@ -1,7 +1,9 @@
 // The instance sphere's construction, its lists of spheres, the kinds of
-// setting blocks, its own messages and their reactions (adding and
-// selecting spheres), posted settings and replayed mouse actions. Its
-// initialisation is in ZENTVQInstanceSphereInit.cpp, its teardown in
+// setting blocks, its own messages, selecting and closing spheres, posted
+// settings and replayed mouse actions. Its initialisation is in
+// ZENTVQInstanceSphereInit.cpp, the settings import in
+// ZENTVQInstanceSphereImport.cpp, the reactions to its own settings in
+// ZENTVQInstanceSphereRecipient.cpp, its teardown in
 // ZENTVQInstanceSphereTeardown.cpp and the builders in
 // ZENTVQInstanceSphereBuilders.cpp.
 #include "ZENTVQInstanceSphere.h"

@@ -13,7 +13,11 @@
 // the wizard library's state objects, the instance dialog and the instance
 // tab dialog, loads the default settings files and the named file, and
 // requests the spheres of the mode by proposing their Add messages; the
-// instance's recipient part (accept) runs the matching builder. Every
+// instance's recipient part (accept) runs the matching builder, and reacts
+// to the rest of its block: selecting and closing spheres, going online
+// (the board is the data source, its DI board state on) and offline (the
+// generic data store is), the application state, views and the colour-map
+// editing view. Every
 // builder follows one common sequence (buildSphere): create the sphere by
 // its kind's class name, wire it, init it, tie its mirrors, enter it in
 // the kind's list, give it a tab button, let it suggest all its settings.

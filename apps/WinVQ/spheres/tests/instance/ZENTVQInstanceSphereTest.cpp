@@ -5,12 +5,14 @@
 // posted settings and replayed mouse actions.
 #include "InstanceSphereTestSupport.h"
 
+#include "ZENTControl.h"
 #include "ZENTControlRR.h"
 #include "ZENTControlRRArbitrator.h"
 #include "ZENTMouseEvent.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQApplicationMessage.h"
 #include "ZENTVQButtonSuggester.h"
+#include "ZENTVQChildWindow.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQInstanceDialog.h"
@@ -489,6 +491,30 @@ TEST_F(ZENTVQInstanceSphereTest, LiveSetUpTakesTheSelfChecksDialogAwayAtItsFirst
     initOrFail(tScan);
     tScan.suppressDefaultSettingsSave();
     EXPECT_EQ(1, removals);
+}
+
+TEST_F(ZENTVQInstanceSphereTest, VisibleChildWindowOfAnySphereCounts)
+{
+    start();
+    SpyInstance& sphere = make();
+    initOrFail(sphere);
+    sphere.suppressDefaultSettingsSave();
+    EXPECT_FALSE(sphere.hasVisibleChildWindow());
+    // A view of the evaluation sphere, on the main window (which owns it).
+    ZENTVQMainWindow* mainWindow = m_application->getMainWindow();
+    auto* window = new ZENTVQChildWindow();
+    window->setParent(mainWindow);
+    mainWindow->addChild(window);
+    auto* control = new ZENTControl();
+    control->setParent(window);
+    window->addChild(control);
+    ZENTVQSphere* evaluation = sphere.getSphere(Kind::kindEvaluation, 0);
+    ASSERT_NE(nullptr, evaluation);
+    evaluation->addViewControl(window, control);
+    window->setIsVisible(false);
+    EXPECT_FALSE(sphere.hasVisibleChildWindow());
+    window->setIsVisible(true);
+    EXPECT_TRUE(sphere.hasVisibleChildWindow());
 }
 
 } // namespace
