@@ -85,6 +85,7 @@ void ZENTVQInstanceSphere::buildSphere(std::uint32_t kind, bool isLateAddition, 
         ++m_sphereCounts[kind];
         entered = true;
     };
+    keepSphereHooks(kind, steps);
     try {
         // 1. A late addition takes the selected sphere's dialog away first.
         if (isLateAddition && m_selectedKind >= 0) {
@@ -147,7 +148,12 @@ void ZENTVQInstanceSphere::buildSphere(std::uint32_t kind, bool isLateAddition, 
             sphere->setBuildFlag(false);
         }
         if (steps.addsMouseListener && sphere->getNumberOfChildWindows() > 0 && sphere->getNumberOfControls(0) > 0) {
-            sphere->getControl(0, 0)->addMouseListener(&m_mouseListeners.at(kind));
+            ZENTControl* view = sphere->getControl(0, 0);
+            if (!steps.isScanView || steps.isScanView(view)) {
+                ScanControlMouseListener& listener = m_mouseListeners.at(kind);
+                listener.setViewNumber(std::int32_t(kind));
+                view->addMouseListener(&listener);
+            }
         }
     } catch (ZENTException* e) {
         e->showInternalErrorBox();

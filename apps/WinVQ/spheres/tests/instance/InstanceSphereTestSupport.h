@@ -12,8 +12,9 @@
 // so that the instance's mirrors find their partners. A kind left out of
 // the registry takes the builder's path for a missing class.
 //
-// SpyInstance records the files the instance imports; everything else is
-// the instance's own code.
+// SpyInstance records the files the instance imports and runs the common
+// builder sequence with a test's steps; everything else is the instance's
+// own code.
 
 #include "WinVQStartFixture.h"
 
@@ -59,6 +60,7 @@ struct SphereJournal {
     std::array<int, ZENTVQInstanceSphere::numberOfSphereKinds> inits {};
     std::array<int, ZENTVQInstanceSphere::numberOfSphereKinds> destroyed {};
     std::array<int, ZENTVQInstanceSphere::numberOfSphereKinds> dialogBuilds {};
+    std::array<int, ZENTVQInstanceSphere::numberOfSphereKinds> suggestAlls {};
     std::array<bool, ZENTVQInstanceSphere::numberOfSphereKinds> failInit {};
     std::vector<std::uint32_t> order; // kinds in the order of their inits
     std::vector<bool> buildFlagAtInit;
@@ -114,22 +116,31 @@ public:
         setMediator(negotiator);
     }
     void buildDialogs() override { ++journal.dialogBuilds[K]; }
+    void suggestAllSettings() override
+    {
+        ++journal.suggestAlls[K];
+        ZENTVQSphere::suggestAllSettings();
+    }
 };
 
 // The instance, recording the files it imports.
 class SpyInstance : public ZENTVQInstanceSphere {
 public:
-    void importSettingsFile(
-        ZENTVQStoreManager* manager, std::uint32_t mask, const ZENTString& name, bool negotiate, bool quiet) override
+    void importSettingsFile(ZENTVQStoreManager* manager, std::uint32_t mask, const ZENTString& name, bool duringSetUp,
+        bool keepConfigIni) override
     {
         imported.push_back(toStd(name));
         try {
-            ZENTVQInstanceSphere::importSettingsFile(manager, mask, name, negotiate, quiet);
+            ZENTVQInstanceSphere::importSettingsFile(manager, mask, name, duringSetUp, keepConfigIni);
         } catch (ZENTException* e) {
             failures.push_back(toStd(ZENTString(e->getText())));
             throw;
         }
     }
+    // The builders' common sequence (as a late addition) with steps of the
+    // test's own, as the builders of the spheres that take data will run it.
+    void build(std::uint32_t kind, const BuildSteps& steps) { buildSphere(kind, true, steps); }
+
     std::vector<std::string> imported;
     std::vector<std::string> failures;
 };
