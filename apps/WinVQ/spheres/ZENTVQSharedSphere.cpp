@@ -218,14 +218,6 @@ void ZENTVQSharedSphere::applyUnitDomain(std::uint32_t committed)
     ZENTVQSetting::setUnitDomain(std::int32_t(committed));
 }
 
-void ZENTVQSharedSphere::quickNormalise() { }
-
-void ZENTVQSharedSphere::importFile(bool merge, bool flag)
-{
-    (void)merge;
-    (void)flag;
-}
-
 void ZENTVQSharedSphere::saveFile(bool scans)
 {
     (void)scans;

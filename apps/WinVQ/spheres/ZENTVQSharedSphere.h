@@ -93,14 +93,32 @@ public:
     // missing text or text section throws the INI file's exception.
     void printReportTables(ZENTStringPrinter& printer) override;
 
-    // The work of the triggers. Quick normalisation derives the elements'
-    // gain corrections from the board's gate values; importFile chooses and
-    // loads a settings file (merge: parts of one); saveFile chooses a name
-    // and saves scan files (scans) or settings-type files. Their work comes
-    // with the normalisation run and the file transfer; until then they
-    // change nothing.
+    // The work of the triggers.
+    //
+    // Quick normalisation: nothing outside application state 0, without a
+    // data source, or when the board's C-scan of the QuickNormDateIndex gate
+    // cannot be read. Otherwise Normalise is suggested off, the
+    // QuickNormDelay passes (ending with a count-down of beeps with
+    // BeepAlways), the normalisation calculator measures one correction per
+    // fired element, limited by [SettingNormalisation] MaximumLevel; a
+    // calculator that finds clipped or untriggered gate values, or a
+    // correction that would take the gain out of 0 to 80 dB, is reported in
+    // a warning and changes nothing more. Then the normalisation is reset,
+    // correction i is suggested for the element fired i-th, Normalise on,
+    // the A-scan index again and QuickNormComplete. Blocks the thread for
+    // the delay, under the render lock from the measurement on.
     virtual void quickNormalise();
+    // Lets the operator choose a settings file (merge: a probe, TCG, colour
+    // map or gate file, only a colour map into a T-scan with sets), under
+    // the render lock and with the main window hidden, and loads it.
     virtual void importFile(bool merge, bool flag);
+    // Loads a file into the instance through a store manager over the
+    // instance's stores; a scan file becomes the instance's file name.
+    // What the import throws has been reported and is dropped.
+    virtual void loadFile(const ZENTString& path, std::uint32_t types, bool merge, bool flag);
+    // Chooses a name and saves scan files (scans) or settings-type files.
+    // The saving comes with the scan and settings file writers; until then
+    // it saves nothing.
     virtual void saveFile(bool scans);
 
 private:

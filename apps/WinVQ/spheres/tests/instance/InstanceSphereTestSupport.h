@@ -245,6 +245,17 @@ public:
     RecordingBoard board;
 };
 
+// Moves the row added last to the front of the registry, so that it wins
+// over an earlier row of the same name (a lookup takes the first).
+inline void moveLastRowToFront(ZENTTestRegistry& registry)
+{
+    registry.resetIterator();
+    for (std::uint32_t i = 0; i < registry.getFactoryCount(); ++i) {
+        registry.getNextFactory();
+    }
+    registry.moveLastFactoryToFront();
+}
+
 // Registers the test spheres of every kind but those in missing; for the
 // shared kind the journaled shared sphere, moved in front of the program's
 // row of that name (a lookup takes the first row of a name).
@@ -258,11 +269,7 @@ inline void addTestSphereRows(ZENTTestRegistry& registry, std::vector<std::uint3
         }
         if constexpr (K == ZENTVQInstanceSphere::kindShared) {
             registry.addName<JournaledSharedSphere>(ZENTVQInstanceSphere::sphereKinds[K].className);
-            registry.resetIterator();
-            for (std::uint32_t i = 0; i < registry.getFactoryCount(); ++i) {
-                registry.getNextFactory();
-            }
-            registry.moveLastFactoryToFront();
+            moveLastRowToFront(registry);
         } else {
             registry.addName<TestSphere<K>>(ZENTVQInstanceSphere::sphereKinds[K].className);
         }
