@@ -1,5 +1,7 @@
 // The shared settings sphere: its wiring, initialisation, dialog, teardown
-// and triggers; its report is in ZENTVQSharedSphereReport.cpp.
+// and triggers. Its report is in ZENTVQSharedSphereReport.cpp, quick
+// normalisation in ZENTVQSharedSphereQuickNorm.cpp, the loading of files in
+// ZENTVQSharedSphereFiles.cpp.
 #include "ZENTVQSharedSphere.h"
 
 #include "ZENTClassFactory.h"

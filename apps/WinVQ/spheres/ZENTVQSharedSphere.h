@@ -101,9 +101,9 @@ public:
     // QuickNormDelay passes (ending with a count-down of beeps with
     // BeepAlways), the normalisation calculator measures one correction per
     // fired element, limited by [SettingNormalisation] MaximumLevel; a
-    // calculator that finds clipped or untriggered gate values, or a
-    // correction that would take the gain out of 0 to 80 dB, is reported in
-    // a warning and changes nothing more. Then the normalisation is reset,
+    // calculator that finds clipped or untriggered gate values, a correction
+    // beyond MaximumLevel or one that would take the gain out of 0 to 80 dB
+    // is reported in a warning and changes nothing more. Then the normalisation is reset,
     // correction i is suggested for the element fired i-th, Normalise on,
     // the A-scan index again and QuickNormComplete. Blocks the thread for
     // the delay, under the render lock from the measurement on.
