@@ -57,10 +57,13 @@
 #include "ZENTVQRadioButtonsSuggester.h"
 #include "ZENTVQRotatingButtonSelectorSuggester.h"
 #include "ZENTVQSelfChecksDialog.h"
+#include "ZENTVQSharedDialog.h"
+#include "ZENTVQSharedSphere.h"
 #include "ZENTVQStateArbitratorGates.h"
 #include "ZENTVQStateParticipantGates.h"
 #include "ZENTVQStateParticipantInstance.h"
 #include "ZENTVQStateRecipientGate.h"
+#include "ZENTVQStateRecipientShared.h"
 #include "ZENTVQSwitchSuggester.h"
 #include "ZENTVQTextDialArrowsSuggester.h"
 #include "ZENTVQTextDialSuggester.h"
@@ -113,6 +116,8 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQChildWindow, ZENTVQChildWindow>(registry);
     addRow<ZENTVQAppSphere, ZENTVQAppSphere>(registry);
     addRow<ZENTVQInstanceSphere, ZENTVQInstanceSphere>(registry);
+    addRow<ZENTVQSharedSphere, ZENTVQSharedSphere>(registry); // 82
+    addRow<ZENTVQStateRecipientShared, ZENTVQStateRecipientShared>(registry); // 92
     // Scan views: the colour-map dialog's controls.
     addRow<ZENTVQColourMappedScanHistogramControl, ZENTVQColourMappedScanHistogramControl>(registry);
     addRow<ZENTVQBlockColourSwatchControl, ZENTVQBlockColourSwatchControl>(registry);
@@ -133,6 +138,7 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQAppDialog, ZENTVQAppDialog>(registry);
     addRow<ZENTVQInstanceDialog, ZENTVQInstanceDialog>(registry);
     addRow<ZENTVQInstanceTabDialog, ZENTVQInstanceTabDialog>(registry);
+    addRow<ZENTVQSharedDialog, ZENTVQSharedDialog>(registry); // 84
     addRow<ZENTVQButtonSuggester, ZENTVQButtonSuggester>(registry);
     addRow<ZENTVQSwitchSuggester, ZENTVQSwitchSuggester>(registry);
     addRow<ZENTSwitchMessageHandler, ZENTSwitchMessageHandlerMFC>(registry);
