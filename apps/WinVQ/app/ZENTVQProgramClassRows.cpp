@@ -120,6 +120,10 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQGates, ZENTVQGates>(registry);
     // The soft-line colour tables of the views and of the gate bars.
     addRow<ZENTGaussianColourLUT, ZENTGaussianColourLUT>(registry); // 50
+    // The A-scan view's overlay arbitrators: gates and TCG, and the gain.
+    addRow<ZENTVQAScanRenderObjectMouseArbitrator, ZENTVQAScanRenderObjectMouseArbitrator>(registry); // 139
+    addRow<ZENTVQAScanLeftBorderRenderObjectMouseArbitrator, ZENTVQAScanLeftBorderRenderObjectMouseArbitrator>(
+        registry); // 141
     // The gates sphere's rules.
     addRow<ZENTVQStateParticipantGates, ZENTVQStateParticipantGates>(registry); // 62
     addRow<ZENTVQStateArbitratorGates, ZENTVQStateArbitratorGates>(registry); // 99
