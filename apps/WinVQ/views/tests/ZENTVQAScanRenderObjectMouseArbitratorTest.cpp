@@ -231,6 +231,25 @@ TEST_F(ZENTVQAScanRenderObjectMouseArbitrator, TheViewDrawsTheTCGPointsAndTheGai
     EXPECT_EQ(grey, 1);
 }
 
+TEST_F(ZENTVQAScanRenderObjectMouseArbitrator, GatesMirroringReachesEveryBarAndHandle)
+{
+    Bar& bar = addBar(1024);
+    overlays().setIsGatesMirrored(false);
+    EXPECT_FALSE(gates().getIsYFlipped());
+    EXPECT_FALSE(bar.getIsYFlipped());
+    EXPECT_FALSE(bar.getHandle(1).getIsYFlipped());
+    overlays().setIsGatesMirrored(true);
+    EXPECT_TRUE(bar.getHandle(0).getIsYFlipped());
+    // The view's positions shift the bars: 100 samples of 500 less the
+    // trigger offset of 20.
+    ::ZENTVQAScanRenderObjectMouseArbitrator::GatePositions positions;
+    positions.count = 1;
+    positions.indices[0] = 1;
+    positions.triggers[0] = 100;
+    overlays().setGatePositions(positions, 500, 20);
+    EXPECT_EQ(bar.getHandle(1).getOffset(), ZENTSize2(4096 * 80 / 500, 0));
+}
+
 class ZENTVQAScanLeftBorderRenderObjectMouseArbitrator : public AScanOverlayFixture { };
 
 TEST_F(ZENTVQAScanLeftBorderRenderObjectMouseArbitrator, InitNeedsTheViewThenTheMutexBeforeMakingTheLine)

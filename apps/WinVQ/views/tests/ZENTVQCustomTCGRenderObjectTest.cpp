@@ -192,4 +192,45 @@ TEST_F(ZENTVQCustomTCGRenderObject, TheSelectedPointIsARedSixBySixSquareTheOther
         WinVQRenderTest::readPixels(*m_view->getRenderSurface()), pixelOfPoint(2), 6, Point::selectedColour));
 }
 
+TEST_F(ZENTVQCustomTCGRenderObject, TheCurveRunsOnFromItsLastPointToTheRightEdge)
+{
+    ASSERT_NO_FATAL_FAILURE(buildCurve(quarterDepths(), { 0.0, 10.0, -10.0, 5.0 }, 40.0));
+    drawAScan(*m_view);
+    const std::vector<DrawnLine> lines = linesOf(Segment::getLineColourTable());
+    // The run-on line first, then the three segments.
+    ASSERT_EQ(lines.size(), 4u);
+    const ZENTVQAScanControl::SampleMapping& plot = m_view->getSampleMapping(0);
+    const ZENTPoint2 last = pixelOfPoint(3);
+    EXPECT_EQ(lines[0].from, last);
+    EXPECT_EQ(lines[0].to, ZENTPoint2(plot.screenOrigin.getX() + plot.screenSize.getdX(), last.getY()));
+    EXPECT_EQ(lines[0].halfWidth, 2);
+    EXPECT_EQ(lines[1].from, pixelOfPoint(0));
+    EXPECT_EQ(lines[3].to, last);
+    // A curve of one point has no segment and draws nothing.
+    ASSERT_NO_FATAL_FAILURE(buildCurve({ 0.0 }, { 0.0 }, 40.0));
+    EXPECT_EQ(curve().getChildCount(), 0u);
+    EXPECT_TRUE(linesOf(Segment::getLineColourTable()).empty());
+}
+
+TEST_F(ZENTVQCustomTCGRenderObject, TheOriginShiftsEverySegmentAndItsPoints)
+{
+    ASSERT_NO_FATAL_FAILURE(buildCurve(quarterDepths(), { 0.0, 0.0, 0.0, 0.0 }, 40.0));
+    // 50 samples of 500 across 4096 units.
+    overlays().setTCGOrigin(50, 500);
+    for (std::uint32_t i = 0; i < curve().getChildCount(); ++i) {
+        EXPECT_EQ(curve().getSegment(i).getOffset(), ZENTSize2(409, 0)) << i;
+        EXPECT_EQ(curve().getSegment(i).getEndPoint(1)->getOffset(), ZENTSize2(409, 0)) << i;
+    }
+    EXPECT_EQ(point(2).getPosition(), point(2).getPoint() + ZENTSize2(409, 0));
+    // Hit tests follow: the shifted point is picked where it is drawn.
+    press(overlays(), pixelOfPoint(2));
+    EXPECT_TRUE(overlays().getIsPicked());
+    // No width yet: nothing moves.
+    overlays().setTCGOrigin(80, 0);
+    EXPECT_EQ(point(2).getOffset(), ZENTSize2(409, 0));
+    overlays().setTCGOffsetX(-5);
+    EXPECT_EQ(curve().getOffset(), ZENTSize2(-5, 0));
+    EXPECT_EQ(point(2).getOffset(), ZENTSize2(-5, 0));
+}
+
 } // namespace tcgcurvetest
