@@ -83,6 +83,11 @@ bool ZENTVQCustomTCGSettingPointRenderObject::pick(const ZENTPoint2& point, cons
 
 void ZENTVQCustomTCGSettingPointRenderObject::moveSelf(const ZENTSize2& delta, const ZENTRenderMapping& mapping)
 {
+    // Without a sphere every proposal would pass unheard: an unbound point
+    // stays.
+    if (getNegotiator() == nullptr) {
+        return;
+    }
     // The motion in logical units as the point itself moves by it (the
     // vertical part was measured between mirrored event points), and where
     // the point would go, kept inside the logical space as the point is.
