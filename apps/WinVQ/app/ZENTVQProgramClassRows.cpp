@@ -49,6 +49,7 @@
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQInstanceTabDialog.h"
 #include "ZENTVQLogonDialog.h"
+#include "ZENTVQSelfChecksDialog.h"
 #include "ZENTVQLogonTextField.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQQuenlarFileFormatCODEC.h"
@@ -146,6 +147,7 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQTextDialArrowsSuggester, ZENTVQTextDialArrowsSuggester>(registry);
     addRow<ZENTVQTextDialSuggester, ZENTVQTextDialSuggester>(registry);
     addRow<ZENTVQLogonDialog, ZENTVQLogonDialog>(registry);
+    addRow<ZENTVQSelfChecksDialog, ZENTVQSelfChecksDialog>(registry);
     addRow<ZENTVQLogonTextField, ZENTVQLogonTextField>(registry);
     addRow<ZENTVQCustomerDialogEntries, ZENTVQCustomerDialogEntriesImpl>(registry);
     addRow<ZENTVQFileSelector, ZENTFileSelectorMFC<ZENTVQFileSelector>>(registry);
