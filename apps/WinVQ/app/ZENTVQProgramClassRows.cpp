@@ -49,7 +49,6 @@
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQInstanceTabDialog.h"
 #include "ZENTVQLogonDialog.h"
-#include "ZENTVQSelfChecksDialog.h"
 #include "ZENTVQLogonTextField.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQQuenlarFileFormatCODEC.h"
@@ -147,7 +146,6 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQTextDialArrowsSuggester, ZENTVQTextDialArrowsSuggester>(registry);
     addRow<ZENTVQTextDialSuggester, ZENTVQTextDialSuggester>(registry);
     addRow<ZENTVQLogonDialog, ZENTVQLogonDialog>(registry);
-    addRow<ZENTVQSelfChecksDialog, ZENTVQSelfChecksDialog>(registry);
     addRow<ZENTVQLogonTextField, ZENTVQLogonTextField>(registry);
     addRow<ZENTVQCustomerDialogEntries, ZENTVQCustomerDialogEntriesImpl>(registry);
     addRow<ZENTVQFileSelector, ZENTFileSelectorMFC<ZENTVQFileSelector>>(registry);
