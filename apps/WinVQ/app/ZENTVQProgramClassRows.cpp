@@ -28,6 +28,7 @@
 #include "ZENTTarnelBoardEnumerator.h"
 #include "ZENTTextDialArrowsMessageHandlerMFC.h"
 #include "ZENTTextDialMessageHandlerMFC.h"
+#include "ZENTTitledEditBox.h"
 #include "ZENTTitledEditBoxMessageHandlerMFC.h"
 #include "ZENTVQAScanControl.h"
 #include "ZENTVQAppDialog.h"
@@ -54,6 +55,7 @@
 #include "ZENTVQQuenlarFileFormatCODEC.h"
 #include "ZENTVQRadioButtonsSuggester.h"
 #include "ZENTVQRotatingButtonSelectorSuggester.h"
+#include "ZENTVQSelfChecksDialog.h"
 #include "ZENTVQStateArbitratorGates.h"
 #include "ZENTVQStateParticipantGates.h"
 #include "ZENTVQStateParticipantInstance.h"
@@ -141,12 +143,14 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTEditBoxMessageHandler, ZENTEditBoxMessageHandlerMFC>(registry);
     addRow<ZENTTextDialMessageHandler, ZENTTextDialMessageHandlerMFC>(registry);
     addRow<ZENTTextDialArrowsMessageHandler, ZENTTextDialArrowsMessageHandlerMFC>(registry);
+    addRow<ZENTTitledEditBox, ZENTTitledEditBox>(registry);
     addRow<ZENTTitledEditBoxMessageHandler, ZENTTitledEditBoxMessageHandlerMFC>(registry);
     addRow<ZENTVQEditBoxSuggester, ZENTVQEditBoxSuggester>(registry);
     addRow<ZENTVQTextDialArrowsSuggester, ZENTVQTextDialArrowsSuggester>(registry);
     addRow<ZENTVQTextDialSuggester, ZENTVQTextDialSuggester>(registry);
     addRow<ZENTVQLogonDialog, ZENTVQLogonDialog>(registry);
     addRow<ZENTVQLogonTextField, ZENTVQLogonTextField>(registry);
+    addRow<ZENTVQSelfChecksDialog, ZENTVQSelfChecksDialog>(registry);
     addRow<ZENTVQCustomerDialogEntries, ZENTVQCustomerDialogEntriesImpl>(registry);
     addRow<ZENTVQFileSelector, ZENTFileSelectorMFC<ZENTVQFileSelector>>(registry);
 }
