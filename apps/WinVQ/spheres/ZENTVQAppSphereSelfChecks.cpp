@@ -70,6 +70,6 @@ void ZENTVQAppSphere::closeSelfChecksDialog()
 void ZENTVQAppSphere::onInitialisationStatus(const ZENTString& checkText, int state)
 {
     if (g_selfChecksDialog != nullptr) {
-        g_selfChecksDialog->reportProgress(checkText, state);
+        g_selfChecksDialog->addCheckLine(checkText, state);
     }
 }

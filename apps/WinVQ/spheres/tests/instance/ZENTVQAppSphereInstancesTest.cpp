@@ -10,9 +10,11 @@
 #include "InstanceSphereTestSupport.h"
 
 #include "ZENTControl.h"
+#include "ZENTEditBox.h"
 #include "ZENTFile.h"
 #include "ZENTSysLogSingleton.h"
 #include "ZENTTestThrow.h"
+#include "ZENTTitledEditBox.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQGenericDataStore.h"
@@ -58,7 +60,7 @@ public:
     ~CountedSelfChecksDialog() override
     {
         ++record.dialogsDestroyed;
-        record.reportsAtEnd.push_back(getReports().size());
+        record.reportsAtEnd.push_back(getNumberOfLines());
     }
 };
 
@@ -224,9 +226,9 @@ TEST_F(ZENTVQAppSphereInstancesTest, SelfCheckStepsGoToTheOpenDialogAndAreDroppe
     EXPECT_TRUE(dialog->getIsVisible());
     EXPECT_EQ(app().getMainWindow(), dialog->getParent());
     ZENTVQAppSphere::onInitialisationStatus(ZENTString("Checking firmware"), 2);
-    ASSERT_EQ(1u, dialog->getReports().size());
-    EXPECT_EQ("Checking firmware", toStd(dialog->getReports()[0].check));
-    EXPECT_EQ(2, dialog->getReports()[0].state);
+    ASSERT_EQ(1u, dialog->getNumberOfLines());
+    const std::string shown = toStd(dialog->getBox()->getEditBox()->getText());
+    EXPECT_NE(std::string::npos, shown.find("Checking firmware")) << shown;
     app().closeSelfChecksDialog();
     EXPECT_EQ(nullptr, ZENTVQAppSphere::getSelfChecksDialog());
     EXPECT_EQ(1, record.dialogsDestroyed);
@@ -244,7 +246,7 @@ TEST_F(ZENTVQAppSphereInstancesTest, FirstNewCScanWhoseDriverFailsShowsNoBoxKeep
     EXPECT_TRUE(headless::takeMessageBoxRecords().empty());
     EXPECT_EQ(0u, app().getNumberOfInstances());
     ASSERT_NE(nullptr, ZENTVQAppSphere::getSelfChecksDialog());
-    const std::size_t lastReports = ZENTVQAppSphere::getSelfChecksDialog()->getReports().size();
+    const std::size_t lastReports = ZENTVQAppSphere::getSelfChecksDialog()->getNumberOfLines();
     EXPECT_EQ(1, record.dialogsMade);
     EXPECT_EQ(0, record.dialogsDestroyed);
     EXPECT_TRUE(ZENTVQAppSphere::getShowSelfChecks());
