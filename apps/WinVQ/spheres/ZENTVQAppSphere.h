@@ -102,8 +102,8 @@ public:
     void buildAppDialog();
 
     // The reactions to the block's commands. Each contains what it throws
-    // but newCScan's missing board (ZENTExceptionVQAppSphereMissingAcquisitionBoard,
-    // which accept shows).
+    // but newCScan's missing board (ZENTExceptionVQAppSphereMissingAcquisitionBoard)
+    // and a text close cannot find in the system INI file, which accept shows.
     //
     // newCScan: a live C-scan on board 0 (under the render lock). newTScan:
     // a new T-scan. load: the file chosen in the open dialog (scan types
@@ -182,7 +182,9 @@ public:
     ZENTVQStateNegotiator* getSharedNegotiator() const { return m_sharedNegotiator; }
 
 protected:
-    // The instance's save of its scan and settings, in its own files.
+    // The instance's save of its scan and settings, in its own files. The
+    // instance cannot save itself yet: this throws a ZENTException saying
+    // that saving is not available, which save shows.
     virtual void saveInstance(ZENTVQInstanceSphere& instance);
     // The instance's answer whether its T-scan memory went bad (false
     // without a T-scan).
