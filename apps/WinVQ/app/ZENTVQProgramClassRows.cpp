@@ -16,6 +16,7 @@
 #include "ZENTEditBox.h"
 #include "ZENTEditBoxMessageHandlerMFC.h"
 #include "ZENTFileSelectorMFC.h"
+#include "ZENTGaussianColourLUT.h"
 #include "ZENTGizmoMessageHandler.h"
 #include "ZENTGlobalClassFactory.h"
 #include "ZENTParentWindowMessageHandlerMFC.h"
@@ -56,10 +57,13 @@
 #include "ZENTVQRadioButtonsSuggester.h"
 #include "ZENTVQRotatingButtonSelectorSuggester.h"
 #include "ZENTVQSelfChecksDialog.h"
+#include "ZENTVQSharedDialog.h"
+#include "ZENTVQSharedSphere.h"
 #include "ZENTVQStateArbitratorGates.h"
 #include "ZENTVQStateParticipantGates.h"
 #include "ZENTVQStateParticipantInstance.h"
 #include "ZENTVQStateRecipientGate.h"
+#include "ZENTVQStateRecipientShared.h"
 #include "ZENTVQSwitchSuggester.h"
 #include "ZENTVQTextDialArrowsSuggester.h"
 #include "ZENTVQTextDialSuggester.h"
@@ -112,6 +116,8 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQChildWindow, ZENTVQChildWindow>(registry);
     addRow<ZENTVQAppSphere, ZENTVQAppSphere>(registry);
     addRow<ZENTVQInstanceSphere, ZENTVQInstanceSphere>(registry);
+    addRow<ZENTVQSharedSphere, ZENTVQSharedSphere>(registry); // 82
+    addRow<ZENTVQStateRecipientShared, ZENTVQStateRecipientShared>(registry); // 92
     // Scan views: the colour-map dialog's controls.
     addRow<ZENTVQColourMappedScanHistogramControl, ZENTVQColourMappedScanHistogramControl>(registry);
     addRow<ZENTVQBlockColourSwatchControl, ZENTVQBlockColourSwatchControl>(registry);
@@ -119,6 +125,8 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     // The A-scan view and the gating scheme it fetches gate results into.
     addRow<ZENTVQAScanControl, ZENTVQAScanControl>(registry);
     addRow<ZENTVQGates, ZENTVQGates>(registry);
+    // The soft-line colour tables of the views and of the gate bars.
+    addRow<ZENTGaussianColourLUT, ZENTGaussianColourLUT>(registry); // 50
     // The gates sphere's rules.
     addRow<ZENTVQStateParticipantGates, ZENTVQStateParticipantGates>(registry); // 62
     addRow<ZENTVQStateArbitratorGates, ZENTVQStateArbitratorGates>(registry); // 99
@@ -130,6 +138,7 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQAppDialog, ZENTVQAppDialog>(registry);
     addRow<ZENTVQInstanceDialog, ZENTVQInstanceDialog>(registry);
     addRow<ZENTVQInstanceTabDialog, ZENTVQInstanceTabDialog>(registry);
+    addRow<ZENTVQSharedDialog, ZENTVQSharedDialog>(registry); // 84
     addRow<ZENTVQButtonSuggester, ZENTVQButtonSuggester>(registry);
     addRow<ZENTVQSwitchSuggester, ZENTVQSwitchSuggester>(registry);
     addRow<ZENTSwitchMessageHandler, ZENTSwitchMessageHandlerMFC>(registry);

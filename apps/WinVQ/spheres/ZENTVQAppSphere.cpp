@@ -263,6 +263,9 @@ void ZENTVQAppSphere::dispatchPostedSetting(const ZENTVQSetting& setting)
     if (index < 2 || static_cast<std::uint32_t>(index - 2) >= m_instanceCount) {
         return;
     }
+    if (auto* instance = dynamic_cast<ZENTVQInstanceSphere*>(getInstance(std::uint32_t(index - 2)))) {
+        instance->handlePostedSetting(setting);
+    }
 }
 
 void ZENTVQAppSphere::functionKey(
