@@ -208,7 +208,6 @@ private:
     bool getMustAskBeforeClose(ZENTVQInstanceSphere& instance);
     void showInvalidFileNameBox();
     void repaintAppDialog();
-    static bool hasVisibleView(const ZENTVQInstanceSphere& instance);
     // A new application sphere starts without a self-checks dialog (one of
     // an earlier sphere went with its main window).
     static void forgetSelfChecksDialog();

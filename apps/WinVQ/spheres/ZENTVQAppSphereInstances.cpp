@@ -13,7 +13,6 @@
 #include "ZENTSmartPointer2.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQApplication.h"
-#include "ZENTVQChildWindow.h"
 #include "ZENTVQControlRR.h"
 #include "ZENTVQFileSelector.h"
 #include "ZENTVQInstanceSphere.h"
@@ -79,29 +78,10 @@ void ZENTVQAppSphere::removeInstanceSphere(std::int32_t instanceIndex)
     throw new ZENTExceptionVQAppSphereMissingInstance;
 }
 
-bool ZENTVQAppSphere::hasVisibleView(const ZENTVQInstanceSphere& instance)
-{
-    for (std::uint32_t kind = 0; kind < ZENTVQInstanceSphere::numberOfSphereKinds; ++kind) {
-        for (std::uint32_t i = 0; i < instance.getNumberOfSpheres(kind); ++i) {
-            const ZENTVQSphere* sphere = instance.getSphere(kind, i);
-            if (sphere == nullptr) {
-                continue;
-            }
-            for (std::uint32_t slot = 0; slot < ZENTVQSphere::maximumViews; ++slot) {
-                const ZENTVQChildWindow* window = sphere->getChildWindow(slot);
-                if (window != nullptr && window->getIsVisible()) {
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
-}
-
 std::uint32_t ZENTVQAppSphere::getActiveInstancePosition() const
 {
     for (std::uint32_t position = 0; position < m_instanceCount; ++position) {
-        if (hasVisibleView(*m_instances[position])) {
+        if (m_instances[position]->hasVisibleChildWindow()) {
             return position;
         }
     }
@@ -178,6 +158,9 @@ void ZENTVQAppSphere::newCScan()
         instance = createInstanceSphere();
         instance->setDataSource(m_board);
         instance->setBoardEnumerator(m_boardEnumerator);
+        // A live set-up takes the dialog away itself once it shows its
+        // first view.
+        instance->setSelfChecksDialogRemover([this] { closeSelfChecksDialog(); });
         if (m_board != nullptr) {
             m_board->setListener(&m_boardEventCallback);
             m_board->setSelfCheckCallback(&ZENTVQAppSphere::onInitialisationStatus);
