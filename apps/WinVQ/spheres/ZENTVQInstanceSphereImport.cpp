@@ -150,8 +150,11 @@ void ZENTVQInstanceSphere::checkFileVersion(ZENTVQStoreManager& manager)
 {
     // "... MM.BB.mm": the major version is the number before the first
     // point of the last word. A file without a version text says nothing.
+    // The text is the one the file carries: the manager's own version text
+    // is the reading program's, made from the master state before the file
+    // was read.
     std::string text;
-    manager.getVersionText().toStdString(text);
+    manager.getLoadedVersionText().toStdString(text);
     const std::size_t word = text.find_last_of(' ');
     const std::string version = word == std::string::npos ? text : text.substr(word + 1);
     const std::size_t point = version.find('.');
@@ -212,7 +215,7 @@ void ZENTVQInstanceSphere::importSettingsFile(
     }
 
     LoadMask loaded(*manager);
-    manager->setVersionText(ZENTString(""));
+    manager->clearLoadedVersionText();
     try {
         // No negotiator sequence: the reader writes into the master state
         // and marks; the negotiation below follows the import's rules.

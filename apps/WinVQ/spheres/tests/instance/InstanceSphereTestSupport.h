@@ -152,6 +152,11 @@ public:
         ++journal.dialogBuilds[kind];
         ZENTVQSharedSphere::buildDialogs();
     }
+    void suggestAllSettings() override
+    {
+        ++journal.suggestAlls[kind];
+        ZENTVQSharedSphere::suggestAllSettings();
+    }
 };
 
 // The instance, recording the files it imports.
@@ -333,7 +338,7 @@ protected:
         addTestSphereRows(*m_registry, std::move(missing));
         // The common data folder is the test program's: no default file of
         // an earlier test stays.
-        for (const char* file : { "tscandef.vq2", "cscandef.vq2" }) {
+        for (const char* file : { "tscandef.vq2", "cscandef.vq2", "colourmapdef.cmap.tif", "def.cmapvq2" }) {
             std::filesystem::remove_all(dataFolderFile(file));
         }
         startApplication();

@@ -193,18 +193,21 @@ TEST_F(ZENTVQInstanceSphereOnline, SampleFrequencyResuggestsOnlyOnAChangeBetween
     // each sphere suggested all once, when it was built.
     const int before = journal.suggestAlls[Sphere::kindShared];
     EXPECT_EQ(1, before);
+    // Frequencies the shared limits (40 to 100) take, each unlike the one
+    // before it.
     const double first = sphere.getLastSampleFrequency();
-    const double next = first == 0.0 ? 25.0e6 : 2.0 * first;
+    const double next = first == 50.0 ? 60.0 : 50.0;
+    const double third = next + 30.0;
     commit(next);
     const int afterFirst = journal.suggestAlls[Sphere::kindShared];
     EXPECT_EQ(first == 0.0 ? before : before + 1, afterFirst);
     EXPECT_EQ(next, sphere.getLastSampleFrequency());
     commit(next);
     EXPECT_EQ(afterFirst, journal.suggestAlls[Sphere::kindShared]); // the same again
-    commit(2.0 * next);
+    commit(third);
     EXPECT_EQ(afterFirst + 1, journal.suggestAlls[Sphere::kindShared]);
     EXPECT_EQ(afterFirst + 1, journal.suggestAlls[Sphere::kindTScan]);
-    EXPECT_EQ(2.0 * next, sphere.getLastSampleFrequency());
+    EXPECT_EQ(third, sphere.getLastSampleFrequency());
 }
 
 TEST_F(ZENTVQInstanceSphereOnline, TScanSelectViewABScansProposesTheViewButtonNeverZero)

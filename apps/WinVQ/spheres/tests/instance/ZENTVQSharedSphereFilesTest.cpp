@@ -28,13 +28,17 @@ namespace win = outside::win;
 // A gain that a settings file keeps exactly (it keeps others to the
 // nearest of its steps).
 constexpr double fileGain = 80.0 * 87 / 255;
+// The program's version settings: major, branch and minor.
+constexpr std::int32_t versionMajor = ZENTVQStoreManager::versionMajorSetting;
 
 class FilesFixture : public Fixture {
 protected:
     // A settings file in the test's folder whose shared gain is gain and
     // every other setting its default, written by the settings serialiser
-    // from a master state of its own.
-    std::string settingsFileWithGain(double gain)
+    // from a master state of its own. It carries the running program's
+    // version, as the program's own files do, unless a major version is
+    // given.
+    std::string settingsFileWithGain(double gain, std::int32_t major = -1)
     {
         std::unique_ptr<ZENTVQMasterState> master(createFromClassFactory<ZENTVQMasterState>(globalClassFactory));
         master->setInstanceSphereIndex(90);
@@ -42,6 +46,12 @@ protected:
         // Lengths are converted with the instance's readings as it is saved.
         master->registerInInstance();
         master->getStoredSetting(indexGain) = ZENTVQSetting(90, indexGain, unitDecibels, gain);
+        for (std::int32_t index : { versionMajor, versionMajor + 1, versionMajor + 2 }) {
+            master->getStoredSetting(index) = ZENTVQSetting(1).getCurrentSetting(index);
+        }
+        if (major >= 0) {
+            master->getStoredSetting(versionMajor) = ZENTVQSetting(90, versionMajor, 1, std::uint32_t(major));
+        }
         ZENTVQStoreManager manager;
         manager.setMasterState(master.get());
         ZENTVQIFDSerialiserFactory::NegotiatorSequence negotiators(0u);
@@ -89,6 +99,30 @@ TEST_F(ZENTVQSharedSphereFiles, SettingsFileLoadedByNameBringsItsSettingsIntoThe
     // A settings file does not name the instance.
     EXPECT_EQ(ZENTString(), instance.getFileName());
     EXPECT_TRUE(win::headless::takeMessageBoxRecords().empty());
+}
+
+TEST_F(ZENTVQSharedSphereFiles, OnlyAFileOfAnOlderMajorVersionIsReportedForItsColourMaps)
+{
+    start();
+    SpyInstance& instance = makeInstance();
+    struct Case {
+        std::int32_t major;
+        bool reported;
+    };
+    for (const Case& c : { Case { 1, true }, Case { 2, false }, Case { -1, false } }) {
+        SCOPED_TRACE(c.major);
+        const std::string file = settingsFileWithGain(fileGain, c.major);
+        win::headless::takeMessageBoxRecords();
+        shared().loadFile(ZENTString(file), ZENTVQFileSelector::typeSettings, false, false);
+        EXPECT_EQ(file, instance.imported.back());
+        // The settings are loaded all the same.
+        EXPECT_NEAR(fileGain, stored(indexGain), 1e-9);
+        const auto boxes = win::headless::takeMessageBoxRecords();
+        ASSERT_EQ(c.reported ? 1u : 0u, boxes.size());
+        if (c.reported) {
+            EXPECT_NE(std::string::npos, boxes[0].text.find("older version"));
+        }
+    }
 }
 
 TEST_F(ZENTVQSharedSphereFiles, ScanFileNamesTheInstanceAndAFileThatCannotBeReadChangesNothingElse)
