@@ -108,6 +108,9 @@ void ZENTVQEditBoxSuggester::showValue(ZENTVQValue value)
     case ZENTValue::typeUnsigned:
         showSetting(ZENTVQSetting(instance, index, unit, value.getUnsignedLong()));
         return;
+    case ZENTValue::typeLong:
+        showSetting(ZENTVQSetting(instance, index, unit, value.getLong()));
+        return;
     case ZENTValue::typeDouble:
         showSetting(ZENTVQSetting(instance, index, unit, value.getDouble()));
         return;

@@ -35,8 +35,9 @@ public:
     // box's confirmed texts.
     void create() override;
     void destroy() override;
-    // By the value's type: unsigned 32-bit, double, bool, or a text (type 6
-    // of kind 1); other types throw
+    // By the value's type: unsigned or signed 32-bit (a box bound to a
+    // signed setting shows its committed values), double, bool, or a text
+    // (type 6 of kind 1); other types throw
     // ZENTExceptionVQEditBoxSuggesterInvalidSettingType.
     void showValue(ZENTVQValue value) override;
 

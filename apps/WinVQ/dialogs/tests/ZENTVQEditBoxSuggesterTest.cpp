@@ -148,8 +148,31 @@ TEST_F(ZENTVQEditBoxSuggester, TypesItCannotReadOrShowThrow)
     EXPECT_TRUE(m_asked.empty());
 
     ::ZENTVQEditBoxSuggester& count = open(countIndex, 1);
-    EXPECT_ZENT_THROW(count.refreshValue(), ZENTExceptionVQEditBoxSuggesterInvalidSettingType);
     EXPECT_ZENT_THROW(count.showValue(ZENTVQValue(1.5f)), ZENTExceptionVQEditBoxSuggesterInvalidSettingType);
+    EXPECT_ZENT_THROW(
+        count.showValue(ZENTVQValue(std::uint64_t(5))), ZENTExceptionVQEditBoxSuggesterInvalidSettingType);
+}
+
+// A box bound to a signed setting shows its committed values either side of
+// zero, whether a commit or a refresh brings them; showing suggests nothing.
+TEST_F(ZENTVQEditBoxSuggester, ASignedSettingIsShownEitherSideOfZero)
+{
+    ::ZENTVQEditBoxSuggester& count = open(countIndex, 1);
+    struct Case {
+        std::int32_t committed;
+        const char* expected;
+    };
+    for (const Case& c : { Case { -4, "-4" }, Case { 6, "6" }, Case { -2147483647 - 1, "-2147483648" } }) {
+        expectNoException([&] { EXPECT_TRUE(commit(ZENTVQSetting(instance, countIndex, 1, c.committed))); });
+        EXPECT_EQ(shown(count), c.expected);
+        count.getEditBox()->setText(ZENTString(u"x"), false);
+        expectNoException([&count] { count.refreshValue(); });
+        EXPECT_EQ(shown(count), c.expected);
+    }
+    expectNoException([&count] { count.showValue(ZENTVQValue(std::int32_t(-7))); });
+    EXPECT_EQ(shown(count), "-7");
+    EXPECT_EQ(m_asked.size(), 3u) << "only the three commits were suggested";
+    EXPECT_EQ(stored(countIndex).getLong(), -2147483647 - 1);
 }
 
 TEST_F(ZENTVQEditBoxSuggester, CreateChecksTheBinding)

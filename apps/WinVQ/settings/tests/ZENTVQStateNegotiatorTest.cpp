@@ -4,6 +4,7 @@
 #include "ZENTClassFactory.h"
 #include "ZENTTestRegistry.h"
 #include "ZENTTestThrow.h"
+#include "ZENTVQSettingExceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,59 @@ TEST(ZENTVQStateNegotiator, ASecondAnteRecipientAndAnIndexOutsideTheBlockAreRefu
     ZENTVQSetting result;
     EXPECT_ZENT_THROW(rig.suggester.suggest(valueSetting(7, 31, 1), result), ZENTException);
     EXPECT_TRUE(rig.journal.empty());
+}
+
+// A suggestion whose index no state of the instance holds, for a sphere
+// with no state at all and for one whose state's block is smaller than the
+// negotiator's range: the lookup's exception reaches the suggester whole
+// (the catcher deletes it), no mark or pending entry stays, and the
+// negotiator mediates the next suggestion as an outermost one.
+TEST(ZENTVQStateNegotiator, ASuggestionNoStateHoldsThrowsTheLookupsExceptionAndLeavesNothing)
+{
+    ZENTTestRegistry registry;
+    WinVQTest::ScopedRegistry installed { &registry };
+    registry.add<ZENTVQStateNegotiator, ZENTVQStateNegotiator>();
+    Journal journal;
+    TestRecipient sphere { journal, "sphere" };
+    ZENTVQStateSuggester suggester;
+    TestParticipant voter { journal, "voter", { 3, 40 } };
+    TestArbitrator clamp { journal, "clamp", { 3, 40 }, [](const ZENTVQSetting&, ZENTVQSetting&) { return true; } };
+    const std::unique_ptr<ZENTVQStateNegotiator> negotiator(
+        createFromClassFactory<ZENTVQStateNegotiator>(globalClassFactory));
+    negotiator->setSphereInstanceIndex(8);
+    negotiator->checkReady();
+    negotiator->setRange(1, 60);
+    negotiator->addSuggester(&suggester);
+    negotiator->addParticipant(&voter);
+    negotiator->addArbitrator(&clamp);
+    negotiator->addRecipient(&sphere);
+
+    // No state of instance 8 exists yet.
+    ZENTVQSetting result = valueSetting(8, 3, 9);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_ZENT_THROW(suggester.suggest(valueSetting(8, 3, 1), result), ZENTExceptionVQSettingMissingSetting);
+        EXPECT_FALSE(ZENTVQStateNegotiator::getIsMediating());
+        EXPECT_EQ(ZENTVQStateNegotiator::getPendingCount(), 0u);
+        EXPECT_EQ(ZENTVQStateNegotiator::getTemporaryCount(), 0u);
+    }
+
+    // A state over [1, 30]: index 40 is in the range but in no state.
+    TestState state { 8, "Small", 1, 30 };
+    TestAnteRecipient ante { journal, "state", &state };
+    state.init();
+    state.store(valueSetting(8, 3), valueSetting(8, 13, -100), valueSetting(8, 23, 100));
+    negotiator->setAnteRecipient(&ante);
+    EXPECT_ZENT_THROW(suggester.suggest(valueSetting(8, 40, 1), result), ZENTExceptionVQSettingMissingSetting);
+    EXPECT_EQ(ZENTVQStateNegotiator::getTemporaryCount(), 0u);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(result.getLong(), 9) << "the result is untouched";
+
+    // The held index is still mediated, stored and announced.
+    EXPECT_TRUE(suggester.suggest(valueSetting(8, 3, 7), result));
+    EXPECT_EQ(storedValue(state, 3), 7);
+    EXPECT_EQ(journal, (Journal { "voter:3", "state:3", "sphere:3" }));
+    EXPECT_FALSE(ZENTVQStateNegotiator::getIsMediating());
+    EXPECT_EQ(ZENTVQStateNegotiator::getTemporaryCount(), 0u);
 }
 
 } // namespace
