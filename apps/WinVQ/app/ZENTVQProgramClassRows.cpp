@@ -50,7 +50,6 @@
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQInstanceTabDialog.h"
 #include "ZENTVQLogonDialog.h"
-#include "ZENTVQLogonTextField.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQQuenlarFileFormatCODEC.h"
 #include "ZENTVQRadioButtonsSuggester.h"
@@ -149,7 +148,6 @@ void addProgramClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQTextDialArrowsSuggester, ZENTVQTextDialArrowsSuggester>(registry);
     addRow<ZENTVQTextDialSuggester, ZENTVQTextDialSuggester>(registry);
     addRow<ZENTVQLogonDialog, ZENTVQLogonDialog>(registry);
-    addRow<ZENTVQLogonTextField, ZENTVQLogonTextField>(registry);
     addRow<ZENTVQSelfChecksDialog, ZENTVQSelfChecksDialog>(registry);
     addRow<ZENTVQCustomerDialogEntries, ZENTVQCustomerDialogEntriesImpl>(registry);
     addRow<ZENTVQFileSelector, ZENTFileSelectorMFC<ZENTVQFileSelector>>(registry);

@@ -4,12 +4,12 @@
 #include "WinVQStartFixture.h"
 
 #include "ZENTButton.h"
+#include "ZENTEditBox.h"
 #include "ZENTTimerFactory.h"
 #include "ZENTTimerListener.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQLogonDialog.h"
-#include "ZENTVQLogonTextField.h"
 #include "ZENTVQMainWindow.h"
 
 #include "MfcTypes.h"
@@ -136,7 +136,7 @@ TEST_F(ZENTVQMainWindowTest, TheLogonDialogTakesTypedNamesAndStoresAnOlderPasswo
             return true;
         },
         [&] {
-            headless::injectText("\r");
+            headless::injectKey(outside::mfc::VK_RETURN); // Enter acts on its release
             return true;
         },
     });
