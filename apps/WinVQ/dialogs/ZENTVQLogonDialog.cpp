@@ -28,13 +28,6 @@ ZENTString dialogText(const char* key)
     return ZENTVQSystemINIFile::getInstance()->getTextString(ZENTString("LogonDialog"), ZENTString(key));
 }
 
-void logWarning(const char16_t* text)
-{
-    if (ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance()) {
-        log->log(ZENTSysLogSingleton::levelWarning, text);
-    }
-}
-
 } // namespace
 
 ZENTVQLogonDialog::ZENTVQLogonDialog()
@@ -201,16 +194,16 @@ void ZENTVQLogonDialog::showLogonFailure()
 
 void ZENTVQLogonDialog::logFailure()
 {
-    logWarning(u"A logon attempt has failed\n");
+    ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance();
+    if (log == nullptr) {
+        return;
+    }
+    log->log(ZENTSysLogSingleton::levelWarning, u"A logon attempt has failed\n");
     // Which user tried, so that failures can be audited. A name the logon
     // file does not hold is not written: it may be a password typed into
     // the wrong box.
     const ZENTString name = m_logon->getUserName();
     ZENTINIFile* file = m_logon->getLogonFile();
-    ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance();
-    if (log == nullptr) {
-        return;
-    }
     if (name.getLength() != 0 && file != nullptr && file->getIsKeyPresent(ZENTString("UserGroups"), name)) {
         log->log(ZENTSysLogSingleton::levelWarning, u"The failed logon attempt was for user %s\n", name);
     } else {
