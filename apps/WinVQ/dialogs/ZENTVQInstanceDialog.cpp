@@ -1,5 +1,9 @@
 #include "ZENTVQInstanceDialog.h"
 
+#include "ZENTClassFactory.h"
+#include "ZENTSmartPointer2.h"
+#include "ZENTVQCustomerDialogEntries.h"
+
 ZENTVQInstanceDialog::ZENTVQInstanceDialog()
 {
     placeAsStrip(*this, top, rowHeight);
@@ -13,7 +17,19 @@ const ZENTString& ZENTVQInstanceDialog::getDialogName() const
     return name;
 }
 
-void ZENTVQInstanceDialog::createMenu0Controls() { }
+void ZENTVQInstanceDialog::createMenu0Controls()
+{
+    if (m_instanceMode != liveMode) {
+        return;
+    }
+    // A live set-up starts online: the button offers to go offline.
+    ZENTSmartPointer2<ZENTVQCustomerDialogEntries> entries(
+        createFromClassFactory<ZENTVQCustomerDialogEntries>(globalClassFactory));
+    entries->setDialogName(getDialogName(), true);
+    entries->loadAccess();
+    createButton(onlineButtonSetting, ZENTSize2(buttonWidth, getLayoutHeight()),
+        entries->getEntry(ZENTString("GoOffline")), false, false, true, 1, 0, nullptr, true);
+}
 
 void ZENTVQInstanceDialog::placeAsStrip(ZENTVQControlDialog& dialog, std::int32_t at, std::int32_t height)
 {

@@ -3,9 +3,9 @@
 // The least instance dialog: the strip of one scan instance below the
 // application bar, bound to the instance state. It carries the instance's
 // mode and a proposer part through which its controls' commands reach the
-// instance negotiator; it has no controls of its own yet (the online and
-// view buttons come with the full dialog). Its entries are those of
-// "InstanceDialog".
+// instance negotiator. A live set-up (mode 1) has the online button, bound
+// to OnlineButton; the view buttons come with the full dialog. Its entries
+// are those of "InstanceDialog".
 //
 // Made through the class factory by the instance sphere, which sets the
 // parent, the state and the mode, creates it and hands it to the main
@@ -22,6 +22,9 @@ public:
     // Below the application bar, one row high (design units).
     static constexpr std::int32_t top = 2235;
     static constexpr std::int32_t rowHeight = 2171;
+    static constexpr std::int32_t buttonWidth = 4840;
+    static constexpr std::int32_t liveMode = 1;
+    static constexpr std::int32_t onlineButtonSetting = 69942;
 
     ZENTVQInstanceDialog();
     ~ZENTVQInstanceDialog() override;

@@ -15,6 +15,7 @@
 #include "ZENTVQApplication.h"
 #include "ZENTVQControlRR.h"
 #include "ZENTVQFaroArm3DPositionDeviceSingleton.h"
+#include "ZENTVQInstanceSphere.h"
 #include "ZENTVQLogonDialog.h"
 #include "ZENTVQLogonSingleton.h"
 #include "ZENTVQMainWindow.h"
@@ -252,6 +253,9 @@ void ZENTVQAppSphere::dispatchPostedSetting(const ZENTVQSetting& setting)
     // the instance is gone.
     if (index < 2 || static_cast<std::uint32_t>(index - 2) >= m_instanceCount) {
         return;
+    }
+    if (auto* instance = dynamic_cast<ZENTVQInstanceSphere*>(getInstance(std::uint32_t(index - 2)))) {
+        instance->handlePostedSetting(setting);
     }
 }
 

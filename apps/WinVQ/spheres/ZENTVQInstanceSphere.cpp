@@ -1,7 +1,9 @@
 // The instance sphere's construction, its lists of spheres, the kinds of
-// setting blocks, its own messages and their reactions (adding and
-// selecting spheres), posted settings and replayed mouse actions. Its
-// initialisation is in ZENTVQInstanceSphereInit.cpp, its teardown in
+// setting blocks, its own messages, selecting and closing spheres, posted
+// settings and replayed mouse actions. Its initialisation is in
+// ZENTVQInstanceSphereInit.cpp, the settings import in
+// ZENTVQInstanceSphereImport.cpp, the reactions to its own settings in
+// ZENTVQInstanceSphereRecipient.cpp, its teardown in
 // ZENTVQInstanceSphereTeardown.cpp and the builders in
 // ZENTVQInstanceSphereBuilders.cpp.
 #include "ZENTVQInstanceSphere.h"
@@ -12,6 +14,7 @@
 #include "ZENTMouseEvent.h"
 #include "ZENTVQAppState.h"
 #include "ZENTVQButtonSuggester.h"
+#include "ZENTVQChildWindow.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQControlRR.h"
 #include "ZENTVQCustomerDialogEntries.h"
@@ -128,18 +131,6 @@ void ZENTVQInstanceSphere::copyAllSettingsTo(
     }
 }
 
-void ZENTVQInstanceSphere::setDataSource(ZENTGenericDataSource* source)
-{
-    ZENTGenericDataSource* old = m_dataSource;
-    m_dataSource = source;
-    if (old == nullptr || old == source || getNegotiator() == nullptr) {
-        return;
-    }
-    if (auto* participant = dynamic_cast<ZENTVQStateParticipant*>(old)) {
-        getNegotiator()->removeParticipant(participant);
-    }
-}
-
 void ZENTVQInstanceSphere::proposeSetting(const ZENTVQSetting& setting)
 {
     propose(setting);
@@ -151,65 +142,6 @@ void ZENTVQInstanceSphere::proposeMessage(std::int32_t settingIndex, bool value)
         throw new ZENTExceptionVQInstanceSphereIndexIsNotMessage;
     }
     proposeSetting(ZENTVQSetting(getInstanceSphereIndex(), settingIndex, unitMessage, value));
-}
-
-void ZENTVQInstanceSphere::accept(const ZENTVQSetting& setting)
-{
-    try {
-        const std::int32_t index = setting.getSettingIndex();
-        for (std::uint32_t kind = 0; kind < numberOfSphereKinds; ++kind) {
-            if (index == sphereKinds[kind].addSetting) {
-                switch (kind) {
-                case kindAScan:
-                    addAScanSphere(m_initialSpheresRequested);
-                    break;
-                case kindBScan:
-                    addBScanSphere(m_initialSpheresRequested);
-                    break;
-                case kindCScan:
-                    addCScanSphere();
-                    break;
-                case kindGates:
-                    addGatesSphere(m_initialSpheresRequested);
-                    break;
-                case kindTCG:
-                    addTCGSphere();
-                    break;
-                case kindShared:
-                    addSharedSphere();
-                    break;
-                case kindTScan:
-                    addTScanSphere();
-                    break;
-                case kindColourMap:
-                    addColourMapSphere();
-                    break;
-                case kindWizard:
-                    addWizardSphere();
-                    break;
-                case kind3D:
-                    add3DSphere();
-                    break;
-                default:
-                    addEvaluationSphere();
-                    break;
-                }
-                return;
-            }
-            if (index == sphereKinds[kind].selectSetting) {
-                if (setting.getBool()) {
-                    selectSphere(kind, 0);
-                }
-                return;
-            }
-        }
-    } catch (ZENTException* e) {
-        {
-            ZENTVQControlRR::Lock renderLock;
-            ZENTGenericErrorMessageBox box(e);
-        }
-        throw;
-    }
 }
 
 void ZENTVQInstanceSphere::selectSphere(std::uint32_t kind, std::uint32_t i)
@@ -231,10 +163,60 @@ void ZENTVQInstanceSphere::selectSphere(std::uint32_t kind, std::uint32_t i)
     sphere->buildDialogs();
     m_selectedKind = std::int32_t(kind);
     m_selectedIndex = std::int32_t(i);
+    if (kind != kindColourMap && getIsColourMapEditViewActive()) {
+        m_poster.post(ZENTVQSetting(getInstanceSphereIndex(), indexCmEdView, unitPlain, false));
+    }
     if (ZENTVQControlDialog* dialog = sphere->getControlDialog()) {
         dialog->setIsShown(true);
         dialog->setIsVisible(true);
     }
+}
+
+void ZENTVQInstanceSphere::closeSphere(std::uint32_t kind, std::uint32_t i)
+{
+    ZENTVQControlRR::Lock renderLock;
+    ZENTVQSphere* sphere = getSphere(kind, i);
+    if (kind >= numberOfSphereKinds || i >= m_sphereCounts[kind]) {
+        throw new ZENTExceptionVQInstanceSphereMissingSphereInstance;
+    }
+    // Its negotiator leaves the sequence the serialisers walk.
+    if (sphere != nullptr && sphere->getNegotiator() != nullptr) {
+        for (std::uint32_t n = 0; n < m_negotiators.getSize(); ++n) {
+            if (m_negotiators[n] == sphere->getNegotiator()) {
+                for (std::uint32_t k = n + 1; k < m_negotiators.getSize(); ++k) {
+                    m_negotiators[k - 1] = m_negotiators[k];
+                }
+                m_negotiators.setSize(m_negotiators.getSize() - 1);
+                break;
+            }
+        }
+    }
+    delete sphere;
+    m_spheres[kind][i] = nullptr;
+    --m_sphereCounts[kind];
+    if (ZENTVQButtonSuggester* tab = findSphereTab(kind)) {
+        getSecondaryDialog()->removeControl(tab);
+    }
+    if (m_selectedKind == std::int32_t(kind)) {
+        m_selectedKind = -1;
+        m_selectedIndex = 0;
+    }
+}
+
+bool ZENTVQInstanceSphere::hasVisibleChildWindow() const
+{
+    for (std::uint32_t kind = 0; kind < numberOfSphereKinds; ++kind) {
+        for (std::uint32_t i = 0; i < m_sphereCounts[kind]; ++i) {
+            const ZENTVQSphere* sphere = getSphere(kind, i);
+            for (std::uint32_t w = 0; sphere != nullptr && w < sphere->getNumberOfChildWindows(); ++w) {
+                const ZENTVQChildWindow* window = sphere->getChildWindow(w);
+                if (window != nullptr && window->getIsVisible()) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 ZENTVQButtonSuggester* ZENTVQInstanceSphere::findSphereTab(std::uint32_t kind) const

@@ -13,7 +13,11 @@
 // the wizard library's state objects, the instance dialog and the instance
 // tab dialog, loads the default settings files and the named file, and
 // requests the spheres of the mode by proposing their Add messages; the
-// instance's recipient part (accept) runs the matching builder. Every
+// instance's recipient part (accept) runs the matching builder, and reacts
+// to the rest of its block: selecting and closing spheres, going online
+// (the board is the data source, its DI board state on) and offline (the
+// generic data store is), the application state, views and the colour-map
+// editing view. Every
 // builder follows one common sequence (buildSphere): create the sphere by
 // its kind's class name, wire it, init it, tie its mirrors, enter it in
 // the kind's list, give it a tab button, let it suggest all its settings.
@@ -49,9 +53,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
+class ZENTControl;
 class ZENTGenericAcquisitionBoardEnumerator;
+class ZENTMemoryManager;
+class ZENTVQDefectPrimitive;
 class ZENTGenericDataSource;
 class ZENTParentWindowMessageHandler;
 class ZENTVQAppSphere;
@@ -68,6 +76,11 @@ class ZENTVQWizardShapeSelectState;
 // the family contains this one too.
 ZENT_DECLARE_EXCEPTION(
     ZENTExceptionVQInstanceSphereLoadFailed, ZENTException, "ZENTExceptionVQInstanceSphereLoadFailed")
+
+// A file that is there but is no file of the system (not a TIFF file):
+// corrupt rather than missing.
+ZENT_DECLARE_EXCEPTION(
+    ZENTExceptionVQInstanceSphereUnreadableFile, ZENTException, "ZENTExceptionVQInstanceSphereUnreadableFile")
 
 class ZENTVQInstanceSphere : public ZENTVQSphere,
                              public ZENTVQStateProposer,
@@ -126,7 +139,14 @@ public:
     static constexpr std::int32_t indexMode = 69968;
     static constexpr std::int32_t indexOnlineStateMirror = 69969;
     static constexpr std::int32_t indexApplicationStateMirror = 69970;
+    static constexpr std::int32_t indexTScanSelectViewABScans = 69943;
+    static constexpr std::int32_t indexSampleFrequencyMirror = 69971;
+    static constexpr std::int32_t indexActiveDefectDrop = 69973;
+    static constexpr std::int32_t indexCloseAScanSphere = 69975;
+    static constexpr std::int32_t indexCloseBScanSphere = 69976;
+    static constexpr std::int32_t indexCloseGatesSphere = 69977;
     static constexpr std::int32_t indexCScanStateMirror = 69978;
+    static constexpr std::int32_t indexCmEdView = 70001;
     // Settings of other blocks init reads or sets.
     static constexpr std::int32_t indexSharedOnlineState = 170;
     static constexpr std::int32_t indexSharedApplicationState = 171;
@@ -142,13 +162,29 @@ public:
     static constexpr std::int32_t settingsPerGate = 13;
     static constexpr std::int32_t indexPaletteName = 68034;
     static constexpr std::int32_t indexPaletteIndex = 68035;
+    static constexpr std::int32_t indexSharedConfigIniFile = 34;
+    static constexpr std::int32_t indexSharedLdIni = 35;
+    static constexpr std::int32_t indexFirstGatesSetting = 2593;
     static constexpr std::int32_t unitPlain = 1;
+    static constexpr std::int32_t unitFrequency = 4;
     static constexpr std::int32_t unitMessage = 28;
     // What the default and loaded files import.
     static constexpr std::uint32_t importMask = 0x2FF;
 
+    // Views (window layouts) with a meaning of their own.
+    static constexpr std::int32_t viewTScan = 19;
+    static constexpr std::int32_t viewABT = 20;
+    static constexpr std::int32_t viewCScanColourMapEdit = 21;
+    static constexpr std::int32_t viewTScanColourMapEdit = 22;
+    static constexpr std::int32_t viewThreeDCalibrate = 25;
+    static constexpr std::int32_t titleModeNormal = 3;
+
     static constexpr const char* loadFailedText
         = "There was a problem loading this file. Please check available memory.";
+    static constexpr const char* corruptFileText
+        = "The file is corrupted or incompatible with this version of the software";
+    static constexpr const char* corruptDefaultFileText
+        = "The default settings file is corrupted do you want to delete the file?";
     static constexpr const char* waveformFailedText = "The waveform file could not be read:\n\n%s";
 
     // Hands double clicks on a scan view to the instance, with the view's
@@ -183,23 +219,34 @@ public:
     const ZENTString& getFileName() const { return m_fileName; }
     void setBoardEnumerator(ZENTGenericAcquisitionBoardEnumerator* enumerator) { m_boardEnumerator = enumerator; }
     ZENTGenericAcquisitionBoardEnumerator* getBoardEnumerator() const { return m_boardEnumerator; }
-    // Stores the source; the previous one, when it took part in the
-    // instance's mediation, leaves it.
+    // Stores the source; once the instance is initialised, every live
+    // sphere that takes a data source is given it (through its kind's
+    // takeDataSource), and the previous source, when it took part in the
+    // instance's mediation, leaves it. The new source is not added there.
     void setDataSource(ZENTGenericDataSource* source);
+    // Called once a live set-up has its first view: the application sphere
+    // takes its self-checks dialog away. Nothing while none is set.
+    void setSelfChecksDialogRemover(std::function<void()> remover) { m_removeSelfChecksDialog = std::move(remover); }
     ZENTGenericDataSource* getDataSource() const { return m_dataSource; }
 
     void init() override;
     void buildDialogs() override;
     void teardown() override;
-    // The Add and Select messages of the block.
+    // The reaction to each committed setting of the instance block. A
+    // ZENTException out of a reaction is shown in the generic error box
+    // under the render lock and thrown on.
     void accept(const ZENTVQSetting& setting) override;
+    // True when a sphere of kinds 0 to 10 has a visible child window.
+    bool hasVisibleChildWindow() const;
 
     // ZENTVQInstanceSphereFace.
     std::int32_t getInstanceMode() override { return m_mode; }
     ZENTVQUniversalDataStore* getUniversalDataStore() override { return m_universalDataStore; }
 
     ZENTVQGenericDataStore* getGenericDataStore() const { return m_genericDataStore; }
-    void setGenericDataStore(ZENTVQGenericDataStore* store) { m_genericDataStore = store; }
+    // Stores the store and hands it to every live sphere that takes one
+    // (through its kind's takeGenericDataStore).
+    void setGenericDataStore(ZENTVQGenericDataStore* store);
     ZENTVQIFDSerialiserFactory::NegotiatorSequence& getNegotiatorSequence() { return m_negotiators; }
 
     // Every sphere of kinds 0 to 10 copies its settings into state (with the
@@ -237,8 +284,56 @@ public:
     // Removes the selected sphere's dialog, then builds and shows the
     // dialog of sphere i of the kind (under the render lock).
     void selectSphere(std::uint32_t kind, std::uint32_t i);
+    // Deletes sphere i of the kind (its entry stays, empty; the entries
+    // after it keep their places), removes the kind's tab button and,
+    // when the kind was selected, leaves none selected. Under the render
+    // lock; i not below the count throws
+    // ZENTExceptionVQInstanceSphereMissingSphereInstance.
+    void closeSphere(std::uint32_t kind, std::uint32_t i);
     // The tab button of a kind in the instance tab dialog, or null.
     ZENTVQButtonSuggester* findSphereTab(std::uint32_t kind) const;
+
+    // Online: the board is the data source and its DI board state is on;
+    // offline: the generic data store is. setting is the committed mirror
+    // of OnlineState. Under the render lock.
+    void setOnline(ZENTVQSetting setting);
+    // The online button: toggles OnlineState while no scan runs, and going
+    // online again needs a recorded scan or an offline instance.
+    void onOnlineButton();
+    // From the committed mirrors of CScanState and OnlineState: the mirror
+    // of ApplicationState (0 online, 1 offline, 2 scanning) and the
+    // application's Save and Close buttons around a scan.
+    void updateApplicationState(const ZENTVQSetting& setting);
+    // A committed SampleFrequency: a change between two non-zero values
+    // lets every sphere suggest all its settings again.
+    void onSampleFrequency(const ZENTVQSetting& setting);
+    void resuggestAllSpheres();
+    double getLastSampleFrequency() const { return m_lastSampleFrequency; }
+    ZENTVQDefectPrimitive* getActiveDefectDrop() const { return m_activeDefectDrop; }
+
+    // Views: a view button proposes View (the T-scan views offset by 19
+    // while one of them is shown; a refused proposal throws
+    // ZENTExceptionVQInstanceSphereBadView); a committed View is shown,
+    // except that the colour-map editing views only remember it.
+    void onViewButton(std::uint32_t button);
+    void onView(std::uint32_t view);
+    // Switches to a view: nothing when it is shown already; the current
+    // view becomes the previous one. Mode 0 throws
+    // ZENTExceptionVQInstanceSphereUnsupportedInstanceMode.
+    virtual void showView(std::int32_t view);
+    // The layout of a C-scan instance: the static layout number and name,
+    // then the first A-scan, B-scan, C-scan and colour-map spheres place
+    // their views.
+    virtual void applyLayout(std::int32_t view);
+    std::int32_t getCurrentView() const { return m_currentView; }
+    std::int32_t getPreviousView() const { return m_previousView; }
+    bool getIsColourMapEditViewActive() const
+    {
+        return m_currentView == viewCScanColourMapEdit || m_currentView == viewTScanColourMapEdit;
+    }
+    // CmEdView: into the colour-map editing view of the scan kind shown,
+    // or back to the view before it.
+    void onColourMapEditView(bool active);
 
     // The builders, each the common sequence for its kind.
     void addAScanSphere(bool isLateAddition);
@@ -263,10 +358,22 @@ public:
     // The defaults before a load or of a new set-up; manager may be deleted
     // and cleared when an import fails with anything but a file error.
     void loadDefaultSettingsFiles(ZENTVQStoreManager*& manager, std::uint32_t mask, bool fileGiven);
-    // Reads a settings or scan file through the store manager; a file that
-    // cannot be read throws ZENTExceptionFileError.
+    // Reads a settings, gate, probe, TCG, scan or default settings file
+    // through the store manager (which receives any scan data and stays the
+    // caller's) and negotiates what it loaded. duringSetUp: the instance is
+    // being set up (a running instance first drops its scans and toggles
+    // online; its views are reset and suggested again afterwards);
+    // keepConfigIni: a file that switches LdIni on does not reset the
+    // configuration INI first. A load that fails is reported (a corrupt
+    // default file offers its deletion, a missing one says nothing) and its
+    // exception thrown on; a missing default file throws
+    // ZENTExceptionFileError.
     virtual void importSettingsFile(
-        ZENTVQStoreManager* manager, std::uint32_t mask, const ZENTString& name, bool negotiate, bool quiet);
+        ZENTVQStoreManager* manager, std::uint32_t mask, const ZENTString& name, bool duringSetUp, bool keepConfigIni);
+    // Negotiates the setting with the first negotiator of the instance's
+    // spheres whose range holds its index; false when none does or no
+    // sphere's state holds it. The result is not used.
+    bool negotiateSetting(const ZENTVQSetting& setting);
     // The same, ignoring file errors (a missing default file is not an
     // error); any other exception deletes the manager, clears the caller's
     // pointer and is thrown on.
@@ -308,8 +415,18 @@ public:
         std::function<void(ZENTVQSphere&)> beforeSuggestAll;
         // Enter the sphere right after its init, before its mirrors.
         bool enterRightAfterInit = false;
-        // A-scan, B-scan and C-scan: the mouse listener of the view kind.
+        // A-scan, B-scan and C-scan: the mouse listener of the view kind,
+        // added when the first view passes isScanView.
         bool addsMouseListener = false;
+        std::function<bool(ZENTControl*)> isScanView;
+        // How a sphere of the kind takes a new data source or generic data
+        // store of the instance (the sphere's class decides; one not of the
+        // expected class is passed over). Kept for the kind.
+        std::function<void(ZENTVQSphere&, ZENTGenericDataSource*)> takeDataSource;
+        std::function<void(ZENTVQSphere&, ZENTVQGenericDataStore*)> takeGenericDataStore;
+        // Prepares the first sphere of the kind for a scan read from a file
+        // (the T-scan kind, in a loaded T-scan). Kept for the kind.
+        std::function<void(ZENTVQSphere&)> initForLoadedScan;
     };
 
 protected:
@@ -328,6 +445,9 @@ private:
     void renderPause();
     void decideEdition();
     void makeSecondDisplayWindow();
+    // A master state of this instance, initialised, with the program's
+    // version.
+    ZENTVQMasterState* createMasterState() const;
     void makeMasterState();
     void decideMode();
     void decideWizard();
@@ -337,11 +457,27 @@ private:
     void loadFiles(ZENTVQStoreManager*& manager);
     void loadNamedFile(ZENTVQStoreManager*& manager);
     void loadWaveform(ZENTVQStoreManager& manager);
+    // The import's parts: the value of an index the file gave (the master
+    // state's) or its current value negotiated; the
+    // file's version against the colour maps; a failed load reported; every
+    // loaded value of a ranged unit negotiated, the shared block first.
+    void negotiateLoaded(std::int32_t index);
+    void negotiateCurrent(std::int32_t index);
+    void checkFileVersion(ZENTVQStoreManager& manager);
+    void reportLoadFailure(ZENTException* e, const ZENTString& path);
+    void negotiateLoadedValues(const std::function<bool(std::int32_t)>& isLoaded);
     void takeDataStores(ZENTVQStoreManager& manager);
     void showFirstView();
-    void bindDialog(ZENTVQControlDialog& dialog);
     void proposeSetting(const ZENTVQSetting& setting);
     void removeSphere(std::uint32_t kind, ZENTVQSphere* sphere);
+    // The kind's hooks of BuildSteps, kept from its builder.
+    void keepSphereHooks(std::uint32_t kind, const BuildSteps& steps);
+    void onTScanSelectViewABScans();
+    void setViewButtonsDisabled(bool disabled);
+    void postSetting(std::int32_t index, std::int32_t unit, const ZENTVQValue& value);
+    void purgeMemoryManagerContained(ZENTMemoryManager* manager);
+    void saveColourMapsOnRequest(const ZENTString& folder);
+    void saveSettingsFile(const ZENTString& path, std::uint32_t contents, bool resetConfigIni);
     bool readBool(const char* section, const char* key);
     // The teardown's steps that can fail, each contained and reported.
     void saveDefaultsContained();
@@ -385,6 +521,18 @@ private:
         ScanControlMouseListener(this), ScanControlMouseListener(this) };
     ZENTParentWindowMessageHandler* m_secondDisplayWindow = nullptr; // owned
     std::uint32_t m_doubleClicks = 0;
+    std::int32_t m_currentView = -1;
+    std::int32_t m_previousView = -1;
+    std::int32_t m_titleMode = titleModeNormal;
+    double m_lastSampleFrequency = 0.0;
+    ZENTVQDefectPrimitive* m_activeDefectDrop = nullptr; // not owned
+    struct SphereHooks {
+        std::function<void(ZENTVQSphere&, ZENTGenericDataSource*)> takeDataSource;
+        std::function<void(ZENTVQSphere&, ZENTVQGenericDataStore*)> takeGenericDataStore;
+        std::function<void(ZENTVQSphere&)> initForLoadedScan;
+    };
+    std::array<SphereHooks, numberOfSphereKinds> m_sphereHooks;
+    std::function<void()> m_removeSelfChecksDialog;
     bool m_tornDown = false;
     bool m_initStarted = false;
     bool m_arbitratorUnlocked = false;

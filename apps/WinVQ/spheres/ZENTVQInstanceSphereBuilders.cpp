@@ -11,6 +11,7 @@
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQControlRR.h"
 #include "ZENTVQCustomerDialogEntries.h"
+#include "ZENTVQSharedSphere.h"
 #include "ZENTVQStateGUISuggester.h"
 #include "ZENTVQStateNegotiator.h"
 
@@ -85,6 +86,7 @@ void ZENTVQInstanceSphere::buildSphere(std::uint32_t kind, bool isLateAddition, 
         ++m_sphereCounts[kind];
         entered = true;
     };
+    keepSphereHooks(kind, steps);
     try {
         // 1. A late addition takes the selected sphere's dialog away first.
         if (isLateAddition && m_selectedKind >= 0) {
@@ -147,7 +149,12 @@ void ZENTVQInstanceSphere::buildSphere(std::uint32_t kind, bool isLateAddition, 
             sphere->setBuildFlag(false);
         }
         if (steps.addsMouseListener && sphere->getNumberOfChildWindows() > 0 && sphere->getNumberOfControls(0) > 0) {
-            sphere->getControl(0, 0)->addMouseListener(&m_mouseListeners.at(kind));
+            ZENTControl* view = sphere->getControl(0, 0);
+            if (!steps.isScanView || steps.isScanView(view)) {
+                ScanControlMouseListener& listener = m_mouseListeners.at(kind);
+                listener.setViewNumber(std::int32_t(kind));
+                view->addMouseListener(&listener);
+            }
         }
     } catch (ZENTException* e) {
         e->showInternalErrorBox();
@@ -232,9 +239,50 @@ void ZENTVQInstanceSphere::addTCGSphere()
     buildSphere(kindTCG, false, steps);
 }
 
+namespace {
+
+// The instance's own settings that follow the shared sphere's: own index,
+// shared index.
+struct SharedMirror {
+    std::int32_t own;
+    std::int32_t shared;
+};
+constexpr SharedMirror sharedMirrors[] = {
+    { 69966, 783 }, // SuggestAllInProgress, SharedSuggestAllInProgress
+    { 69967, 784 }, // ScheduleReGate
+    { 69971, 4 }, // SampleFrequency
+    { 69972, 41 }, // NumberArrayElements
+    { 69983, 172 }, // Gain
+    { 69984, 29 }, // Freeze
+    { 69985, 15 }, // WaterPump
+    { 69987, 792 }, // PersistArm
+    { 69988, 810 }, // LastSettingsFileInfo
+    { 69986, 808 }, // PrintSettings
+};
+
+} // namespace
+
 void ZENTVQInstanceSphere::addSharedSphere()
 {
-    buildSphere(kindShared, false, BuildSteps());
+    BuildSteps steps;
+    steps.giveData = [this](ZENTVQSphere& sphere) {
+        if (auto* shared = dynamic_cast<ZENTVQSharedSphere*>(&sphere)) {
+            shared->setDataSource(m_dataSource);
+            shared->setInstanceSphere(this);
+        }
+    };
+    // Here the instance follows the new sphere, not the other way round:
+    // the instance's state takes the shared values.
+    steps.mirror = [this](ZENTVQSphere& sphere) {
+        MirrorPartners partners(1);
+        partners[0] = sphere.getNegotiator();
+        ZENTSequence<std::int32_t> partnerIndices(1);
+        for (const SharedMirror& mirror : sharedMirrors) {
+            partnerIndices[0] = mirror.shared;
+            mirrorSettings(mirror.own, 1, partners, partnerIndices);
+        }
+    };
+    buildSphere(kindShared, false, steps);
 }
 
 void ZENTVQInstanceSphere::addTScanSphere()

@@ -135,7 +135,7 @@ void ZENTVQInstanceSphere::makeSecondDisplayWindow()
     m_secondDisplayWindow = window.release();
 }
 
-void ZENTVQInstanceSphere::makeMasterState()
+ZENTVQMasterState* ZENTVQInstanceSphere::createMasterState() const
 {
     std::unique_ptr<ZENTVQMasterState> master(createFromClassFactory<ZENTVQMasterState>(globalClassFactory));
     master->setInstanceSphereIndex(getInstanceSphereIndex());
@@ -144,7 +144,12 @@ void ZENTVQInstanceSphere::makeMasterState()
         application.getCurrentSetting(ZENTVQStoreManager::versionBranchSetting).getAsLong(),
         application.getCurrentSetting(ZENTVQStoreManager::versionMinorSetting).getAsLong());
     master->init();
-    m_masterState = master.release();
+    return master.release();
+}
+
+void ZENTVQInstanceSphere::makeMasterState()
+{
+    m_masterState = createMasterState();
     setMasterState(m_masterState);
 }
 
@@ -260,20 +265,6 @@ void ZENTVQInstanceSphere::buildDialogs()
     madeTabs->setIsVisible(false);
 }
 
-void ZENTVQInstanceSphere::bindDialog(ZENTVQControlDialog& dialog)
-{
-    // The dialog follows the commits and its controls suggest; the instance
-    // state offers its values as the instance proposes them, not all at
-    // once here.
-    dialog.setNegotiator(getNegotiator());
-    getNegotiator()->addRecipient(&dialog);
-    for (std::uint32_t i = 0; i < dialog.getNumberOfChildren(); ++i) {
-        if (ZENTVQStateGUISuggester* control = dialog.getSuggester(i)) {
-            getNegotiator()->addSuggester(control);
-        }
-    }
-}
-
 void ZENTVQInstanceSphere::buildInitialSpheres(std::int32_t mode)
 {
     static constexpr std::uint32_t cScanKinds[]
@@ -313,23 +304,6 @@ void ZENTVQInstanceSphere::mirrorInstanceSettings()
         for (const MirrorPair& pair : shapeCreationMirrors) {
             mirrorWithFirstOf(*this, pair.own, kind3D, pair.partner);
         }
-    }
-}
-
-void ZENTVQInstanceSphere::importSettingsFile(
-    ZENTVQStoreManager* manager, std::uint32_t mask, const ZENTString& name, bool negotiate, bool quiet)
-{
-    (void)negotiate;
-    (void)quiet;
-    ZENTVQIFDSerialiserFactory factory;
-    factory.setNegotiatorSequence(&m_negotiators);
-    factory.setMasterState(m_masterState);
-    factory.setStoreManager(manager);
-    factory.setFileContentFlags(mask);
-    ZENTFileTiffTagStream stream;
-    stream.setFileName(name);
-    if (!ZENTIFDSerialiser::load(stream, factory, mask)) {
-        throw new ZENTExceptionFileError(name, ZENTFileMode(), ZENTString("Not a TIFF file"), 0);
     }
 }
 
@@ -524,6 +498,9 @@ void ZENTVQInstanceSphere::showFirstView()
     switch (m_mode) {
     case 1:
         ZENTControlRRArbitrator::setNumberOfPasses(liveRenderPasses);
+        if (m_removeSelfChecksDialog) {
+            m_removeSelfChecksDialog();
+        }
         mirrorCScanState();
         proposeMessage(sphereKinds[kindCScan].selectSetting, true);
         break;
@@ -535,6 +512,10 @@ void ZENTVQInstanceSphere::showFirstView()
     case 3:
         ZENTControlRRArbitrator::setNumberOfPasses(loadedRenderPasses);
         proposeSetting(ZENTVQSetting(instance, indexView, unitPlain, firstTScanView));
+        if (ZENTVQSphere* tScan = getSphere(kindTScan, 0);
+            tScan != nullptr && m_sphereHooks[kindTScan].initForLoadedScan) {
+            m_sphereHooks[kindTScan].initForLoadedScan(*tScan);
+        }
         if (ZENTVQSphere* shared = getSphere(kindShared, 0);
             shared != nullptr && shared->getNegotiator() != nullptr && m_universalDataStore != nullptr) {
             const std::uint32_t current
@@ -601,8 +582,8 @@ void ZENTVQInstanceSphere::init()
         makeInstanceState();
         makeNegotiator();
         buildDialogs();
-        bindDialog(*getControlDialog());
-        bindDialog(*getSecondaryDialog());
+        bindControlDialog(getControlDialog(), getNegotiator());
+        bindControlDialog(getSecondaryDialog(), getNegotiator());
 
         const ZENTString fileName = m_fileName;
         buildInitialSpheres(m_mode);
@@ -623,9 +604,9 @@ void ZENTVQInstanceSphere::init()
     delete manager;
 
     showFirstView();
-    // No data source reports itself ready before it is switched on, so an
-    // instance starts offline.
-    proposeSetting(ZENTVQSetting(getInstanceSphereIndex(), indexOnlineStateMirror, unitPlain, false));
+    // Only a board delivers data of its own: a live set-up starts online.
+    proposeSetting(ZENTVQSetting(getInstanceSphereIndex(), indexOnlineStateMirror, unitPlain,
+        m_dataSource != nullptr && m_dataSource->getIsLive()));
     proposeMessage(indexScheduleReGate, false);
     try {
         m_autoCrop = readBool("CScan", "AutoCropImage");

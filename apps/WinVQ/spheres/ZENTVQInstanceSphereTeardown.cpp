@@ -11,14 +11,18 @@
 #include "ZENTGenericAcquisitionBoard.h"
 #include "ZENTGenericAcquisitionBoardEnumerator.h"
 #include "ZENTIFDSerialiser.h"
+#include "ZENTMemoryManager.h"
+#include "ZENTMessageBox.h"
 #include "ZENTParentWindowMessageHandler.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSysLogSingleton.h"
 #include "ZENTSystemInfo.h"
+#include "ZENTVQControlRR.h"
 #include "ZENTVQCustomerDialogEntries.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQMasterState.h"
+#include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 #include "ZENTVQStoreManager.h"
 #include "ZENTVQSystemINIFile.h"
 #include "ZENTVQSystemInfo.h"
@@ -84,25 +88,99 @@ bool ZENTVQInstanceSphere::isDefaultSettingsFile(const ZENTString& path)
     return false;
 }
 
-void ZENTVQInstanceSphere::saveDefaultSettingsFiles()
+void ZENTVQInstanceSphere::saveSettingsFile(const ZENTString& path, std::uint32_t contents, bool resetConfigIni)
 {
-    if (m_masterState == nullptr || (m_mode != 1 && m_mode != 4)) {
-        return;
+    // What the spheres hold now, gathered in a master state of the file's
+    // own, so that the instance's stays as it is.
+    ZENTSmartPointer2<ZENTVQMasterState> master(createMasterState());
+    // Blocks no sphere holds (the C-scan block of a T-scan instance) keep
+    // what the instance loaded into its own master.
+    if (m_masterState != nullptr) {
+        master->copyValuesFrom(*m_masterState);
     }
-    ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
-    ZENTString path = info->getDataFolder();
-    path += ZENTString(m_mode == 4 ? "\\tscandef.vq2" : "\\cscandef.vq2");
+    copyAllSettingsTo(*master, -1, -1, -1, -1);
+    // Writing converts some values to the file's units, which reads their
+    // context (pitches, velocities) from the instance's registered states;
+    // behind the spheres' states, the file's master answers for the blocks
+    // no sphere holds.
+    const ZENTVQSetting registry(getInstanceSphereIndex());
+    registry.registerState(master.get());
+    struct Unregister {
+        const ZENTVQSetting& registry;
+        ZENTVQMasterState* state;
+        ~Unregister()
+        {
+            try {
+                registry.unregisterState(state);
+            } catch (ZENTException* e) {
+                delete e;
+            }
+        }
+    } unregister { registry, master.get() };
+    if (resetConfigIni) {
+        // A default file never makes the next instance reload a
+        // configuration INI file.
+        static const ZENTString noFile;
+        master->getStoredSetting(indexSharedLdIni).setBool(false);
+        master->getStoredSetting(indexSharedConfigIniFile).setText(&noFile);
+    }
     ZENTVQStoreManager manager;
-    manager.setMasterState(m_masterState);
+    manager.setMasterState(master.get());
+    manager.setGenericDataStore(m_genericDataStore);
+    manager.setUniversalDataStore(m_universalDataStore);
+    manager.setInstanceSpecifier(getInstanceSphereIndex());
     ZENTVQIFDSerialiserFactory factory;
     factory.setNegotiatorSequence(&m_negotiators);
-    factory.setMasterState(m_masterState);
+    factory.setMasterState(master.get());
     factory.setStoreManager(&manager);
-    factory.setFileContentFlags(ZENTVQIFDSerialiserFactory::FileContentSettings);
+    factory.setFileContentFlags(contents);
     factory.resetIteration();
     ZENTFileTiffTagStream stream;
     stream.setFileName(path);
-    ZENTIFDSerialiser::save(stream, factory, 0);
+    try {
+        ZENTIFDSerialiser::save(stream, factory, 0);
+    } catch (...) {
+        // The stores stay the instance's.
+        manager.setGenericDataStore(nullptr);
+        manager.setUniversalDataStore(nullptr);
+        throw;
+    }
+    manager.setGenericDataStore(nullptr);
+    manager.setUniversalDataStore(nullptr);
+}
+
+void ZENTVQInstanceSphere::saveColourMapsOnRequest(const ZENTString& folder)
+{
+    ZENTVQProgrammableColourLUTFactorySingleton* library = getProgrammableColourLUTFactory();
+    if (library == nullptr || !library->getIsChanged()) {
+        return;
+    }
+    std::uint32_t answer = ZENTMessageBox::answerNo;
+    {
+        ZENTVQControlRR::Lock renderLock;
+        ZENTSmartPointer2<ZENTMessageBox> box(createFromClassFactory<ZENTMessageBox>(globalClassFactory));
+        answer = box->show(ZENTMessageBox::styleYesNo,
+            getSystemINIFile()->getTextString(ZENTString("MessageBox"), ZENTString("DoYouWantToSaveCMaps")));
+    }
+    if (answer == ZENTMessageBox::answerYes) {
+        saveSettingsFile(
+            folder + ZENTString("\\colourmapdef.cmap.tif"), ZENTVQIFDSerialiserFactory::FileContentColourMap, false);
+    }
+}
+
+void ZENTVQInstanceSphere::saveDefaultSettingsFiles()
+{
+    if (m_masterState == nullptr || m_mode < 1 || m_mode > 4) {
+        return;
+    }
+    ZENTVQControlRR::Lock renderLock;
+    ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
+    const ZENTString folder = info->getDataFolder();
+    // Written as settings, so that the import of a new set-up (which reads
+    // settings directories) takes them back.
+    saveSettingsFile(folder + ZENTString(m_mode == 3 || m_mode == 4 ? "\\tscandef.vq2" : "\\cscandef.vq2"),
+        ZENTVQIFDSerialiserFactory::FileContentSettings, true);
+    saveColourMapsOnRequest(folder);
 }
 
 void ZENTVQInstanceSphere::saveDefaultsContained()
@@ -156,6 +234,18 @@ void ZENTVQInstanceSphere::deleteSpheres()
     m_selectedIndex = -1;
 }
 
+void ZENTVQInstanceSphere::purgeMemoryManagerContained(ZENTMemoryManager* manager)
+{
+    if (manager == nullptr) {
+        return;
+    }
+    try {
+        manager->purge();
+    } catch (ZENTException* e) {
+        reportContained(e, u"purging the raw-scan pools");
+    }
+}
+
 void ZENTVQInstanceSphere::deleteDataStores()
 {
     bool genericIsUniversals = false;
@@ -172,7 +262,12 @@ void ZENTVQInstanceSphere::deleteDataStores()
         if (m_dataSource == static_cast<ZENTGenericDataSource*>(m_genericDataStore)) {
             m_dataSource = nullptr;
         }
+        // The board's memory manager, when a scan lent the store its rows:
+        // its raw-scan pools are purged once the rows are back.
+        ZENTMemoryManager* manager = m_genericDataStore->getMemoryManager();
         delete m_genericDataStore;
+        m_genericDataStore = nullptr;
+        purgeMemoryManagerContained(manager);
     }
     m_genericDataStore = nullptr;
     delete m_universalDataStore;

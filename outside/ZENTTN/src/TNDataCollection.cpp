@@ -10,7 +10,9 @@
 #include "ZENTTNTestInterface.h"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace zenttn {
 
@@ -68,13 +70,19 @@ std::int32_t getBankBScanCount(std::int32_t card, std::int32_t* count)
     SimDriverCard* c = cardOf(card);
     if (c == nullptr || count == nullptr)
         return fail(c == nullptr ? TN_InvalidCardIndex : TN_NullPointer);
+    std::uint32_t pace = 0;
     c->modify([&](SimDriverState& state) {
         // A snapshot's download asks for the count without preparing it.
         if (!state.registerPresent && !state.downloadPrepared)
             takeBank(*c, state);
         state.downloadPrepared = false;
         *count = static_cast<std::int32_t>(c->getBanks().getWaitingBScanCount());
+        pace = state.transferBScansPerSecond;
     });
+    // A board with a transfer pace takes its time over the bank that the
+    // download is about to read.
+    if (pace != 0 && *count > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(std::int64_t(*count) * 1000000 / pace));
     return 1;
 }
 

@@ -125,6 +125,9 @@ struct SIMBOARD_API SimDriverState {
     std::uint32_t setsPerSlot = 1;
     std::uint32_t trailerWords = 7;
     std::uint32_t bScansPerBank = 4;
+    // How fast a bank's B-scans reach the host: a download of n B-scans
+    // takes n / transferBScansPerSecond seconds; 0: no time at all.
+    std::uint32_t transferBScansPerSecond = 0;
     bool crcWords = true;
     // System version, sampling version and revision, peripheral version and revision.
     std::array<std::uint32_t, 5> firmware { 0x0102, 0x0201, 0x0003, 0x0104, 0x0005 };

@@ -79,6 +79,9 @@ SimDriverCard::Change SimDriverCard::change(const std::function<void(SimDriverSt
     if (format != banks_.getLayout().getFormat() || next.bScansPerBank != banks_.getConfig().bScansPerBank) {
         if (!banks_.setFormat(format, next.bScansPerBank))
             return Change::Refused;
+        // The banks start empty: the bank handed to the last download is
+        // gone, and the next download must not take a new one for it.
+        next.handedOver = false;
         state_ = std::move(next);
         return Change::Layout;
     }

@@ -11,12 +11,18 @@
 #include "ZENTSystemInfo.h"
 #include "ZENTTestThrow.h"
 
+#include "RawScan.h"
+#include "WinDebugOutput.h"
+#include "ZENTDataCollection.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -231,6 +237,37 @@ TEST_F(ZENTVQFaroArmUVIndicesMapMeasured, TheProbeRectangleWidensOnlyWhereItStay
     }
 }
 
+TEST_F(ZENTVQFaroArmUVIndicesMap, ACellAtU2WithAReachOf5WidensTheRectangleToTheRightOnly)
+{
+    // Quads of 6 mm: the probe's 28 mm reach 4 whole cells, so r = 5. The
+    // elements lie 1 mm apart around x = 15, y = 15: every one over cell
+    // (2, 2) of the 10 x 5 image, where the mapping keeps one A-scan per
+    // cell and reading (the centre element's).
+    writeConfiguration(30.0, 45.0, 6.0, 1.0);
+    std::vector<zentfaroarm::ArmReading> path(7);
+    for (zentfaroarm::ArmReading& reading : path) {
+        reading.position[0] = 15.0;
+        reading.position[1] = 15.0;
+        reading.position[2] = 20.0;
+    }
+    zentfaroarm::setScript(path, true);
+    ::ZENTVQFaroArmUVIndicesMap& map = startMapScan();
+    feed(map, steady(1, 3, 666));
+    ASSERT_EQ(3u, map.getNumberOfUVIndices());
+    for (const UVIndex& index : uvIndicesOf(map)) {
+        EXPECT_EQ(armElements / 2, index.aScanIndex);
+        EXPECT_EQ(2, index.uIndex);
+        EXPECT_EQ(2, index.vIndex);
+    }
+    // 2 - 5 leaves the image, 2 + 5 stays in it; 2 - 5 and 2 + 5 both leave
+    // the 5 rows.
+    const ZENTRect2& rectangle = map.getProbeRectangle();
+    EXPECT_EQ(2, rectangle.getPoint().getX());
+    EXPECT_EQ(2 + 5, rectangle.getPoint().getX() + rectangle.getdX() - 1);
+    EXPECT_EQ(2, rectangle.getPoint().getY());
+    EXPECT_EQ(1, rectangle.getdY());
+}
+
 TEST_F(ZENTVQFaroArmUVIndicesMap, AnElementAtTheMaximumDistanceOrTheMinimumAngleIsNotPlaced)
 {
     // The path runs 20 mm above the plate, the beam straight down (180
@@ -278,6 +315,50 @@ TEST_F(ZENTVQFaroArmUVIndicesMapMeasured, SlowFramesLowerTheRateByGrowingStepsAn
     feed(map, steady(to, 2, 100000 / map.getCurrentRepetitionRate()), 150);
     EXPECT_EQ(145, map.getCurrentRepetitionRate());
     EXPECT_LE(map.getCurrentRepetitionRate(), map.getMaximumRepetitionRate());
+}
+
+TEST_F(ZENTVQFaroArmUVIndicesMapMeasured, ABoardSustaining100BScansASecondCapsTheMaximumAtNineTenthsPast16BScans)
+{
+    ::ZENTVQFaroArmUVIndicesMap& map = measuredMap();
+    ASSERT_EQ(8, map.getBScansProcessed());
+    const std::int32_t before = map.getMaximumRepetitionRate();
+    ASSERT_GT(before, 90);
+    // The board hands 50 B-scans over at 100 a second; the arm is not
+    // asked (its replies are fed by hand below).
+    simboard::SimDriverCard* driverCard = zenttn::getCard(card);
+    ASSERT_TRUE(zenttn::setBScansPerDownload(card, 50));
+    driverCard->modify([](simboard::SimDriverState& state) { state.transferBScansPerSecond = 100; });
+    m_answers.silent = true;
+    for (int k = 0; k < 50; ++k) {
+        ASSERT_TRUE(driverCard->getAcquisition().forceTrigger());
+    }
+    RawScan record {};
+    RawScan_InitialiseRawScan(&record);
+    ASSERT_EQ(1, DC_GetRawScan(card, &record));
+    EXPECT_EQ(50u, record.bScanCount);
+    DC_FreeRawScanData(&record, 0);
+    driverCard->modify([](simboard::SimDriverState& state) { state.transferBScansPerSecond = 0; });
+    std::int32_t sustained = 0;
+    ASSERT_EQ(1, DC_GetBScansPerSecond(card, &sustained));
+    // The download took at least half a second, and not much more.
+    EXPECT_LE(sustained, 100);
+    EXPECT_GE(sustained, 90);
+
+    std::string debugger;
+    const outside::win::DebugSink previous
+        = outside::win::setDebugSink([&](std::string_view text) { debugger.append(text); });
+    // 16 B-scans processed: the maximum stays.
+    feed(map, steady(9, 8, 666));
+    ASSERT_EQ(16, map.getBScansProcessed());
+    EXPECT_EQ(before, map.getMaximumRepetitionRate());
+    EXPECT_EQ("", debugger);
+    // The 17th: nine tenths of what the board sustains, and the rate under it.
+    feed(map, steady(17, 1, 666));
+    outside::win::setDebugSink(previous);
+    EXPECT_EQ("B-scan rep. rate clamped to " + std::to_string(sustained * 9 / 10) + ".\n", debugger);
+    EXPECT_EQ(sustained * 9 / 10, map.getMaximumRepetitionRate());
+    EXPECT_EQ(sustained * 9 / 10, map.getCurrentRepetitionRate());
+    EXPECT_EQ(std::uint32_t(sustained * 9 / 10), map.getBoardRepetitionRate());
 }
 
 TEST_F(ZENTVQFaroArmUVIndicesMap, TheSeventhUnansweredTriggerEndsTheCheckAndTheFourthResetsTheArm)

@@ -21,6 +21,7 @@
 
 #include "FirstScanTestSupport.h"
 
+#include "ZENTDebugStringMFC.h"
 #include "ZENTFaroArmTesting.h"
 #include "ZENTINIFile.h"
 #include "ZENTVQArmMapServicesImpl.h"
@@ -90,14 +91,18 @@ struct ArmAnswers {
 
 class ArmFixture : public FirstScanTest::Fixture {
 protected:
-    explicit ArmFixture(bool frequencySearch)
-        : FirstScanTest::Fixture(false)
+    // threaded: as the program runs, with the card's sampling status
+    // register, the collection thread and the board's own clock.
+    explicit ArmFixture(bool frequencySearch, bool threaded = false)
+        : FirstScanTest::Fixture(threaded)
         , m_search("VQ3D", "DoUseNewTriggerOptimisation", frequencySearch ? "true" : "false")
     {
         ZENTTestRegistry& registry = rules.registry();
         registry.add<ZENTVQArmMapServices, ZENTVQArmMapServicesImpl>();
         registry.add<ZENTINIFile, ZENTINIFile>();
         registry.add<ZENTWaitCursorInternal, ZENTWaitCursorInternalMFC>();
+        // The rate steering reports a clamped maximum on the debugger output.
+        registry.add<ZENTDebugString, ZENTDebugStringMFC>();
     }
 
     void SetUp() override
@@ -142,8 +147,10 @@ protected:
 
     // The configuration of the plate and the probe in one file (outside a
     // wizard tree a configuration's part and tool files are the file
-    // itself), named by ConfigIniFile.
-    void writeConfiguration(double maximumDistance = 30.0, double minimumAngle = 45.0)
+    // itself), named by ConfigIniFile. The plate keeps its 10 x 5 quads,
+    // each quadSize mm square; the elements lie elementPitch mm apart.
+    void writeConfiguration(
+        double maximumDistance = 30.0, double minimumAngle = 45.0, double quadSize = 10.0, double elementPitch = 10.0)
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_folder = WinVQTest::testRoot() + "/tests/" + info->test_suite_name() + "." + info->name();
@@ -151,13 +158,13 @@ protected:
         std::filesystem::create_directories(m_folder);
         ZENT::Geometry::ThreeDimensional::QuadMesh::RectMesh mesh;
         ZENT::Geometry::TwoDimensional::Vector<double> size;
-        size.setdU(plateU * 10.0);
-        size.setdV(plateV * 10.0);
-        ASSERT_TRUE(mesh.setAsPlane(size, 10.0, false, 1000));
+        size.setdU(plateU * quadSize);
+        size.setdV(plateV * quadSize);
+        ASSERT_TRUE(mesh.setAsPlane(size, quadSize, false, 1000));
         mesh.save((m_folder + "/plate.quads").c_str());
         std::ofstream(m_folder + "/scan.ini")
             << "[PositionCapture]\nDevice=arm\n"
-            << "[Probe]\nApertureSize=1\nNumberOfElements=" << armElements << "\nElementPitch=10.0\n"
+            << "[Probe]\nApertureSize=1\nNumberOfElements=" << armElements << "\nElementPitch=" << elementPitch << "\n"
             << "[ArmLocalTipToActiveLocalCentre]\nRotationAngleZ=0\n"
                "RotationAngleY=0\nRotationAngleX=180\nTranslationZ=0\n"
                "TranslationY=0\nTranslationX=0\n"

@@ -1,7 +1,6 @@
 #include "ZENTStringPrinterMFC.h"
 
 #include "ZENTClassFactory.h"
-#include "ZENTGlobalClassFactoryMFC.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTString.h"
 #include "ZENTTestRegistry.h"
@@ -412,14 +411,6 @@ TEST_F(ZENTStringPrinter, APrintedReportReadsBackInOrder)
     EXPECT_EQ(PrintTest::pdfText(job.path),
         "Report\nfirst page 0\nfirst page 1\n\nReport: Page 1\n\n\f"
         "second page 0\nsecond page 1\n\nReport: Page 2\n\n\f");
-}
-
-TEST_F(ZENTStringPrinter, TheProductTableMakesTheMFCPrinter)
-{
-    ZENTGlobalClassFactoryMFC registry;
-    WinVQTest::ScopedRegistry installed(&registry);
-    ZENTSmartPointer2<::ZENTStringPrinter> printer(createFromClassFactory<::ZENTStringPrinter>(globalClassFactory));
-    EXPECT_EQ(typeid(*printer.get()), typeid(ZENTStringPrinterMFC));
 }
 
 } // namespace

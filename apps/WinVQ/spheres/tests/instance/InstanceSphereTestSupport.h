@@ -8,12 +8,15 @@
 // The spheres an instance builds come with their own items; until then the
 // tests register small spheres under the kinds' class names (TestSphere),
 // which build what the instance relies on: a negotiator over the kind's
-// block, and for the shared and wizard kinds the real state of the block,
-// so that the instance's mirrors find their partners. A kind left out of
+// block, and for the wizard kind the real state of the block, so that the
+// instance's mirrors find their partners. The shared kind is the program's
+// own shared settings sphere, registered in front of the program's row as
+// JournaledSharedSphere, which only adds the journal. A kind left out of
 // the registry takes the builder's path for a missing class.
 //
-// SpyInstance records the files the instance imports; everything else is
-// the instance's own code.
+// SpyInstance records the files the instance imports and runs the common
+// builder sequence with a test's steps; everything else is the instance's
+// own code.
 
 #include "WinVQStartFixture.h"
 
@@ -28,8 +31,13 @@
 #include "ZENTVQInstanceState.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQMasterState.h"
+#include "ZENTVQSharedSphere.h"
 #include "ZENTVQSharedState.h"
+#include "ZENTVQStateArbitratorBoundsCheck.h"
+#include "ZENTVQStateArbitratorShared.h"
 #include "ZENTVQStateNegotiator.h"
+#include "ZENTVQStateParticipantBoundsCheck.h"
+#include "ZENTVQStateParticipantShared.h"
 #include "ZENTVQWizardState.h"
 
 #include "WinMessageBox.h"
@@ -59,6 +67,7 @@ struct SphereJournal {
     std::array<int, ZENTVQInstanceSphere::numberOfSphereKinds> inits {};
     std::array<int, ZENTVQInstanceSphere::numberOfSphereKinds> destroyed {};
     std::array<int, ZENTVQInstanceSphere::numberOfSphereKinds> dialogBuilds {};
+    std::array<int, ZENTVQInstanceSphere::numberOfSphereKinds> suggestAlls {};
     std::array<bool, ZENTVQInstanceSphere::numberOfSphereKinds> failInit {};
     std::vector<std::uint32_t> order; // kinds in the order of their inits
     std::vector<bool> buildFlagAtInit;
@@ -92,9 +101,7 @@ public:
             throw new ZENTExceptionVQSphereMissingMediator; // any failure of the family
         }
         ZENTVQState* state = nullptr;
-        if (K == ZENTVQInstanceSphere::kindShared) {
-            state = createFromClassFactory<ZENTVQSharedState>(globalClassFactory);
-        } else if (K == ZENTVQInstanceSphere::kindWizard) {
+        if (K == ZENTVQInstanceSphere::kindWizard) {
             state = createFromClassFactory<ZENTVQWizardState>(globalClassFactory);
         }
         if (state != nullptr) {
@@ -114,22 +121,57 @@ public:
         setMediator(negotiator);
     }
     void buildDialogs() override { ++journal.dialogBuilds[K]; }
+    void suggestAllSettings() override
+    {
+        ++journal.suggestAlls[K];
+        ZENTVQSphere::suggestAllSettings();
+    }
+};
+
+// The program's shared settings sphere, noting in the journal what it does.
+class JournaledSharedSphere : public ZENTVQSharedSphere {
+public:
+    static constexpr std::uint32_t kind = ZENTVQInstanceSphere::kindShared;
+    ~JournaledSharedSphere() override
+    {
+        teardown();
+        ++journal.destroyed[kind];
+    }
+    void init() override
+    {
+        journal.order.push_back(kind);
+        journal.buildFlagAtInit.push_back(getBuildFlag());
+        ++journal.inits[kind];
+        if (journal.failInit[kind]) {
+            throw new ZENTExceptionVQSphereMissingMediator; // any failure of the family
+        }
+        ZENTVQSharedSphere::init();
+    }
+    void buildDialogs() override
+    {
+        ++journal.dialogBuilds[kind];
+        ZENTVQSharedSphere::buildDialogs();
+    }
 };
 
 // The instance, recording the files it imports.
 class SpyInstance : public ZENTVQInstanceSphere {
 public:
-    void importSettingsFile(
-        ZENTVQStoreManager* manager, std::uint32_t mask, const ZENTString& name, bool negotiate, bool quiet) override
+    void importSettingsFile(ZENTVQStoreManager* manager, std::uint32_t mask, const ZENTString& name, bool duringSetUp,
+        bool keepConfigIni) override
     {
         imported.push_back(toStd(name));
         try {
-            ZENTVQInstanceSphere::importSettingsFile(manager, mask, name, negotiate, quiet);
+            ZENTVQInstanceSphere::importSettingsFile(manager, mask, name, duringSetUp, keepConfigIni);
         } catch (ZENTException* e) {
             failures.push_back(toStd(ZENTString(e->getText())));
             throw;
         }
     }
+    // The builders' common sequence (as a late addition) with steps of the
+    // test's own, as the builders of the spheres that take data will run it.
+    void build(std::uint32_t kind, const BuildSteps& steps) { buildSphere(kind, true, steps); }
+
     std::vector<std::string> imported;
     std::vector<std::string> failures;
 };
@@ -214,7 +256,20 @@ public:
     RecordingBoard board;
 };
 
-// Registers the test spheres of every kind but those in missing.
+// Moves the row added last to the front of the registry, so that it wins
+// over an earlier row of the same name (a lookup takes the first).
+inline void moveLastRowToFront(ZENTTestRegistry& registry)
+{
+    registry.resetIterator();
+    for (std::uint32_t i = 0; i < registry.getFactoryCount(); ++i) {
+        registry.getNextFactory();
+    }
+    registry.moveLastFactoryToFront();
+}
+
+// Registers the test spheres of every kind but those in missing; for the
+// shared kind the journaled shared sphere, moved in front of the program's
+// row of that name (a lookup takes the first row of a name).
 inline void addTestSphereRows(ZENTTestRegistry& registry, std::vector<std::uint32_t> missing = {})
 {
     auto add = [&]<std::uint32_t K>() {
@@ -223,7 +278,12 @@ inline void addTestSphereRows(ZENTTestRegistry& registry, std::vector<std::uint3
                 return;
             }
         }
-        registry.addName<TestSphere<K>>(ZENTVQInstanceSphere::sphereKinds[K].className);
+        if constexpr (K == ZENTVQInstanceSphere::kindShared) {
+            registry.addName<JournaledSharedSphere>(ZENTVQInstanceSphere::sphereKinds[K].className);
+            moveLastRowToFront(registry);
+        } else {
+            registry.addName<TestSphere<K>>(ZENTVQInstanceSphere::sphereKinds[K].className);
+        }
     };
     add.template operator()<0>();
     add.template operator()<1>();
@@ -266,6 +326,10 @@ protected:
         m_registry->add<ZENTVQInstanceState, ZENTVQInstanceState>();
         m_registry->add<ZENTVQSharedState, ZENTVQSharedState>();
         m_registry->add<ZENTVQWizardState, ZENTVQWizardState>();
+        m_registry->add<ZENTVQStateParticipantBoundsCheck, ZENTVQStateParticipantBoundsCheck>();
+        m_registry->add<ZENTVQStateArbitratorBoundsCheck, ZENTVQStateArbitratorBoundsCheck>();
+        m_registry->add<ZENTVQStateParticipantShared, ZENTVQStateParticipantShared>();
+        m_registry->add<ZENTVQStateArbitratorShared, ZENTVQStateArbitratorShared>();
         addTestSphereRows(*m_registry, std::move(missing));
         // The common data folder is the test program's: no default file of
         // an earlier test stays.

@@ -6,13 +6,18 @@
 #include "InstanceSphereTestSupport.h"
 
 #include "ZENTControlRR.h"
+#include "ZENTMemoryManager.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSystemInfo.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQGenericDataStore.h"
+#include "ZENTVQProgrammableColourLUTFactorySingleton.h"
+#include "ZENTVQSystemINIFile.h"
 #include "ZENTVQSystemInfo.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -177,6 +182,65 @@ TEST_F(ZENTVQInstanceSphereTeardownTest, FailedInitLeavesTheRenderLockAsItFoundI
     // The next instance's init finds the lock as the program left it.
     initOrFail(make());
     EXPECT_FALSE(ZENTControlRR::getIsArbitratorLocked());
+}
+
+// The board's memory manager as a scan leaves it with the store: it counts
+// the purges of its raw-scan pools.
+class RecordingMemoryManager : public ZENTMemoryManager {
+public:
+    void* allocate(std::uint32_t) override { return nullptr; }
+    void free(void* block) override { std::free(block); }
+    void purge() override { ++purges; }
+    int purges = 0;
+};
+
+TEST_F(ZENTVQInstanceSphereTeardownTest, StoreOfAScanGoesAndThenTheRawScanPoolsArePurged)
+{
+    start();
+    RecordingMemoryManager manager;
+    SpyInstance& sphere = live();
+    sphere.suppressDefaultSettingsSave();
+    ASSERT_NE(nullptr, sphere.getGenericDataStore());
+    sphere.getGenericDataStore()->setMemoryManager(&manager);
+    close();
+    EXPECT_EQ(1, manager.purges);
+    // A store that no scan lent rows has nothing to purge.
+    SpyInstance& fresh = live();
+    fresh.suppressDefaultSettingsSave();
+    close();
+    EXPECT_EQ(1, manager.purges);
+}
+
+TEST_F(ZENTVQInstanceSphereTeardownTest, ChangedColourMapsAreSavedAsDefaultsOnlyWhenTheOperatorSaysSo)
+{
+    start();
+    ZENTVQProgrammableColourLUTFactorySingleton* library = getProgrammableColourLUTFactory();
+    const std::string colourMaps = dataFolderFile("colourmapdef.cmap.tif");
+    std::filesystem::remove(colourMaps);
+    auto closeWithChangedMaps = [&](int answer) {
+        initOrFail(make());
+        library->setIsChanged(true);
+        headless::takeMessageBoxRecords();
+        headless::scriptMessageBoxAnswer(answer);
+        close();
+        const auto boxes = headless::takeMessageBoxRecords();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(toStd(ZENTVQSystemINIFile::getInstance()->getTextString(
+                      ZENTString("MessageBox"), ZENTString("DoYouWantToSaveCMaps"))),
+            boxes[0].text);
+    };
+    library->newColourMap();
+    closeWithChangedMaps(outside::win::idNo);
+    EXPECT_FALSE(std::filesystem::exists(colourMaps));
+    EXPECT_TRUE(std::filesystem::exists(dataFolderFile("tscandef.vq2")));
+    closeWithChangedMaps(outside::win::idYes);
+    EXPECT_TRUE(std::filesystem::exists(colourMaps));
+    // Unchanged maps are not asked about.
+    initOrFail(make());
+    library->setIsChanged(false);
+    headless::takeMessageBoxRecords();
+    close();
+    EXPECT_TRUE(headless::takeMessageBoxRecords().empty());
 }
 
 } // namespace

@@ -5,17 +5,20 @@
 // posted settings and replayed mouse actions.
 #include "InstanceSphereTestSupport.h"
 
+#include "ZENTControl.h"
 #include "ZENTControlRR.h"
 #include "ZENTControlRRArbitrator.h"
 #include "ZENTMouseEvent.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQApplicationMessage.h"
 #include "ZENTVQButtonSuggester.h"
+#include "ZENTVQChildWindow.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQInstanceDialog.h"
 #include "ZENTVQInstanceTabDialog.h"
 #include "ZENTVQSetting.h"
+#include "ZENTVQStoreManager.h"
 #include "ZENTVQSystemInfo.h"
 #include "ZENTVQWizardShapeCreateState.h"
 #include "ZENTVQWizardShapeSelectState.h"
@@ -66,10 +69,12 @@ TEST_F(ZENTVQInstanceSphereTest, FileNamesGiveTheirModesCScanPatternsFirst)
         EXPECT_EQ(c.mode, sphere.getInstanceMode());
         EXPECT_EQ(c.mode, ZENTVQSystemInfo::getInstanceKind());
         EXPECT_EQ(c.defectFile, ZENTVQSystemInfo::getIsDefectFile());
-        // The failed load told the operator and dropped what it made.
+        // The import and then the failed load told the operator; the load
+        // dropped what it made.
         const auto boxes = headless::takeMessageBoxRecords();
-        ASSERT_EQ(1u, boxes.size());
-        EXPECT_EQ(ZENTVQInstanceSphere::loadFailedText, boxes[0].text);
+        ASSERT_EQ(2u, boxes.size());
+        EXPECT_EQ(ZENTVQInstanceSphere::corruptFileText, boxes[0].text);
+        EXPECT_EQ(ZENTVQInstanceSphere::loadFailedText, boxes[1].text);
         EXPECT_EQ(nullptr, sphere.getGenericDataStore());
         EXPECT_EQ(nullptr, sphere.getUniversalDataStore());
         sphere.suppressDefaultSettingsSave();
@@ -408,6 +413,108 @@ TEST_F(ZENTVQInstanceSphereTest, SelectingASphereSwapsTheDialogs)
     // The Select message of a kind with no sphere is shown and thrown on.
     headless::takeMessageBoxRecords();
     EXPECT_ZENT_THROW(sphere.selectSphere(Kind::kindAScan, 0), ZENTExceptionVQInstanceSphereMissingSphereInstance);
+}
+
+TEST_F(ZENTVQInstanceSphereTest, ImportNegotiatesWhatTheFileHoldsIntoTheSpheres)
+{
+    start();
+    constexpr std::int32_t range = 173;
+    constexpr std::int32_t samples = 6;
+    {
+        SpyInstance& first = make();
+        initOrFail(first);
+        ZENTVQSphere* shared = first.getSphere(Kind::kindShared, 0);
+        ASSERT_NE(nullptr, shared);
+        ZENTVQSetting result;
+        ASSERT_TRUE(shared->getNegotiator()->negotiate(ZENTVQSetting(2, range, samples, std::uint32_t(2345)), result));
+        ASSERT_EQ(2345, stored(range));
+        close(); // saves the T-scan defaults
+    }
+    // The next set-up's shared sphere was made before the defaults were
+    // read; it holds the saved value only because the import negotiated it.
+    journal.reset();
+    SpyInstance& second = make();
+    initOrFail(second);
+    second.suppressDefaultSettingsSave();
+    EXPECT_EQ(2345, stored(range));
+}
+
+TEST_F(ZENTVQInstanceSphereTest, ImportReportsFilesThatCannotBeReadByTheirKind)
+{
+    start();
+    SpyInstance& sphere = make();
+    initOrFail(sphere);
+    sphere.suppressDefaultSettingsSave();
+    headless::takeMessageBoxRecords();
+    ZENTVQStoreManager manager;
+    manager.setInstanceSpecifier(2);
+    auto import = [&](const std::string& name) {
+        sphere.importSettingsFile(&manager, ZENTVQInstanceSphere::importMask, ZENTString(drive(name)), false, false);
+    };
+    // A missing default file: a file error, and not a word.
+    EXPECT_ZENT_THROW(import("cscandef.vq2"), ZENTExceptionFileError);
+    EXPECT_TRUE(headless::takeMessageBoxRecords().empty());
+    // A corrupt default file offers its deletion; No keeps it, Yes deletes
+    // it; the caller sees the failure either way.
+    std::ofstream(native("cscandef.vq2")) << "not a picture";
+    headless::scriptMessageBoxAnswer(outside::win::idNo);
+    EXPECT_ZENT_THROW(import("cscandef.vq2"), ZENTException);
+    auto boxes = headless::takeMessageBoxRecords();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(ZENTVQInstanceSphere::corruptDefaultFileText, boxes[0].text);
+    EXPECT_TRUE(std::filesystem::exists(native("cscandef.vq2")));
+    headless::scriptMessageBoxAnswer(outside::win::idYes);
+    EXPECT_ZENT_THROW(import("cscandef.vq2"), ZENTException);
+    EXPECT_EQ(1u, headless::takeMessageBoxRecords().size());
+    EXPECT_FALSE(std::filesystem::exists(native("cscandef.vq2")));
+    // Any other file that cannot be read is called corrupt.
+    std::ofstream(native("part.vq2")) << "not a picture";
+    EXPECT_ZENT_THROW(import("part.vq2"), ZENTException);
+    boxes = headless::takeMessageBoxRecords();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(ZENTVQInstanceSphere::corruptFileText, boxes[0].text);
+}
+
+TEST_F(ZENTVQInstanceSphereTest, LiveSetUpTakesTheSelfChecksDialogAwayAtItsFirstView)
+{
+    start();
+    int removals = 0;
+    SpyInstance& live = makeLive();
+    live.setSelfChecksDialogRemover([&removals] { ++removals; });
+    initOrFail(live);
+    EXPECT_EQ(1, removals);
+    live.suppressDefaultSettingsSave();
+    close();
+    // Other set-ups have shown no self-checks.
+    SpyInstance& tScan = make();
+    tScan.setSelfChecksDialogRemover([&removals] { ++removals; });
+    initOrFail(tScan);
+    tScan.suppressDefaultSettingsSave();
+    EXPECT_EQ(1, removals);
+}
+
+TEST_F(ZENTVQInstanceSphereTest, VisibleChildWindowOfAnySphereCounts)
+{
+    start();
+    SpyInstance& sphere = make();
+    initOrFail(sphere);
+    sphere.suppressDefaultSettingsSave();
+    EXPECT_FALSE(sphere.hasVisibleChildWindow());
+    // A view of the evaluation sphere, on the main window (which owns it).
+    ZENTVQMainWindow* mainWindow = m_application->getMainWindow();
+    auto* window = new ZENTVQChildWindow();
+    window->setParent(mainWindow);
+    mainWindow->addChild(window);
+    auto* control = new ZENTControl();
+    control->setParent(window);
+    window->addChild(control);
+    ZENTVQSphere* evaluation = sphere.getSphere(Kind::kindEvaluation, 0);
+    ASSERT_NE(nullptr, evaluation);
+    evaluation->addViewControl(window, control);
+    window->setIsVisible(false);
+    EXPECT_FALSE(sphere.hasVisibleChildWindow());
+    window->setIsVisible(true);
+    EXPECT_TRUE(sphere.hasVisibleChildWindow());
 }
 
 } // namespace

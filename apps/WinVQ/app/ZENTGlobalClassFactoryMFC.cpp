@@ -1,0 +1,8 @@
+#include "ZENTGlobalClassFactoryMFC.h"
+
+#include "ZENTVQProgramClassRows.h"
+
+ZENTGlobalClassFactoryMFC::ZENTGlobalClassFactoryMFC()
+{
+    addProductClassRows(*this);
+}

@@ -1,0 +1,226 @@
+// The shared settings sphere: its wiring, initialisation, dialog, teardown
+// and triggers. Its report is in ZENTVQSharedSphereReport.cpp, quick
+// normalisation in ZENTVQSharedSphereQuickNorm.cpp, the loading of files in
+// ZENTVQSharedSphereFiles.cpp.
+#include "ZENTVQSharedSphere.h"
+
+#include "ZENTClassFactory.h"
+#include "ZENTGenericDataSource.h"
+#include "ZENTGenericErrorMessageBox.h"
+#include "ZENTVQMainWindow.h"
+#include "ZENTVQSharedDialog.h"
+#include "ZENTVQSharedState.h"
+#include "ZENTVQStateArbitratorBoundsCheck.h"
+#include "ZENTVQStateArbitratorShared.h"
+#include "ZENTVQStateNegotiator.h"
+#include "ZENTVQStateParticipant.h"
+#include "ZENTVQStateParticipantBoundsCheck.h"
+#include "ZENTVQStateParticipantShared.h"
+#include "ZENTVQStateProposer.h"
+#include "ZENTVQStateRecipientShared.h"
+#include "ZENTVQSystemInfo.h"
+
+#include <memory>
+
+namespace {
+
+// The roles a data source may have in the block's mediation.
+ZENTVQStateParticipant* participantOf(ZENTGenericDataSource* source)
+{
+    return dynamic_cast<ZENTVQStateParticipant*>(source);
+}
+
+ZENTVQStateRecipient* recipientOf(ZENTGenericDataSource* source)
+{
+    return dynamic_cast<ZENTVQStateRecipient*>(source);
+}
+
+ZENTVQStateProposer* proposerOf(ZENTGenericDataSource* source)
+{
+    return dynamic_cast<ZENTVQStateProposer*>(source);
+}
+
+} // namespace
+
+ZENTVQSharedSphere::ZENTVQSharedSphere() = default;
+
+ZENTVQSharedSphere::~ZENTVQSharedSphere()
+{
+    teardown();
+}
+
+void ZENTVQSharedSphere::setDataSource(ZENTGenericDataSource* source)
+{
+    if (m_dataSource != nullptr) {
+        disconnectDataSource(m_dataSource);
+    }
+    m_dataSource = source;
+    connectDataSource(source);
+}
+
+void ZENTVQSharedSphere::connectDataSource(ZENTGenericDataSource* source)
+{
+    ZENTVQStateNegotiator* negotiator = getNegotiator();
+    if (negotiator == nullptr || source == nullptr) {
+        return;
+    }
+    if (ZENTVQStateParticipant* participant = participantOf(source)) {
+        negotiator->addParticipant(participant);
+    }
+    if (ZENTVQStateRecipient* recipient = recipientOf(source)) {
+        negotiator->addRecipient(recipient);
+    }
+    if (ZENTVQStateProposer* proposer = proposerOf(source)) {
+        negotiator->addProposer(proposer);
+    }
+}
+
+void ZENTVQSharedSphere::disconnectDataSource(ZENTGenericDataSource* source)
+{
+    ZENTVQStateNegotiator* negotiator = getNegotiator();
+    if (negotiator == nullptr) {
+        return;
+    }
+    if (ZENTVQStateParticipant* participant = participantOf(source)) {
+        negotiator->removeParticipant(participant);
+    }
+    if (ZENTVQStateRecipient* recipient = recipientOf(source)) {
+        negotiator->removeRecipient(recipient);
+    }
+    if (ZENTVQStateProposer* proposer = proposerOf(source)) {
+        negotiator->removeProposer(proposer);
+    }
+}
+
+void ZENTVQSharedSphere::init()
+{
+    ZENTVQSphere::init();
+    const std::int32_t instance = getInstanceSphereIndex();
+
+    std::unique_ptr<ZENTVQSharedState> made(createFromClassFactory<ZENTVQSharedState>(globalClassFactory));
+    made->setInstanceSphereIndex(instance);
+    made->setDataSource(m_dataSource);
+    made->setMasterState(getMasterState());
+    made->init();
+    ZENTVQSharedState* state = made.release();
+    setState(state);
+
+    auto* negotiator = addOwnedObject(createFromClassFactory<ZENTVQStateNegotiator>(globalClassFactory));
+    negotiator->setSphereInstanceIndex(instance);
+    negotiator->checkReady();
+    negotiator->setRange(firstIndex, lastIndex);
+    // Held from here on, so that a failure further down still takes the
+    // data source's proposer part off it in the teardown.
+    setMediator(negotiator);
+    negotiator->addSuggester(state);
+    negotiator->addSuggester(static_cast<ZENTVQStateSuggester*>(this));
+    if (ZENTVQStateProposer* proposer = proposerOf(m_dataSource)) {
+        negotiator->addProposer(proposer);
+    }
+
+    auto* boundsParticipant
+        = addOwnedObject(createFromClassFactory<ZENTVQStateParticipantBoundsCheck>(globalClassFactory));
+    boundsParticipant->addIndexRange(firstIndex, lastIndex);
+    negotiator->addParticipant(boundsParticipant);
+    auto* boundsArbitrator
+        = addOwnedObject(createFromClassFactory<ZENTVQStateArbitratorBoundsCheck>(globalClassFactory));
+    boundsArbitrator->addIndexRange(firstIndex, lastIndex);
+    negotiator->addArbitrator(boundsArbitrator);
+    if (ZENTVQStateParticipant* participant = participantOf(m_dataSource)) {
+        negotiator->addParticipant(participant);
+    }
+
+    auto* participant = addOwnedObject(createFromClassFactory<ZENTVQStateParticipantShared>(globalClassFactory));
+    negotiator->addParticipant(participant);
+    negotiator->addProposer(static_cast<ZENTVQStateProposer*>(participant));
+    auto* arbitrator = addOwnedObject(createFromClassFactory<ZENTVQStateArbitratorShared>(globalClassFactory));
+    arbitrator->addIndexRange(firstIndex, lastIndex);
+    negotiator->addArbitrator(arbitrator);
+    auto* recipient = addOwnedObject(createFromClassFactory<ZENTVQStateRecipientShared>(globalClassFactory));
+    recipient->setState(state);
+    negotiator->addRecipient(recipient);
+    negotiator->addSuggester(static_cast<ZENTVQStateSuggester*>(recipient));
+    if (ZENTVQStateRecipient* sourceRecipient = recipientOf(m_dataSource)) {
+        negotiator->addRecipient(sourceRecipient);
+    }
+
+    negotiator->setAnteRecipient(state);
+    negotiator->addRecipient(static_cast<ZENTVQStateRecipient*>(this));
+
+    // No configuration file is named until one is loaded; stored, not
+    // suggested, so that nothing loads one now.
+    state->setSetting(ZENTVQSetting(instance, indexConfigIniFile, 1, static_cast<const ZENTString*>(nullptr)));
+    state->suggestAll();
+}
+
+void ZENTVQSharedSphere::buildDialogs()
+{
+    std::unique_ptr<ZENTVQSharedDialog> dialog(createFromClassFactory<ZENTVQSharedDialog>(globalClassFactory));
+    dialog->setParent(getMainWindow());
+    dialog->setState(getState());
+    getNegotiator()->addSuggester(static_cast<ZENTVQStateSuggester*>(dialog.get()));
+    dialog->create();
+    ZENTVQSharedDialog* made = dialog.release();
+    setControlDialog(made);
+    bindControlDialog(made, getNegotiator());
+    suggestAllSettings();
+}
+
+void ZENTVQSharedSphere::teardown()
+{
+    // The proposer's signal holds a slot that calls the negotiator, which
+    // goes with the owned objects.
+    if (ZENTVQStateProposer* proposer = proposerOf(m_dataSource); proposer != nullptr && getNegotiator() != nullptr) {
+        getNegotiator()->removeProposer(proposer);
+    }
+    ZENTVQSphere::teardown();
+}
+
+void ZENTVQSharedSphere::accept(const ZENTVQSetting& setting)
+{
+    const std::int32_t index = setting.getSettingIndex();
+    // Quick normalisation checks its own conditions; whatever it throws is
+    // the committer's.
+    if (index == indexQuickNorm) {
+        quickNormalise();
+    }
+    try {
+        switch (index) {
+        case indexUnitDomain:
+            applyUnitDomain(setting.getUnsignedLong());
+            break;
+        case indexMerge:
+            importFile(true, true);
+            break;
+        case indexImportNew:
+            importFile(false, false);
+            break;
+        case indexExport:
+            saveFile(false);
+            break;
+        default:
+            break;
+        }
+    } catch (ZENTException* e) {
+        ZENTGenericErrorMessageBox box(e);
+        throw;
+    }
+}
+
+void ZENTVQSharedSphere::applyUnitDomain(std::uint32_t committed)
+{
+    // While a T-scan layout is in use, a unit domain deferred until it is
+    // left takes the place of the committed one.
+    const ZENTString& layout = ZENTVQSystemInfo::getLayoutName();
+    const std::int32_t deferred = ZENTVQSetting::getDeferredUnitDomain();
+    if ((layout == ZENTString("TScanLayout") || layout == ZENTString("ABTLayout")) && deferred != -1) {
+        ZENTVQSetting::setUnitDomain(deferred);
+        return;
+    }
+    ZENTVQSetting::setUnitDomain(std::int32_t(committed));
+}
+
+void ZENTVQSharedSphere::saveFile(bool scans)
+{
+    (void)scans;
+}
