@@ -6,8 +6,9 @@
 #
 # Headless (no display reachable, or WINVQ_DISPLAY=headless...), the demo
 # session kept in scripts/demo-session runs in a fresh folder of the run
-# build: the session's macro logs on, the application dialog shows, and its
-# Close ends the program. The script then prints where the snapshot of
+# build: the session's macro logs on, the application dialog shows, New
+# T-scan opens a scan, Close asks whether to save it and is answered "No",
+# and a second Close ends the program. The script then prints where the snapshot of
 # display 0 (snapshot.bmp) and the system log (syslog.txt) are, with the
 # lines the run logged.
 #
@@ -46,7 +47,7 @@ if [[ "$WINVQ_DISPLAY" == headless* ]]; then
   "$here/demo-session/prepare.sh" "$bin" "$run"
   source "$here/demo-session/environment.sh"
   program="$run/program/WinVQ"
-  echo "run: demo session in $run (log on, show the application dialog, press Close)"
+  echo "run: demo session in $run (log on, show the application dialog, New T-scan, Close answered \"No\", Close)"
 fi
 
 # The system log is syslog.txt in the program's data folder; this run's lines

@@ -310,9 +310,10 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQBlockColourSwatchControl, ZENTVQBlockColourSwatchControl>(registry); // 136
     addRow<ZENTVQColourBlockControl, ZENTVQColourBlockControl>(registry); // 137
     addRow<ZENTStringPrinter, ZENTStringPrinterMFC>(registry); // 138
-    // 139 ZENTVQAScanRenderObjectMouseArbitrator: only its interface is built yet
+    addRow<ZENTVQAScanRenderObjectMouseArbitrator, ZENTVQAScanRenderObjectMouseArbitrator>(registry); // 139
     addRow<ZENTDebugString, ZENTDebugStringMFC>(registry); // 140
-    // 141 ZENTVQAScanLeftBorderRenderObjectMouseArbitrator: only its interface is built yet
+    addRow<ZENTVQAScanLeftBorderRenderObjectMouseArbitrator, ZENTVQAScanLeftBorderRenderObjectMouseArbitrator>(
+        registry); // 141
     addRow<ZENTVQQuenlarFileFormatCODEC, ZENTVQQuenlarFileFormatCODEC>(registry); // 142
     addRow<ZENTVQTScanAScanState, ZENTVQTScanAScanState>(registry); // 143
     addRow<ZENTVQTScanBScanState, ZENTVQTScanBScanState>(registry); // 144

@@ -65,6 +65,7 @@ void showInGenericErrorBox(ZENTException* e)
 ZENTVQAppSphere::ZENTVQAppSphere()
 {
     m_instances.reserve(16);
+    forgetSelfChecksDialog();
 }
 
 ZENTVQAppSphere::~ZENTVQAppSphere()
@@ -120,6 +121,7 @@ void ZENTVQAppSphere::createBoardEnumerator()
 {
     try {
         m_boardEnumerator = createFromClassFactory<ZENTGenericAcquisitionBoardEnumerator>(globalClassFactory);
+        m_boardEnumerator->setSelfCheckCallback(&ZENTVQAppSphere::onInitialisationStatus);
         m_boardEnumerator->enumerate();
     } catch (ZENTException* e) {
         // No board then: the program runs on, without New C-scan.
@@ -164,10 +166,11 @@ void ZENTVQAppSphere::buildDialogs() { }
 
 void ZENTVQAppSphere::teardown()
 {
-    const std::size_t open = m_instances.size();
-    for (std::size_t i = 0; i < open; ++i) {
-        delete m_instances.back();
+    while (!m_instances.empty()) {
+        ZENTVQInstanceSphere* instance = m_instances.back();
         m_instances.pop_back();
+        m_instanceCount = static_cast<std::uint32_t>(m_instances.size());
+        delete instance;
     }
     m_instanceCount = 0;
     m_board = nullptr;
@@ -184,6 +187,12 @@ void ZENTVQAppSphere::accept(const ZENTVQSetting& setting)
         case indexNewCScan:
             newCScan();
             break;
+        case indexNewTScan:
+            newTScan();
+            break;
+        case indexLoad:
+            load();
+            break;
         case indexSave:
             save();
             break;
@@ -196,11 +205,11 @@ void ZENTVQAppSphere::accept(const ZENTVQSetting& setting)
         case indexLogon:
             if (logon()) {
                 buildAppDialog();
+                openCommandLineFile();
             }
             break;
         default:
-            // NewTScan and Load open instances, which come later; the
-            // version, user-name and in-progress settings need nothing.
+            // The version, user-name and in-progress settings need nothing.
             break;
         }
         focusFirstControl();
@@ -269,11 +278,6 @@ void ZENTVQAppSphere::functionKey(
     if (m_instanceCount == 0) {
         return;
     }
-}
-
-std::uint32_t ZENTVQAppSphere::getActiveInstancePosition() const
-{
-    return m_instanceCount - 1;
 }
 
 ZENTVQAppDialog* ZENTVQAppSphere::getAppDialog() const
@@ -371,42 +375,6 @@ void ZENTVQAppSphere::buildAppDialog()
     dialog->setIsVisible(true);
     dialog->repaint(repaintAll);
     focusFirstControl();
-}
-
-void ZENTVQAppSphere::newCScan()
-{
-    ZENTVQControlRR::Lock renderLock;
-    if (m_boardEnumerator == nullptr || m_boardEnumerator->getNumberOfBoards() == 0) {
-        throw new ZENTExceptionVQAppSphereMissingAcquisitionBoard;
-    }
-}
-
-void ZENTVQAppSphere::save()
-{
-    // Saving needs exactly one open instance.
-    if (m_instanceCount != 1) {
-        return;
-    }
-}
-
-void ZENTVQAppSphere::close()
-{
-    ZENTVQMainWindow* mainWindow = getMainWindow();
-    // Nothing in the window paints or takes the focus while closing; it is
-    // shown again on every way out.
-    struct ShownAgain {
-        ZENTVQMainWindow* window;
-        ~ShownAgain() { window->setIsShown(true); }
-    } shownAgain { mainWindow };
-    mainWindow->setIsShown(false);
-    // Without an open instance Close ends the program.
-    if (m_instanceCount != 0) {
-        return;
-    }
-    disconnectArm();
-    if (m_application != nullptr) {
-        m_application->quit();
-    }
 }
 
 void ZENTVQAppSphere::disconnectArm()

@@ -10,16 +10,26 @@
 // (dispatchPostedSetting).
 //
 // Committed settings of the block (accept): Logon runs the logon and, once
-// logged on, builds the application dialog; Close closes the open instance
-// or, with none, ends the program; NewCScan with no board found throws
-// ZENTExceptionVQAppSphereMissingAcquisitionBoard; Tarnelevt is relayed to
-// the live C-scan instance's shared settings when there is one. An
-// exception out of a reaction is shown in the generic error box; the
-// keyboard focus then goes to the dialog's first control.
+// logged on, builds the application dialog and opens the file named on the
+// command line; NewCScan, NewTScan and Load open a scan instance, Save saves
+// it and Close closes it (asking first as [CScan] SaveBeforeExit says) or,
+// with none open, ends the program; Tarnelevt is relayed to the live C-scan
+// instance's shared settings when there is one. An exception out of a
+// reaction is shown in the generic error box; the keyboard focus then goes
+// to the dialog's first control.
 //
-// The instance list holds the open scan instances; none can be opened yet,
-// so it stays empty: function keys and posted settings of other instances
-// go nowhere.
+// Instances: at most one is open at a time, since every operation that
+// opens one disables the buttons that would open another. The sphere owns
+// the instance spheres of its list (index count + 2 at creation) and
+// deletes each when it removes it. An instance whose set-up fails is marked
+// not to store default settings and deleted at once. Board 0, once taken by
+// a new C-scan, stays taken until the sphere goes.
+//
+// The self-checks dialog: shown while the first new C-scan initialises the
+// board (the board's self-check steps reach it through
+// onInitialisationStatus) and removed when that set-up succeeds; a set-up
+// that fails leaves it with its last report until the next new C-scan. The
+// dialog and the show-self-checks flag are process-wide.
 //
 // Made through the class factory and owned by the application, which gives
 // it the main window and itself before init. The destructor tears it down.
@@ -42,6 +52,8 @@ class ZENTGenericAcquisitionBoard;
 class ZENTGenericAcquisitionBoardEnumerator;
 class ZENTVQAppDialog;
 class ZENTVQApplication;
+class ZENTVQInstanceSphere;
+class ZENTVQSelfChecksDialog;
 class ZENTVQStateNegotiator;
 
 class ZENTVQAppSphere : public ZENTVQSphere,
@@ -88,19 +100,67 @@ public:
     bool logon();
     bool runLogonDialog();
     void buildAppDialog();
-    void close();
-    void newCScan();
-    void save();
 
+    // The reactions to the block's commands. Each contains what it throws
+    // but newCScan's missing board (ZENTExceptionVQAppSphereMissingAcquisitionBoard)
+    // and a text close cannot find in the system INI file, which accept shows.
+    //
+    // newCScan: a live C-scan on board 0 (under the render lock). newTScan:
+    // a new T-scan. load: the file chosen in the open dialog (scan types
+    // 0x7); a name that does not exist shows the invalid-file-name box, a
+    // cancelled dialog nothing.
+    void newCScan();
+    void newTScan();
+    void load();
+    // Saves the open instance when exactly one is open. A file error of the
+    // bad-path kind shows the invalid-file-name box; any other failure,
+    // file errors included, is shown in the internal-error box. False when
+    // the save failed.
+    bool save();
+    // Closes the open instance, asking first as [CScan] SaveBeforeExit says
+    // ("never" exactly: no question; "data": only with unsaved data; any
+    // other value: always). Cancel, or a save that failed, keeps the
+    // instance. With no instance open it ends the program. The main window
+    // is shown again on every way out, also when a lookup throws.
+    void close();
+    // The file the command line named, opened once after logon; nothing
+    // when the command line is empty.
+    void openCommandLineFile();
+
+    // Makes an instance through the class factory, wired to the main window,
+    // this sphere and the next instance index, and puts it at the end of
+    // the list (not yet initialised).
+    ZENTVQInstanceSphere* createInstanceSphere();
+    // Deletes the instance of that index; none has it:
+    // ZENTExceptionVQAppSphereMissingInstance. The last instance takes the
+    // freed position.
+    void removeInstanceSphere(std::int32_t instanceIndex);
     // The first instance with a visible view, else the last one; callers
     // ask only with an instance open.
     std::uint32_t getActiveInstancePosition() const;
     std::uint32_t getNumberOfInstances() const { return m_instanceCount; }
     // The open instance at a list position; null beyond the list.
-    ZENTVQSphere* getInstance(std::uint32_t position) const
+    ZENTVQInstanceSphere* getInstance(std::uint32_t position) const
     {
-        return position < m_instances.size() ? m_instances[position] : nullptr;
+        return position < m_instanceCount ? m_instances[position] : nullptr;
     }
+
+    // The self-checks dialog in the main window: open (a new one, through
+    // the class factory, visible and focused) and close (hidden, removed and
+    // deleted; nothing when none is open). The live C-scan instance's init
+    // closes it too.
+    void openSelfChecksDialog();
+    void closeSelfChecksDialog();
+    // The board's report of one self-check step, handed to the open dialog;
+    // dropped when none is open. The reports arrive inside the board calls
+    // of a new C-scan, on the user-interface thread.
+    static void onInitialisationStatus(const ZENTString& checkText, int state);
+    static ZENTVQSelfChecksDialog* getSelfChecksDialog();
+    // Whether the next new C-scan shows the self-checks dialog: true when the
+    // program starts, false once a new C-scan set-up has succeeded. The
+    // setter is for a process that starts the application again.
+    static bool getShowSelfChecks();
+    static void setShowSelfChecks(bool show);
     // Enables or disables the application dialog's button bound to the
     // setting and repaints the dialog; nothing without the dialog.
     void setButtonEnabled(std::int32_t settingIndex, bool enabled);
@@ -121,7 +181,36 @@ public:
     void setSharedNegotiator(ZENTVQStateNegotiator* negotiator, std::int32_t instanceIndex);
     ZENTVQStateNegotiator* getSharedNegotiator() const { return m_sharedNegotiator; }
 
+protected:
+    // The instance's save of its scan and settings, in its own files. The
+    // instance cannot save itself yet: this throws a ZENTException saying
+    // that saving is not available, which save shows.
+    virtual void saveInstance(ZENTVQInstanceSphere& instance);
+    // The instance's answer whether its T-scan memory went bad (false
+    // without a T-scan).
+    virtual bool getIsTScanMemoryBad(ZENTVQInstanceSphere& instance);
+
 private:
+    // What an instance set-up that threw leaves: the instance (when made)
+    // deleted without storing default settings, the exception shown unless
+    // it is a file error or, with exemptDriverFailure, a failure of the
+    // board's driver. The exception is deleted.
+    void abandonInstance(ZENTVQInstanceSphere* instance, ZENTException* e, bool exemptDriverFailure);
+    // Whether the file can be opened for reading; it does not exist: false.
+    // Throws a file error when it exists but cannot be opened.
+    static bool checkFileReadable(const ZENTString& path);
+    // Opens a scan file as a new instance; the invalid-file-name box when
+    // the check failed (and showBoxOnFailure).
+    void openFile(const ZENTString& path, bool checked, bool showBoxOnFailure);
+    void setButtonsForOpenInstance(bool liveCScan);
+    void setButtonsForNoInstance();
+    // Whether the close must ask (SaveBeforeExit) for the instance.
+    bool getMustAskBeforeClose(ZENTVQInstanceSphere& instance);
+    void showInvalidFileNameBox();
+    void repaintAppDialog();
+    // A new application sphere starts without a self-checks dialog (one of
+    // an earlier sphere went with its main window).
+    static void forgetSelfChecksDialog();
     void relayBoardEvent(const ZENTVQSetting& setting);
     void createBoardEnumerator();
     void showArmOperationMode();
@@ -130,7 +219,7 @@ private:
     void disconnectArm();
     void repaintMainWindow();
 
-    std::vector<ZENTVQSphere*> m_instances; // the open instances, owned
+    std::vector<ZENTVQInstanceSphere*> m_instances; // the open instances (below count), owned
     ZENTGenericAcquisitionBoardEnumerator* m_boardEnumerator = nullptr; // owned
     std::uint32_t m_instanceCount = 0;
     ZENTVQApplication* m_application = nullptr; // not owned

@@ -8,8 +8,10 @@
 //
 // The A-scan sphere makes one for its window; a gates or TCG sphere makes
 // its own when it shows an A-scan. The draggable overlays belong to two
-// mouse arbitrators that create makes through the class factory by name;
-// the view tells them where the gates are and lets them draw.
+// mouse arbitrators that create makes through the class factory by name
+// (the gate bars and the custom TCG curve over the plot, the gain line in
+// the left border); the view tells them where the gates are and lets them
+// draw.
 //
 // Threads: construction, create, destroy, the setters and accept run on
 // the user-interface thread; drawContent and drawOverlay on the render
@@ -38,6 +40,8 @@
 #include "ZENTRenderTarget.h"
 #include "ZENTSize2.h"
 #include "ZENTString.h"
+#include "ZENTVQAScanLeftBorderRenderObjectMouseArbitrator.h"
+#include "ZENTVQAScanRenderObjectMouseArbitrator.h"
 #include "ZENTVQScanControl.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQStateRecipient.h"
@@ -51,7 +55,6 @@
 class ZENTAScanDataSource;
 class ZENTBitmapFont;
 class ZENTCriticalSection;
-class ZENTGizmoMouseListener;
 class ZENTMutex;
 class ZENTRenderer;
 class ZENTSleeper;
@@ -59,58 +62,6 @@ class ZENTVQAScanControl;
 class ZENTVQGates;
 class ZENTVQState;
 class ZENTVQTCGSphere;
-
-// What the A-scan view asks of the arbitrator of its gate and custom TCG
-// overlays. A denied or suppressed group does not react to the mouse; it is
-// still drawn.
-class ZENTVQAScanRenderObjectMouseArbitrator : public ZENTObject {
-public:
-    static constexpr std::uint32_t maxGates = 8;
-    // The active gates of one frame: index, trigger position (0 when not
-    // triggered) and end position (0 when not ended by a gate), samples.
-    struct GatePositions {
-        std::uint32_t count = 0;
-        std::array<std::int32_t, maxGates> indices {};
-        std::array<std::int32_t, maxGates> triggers {};
-        std::array<std::int32_t, maxGates> ends {};
-    };
-
-    ~ZENTVQAScanRenderObjectMouseArbitrator() override = default;
-    virtual void setMutex(ZENTMutex* mutex) = 0;
-    virtual void setAScanControl(ZENTVQAScanControl* view) = 0;
-    virtual void buildRenderObjects() = 0;
-    virtual void setGatesMouseDenied(bool denied) = 0;
-    virtual void setTCGMouseDenied(bool denied) = 0;
-    virtual void setGatesSuppressed(bool suppressed) = 0;
-    virtual void setTCGSuppressed(bool suppressed) = 0;
-    // Moves each gate object by (trigger - offset) x 4096 / width and its
-    // end by (end - offset) x 4096 / width.
-    virtual void setGatePositions(
-        const GatePositions& positions, std::uint32_t logicalWidth, std::int32_t triggerOffset)
-        = 0;
-    virtual void setTCGOrigin(std::int32_t startSample, std::uint32_t logicalWidth) = 0;
-    // The draw mapping and the hit-test mapping of a display adapter.
-    virtual void setMappings(const ZENTRenderMapping& draw, const ZENTRenderMapping& area, std::uint32_t adapter) = 0;
-    virtual void renderObjects(ZENTRenderer& renderer, const ZENTRenderMapping& mapping) = 0;
-    virtual ZENTGizmoMouseListener* getMouseListener() = 0;
-};
-ZENT_CLASS_KEY(ZENTVQAScanRenderObjectMouseArbitrator)
-
-// What the A-scan view asks of the arbitrator of its gain overlay on the
-// left border.
-class ZENTVQAScanLeftBorderRenderObjectMouseArbitrator : public ZENTObject {
-public:
-    ~ZENTVQAScanLeftBorderRenderObjectMouseArbitrator() override = default;
-    virtual void setMutex(ZENTMutex* mutex) = 0;
-    virtual void setAScanControl(ZENTVQAScanControl* view) = 0;
-    virtual void buildRenderObjects() = 0;
-    virtual void setMouseDenied(bool denied) = 0;
-    virtual void setSuppressed(bool suppressed) = 0;
-    virtual void setMappings(const ZENTRenderMapping& draw, const ZENTRenderMapping& area, std::uint32_t adapter) = 0;
-    virtual void renderObjects(ZENTRenderer& renderer, const ZENTRenderMapping& mapping) = 0;
-    virtual ZENTGizmoMouseListener* getMouseListener() = 0;
-};
-ZENT_CLASS_KEY(ZENTVQAScanLeftBorderRenderObjectMouseArbitrator)
 
 class ZENTVQAScanControl : public ZENTVQScanControl, public ZENTVQStateRecipient {
 public:

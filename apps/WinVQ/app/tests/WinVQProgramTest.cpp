@@ -14,6 +14,7 @@
 #include "ZENTThreadable.h"
 #include "ZENTVQApplicationMFC.h"
 
+#include "OutsidePath.h"
 #include "WinDisplayInfo.h"
 #include "WinMessageBox.h"
 #include "WinThreads.h"
@@ -243,6 +244,25 @@ protected:
         return run;
     }
     static std::string programIn(const std::string& run) { return run + "/program/WinVQ"; }
+    static std::string macroIn(const std::string& run) { return run + "/drive_c/demo/session.mac"; }
+    static std::string logIn(const std::string& run) { return run + "/common_appdata/Zent Labs/Vortaq 2/syslog.txt"; }
+    // A macro line as the program records it.
+    static std::string macroLine(
+        const std::string& time, int instance, const std::string& name, const std::string& value)
+    {
+        return "12/13/2026 " + time + " debug MacroPlayer instance " + std::to_string(instance) + " setting \"" + name
+            + "\" to \"" + value + "\"\r\n";
+    }
+    // The demo's run folder whose macro only presses Close: for the tests
+    // of the start and the end, which need no scan opened.
+    std::string prepareQuickRun()
+    {
+        const std::string run = prepareDemo();
+        std::ofstream(macroIn(run), std::ios::binary | std::ios::trunc)
+            << "A run that ends at once.\r\n"
+            << macroLine("10:00:00.000", 1, "App.Close", "true");
+        return run;
+    }
 };
 
 TEST_F(WinVQProgramProcessTest, TheDemoSessionLogsOnShowsTheApplicationDialogAndEndsWithExitCodeZero)
@@ -255,6 +275,13 @@ TEST_F(WinVQProgramProcessTest, TheDemoSessionLogsOnShowsTheApplicationDialogAnd
     EXPECT_NE(log.find("User Operator has logged on automatically, without a password"), std::string::npos) << log;
     EXPECT_NE(log.find("User Operator has logged on as a member of group Operators"), std::string::npos) << log;
     EXPECT_EQ(log.find("The logon was skipped for macro playback"), std::string::npos) << log;
+    // The session's New T-scan set up one instance (its default settings
+    // file was looked for once), its first Close asked whether to save and
+    // the macro answered No (the question never waited in vain), and the
+    // second Close ended the program.
+    EXPECT_EQ(countOf(log, "tscandef.vq2' Mode=Read"), 1u) << log;
+    EXPECT_EQ(log.find("Windows thread timed out waiting for string MessageBox.Do you want to save"), std::string::npos)
+        << log;
     const auto started = log.find("Started Application");
     const auto exited = log.find("Exited Application");
     ASSERT_NE(started, std::string::npos) << log;
@@ -287,7 +314,7 @@ TEST_F(WinVQProgramProcessTest, WithoutAutoLogonThePlayingMacroSkipsTheLogonAndS
 {
     // The product's system INI file (no AutoLogon) with only the macro and
     // the log level of the session in front.
-    const std::string root = prepareDemo();
+    const std::string root = prepareQuickRun();
     const std::string bin = std::filesystem::path(WINVQ_PROGRAM_PATH).parent_path().string();
     const std::string product = WinVQProgramFolderTest::scrambled(readText(bin + "/ini_files/WinVQSystem.eini"));
     ASSERT_EQ(product.find("\nAutoLogon"), std::string::npos);
@@ -304,7 +331,7 @@ TEST_F(WinVQProgramProcessTest, WithoutAutoLogonThePlayingMacroSkipsTheLogonAndS
 
 TEST_F(WinVQProgramProcessTest, EachRunAddsItsOwnStartAndExitToTheLog)
 {
-    const std::string root = prepareDemo();
+    const std::string root = prepareQuickRun();
     for (const std::vector<std::string>& arguments : { std::vector<std::string> {},
              std::vector<std::string> { "scan1.vq2" }, std::vector<std::string> { "/home/op/my scan.vq2" } }) {
         const ProgramRun run = runProgram(root, arguments, programIn(root));
@@ -329,7 +356,7 @@ TEST_F(WinVQProgramProcessTest, AScreenBelowTheProgramsNeedsShowsItsBoxAndOpensN
         { "headless:1024x767x32", true, false },
         { "headless:1280x1024x24", false, true },
     };
-    const std::string root = prepareDemo();
+    const std::string root = prepareQuickRun();
     const std::string macro = root + "/drive_c/demo/session.mac";
     const std::string macroText = readText(macro);
     for (const auto& c : cases) {
@@ -358,7 +385,7 @@ TEST_F(WinVQProgramProcessTest, AScreenBelowTheProgramsNeedsShowsItsBoxAndOpensN
 
 TEST_F(WinVQProgramProcessTest, AMalformedDisplaySettingIsReportedAndTheDefaultScreenUsed)
 {
-    const std::string root = prepareDemo();
+    const std::string root = prepareQuickRun();
     const ProgramRun run = runProgram(root, {}, programIn(root), "headless:wide");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("WinVQ: "), std::string::npos) << run.err;
@@ -383,6 +410,30 @@ TEST_F(WinVQProgramProcessTest, WithoutItsSystemINIFileTheProgramEndsAtTheLogsSt
     // says so and ends the program through the abort signal.
     EXPECT_EQ(run.exitCode, 1000 + SIGABRT) << run.err;
     EXPECT_NE(run.err.find("It is likely that WinVQSystem.ini has been corrupted."), std::string::npos) << run.err;
+}
+
+TEST_F(WinVQProgramProcessTest, AMacroLoadsThroughTheApplicationBarAndAnswersTheFileSelector)
+{
+    // Load on the application bar runs the open dialog; the playing macro
+    // answers it with a name that does not exist, so the sphere shows the
+    // invalid-file-name box, which the macro answers too; Close then ends
+    // the program with nothing opened.
+    const std::string root = prepareDemo();
+    const std::string missing = outside::path::toDriveForm(root) + "\\gone.cscan.tif";
+    std::ofstream(macroIn(root), std::ios::binary | std::ios::trunc)
+        << "Load through the application bar.\r\n"
+        << macroLine("10:00:00.000", 1, "App.Load", "true")
+        << macroLine("10:00:00.001", 0, "FileSelector.Open a file", missing + ":1")
+        << macroLine("10:00:00.002", 0, "MessageBox.The file name is not valid.:1", "0")
+        << macroLine("10:00:00.003", 1, "App.Close", "true");
+    const ProgramRun run = runProgram(root, {}, programIn(root));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = readText(logIn(root));
+    // Both answers were taken, so the selector asked the macro and the name
+    // reached the sphere, whose box asked it too: an answer not taken
+    // leaves a time-out in the log.
+    EXPECT_EQ(log.find("timed out"), std::string::npos) << log;
+    EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
 }
 
 } // namespace

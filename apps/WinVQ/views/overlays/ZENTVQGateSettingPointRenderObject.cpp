@@ -110,7 +110,8 @@ void ZENTVQGateSettingPointRenderObject::settingAccepted(const ZENTVQSetting& se
 
 void ZENTVQGateSettingPointRenderObject::moveSelf(const ZENTSize2& delta, const ZENTRenderMapping& mapping)
 {
-    if (!getEndsByWidth()) {
+    // A handle not bound to a sphere has no gate settings to move.
+    if (getNegotiator() == nullptr || !getEndsByWidth()) {
         return;
     }
     // The motion in logical units as the point itself moves by it: the

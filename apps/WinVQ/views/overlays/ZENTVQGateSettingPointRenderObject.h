@@ -7,11 +7,12 @@
 // (start, width, threshold, end-by gate, end) and takes the horizontal
 // span from Gates.Range, which moves nothing by itself.
 //
-// A gate that ends by another gate (end-by setting not 8) cannot be
-// dragged; its end handle follows Gates.EndNN. While any handle sharing its
-// drag control proposes a setting, committed settings of the gates are
-// ignored, Gates.Range excepted. A handle that moved during a refused
-// proposal keeps its place until the next committed setting of its gate.
+// A gate that ends by another gate (end-by setting not 8), or a handle not
+// bound to a sphere, cannot be dragged; such a gate's end handle follows
+// Gates.EndNN. While any handle sharing its drag control proposes a
+// setting, committed settings of the gates are ignored, Gates.Range
+// excepted. A handle that moved during a refused proposal keeps its place
+// until the next committed setting of its gate.
 //
 // Horizontal values are sample points (unit 39, signed 32-bit, origin 0),
 // vertical ones percent (unit 20, double, origin 0.0, span 100.0).

@@ -1,18 +1,16 @@
 #include "ZENTVQGateSettingRenderObject.h"
 
-#include "ZENTClassFactory.h"
 #include "ZENTGaussianColourLUT.h"
 #include "ZENTSmartPointer.h"
 #include "ZENTVQGateDragControl.h"
 #include "ZENTVQGateSettingPointRenderObject.h"
 #include "ZENTVQGatesSettings.h"
 
+#include <memory>
+
 namespace {
 
-// The shading of the bars: one Gaussian table per gate around its colour.
-constexpr std::uint32_t tableColours = 256;
-constexpr std::uint32_t tableStandardDeviation = 119;
-
+// The shading of the bars: one table per gate around its colour.
 struct GateColourTables {
     std::array<std::unique_ptr<ZENTGaussianColourLUT>, ZENTVQGateSettingRenderObject::numberOfGates> tables;
 };
@@ -27,12 +25,8 @@ void makeGateColourTables()
     }
     auto made = std::make_unique<GateColourTables>();
     for (std::int32_t gate = 0; gate < ZENTVQGateSettingRenderObject::numberOfGates; ++gate) {
-        std::unique_ptr<ZENTGaussianColourLUT> table(createFromClassFactory<ZENTGaussianColourLUT>(globalClassFactory));
-        table->setCentreColour(ZENTVQGateSettingRenderObject::gateColours[std::size_t(gate)]);
-        table->setNumberOfColours(tableColours);
-        table->setStandardDeviation(tableStandardDeviation);
-        table->buildEntries();
-        made->tables[std::size_t(gate)] = std::move(table);
+        made->tables[std::size_t(gate)].reset(ZENTVQRenderPrimitiveValueSettingMap::createLineColourTable(
+            ZENTVQGateSettingRenderObject::gateColours[std::size_t(gate)]));
     }
     gateColourTables.smartPointerSet(made.release());
     gateColourTables.smartPointerAddReference();

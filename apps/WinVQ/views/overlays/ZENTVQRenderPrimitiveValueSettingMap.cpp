@@ -1,11 +1,18 @@
 #include "ZENTVQRenderPrimitiveValueSettingMap.h"
 
+#include "ZENTClassFactory.h"
+#include "ZENTGaussianColourLUT.h"
 #include "ZENTMutex.h"
 #include "ZENTVQStateNegotiator.h"
 
+#include <memory>
 #include <optional>
 
 namespace {
+
+// The shading of the overlays' lines.
+constexpr std::uint32_t lineTableColours = 256;
+constexpr std::uint32_t lineTableStandardDeviation = 119;
 
 // Whether a span would divide by zero.
 bool getIsZero(const ZENTValue& value)
@@ -88,4 +95,14 @@ ZENTVQSetting ZENTVQRenderPrimitiveValueSettingMap::readSetting(std::int32_t ind
 bool ZENTVQRenderPrimitiveValueSettingMap::proposeValue(std::int32_t index, std::int32_t unit, const ZENTValue& value)
 {
     return propose(ZENTVQSetting(getSphereInstanceIndex(), index, unit, value));
+}
+
+ZENTGaussianColourLUT* ZENTVQRenderPrimitiveValueSettingMap::createLineColourTable(std::uint32_t centreColour)
+{
+    std::unique_ptr<ZENTGaussianColourLUT> table(createFromClassFactory<ZENTGaussianColourLUT>(globalClassFactory));
+    table->setCentreColour(centreColour);
+    table->setNumberOfColours(lineTableColours);
+    table->setStandardDeviation(lineTableStandardDeviation);
+    table->buildEntries();
+    return table.release();
 }

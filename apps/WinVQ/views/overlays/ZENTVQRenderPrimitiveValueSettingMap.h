@@ -38,6 +38,7 @@
 
 #include <cstdint>
 
+class ZENTGaussianColourLUT;
 class ZENTMutex;
 class ZENTVQStateNegotiator;
 
@@ -77,6 +78,11 @@ public:
     static bool valueToCoordinate(
         const ZENTValue& value, const ZENTValue& origin, const ZENTValue& span, std::int32_t& coordinate);
     static ZENTValue coordinateToValue(std::int32_t coordinate, const ZENTValue& origin, const ZENTValue& span);
+
+    // A line colour table of the overlays, made through the class factory:
+    // the centre colour, 256 colours, standard deviation 119, built. The
+    // caller owns it.
+    static ZENTGaussianColourLUT* createLineColourTable(std::uint32_t centreColour);
 
 protected:
     // Sets a flag for its scope; on every way out the flag is what it was

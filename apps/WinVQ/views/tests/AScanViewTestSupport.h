@@ -1,9 +1,8 @@
 #pragma once
 
 // What the A-scan view tests share: an A-scan source that serves given
-// samples, counts and trigger and reference positions; two overlay
-// arbitrators that record the calls the view makes; a renderer that records
-// its lines; and a fixture with the headless screens, an instance of the
+// samples, counts and trigger and reference positions; a renderer that
+// records its lines; and a fixture with the headless screens, an instance of the
 // state machine (shared, A-scan, B-scan, C-scan and TCG states with the
 // real catalogues) and the real dialog entry lists over a copy of the test
 // logon file in which the gate mouse is denied to Operators and the TCG
@@ -18,7 +17,6 @@
 #include "ZENTAbstractClassFactory.h"
 #include "ZENTCriticalSectionMFC.h"
 #include "ZENTGate.h"
-#include "ZENTGizmoMouseListener.h"
 #include "ZENTINIFile.h"
 #include "ZENTRendererDD.h"
 #include "ZENTSleeperMFC.h"
@@ -107,92 +105,6 @@ public:
     std::uint32_t m_next = 7;
 };
 
-// The calls the view made on the two arbitrators it had made.
-struct ArbitratorRecord {
-    ZENTVQAScanControl* view = nullptr;
-    ZENTMutex* mutex = nullptr;
-    bool built = false;
-    bool gatesDenied = false;
-    bool tcgDenied = false;
-    bool gainDenied = false;
-    bool gatesSuppressed = false;
-    bool tcgSuppressed = false;
-    bool gainSuppressed = false;
-    ZENTVQAScanRenderObjectMouseArbitrator::GatePositions positions;
-    std::uint32_t logicalWidth = 0;
-    std::int32_t triggerOffset = 0;
-    std::int32_t tcgOrigin = -1;
-    int renders = 0;
-    int gainRenders = 0;
-    std::optional<ZENTRenderMapping> draw;
-    std::optional<ZENTRenderMapping> gainDraw;
-};
-
-inline std::vector<ArbitratorRecord*>& arbitratorRecords()
-{
-    static std::vector<ArbitratorRecord*> records;
-    return records;
-}
-
-class NullMouseListener : public ZENTGizmoMouseListener {
-public:
-    void mouseButton(const ZENTMouseEvent&) override { }
-    void mouseMoved(const ZENTMouseEvent&) override { }
-    void mouseWheel(const ZENTMouseEvent&) override { }
-};
-
-// Each view makes one of each; the left-border arbitrator writes into the
-// record of the render-object arbitrator made last.
-class RecordingRenderObjectArbitrator : public ZENTVQAScanRenderObjectMouseArbitrator, public NullMouseListener {
-public:
-    RecordingRenderObjectArbitrator() { arbitratorRecords().push_back(&m_record); }
-    ~RecordingRenderObjectArbitrator() override { std::erase(arbitratorRecords(), &m_record); }
-    void setMutex(ZENTMutex* mutex) override { m_record.mutex = mutex; }
-    void setAScanControl(ZENTVQAScanControl* view) override { m_record.view = view; }
-    void buildRenderObjects() override { m_record.built = true; }
-    void setGatesMouseDenied(bool denied) override { m_record.gatesDenied = denied; }
-    void setTCGMouseDenied(bool denied) override { m_record.tcgDenied = denied; }
-    void setGatesSuppressed(bool suppressed) override { m_record.gatesSuppressed = suppressed; }
-    void setTCGSuppressed(bool suppressed) override { m_record.tcgSuppressed = suppressed; }
-    void setGatePositions(const GatePositions& positions, std::uint32_t width, std::int32_t offset) override
-    {
-        m_record.positions = positions;
-        m_record.logicalWidth = width;
-        m_record.triggerOffset = offset;
-    }
-    void setTCGOrigin(std::int32_t start, std::uint32_t) override { m_record.tcgOrigin = start; }
-    void setMappings(const ZENTRenderMapping& draw, const ZENTRenderMapping&, std::uint32_t) override
-    {
-        m_record.draw = draw;
-    }
-    void renderObjects(ZENTRenderer&, const ZENTRenderMapping&) override { ++m_record.renders; }
-    ZENTGizmoMouseListener* getMouseListener() override { return this; }
-
-    ArbitratorRecord m_record;
-};
-
-class RecordingLeftBorderArbitrator : public ZENTVQAScanLeftBorderRenderObjectMouseArbitrator,
-                                      public NullMouseListener {
-public:
-    RecordingLeftBorderArbitrator()
-        : m_record(arbitratorRecords().back())
-    {
-    }
-    void setMutex(ZENTMutex*) override { }
-    void setAScanControl(ZENTVQAScanControl*) override { }
-    void buildRenderObjects() override { }
-    void setMouseDenied(bool denied) override { m_record->gainDenied = denied; }
-    void setSuppressed(bool suppressed) override { m_record->gainSuppressed = suppressed; }
-    void setMappings(const ZENTRenderMapping& draw, const ZENTRenderMapping&, std::uint32_t) override
-    {
-        m_record->gainDraw = draw;
-    }
-    void renderObjects(ZENTRenderer&, const ZENTRenderMapping&) override { ++m_record->gainRenders; }
-    ZENTGizmoMouseListener* getMouseListener() override { return this; }
-
-    ArbitratorRecord* m_record;
-};
-
 inline std::string plain(const ZENTString& text)
 {
     std::string out;
@@ -239,8 +151,9 @@ protected:
         m_registry.add<ZENTCriticalSection, ZENTCriticalSectionMFC>();
         m_registry.add<ZENTSleeper, ZENTSleeperMFC>();
         m_registry.add<ZENTRenderer, LineRecordingRenderer>();
-        m_registry.add<ZENTVQAScanRenderObjectMouseArbitrator, RecordingRenderObjectArbitrator>();
-        m_registry.add<ZENTVQAScanLeftBorderRenderObjectMouseArbitrator, RecordingLeftBorderArbitrator>();
+        m_registry.add<ZENTVQAScanRenderObjectMouseArbitrator, ZENTVQAScanRenderObjectMouseArbitrator>();
+        m_registry
+            .add<ZENTVQAScanLeftBorderRenderObjectMouseArbitrator, ZENTVQAScanLeftBorderRenderObjectMouseArbitrator>();
         m_registry.add<ZENTVQCustomerDialogEntries, ZENTVQCustomerDialogEntriesImpl>();
         m_registry.add<ZENTINIFile, ZENTINIFile>();
         // The base fixtures registered the plain renderer and system
@@ -367,18 +280,6 @@ protected:
         view->setIsFrozen(false);
         unlockRenderThread();
         return view;
-    }
-
-    static ArbitratorRecord& recordOf(ZENTVQAScanControl& view)
-    {
-        for (ArbitratorRecord* record : arbitratorRecords()) {
-            if (record->view == &view) {
-                return *record;
-            }
-        }
-        ADD_FAILURE() << "no arbitrator of the view";
-        static ArbitratorRecord none;
-        return none;
     }
 
     void drawAScan(ZENTVQAScanControl& view)

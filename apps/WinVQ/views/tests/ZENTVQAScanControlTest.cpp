@@ -1,5 +1,9 @@
 #include "AScanViewTestSupport.h"
 
+#include "ZENTVQGateSettingPointRenderObject.h"
+#include "ZENTVQGateSettingRenderObject.h"
+#include "ZENTVQGatesRenderObjectProximityNode.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,8 +30,16 @@ TEST_F(ZENTVQAScanControlModel, ASecondViewUsesTheSameTwoMutexes)
     EXPECT_EQ(first->getFirstMutex(), second->getFirstMutex());
     EXPECT_EQ(first->getSecondMutex(), second->getSecondMutex());
     // The arbitrators guard their objects with the first mutex.
-    EXPECT_EQ(recordOf(*second).mutex, first->getFirstMutex());
-    EXPECT_TRUE(recordOf(*second).built);
+    ZENTVQAScanRenderObjectMouseArbitrator* overlays = second->getRenderObjectMouseArbitrator();
+    ZENTVQAScanLeftBorderRenderObjectMouseArbitrator* border = second->getLeftBorderMouseArbitrator();
+    ASSERT_NE(overlays, nullptr);
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(overlays->getMutex(), first->getFirstMutex());
+    EXPECT_EQ(border->getMutex(), first->getFirstMutex());
+    EXPECT_EQ(overlays->getAScanControl(), second);
+    EXPECT_NE(overlays->getGatesRenderObject(), nullptr);
+    EXPECT_NE(overlays->getCustomTCGRenderObject(), nullptr);
+    EXPECT_NE(border->getGainLine(), nullptr);
     EXPECT_EQ(first->getViewName(), ZENTString("AScan"));
     EXPECT_EQ(first->getInterfaceGateText(), ZENTString("Interface gate"));
 }
@@ -66,7 +78,8 @@ TEST_F(ZENTVQAScanControlModel, FreezingAViewWithoutASourceChangesOnlyItsHoldFla
 TEST_F(ZENTVQAScanControlModel, TheApplicationStateSuppressesTheOverlays)
 {
     ZENTVQAScanControl* view = addAScanView(200, 100);
-    ArbitratorRecord& record = recordOf(*view);
+    const ZENTVQAScanRenderObjectMouseArbitrator& overlays = *view->getRenderObjectMouseArbitrator();
+    const ZENTVQAScanLeftBorderRenderObjectMouseArbitrator& border = *view->getLeftBorderMouseArbitrator();
     struct Case {
         std::int32_t state;
         bool gates;
@@ -74,26 +87,26 @@ TEST_F(ZENTVQAScanControlModel, TheApplicationStateSuppressesTheOverlays)
     };
     for (const Case& c : { Case { 1, false, true }, Case { 2, true, true }, Case { 0, false, false } }) {
         view->accept(ZENTVQSetting(instance, applicationState, 1, c.state));
-        EXPECT_EQ(record.gatesSuppressed, c.gates) << c.state;
-        EXPECT_EQ(record.tcgSuppressed, c.tcg) << c.state;
-        EXPECT_EQ(record.gainSuppressed, c.tcg) << c.state;
+        EXPECT_EQ(overlays.getIsGatesLockedByState(), c.gates) << c.state;
+        EXPECT_EQ(overlays.getIsTCGLockedByState(), c.tcg) << c.state;
+        EXPECT_EQ(border.getIsGainLockedByState(), c.tcg) << c.state;
     }
     // Another setting is ignored.
     view->accept(ZENTVQSetting(instance, ZENTVQAScanControl::gainSetting, 1, 2));
-    EXPECT_FALSE(record.gatesSuppressed);
+    EXPECT_FALSE(overlays.getIsGatesLockedByState());
 }
 
 TEST_F(ZENTVQAScanControlModel, AUserDeniedTheGateMouseHasTheGatesDeniedAtEveryState)
 {
     ASSERT_TRUE(logOn("Operator", "operator pass"));
     ZENTVQAScanControl* view = addAScanView(200, 100);
-    ArbitratorRecord& record = recordOf(*view);
-    EXPECT_TRUE(record.gatesDenied);
-    EXPECT_FALSE(record.tcgDenied);
-    EXPECT_FALSE(record.gainDenied);
+    const ZENTVQAScanRenderObjectMouseArbitrator& overlays = *view->getRenderObjectMouseArbitrator();
+    EXPECT_TRUE(overlays.getIsGatesLockedByRights());
+    EXPECT_FALSE(overlays.getIsTCGLockedByRights());
+    EXPECT_FALSE(view->getLeftBorderMouseArbitrator()->getIsGainLockedByRights());
     for (std::int32_t state : { 0, 1, 2 }) {
         view->accept(ZENTVQSetting(instance, applicationState, 1, state));
-        EXPECT_TRUE(record.gatesDenied) << state;
+        EXPECT_TRUE(overlays.getIsGatesLocked()) << state;
     }
 }
 
@@ -113,11 +126,12 @@ TEST_F(ZENTVQAScanControlModel, TheDenyFlagsAreThoseOfTheUserLoggedOnAtCreate)
         if (c.user != nullptr) {
             ASSERT_TRUE(logOn(c.user, c.password)) << c.user;
         }
-        const ArbitratorRecord& record = recordOf(*addAScanView(200, 100));
+        ZENTVQAScanControl* view = addAScanView(200, 100);
+        const ZENTVQAScanRenderObjectMouseArbitrator& overlays = *view->getRenderObjectMouseArbitrator();
         const char* who = c.user != nullptr ? c.user : "nobody";
-        EXPECT_EQ(record.gatesDenied, c.gates) << who;
-        EXPECT_EQ(record.tcgDenied, c.tcg) << who;
-        EXPECT_EQ(record.gainDenied, c.gain) << who;
+        EXPECT_EQ(overlays.getIsGatesLockedByRights(), c.gates) << who;
+        EXPECT_EQ(overlays.getIsTCGLockedByRights(), c.tcg) << who;
+        EXPECT_EQ(view->getLeftBorderMouseArbitrator()->getIsGainLockedByRights(), c.gain) << who;
     }
 }
 
@@ -214,6 +228,15 @@ TEST_F(ZENTVQAScanControlFrame, LockedToTheTriggerTheWaveformMovesLeftAndTheArro
     m_source.m_samples[20] = 2048;
     m_source.m_trigger = 15;
     m_source.m_reference = 5;
+    // A bar of the interface gate, as the gates sphere builds it, shows
+    // where the arbitrator was told the gates are.
+    m_source.m_gatePosition = 40;
+    auto* bar = new ZENTVQGateSettingRenderObject;
+    bar->setGateIndex(0);
+    bar->addEndPoints();
+    bar->getHandle(0).setPoint(ZENTPoint2(1000, 2048));
+    bar->getHandle(1).setPoint(ZENTPoint2(2000, 2048));
+    view->getRenderObjectMouseArbitrator()->getGatesRenderObject()->addGate(bar);
     drawAScan(*view);
     EXPECT_TRUE(view->getIsLockedToTrigger());
     EXPECT_EQ(view->getTriggerOffset(), 10);
@@ -229,9 +252,11 @@ TEST_F(ZENTVQAScanControlFrame, LockedToTheTriggerTheWaveformMovesLeftAndTheArro
     // 10 samples of a range of 500 are 10 pixels; the shaft runs left from the right edge.
     EXPECT_EQ(arrow[0].from.getX(), x0 + 500);
     EXPECT_EQ(arrow[0].to.getX(), x0 + 500 - 8);
-    EXPECT_EQ(recordOf(*view).triggerOffset, 10);
-    EXPECT_EQ(recordOf(*view).logicalWidth, 500u);
-    EXPECT_GE(recordOf(*view).renders, 1);
+    // Not triggered, the gate is shifted left by the trigger offset: 10 of
+    // 500 samples across 4096 units; and it was drawn.
+    EXPECT_EQ(bar->getOffset(), ZENTSize2(-4096 * 10 / 500, 0));
+    EXPECT_EQ(bar->getHandle(1).getOffset(), ZENTSize2(-4096 * 10 / 500, 0));
+    EXPECT_EQ(linesOf(ZENTVQGateSettingRenderObject::getGateColourTable(0)).size(), 1u);
 }
 
 TEST_F(ZENTVQAScanControlFrame, AGradientTCGRisesAndStaysFlatAtTheTop)

@@ -229,4 +229,22 @@ TEST_F(ZENTVQGateSettingPointRenderObject, WhileOneHandleProposesEveryHandleOfTh
     EXPECT_EQ(startOf(second), ZENTPoint2(2000, 3072));
 }
 
+TEST_F(ZENTVQGateSettingPointRenderObject, AHandleNotBoundToASphereStays)
+{
+    auto* bar = new ZENTVQGateSettingRenderObject;
+    bar->setGateIndex(1);
+    bar->addEndPoints();
+    bar->getHandle(0).setPoint(ZENTPoint2(1000, 2048));
+    bar->getHandle(1).setPoint(ZENTPoint2(2000, 2048));
+    m_group->addGate(bar);
+    EXPECT_EQ(bar->getHandle(0).getNegotiator(), nullptr);
+    press(pixelOf(startOf(*bar)));
+    ASSERT_EQ(bar->getPickedChild(), 0u);
+    dragBy(10, 0);
+    EXPECT_EQ(startOf(*bar), ZENTPoint2(1000, 2048));
+    press(pixelOf(ZENTPoint2(1500, 2048)));
+    dragBy(0, -10);
+    EXPECT_EQ(endOf(*bar), ZENTPoint2(2000, 2048));
+}
+
 } // namespace gatehandletest
