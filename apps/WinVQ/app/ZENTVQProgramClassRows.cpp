@@ -102,7 +102,6 @@
 #include "ZENTVQInstanceState.h"
 #include "ZENTVQInstanceTabDialog.h"
 #include "ZENTVQLogonDialog.h"
-#include "ZENTVQLogonTextField.h"
 #include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQMasterState.h"
@@ -358,7 +357,6 @@ void addProgramOwnRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQMainWindowMessageHandlerMFC, ZENTVQMainWindowMessageHandlerMFC>(registry);
     addRow<ZENTVQArmMapServices, ZENTVQArmMapServicesImpl>(registry);
     addRow<ZENTVQExportFileChooser, ZENTVQExportFileChooserImpl>(registry);
-    addRow<ZENTVQLogonTextField, ZENTVQLogonTextField>(registry);
 }
 
 void addProgramClassRows(ZENTGlobalClassFactory& registry)

@@ -3,19 +3,22 @@
 #include "ZENTApplicationMessage.h"
 #include "ZENTButton.h"
 #include "ZENTClassFactory.h"
+#include "ZENTEditBox.h"
+#include "ZENTINIFile.h"
 #include "ZENTKeyEvent.h"
 #include "ZENTMessageBox.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSysLogSingleton.h"
+#include "ZENTTextDialComposite.h"
+#include "ZENTTitledEditBox.h"
 #include "ZENTVQLogonSingleton.h"
-#include "ZENTVQLogonTextField.h"
 #include "ZENTVQSystemINIFile.h"
 
 #include <memory>
 
 namespace {
 
-constexpr std::int32_t dialogHeight = 13000;
+// The toolkit's standard row height and button size, in design units.
 constexpr std::int32_t rowHeight = 3263;
 constexpr std::int32_t buttonWidth = 3630;
 constexpr std::int32_t buttonHeight = 2171;
@@ -27,7 +30,10 @@ ZENTString dialogText(const char* key)
 
 } // namespace
 
-ZENTVQLogonDialog::ZENTVQLogonDialog() = default;
+ZENTVQLogonDialog::ZENTVQLogonDialog()
+    : m_logon(getLogonSingleton())
+{
+}
 
 ZENTVQLogonDialog::~ZENTVQLogonDialog()
 {
@@ -47,32 +53,28 @@ void ZENTVQLogonDialog::create()
     const ZENTString cancelText = dialogText("Cancel");
 
     const ZENTSize2 screen = getScreenSize();
-    const ZENTSize2 design = getDesignScale();
-    (void)design;
-    const std::int32_t width = static_cast<std::int32_t>(
+    const auto width = static_cast<std::int32_t>(
         (3LL * screen.getdX() * 18000) / (4LL * (screen.getdY() == 0 ? 1 : screen.getdY())));
-    const ZENTSize2 designArea = toDesignUnits(screen);
-    const ZENTPoint2 location(
-        (designArea.getdX() >> 1) - (width >> 1), (designArea.getdY() >> 2) - (dialogHeight >> 1));
-    const ZENTSize2 size(width, dialogHeight);
-    setPosition(toPixels(location));
-    setLocationInDesignUnits(location);
-    setSizeInDesignUnits(size);
+    const std::int32_t height = heightInDesignUnits;
+    const ZENTSize2 design = getDesignScale();
+    setLocationInDesignUnits(ZENTPoint2((design.getdX() >> 1) - (width >> 1), (design.getdY() >> 2) - (height >> 1)));
+    setSizeInDesignUnits(ZENTSize2(width, height));
     setBackgroundSkin(ZENTString("skins\\login_bg.bmp"));
     ZENTDialog::create();
     createMessageHandler();
     setIsBuffered(true);
 
     const std::int32_t gap = rowHeight / 6;
-    const ZENTSize2 fieldSize(3 * width / 4, 2 * rowHeight / 3);
-    const std::int32_t fieldX = width / 2 - fieldSize.getdX() / 2;
-    const std::int32_t userY = dialogHeight / 3 - buttonHeight;
-    const std::int32_t passwordY = userY + fieldSize.getdY() + gap;
-    m_userName = makeField(ZENTPoint2(fieldX, userY), fieldSize, userNameText, false);
-    m_password = makeField(ZENTPoint2(fieldX, passwordY), fieldSize, passwordText, true);
-    const std::int32_t buttonY = passwordY + fieldSize.getdY() + 3 * gap;
-    m_ok = makeButton(ZENTPoint2(width / 2 - buttonWidth - gap, buttonY), ZENTSize2(buttonWidth, buttonHeight), okText);
-    m_cancel = makeButton(ZENTPoint2(width / 2 + gap, buttonY), ZENTSize2(buttonWidth, buttonHeight), cancelText);
+    const ZENTSize2 boxSize(3 * width / 4, 2 * rowHeight / 3);
+    const std::int32_t boxX = width / 2 - boxSize.getdX() / 2;
+    const std::int32_t userNameY = height / 3 - buttonHeight;
+    const std::int32_t passwordY = userNameY + boxSize.getdY() + gap;
+    m_userName = makeBox(ZENTPoint2(boxX, userNameY), boxSize, userNameText, false);
+    m_password = makeBox(ZENTPoint2(boxX, passwordY), boxSize, passwordText, true);
+    const std::int32_t buttonY = passwordY + boxSize.getdY() + 3 * gap;
+    const ZENTSize2 buttonSize(buttonWidth, buttonHeight);
+    m_ok = makeButton(ZENTPoint2(width / 2 - buttonWidth - gap, buttonY), buttonSize, okText);
+    m_cancel = makeButton(ZENTPoint2(width / 2 + gap, buttonY), buttonSize, cancelText);
     m_ok->getButtonSignal().connect(
         new NodWinkFunction<ZENTVQLogonDialog, const ZENTButtonEvent&>(this, &ZENTVQLogonDialog::onOkButton));
     m_cancel->getButtonSignal().connect(
@@ -88,103 +90,93 @@ void ZENTVQLogonDialog::destroy()
     ZENTDialog::destroy();
 }
 
-ZENTVQLogonTextField* ZENTVQLogonDialog::makeField(
+ZENTEditBox* ZENTVQLogonDialog::makeBox(
     const ZENTPoint2& at, const ZENTSize2& size, const ZENTString& title, bool password)
 {
-    std::unique_ptr<ZENTVQLogonTextField> field(createFromClassFactory<ZENTVQLogonTextField>(globalClassFactory));
-    field->setParent(this);
-    field->setPosition(toPixels(at));
-    field->setLocation(toPixels(at));
-    field->setSize(toPixels(size));
-    field->setWindowSize(toPixels(size));
-    field->setTitle(title);
-    field->setIsPassword(password);
-    field->setTitleWidthRatio(5, 12);
-    field->setKeyListener([this](ZENTVQLogonTextField& from, std::uint16_t key) {
-        if (key == ZENTKeyEvent::keyEnter) {
-            onEnter(from);
-        } else if (&from == m_userName && m_password != nullptr) {
-            m_password->setFocus();
-        } else if (m_userName != nullptr) {
-            m_userName->setFocus();
-        }
-    });
-    field->create();
-    ZENTVQLogonTextField* added = field.release();
-    addChild(added);
-    added->setIsVisible(true);
-    return added;
+    auto made = ZENTTextDialComposite::place<ZENTTitledEditBox>(*this, toPixels(at), toPixels(size));
+    made->setTitle(title);
+    made->setIsStacked(false);
+    made->setTitleWidthRatio(5, 12);
+    made->setMode(ZENTEditBox::modeText);
+    made->create();
+    ZENTTitledEditBox* box = ZENTTextDialComposite::adopt(*this, std::move(made), nullptr);
+    // Shown twice: the first shows the box, the second its title and value.
+    box->setIsVisible(true);
+    box->setIsVisible(true);
+    ZENTEditBox* value = box->getEditBox();
+    value->setIsPassword(password);
+    value->addKeyListener(this);
+    return value;
 }
 
 ZENTButton* ZENTVQLogonDialog::makeButton(const ZENTPoint2& at, const ZENTSize2& size, const ZENTString& title)
 {
-    std::unique_ptr<ZENTButton> button(createFromClassFactory<ZENTButton>(globalClassFactory));
-    button->setParent(this);
-    button->setPosition(toPixels(at));
-    button->setLocation(toPixels(at));
-    button->setSize(toPixels(size));
-    button->setWindowSize(toPixels(size));
-    button->setSkinsAtSize(
-        ZENTString("skins\\lower_button_off.bmp"), ZENTString("skins\\lower_button_on.bmp"), toPixels(size), false);
-    button->setTitle(title);
-    button->create();
-    ZENTButton* added = button.release();
-    addChild(added);
-    added->setIsVisible(true);
-    return added;
+    auto made = ZENTTextDialComposite::place<ZENTButton>(*this, toPixels(at), toPixels(size));
+    made->setSkins(ZENTString("skins\\lower_button_off.bmp"), ZENTString("skins\\lower_button_on.bmp"));
+    made->setTitle(title);
+    made->create();
+    ZENTButton* button = ZENTTextDialComposite::adopt(*this, std::move(made), nullptr);
+    button->setIsVisible(true);
+    return button;
 }
+
+// Keys --------------------------------------------------------------------------
+
+void ZENTVQLogonDialog::keyDown(const ZENTKeyEvent&) { }
+
+void ZENTVQLogonDialog::character(const ZENTKeyEvent&) { }
+
+void ZENTVQLogonDialog::keyUp(const ZENTKeyEvent& e)
+{
+    if (e.getKey() != ZENTKeyEvent::keyEnter || m_userName == nullptr || m_password == nullptr) {
+        return;
+    }
+    if (m_userName->getText().getLength() == 0) {
+        return;
+    }
+    // An empty password box leaves the singleton's password, which its last
+    // check cleared: the empty password is checked, never an earlier one.
+    if (m_password->getText().getLength() != 0) {
+        m_logon->setPassword(m_password->getText());
+    }
+    m_logon->setUserName(m_userName->getText());
+    m_isLoggedOn = m_logon->checkLogon();
+    if (m_isLoggedOn) {
+        return;
+    }
+    if (e.getGizmo() == m_userName) {
+        // Perhaps only the password is missing: no message yet.
+        focusAndSelect(m_password);
+    } else if (e.getGizmo() == m_password) {
+        showLogonFailure(); // which puts the focus back in the user-name box
+        logFailure();
+    }
+}
+
+// Buttons -----------------------------------------------------------------------
 
 void ZENTVQLogonDialog::onOkButton(const ZENTButtonEvent& e)
 {
-    if (e.getState() == 0) {
-        onOk();
+    if (e.getState() != 0 || m_userName == nullptr || m_password == nullptr) {
+        return; // only the release that ends a click or a key press
+    }
+    m_logon->setUserName(m_userName->getText());
+    m_logon->setPassword(m_password->getText());
+    m_isLoggedOn = m_logon->checkLogon();
+    if (!m_isLoggedOn) {
+        showLogonFailure();
+        logFailure();
     }
 }
 
 void ZENTVQLogonDialog::onCancelButton(const ZENTButtonEvent& e)
 {
     if (e.getState() == 0) {
-        onCancel();
+        m_isCancelled = true;
     }
 }
 
-void ZENTVQLogonDialog::onOk()
-{
-    ZENTVQLogonSingleton* logon = getLogonSingleton();
-    logon->setUserName(m_userName != nullptr ? m_userName->getText() : ZENTString());
-    logon->setPassword(m_password != nullptr ? m_password->getText() : ZENTString());
-    m_isLoggedOn = logon->checkLogon();
-    if (!m_isLoggedOn) {
-        showLogonFailure();
-    }
-}
-
-void ZENTVQLogonDialog::onEnter(ZENTVQLogonTextField& field)
-{
-    if (m_userName == nullptr || m_userName->getText().getLength() == 0) {
-        return;
-    }
-    ZENTVQLogonSingleton* logon = getLogonSingleton();
-    if (m_password != nullptr && m_password->getText().getLength() != 0) {
-        logon->setPassword(m_password->getText());
-    }
-    logon->setUserName(m_userName->getText());
-    m_isLoggedOn = logon->checkLogon();
-    if (m_isLoggedOn) {
-        return;
-    }
-    if (&field == m_userName && m_password != nullptr) {
-        // Perhaps only the password is missing: no message yet.
-        m_password->setFocus();
-    } else if (&field == m_password) {
-        showLogonFailure();
-    }
-}
-
-void ZENTVQLogonDialog::onCancel()
-{
-    m_isCancelled = true;
-}
+// Failure -----------------------------------------------------------------------
 
 void ZENTVQLogonDialog::showLogonFailure()
 {
@@ -194,21 +186,54 @@ void ZENTVQLogonDialog::showLogonFailure()
         ZENTSmartPointer2<ZENTMessageBox> box(createFromClassFactory<ZENTMessageBox>(globalClassFactory));
         box->show(ZENTMessageBox::styleExclamation, text);
     }
-    if (ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance()) {
-        log->log(ZENTSysLogSingleton::levelWarning, u"A logon attempt has failed\n");
-    }
     auto* idle = new ZENTApplicationMessage;
     idle->setKind(ZENTApplicationMessage::kindIdle);
     idle->post();
-    if (m_userName != nullptr) {
-        m_userName->setFocus();
+    focusAndSelect(m_userName);
+}
+
+void ZENTVQLogonDialog::logFailure()
+{
+    ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance();
+    if (log == nullptr) {
+        return;
     }
+    log->log(ZENTSysLogSingleton::levelWarning, u"A logon attempt has failed\n");
+    // Which user tried, so that failures can be audited. A name the logon
+    // file does not hold is not written: it may be a password typed into
+    // the wrong box.
+    const ZENTString name = m_logon->getUserName();
+    ZENTINIFile* file = m_logon->getLogonFile();
+    if (name.getLength() != 0 && file != nullptr && file->getIsKeyPresent(ZENTString("UserGroups"), name)) {
+        log->log(ZENTSysLogSingleton::levelWarning, u"The failed logon attempt was for user %s\n", name);
+    } else {
+        log->log(ZENTSysLogSingleton::levelWarning, u"The failed logon attempt was for no user of the logon file\n");
+    }
+}
+
+// Focus -------------------------------------------------------------------------
+
+void ZENTVQLogonDialog::focusAndSelect(ZENTEditBox* box)
+{
+    if (box == nullptr) {
+        return;
+    }
+    box->setFocus();
+    // A box that is not editing holds its whole text as a selection: the
+    // first character typed replaces it.
+    box->setText(box->getText(), false);
+    box->paint(ZENTPaintEvent(false, true, false));
 }
 
 void ZENTVQLogonDialog::setHasFocus(bool focus)
 {
     ZENTDialog::setHasFocus(focus);
-    if (focus && m_userName != nullptr) {
-        m_userName->setFocus();
+    if (ZENTGizmo* parent = getParent()) {
+        parent->repaint(ZENTPaintEvent(false, true, false));
     }
+    if (focus) {
+        focusAndSelect(m_userName);
+    }
+    compose(ZENTPaintEvent(false, true, false));
+    paint(ZENTPaintEvent(true, true, false));
 }

@@ -2,11 +2,12 @@
 
 #include "ZENTClassFactory.h"
 #include "ZENTEditBox.h"
+#include "ZENTTextDialComposite.h"
 #include "ZENTTitledEditBox.h"
 #include "ZENTVQSystemINIFile.h"
 
 #include <iterator>
-#include <memory>
+#include <utility>
 
 namespace {
 
@@ -52,16 +53,10 @@ void ZENTVQSelfChecksDialog::create()
     const ZENTSize2 boxSize(width * 13 / 16, heightInDesignUnits * 3 / 4);
     const ZENTSize2 dialogSize = getSizeInDesignUnits();
     const ZENTPoint2 boxAt((dialogSize.getdX() - boxSize.getdX()) / 2, (dialogSize.getdY() - boxSize.getdY()) / 2);
-    std::unique_ptr<ZENTTitledEditBox> box(createFromClassFactory<ZENTTitledEditBox>(globalClassFactory));
-    box->setParent(this);
-    box->setPosition(toPixels(boxAt));
-    box->setLocation(toPixels(boxAt));
-    box->setSize(toPixels(boxSize));
-    box->setWindowSize(toPixels(boxSize));
+    auto box = ZENTTextDialComposite::place<ZENTTitledEditBox>(*this, toPixels(boxAt), toPixels(boxSize));
     box->setTitle(dialogText("DialogTitle"));
     box->create();
-    m_box = box.release();
-    addChild(m_box);
+    m_box = ZENTTextDialComposite::adopt(*this, std::move(box), nullptr);
     // Shown twice: the first shows the box, the second its title and lines.
     m_box->setIsVisible(true);
     m_box->setIsVisible(true);

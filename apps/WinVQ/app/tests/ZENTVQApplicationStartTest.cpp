@@ -10,7 +10,6 @@
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQLogonDialog.h"
-#include "ZENTVQLogonTextField.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQSettingPoster.h"

@@ -3,13 +3,15 @@
 // application sphere's logon loop waits.
 #include "WinVQStartFixture.h"
 
+#include "ScriptedUserSupport.h"
+
 #include "ZENTButton.h"
+#include "ZENTEditBox.h"
 #include "ZENTTimerFactory.h"
 #include "ZENTTimerListener.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQLogonDialog.h"
-#include "ZENTVQLogonTextField.h"
 #include "ZENTVQMainWindow.h"
 
 #include "MfcTypes.h"
@@ -28,72 +30,7 @@ namespace {
 using namespace WinVQStartTest;
 namespace headless = outside::display::headless;
 
-// Runs one step of a script on each tick of a window timer of the main
-// frame, that is on the user-interface thread inside whatever loop pumps.
-class ScriptedUser : public ZENTTimerListener {
-public:
-    explicit ScriptedUser(std::vector<std::function<bool()>> steps)
-        : m_steps(std::move(steps))
-    {
-    }
-    // A step that answers false is tried again on the next tick.
-    void timerFired(const ZENTTimerEvent&) override
-    {
-        if (m_next < m_steps.size() && m_steps[m_next]()) {
-            ++m_next;
-        }
-    }
-    std::uint32_t getPeriod() override { return 50; }
-    bool getIsDone() const { return m_next == m_steps.size(); }
-
-private:
-    std::vector<std::function<bool()>> m_steps;
-    std::size_t m_next = 0;
-};
-
-void clickOn(ZENTGizmo* gizmo)
-{
-    const ZENTPoint2 centre
-        = gizmo->getAbsolutePosition(ZENTPoint2(gizmo->getSize().getdX() / 2, gizmo->getSize().getdY() / 2));
-    headless::injectMove(outside::display::ScreenPoint { centre.getX(), centre.getY() });
-    headless::injectClick(outside::display::MouseButton::left);
-}
-
-class ZENTVQMainWindowTest : public StartFixture {
-protected:
-    ZENTVQLogonDialog* logonDialog() const
-    {
-        ZENTVQMainWindow* window = m_application->getMainWindow();
-        for (std::uint32_t i = 0; i < window->getNumberOfChildren(); ++i) {
-            if (auto* dialog = dynamic_cast<ZENTVQLogonDialog*>(window->getChild(i))) {
-                return dialog;
-            }
-        }
-        return nullptr;
-    }
-    // Starts the user's script on the main frame's timers.
-    void play(ScriptedUser& user)
-    {
-        m_timers.reset(createFromClassFactory<ZENTTimerFactory>(globalClassFactory));
-        m_timers->addListener(&user);
-        m_user = &user;
-    }
-    void TearDown() override
-    {
-        if (m_timers && m_user != nullptr && m_application && m_application->getMainWindow() != nullptr) {
-            m_timers->removeListener(m_user);
-        }
-        m_timers.reset();
-        StartFixture::TearDown();
-    }
-    bool dialogShown() const
-    {
-        return m_application->getAppSphere() != nullptr && m_application->getAppSphere()->getAppDialog() != nullptr;
-    }
-
-    std::unique_ptr<ZENTTimerFactory> m_timers;
-    ScriptedUser* m_user = nullptr;
-};
+class ZENTVQMainWindowTest : public ScriptedStartFixture { };
 
 TEST_F(ZENTVQMainWindowTest, ALeftPressOnTheMainWindowRepaintsItAndARightPressDoesNot)
 {
@@ -121,25 +58,7 @@ TEST_F(ZENTVQMainWindowTest, TheLogonDialogTakesTypedNamesAndStoresAnOlderPasswo
 {
     writeSystemINI(""); // no automatic logon
     startApplication();
-    ScriptedUser user({
-        [&] { return logonDialog() != nullptr && logonDialog()->getUserNameField()->getHasFocus(); },
-        [&] {
-            headless::injectText("Operator");
-            return true;
-        },
-        [&] {
-            logonDialog()->getPasswordField()->setFocus();
-            return logonDialog()->getPasswordField()->getHasFocus();
-        },
-        [&] {
-            headless::injectText("vortaq");
-            return true;
-        },
-        [&] {
-            headless::injectText("\r");
-            return true;
-        },
-    });
+    ScriptedUser user(typeNameAndPassword("Operator", "vortaq"));
     play(user);
     ASSERT_TRUE(pumpUntil([&] { return dialogShown(); }, std::chrono::seconds(30)));
     EXPECT_TRUE(user.getIsDone());
@@ -153,20 +72,8 @@ TEST_F(ZENTVQMainWindowTest, CancelInTheLogonDialogEndsTheProgramThroughQuit)
 {
     writeSystemINI("");
     ZENTVQApplicationMFC& application = startApplication();
-    ScriptedUser user({
-        [&] { return logonDialog() != nullptr; },
-        [&] {
-            clickOn(logonDialog()->getCancelButton());
-            return true;
-        },
-    });
-    play(user);
     const int abortsBefore = WinVQTest::getAbortCount();
-    bool running = true;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (running && std::chrono::steady_clock::now() < end) {
-        running = application.processPendingMessages();
-    }
+    const bool running = !cancelLogonAndRunToTheEnd();
     EXPECT_FALSE(running);
     EXPECT_EQ(WinVQTest::getAbortCount(), abortsBefore);
     EXPECT_FALSE(application.getIsAborting());

@@ -3,17 +3,14 @@
 // ring of lines (the newest shown, oldest first), the state texts, the
 // reports by step number, the repaint of every line as it comes, and a box
 // too low for one line.
-#include "ZENTDialEditBoxTestSupport.h"
+#include "StartDialogTestSupport.h"
 
-#include "WinVQFixtureSystemINI.h"
 #include "ZENTEditBox.h"
 #include "ZENTINIFile.h"
 #include "ZENTRenderSurface.h"
 #include "ZENTRenderSurfaceLock.h"
 #include "ZENTTestThrow.h"
 #include "ZENTTitledEditBox.h"
-#include "ZENTTitledEditBoxMessageHandler.h"
-#include "ZENTTitledEditBoxMessageHandlerMFC.h"
 #include "ZENTVQSelfChecksDialog.h"
 #include "ZENTVQSystemINIFile.h"
 
@@ -21,75 +18,34 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string utf8(const ZENTString& text)
-{
-    std::string out;
-    text.toStdString(out);
-    return out;
-}
+using StartDialogTest::utf8;
 
 void setText(const char* key, const char* text)
 {
-    ZENTVQSystemINIFile::getInstance()->setString(
-        ZENTString("EnglishInitStatusDialogText"), ZENTString(key), ZENTString(text));
+    StartDialogTest::setText("InitStatusDialog", key, text);
 }
 
-class ZENTVQSelfChecksDialog : public WinVQBindingTest::BindingFixture {
+class ZENTVQSelfChecksDialog : public StartDialogTest::StartDialogFixture<::ZENTVQSelfChecksDialog> {
 protected:
-    ZENTVQSelfChecksDialog()
-    {
-        WinVQValueWidgetTest::addValueWidgetRows(m_registry);
-        m_registry.add<ZENTTitledEditBox, ZENTTitledEditBox>();
-        m_registry.add<ZENTTitledEditBoxMessageHandler, ZENTTitledEditBoxMessageHandlerMFC>();
-        m_registry.add<::ZENTVQSelfChecksDialog, ::ZENTVQSelfChecksDialog>();
-    }
     void SetUp() override
     {
-        BindingFixture::SetUp();
+        StartDialogFixture::SetUp();
         setText("DialogTitle", "Self checks");
         setText("Checking", "checking");
         setText("OK", "passed");
         setText("Fail", "failed");
     }
-    void TearDown() override
-    {
-        if (m_dialog != nullptr) {
-            m_frame->removeChild(m_dialog);
-            m_dialog = nullptr;
-        }
-        m_frame.reset();
-        ZENTControlRR::destroyArbitrator();
-        // The texts set here go with the system INI file.
-        WinVQTest::removeSystemINI();
-        WinVQTest::installFixtureSystemINI();
-        BindingFixture::TearDown();
-    }
 
-    // The frame on one monitor of this size (before the first gizmo, which
-    // takes the design scale from the screen), then the dialog opened over
-    // it as the application sphere opens it.
+    // The dialog as the application sphere opens it.
     ::ZENTVQSelfChecksDialog& open(std::int32_t width = 1024, std::int32_t height = 768)
     {
-        setMonitors({ Monitor { width, height } });
-        openFrame();
-        std::unique_ptr<::ZENTVQSelfChecksDialog> made(
-            createFromClassFactory<::ZENTVQSelfChecksDialog>(globalClassFactory));
-        made->setParent(m_frame.get());
-        made->create();
-        m_dialog = made.release();
-        m_frame->addChild(m_dialog);
-        m_dialog->setIsVisible(true);
-        m_dialog->setFocus();
-        m_frame->repaint(ZENTPaintEvent(true, true, false));
-        pumpUntilIdle();
-        return *m_dialog;
+        return openDialog(width, height, [](::ZENTVQSelfChecksDialog& dialog) { dialog.setFocus(); });
     }
     static std::string shown(::ZENTVQSelfChecksDialog& dialog)
     {
@@ -104,8 +60,6 @@ protected:
         }
         return text;
     }
-
-    ::ZENTVQSelfChecksDialog* m_dialog = nullptr; // owned by the frame
 };
 
 TEST_F(ZENTVQSelfChecksDialog, OnAFourByThreeScreenItIs25000UnitsWideCentredAndAThirdOfTheWayDown)
@@ -264,8 +218,7 @@ TEST_F(ZENTVQSelfChecksDialog, EveryLineIsOnTheScreenAsSoonAsItIsAdded)
 TEST_F(ZENTVQSelfChecksDialog, WithoutItsLanguageSectionCreateThrows)
 {
     ZENTVQSystemINIFile::getInstance()->setString(ZENTString("Language"), ZENTString("Language"), ZENTString("Welsh"));
-    setMonitors({ Monitor {} });
-    openFrame();
+    openFrameOn(1024, 768);
     ::ZENTVQSelfChecksDialog dialog;
     dialog.setParent(m_frame.get());
     EXPECT_ZENT_THROW(dialog.create(), ZENTExceptionINIFileMissingSection);

@@ -1,0 +1,149 @@
+#pragma once
+
+// A user scripted as steps run on the user-interface thread, one on each
+// tick of a window timer of the main frame, inside whatever loop pumps
+// there (the application sphere's logon loop too); a click at the middle
+// of a gizmo through the headless display; and the start fixture with a
+// scripted user and the logon dialog and application dialog to look for.
+
+#include "WinVQStartFixture.h"
+
+#include "ZENTButton.h"
+#include "ZENTEditBox.h"
+#include "ZENTGizmo.h"
+#include "ZENTTimerFactory.h"
+#include "ZENTTimerListener.h"
+#include "ZENTVQAppSphere.h"
+#include "ZENTVQLogonDialog.h"
+#include "ZENTVQMainWindow.h"
+
+#include "PointerInput.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace WinVQStartTest {
+
+class ScriptedUser : public ZENTTimerListener {
+public:
+    explicit ScriptedUser(std::vector<std::function<bool()>> steps)
+        : m_steps(std::move(steps))
+    {
+    }
+    // A step that answers false is tried again on the next tick.
+    void timerFired(const ZENTTimerEvent&) override
+    {
+        if (m_next < m_steps.size() && m_steps[m_next]()) {
+            ++m_next;
+        }
+    }
+    std::uint32_t getPeriod() override { return 50; }
+    bool getIsDone() const { return m_next == m_steps.size(); }
+
+private:
+    std::vector<std::function<bool()>> m_steps;
+    std::size_t m_next = 0;
+};
+
+inline void clickOn(ZENTGizmo* gizmo)
+{
+    const ZENTPoint2 centre
+        = gizmo->getAbsolutePosition(ZENTPoint2(gizmo->getSize().getdX() / 2, gizmo->getSize().getdY() / 2));
+    outside::display::headless::injectMove(outside::display::ScreenPoint { centre.getX(), centre.getY() });
+    outside::display::headless::injectClick(outside::display::MouseButton::left);
+}
+
+class ScriptedStartFixture : public StartFixture {
+protected:
+    static constexpr std::int32_t enterKey = 0x0D; // the virtual key of Enter
+
+    // The logon dialog among the main window's children, or null.
+    ZENTVQLogonDialog* logonDialog() const
+    {
+        ZENTVQMainWindow* window = m_application->getMainWindow();
+        for (std::uint32_t i = 0; window != nullptr && i < window->getNumberOfChildren(); ++i) {
+            if (auto* dialog = dynamic_cast<ZENTVQLogonDialog*>(window->getChild(i))) {
+                return dialog;
+            }
+        }
+        return nullptr;
+    }
+    // Starts the user's script on the main frame's timers.
+    void play(ScriptedUser& user)
+    {
+        m_timers.reset(createFromClassFactory<ZENTTimerFactory>(globalClassFactory));
+        m_timers->addListener(&user);
+        m_user = &user;
+    }
+    void TearDown() override
+    {
+        if (m_timers && m_user != nullptr && m_application && m_application->getMainWindow() != nullptr) {
+            m_timers->removeListener(m_user);
+        }
+        m_timers.reset();
+        StartFixture::TearDown();
+    }
+    // The steps of a user who waits for the logon dialog (the user-name box
+    // focused), types the name, moves to the password box, types the
+    // password and presses Enter there.
+    std::vector<std::function<bool()>> typeNameAndPassword(const std::string& name, const std::string& password)
+    {
+        return {
+            [this] { return logonDialog() != nullptr && logonDialog()->getUserNameField()->getHasFocus(); },
+            [name] {
+                outside::display::headless::injectText(name);
+                return true;
+            },
+            [this] {
+                logonDialog()->getPasswordField()->setFocus();
+                return logonDialog()->getPasswordField()->getHasFocus();
+            },
+            [password] {
+                outside::display::headless::injectText(password);
+                return true;
+            },
+            [] {
+                // Enter acts on its release.
+                outside::display::headless::injectKey(enterKey);
+                return true;
+            },
+        };
+    }
+    // A user who presses Cancel in the logon dialog, and the messages
+    // delivered as the run loop delivers them until it would end (false
+    // from processPendingMessages) or the time is up; true when it ended.
+    bool cancelLogonAndRunToTheEnd(std::chrono::seconds limit = std::chrono::seconds(30))
+    {
+        m_cancelling = std::make_unique<ScriptedUser>(std::vector<std::function<bool()>> {
+            [this] { return logonDialog() != nullptr; },
+            [this] {
+                clickOn(logonDialog()->getCancelButton());
+                return true;
+            },
+        });
+        play(*m_cancelling);
+        bool running = true;
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (running && std::chrono::steady_clock::now() < end) {
+            running = m_application->processPendingMessages();
+        }
+        return !running;
+    }
+    // The application dialog is there: the logon is over.
+    bool dialogShown() const
+    {
+        return m_application->getAppSphere() != nullptr && m_application->getAppSphere()->getAppDialog() != nullptr;
+    }
+
+    std::unique_ptr<ZENTTimerFactory> m_timers;
+    ScriptedUser* m_user = nullptr;
+    std::unique_ptr<ScriptedUser> m_cancelling;
+};
+
+} // namespace WinVQStartTest

@@ -1,0 +1,144 @@
+// The self-checks dialog in the whole program: the application started
+// in-process as main() starts it, on the headless display and one simulated
+// board, logged on automatically; the user clicks New C-scan, and the
+// board's initialisation shows its steps in the dialog line by line. The
+// lines' box notes each text it is given and captures display 0 at once,
+// while the initialisation still runs; the last capture is kept in the
+// test's folder with its path printed.
+#include "ScriptedUserSupport.h"
+
+#include "ZENTEditBox.h"
+#include "ZENTTitledEditBox.h"
+#include "ZENTVQAppDialog.h"
+#include "ZENTVQAppSphere.h"
+#include "ZENTVQSelfChecksDialog.h"
+
+#include "Display.h"
+#include "SimBoardRegistry.h"
+#include "WinMessageBox.h"
+#include "WinVQTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace WinVQStartTest;
+namespace display = outside::display;
+
+// What the lines' box of the open self-checks dialog showed.
+struct Seen {
+    std::vector<std::string> texts; // each text it was given, in order
+    std::optional<display::Display::Picture> picture; // display 0 right after the last one
+    ZENTPoint2 dialogCorner; // the dialog on the screen then
+    ZENTSize2 dialogSize;
+    std::string snapshotPath;
+};
+Seen seen;
+
+// The real edit box; as the lines' box of the open self-checks dialog it
+// notes each text it is given and captures display 0.
+class WatchedEditBox : public ZENTEditBox {
+public:
+    void setText(const ZENTString& text, bool notify) override
+    {
+        ZENTEditBox::setText(text, notify);
+        ZENTVQSelfChecksDialog* dialog = ZENTVQAppSphere::getSelfChecksDialog();
+        if (dialog == nullptr || dialog->getBox() == nullptr || dialog->getBox()->getEditBox() != this) {
+            return;
+        }
+        std::string utf8;
+        text.toStdString(utf8);
+        seen.texts.push_back(utf8);
+        seen.dialogCorner = dialog->getAbsolutePosition(ZENTPoint2(0, 0));
+        seen.dialogSize = dialog->getSize();
+        if (display::Display* screen = display::getDisplay(0)) {
+            seen.picture = screen->capture();
+            screen->saveSnapshot(seen.snapshotPath);
+        }
+    }
+};
+
+class ZENTVQSelfChecksDialogProgram : public ScriptedStartFixture {
+protected:
+    void SetUp() override
+    {
+        ScriptedStartFixture::SetUp();
+        seen = Seen();
+        static std::atomic<int> count { 0 };
+        const std::string folder = WinVQTest::testRoot() + "/self-checks-program-" + std::to_string(++count);
+        std::filesystem::create_directories(folder);
+        seen.snapshotPath = folder + "/self-checks.bmp";
+        simboard::SimBoardRegistry::getInstance().configure({ simboard::SimBoardConfig {} });
+        ZENTVQAppSphere::setShowSelfChecks(true);
+        // The watched box first: the first row of a name wins.
+        m_scope.reset();
+        m_registry = std::make_unique<ZENTTestRegistry>(ZENTTestRegistry::Rows::None);
+        m_registry->addName<WatchedEditBox>("ZENTEditBox");
+        addStartRows(*m_registry);
+        m_scope = std::make_unique<WinVQTest::ScopedRegistry>(m_registry.get());
+    }
+    void TearDown() override
+    {
+        ScriptedStartFixture::TearDown();
+        outside::win::headless::takeMessageBoxRecords();
+        ZENTVQAppSphere::setShowSelfChecks(true);
+    }
+};
+
+TEST_F(ZENTVQSelfChecksDialogProgram, TheFirstNewCScanShowsTheBoardsStepsOnTheScreenWhileItInitialises)
+{
+    ZENTVQApplicationMFC& application = startApplication();
+    ASSERT_TRUE(pumpUntil([&] { return dialogShown(); }));
+    pumpFor(std::chrono::milliseconds(300)); // the repaint after the logon
+    EXPECT_EQ(ZENTVQAppSphere::getSelfChecksDialog(), nullptr);
+    const std::optional<display::Display::Picture> before = display::getDisplay(0)->capture();
+    ASSERT_TRUE(before.has_value());
+
+    auto* newCScan = dynamic_cast<ZENTGizmo*>(
+        application.getAppSphere()->getAppDialog()->findWidget(ZENTVQAppSphere::indexNewCScan));
+    ASSERT_NE(newCScan, nullptr);
+    clickOn(newCScan);
+    // The driver reports its nine steps twice each: checking, then the result.
+    ASSERT_TRUE(pumpUntil([] { return seen.texts.size() >= 18; }, std::chrono::seconds(30))) << seen.texts.size();
+    std::cout << "snapshot of display 0 during the board's initialisation: " << seen.snapshotPath << "\n";
+    EXPECT_EQ(seen.texts.size(), 18u);
+    EXPECT_EQ(seen.texts.front(), "Starting the checks: checking.\n");
+    // Each report added one line after the earlier ones (the box has room
+    // for all of them on this screen); the last is the end's result.
+    for (std::size_t i = 1; i < seen.texts.size(); ++i) {
+        const std::string& previous = seen.texts[i - 1];
+        const std::string& text = seen.texts[i];
+        EXPECT_EQ(text.compare(0, previous.size(), previous), 0) << i;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<std::ptrdiff_t>(i + 1)) << i;
+    }
+    const std::string last = seen.texts.back();
+    EXPECT_EQ(last.substr(last.size() - std::string("Checks finished: OK.\n").size()), "Checks finished: OK.\n");
+
+    // While the board initialised, the screen showed the dialog where
+    // nothing of it was before.
+    ASSERT_TRUE(seen.picture.has_value());
+    std::size_t differing = 0;
+    std::size_t all = 0;
+    for (std::int32_t y = seen.dialogCorner.getY() + seen.dialogSize.getdY() / 10;
+         y < seen.dialogCorner.getY() + seen.dialogSize.getdY() * 9 / 10; ++y) {
+        for (std::int32_t x = seen.dialogCorner.getX() + seen.dialogSize.getdX() / 10;
+             x < seen.dialogCorner.getX() + seen.dialogSize.getdX() * 9 / 10; ++x) {
+            const auto at
+                = static_cast<std::size_t>(y) * static_cast<std::size_t>(before->width) + static_cast<std::size_t>(x);
+            ++all;
+            differing += before->pixels[at] != seen.picture->pixels[at] ? 1 : 0;
+        }
+    }
+    ASSERT_GT(all, 0u);
+    EXPECT_GT(static_cast<double>(differing) / static_cast<double>(all), 0.5);
+}
+
+} // namespace
