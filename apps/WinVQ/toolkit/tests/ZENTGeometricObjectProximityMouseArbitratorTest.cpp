@@ -14,6 +14,7 @@
 #include "ZENTGeometricObjectProximityMouseArbitrator.h"
 #include "ZENTMouseEvent.h"
 #include "ZENTMutex.h"
+#include "ZENTTestMutex.h"
 #include "ZENTTestThrow.h"
 #include "ZENTThreadFactory.h"
 #include "ZENTThreadFactoryMFC.h"
@@ -51,22 +52,7 @@ public:
     }
 };
 
-// Whether another thread could take the mutex at once.
-bool getIsFreeElsewhere(ZENTMutex* mutex)
-{
-    bool free = false;
-    std::thread other([&] {
-        try {
-            mutex->lock(0);
-            mutex->unlock();
-            free = true;
-        } catch (ZENTException* e) {
-            delete e;
-        }
-    });
-    other.join();
-    return free;
-}
+using WinVQTest::getIsFreeElsewhere;
 
 // What the tree saw while the arbitrator worked on it.
 struct Observation {

@@ -12,6 +12,7 @@
 #include "ColourControlTestSupport.h"
 #include "RuleTestInstance.h"
 
+#include "ZENTTestMutex.h"
 #include "ZENTVQApplicationMessage.h"
 #include "ZENTVQBoundedColourLUT.h"
 #include "ZENTVQColourMappedScanControl.h"
@@ -126,21 +127,7 @@ public:
     // Whether another thread finds the mutex taken.
     static bool isHeld(ZENTMutex* mutex)
     {
-        if (mutex == nullptr) {
-            return true;
-        }
-        bool taken = false;
-        std::thread probe([mutex, &taken] {
-            try {
-                mutex->lock(0);
-                taken = true;
-                mutex->unlock();
-            } catch (ZENTExceptionMutexLockTimedOut* exception) {
-                delete exception;
-            }
-        });
-        probe.join();
-        return !taken;
+        return mutex == nullptr || !WinVQTest::getIsFreeElsewhere(mutex);
     }
 
     std::unique_ptr<ZENTMutex> m_first;

@@ -6,6 +6,7 @@
 #include "GatesRulesTestSupport.h"
 
 #include "ZENTMutex.h"
+#include "ZENTTestMutex.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQGatesSettings.h"
 #include "ZENTVQRenderPrimitiveValueSettingMap.h"
@@ -27,22 +28,7 @@ using Map = ::ZENTVQRenderPrimitiveValueSettingMap;
 
 constexpr std::int32_t instance = 74;
 
-// Whether another thread could take the mutex at once.
-bool getIsFreeElsewhere(ZENTMutex* mutex)
-{
-    bool free = false;
-    std::thread other([&] {
-        try {
-            mutex->lock(0);
-            mutex->unlock();
-            free = true;
-        } catch (ZENTException* e) {
-            delete e;
-        }
-    });
-    other.join();
-    return free;
-}
+using WinVQTest::getIsFreeElsewhere;
 
 // An overlay that notes the committed settings it follows; it can propose
 // with its own echo flag held.
