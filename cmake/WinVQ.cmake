@@ -36,20 +36,30 @@ add_compile_options(-ffp-contract=off)
 if(WINVQ_SANITIZE AND WINVQ_TSAN)
   message(FATAL_ERROR "WINVQ_SANITIZE and WINVQ_TSAN cannot be combined")
 endif()
+# The checking builds (sanitizers, fuzzing) keep line tables only (-g1):
+# their reports still name file and line, and full debug information more
+# than doubled their compile time (variable tracking in large test bodies).
 if(WINVQ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
-                      -O1 -g -fno-omit-frame-pointer)
+                      -O1 -g1 -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 if(WINVQ_TSAN)
-  add_compile_options(-fsanitize=thread -O1 -g -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=thread -O1 -g1 -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
 
 if(WINVQ_FUZZ)
   # Coverage for libFuzzer in every library the harnesses reach.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -g -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -O1 -g1 -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Every test program links the whole main program: a fast linker, when
+# there is one, saves most of the link time.
+find_program(WINVQ_MOLD mold)
+if(WINVQ_MOLD AND NOT WINVQ_LINKER STREQUAL "default")
+  add_link_options(-fuse-ld=mold)
 endif()
 
 find_program(WINVQ_CCACHE ccache)
@@ -118,33 +128,49 @@ if(WINVQ_TESTS AND NOT TARGET winvq_tsan_tests)
   add_custom_target(winvq_tsan_tests)
 endif()
 
-# winvq_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [NO_MAIN])
-# One GoogleTest program; its tests are registered as "<name>.<Suite>.<Test>"
-# so that `ctest -R` selects a library's or a class's tests by name.
+# winvq_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ISOLATED <Suite>.<Case> ...] [NO_MAIN])
+# One GoogleTest program; each of its suites is registered as the CTest test
+# "<name>.<Suite>" so that `ctest -R` selects a library's or a class's tests
+# by name. A case that tests what a process does only once is named under
+# ISOLATED and runs in a process of its own.
 function(winvq_test name)
   if(NOT WINVQ_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "NO_MAIN" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "NO_MAIN" "" "SOURCES;LIBS;LABELS;ISOLATED" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   winvq_warnings(${name})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
   if(NOT A_NO_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
-  set(props "")
   if(A_LABELS)
-    set(props PROPERTIES LABELS "${A_LABELS}")
     if("tsan" IN_LIST A_LABELS)
       add_dependencies(winvq_tsan_tests ${name})
     endif()
   endif()
-  gtest_discover_tests(${name}
-    TEST_PREFIX "${name}."
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY "${WINVQ_BIN_DIR}"
-    ${props})
+  # One CTest test per GoogleTest suite, listed when CTest runs (so a
+  # program need not run at build time); see WinVQTestSuites.cmake.
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(exe [==[$<TARGET_FILE:${name}>]==])
+set(list_file [==[${list_file}]==])
+if(NOT EXISTS \"\${list_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${list_file}\"
+   OR \"\${CMAKE_CURRENT_LIST_FILE}\" IS_NEWER_THAN \"\${list_file}\"
+   OR [==[${PROJECT_SOURCE_DIR}/cmake/WinVQTestSuites.cmake]==] IS_NEWER_THAN \"\${list_file}\")
+  set(WINVQ_EXE \"\${exe}\")
+  set(WINVQ_PREFIX [==[${name}.]==])
+  set(WINVQ_WORKDIR [==[${WINVQ_BIN_DIR}]==])
+  set(WINVQ_LABELS [==[${A_LABELS}]==])
+  set(WINVQ_OUT \"\${list_file}\")
+  set(WINVQ_CMAKE [==[${CMAKE_COMMAND}]==])
+  set(WINVQ_ISOLATED [==[${A_ISOLATED}]==])
+  include([==[${PROJECT_SOURCE_DIR}/cmake/WinVQTestSuites.cmake]==])
+endif()
+include(\"\${list_file}\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # winvq_fuzz_target(<name> SOURCES harness.cpp ... [LIBS ...])

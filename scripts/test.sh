@@ -6,7 +6,15 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/setup.sh" test
 source "$here/common.sh"
 dir="${WINVQ_BUILD_DIR:-$top/build}"
+# Line tables only: test failures and sanitizer reports still name file and
+# line, and the build takes half the time that full debug information costs.
 # shellcheck disable=SC2086
-configure "$dir" ${WINVQ_CMAKE_ARGS:-}
+configure "$dir" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" ${WINVQ_CMAKE_ARGS:-}
 cmake --build "$dir"
-ctest --test-dir "$dir" -j"$(nproc)" --output-on-failure
+# Each GoogleTest suite is one CTest test (one process); the cases they ran
+# are counted from CTest's log afterwards.
+status=0
+ctest --test-dir "$dir" -j"$(nproc)" --output-on-failure || status=$?
+bash "$here/count-test-cases.sh" "$dir" || true
+exit "$status"

@@ -38,6 +38,15 @@ ZENTPrintLayout reportLayout(const char* title = "Report")
 
 class ZENTStringPrinter : public ::testing::Test {
 protected:
+    // Earlier tests of the process leave their documents in the print
+    // folder, and a new document would be numbered after them.
+    void SetUp() override
+    {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(print::getPrintFolder(), ec)) {
+            std::filesystem::remove_all(entry.path(), ec);
+        }
+    }
     // Prints count lines "<prefix> n" with the style.
     void printLines(int count, const char* prefix = "line", const ZENTTextStyle& style = body12)
     {
