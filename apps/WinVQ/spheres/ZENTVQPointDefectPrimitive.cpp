@@ -1,6 +1,5 @@
 #include "ZENTVQPointDefectPrimitive.h"
 
-#include "ZENTIntegerArithmetic.h"
 #include "ZENTRenderer.h"
 
 namespace {
@@ -22,45 +21,19 @@ ZENTVQPointDefectPrimitive::~ZENTVQPointDefectPrimitive()
 
 void ZENTVQPointDefectPrimitive::allocatePoints()
 {
-    m_points.reset(new ZENTPoint2M[numberOfHandles] { ZENTPoint2M(fractionBits), ZENTPoint2M(fractionBits) });
-    m_handleSelected.reset(new bool[numberOfHandles]());
-    m_valueSettingIndices.reset(new ZENTVQSettingIndex[numberOfValues]());
+    m_handles.allocate();
 }
 
 void ZENTVQPointDefectPrimitive::freePoints()
 {
-    m_points.reset();
-    m_handleSelected.reset();
-    m_valueSettingIndices.reset();
-}
-
-void ZENTVQPointDefectPrimitive::requireArrays() const
-{
-    if (!m_points || !m_handleSelected || !m_valueSettingIndices) {
-        throw new ZENTExceptionDefectPrimitiveInvalidPointIndex;
-    }
-}
-
-void ZENTVQPointDefectPrimitive::requireHandleIndex(std::uint32_t handleIndex)
-{
-    if (handleIndex >= numberOfHandles) {
-        throw new ZENTExceptionDefectPrimitiveInvalidPointIndex;
-    }
-}
-
-void ZENTVQPointDefectPrimitive::requireValueIndex(std::uint32_t valueIndex)
-{
-    if (valueIndex >= numberOfValues) {
-        throw new ZENTExceptionDefectPrimitiveInvalidPointIndex;
-    }
+    m_handles.release();
 }
 
 void ZENTVQPointDefectPrimitive::drawOutline(
     ZENTRenderer& renderer, const ZENTPoint2* screenPoints, const ZENTRect2& clip)
 {
-    requireArrays();
     const ZENTPoint2& s = screenPoints[0];
-    const std::uint32_t colour = getColour(m_handleSelected[0]);
+    const std::uint32_t colour = getColour(m_handles.getIsSelected(0));
     ZENTColourLUT* weights = getLineWeights();
     renderer.drawLine(s - ZENTSize2(armLength, armLength), s + ZENTSize2(armLength, armLength), colour, nullptr,
         weights, softLineHalfWidth, &clip);
@@ -70,127 +43,71 @@ void ZENTVQPointDefectPrimitive::drawOutline(
 
 ZENTPoint2M& ZENTVQPointDefectPrimitive::getRotationHandle()
 {
-    requireArrays();
-    return m_points[0];
+    return m_handles.getHandle(0);
 }
 
 bool ZENTVQPointDefectPrimitive::getIsHandleSelected(std::uint32_t handleIndex)
 {
-    requireHandleIndex(handleIndex);
-    requireArrays();
-    return m_handleSelected[handleIndex];
+    return m_handles.getIsSelected(handleIndex);
 }
 
 ZENTPoint2M* ZENTVQPointDefectPrimitive::getInfoAnchorPoint()
 {
-    requireArrays();
-    return &m_points[nameHandle];
+    return &m_handles.getHandle(nameHandle);
 }
 
 void ZENTVQPointDefectPrimitive::setHandlePoint(std::uint32_t handleIndex, const ZENTPoint2M& point)
 {
-    requireHandleIndex(handleIndex);
-    requireArrays();
-    m_points[handleIndex] = point;
+    m_handles.getHandle(handleIndex) = point;
     markChanged();
 }
 
 void ZENTVQPointDefectPrimitive::setValue(std::uint32_t valueIndex, std::int32_t value)
 {
-    requireValueIndex(valueIndex);
-    requireArrays();
-    ZENTPoint2M& point = m_points[valueIndex / 4];
-    const std::uint32_t component = valueIndex % 4;
-    // A bad fraction is refused before it is stored, so the point stays whole.
-    if ((component == 1 || component == 3)
-        && !ZENTIntegerArithmetic::getIsFractionValid(value, point.getNumberOfFractionBits())) {
-        throw new ZENTExceptionPoint2MInvalidDecimalPart;
-    }
-    switch (component) {
-    case 0:
-        point.setX(value);
-        break;
-    case 1:
-        point.setFractionX(value);
-        break;
-    case 2:
-        point.setY(value);
-        break;
-    default:
-        point.setFractionY(value);
-        break;
-    }
+    m_handles.setValue(valueIndex, value);
     markChanged();
 }
 
 std::int32_t ZENTVQPointDefectPrimitive::getValue(std::uint32_t valueIndex)
 {
-    requireValueIndex(valueIndex);
-    requireArrays();
-    const ZENTPoint2M& point = m_points[valueIndex / 4];
-    switch (valueIndex % 4) {
-    case 0:
-        return point.getX();
-    case 1:
-        return point.getFractionX();
-    case 2:
-        return point.getY();
-    default:
-        return point.getFractionY();
-    }
+    return m_handles.getValue(valueIndex);
 }
 
 void ZENTVQPointDefectPrimitive::setValueSettingIndex(std::uint32_t valueIndex, ZENTVQSettingIndex settingIndex)
 {
-    requireValueIndex(valueIndex);
-    requireArrays();
-    m_valueSettingIndices[valueIndex] = settingIndex;
+    m_handles.setSettingIndex(valueIndex, settingIndex);
 }
 
 ZENTVQSettingIndex ZENTVQPointDefectPrimitive::getValueSettingIndex(std::uint32_t valueIndex)
 {
-    requireValueIndex(valueIndex);
-    requireArrays();
-    return m_valueSettingIndices[valueIndex];
+    return m_handles.getSettingIndex(valueIndex);
 }
 
 void ZENTVQPointDefectPrimitive::moveBy(const ZENTSize2M& offset)
 {
-    requireArrays();
-    for (std::uint32_t i = 0; i < numberOfHandles; ++i) {
-        m_points[i] += offset;
-    }
+    m_handles.moveBy(offset);
     markChanged();
 }
 
 void ZENTVQPointDefectPrimitive::setIsHandleSelected(std::uint32_t valueIndex, bool selected)
 {
-    requireValueIndex(valueIndex);
-    requireArrays();
-    bool& flag = m_handleSelected[valueIndex / 4];
-    if (flag != selected) {
-        flag = selected;
+    if (m_handles.setIsSelected(valueIndex, selected)) {
         markChanged();
     }
 }
 
 void ZENTVQPointDefectPrimitive::setAreAllHandlesSelected(bool selected)
 {
-    requireArrays();
-    for (std::uint32_t i = 0; i < numberOfHandles; ++i) {
-        if (m_handleSelected[i] != selected) {
-            m_handleSelected[i] = selected;
-            markChanged();
-        }
+    if (m_handles.setAreAllSelected(selected)) {
+        markChanged();
     }
 }
 
 std::uint32_t ZENTVQPointDefectPrimitive::findNearestHandle(
     const ZENTPoint2& cell, std::uint32_t* xValueIndex, std::uint32_t* yValueIndex)
 {
-    requireArrays();
-    const std::uint32_t toVertex = squaredDistance(cell, cellOf(m_points[0]));
-    const std::uint32_t toName = squaredDistance(cell, cellOf(m_points[nameHandle]));
+    const std::uint32_t toVertex = squaredDistance(cell, cellOf(m_handles.getHandle(0)));
+    const std::uint32_t toName = squaredDistance(cell, cellOf(m_handles.getHandle(nameHandle)));
     const bool vertexWins = toVertex <= toName;
     if (xValueIndex != nullptr) {
         *xValueIndex = vertexWins ? 0 : 4 * nameHandle;
@@ -220,18 +137,15 @@ ZENTString ZENTVQPointDefectPrimitive::getInfoText(std::int32_t part)
 
 bool ZENTVQPointDefectPrimitive::getIsInside(const ZENTPoint2& cell)
 {
-    requireArrays();
-    return cell == cellOf(m_points[0]);
+    return cell == cellOf(m_handles.getHandle(0));
 }
 
 ZENTPoint2 ZENTVQPointDefectPrimitive::getCentre()
 {
-    requireArrays();
-    return cellOf(m_points[0]);
+    return cellOf(m_handles.getHandle(0));
 }
 
 void ZENTVQPointDefectPrimitive::getOutlineCells(std::vector<ZENTPoint2>& cells)
 {
-    requireArrays();
-    cells.push_back(cellOf(m_points[0]));
+    cells.push_back(cellOf(m_handles.getHandle(0)));
 }

@@ -11,8 +11,7 @@
 // base (used under the sphere's shape mutex).
 
 #include "ZENTVQDefectPrimitive.h"
-
-#include <memory>
+#include "ZENTVQShapeHandles.h"
 
 class ZENTVQPointDefectPrimitive : public ZENTVQDefectPrimitive {
 public:
@@ -27,8 +26,8 @@ public:
     // An X of two soft lines through the vertex, selected colour while the
     // vertex is selected.
     void drawOutline(ZENTRenderer& renderer, const ZENTPoint2* screenPoints, const ZENTRect2& clip) override;
-    ZENTPoint2M* getReferencePoints() override { return m_points.get(); }
-    ZENTPoint2M* getPoints() override { return m_points.get(); }
+    ZENTPoint2M* getReferencePoints() override { return m_handles.getPoints(); }
+    ZENTPoint2M* getPoints() override { return m_handles.getPoints(); }
     std::uint32_t getNumberOfEdges() override { return 0; }
     bool getIsRotating() override { return m_isRotating; }
     // The vertex.
@@ -81,12 +80,6 @@ public:
     std::int32_t getPerimeterInCells() override { return 1; }
 
 private:
-    void requireArrays() const;
-    static void requireHandleIndex(std::uint32_t handleIndex);
-    static void requireValueIndex(std::uint32_t valueIndex);
-
-    std::unique_ptr<ZENTPoint2M[]> m_points; // vertex, name handle
-    std::unique_ptr<bool[]> m_handleSelected;
-    std::unique_ptr<ZENTVQSettingIndex[]> m_valueSettingIndices;
+    ZENTVQShapeHandles m_handles { numberOfHandles, ZENTVQShapeHandles::ValueIndexError::pointIndex };
     bool m_isRotating = false;
 };

@@ -115,6 +115,23 @@ inline ZENTPoint2M cell(int x, int y, int fractionX = 0, int fractionY = 0)
     return ZENTPoint2M(x, fractionX, y, fractionY, 8);
 }
 
+// Equal integer parts and fractions.
+inline bool samePoint(const ZENTPoint2M& a, const ZENTPoint2M& b)
+{
+    return a.getX() == b.getX() && a.getFractionX() == b.getFractionX() && a.getY() == b.getY()
+        && a.getFractionY() == b.getFractionY();
+}
+
+// A coordinate in cells with its fraction.
+inline double xOf(const ZENTPoint2M& p)
+{
+    return p.getX() + p.getFractionX() / 256.0;
+}
+inline double yOf(const ZENTPoint2M& p)
+{
+    return p.getY() + p.getFractionY() / 256.0;
+}
+
 } // namespace WinVQShapeTest
 
 class DefectShapeFixture : public WinVQRendererFixture {
