@@ -166,6 +166,7 @@ void ZENTVQAScanSphere::init()
     negotiator->addSuggester(state);
     if (dialogAtInit && getControlDialog() != nullptr) {
         bindControlDialog(getControlDialog(), negotiator);
+        connectDialogProposer(negotiator);
     }
     negotiator->addProposer(static_cast<ZENTVQStateProposer*>(this));
     if (ZENTVQStateParticipant* participant = participantOf(m_dataSource)) {
@@ -215,7 +216,24 @@ void ZENTVQAScanSphere::buildDialogs()
 {
     createControlDialog();
     bindControlDialog(getControlDialog(), getNegotiator());
+    connectDialogProposer(getNegotiator());
     suggestAllSettings();
+}
+
+void ZENTVQAScanSphere::connectDialogProposer(ZENTVQStateNegotiator* negotiator)
+{
+    if (auto* dialog = dynamic_cast<ZENTVQAScanDialog*>(getControlDialog())) {
+        negotiator->addProposer(static_cast<ZENTVQStateProposer*>(dialog));
+    }
+}
+
+ZENTVQSphere* ZENTVQAScanSphere::removeControlDialog()
+{
+    // The dialog's proposals end with it.
+    if (auto* dialog = dynamic_cast<ZENTVQAScanDialog*>(getControlDialog()); dialog != nullptr && getNegotiator()) {
+        getNegotiator()->removeProposer(static_cast<ZENTVQStateProposer*>(dialog));
+    }
+    return ZENTVQSphere::removeControlDialog();
 }
 
 void ZENTVQAScanSphere::addViewUser(ViewUser* user)

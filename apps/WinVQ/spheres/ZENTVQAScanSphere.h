@@ -86,9 +86,13 @@ public:
     // into another's, the negotiator with its roles, and the gain line bound
     // to it. Class-factory failures and the base's checks are thrown.
     void init() override;
-    // Makes and binds the dialog of a sphere built without one, then lets
-    // the state suggest all its settings so that it shows them.
+    // Makes and binds the dialog of a sphere built without one (its
+    // proposer part too), then lets the state suggest all its settings so
+    // that it shows them.
     void buildDialogs() override;
+    // Takes the dialog's proposer part off the negotiator, then the base's
+    // removal.
+    ZENTVQSphere* removeControlDialog() override;
     // Tells the view users that the view goes, then the base's teardown.
     // May run more than once.
     void teardown() override;
@@ -140,6 +144,7 @@ protected:
     virtual void createControlDialog();
 
 private:
+    void connectDialogProposer(ZENTVQStateNegotiator* negotiator);
     void connectDataSource(ZENTAScanDataSource* source);
     void disconnectDataSource(ZENTAScanDataSource* source);
     void showSourceName();
