@@ -72,6 +72,8 @@
 #include "ZENTTriangleObjectConverters.h"
 #include "ZENTVQ3DState.h"
 #include "ZENTVQAScanControl.h"
+#include "ZENTVQAScanDialog.h"
+#include "ZENTVQAScanSphere.h"
 #include "ZENTVQAScanState.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQAppSphere.h"
@@ -94,7 +96,9 @@
 #include "ZENTVQEvaluationState.h"
 #include "ZENTVQExportFileChooserImpl.h"
 #include "ZENTVQFileSelector.h"
+#include "ZENTVQGateDialog.h"
 #include "ZENTVQGates.h"
+#include "ZENTVQGatesSphere.h"
 #include "ZENTVQGatesState.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQInstanceDialog.h"
@@ -186,7 +190,7 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTRenderSurface, ZENTRenderSurfaceDD>(registry); // 12
     addRow<ZENTDialogMessageHandler, ZENTDialogMessageHandlerMFC>(registry); // 13
     addRow<ZENTVQConsoleDialog, ZENTVQConsoleDialog>(registry); // 14
-    // 15 ZENTVQAScanDialog: class not built yet
+    addRow<ZENTVQAScanDialog, ZENTVQAScanDialog>(registry); // 15
     addRow<ZENTDialMessageHandler, ZENTDialMessageHandlerMFC>(registry); // 16
     addRow<ZENTSwitchMessageHandler, ZENTSwitchMessageHandlerMFC>(registry); // 17
     addRow<ZENTEditBoxMessageHandler, ZENTEditBoxMessageHandlerMFC>(registry); // 18
@@ -212,13 +216,13 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
     // 38 ZENTVQCMapEditControl: class not built yet
     addRow<ZENTVQBScanControl, ZENTVQBScanControl>(registry); // 39
     // 40 ZENTVQBScanDialog: class not built yet
-    // 41 ZENTVQAScanSphere: class not built yet
+    addRow<ZENTVQAScanSphere, ZENTVQAScanSphere>(registry); // 41
     addRow<ZENTVQAScanState, ZENTVQAScanState>(registry); // 42
     // 43 ZENTVQBScanSphere: class not built yet
     addRow<ZENTVQBScanState, ZENTVQBScanState>(registry); // 44
-    // 45 ZENTVQGatesSphere: class not built yet
+    addRow<ZENTVQGatesSphere, ZENTVQGatesSphere>(registry); // 45
     addRow<ZENTVQGatesState, ZENTVQGatesState>(registry); // 46
-    // 47 ZENTVQGateDialog: class not built yet
+    addRow<ZENTVQGateDialog, ZENTVQGateDialog>(registry); // 47
     addRow<ZENTVQGates, ZENTVQGates>(registry); // 48
     addRow<ZENTVQSwitchSuggester, ZENTVQSwitchSuggester>(registry); // 49
     addRow<ZENTGaussianColourLUT, ZENTGaussianColourLUT>(registry); // 50

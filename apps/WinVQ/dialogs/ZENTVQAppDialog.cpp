@@ -1,7 +1,8 @@
 #include "ZENTVQAppDialog.h"
 
-#include "ZENTVQLogonSingleton.h"
-#include "ZENTVQSystemINIFile.h"
+#include "ZENTClassFactory.h"
+#include "ZENTSmartPointer2.h"
+#include "ZENTVQCustomerDialogEntries.h"
 
 ZENTVQAppDialog::ZENTVQAppDialog()
 {
@@ -31,18 +32,15 @@ const ZENTString& ZENTVQAppDialog::getDialogName() const
 
 void ZENTVQAppDialog::createMenu0Controls()
 {
-    // One row of buttons, each in a column of its own.
+    // One row of buttons, each in a column of its own; the user's rights
+    // and the titles from the dialog's entries.
     setLayoutHeight(buttonHeight);
-    ZENTVQSystemINIFile* ini = ZENTVQSystemINIFile::getInstance();
-    ZENTVQLogonSingleton* logon = getLogonSingleton();
+    ZENTSmartPointer2<ZENTVQCustomerDialogEntries> list(
+        createFromClassFactory<ZENTVQCustomerDialogEntries>(globalClassFactory));
+    list->setDialogName(getDialogName(), true);
+    list->loadAccess();
     for (const Entry& entry : entries) {
-        const ZENTString key(entry.key);
-        ZENTVQCustomerDialogEntry access;
-        access.access = logon->getAccess(getDialogName(), key);
-        if (access.access != ZENTVQLogonSingleton::accessInvisible) {
-            access.text = ini->getTextString(getDialogName(), key);
-        }
-        createButton(
-            entry.settingIndex, ZENTSize2(buttonWidth, buttonHeight), access, false, false, true, 1, 0, nullptr, true);
+        createButton(entry.settingIndex, ZENTSize2(buttonWidth, buttonHeight), list->getEntry(ZENTString(entry.key)),
+            false, false, true, 1, 0, nullptr, true);
     }
 }

@@ -4,9 +4,9 @@
 // main window with five command buttons, bound to the application state's
 // settings NewCScan, NewTScan, Load, Save and Close (unit 28). A click
 // suggests true for the button's setting; the application sphere reacts to
-// the committed setting. The buttons' titles come from the language text
-// section of "AppDialog"; the logged-on user's rights hide (access 2) or
-// lock (access 1) a button.
+// the committed setting. The buttons' titles and the logged-on user's
+// rights come from the entry list of "AppDialog": a hidden entry (access 2)
+// has no button, a locked one (access 1) a locked button.
 //
 // Made through the class factory by the application sphere after logon,
 // bound to its state, created and owned by the main window once added.

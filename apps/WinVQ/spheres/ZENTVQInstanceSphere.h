@@ -399,6 +399,9 @@ public:
     bool getAutoCrop() const { return m_autoCrop; }
     bool getHasUnsavedData() const { return m_unsavedData; }
     const ZENTSize2& getTabButtonSize() const { return m_tabButtonSize; }
+    // While set, a new A-scan sphere's view takes the fixed place of the
+    // A-scan beside a T-scan.
+    void setIsAScanWindowFixed(bool fixed) { m_fixedAScanWindow = fixed; }
     ZENTVQCustomerDialogEntries* getDialogEntries() const { return m_dialogEntries; }
 
     // What one builder adds to the common sequence. Each step is optional.

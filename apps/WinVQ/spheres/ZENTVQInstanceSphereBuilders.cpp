@@ -7,13 +7,18 @@
 #include "ZENTVQInstanceSphere.h"
 
 #include "ZENTClassFactory.h"
+#include "ZENTVQAScanControl.h"
+#include "ZENTVQAScanSphere.h"
 #include "ZENTVQButtonSuggester.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQControlRR.h"
 #include "ZENTVQCustomerDialogEntries.h"
+#include "ZENTVQGatesSphere.h"
+#include "ZENTVQGenericDataStore.h"
 #include "ZENTVQSharedSphere.h"
 #include "ZENTVQStateGUISuggester.h"
 #include "ZENTVQStateNegotiator.h"
+#include "ZENTVQUniversalDataStore.h"
 
 #include <algorithm>
 #include <memory>
@@ -197,11 +202,73 @@ ZENTVQInstanceSphere::BuildSteps fixedViewSteps(const bool& fixed, const ZENTPoi
     return steps;
 }
 
+// A sphere's own setting tied to a setting of a partner sphere.
+struct MirrorPair {
+    std::int32_t own;
+    std::int32_t partner;
+};
+
+// The A-scan settings that follow the shared ones (the maximum of the
+// A-scan delay follows the maximum of the shared probe delay).
+constexpr MirrorPair aScanSharedMirrors[] = {
+    { 2431, 170 }, // OnlineState
+    { 2432, 171 }, // ApplicationState
+    { 2433, 172 }, // Gain
+    { 2434, 173 }, // Range
+    { 2435, 174 }, // DefaultMaterialVelocity
+    { 2436, 175 }, // Delay
+    { 2437, 176 }, // Rectification
+    { 2438, 177 }, // RepetitionRate
+    { 2444, 178 }, // BScanIndex
+    { 2443, 28 }, // AScanIndex
+    { 2475, 1648 }, // maximum of AScanIndex
+    { 2446, 783 }, // SuggestAllInProgress, SharedSuggestAllInProgress
+    { 2468, 1621 }, // maximum of Delay, maximum of ProbeDelay
+    { 2439, 4 }, // SampleFrequency
+    { 2440, 1 }, // ProbeDelay
+};
+
+// The gates settings that follow the shared ones.
+constexpr MirrorPair gatesSharedMirrors[] = {
+    { 2600, 174 }, // DefaultMaterialVelocity
+    { 2594, 23 }, // DitchAScanData
+    { 2595, 171 }, // ApplicationState
+    { 2596, 179 }, // VWGActive
+    { 2601, 4 }, // SampleFrequency
+    { 2604, 173 }, // Range
+    { 2603, 176 }, // Rectification
+    { 2602, 175 }, // Delay
+    { 2606, 783 }, // SuggestAllInProgress, SharedSuggestAllInProgress
+    { 2607, 784 }, // ScheduleReGate
+    { 2608, 785 }, // SoftwareGating
+};
+
 } // namespace
 
 void ZENTVQInstanceSphere::addAScanSphere(bool isLateAddition)
 {
-    buildSphere(kindAScan, isLateAddition, fixedViewSteps(m_fixedAScanWindow, m_fixedAScanLocation, m_fixedAScanSize));
+    BuildSteps steps = fixedViewSteps(m_fixedAScanWindow, m_fixedAScanLocation, m_fixedAScanSize);
+    steps.giveData = [this](ZENTVQSphere& sphere) {
+        if (auto* aScan = dynamic_cast<ZENTVQAScanSphere*>(&sphere)) {
+            aScan->setAScanDataSource(m_dataSource);
+        }
+    };
+    // Only a sphere of the kind's class has the settings to tie.
+    steps.mirror = [this](ZENTVQSphere& sphere) {
+        if (dynamic_cast<ZENTVQAScanSphere*>(&sphere) == nullptr) {
+            return;
+        }
+        for (const MirrorPair& pair : aScanSharedMirrors) {
+            mirrorWithFirstOf(sphere, pair.own, kindShared, pair.partner);
+        }
+    };
+    steps.isScanView = [](ZENTControl* view) { return dynamic_cast<ZENTVQAScanControl*>(view) != nullptr; };
+    steps.takeDataSource = [](ZENTVQSphere& sphere, ZENTGenericDataSource* source) {
+        if (auto* aScan = dynamic_cast<ZENTVQAScanSphere*>(&sphere)) {
+            aScan->setAScanDataSource(source);
+        }
+    };
+    buildSphere(kindAScan, isLateAddition, steps);
 }
 
 void ZENTVQInstanceSphere::addBScanSphere(bool isLateAddition)
@@ -219,10 +286,51 @@ void ZENTVQInstanceSphere::addCScanSphere()
 void ZENTVQInstanceSphere::addGatesSphere(bool isLateAddition)
 {
     BuildSteps steps;
-    steps.prepare = [this](ZENTVQSphere& sphere) {
+    steps.prepare = [this, isLateAddition](ZENTVQSphere& sphere) {
         // The gates draw over the first A-scan sphere's view.
         if (ZENTVQSphere* aScan = getSphere(kindAScan, 0)) {
             sphere.shareFirstViewOf(*aScan);
+        }
+        if (auto* gates = dynamic_cast<ZENTVQGatesSphere*>(&sphere)) {
+            gates->setGenericDataStore(m_genericDataStore);
+            gates->setIsInitialSphere(!isLateAddition);
+        }
+    };
+    steps.mirror = [this](ZENTVQSphere& sphere) {
+        auto* gates = dynamic_cast<ZENTVQGatesSphere*>(&sphere);
+        if (gates == nullptr) {
+            return; // only a sphere of the kind's class has the settings to tie
+        }
+        // A T-scan set-up gates the stored scan of its first set; a C-scan
+        // set-up the live source.
+        if (m_universalDataStore == nullptr) {
+            gates->setDataSource(m_dataSource);
+        } else {
+            ZENTGenericDataStore* store = m_universalDataStore->getGenericDataStore(0);
+            if (store == nullptr) {
+                m_universalDataStore->getGenericDataStoreForWriting(0, &store);
+            }
+            gates->setGenericDataStore(store);
+        }
+        for (const MirrorPair& pair : gatesSharedMirrors) {
+            mirrorWithFirstOf(sphere, pair.own, kindShared, pair.partner);
+        }
+        mirrorWithFirstOf(sphere, 2599, kindTScan, 24332); // SoftwareGateNow
+        mirrorWithFirstOf(sphere, 2609, kindBScan, 2507); // LockToTrigger
+    };
+    steps.beforeSuggestAll = [](ZENTVQSphere& sphere) {
+        if (auto* gates = dynamic_cast<ZENTVQGatesSphere*>(&sphere)) {
+            gates->proposeSoftwareGating();
+        }
+    };
+    steps.takeDataSource = [](ZENTVQSphere& sphere, ZENTGenericDataSource* source) {
+        if (auto* gates = dynamic_cast<ZENTVQGatesSphere*>(&sphere)) {
+            gates->setDataSource(source);
+        }
+    };
+    steps.takeGenericDataStore = [](ZENTVQSphere& sphere, ZENTVQGenericDataStore* store) {
+        if (auto* gates = dynamic_cast<ZENTVQGatesSphere*>(&sphere)) {
+            gates->setGenericDataStore(store);
         }
     };
     buildSphere(kindGates, isLateAddition, steps);

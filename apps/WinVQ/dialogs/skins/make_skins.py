@@ -3,10 +3,11 @@
 
 Run by hand; its output is kept beside it and copied by the build into
 <program folder>/skins/: the application bar's backgrounds, the lower
-buttons and the logon panel.
+buttons, the logon panel and the A-scan dialog's rectification options.
 """
 
 import importlib.util
+import math
 import os
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -14,6 +15,44 @@ spec = importlib.util.spec_from_file_location(
     "toolkit_skins", os.path.join(here, "..", "..", "toolkit", "skins", "make_skins.py"))
 toolkit = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(toolkit)
+
+
+
+def wave(shape, lit):
+    """A rectification option: one cycle of an echo as the option passes it
+    (full wave, positive half, the unrectified wave, negative half) over a
+    panel, the trace bright when the option is selected."""
+    base = (70, 110, 170) if lit else (60, 70, 90)
+    trace = (250, 230, 90) if lit else (170, 180, 200)
+    back = panel(base)
+
+    def make(width, height):
+        background = back(width, height)
+        middle = height // 2
+        amplitude = height * 3 // 8
+
+        def level(x):
+            v = math.sin(2.0 * math.pi * (x - 4) / max(1, width - 8))
+            v = {"FW": abs(v), "HWP": max(v, 0.0), "RF": v, "HWN": min(v, 0.0)}[shape]
+            return middle - int(round(v * amplitude))
+
+        def pixel(x, y):
+            if 4 <= x < width - 4:
+                a, b = sorted((level(x), level(x + 1)))
+                if a - 1 <= y <= b + 1:
+                    return trace
+            if y == middle and 2 <= x < width - 2:
+                return tuple(clamp(c + 30) for c in base)
+            return background(x, y)
+        return pixel
+    return make
+
+
+def panel(base, bevel=2):
+    return toolkit.panel(base, bevel)
+
+
+clamp = toolkit.clamp
 
 SKINS = [
     ("top_button_bg_1024", 256, 24, toolkit.title_bar((24, 40, 72), (40, 64, 104))),
@@ -38,6 +77,15 @@ SKINS = [
     ("side_tab_on", 48, 32, toolkit.panel((210, 170, 60))),
     ("side_tab_bg_1024", 48, 160, toolkit.panel((32, 40, 56), 2)),
     ("side_tab_bg_1280", 64, 200, toolkit.panel((32, 40, 56), 2)),
+    # The A-scan dialog's rectification options, off and on.
+    ("radio_wave_FW_off", 56, 44, wave("FW", False)),
+    ("radio_wave_FW_on", 56, 44, wave("FW", True)),
+    ("radio_wave_HWP_off", 56, 44, wave("HWP", False)),
+    ("radio_wave_HWP_on", 56, 44, wave("HWP", True)),
+    ("radio_wave_RF_off", 56, 44, wave("RF", False)),
+    ("radio_wave_RF_on", 56, 44, wave("RF", True)),
+    ("radio_wave_HWN_off", 56, 44, wave("HWN", False)),
+    ("radio_wave_HWN_on", 56, 44, wave("HWN", True)),
 ]
 
 

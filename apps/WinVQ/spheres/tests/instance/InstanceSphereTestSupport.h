@@ -5,14 +5,14 @@
 // tests' start fixture), then an instance sphere given the main window,
 // index 2 and the application sphere, initialised and deleted by the test.
 //
-// The spheres an instance builds come with their own items; until then the
-// tests register small spheres under the kinds' class names (TestSphere),
+// The tests register small spheres under the kinds' class names (TestSphere),
 // which build what the instance relies on: a negotiator over the kind's
 // block, and for the wizard kind the real state of the block, so that the
 // instance's mirrors find their partners. The shared kind is the program's
 // own shared settings sphere, registered in front of the program's row as
 // JournaledSharedSphere, which only adds the journal. A kind left out of
-// the registry takes the builder's path for a missing class.
+// the test rows is made by the program's row of that class, or takes the
+// builder's path for a missing class where the program has none.
 //
 // SpyInstance records the files the instance imports and runs the common
 // builder sequence with a test's steps; everything else is the instance's
@@ -272,9 +272,10 @@ inline void moveLastRowToFront(ZENTTestRegistry& registry)
     registry.moveLastFactoryToFront();
 }
 
-// Registers the test spheres of every kind but those in missing; for the
-// shared kind the journaled shared sphere, moved in front of the program's
-// row of that name (a lookup takes the first row of a name).
+// Registers the test spheres of every kind but those in missing (for the
+// shared kind the journaled shared sphere), each moved in front of the
+// program's row of that name (a lookup takes the first row of a name): a
+// kind left out is made by the program's own sphere where it has one.
 inline void addTestSphereRows(ZENTTestRegistry& registry, std::vector<std::uint32_t> missing = {})
 {
     auto add = [&]<std::uint32_t K>() {
@@ -285,10 +286,10 @@ inline void addTestSphereRows(ZENTTestRegistry& registry, std::vector<std::uint3
         }
         if constexpr (K == ZENTVQInstanceSphere::kindShared) {
             registry.addName<JournaledSharedSphere>(ZENTVQInstanceSphere::sphereKinds[K].className);
-            moveLastRowToFront(registry);
         } else {
             registry.addName<TestSphere<K>>(ZENTVQInstanceSphere::sphereKinds[K].className);
         }
+        moveLastRowToFront(registry);
     };
     add.template operator()<0>();
     add.template operator()<1>();

@@ -1,0 +1,364 @@
+// The A-scan sphere: its view, its mediation, its dialog and the limits that
+// follow the repetition rate.
+#include "ZENTVQAScanSphere.h"
+
+#include "ZENTAScanDataSource.h"
+#include "ZENTClassFactory.h"
+#include "ZENTMutex.h"
+#include "ZENTVQAScanControl.h"
+#include "ZENTVQAScanDialog.h"
+#include "ZENTVQAScanLeftBorderRenderObjectMouseArbitrator.h"
+#include "ZENTVQAScanState.h"
+#include "ZENTVQChildWindow.h"
+#include "ZENTVQGainSettingLineRenderObject.h"
+#include "ZENTVQMainWindow.h"
+#include "ZENTVQStateArbitratorBoundsCheck.h"
+#include "ZENTVQStateGUISuggester.h"
+#include "ZENTVQStateNegotiator.h"
+#include "ZENTVQStateParticipant.h"
+#include "ZENTVQStateParticipantAScan.h"
+#include "ZENTVQStateParticipantBoundsCheck.h"
+#include "ZENTVQSystemINIFile.h"
+#include "ZENTVQTextDialArrowsSuggester.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr std::int32_t unitHertz = 2;
+constexpr std::int32_t unitSamplePoints = 6;
+
+ZENTVQStateParticipant* participantOf(ZENTAScanDataSource* source)
+{
+    return dynamic_cast<ZENTVQStateParticipant*>(source);
+}
+
+ZENTVQStateRecipient* recipientOf(ZENTAScanDataSource* source)
+{
+    return dynamic_cast<ZENTVQStateRecipient*>(source);
+}
+
+} // namespace
+
+ZENTVQAScanSphere::ZENTVQAScanSphere() = default;
+
+ZENTVQAScanSphere::~ZENTVQAScanSphere()
+{
+    teardown();
+}
+
+void ZENTVQAScanSphere::setAScanDataSource(ZENTAScanDataSource* source)
+{
+    if (m_dataSource != nullptr) {
+        disconnectDataSource(m_dataSource);
+    }
+    m_dataSource = source;
+    if (m_view != nullptr) {
+        m_view->setAScanDataSource(source);
+    }
+    showSourceName();
+    if (getNegotiator() != nullptr) {
+        connectDataSource(source);
+        showSourceName();
+    }
+}
+
+void ZENTVQAScanSphere::connectDataSource(ZENTAScanDataSource* source)
+{
+    if (source == nullptr) {
+        return;
+    }
+    if (ZENTVQStateParticipant* participant = participantOf(source)) {
+        getNegotiator()->addParticipant(participant);
+    }
+    if (ZENTVQStateRecipient* recipient = recipientOf(source)) {
+        getNegotiator()->addRecipient(recipient);
+    }
+}
+
+void ZENTVQAScanSphere::disconnectDataSource(ZENTAScanDataSource* source)
+{
+    ZENTVQStateNegotiator* negotiator = getNegotiator();
+    if (negotiator == nullptr) {
+        return;
+    }
+    if (ZENTVQStateParticipant* participant = participantOf(source)) {
+        negotiator->removeParticipant(participant);
+    }
+    if (ZENTVQStateRecipient* recipient = recipientOf(source)) {
+        negotiator->removeRecipient(recipient);
+    }
+}
+
+void ZENTVQAScanSphere::showSourceName()
+{
+    if (m_childWindow == nullptr) {
+        return;
+    }
+    m_childWindow->setTitle(m_dataSource != nullptr ? m_dataSource->getName() : ZENTString());
+    m_childWindow->updateTitle();
+}
+
+void ZENTVQAScanSphere::buildView(ZENTVQSphere& sphere, const ZENTPoint2& location, const ZENTSize2& size,
+    ZENTAScanDataSource* source, ZENTVQState* state, ZENTVQChildWindow*& window, ZENTVQAScanControl*& view)
+{
+    ZENTVQMainWindow* mainWindow = sphere.getMainWindow();
+    std::unique_ptr<ZENTVQChildWindow> madeWindow(createFromClassFactory<ZENTVQChildWindow>(globalClassFactory));
+    madeWindow->setIsTransparent(true);
+    madeWindow->setParent(mainWindow);
+    madeWindow->setLocationInDesignUnits(location);
+    madeWindow->setSizeInDesignUnits(size);
+    ZENTVQSystemINIFile& ini = *sphere.getSystemINIFile();
+    ZENTString name(ini.getString(ini.getTextSectionIndex(ZENTString("WindowNames")), ZENTString("AScan")));
+    name += ZENTString(" 1");
+    madeWindow->setName(name);
+    if (source != nullptr) {
+        madeWindow->setTitle(source->getName());
+    }
+    madeWindow->create();
+
+    std::unique_ptr<ZENTVQAScanControl> madeView(createFromClassFactory<ZENTVQAScanControl>(globalClassFactory));
+    madeView->setAScanDataSource(source);
+    madeView->setParent(madeWindow.get());
+    madeView->setSize(madeWindow->getSize());
+    madeView->setWindowSize(madeWindow->getSize());
+    madeView->setState(state);
+    madeView->create();
+
+    window = madeWindow.get();
+    view = madeView.get();
+    // From here on the windows own each other: the main window the child
+    // window, the child window the view.
+    madeWindow->addChild(madeView.release());
+    mainWindow->addChild(madeWindow.release());
+    sphere.addViewControl(window, view);
+    view->setIsFrozen(false);
+}
+
+void ZENTVQAScanSphere::init()
+{
+    ZENTVQSphere::init();
+    const std::int32_t instance = getInstanceSphereIndex();
+
+    std::unique_ptr<ZENTVQAScanState> made(createFromClassFactory<ZENTVQAScanState>(globalClassFactory));
+    made->setInstanceSphereIndex(instance);
+    made->setMasterState(getMasterState());
+    made->init();
+    ZENTVQAScanState* state = made.release();
+    setState(state);
+
+    const bool dialogAtInit = getBuildFlag();
+    if (dialogAtInit) {
+        createControlDialog();
+    }
+
+    if (!getSharesFirstView()) {
+        const ZENTPoint2 location = getHasViewLocation() ? getViewLocation() : ZENTPoint2(defaultViewX, defaultViewY);
+        const ZENTSize2 size = getHasViewSize() ? getViewSize() : ZENTSize2(defaultViewWidth, defaultViewHeight);
+        buildView(*this, location, size, m_dataSource, state, m_childWindow, m_view);
+    }
+
+    auto* negotiator = addOwnedObject(createFromClassFactory<ZENTVQStateNegotiator>(globalClassFactory));
+    negotiator->setSphereInstanceIndex(instance);
+    negotiator->checkReady();
+    negotiator->setRange(firstIndex, lastIndex);
+    negotiator->addSuggester(state);
+    if (dialogAtInit && getControlDialog() != nullptr) {
+        bindControlDialog(getControlDialog(), negotiator);
+        connectDialogProposer(negotiator);
+    }
+    negotiator->addProposer(static_cast<ZENTVQStateProposer*>(this));
+    if (ZENTVQStateParticipant* participant = participantOf(m_dataSource)) {
+        negotiator->addParticipant(participant);
+    }
+    negotiator->addParticipant(addOwnedObject(createFromClassFactory<ZENTVQStateParticipantAScan>(globalClassFactory)));
+    auto* boundsParticipant
+        = addOwnedObject(createFromClassFactory<ZENTVQStateParticipantBoundsCheck>(globalClassFactory));
+    boundsParticipant->addIndexRange(firstIndex, lastIndex);
+    negotiator->addParticipant(boundsParticipant);
+    auto* boundsArbitrator
+        = addOwnedObject(createFromClassFactory<ZENTVQStateArbitratorBoundsCheck>(globalClassFactory));
+    boundsArbitrator->addIndexRange(firstIndex, lastIndex);
+    negotiator->addArbitrator(boundsArbitrator);
+    if (ZENTVQStateRecipient* recipient = recipientOf(m_dataSource)) {
+        negotiator->addRecipient(recipient);
+    }
+    if (m_view != nullptr) {
+        negotiator->addRecipient(static_cast<ZENTVQStateRecipient*>(m_view));
+    }
+    negotiator->setAnteRecipient(state);
+    negotiator->addRecipient(static_cast<ZENTVQStateRecipient*>(this));
+    setMediator(negotiator);
+
+    // The gain line proposes gains when dragged and follows the committed
+    // ones; it is changed under the mutex its view draws it under.
+    if (m_view != nullptr && m_view->getLeftBorderMouseArbitrator() != nullptr) {
+        if (ZENTVQGainSettingLineRenderObject* line = m_view->getLeftBorderMouseArbitrator()->getGainLine()) {
+            const ZENTMutexLock held(m_view->getFirstMutex(), -1);
+            line->setNegotiator(negotiator);
+            line->addEndPoints();
+        }
+    }
+}
+
+void ZENTVQAScanSphere::createControlDialog()
+{
+    std::unique_ptr<ZENTVQAScanDialog> dialog(createFromClassFactory<ZENTVQAScanDialog>(globalClassFactory));
+    dialog->setParent(getMainWindow());
+    dialog->setState(getState());
+    dialog->setIsVisibleOnAttach(!getBuildFlag());
+    dialog->create();
+    setControlDialog(dialog.release());
+}
+
+void ZENTVQAScanSphere::buildDialogs()
+{
+    createControlDialog();
+    bindControlDialog(getControlDialog(), getNegotiator());
+    connectDialogProposer(getNegotiator());
+    suggestAllSettings();
+}
+
+void ZENTVQAScanSphere::connectDialogProposer(ZENTVQStateNegotiator* negotiator)
+{
+    if (auto* dialog = dynamic_cast<ZENTVQAScanDialog*>(getControlDialog())) {
+        negotiator->addProposer(static_cast<ZENTVQStateProposer*>(dialog));
+    }
+}
+
+ZENTVQSphere* ZENTVQAScanSphere::removeControlDialog()
+{
+    // The dialog's proposals end with it.
+    if (auto* dialog = dynamic_cast<ZENTVQAScanDialog*>(getControlDialog()); dialog != nullptr && getNegotiator()) {
+        getNegotiator()->removeProposer(static_cast<ZENTVQStateProposer*>(dialog));
+    }
+    return ZENTVQSphere::removeControlDialog();
+}
+
+void ZENTVQAScanSphere::addViewUser(ViewUser* user)
+{
+    if (std::find(m_viewUsers.begin(), m_viewUsers.end(), user) == m_viewUsers.end()) {
+        m_viewUsers.push_back(user);
+    }
+}
+
+void ZENTVQAScanSphere::removeViewUser(ViewUser* user)
+{
+    m_viewUsers.erase(std::remove(m_viewUsers.begin(), m_viewUsers.end(), user), m_viewUsers.end());
+}
+
+void ZENTVQAScanSphere::teardown()
+{
+    // The users' overlays are bound to their own negotiators: they leave the
+    // view while those still stand.
+    std::vector<ViewUser*> users;
+    users.swap(m_viewUsers);
+    for (ViewUser* user : users) {
+        user->aScanViewGone();
+    }
+    if (m_dataSource != nullptr) {
+        disconnectDataSource(m_dataSource);
+    }
+    ZENTVQSphere::teardown();
+    m_childWindow = nullptr;
+    m_view = nullptr;
+}
+
+void ZENTVQAScanSphere::accept(const ZENTVQSetting& setting)
+{
+    if (setting.getSettingIndex() == indexRepetitionRate) {
+        updateRangeAndDelayMaximums();
+    }
+}
+
+void ZENTVQAScanSphere::updateRangeAndDelayMaximums()
+{
+    const ZENTVQState& state = *getState();
+    auto read = [&state](std::int32_t index, std::int32_t unit) {
+        return state.getSetting(index).convert(unit, false).getUnsignedLong();
+    };
+    const std::uint32_t frequency = read(indexSampleFrequency, unitHertz);
+    const std::uint32_t rate = read(indexRepetitionRate, unitHertz);
+    const std::uint32_t probeDelay = read(indexProbeDelay, unitSamplePoints);
+    const std::uint32_t delay = read(indexDelay, unitSamplePoints);
+    const std::uint32_t range = read(indexRange, unitSamplePoints);
+    // A rate below 1 Hz has no period to limit anything by.
+    if (rate == 0) {
+        return;
+    }
+    const std::uint32_t period = frequency / rate;
+    const std::uint32_t used = probeDelay + delay;
+    const std::uint32_t free = period - used; // wraps when the delays exceed the period
+    if (range < free && free < periodLimit) {
+        proposeMaximum(indexRange, free);
+    }
+    if (used < period && period < periodLimit) {
+        proposeMaximum(indexDelay, period);
+    }
+}
+
+void ZENTVQAScanSphere::proposeMaximum(std::int32_t index, std::uint32_t value)
+{
+    propose(ZENTVQSetting(getInstanceSphereIndex(), index + maximumOffset, unitSamplePoints, value));
+    auto* dialog = dynamic_cast<ZENTVQAScanDialog*>(getControlDialog());
+    if (dialog == nullptr) {
+        return;
+    }
+    if (ZENTVQStateGUISuggester* widget = dialog->findSuggester(index)) {
+        widget->refreshRange();
+        if (dynamic_cast<ZENTVQTextDialArrowsSuggester*>(widget) != nullptr) {
+            widget->refreshValue();
+        }
+    }
+}
+
+ZENTVQSphereReportSection ZENTVQAScanSphere::getReportSection()
+{
+    struct ReportItem {
+        std::int32_t settingIndex;
+        const char* labelKey;
+        std::int32_t unit;
+    };
+    static constexpr ReportItem items[] = {
+        { indexGain, "Gain", 10 },
+        { indexRange, "Range", 8 },
+        { indexDelay, "Delay", 8 },
+        { indexMaterialVelocity, "MatVel", 9 },
+    };
+    ZENTVQSphereReportSection section;
+    section.headingKey = ZENTString("PrintSectionHeading");
+    section.textSection = ZENTString("AScanDialog");
+    section.itemCount = 0;
+    for (const ReportItem& item : items) {
+        ZENTVQSphereReportSection::Item& entry = section.items[std::size_t(section.itemCount++)];
+        entry.settingIndex = item.settingIndex;
+        entry.labelKey = ZENTString(item.labelKey);
+        entry.unit = item.unit;
+    }
+    section.tableCount = 0;
+    return section;
+}
+
+ZENTVQChildWindow* ZENTVQAScanSphere::getViewWindow(std::uint32_t)
+{
+    return m_childWindow;
+}
+
+ZENTVQScanControl* ZENTVQAScanSphere::getScanControl(std::uint32_t)
+{
+    return m_view;
+}
+
+const ZENTString& ZENTVQAScanSphere::getKeySubString()
+{
+    static const ZENTString key("AScan");
+    return key;
+}
+
+void ZENTVQAScanSphere::addMessageLine(const ZENTString& text, bool clearFirst)
+{
+    if (m_view != nullptr) {
+        m_view->addMessageLine(text, clearFirst);
+    }
+}

@@ -1,0 +1,264 @@
+// The A-scan sphere in a started program: the range and delay maximums that
+// follow the repetition rate, its data source (roles, view, title), its
+// window and view, the gain line bound to its negotiator, its dialog and
+// report section, and the users of its view told before it goes.
+#include "AScanGatesTestSupport.h"
+
+#include "ZENTTestThrow.h"
+#include "ZENTVQAScanDialog.h"
+#include "ZENTVQAScanLeftBorderRenderObjectMouseArbitrator.h"
+#include "ZENTVQChildWindow.h"
+#include "ZENTVQGainSettingLineRenderObject.h"
+#include "ZENTVQMainWindow.h"
+#include "ZENTVQState.h"
+#include "ZENTVQSystemINIFile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace AScanGatesTest;
+namespace headless = outside::win::headless;
+
+using ZENTVQAScanSphere = SphereFixture;
+
+constexpr std::int32_t indexSampleFrequency = 2439;
+constexpr std::int32_t indexRepetitionRate = 2438;
+constexpr std::int32_t indexProbeDelay = 2440;
+constexpr std::int32_t indexDelay = 2436;
+constexpr std::int32_t indexRange = 2434;
+constexpr std::int32_t indexRangeMaximum = 2466;
+constexpr std::int32_t indexDelayMaximum = 2468;
+constexpr std::int32_t indexGain = 2433;
+
+TEST_F(ZENTVQAScanSphere, RangeAndDelayMaximumsFollowTheRepetitionRate)
+{
+    struct Case {
+        const char* name;
+        double megahertz;
+        std::uint32_t rate;
+        std::uint32_t probeDelay;
+        std::uint32_t delay;
+        std::uint32_t range;
+        std::uint32_t rangeMaximum; // 0: unchanged
+        std::uint32_t delayMaximum; // 0: unchanged
+    };
+    const Case cases[] = {
+        { "one period of 10000 points", 100.0, 10000, 0, 0, 1800, 10000, 10000 },
+        { "the delays leave the free span", 100.0, 10000, 1000, 500, 1800, 8500, 10000 },
+        { "a period of 32000 points or more", 100.0, 3125, 0, 0, 1800, 0, 0 },
+        { "delays beyond the period", 100.0, 10000, 9000, 2000, 1800, 0, 0 },
+        { "a range at the free span", 100.0, 10000, 0, 0, 10000, 0, 10000 },
+        { "a range above the free span", 100.0, 10000, 2000, 0, 9000, 0, 10000 },
+        { "a rate of 0 Hz", 100.0, 0, 0, 0, 1800, 0, 0 },
+    };
+    startProgram();
+    ::ZENTVQAScanSphere& sphere = makeAScan(nullptr);
+    ZENTVQState& state = *sphere.getState();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Known maximums, then the case's values, stored as the mirrors
+        // leave them.
+        state.setSetting(ZENTVQSetting(sphereInstance, indexRangeMaximum, unitSamples, 777u));
+        state.setSetting(ZENTVQSetting(sphereInstance, indexDelayMaximum, unitSamples, 777u));
+        state.setSetting(ZENTVQSetting(sphereInstance, indexSampleFrequency, unitMegahertz, c.megahertz));
+        state.setSetting(ZENTVQSetting(sphereInstance, indexProbeDelay, unitSamples, c.probeDelay));
+        state.setSetting(ZENTVQSetting(sphereInstance, indexDelay, unitSamples, c.delay));
+        state.setSetting(ZENTVQSetting(sphereInstance, indexRange, unitSamples, c.range));
+        const ZENTVQSetting rate(sphereInstance, indexRepetitionRate, unitHertz, c.rate);
+        state.setSetting(rate);
+        // The commit of the rate is what the sphere reacts to.
+        sphere.accept(rate);
+        EXPECT_EQ(c.rangeMaximum != 0 ? c.rangeMaximum : 777u, storedUnsigned(indexRangeMaximum, unitSamples));
+        EXPECT_EQ(c.delayMaximum != 0 ? c.delayMaximum : 777u, storedUnsigned(indexDelayMaximum, unitSamples));
+    }
+    EXPECT_TRUE(headless::takeMessageBoxRecords().empty());
+}
+
+TEST_F(ZENTVQAScanSphere, ACommittedRepetitionRateLimitsThroughTheNegotiatorAndOtherCommitsDoNot)
+{
+    startProgram();
+    ::ZENTVQAScanSphere& sphere = makeAScan(nullptr);
+    ZENTVQState& state = *sphere.getState();
+    state.setSetting(ZENTVQSetting(sphereInstance, indexSampleFrequency, unitMegahertz, 100.0));
+    state.setSetting(ZENTVQSetting(sphereInstance, indexProbeDelay, unitSamples, 0u));
+    state.setSetting(ZENTVQSetting(sphereInstance, indexDelay, unitSamples, 0u));
+    state.setSetting(ZENTVQSetting(sphereInstance, indexRange, unitSamples, 1800u));
+    state.setSetting(ZENTVQSetting(sphereInstance, indexRangeMaximum, unitSamples, 777u));
+    ASSERT_TRUE(negotiateIn(sphere, ZENTVQSetting(sphereInstance, indexGain, 10, 12.0)));
+    EXPECT_EQ(777u, storedUnsigned(indexRangeMaximum, unitSamples));
+    ASSERT_TRUE(negotiateIn(sphere, ZENTVQSetting(sphereInstance, indexRepetitionRate, unitHertz, 5000u)));
+    EXPECT_EQ(20000u, storedUnsigned(indexRangeMaximum, unitSamples));
+    EXPECT_EQ(20000u, storedUnsigned(indexDelayMaximum, unitSamples));
+}
+
+TEST_F(ZENTVQAScanSphere, InitShowsTheViewInANamedWindowAtTheDefaultPlaceWithTheGainLineBound)
+{
+    startProgram();
+    RecordingBoard& board = m_board;
+    ::ZENTVQMainWindow* mainWindow = m_application->getMainWindow();
+    const std::uint32_t childrenBefore = mainWindow->getNumberOfChildren();
+    ::ZENTVQAScanSphere& sphere = makeAScan(&board);
+    ASSERT_EQ(1u, sphere.getNumberOfChildWindows());
+    ZENTVQChildWindow* window = sphere.getChildWindow(0);
+    ASSERT_EQ(window, sphere.getViewWindow(5));
+    ::ZENTVQAScanControl* view = sphere.getAScanControl();
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(view, sphere.getScanControl(0));
+    EXPECT_EQ(view, sphere.getControl(0, 0));
+    EXPECT_EQ(window, view->getParent());
+    EXPECT_EQ(childrenBefore + 1, mainWindow->getNumberOfChildren());
+    EXPECT_EQ(ZENTString("A-Scan 1"), window->getName());
+    EXPECT_EQ(ZENTString("RecordingBoard"), window->getTitleText());
+    expectPlacedAt(*window, ZENTPoint2(400, 2000), ZENTSize2(10000, 10000));
+    EXPECT_EQ(window->getSize(), view->getSize());
+    EXPECT_EQ(sphere.getState(), view->getState());
+    EXPECT_EQ(&board, view->getAScanDataSource());
+    EXPECT_FALSE(view->getIsFrozen());
+    EXPECT_EQ(ZENTString("AScan"), sphere.getKeySubString());
+
+    // The gain line proposes and follows the sphere's gains, with both its
+    // end points.
+    ZENTVQGainSettingLineRenderObject* line = view->getLeftBorderMouseArbitrator()->getGainLine();
+    ASSERT_NE(nullptr, line);
+    EXPECT_EQ(sphere.getNegotiator(), line->getNegotiator());
+    EXPECT_EQ(2u, line->getChildCount());
+
+    // The sphere goes with its window and view.
+    m_aScans.clear();
+    EXPECT_EQ(childrenBefore, mainWindow->getNumberOfChildren());
+}
+
+TEST_F(ZENTVQAScanSphere, AViewPlaceGivenByTheBuilderWins)
+{
+    startProgram();
+    ::ZENTVQAScanSphere& sphere = makeAScan(nullptr, [](::ZENTVQAScanSphere& s) {
+        s.setViewLocation(ZENTPoint2(0, 2000));
+        s.setViewSize(ZENTSize2(64000, 20000));
+    });
+    ZENTVQChildWindow* window = sphere.getChildWindow(0);
+    expectPlacedAt(*window, ZENTPoint2(0, 2000), ZENTSize2(64000, 20000));
+    // Without a source the title is empty.
+    EXPECT_EQ(ZENTString(), window->getTitleText());
+}
+
+TEST_F(ZENTVQAScanSphere, ANewSourceMovesItsRolesTheViewAndTheTitle)
+{
+    startProgram();
+    ListeningBoard& first = m_listener;
+    ListeningBoard& second = m_secondListener;
+    ::ZENTVQAScanSphere& sphere = makeAScan(&first);
+    first.told.clear();
+    ASSERT_TRUE(negotiateIn(sphere, ZENTVQSetting(sphereInstance, indexGain, 10, 21.0)));
+    EXPECT_EQ(std::vector<std::int32_t> { indexGain }, first.told);
+
+    sphere.setAScanDataSource(&second);
+    EXPECT_EQ(&second, sphere.getAScanControl()->getAScanDataSource());
+    first.told.clear();
+    ASSERT_TRUE(negotiateIn(sphere, ZENTVQSetting(sphereInstance, indexGain, 10, 22.0)));
+    EXPECT_TRUE(first.told.empty());
+    EXPECT_EQ(std::vector<std::int32_t> { indexGain }, second.told);
+
+    // None: an empty title, and nobody told.
+    sphere.setAScanDataSource(nullptr);
+    EXPECT_EQ(ZENTString(), sphere.getChildWindow(0)->getTitleText());
+    EXPECT_EQ(nullptr, sphere.getAScanControl()->getAScanDataSource());
+    second.told.clear();
+    ASSERT_TRUE(negotiateIn(sphere, ZENTVQSetting(sphereInstance, indexGain, 10, 23.0)));
+    EXPECT_TRUE(second.told.empty());
+}
+
+TEST_F(ZENTVQAScanSphere, ASphereWithoutChildWindowOnlyReRegistersANewSource)
+{
+    startProgram();
+    ::ZENTVQAScanSphere& owner = makeAScan(&m_board);
+    const ZENTString ownerTitle = owner.getChildWindow(0)->getTitleText();
+    // A second sphere, of another instance with its own shared sphere,
+    // drawing into the first one's view: it has no window of its own.
+    constexpr std::int32_t otherInstance = 4;
+    std::unique_ptr<ZENTVQMasterState> otherMaster(createFromClassFactory<ZENTVQMasterState>(globalClassFactory));
+    otherMaster->setInstanceSphereIndex(otherInstance);
+    otherMaster->init();
+    auto otherShared = std::make_unique<::ZENTVQSharedSphere>();
+    otherShared->setMainWindow(m_application->getMainWindow());
+    otherShared->setMasterState(otherMaster.get());
+    otherShared->setInstanceSphereIndex(otherInstance);
+    initSphereOrFail(*otherShared);
+    auto sharing = std::make_unique<::ZENTVQAScanSphere>();
+    sharing->setMainWindow(m_application->getMainWindow());
+    sharing->setMasterState(otherMaster.get());
+    sharing->setInstanceSphereIndex(otherInstance);
+    sharing->shareFirstViewOf(owner);
+    initSphereOrFail(*sharing);
+    EXPECT_EQ(0u, sharing->getNumberOfChildWindows());
+    EXPECT_EQ(nullptr, sharing->getAScanControl());
+
+    sharing->setAScanDataSource(&m_listener);
+    ZENTVQSetting result;
+    EXPECT_TRUE(sharing->getNegotiator()->negotiate(ZENTVQSetting(otherInstance, indexGain, 10, 30.0), result));
+    EXPECT_EQ(std::vector<std::int32_t> { indexGain }, m_listener.told);
+    // The owner's view and window keep their source and title.
+    EXPECT_EQ(&m_board, owner.getAScanControl()->getAScanDataSource());
+    EXPECT_EQ(ownerTitle, owner.getChildWindow(0)->getTitleText());
+    sharing.reset();
+    otherShared.reset();
+    otherMaster.reset();
+}
+
+TEST_F(ZENTVQAScanSphere, TheBuildFlagMakesAHiddenDialogAtInitAndBuildDialogsMakesOneLater)
+{
+    startProgram();
+    ::ZENTVQAScanSphere& late = makeAScan(nullptr, [](::ZENTVQAScanSphere& s) { s.setBuildFlag(true); });
+    auto* dialog = dynamic_cast<ZENTVQAScanDialog*>(late.getControlDialog());
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(late.getState(), dialog->getState());
+    EXPECT_EQ(late.getNegotiator(), dialog->getNegotiator());
+    EXPECT_FALSE(dialog->getIsVisible());
+    late.removeControlDialog();
+    EXPECT_EQ(nullptr, late.getControlDialog());
+    m_aScans.clear();
+
+    ::ZENTVQAScanSphere& sphere = makeAScan(nullptr);
+    EXPECT_EQ(nullptr, sphere.getControlDialog());
+    sphere.buildDialogs();
+    auto* built = dynamic_cast<ZENTVQAScanDialog*>(sphere.getControlDialog());
+    ASSERT_NE(nullptr, built);
+    EXPECT_EQ(sphere.getNegotiator(), built->getNegotiator());
+    EXPECT_EQ(ZENTString("AScanDialog"), built->getDialogName());
+}
+
+TEST_F(ZENTVQAScanSphere, ReportSectionListsGainRangeDelayAndVelocityUnderTheDialogsTexts)
+{
+    startProgram();
+    ::ZENTVQAScanSphere& sphere = makeAScan(nullptr);
+    const ZENTVQSphereReportSection section = sphere.getReportSection();
+    EXPECT_EQ(ZENTString("PrintSectionHeading"), section.headingKey);
+    EXPECT_EQ(ZENTString("AScanDialog"), section.textSection);
+    EXPECT_EQ(0, section.tableCount);
+    const struct {
+        std::int32_t index;
+        const char* key;
+        std::int32_t unit;
+    } expected[] = { { 2433, "Gain", 10 }, { 2434, "Range", 8 }, { 2436, "Delay", 8 }, { 2435, "MatVel", 9 } };
+    ASSERT_EQ(4, section.itemCount);
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(expected[i].index, section.items[i].settingIndex);
+        EXPECT_EQ(ZENTString(expected[i].key), section.items[i].labelKey);
+        EXPECT_EQ(expected[i].unit, section.items[i].unit);
+        // The product's texts have every key.
+        ZENTVQSystemINIFile& ini = *sphere.getSystemINIFile();
+        EXPECT_FALSE(
+            ini.getString(ini.getTextSectionIndex(section.textSection), section.items[i].labelKey).getLength() == 0);
+    }
+}
+
+TEST_F(ZENTVQAScanSphere, MessageLinesGoToTheView)
+{
+    startProgram();
+    ::ZENTVQAScanSphere& sphere = makeAScan(nullptr);
+    sphere.addMessageLine(ZENTString("Arm ready\n"), true);
+    sphere.addMessageLine(ZENTString("Part found\n"), false);
+    EXPECT_EQ(ZENTString("Arm ready\nPart found\n"), sphere.getAScanControl()->getMessageText());
+}
+
+} // namespace
