@@ -11,6 +11,7 @@
 //   in the same run, so that the ratios hold on a noisy machine.
 // The simulated card's own work (making the B-scans on the triggers) and
 // the restart of the scan when the image is full are left out of the time.
+#include "../support/BenchRatios.h"
 #include "../support/BenchSystemINI.h"
 #include "ZENTApplicationMessageSenderMFC.h"
 #include "ZENTBScan.h"
@@ -26,6 +27,7 @@
 #include "ZENTTimerMFC.h"
 #include "ZENTVQBScanUVIndicesMap.h"
 #include "ZENTVQCScanState.h"
+#include "ZENTVQGates.h"
 #include "ZENTVQGatesState.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQMasterState.h"
@@ -70,6 +72,8 @@ public:
         registerClass<ZENTCriticalSection, ZENTCriticalSectionMFC>();
         registerClass<ZENTMutex, ZENTMutexMFC>();
         registerClass<ZENTFile, ZENTFileMFC>();
+        // The Gates state's gating scheme.
+        registerClass<ZENTVQConfigurableGates, ZENTVQGates>();
         // The scan's water-pump posts.
         registerClass<ZENTApplicationMessageSender, ZENTApplicationMessageSenderMFC>();
     }
@@ -258,4 +262,9 @@ BENCHMARK(BM_RecordBytesMemcpy)->ArgName("gates")->Arg(3)->Arg(8)->Unit(benchmar
 
 } // namespace
 
-BENCHMARK_MAIN();
+BENCHMARK_MAIN_WITH_RATIOS({
+    { "BM_CScanPathPerRecord/gates:3/maxpeak:0", "BM_RecordBytesMemcpy/gates:3" },
+    { "BM_CScanPathPerRecord/gates:3/maxpeak:1", "BM_RecordBytesMemcpy/gates:3" },
+    { "BM_CScanPathPerRecord/gates:8/maxpeak:0", "BM_RecordBytesMemcpy/gates:8" },
+    { "BM_CScanPathPerRecord/gates:8/maxpeak:1", "BM_RecordBytesMemcpy/gates:8" },
+});

@@ -11,6 +11,7 @@
 // - BM_ScanSampleBytesMemcpy: memcpy of the scan's sample bytes (100 x 64 x
 //   512 x 2), in the same run, so that the ratio holds on a noisy machine.
 // Making and releasing the store are left out of the time.
+#include "../support/BenchRatios.h"
 #include "../support/BenchSystemINI.h"
 #include "ZENTApplicationMessageSenderMFC.h"
 #include "ZENTCScan.h"
@@ -24,6 +25,7 @@
 #include "ZENTTarnelBoard.h"
 #include "ZENTTimerMFC.h"
 #include "ZENTVQCScanState.h"
+#include "ZENTVQGates.h"
 #include "ZENTVQGatesState.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQMasterState.h"
@@ -67,6 +69,8 @@ public:
         registerClass<ZENTCriticalSection, ZENTCriticalSectionMFC>();
         registerClass<ZENTMutex, ZENTMutexMFC>();
         registerClass<ZENTFile, ZENTFileMFC>();
+        // The Gates state's gating scheme.
+        registerClass<ZENTVQConfigurableGates, ZENTVQGates>();
         // The scan's water-pump posts.
         registerClass<ZENTApplicationMessageSender, ZENTApplicationMessageSenderMFC>();
     }
@@ -245,4 +249,7 @@ BENCHMARK(BM_ScanSampleBytesMemcpy)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+BENCHMARK_MAIN_WITH_RATIOS({
+    { "BM_FirstScan", "BM_ScanSampleBytesMemcpy" },
+    { "BM_FirstScan", "BM_ScanSampleBytesMemcpy", "card" },
+});

@@ -28,6 +28,7 @@
 #include "ZENTVQCScanState.h"
 #include "ZENTVQColourMapState.h"
 #include "ZENTVQEvaluationState.h"
+#include "ZENTVQGates.h"
 #include "ZENTVQGatesState.h"
 #include "ZENTVQInstanceState.h"
 #include "ZENTVQMasterState.h"
@@ -123,6 +124,8 @@ public:
         registerClass<ZENTCriticalSection, ZENTCriticalSectionMFC>();
         registerClass<ZENTMutex, ZENTMutexMFC>();
         registerClass<ZENTFile, ZENTFileMFC>();
+        // The Gates state's gating scheme.
+        registerClass<ZENTVQConfigurableGates, ZENTVQGates>();
     }
 };
 

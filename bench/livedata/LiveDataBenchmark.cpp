@@ -6,9 +6,11 @@
 //   scan libraries) and copies the B-scan out, with the profile of its gate;
 // - BM_GetBScan: the request alone, served from the record it holds;
 // - BM_RecordBytesMemcpy: memcpy of the record's bytes (samples and gate
-//   words), in the same run, so that the ratios hold on a noisy machine.
+//   words), and BM_BScanBytesMemcpy of the B-scan's samples alone, in the
+//   same run, so that the ratios hold on a noisy machine.
 // The simulated card's own work (making the B-scan on the trigger) is part
 // of the pull.
+#include "../support/BenchRatios.h"
 #include "../support/BenchSystemINI.h"
 #include "ZENTBScan.h"
 #include "ZENTClassFactory.h"
@@ -20,6 +22,7 @@
 #include "ZENTTarnelBoard.h"
 #include "ZENTTimerMFC.h"
 #include "ZENTVQCScanState.h"
+#include "ZENTVQGates.h"
 #include "ZENTVQGatesState.h"
 #include "ZENTVQMasterState.h"
 #include "ZENTVQSetting.h"
@@ -58,6 +61,8 @@ public:
         registerClass<ZENTCriticalSection, ZENTCriticalSectionMFC>();
         registerClass<ZENTMutex, ZENTMutexMFC>();
         registerClass<ZENTFile, ZENTFileMFC>();
+        // The Gates state's gating scheme.
+        registerClass<ZENTVQConfigurableGates, ZENTVQGates>();
     }
 };
 
@@ -188,6 +193,25 @@ void BM_RecordBytesMemcpy(benchmark::State& state)
 }
 BENCHMARK(BM_RecordBytesMemcpy)->Unit(benchmark::kMicrosecond);
 
+// The B-scan's sample bytes alone, what getBScan hands out.
+void BM_BScanBytesMemcpy(benchmark::State& state)
+{
+    constexpr std::size_t bytes = std::size_t(aScans) * samples * sizeof(std::int16_t);
+    std::vector<std::uint8_t> from(bytes, 0x5A);
+    std::vector<std::uint8_t> into(bytes);
+    for (auto _ : state) {
+        std::memcpy(into.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(into.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(bytes));
+}
+BENCHMARK(BM_BScanBytesMemcpy)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+BENCHMARK_MAIN_WITH_RATIOS({
+    { "BM_PullAndGetBScan", "BM_RecordBytesMemcpy" },
+    { "BM_GetBScan", "BM_RecordBytesMemcpy" },
+    { "BM_GetBScan", "BM_BScanBytesMemcpy" },
+});

@@ -9,10 +9,16 @@
 // the file's bytes beside it in the same run, so the ratio holds on a noisy
 // machine.
 //
+// The directories as the program writes and reads them, through a file
+// stream to a file in the temporary folder, have beside them a plain write
+// and a plain read of the same bytes to and from a file of the same folder
+// (one system call, the page cache warm), in the same run.
+//
 // The C-scan picture and the settings directory need the colour-map
 // library, which takes a name from the product system INI file in the
 // program folder's ini_files (read once, as the program does); without it
 // those benchmarks say so and skip.
+#include "../support/BenchRatios.h"
 #include "../support/BenchSystemINI.h"
 #include "MemoryTiffTagStream.h"
 #include "ScanIFDTestFactory.h"
@@ -22,6 +28,7 @@
 #include "ZENTCriticalSectionMFC.h"
 #include "ZENTException.h"
 #include "ZENTFileMFC.h"
+#include "ZENTFileTiffTagStream.h"
 #include "ZENTGlobalClassFactory.h"
 #include "ZENTIFDSerialiser.h"
 #include "ZENTLogEntryHook.h"
@@ -36,10 +43,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,6 +96,70 @@ ZENTVQMasterState& masterState()
     return *state;
 }
 
+// A file in the temporary folder, removed at the end.
+class TempFile {
+public:
+    TempFile()
+    {
+        const char* folder = std::getenv("TMPDIR");
+        std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/scandirs-XXXXXX";
+        const int descriptor = mkstemp(pattern.data());
+        if (descriptor >= 0) {
+            close(descriptor);
+            m_path = pattern;
+        }
+    }
+    ~TempFile()
+    {
+        if (!m_path.empty()) {
+            unlink(m_path.c_str());
+        }
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    bool isMade() const { return !m_path.empty(); }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// The directories a factory makes, through the program's file stream.
+void saveToFile(ZENTIFDSerialiserFactory& factory, const std::string& path)
+{
+    ZENTFileTiffTagStream stream;
+    stream.setFileName(ZENTString(path.c_str()));
+    ZENTIFDSerialiser::save(stream, factory, 0);
+}
+
+void loadFromFile(ZENTIFDSerialiserFactory& factory, const std::string& path, std::uint32_t kindMask)
+{
+    ZENTFileTiffTagStream stream;
+    stream.setFileName(ZENTString(path.c_str()));
+    ZENTIFDSerialiser::load(stream, factory, kindMask);
+}
+
+bool writeWhole(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (descriptor < 0) {
+        return false;
+    }
+    const bool written = write(descriptor, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    return close(descriptor) == 0 && written;
+}
+
+bool readWhole(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY);
+    if (descriptor < 0) {
+        return false;
+    }
+    const bool read = ::read(descriptor, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    return close(descriptor) == 0 && read;
+}
+
 // A store of the benchmark's B-scans, every sample set.
 std::unique_ptr<ZENTVQGenericDataStore> bScanStore()
 {
@@ -119,6 +194,16 @@ std::vector<std::uint8_t> write(ZENTVQGenericDataStore& store, std::uint32_t cSc
     return stream.getBytes();
 }
 
+void writeToFile(ZENTVQGenericDataStore& store, std::uint32_t cScans, std::uint32_t bScanCount, const std::string& path)
+{
+    ZENTVQStoreManager manager;
+    manager.setGenericDataStore(&store);
+    manager.setMasterState(&masterState());
+    ScanIFDTestFactory factory(manager);
+    factory.setToWrite(cScans, bScanCount);
+    saveToFile(factory, path);
+}
+
 const std::vector<std::uint8_t>& bScanFile()
 {
     static const std::vector<std::uint8_t> file = [] {
@@ -138,6 +223,38 @@ void memcpyOf(benchmark::State& state, std::size_t bytes)
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+}
+
+// A plain write of bytes to a file of the temporary folder, and a plain
+// read of them back into memory.
+void plainWrite(benchmark::State& state, const std::vector<std::uint8_t>& bytes)
+{
+    TempFile file;
+    for (auto _ : state) {
+        if (!file.isMade() || !writeWhole(file.path(), bytes)) {
+            state.SkipWithError("the temporary file could not be written");
+            break;
+        }
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+
+void plainRead(benchmark::State& state, const std::vector<std::uint8_t>& bytes)
+{
+    TempFile file;
+    if (!file.isMade() || !writeWhole(file.path(), bytes)) {
+        state.SkipWithError("the temporary file could not be written");
+        return;
+    }
+    std::vector<std::uint8_t> into(bytes.size());
+    for (auto _ : state) {
+        if (!readWhole(file.path(), into)) {
+            state.SkipWithError("the temporary file could not be read");
+            break;
+        }
+        benchmark::DoNotOptimize(into.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
 
 void BM_BScanDirectoriesWrite(benchmark::State& state)
@@ -179,10 +296,11 @@ void BM_BScanDirectoriesMemcpy(benchmark::State& state)
 
 std::size_t g_cScanFileBytes = 0;
 
-void BM_CScanDirectoryWrite(benchmark::State& state)
+// A store of the benchmark's C-scan.
+std::unique_ptr<ZENTVQGenericDataStore> cScanStore()
 {
     installRegistry();
-    ZENTVQGenericDataStore store;
+    auto store = std::make_unique<ZENTVQGenericDataStore>();
     ZENTCScan cScan(cells, cells, ZENTCScanParameter(1, 0, 0, 0));
     cScan.setNumberOfUSamples(cells);
     cScan.setNumberOfVSamples(cells);
@@ -192,9 +310,31 @@ void BM_CScanDirectoryWrite(benchmark::State& state)
             cScan.getRow(v)[u] = std::int32_t((u * 3 + v * 5) % 4096) << 8;
         }
     }
-    store.putCScan(0, cScan);
-    store.setDataExtentU(cells);
-    store.setDataExtentV(cells);
+    store->putCScan(0, cScan);
+    store->setDataExtentU(cells);
+    store->setDataExtentV(cells);
+    return store;
+}
+
+// The C-scan file (empty when the colour-map library cannot be made).
+const std::vector<std::uint8_t>& cScanFile()
+{
+    static const std::vector<std::uint8_t> file = []() -> std::vector<std::uint8_t> {
+        const auto store = cScanStore();
+        try {
+            return write(*store, 1, 0);
+        } catch (ZENTException* e) {
+            delete e;
+            return {};
+        }
+    }();
+    return file;
+}
+
+void BM_CScanDirectoryWrite(benchmark::State& state)
+{
+    const auto made = cScanStore();
+    ZENTVQGenericDataStore& store = *made;
     try {
         for (auto _ : state) {
             const std::vector<std::uint8_t> file = write(store, 1, 0);
@@ -247,9 +387,23 @@ std::vector<std::uint8_t> tScanFile(ZENTVQStoreManager& manager)
 
 std::size_t g_tScanFileBytes = 0;
 
-void BM_TScanDirectoryWrite(benchmark::State& state)
+// The T-scan file of the read benchmarks: an empty T-scan of cells x cells.
+const std::vector<std::uint8_t>& tScanReadFile()
 {
-    TScanRig rig;
+    static const std::vector<std::uint8_t> file = [] {
+        TScanRig rig;
+        ZENTTScan* tScan = nullptr;
+        rig.manager.getUniversalDataStore()->getTScanForWritingByIndex(0, &tScan);
+        tScan->setNumberOfUSamples(cells);
+        tScan->setNumberOfVSamples(cells);
+        return tScanFile(rig.manager);
+    }();
+    return file;
+}
+
+// The T-scan of the write benchmarks, every cell set.
+void fillTScan(TScanRig& rig)
+{
     ZENTTScan* tScan = nullptr;
     rig.manager.getUniversalDataStore()->getTScanForWritingByIndex(0, &tScan);
     tScan->setNumberOfUSamples(cells);
@@ -260,6 +414,12 @@ void BM_TScanDirectoryWrite(benchmark::State& state)
             tScan->getRow(v)[u] = std::int32_t((u * 3 + v * 5) % 4096) << 8;
         }
     }
+}
+
+void BM_TScanDirectoryWrite(benchmark::State& state)
+{
+    TScanRig rig;
+    fillTScan(rig);
     for (auto _ : state) {
         const std::vector<std::uint8_t> file = tScanFile(rig.manager);
         g_tScanFileBytes = file.size();
@@ -270,15 +430,7 @@ void BM_TScanDirectoryWrite(benchmark::State& state)
 
 void BM_TScanDirectoryRead(benchmark::State& state)
 {
-    std::vector<std::uint8_t> file;
-    {
-        TScanRig rig;
-        ZENTTScan* tScan = nullptr;
-        rig.manager.getUniversalDataStore()->getTScanForWritingByIndex(0, &tScan);
-        tScan->setNumberOfUSamples(cells);
-        tScan->setNumberOfVSamples(cells);
-        file = tScanFile(rig.manager);
-    }
+    const std::vector<std::uint8_t>& file = tScanReadFile();
     for (auto _ : state) {
         ZENTVQStoreManager manager;
         manager.setMasterState(&masterState());
@@ -390,6 +542,196 @@ void BM_TScanIndexTableMemcpy(benchmark::State& state)
     memcpyOf(state, g_indexTableBytes != 0 ? g_indexTableBytes : std::size_t(cells) * cells * 8);
 }
 
+// Through files ------------------------------------------------------------
+
+void BM_BScanDirectoriesWriteFile(benchmark::State& state)
+{
+    const auto store = bScanStore();
+    TempFile file;
+    for (auto _ : state) {
+        if (!file.isMade()) {
+            state.SkipWithError("no temporary file");
+            break;
+        }
+        writeToFile(*store, 0, bScans, file.path());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bScanFile().size()));
+}
+
+void BM_BScanDirectoriesReadFile(benchmark::State& state)
+{
+    const std::vector<std::uint8_t>& bytes = bScanFile();
+    TempFile file;
+    if (!file.isMade() || !writeWhole(file.path(), bytes)) {
+        state.SkipWithError("the temporary file could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        ZENTVQGenericDataStore store;
+        ZENTVQStoreManager manager;
+        manager.setGenericDataStore(&store);
+        manager.setMasterState(&masterState());
+        ScanIFDTestFactory factory(manager);
+        loadFromFile(factory, file.path(), 0x2);
+        if (store.getBScanCount() != bScans) {
+            state.SkipWithError("the B-scans did not read back");
+            break;
+        }
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+
+void BM_BScanDirectoriesPlainWrite(benchmark::State& state)
+{
+    plainWrite(state, bScanFile());
+}
+
+void BM_BScanDirectoriesPlainRead(benchmark::State& state)
+{
+    plainRead(state, bScanFile());
+}
+
+void BM_CScanDirectoryWriteFile(benchmark::State& state)
+{
+    const auto store = cScanStore();
+    TempFile file;
+    try {
+        for (auto _ : state) {
+            if (!file.isMade()) {
+                state.SkipWithError("no temporary file");
+                break;
+            }
+            writeToFile(*store, 1, 0, file.path());
+        }
+    } catch (ZENTException* e) {
+        state.SkipWithError("the colour-map library could not be made (no system INI file in ini_files?)");
+        delete e;
+        return;
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(cScanFile().size()));
+}
+
+// Reading the C-scan directory into an empty store: from memory, and
+// through a file.
+void readCScan(benchmark::State& state, bool throughFile)
+{
+    const std::vector<std::uint8_t>& bytes = cScanFile();
+    TempFile file;
+    if (bytes.empty() || !file.isMade() || !writeWhole(file.path(), bytes)) {
+        state.SkipWithError("no C-scan file (no system INI file in ini_files?)");
+        return;
+    }
+    for (auto _ : state) {
+        ZENTVQGenericDataStore store;
+        ZENTVQStoreManager manager;
+        manager.setGenericDataStore(&store);
+        manager.setMasterState(&masterState());
+        ScanIFDTestFactory factory(manager);
+        if (throughFile) {
+            loadFromFile(factory, file.path(), 0x1);
+        } else {
+            MemoryTiffTagStream stream(bytes.data(), bytes.size());
+            ZENTIFDSerialiser::load(stream, factory, 0x1);
+        }
+        if (store.getNumberOfCScans() != 1) {
+            state.SkipWithError("the C-scan did not read back");
+            break;
+        }
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+
+void BM_CScanDirectoryRead(benchmark::State& state)
+{
+    readCScan(state, false);
+}
+
+void BM_CScanDirectoryReadFile(benchmark::State& state)
+{
+    readCScan(state, true);
+}
+
+void BM_CScanDirectoryPlainWrite(benchmark::State& state)
+{
+    if (cScanFile().empty()) {
+        state.SkipWithError("no C-scan file (no system INI file in ini_files?)");
+        return;
+    }
+    plainWrite(state, cScanFile());
+}
+
+void BM_CScanDirectoryPlainRead(benchmark::State& state)
+{
+    if (cScanFile().empty()) {
+        state.SkipWithError("no C-scan file (no system INI file in ini_files?)");
+        return;
+    }
+    plainRead(state, cScanFile());
+}
+
+// The T-scan file with every cell set, as the write benchmarks make it.
+const std::vector<std::uint8_t>& tScanWriteFile()
+{
+    static const std::vector<std::uint8_t> file = [] {
+        TScanRig rig;
+        fillTScan(rig);
+        return tScanFile(rig.manager);
+    }();
+    return file;
+}
+
+void BM_TScanDirectoryWriteFile(benchmark::State& state)
+{
+    const std::size_t bytes = tScanWriteFile().size();
+    TScanRig rig;
+    fillTScan(rig);
+    TempFile file;
+    for (auto _ : state) {
+        if (!file.isMade()) {
+            state.SkipWithError("no temporary file");
+            break;
+        }
+        ScanIFDTestFactory factory(rig.manager);
+        factory.setToWrite(0, 0);
+        factory.setTScansToWrite(1);
+        saveToFile(factory, file.path());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+}
+
+void BM_TScanDirectoryReadFile(benchmark::State& state)
+{
+    const std::vector<std::uint8_t>& bytes = tScanReadFile();
+    TempFile file;
+    if (!file.isMade() || !writeWhole(file.path(), bytes)) {
+        state.SkipWithError("the temporary file could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        ZENTVQStoreManager manager;
+        manager.setMasterState(&masterState());
+        ScanIFDTestFactory factory(manager);
+        loadFromFile(factory, file.path(), 0x4);
+        const bool read = factory.getTScansRead() == 1;
+        delete manager.getUniversalDataStore();
+        if (!read) {
+            state.SkipWithError("the T-scan did not read back");
+            break;
+        }
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+
+void BM_TScanDirectoryPlainWrite(benchmark::State& state)
+{
+    plainWrite(state, tScanWriteFile());
+}
+
+void BM_TScanDirectoryPlainRead(benchmark::State& state)
+{
+    plainRead(state, tScanReadFile());
+}
+
 } // namespace
 
 BENCHMARK(BM_BScanDirectoriesWrite)->Unit(benchmark::kMillisecond);
@@ -403,5 +745,33 @@ BENCHMARK(BM_TScanDirectoryMemcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TScanIndexTableWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TScanIndexTableRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TScanIndexTableMemcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CScanDirectoryRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BScanDirectoriesWriteFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BScanDirectoriesPlainWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BScanDirectoriesReadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BScanDirectoriesPlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CScanDirectoryWriteFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CScanDirectoryPlainWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CScanDirectoryReadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CScanDirectoryPlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TScanDirectoryWriteFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TScanDirectoryPlainWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TScanDirectoryReadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TScanDirectoryPlainRead)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+BENCHMARK_MAIN_WITH_RATIOS({
+    { "BM_BScanDirectoriesWrite", "BM_BScanDirectoriesMemcpy" },
+    { "BM_BScanDirectoriesRead", "BM_BScanDirectoriesMemcpy" },
+    { "BM_CScanDirectoryWrite", "BM_CScanDirectoryMemcpy" },
+    { "BM_CScanDirectoryRead", "BM_CScanDirectoryMemcpy" },
+    { "BM_TScanDirectoryWrite", "BM_TScanDirectoryMemcpy" },
+    { "BM_TScanDirectoryRead", "BM_TScanDirectoryMemcpy" },
+    { "BM_TScanIndexTableWrite", "BM_TScanIndexTableMemcpy" },
+    { "BM_TScanIndexTableRead", "BM_TScanIndexTableMemcpy" },
+    { "BM_BScanDirectoriesWriteFile", "BM_BScanDirectoriesPlainWrite" },
+    { "BM_BScanDirectoriesReadFile", "BM_BScanDirectoriesPlainRead" },
+    { "BM_CScanDirectoryWriteFile", "BM_CScanDirectoryPlainWrite" },
+    { "BM_CScanDirectoryReadFile", "BM_CScanDirectoryPlainRead" },
+    { "BM_TScanDirectoryWriteFile", "BM_TScanDirectoryPlainWrite" },
+    { "BM_TScanDirectoryReadFile", "BM_TScanDirectoryPlainRead" },
+});

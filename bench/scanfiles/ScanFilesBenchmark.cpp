@@ -3,11 +3,15 @@
 // program's factory of directories, and loading it into empty stores;
 // beside them libtiff writes and reads the same strips (100 pictures of
 // 512 x 1000 16-bit samples and 3 of 100 x 512 32-bit cells) uncompressed,
-// writing over memory and reading from the page cache, in the same run, so the ratio holds on a noisy machine.
+// writing over memory and reading from the page cache, in the same run, so
+// the ratio holds on a noisy machine. The load's reference is libtiff's
+// read with its bytes then copied into memory laid out like the stores
+// (a block per A-scan row and per C-scan row), the placing a load must do.
 //
 // The settings directory needs the colour-map library, which takes a name
 // from the product system INI file in the program folder's ini_files
 // (read once, as the program does).
+#include "../support/BenchRatios.h"
 #include "../support/BenchSystemINI.h"
 #include "MemoryTiffTagStream.h"
 #include "ScanFuzzSetUp.h"
@@ -308,9 +312,32 @@ void BM_LibtiffWrite(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
 }
 
+// Memory laid out like the stores a load fills: one block per A-scan row
+// of every B-scan, one per row of every C-scan.
+struct PlacedScan {
+    std::vector<std::vector<std::int16_t>> aScanRows;
+    std::vector<std::vector<std::int32_t>> cScanRows;
+
+    PlacedScan()
+        : aScanRows(std::size_t(bScans) * aScans, std::vector<std::int16_t>(samples))
+        , cScanRows(std::size_t(cScans) * aScans, std::vector<std::int32_t>(bScans))
+    {
+    }
+
+    // Row r of directory d (the C-scans first, as the file has them).
+    void* row(int directory, std::size_t r)
+    {
+        if (directory < int(cScans)) {
+            return cScanRows[std::size_t(directory) * aScans + r].data();
+        }
+        return aScanRows[std::size_t(directory - int(cScans)) * aScans + r].data();
+    }
+};
+
 // libtiff reads the file it wrote from the temporary folder (kept in the
-// page cache), every strip of every directory.
-void BM_LibtiffRead(benchmark::State& state)
+// page cache), every strip of every directory; with place, each strip's
+// rows are then copied into memory laid out like the stores.
+void libtiffRead(benchmark::State& state, bool place)
 {
     const MemoryFile file = libtiffWrite();
     char path[] = "/tmp/scanfiles-XXXXXX";
@@ -321,12 +348,15 @@ void BM_LibtiffRead(benchmark::State& state)
     }
     close(descriptor);
     std::vector<std::uint8_t> strip;
+    std::unique_ptr<PlacedScan> placed = place ? std::make_unique<PlacedScan>() : nullptr;
     for (auto _ : state) {
         TIFF* tiff = TIFFOpen(path, "rm");
         int directories = 0;
         bool readWhole = tiff != nullptr;
         std::size_t bytes = 0;
         while (readWhole) {
+            const auto rowBytes = std::size_t(TIFFScanlineSize(tiff));
+            std::size_t rowsPlaced = 0;
             // Every strip (libtiff may cut a large uncompressed one into
             // several as it reads).
             for (tstrip_t k = 0; readWhole && k < TIFFNumberOfStrips(tiff); ++k) {
@@ -334,6 +364,12 @@ void BM_LibtiffRead(benchmark::State& state)
                 const tmsize_t got = TIFFReadEncodedStrip(tiff, k, strip.data(), tmsize_t(strip.size()));
                 readWhole = got > 0;
                 bytes += std::size_t(got);
+                if (placed != nullptr && readWhole && rowBytes > 0) {
+                    for (std::size_t at = 0; at + rowBytes <= std::size_t(got) && rowsPlaced < aScans;
+                         at += rowBytes, ++rowsPlaced) {
+                        std::memcpy(placed->row(directories, rowsPlaced), strip.data() + at, rowBytes);
+                    }
+                }
             }
             benchmark::DoNotOptimize(strip.data());
             ++directories;
@@ -348,9 +384,24 @@ void BM_LibtiffRead(benchmark::State& state)
             state.SkipWithError("libtiff did not read every directory");
             break;
         }
+        if (placed != nullptr) {
+            benchmark::DoNotOptimize(placed->aScanRows.back().data());
+            benchmark::ClobberMemory();
+        }
     }
     unlink(path);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(file.bytes.size()));
+}
+
+void BM_LibtiffRead(benchmark::State& state)
+{
+    libtiffRead(state, false);
+}
+
+// The load's reference: libtiff's read and the placing of its bytes.
+void BM_LibtiffReadAndPlace(benchmark::State& state)
+{
+    libtiffRead(state, true);
 }
 
 } // namespace
@@ -359,5 +410,10 @@ BENCHMARK(BM_ScanFileSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibtiffWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanFileLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibtiffRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibtiffReadAndPlace)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+BENCHMARK_MAIN_WITH_RATIOS({
+    { "BM_ScanFileSave", "BM_LibtiffWrite" },
+    { "BM_ScanFileLoad", "BM_LibtiffRead" },
+    { "BM_ScanFileLoad", "BM_LibtiffReadAndPlace" },
+});

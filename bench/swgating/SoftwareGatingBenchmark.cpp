@@ -23,6 +23,8 @@
 #include "ZENTVQSoftwareGating.h"
 #include "ZENTVQState.h"
 
+#include "../support/BenchRatios.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -277,4 +279,12 @@ BENCHMARK(BM_GateAScanMemcpy)->Arg(512)->Arg(4096)->Arg(32000)->ArgName("samples
 BENCHMARK(BM_RegatePass)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RegatePassMemcpy)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+BENCHMARK_MAIN_WITH_RATIOS({
+    { "BM_GateAScan/samples:512/chain:0", "BM_GateAScanMemcpy/samples:512" },
+    { "BM_GateAScan/samples:512/chain:1", "BM_GateAScanMemcpy/samples:512" },
+    { "BM_GateAScan/samples:4096/chain:0", "BM_GateAScanMemcpy/samples:4096" },
+    { "BM_GateAScan/samples:4096/chain:1", "BM_GateAScanMemcpy/samples:4096" },
+    { "BM_GateAScan/samples:32000/chain:0", "BM_GateAScanMemcpy/samples:32000" },
+    { "BM_GateAScan/samples:32000/chain:1", "BM_GateAScanMemcpy/samples:32000" },
+    { "BM_RegatePass/iterations:10", "BM_RegatePassMemcpy" },
+});

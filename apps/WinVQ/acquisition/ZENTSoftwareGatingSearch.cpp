@@ -42,23 +42,34 @@ template <std::uint32_t polarity> inline bool moreExtreme(std::int16_t sample, s
     return rectified<polarity>(sample) > magnitude(peak);
 }
 
+// Whether any of the block samples from samples on reaches the threshold
+// once rectified: one test of their largest (the loop becomes vector
+// maxima, reduced once).
+template <std::uint32_t polarity, std::int32_t block>
+inline bool blockReaches(const std::int16_t* samples, std::int16_t threshold)
+{
+    std::int16_t largest = rectified<polarity>(samples[0]);
+    for (std::int32_t k = 1; k < block; ++k) {
+        largest = std::max(largest, rectified<polarity>(samples[k]));
+    }
+    return largest >= threshold;
+}
+
 // The first index from index up to end - 1 whose rectified sample reaches
-// the threshold, or end. Most samples lie below the threshold: blocks of
-// them are passed over with one test of their largest rectified sample.
+// the threshold, or end. Most samples lie below the threshold: long blocks
+// of them are passed over with one test each, then short blocks, then
+// single samples find the crossing.
 template <std::uint32_t polarity>
 inline std::int32_t nextCrossing(
     const std::int16_t* samples, std::int32_t index, std::int32_t end, std::int16_t threshold)
 {
-    constexpr std::int32_t block = 16;
-    while (end - index >= block) {
-        std::int16_t largest = rectified<polarity>(samples[index]);
-        for (std::int32_t k = 1; k < block; ++k) {
-            largest = std::max(largest, rectified<polarity>(samples[index + k]));
-        }
-        if (largest >= threshold) {
-            break;
-        }
-        index += block;
+    constexpr std::int32_t longBlock = 64;
+    constexpr std::int32_t shortBlock = 16;
+    while (end - index >= longBlock && !blockReaches<polarity, longBlock>(samples + index, threshold)) {
+        index += longBlock;
+    }
+    while (end - index >= shortBlock && !blockReaches<polarity, shortBlock>(samples + index, threshold)) {
+        index += shortBlock;
     }
     while (index < end && rectified<polarity>(samples[index]) < threshold) {
         ++index;

@@ -21,6 +21,8 @@ constexpr std::uint32_t noDataByte = 0x80;
 constexpr std::uint32_t nibblesPerWord = 8;
 // The 16-bit fields: ImageWidth, ImageLength and the row positions.
 constexpr std::uint32_t largestShort = 0xFFFF;
+// The image bytes handed to the stream at once when writing.
+constexpr std::size_t writeBatchBytes = 256 * 1024;
 
 std::uint32_t wordsFor(std::uint64_t nibbles)
 {
@@ -130,16 +132,28 @@ void ZENTVQBScanIFDInterface::getPhotometricInterpretation(std::uint32_t, void* 
 
 void ZENTVQBScanIFDInterface::getStripOffsets(std::uint32_t, ZENTTiffTagStream& stream)
 {
-    std::vector<std::uint8_t> bytes(m_rowLength);
+    // Rows go out in batches: a file stream makes one write of each batch
+    // rather than one of each row.
+    const std::size_t rowsPerBatch = std::max<std::size_t>(1, writeBatchBytes / m_rowLength);
+    std::vector<std::uint8_t> bytes(std::min(rowsPerBatch, m_writeRows.size()) * m_rowLength);
     const std::uint32_t samples = m_samplesPerAScan;
+    std::uint8_t* out = bytes.data();
     for (const Row& row : m_writeRows) {
+        const std::int16_t* in = row.samples;
         for (std::uint32_t s = 0; s < samples; ++s) {
             // Arithmetic shift: -2048 gives 0x00, 0 gives 0x80, 2047 0xFF.
-            bytes[s] = static_cast<std::uint8_t>((row.samples[s] >> 4) + 128);
+            out[s] = static_cast<std::uint8_t>((in[s] >> 4) + 128);
         }
-        bytes[samples] = static_cast<std::uint8_t>(row.position);
-        bytes[samples + 1] = static_cast<std::uint8_t>(row.position >> 8);
-        stream.writeBytes(bytes.data(), m_rowLength);
+        out[samples] = static_cast<std::uint8_t>(row.position);
+        out[samples + 1] = static_cast<std::uint8_t>(row.position >> 8);
+        out += m_rowLength;
+        if (out == bytes.data() + bytes.size()) {
+            stream.writeBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+            out = bytes.data();
+        }
+    }
+    if (out != bytes.data()) {
+        stream.writeBytes(bytes.data(), static_cast<std::uint32_t>(out - bytes.data()));
     }
 }
 
@@ -189,14 +203,33 @@ void ZENTVQBScanIFDInterface::getSampleLowBits(std::uint32_t index, void* value)
     auto* out = static_cast<std::uint8_t*>(value);
     std::uint32_t word = 0;
     std::uint64_t n = 0;
+    const std::uint32_t samples = m_samplesPerAScan;
+    // One nibble at a time; the word is stored once it is full.
+    const auto addNibble = [&](std::int16_t sample) {
+        const std::uint32_t shift = 4 * std::uint32_t(n % nibblesPerWord);
+        word |= (std::uint32_t(sample) & 15u) << shift;
+        if (shift == 28) {
+            put(out + 4 * (n / nibblesPerWord), word);
+            word = 0;
+        }
+        ++n;
+    };
     for (const Row& row : m_writeRows) {
-        for (std::uint32_t s = 0; s < m_samplesPerAScan; ++s, ++n) {
-            const std::uint32_t shift = 4 * std::uint32_t(n % nibblesPerWord);
-            word |= (std::uint32_t(row.samples[s]) & 15u) << shift;
-            if (shift == 28) {
-                put(out + 4 * (n / nibblesPerWord), word);
-                word = 0;
+        const std::int16_t* in = row.samples;
+        std::uint32_t s = 0;
+        for (; s < samples && n % nibblesPerWord != 0; ++s) {
+            addNibble(in[s]);
+        }
+        // On a word boundary (the word is empty): whole words at once.
+        for (; s + nibblesPerWord <= samples; s += nibblesPerWord, n += nibblesPerWord) {
+            std::uint32_t whole = 0;
+            for (std::uint32_t k = 0; k < nibblesPerWord; ++k) {
+                whole |= (std::uint32_t(in[s + k]) & 15u) << (4 * k);
             }
+            put(out + 4 * (n / nibblesPerWord), whole);
+        }
+        for (; s < samples; ++s) {
+            addNibble(in[s]);
         }
     }
     if (n % nibblesPerWord != 0) {
@@ -322,15 +355,30 @@ void ZENTVQBScanIFDInterface::setSampleLowBits(std::uint32_t index, const void* 
     }
     const auto* words = static_cast<const std::uint8_t*>(value);
     std::uint64_t n = 0;
+    const auto addNibble = [&](std::int16_t& sample) {
+        const std::uint32_t word = take<std::uint32_t>(words + 4 * (n / nibblesPerWord));
+        sample = static_cast<std::int16_t>(sample + ((word >> (4 * (n % nibblesPerWord))) & 15u));
+        ++n;
+    };
     for (std::uint32_t a = 0; a < positions; ++a) {
         std::int16_t* row = rows[a];
         if (row == nullptr) {
             n += m_isIndexedLayout ? 0 : samples;
             continue;
         }
-        for (std::uint32_t s = 0; s < samples; ++s, ++n) {
+        std::uint32_t s = 0;
+        for (; s < samples && n % nibblesPerWord != 0; ++s) {
+            addNibble(row[s]);
+        }
+        // On a word boundary: one word gives the next eight samples.
+        for (; s + nibblesPerWord <= samples; s += nibblesPerWord, n += nibblesPerWord) {
             const std::uint32_t word = take<std::uint32_t>(words + 4 * (n / nibblesPerWord));
-            row[s] = static_cast<std::int16_t>(row[s] + ((word >> (4 * (n % nibblesPerWord))) & 15u));
+            for (std::uint32_t k = 0; k < nibblesPerWord; ++k) {
+                row[s + k] = static_cast<std::int16_t>(row[s + k] + ((word >> (4 * k)) & 15u));
+            }
+        }
+        for (; s < samples; ++s) {
+            addNibble(row[s]);
         }
     }
 }

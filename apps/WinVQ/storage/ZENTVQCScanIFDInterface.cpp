@@ -22,6 +22,8 @@ namespace {
 
 // The 16-bit fields ImageWidth and ImageLength.
 constexpr std::uint32_t largestShort = 0xFFFF;
+// The picture bytes handed to the stream at once.
+constexpr std::size_t pictureBatchBytes = 256 * 1024;
 
 // Offsets in a colour-map block of six settings.
 constexpr std::int32_t schemeOffset = 0;
@@ -176,17 +178,32 @@ void ZENTVQCScanIFDInterface::getStripOffsets(std::uint32_t, ZENTTiffTagStream& 
 {
     makeColourTable();
     const ZENTVQBoundedColourLUT& table = *m_colourTable;
-    std::vector<std::uint8_t> picture(std::size_t(m_width) * m_height * 3);
-    std::uint8_t* out = picture.data();
-    for (std::uint32_t v = 0; v < m_height; ++v) {
-        for (std::uint32_t u = 0; u < m_width; ++u, out += 3) {
-            const std::uint32_t colour = table.getColourForValue(cellAt(u, v));
-            out[0] = static_cast<std::uint8_t>(colour >> 16);
-            out[1] = static_cast<std::uint8_t>(colour >> 8);
-            out[2] = static_cast<std::uint8_t>(colour);
-        }
+    // The picture goes out in batches of rows, each coloured into one
+    // reused block.
+    const std::size_t rowBytes = std::size_t(m_width) * 3;
+    if (rowBytes == 0 || m_height == 0) {
+        return;
     }
-    stream.writeBytes(picture.data(), static_cast<std::uint32_t>(picture.size()));
+    const std::size_t rowsPerBatch = std::clamp<std::size_t>(pictureBatchBytes / rowBytes, 1, m_height);
+    std::vector<std::uint8_t> picture(rowsPerBatch * rowBytes);
+    const std::uint32_t columns = std::min(m_width, m_cScan->getNumberOfUSamples());
+    const std::uint32_t rows = m_cScan->getNumberOfVSamples();
+    const std::uint32_t noDataColour = table.getColourForValue(ZENTVQGenericDataStore::noData);
+    for (std::uint32_t first = 0; first < m_height; first += std::uint32_t(rowsPerBatch)) {
+        const std::uint32_t last = std::min<std::uint32_t>(m_height, first + std::uint32_t(rowsPerBatch));
+        std::uint8_t* out = picture.data();
+        for (std::uint32_t v = first; v < last; ++v) {
+            const std::int32_t* cells = v < rows ? m_cScan->getRow(v) : nullptr;
+            for (std::uint32_t u = 0; u < m_width; ++u, out += 3) {
+                const std::uint32_t colour
+                    = cells != nullptr && u < columns ? table.getColourForValue(cells[u]) : noDataColour;
+                out[0] = static_cast<std::uint8_t>(colour >> 16);
+                out[1] = static_cast<std::uint8_t>(colour >> 8);
+                out[2] = static_cast<std::uint8_t>(colour);
+            }
+        }
+        stream.writeBytes(picture.data(), static_cast<std::uint32_t>(out - picture.data()));
+    }
 }
 
 void ZENTVQCScanIFDInterface::getScanNameCount(std::uint32_t* count)
@@ -212,7 +229,8 @@ void ZENTVQCScanIFDInterface::getFixedPointValues(std::uint32_t index, void* val
     if (isBlockIndex(index,
             u"ZENTVQCScanIFDInterface::getFixedPointValues is block mode and should only be called with index == "
             u"0\n")) {
-        putCells(value, [this](std::uint32_t u, std::uint32_t v) { return cellAt(u, v); });
+        putRows(value, *m_cScan, m_cScan->getNumberOfUSamples(), m_cScan->getNumberOfVSamples(),
+            ZENTVQGenericDataStore::noData);
     }
 }
 

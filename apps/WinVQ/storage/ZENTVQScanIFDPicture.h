@@ -16,6 +16,7 @@
 #include "ZENTLogEntryHook.h"
 #include "ZENTSysLogSingleton.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -102,6 +103,25 @@ protected:
             for (std::uint32_t u = 0; u < m_width; ++u, out += 4) {
                 put(out, cellAt(u, v));
             }
+        }
+    }
+    // The same for cells that lie in image's rows: the first columns cells
+    // of each of its first rows rows, fill everywhere else.
+    void putRows(
+        void* value, const ZENTImageScan& image, std::uint32_t columns, std::uint32_t rows, std::int32_t fill) const
+    {
+        auto* out = static_cast<std::uint8_t*>(value);
+        columns = std::min(columns, m_width);
+        for (std::uint32_t v = 0; v < m_height; ++v) {
+            std::uint32_t u = 0;
+            if (v < rows) {
+                std::memcpy(out, image.getRow(v), std::size_t(columns) * 4);
+                u = columns;
+            }
+            for (; u < m_width; ++u) {
+                put(out + std::size_t(u) * 4, fill);
+            }
+            out += std::size_t(m_width) * 4;
         }
     }
     // Stores m_width x m_height cells from value into image row by row.

@@ -7,12 +7,15 @@
 #include "ZENTVQStoreManager.h"
 #include "ZENTVQUniversalDataStore.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
 // The 16-bit fields ImageWidth and ImageLength.
 constexpr std::uint32_t largestShort = 0xFFFF;
+// The block of zeros the black picture is written from.
+constexpr std::size_t blackBlockBytes = 256 * 1024;
 
 } // namespace
 
@@ -66,9 +69,15 @@ void ZENTVQTScanIFDInterface::getNewSubfileType(std::uint32_t, void* value)
 
 void ZENTVQTScanIFDInterface::getStripOffsets(std::uint32_t, ZENTTiffTagStream& stream)
 {
-    // Black: the T-scan is redrawn from its values, never from this.
-    const std::vector<std::uint8_t> picture(std::size_t(m_width) * m_height * 3, 0);
-    stream.writeBytes(picture.data(), static_cast<std::uint32_t>(picture.size()));
+    // Black: the T-scan is redrawn from its values, never from this. The
+    // zeros go out from one small block, however large the picture.
+    std::size_t remaining = std::size_t(m_width) * m_height * 3;
+    const std::vector<std::uint8_t> black(std::min(remaining, blackBlockBytes), 0);
+    while (remaining != 0) {
+        const std::size_t bytes = std::min(remaining, black.size());
+        stream.writeBytes(black.data(), static_cast<std::uint32_t>(bytes));
+        remaining -= bytes;
+    }
 }
 
 void ZENTVQTScanIFDInterface::getFractionBits(std::uint32_t, void* value)
@@ -81,7 +90,7 @@ void ZENTVQTScanIFDInterface::getFixedPointValues(std::uint32_t index, void* val
     if (isBlockIndex(index,
             u"ZENTVQTScanIFDInterface::getFixedPointValues is block mode and should only be called with index == "
             u"0\n")) {
-        putCells(value, [this](std::uint32_t u, std::uint32_t v) { return m_tScan->getRow(v)[u]; });
+        putRows(value, *m_tScan, m_width, m_height, 0);
     }
 }
 

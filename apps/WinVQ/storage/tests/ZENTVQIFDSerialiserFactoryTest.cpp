@@ -12,6 +12,7 @@
 #include "ZENTVQCMapArbitaryIFDInterface.h"
 #include "ZENTVQCScanIFDInterface.h"
 #include "ZENTVQColourMapIFDInterface.h"
+#include "ZENTVQFileVersion.h"
 #include "ZENTVQSettingsIFDInterface.h"
 #include "ZENTVQUniversalDataStore.h"
 
@@ -19,6 +20,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,6 +153,53 @@ struct FileRig {
     ScanRig scans;
     ZENTVQIFDSerialiserFactory::NegotiatorSequence negotiators;
 };
+
+// The store of the committed file tests/data/abc-scan-3x7x13.tif: 3 C-scans
+// of 3 x 7 cells, 3 B-scans of 7 A-scans of 13 samples spread over the
+// whole 12-bit range (rows that end mid-word of the low nibbles), A-scan 3
+// of B-scan 1 absent.
+constexpr std::uint32_t earlierBScans = 3;
+constexpr std::uint32_t earlierAScans = 7;
+constexpr std::uint32_t earlierSamples = 13;
+
+std::int16_t earlierSample(std::uint32_t b, std::uint32_t a, std::uint32_t s)
+{
+    return std::int16_t(std::int32_t((b * 977 + a * 131 + s * 37) % 4096) - 2048);
+}
+
+bool isEarlierRowAbsent(std::uint32_t b, std::uint32_t a)
+{
+    return b == 1 && a == 3;
+}
+
+void fillEarlier(ZENTVQGenericDataStore& store)
+{
+    putCScan(store, 0, 0, 0, earlierBScans, earlierAScans);
+    putCScan(store, 1, 0, 1, earlierBScans, earlierAScans);
+    putCScan(store, 2, 1, 0, earlierBScans, earlierAScans);
+    store.setNumberOfSamplesPerAScan(earlierSamples);
+    store.setNumberOfAScansPerBScan(earlierAScans);
+    store.resizeBScans(earlierBScans);
+    for (std::uint32_t b = 0; b < earlierBScans; ++b) {
+        ZENTBScan* bScan = nullptr;
+        store.getBScanForWriting(b, &bScan);
+        for (std::uint32_t a = 0; a < earlierAScans; ++a) {
+            if (isEarlierRowAbsent(b, a)) {
+                continue;
+            }
+            store.allocateAScanRow(b, a);
+            for (std::uint32_t s = 0; s < earlierSamples; ++s) {
+                bScan->getSamples16()[a][s] = earlierSample(b, a, s);
+            }
+        }
+    }
+}
+
+std::vector<std::uint8_t> testDataFile(const std::string& name)
+{
+    std::ifstream in(std::string(WINVQ_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // Asks the factory about the first directory of bytes.
 struct FirstDirectory {
@@ -483,6 +532,51 @@ TEST_F(ZENTVQIFDSerialiserFactory, ColourMapFilesAreNamedAfterTheirFileAndReplac
     }
     EXPECT_EQ(rainbow, 1);
     EXPECT_EQ(heat, 1);
+}
+
+// --- Files of earlier builds --------------------------------------------
+
+TEST_F(ZENTVQIFDSerialiserFactory, AnABCScanFileOfAnEarlierBuildLoadsCellByCellAndIsSavedAgainByteForByte)
+{
+    const std::vector<std::uint8_t> earlier = testDataFile("abc-scan-3x7x13.tif");
+    ASSERT_FALSE(earlier.empty());
+    // The load sets the program-wide loaded file version: it is put back.
+    const ZENTVQFileVersion before = getLoadedFileVersion();
+    struct RestoreVersion {
+        ZENTVQFileVersion version;
+        ~RestoreVersion()
+        {
+            setLoadedFileVersionNumber(0, version.major);
+            setLoadedFileVersionNumber(1, version.branch);
+            setLoadedFileVersionNumber(2, version.minor);
+        }
+    } restore { before };
+    FileRig reader(6);
+    reader.load(earlier, 0x2FF);
+    ASSERT_EQ(reader.store().getNumberOfCScans(), 3u);
+    ASSERT_EQ(reader.store().getBScanCount(), earlierBScans);
+    for (std::uint32_t k = 0; k < 3; ++k) {
+        ZENTCScan* read = nullptr;
+        reader.store().getCScanForWritingByIndex(k, &read);
+        EXPECT_EQ(read->getCScanParameter().getGate(), std::int32_t(k / 2));
+        EXPECT_EQ(read->getCScanParameter().getMetric(), std::int32_t(k % 2));
+        ScanIFDTest::expectCells(*read, earlierBScans, earlierAScans, ScanIFDTest::cellValue, std::int32_t(k));
+    }
+    for (std::uint32_t b = 0; b < earlierBScans; ++b) {
+        ZENTBScan* bScan = nullptr;
+        reader.store().getBScanForWriting(b, &bScan);
+        ASSERT_EQ(bScan->getNumberOfAScans(), earlierAScans);
+        ASSERT_EQ(bScan->getNumberOfSamples(), earlierSamples);
+        for (std::uint32_t a = 0; a < earlierAScans; ++a) {
+            const std::int16_t* row = bScan->getSamples16()[a];
+            ASSERT_EQ(row == nullptr, isEarlierRowAbsent(b, a)) << b << ", " << a;
+            for (std::uint32_t s = 0; row != nullptr && s < earlierSamples; ++s) {
+                EXPECT_EQ(row[s], earlierSample(b, a, s)) << b << ", " << a << ", " << s;
+            }
+        }
+    }
+    fillEarlier(writer.store());
+    EXPECT_EQ(writer.save(0x002), earlier);
 }
 
 } // namespace factoryTests
