@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         ScanViewFixture::SetUp();
-        openScreens(1024, 768, 0.25);
+        openScreens(1024, 768, 0.5); // the second display of the other two-display tests
         g_frameSize = ZENTSize2(400, 300);
         ZENTSystemInfoMFC::setParentWindowLookup(&secondFrame);
         std::unique_ptr<ZENTRenderer3D> devices(createFromClassFactory<ZENTRenderer3D>(globalClassFactory));
