@@ -5,11 +5,15 @@
 
 #include "ZENTVQFaroArmDeviceInternal.h"
 
+#include "WinEvent.h"
+
 #include "ZENTClassFactory.h"
 #include "ZENTMutex.h"
 #include "ZENTSleeper.h"
 #include "ZENTSmartPointer2.h"
 
+#include <atomic>
+#include <cstring>
 #include <numbers>
 
 using ZENT::Geometry::ThreeDimensional::LinearMap;
@@ -45,15 +49,101 @@ ZENTSleeper* makeSleeper()
     return createFromClassFactory<ZENTSleeper>(globalClassFactory);
 }
 
+// A polled read copies the record while the arm library may be writing the
+// next reading into it; this many copies at most are made to find two
+// that agree.
+constexpr int settleTries = 1000;
+
+// What a polled read takes from the record, without padding, so that two
+// copies compare as bytes (a NaN coordinate included).
+struct PolledReading {
+    double position[3];
+    double angles[3];
+    std::uint32_t readingNumber;
+    std::uint8_t newReading;
+    std::uint8_t firstButton;
+    std::uint8_t secondButton;
+    std::uint8_t unused;
+};
+static_assert(sizeof(PolledReading) == 56);
+
+// The library writes the record's fields word by word on its own thread.
+template <typename T> T load(const T& field)
+{
+    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+}
+
+template <typename T> void store(T& field, T value)
+{
+    std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+}
+
+PolledReading copyOnce(const ZENTFaroArmRecord& record)
+{
+    PolledReading copy {};
+    for (int i = 0; i < 3; ++i) {
+        copy.position[i] = load(record.position[i]);
+        copy.angles[i] = load(record.angles[i]);
+    }
+    copy.readingNumber = load(record.readingNumber);
+    copy.newReading = load(record.newReading);
+    copy.firstButton = load(record.firstButton);
+    copy.secondButton = load(record.secondButton);
+    return copy;
+}
+
+// Whether the library's event says the record holds a whole update: the
+// library clears it while it writes the next one.
+bool getIsUpdated(const ZENTFaroArmRecord& record)
+{
+    return record.event == nullptr || record.event->wait(0) == outside::win::WaitResult::Signalled;
+}
+
+// Copies the record until two consecutive copies agree, with the library's
+// event saying between them that no update is under way, so that a reading
+// is never a mix of two: the first copy cannot hold anything written after
+// that moment, nor the second anything of an update not yet finished then,
+// so when they agree they hold that one update. While the library writes,
+// waits for it (waitUpdated). False when the record never settles or the
+// wait fails: no reading.
+template <typename Wait> bool copySettled(const ZENTFaroArmRecord& record, PolledReading& reading, Wait waitUpdated)
+{
+    for (int tries = 0; tries < settleTries; ++tries) {
+        const PolledReading first = copyOnce(record);
+        if (!getIsUpdated(record)) {
+            if (!waitUpdated()) {
+                return false;
+            }
+            continue;
+        }
+        const PolledReading second = copyOnce(record);
+        if (std::memcmp(&first, &second, sizeof first) == 0) {
+            reading = second;
+            return true;
+        }
+    }
+    return false;
+}
+
+ZENTFaroArmPacket makePacket(const double (&position)[3], const double (&angles)[3], std::uint32_t id)
+{
+    ZENTFaroArmPacket packet;
+    packet.id = id;
+    packet.tip.set(position[0], position[1], position[2]);
+    packet.angles.set(toRadians(angles[2]), toRadians(angles[1]), toRadians(angles[0]));
+    return packet;
+}
+
+ZENTFaroArmPacket makePacket(const PolledReading& reading, std::uint32_t id)
+{
+    return makePacket(reading.position, reading.angles, id);
+}
+
 } // namespace
 
 ZENTFaroArmPacket ZENTVQFaroArmDeviceInternal::makePacket(const ZENTFaroArmRecord& record, std::uint32_t id)
 {
-    ZENTFaroArmPacket packet;
-    packet.id = id;
-    packet.tip.set(record.position[0], record.position[1], record.position[2]);
-    packet.angles.set(toRadians(record.angles[2]), toRadians(record.angles[1]), toRadians(record.angles[0]));
-    return packet;
+    return ::makePacket(record.position, record.angles, id);
 }
 
 void onArmReading()
@@ -64,10 +154,10 @@ void onArmReading()
     }
     ZENTMutexLock lock(deviceLock, -1);
     ZENTFaroArmRecord& record = getFaroArmBlock().record;
-    if (record.newReading == 0) {
+    if (load(record.newReading) == 0) {
         return;
     }
-    record.newReading = 0;
+    store(record.newReading, std::uint8_t(0));
     const ZENTFaroArmPacket packet = ZENTVQFaroArmDeviceInternal::makePacket(record, record.readingNumber);
     ZENTFaroArmPacketPipe& pipe = getFaroArmPacketPipe();
     PipeLock pipeLock(pipe);
@@ -98,10 +188,11 @@ bool ZENTVQFaroArm3DPositionDevice::getNextPosition(
         if (!waitForRecordEvent()) {
             return false;
         }
-        const ZENTFaroArmRecord& record = getFaroArmBlock().record;
-        if (record.newReading == 1) {
+        PolledReading reading;
+        if (copySettled(getFaroArmBlock().record, reading, [this] { return waitForRecordEvent(); })
+            && reading.newReading == 1) {
             PipeLock pipeLock(pipe);
-            pipe.push(ZENTVQFaroArmDeviceInternal::makePacket(record, 0));
+            pipe.push(makePacket(reading, 0));
         }
     } else if (m_machineMode == 0) {
         return false;
@@ -157,21 +248,24 @@ bool ZENTVQFaroArm3DPositionDevice::waitForPositionAndAngles(
         }
         if (waitForRecordEvent()) {
             ZENTFaroArmBlock& block = getFaroArmBlock();
-            ZENTFaroArmRecord& record = block.record;
-            record.newReading = 0;
-            const bool firstButton = record.firstButton != 0;
-            if (firstButton && !g_firstButtonWasDown) {
-                const ZENTFaroArmPacket reading = ZENTVQFaroArmDeviceInternal::makePacket(record, 0);
-                angles = reading.angles;
-                if (addPsiDelta) {
-                    angles.inc(0, block.psiDelta);
+            store(block.record.newReading, std::uint8_t(0));
+            // A reading that does not settle counts as no poll.
+            PolledReading polled;
+            if (copySettled(block.record, polled, [this] { return waitForRecordEvent(); })) {
+                const bool firstButton = polled.firstButton != 0;
+                if (firstButton && !g_firstButtonWasDown) {
+                    const ZENTFaroArmPacket reading = makePacket(polled, 0);
+                    angles = reading.angles;
+                    if (addPsiDelta) {
+                        angles.inc(0, block.psiDelta);
+                    }
+                    tip = reading.tip;
+                    recorded = true;
+                } else if (polled.secondButton != 0 && ++secondButtonPolls >= 2) {
+                    cancelled = true;
                 }
-                tip = reading.tip;
-                recorded = true;
-            } else if (record.secondButton != 0 && ++secondButtonPolls >= 2) {
-                cancelled = true;
+                g_firstButtonWasDown = firstButton;
             }
-            g_firstButtonWasDown = firstButton;
         }
         aborted = abort != nullptr && abort();
     } while (!recorded && !cancelled && !aborted);
@@ -184,11 +278,14 @@ std::int32_t ZENTVQFaroArm3DPositionDevice::getButtonState()
     if (!m_connected || !waitForRecordEvent()) {
         return noButton;
     }
-    const ZENTFaroArmRecord& record = getFaroArmBlock().record;
-    if (record.firstButton != 0) {
+    PolledReading polled;
+    if (!copySettled(getFaroArmBlock().record, polled, [this] { return waitForRecordEvent(); })) {
+        return noButton;
+    }
+    if (polled.firstButton != 0) {
         return 0;
     }
-    if (record.secondButton != 0) {
+    if (polled.secondButton != 0) {
         return 1;
     }
     return noButton;

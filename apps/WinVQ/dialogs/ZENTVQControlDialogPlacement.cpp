@@ -16,7 +16,6 @@ constexpr std::int64_t bottomMargin = 64;
 constexpr std::int64_t frameAllowance = 128;
 constexpr std::int64_t stripHeight = 2171;
 constexpr std::uint64_t topLeftWidth = 21000;
-constexpr std::uint64_t unitScale = 65536;
 
 // Products of screen widths and scales pass 32 bits on wide screens.
 std::int32_t scaled(std::int32_t value, std::uint64_t numerator, std::uint64_t denominator)
@@ -61,12 +60,15 @@ ZENTVQControlDialog::Placement ZENTVQControlDialog::getTopLeftPlacement(
             static_cast<std::int32_t>(stripHeight + 2 * frameHeight)) };
 }
 
+// The right dialog starts where the left one ends and keeps to the client
+// width whatever the screen's shape.
 ZENTVQControlDialog::Placement ZENTVQControlDialog::getTopRightPlacement(
     std::int32_t clientWidth, std::int32_t designWidth, std::int32_t frameHeight)
 {
-    return { ZENTPoint2(scaled(clientWidth, topLeftWidth, unitScale), 0),
+    const auto scale = static_cast<std::uint32_t>(designWidth);
+    return { ZENTPoint2(getTopLeftPlacement(clientWidth, designWidth, frameHeight).size.getdX(), 0),
         ZENTSize2(scaled(clientWidth, static_cast<std::uint32_t>(designWidth - static_cast<std::int32_t>(topLeftWidth)),
-                      unitScale),
+                      scale),
             static_cast<std::int32_t>(stripHeight + 2 * frameHeight)) };
 }
 

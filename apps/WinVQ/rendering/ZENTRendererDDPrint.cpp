@@ -150,7 +150,9 @@ void ZENTRendererDD::printSurface(ZENTRenderSurface* surface)
     } else {
         std::int64_t sx = w * 1000 / widthMm;
         std::int64_t sy = ry * sx / rx;
-        if (h * 1000 > heightMm * sy) {
+        // Too tall is judged against the height left between the margins,
+        // so that a picture scaled to fit lies on one page.
+        if (h * 1000 > usableHeightMm * sy) {
             sy = h * 1000 / usableHeightMm;
             sx = rx * sy / ry;
         }

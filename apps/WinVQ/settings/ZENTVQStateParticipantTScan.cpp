@@ -44,25 +44,39 @@ Point displaced(const Point& p, const ZENTSize2& d)
     return { A::add(p.x, d.getdX()), A::add(p.y, d.getdY()) };
 }
 
-// The cross product shifted left by 12 bits and wrapped to 32 bits, as
-// the 32-bit arithmetic of the edge test has it, without overflowing.
-std::int32_t shiftedCross(const ZENTSize2& u, const ZENTSize2& v)
+// Differences and cross products of grid coordinates, exact: on a fine
+// grid the products, and the fixed-point numerators above all, pass 32
+// bits, and a wrapped product can put an edge far outside the view across
+// it.
+struct Offset {
+    std::int64_t x;
+    std::int64_t y;
+};
+
+Offset difference64(const Point& a, const Point& b)
 {
-    return std::int32_t(std::uint32_t(std::uint64_t(std::int64_t(u.crossProduct(v)) * one)));
+    return { std::int64_t(a.x) - b.x, std::int64_t(a.y) - b.y };
 }
 
-// Whether the edges p1-p2 and q1-q2 meet; parallel edges never do.
+__int128 cross(const Offset& u, const Offset& v)
+{
+    return __int128(u.x) * v.y - __int128(u.y) * v.x;
+}
+
+// Whether the edges p1-p2 and q1-q2 meet; parallel edges never do. The
+// edge parameters are fixed-point with 12 fraction bits, truncated toward
+// zero.
 bool getDoEdgesMeet(const Point& p1, const Point& p2, const Point& q1, const Point& q2)
 {
-    const ZENTSize2 q = difference(q2, q1);
-    const ZENTSize2 p = difference(p1, p2);
-    const std::int32_t den = q.crossProduct(p);
+    const Offset q = difference64(q2, q1);
+    const Offset p = difference64(p1, p2);
+    const __int128 den = cross(q, p);
     if (den == 0) {
         return false;
     }
-    const ZENTSize2 pq = difference(p1, q1);
-    const std::int32_t ua = A::divide(shiftedCross(pq, p), den);
-    const std::int32_t ub = A::divide(shiftedCross(q, pq), den);
+    const Offset pq = difference64(p1, q1);
+    const __int128 ua = cross(pq, p) * one / den;
+    const __int128 ub = cross(q, pq) * one / den;
     return ua >= 0 && ua < one && ub >= 0 && ub < one;
 }
 

@@ -235,6 +235,16 @@ void ZENTVQScanControl::setDisplayMode(std::int32_t mode)
     if (ZENTRenderSurface* own = getRenderSurface()) {
         own->clear();
     }
+    // A picture is drawn onto fresh back and second surfaces, not over the
+    // last frame of the scan.
+    if (mode == displayModePicture) {
+        if (getOwnSurface3D() != nullptr) {
+            makeOwnSurface3D();
+        }
+        if (getSecondSurface3D() != nullptr) {
+            makeSecondSurface3D();
+        }
+    }
 }
 
 // Location and size ---------------------------------------------------------------------------

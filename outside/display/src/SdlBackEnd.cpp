@@ -9,8 +9,12 @@
 // user event, which also wakes it for every message posted to its queue.
 #include "DisplayBackEnd.h"
 #include "InputDelivery.h"
+#include "SdlFileDialog.h"
 #include "SdlKeys.h"
 #include "SdlMessageBox.h"
+#include "SdlPrintDialog.h"
+
+#include "PrintDialog.h"
 
 #include "WinDisplayInfo.h"
 #include "WinMessageBox.h"
@@ -285,7 +289,19 @@ bool SdlBackEnd::start(std::string* error)
     win::ensureMessageQueue();
     win::setMessageQueueWaker([this] { wake(); });
     SDL_StartTextInput();
-    win::setMessageBoxHandler(sdl::showMessageBox);
+    // Boxes of the user-interface thread are windows of our own; others
+    // are SDL's, which any thread may show (SDL keeps per-thread data for
+    // it, let go once the box is closed).
+    win::setMessageBoxHandler([this](const std::string& text, const std::string& caption, std::uint32_t flags) {
+        if (onUiThread()) {
+            return sdl::showOwnMessageBox(text, caption, flags);
+        }
+        const int answer = sdl::showMessageBox(text, caption, flags);
+        SDL_TLSCleanup();
+        return answer;
+    });
+    win::setFileDialogHandler(sdl::showFileDialog);
+    outside::print::setPrintDialogHandler(sdl::showPrintDialog);
     return true;
 }
 

@@ -2,7 +2,9 @@
 
 #include "WinMessageBox.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <sstream>
 
 namespace outside::display::sdl {
 
@@ -46,6 +48,118 @@ MessageBoxLayout messageBoxLayout(std::uint32_t flags)
         break;
     }
     return layout;
+}
+
+namespace {
+
+constexpr int margin = 16;
+constexpr int minimumWidth = 320;
+constexpr int maximumTextWidth = 560;
+constexpr int buttonWidth = 90;
+constexpr int buttonHeight = 26;
+constexpr int buttonGap = 10;
+// Characters of an average width, to break lines without a font at hand.
+constexpr int averageCharacterWidth = 7;
+
+// The text's lines: broken at line breaks, and between words where a line
+// would pass the widest line the box shows.
+std::vector<std::string> breakLines(const std::string& text)
+{
+    constexpr std::size_t widest = maximumTextWidth / averageCharacterWidth;
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string paragraph;
+    while (std::getline(in, paragraph)) {
+        if (!paragraph.empty() && paragraph.back() == '\r') {
+            paragraph.pop_back();
+        }
+        std::string line;
+        std::istringstream words(paragraph);
+        std::string word;
+        while (words >> word) {
+            if (!line.empty() && line.size() + 1 + word.size() > widest) {
+                lines.push_back(line);
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+        }
+        lines.push_back(line);
+    }
+    if (lines.empty()) {
+        lines.emplace_back();
+    }
+    return lines;
+}
+
+} // namespace
+
+MessageBoxForm::MessageBoxForm(const std::string& text, std::uint32_t flags)
+    : m_layout(messageBoxLayout(flags))
+    , m_lines(breakLines(text))
+{
+    std::size_t longest = 0;
+    for (const std::string& line : m_lines) {
+        longest = std::max(longest, line.size());
+    }
+    const int buttons = static_cast<int>(m_layout.buttons.size());
+    const int buttonRow = buttons * buttonWidth + (buttons - 1) * buttonGap;
+    const int textWidth = std::min(maximumTextWidth, static_cast<int>(longest) * averageCharacterWidth);
+    m_width = std::max({ minimumWidth, textWidth + 2 * margin, buttonRow + 2 * margin });
+    m_height = margin + static_cast<int>(m_lines.size()) * draw::rowHeight + margin + buttonHeight + margin;
+}
+
+SDL_Rect MessageBoxForm::getButtonRect(std::size_t i) const
+{
+    const int buttons = static_cast<int>(m_layout.buttons.size());
+    const int row = buttons * buttonWidth + (buttons - 1) * buttonGap;
+    const int left = (m_width - row) / 2 + static_cast<int>(i) * (buttonWidth + buttonGap);
+    return SDL_Rect { left, m_height - margin - buttonHeight, buttonWidth, buttonHeight };
+}
+
+void MessageBoxForm::keyDown(SDL_Keycode key, std::uint16_t)
+{
+    const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    const bool escape = key == SDLK_ESCAPE;
+    for (const SDL_MessageBoxButtonData& button : m_layout.buttons) {
+        if ((enter && (button.flags & SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) != 0)
+            || (escape && (button.flags & SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT) != 0)) {
+            m_answer = button.buttonid;
+            return;
+        }
+    }
+}
+
+void MessageBoxForm::clicked(int x, int y, int)
+{
+    for (std::size_t i = 0; i < m_layout.buttons.size(); ++i) {
+        const SDL_Rect r = getButtonRect(i);
+        if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) {
+            m_answer = m_layout.buttons[i].buttonid;
+            return;
+        }
+    }
+}
+
+void MessageBoxForm::closeRequested()
+{
+    m_answer = m_layout.closedAnswer;
+}
+
+void MessageBoxForm::paint(cairo_t* cr, int width, int height)
+{
+    draw::fill(cr, 0, 0, width, height, 0xFFFFFF);
+    draw::fill(cr, 0, height - 2 * margin - buttonHeight, width, 2 * margin + buttonHeight, 0xF0F0F0);
+    draw::setFont(cr);
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        draw::text(
+            cr, m_lines[i], margin, margin + static_cast<int>(i) * draw::rowHeight, width - 2 * margin, 0x000000);
+    }
+    for (std::size_t i = 0; i < m_layout.buttons.size(); ++i) {
+        const SDL_Rect r = getButtonRect(i);
+        const SDL_MessageBoxButtonData& button = m_layout.buttons[i];
+        draw::button(
+            cr, button.text, r.x, r.y, r.w, r.h, (button.flags & SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) != 0);
+    }
 }
 
 int showMessageBox(const std::string& text, const std::string& caption, std::uint32_t flags)

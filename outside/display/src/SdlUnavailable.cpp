@@ -1,5 +1,6 @@
 // A build without SDL2: real windows cannot be had.
 #include "DisplayBackEnd.h"
+#include "ModalWindows.h"
 
 namespace outside::display {
 
@@ -9,6 +10,13 @@ std::unique_ptr<DisplayBackEnd> makeSdlBackEnd(std::string* error)
         *error = "this build has no SDL2 (install libsdl2-dev and build again)";
     }
     return nullptr;
+}
+
+ModalWindowObserver setModalWindowObserver(ModalWindowObserver observer)
+{
+    static ModalWindowObserver kept;
+    std::swap(kept, observer);
+    return observer;
 }
 
 } // namespace outside::display

@@ -11,6 +11,7 @@
 #include "PointerInput.h"
 #include "SdlKeys.h"
 #include "SdlMessageBox.h"
+#include "SdlTestInput.h"
 
 #include "WinDisplayInfo.h"
 #include "WinKeyState.h"
@@ -36,20 +37,7 @@ namespace inject = outside::display::headless;
 using display::MouseButton;
 using display::ScreenPoint;
 
-// Starts the SDL2 back end on this thread with the dummy driver (each test
-// runs in a process of its own).
-void startSdl()
-{
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ::setenv("WINVQ_DISPLAY", "sdl", 1);
-    // A real message box must never pop up (and block) in a test.
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
-    bool failed = true;
-    const std::string message = display::startDisplays(&failed);
-    ASSERT_FALSE(failed) << message;
-    ASSERT_EQ(display::getBackEndName(), "sdl");
-}
+using sdltest::startSdl;
 
 // The frame over the whole of display 0 and a focused control in it.
 struct Windows {
@@ -523,16 +511,22 @@ TEST(SdlDisplay, AVerticalBlankWaitIsAnsweredByAPresent)
     EXPECT_GE(last, 5u);
 }
 
-TEST(SdlDisplay, TheWindowedMessageBoxIsThePlatformsBox)
+TEST(SdlDisplay, AMessageBoxOfAnotherThreadIsSdlsOwnBox)
 {
     startSdl();
-    // No desktop to show it on here: the box answers as if closed without a
-    // choice, never with the headless box's Yes.
-    EXPECT_EQ(
-        win::messageBox("Delete the scan?", "ZENTWinVQ", win::mbYesNo | win::mbIconExclamation | win::mbTaskModal),
-        win::idNo);
-    EXPECT_EQ(win::messageBox("Save?", "ZENTWinVQ", win::mbYesNoCancel | win::mbTaskModal), win::idCancel);
-    EXPECT_EQ(win::messageBox("Done.", "ZENTWinVQ", win::mbOk | win::mbIconInformation), win::idOk);
+    // No desktop to show SDL's box on here: it answers as if closed without
+    // a choice, never with the headless box's Yes.
+    int answers[3] = {};
+    std::thread other([&answers] {
+        answers[0] = win::messageBox(
+            "Delete the scan?", "ZENTWinVQ", win::mbYesNo | win::mbIconExclamation | win::mbTaskModal);
+        answers[1] = win::messageBox("Save?", "ZENTWinVQ", win::mbYesNoCancel | win::mbTaskModal);
+        answers[2] = win::messageBox("Done.", "ZENTWinVQ", win::mbOk | win::mbIconInformation);
+    });
+    other.join();
+    EXPECT_EQ(answers[0], win::idNo);
+    EXPECT_EQ(answers[1], win::idCancel);
+    EXPECT_EQ(answers[2], win::idOk);
 }
 
 TEST(SdlDisplay, MessageBoxButtonsFollowTheStyle)

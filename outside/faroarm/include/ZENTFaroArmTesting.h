@@ -12,6 +12,11 @@
 // the record's event and, in streamed mode, calls the program's callback on
 // the library's thread.
 //
+// Continuous rewriting: the library's thread writes reading after reading
+// into the record without pause, as an arm whose library refreshes the
+// record faster than the program reads it; a polled read may then meet a
+// reading half written. Each field is written as one word.
+//
 // Threads: every function may be called from any thread except the
 // library's own (step from a reading callback would wait for itself).
 
@@ -41,7 +46,8 @@ struct ArmCommand {
     bool operator==(const ArmCommand&) const = default;
 };
 
-// Back to the defaults: the built-in sweep (looped), a period of 10 ms, the
+// Back to the defaults: the built-in sweep (looped), a period of 10 ms, no
+// continuous rewriting, the
 // information text "C01-0001 simulated arm", no failures, no dialog answers,
 // an empty command log. The arm stays open or closed as it was.
 ZENTFAROARM_API void resetSimulation();
@@ -52,6 +58,9 @@ ZENTFAROARM_API void setScript(std::vector<ArmReading> readings, bool loop);
 ZENTFAROARM_API void setInformationText(const std::string& text);
 // 0 stops the library's own pace (only step publishes).
 ZENTFAROARM_API void setReadingPeriod(std::chrono::microseconds period);
+// On: the library's thread rewrites the record continuously while one is
+// being updated (reset turns it off).
+ZENTFAROARM_API void setRewritesContinuously(bool on);
 // Publishes the next reading and returns when the callback (if any) has
 // returned. False when no record is being updated or the script is over.
 ZENTFAROARM_API bool step();

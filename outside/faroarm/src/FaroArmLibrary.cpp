@@ -32,6 +32,11 @@ void setReadingPeriod(std::chrono::microseconds period)
     FaroArmSimulation::instance().setReadingPeriod(period);
 }
 
+void setRewritesContinuously(bool on)
+{
+    FaroArmSimulation::instance().setRewritesContinuously(on);
+}
+
 bool step()
 {
     return FaroArmSimulation::instance().step();

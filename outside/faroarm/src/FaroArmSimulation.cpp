@@ -1,6 +1,7 @@
 #include "FaroArmSimulation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -36,6 +37,13 @@ std::int64_t argumentOf(std::int32_t code, const void* record)
             reinterpret_cast<std::uintptr_t>(static_cast<const ZENTFaroArmRecord*>(record)->callback));
     }
     return 0;
+}
+
+// The program reads the record while the arm writes it: every field both
+// sides touch is written as one word.
+template <typename T> void store(T& field, T value)
+{
+    std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
 }
 
 } // namespace
@@ -223,13 +231,15 @@ bool FaroArmSimulation::publish(Lock& lock)
     ZENTFaroArmRecord& record = *m_record;
     m_event->reset();
     for (int i = 0; i < 3; ++i) {
-        record.position[i] = reading.position[i];
-        record.angles[i] = reading.angles[i];
+        store(record.position[i], reading.position[i]);
     }
-    record.firstButton = reading.firstButton ? 1 : 0;
-    record.secondButton = reading.secondButton ? 1 : 0;
-    record.readingNumber = nextTimeStamp();
-    record.newReading = 1;
+    for (int i = 0; i < 3; ++i) {
+        store(record.angles[i], reading.angles[i]);
+    }
+    store(record.firstButton, std::uint8_t(reading.firstButton ? 1 : 0));
+    store(record.secondButton, std::uint8_t(reading.secondButton ? 1 : 0));
+    store(record.readingNumber, nextTimeStamp());
+    store(record.newReading, std::uint8_t(1));
     m_event->set();
 
     const ZENTFaroArmReadingCallback callback = m_callback;
@@ -250,6 +260,14 @@ void FaroArmSimulation::threadMain()
             m_lastStepPublished = publish(lock);
             ++m_stepsDone;
             m_stepped.notify_all();
+            continue;
+        }
+        if (m_rewritesContinuously && canPublish()) {
+            publish(lock);
+            // Let the commands and steps that wait for the mutex in.
+            lock.unlock();
+            std::this_thread::yield();
+            lock.lock();
             continue;
         }
         if (m_period.count() > 0 && canPublish()) {
@@ -278,6 +296,7 @@ void FaroArmSimulation::reset()
     m_loop = true;
     m_next = 0;
     m_period = defaultPeriod;
+    m_rewritesContinuously = false;
     m_information = defaultInformation;
     m_failures.clear();
     m_dialogResults.clear();
@@ -304,6 +323,13 @@ void FaroArmSimulation::setReadingPeriod(std::chrono::microseconds period)
 {
     Lock lock(m_mutex);
     m_period = period.count() > 0 ? period : std::chrono::microseconds(0);
+    m_wake.notify_all();
+}
+
+void FaroArmSimulation::setRewritesContinuously(bool on)
+{
+    Lock lock(m_mutex);
+    m_rewritesContinuously = on;
     m_wake.notify_all();
 }
 

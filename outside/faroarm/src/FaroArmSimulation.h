@@ -36,6 +36,7 @@ public:
     void setScript(std::vector<ArmReading> readings, bool loop);
     void setInformationText(const std::string& text);
     void setReadingPeriod(std::chrono::microseconds period);
+    void setRewritesContinuously(bool on);
     // With a time stamp, the published reading carries it.
     bool step(std::optional<std::uint32_t> timeStamp = std::nullopt);
     void setFailure(std::int32_t code, int count);
@@ -79,6 +80,7 @@ private:
     bool m_loop = true;
     std::size_t m_next = 0;
     std::chrono::microseconds m_period;
+    bool m_rewritesContinuously = false;
     std::string m_information;
     std::uint64_t m_stepsWanted = 0;
     std::uint64_t m_stepsDone = 0;

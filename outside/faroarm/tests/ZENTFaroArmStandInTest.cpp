@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 extern "C" std::int32_t CmmSpecific(void* command);
@@ -154,4 +157,44 @@ TEST_F(ZENTFaroArmStandIn, RunsTheCallbackOnItsOwnThreadAtItsOwnPaceUntilClosed)
     const int afterClose = g_callbacks;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(afterClose, g_callbacks.load()) << "no callback after the close returned";
+}
+
+TEST_F(ZENTFaroArmStandIn, RewritesTheRecordContinuouslyUntilToldToStop)
+{
+    std::vector<zentfaroarm::ArmReading> path(2);
+    path[0].position[0] = 1.0;
+    path[1].position[0] = 2.0;
+    zentfaroarm::setScript(path, true);
+    ASSERT_EQ(1, send(ZENTFaroArmCommand::open));
+    ASSERT_EQ(1, CmmSpecific(m_record.get()));
+    zentfaroarm::setRewritesContinuously(true);
+    // Without a period or a step, the record still keeps changing.
+    const auto stampOf
+        = [&] { return std::atomic_ref<std::uint32_t>(m_record->readingNumber).load(std::memory_order_relaxed); };
+    bool seen[2] = { false, false };
+    std::uint32_t lastStamp = stampOf();
+    int stampChanges = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((!seen[0] || !seen[1] || stampChanges < 100) && std::chrono::steady_clock::now() < deadline) {
+        const double x = std::atomic_ref<double>(m_record->position[0]).load(std::memory_order_relaxed);
+        if (x == 1.0 || x == 2.0) {
+            seen[int(x) - 1] = true;
+        }
+        const std::uint32_t stamp = stampOf();
+        stampChanges += stamp != lastStamp ? 1 : 0;
+        lastStamp = stamp;
+    }
+    EXPECT_TRUE(seen[0] && seen[1]);
+    EXPECT_GE(stampChanges, 100);
+
+    // Stopping the updates stops the writes, and a reset turns rewriting off.
+    EXPECT_EQ(1, send(ZENTFaroArmCommand::stopUpdates));
+    const std::uint32_t stopped = stampOf();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(stopped, stampOf());
+    zentfaroarm::resetSimulation();
+    zentfaroarm::setReadingPeriod(std::chrono::microseconds(0));
+    ASSERT_EQ(1, CmmSpecific(m_record.get()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(stopped, stampOf()) << "no rewriting after a reset";
 }

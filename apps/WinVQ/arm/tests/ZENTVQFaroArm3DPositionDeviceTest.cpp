@@ -491,4 +491,42 @@ TEST_F(ZENTVQFaroArm3DPositionDevice, DisconnectingWhileTheArmStreamsEndsTheArms
     }
 }
 
+TEST_F(ZENTVQFaroArm3DPositionDevice, PolledReadingsOfARecordRewrittenContinuouslyAreNeverMixed)
+{
+    // Every reading has equal coordinates; a copy taken while the arm
+    // writes the next one would not.
+    std::vector<ArmReading> path;
+    for (int i = 1; i <= 1000; ++i) {
+        ArmReading r = reading(i, i, i);
+        r.angles[0] = r.angles[1] = r.angles[2] = i;
+        path.push_back(r);
+    }
+    zentfaroarm::setScript(path, true);
+    connectInMode(1);
+    zentfaroarm::setRewritesContinuously(true);
+
+    constexpr int count = 10000;
+    Point tip;
+    LinearMap orientation;
+    ZENTVQ3DPositionDevicePacketID id;
+    int read = 0;
+    int mixed = 0;
+    Point firstMixed;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (read < count && std::chrono::steady_clock::now() < deadline) {
+        if (!m_device->getNextPosition(tip, orientation, id)) {
+            continue;
+        }
+        ++read;
+        if (tip.getX() != tip.getY() || tip.getY() != tip.getZ()) {
+            if (mixed++ == 0) {
+                firstMixed = tip;
+            }
+        }
+    }
+    zentfaroarm::setRewritesContinuously(false);
+    EXPECT_EQ(count, read);
+    EXPECT_EQ(0, mixed) << "first: " << firstMixed.getX() << ", " << firstMixed.getY() << ", " << firstMixed.getZ();
+}
+
 } // namespace armtests

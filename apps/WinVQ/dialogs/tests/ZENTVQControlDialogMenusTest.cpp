@@ -510,8 +510,8 @@ TEST_F(ZENTVQControlDialogPlacement, TheTopStripIsWorkedOutIn64Bits)
     ASSERT_GT(std::uint64_t(m.width) * std::uint64_t(m.scale - 21000), std::uint64_t(0xFFFFFFFFu));
     dialog.placeAtTopRight();
     const auto right = ::ZENTVQControlDialog::getTopRightPlacement(m.width, m.scale, m.frame);
-    EXPECT_EQ(right.location, ZENTPoint2(std::int32_t(std::int64_t(m.width) * 21000 / 65536), 0));
-    EXPECT_EQ(right.size.getdX(), std::int32_t(std::int64_t(m.width) * (m.scale - 21000) / 65536));
+    EXPECT_EQ(right.location, ZENTPoint2(std::int32_t(std::int64_t(m.width) * 21000 / m.scale), 0));
+    EXPECT_EQ(right.size.getdX(), std::int32_t(std::int64_t(m.width) * (m.scale - 21000) / m.scale));
     EXPECT_EQ(right.size.getdY(), 2171 + 2 * m.frame);
     EXPECT_EQ(dialog.getLocation(), ZENTGizmo::toPixels(right.location));
     EXPECT_EQ(dialog.getWindowSize(), ZENTGizmo::toPixels(right.size));
@@ -523,10 +523,28 @@ TEST_F(ZENTVQControlDialogPlacement, TheTopStripIsWorkedOutIn64Bits)
 
     // The values themselves, for a wide client area.
     const auto wide = ::ZENTVQControlDialog::getTopRightPlacement(87107, 87381, 190);
-    EXPECT_EQ(wide.location, ZENTPoint2(27912, 0));
-    EXPECT_EQ(wide.size, ZENTSize2(88230, 2551));
+    EXPECT_EQ(wide.location, ZENTPoint2(20934, 0));
+    EXPECT_EQ(wide.size, ZENTSize2(66172, 2551));
     const auto left = ::ZENTVQControlDialog::getTopLeftPlacement(87107, 87381, 190);
     EXPECT_EQ(left.size, ZENTSize2(20934, 2551));
+}
+
+TEST_F(ZENTVQControlDialogPlacement, OnAWideScreenTheRightDialogStartsAtTheLeftOneAndStaysInTheClientArea)
+{
+    setMonitors({ Monitor { 1920, 1080 } });
+    Placed dialog;
+    const Metrics m = metrics();
+    ASSERT_GT(m.scale, 65536);
+    const auto left = ::ZENTVQControlDialog::getTopLeftPlacement(m.width, m.scale, m.frame);
+    const auto right = ::ZENTVQControlDialog::getTopRightPlacement(m.width, m.scale, m.frame);
+    EXPECT_EQ(right.location.getX(), left.location.getX() + left.size.getdX());
+    EXPECT_LE(right.location.getX() + right.size.getdX(), m.width);
+    // Short of the client width by a rounding unit at most.
+    EXPECT_GE(right.location.getX() + right.size.getdX(), m.width - 1);
+
+    // In pixels too: the placed dialog ends inside the screen.
+    dialog.placeAtTopRight();
+    EXPECT_LE(dialog.getLocation().getX() + dialog.getWindowSize().getdX(), 1920);
 }
 
 TEST_F(ZENTVQControlDialogPlacement, OnFourByThreeAndFiveByFourTheTopDialogsMeet)
@@ -539,6 +557,44 @@ TEST_F(ZENTVQControlDialogPlacement, OnFourByThreeAndFiveByFourTheTopDialogsMeet
         const auto right = ::ZENTVQControlDialog::getTopRightPlacement(m.width, m.scale, m.frame);
         EXPECT_EQ(left.size.getdX(), right.location.getX()) << monitor.width;
         EXPECT_LE(right.location.getX() + right.size.getdX(), m.width) << monitor.width;
+    }
+}
+
+TEST_F(ZENTVQControlDialogPlacement, FourByThreeAndFiveByFourPlacementsAreThoseOfAFixedUnitScale)
+{
+    // On these screens the design scale is the unit scale, and both top
+    // dialogs are fractions of the client width over 65536.
+    for (const Monitor monitor : { Monitor { 1024, 768 }, Monitor { 1280, 1024 } }) {
+        setMonitors({ monitor });
+        Placed dialog; // the design scale of the monitor
+        const Metrics m = metrics();
+        ASSERT_EQ(m.scale, 65536) << monitor.width;
+        const std::int64_t w = m.width;
+        const auto left = ::ZENTVQControlDialog::getTopLeftPlacement(m.width, m.scale, m.frame);
+        const auto right = ::ZENTVQControlDialog::getTopRightPlacement(m.width, m.scale, m.frame);
+        EXPECT_EQ(left.location, ZENTPoint2(0, 0)) << monitor.width;
+        EXPECT_EQ(left.size, ZENTSize2(std::int32_t(w * 21000 / 65536), 2171 + 2 * m.frame)) << monitor.width;
+        EXPECT_EQ(right.location, ZENTPoint2(std::int32_t(w * 21000 / 65536), 0)) << monitor.width;
+        EXPECT_EQ(right.size, ZENTSize2(std::int32_t(w * 44536 / 65536), 2171 + 2 * m.frame)) << monitor.width;
+    }
+    // And for fixed client widths, the values themselves.
+    struct Fixed {
+        std::int32_t width;
+        std::int32_t leftWidth;
+        std::int32_t rightX;
+        std::int32_t rightWidth;
+    };
+    const Fixed fixed[] = {
+        { 65536, 21000, 21000, 44536 },
+        { 60000, 19226, 19226, 40773 },
+        { 100000, 32043, 32043, 67956 },
+    };
+    for (const Fixed& f : fixed) {
+        const auto left = ::ZENTVQControlDialog::getTopLeftPlacement(f.width, 65536, 190);
+        const auto right = ::ZENTVQControlDialog::getTopRightPlacement(f.width, 65536, 190);
+        EXPECT_EQ(left.size, ZENTSize2(f.leftWidth, 2551)) << f.width;
+        EXPECT_EQ(right.location, ZENTPoint2(f.rightX, 0)) << f.width;
+        EXPECT_EQ(right.size, ZENTSize2(f.rightWidth, 2551)) << f.width;
     }
 }
 

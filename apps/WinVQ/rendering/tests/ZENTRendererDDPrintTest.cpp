@@ -99,17 +99,33 @@ TEST_F(ZENTRendererDDPrint, APictureFittedWithoutItsAspectRatioFillsOnePage)
 
 TEST_F(ZENTRendererDDPrint, KeepingTheAspectRatioScalesByThePrintResolution)
 {
+    // A wide picture: sx = 1000 x 1000 / 210 = 4761, sy = 1000 x 4761 / 2000
+    // = 2380, and 200 rows fit the 287 mm between the margins.
+    auto surface = printable(ZENTSize2(1000, 200), true, true, ZENTSize2(2000, 1000));
+    drawAndPrint(*surface);
+    const headless::JobRecord job = onlyJob();
+    ASSERT_EQ(job.pages.size(), 1u);
+    // The page holds the picture and the 23-pixel bottom margin.
+    EXPECT_EQ(job.pages[0].windowExt, (print::Size { 1000, 200 + 23 }));
+    EXPECT_EQ(job.pages[0].viewportExt, (print::Size { viewportOf(1000, 4761), viewportOf(200 + 23, 2380) }));
+}
+
+TEST_F(ZENTRendererDDPrint, APictureScaledToFitWithItsAspectRatioLiesOnOnePage)
+{
+    // At sy = 2380 the 700 rows would need 294 mm, more than the 287 mm
+    // between the margins: the height decides, sy = 700 x 1000 / 287 = 2439
+    // and sx = 2000 x 2439 / 1000 = 4878.
     auto surface = printable(ZENTSize2(1000, 700), true, true, ZENTSize2(2000, 1000));
     drawAndPrint(*surface);
     const headless::JobRecord job = onlyJob();
-    // S = (4761, 2380); the bottom margin is 23 pixels. The fit is judged
-    // without the margins, so a page holds 297 x 2380 / 1000 - 23 + 1 = 684
-    // rows and the last 16 go on a second page.
-    ASSERT_EQ(job.pages.size(), 2u);
-    EXPECT_EQ(job.pages[0].windowExt, (print::Size { 1000, 684 + 23 }));
-    EXPECT_EQ(job.pages[0].viewportExt, (print::Size { viewportOf(1000, 4761), viewportOf(684 + 23, 2380) }));
-    EXPECT_EQ(job.pages[1].windowExt, (print::Size { 1000, 16 + 23 }));
-    EXPECT_EQ(job.pages[1].texts.at(0).text, "C-scan: page 0, 1.");
+    ASSERT_EQ(job.pages.size(), 1u);
+    EXPECT_EQ(job.pages[0].windowExt, (print::Size { 1000, 700 + 24 }));
+    EXPECT_EQ(job.pages[0].viewportExt, (print::Size { viewportOf(1000, 4878), viewportOf(700 + 24, 2439) }));
+    ASSERT_EQ(job.pages[0].images.size(), 1u);
+    EXPECT_EQ(job.pages[0].images[0].source, (print::Rect { 0, 0, 1000, 700 }));
+    EXPECT_EQ(job.pages[0].texts.at(0).text, "C-scan: page 0, 0.");
+    ASSERT_FALSE(job.path.empty());
+    EXPECT_EQ(PrintTest::pdfInfo(job.path, "Pages"), "1");
 }
 
 TEST_F(ZENTRendererDDPrint, ATallPictureKeepingItsAspectRatioIsFittedByItsHeight)

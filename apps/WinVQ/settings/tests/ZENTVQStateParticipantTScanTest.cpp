@@ -109,26 +109,83 @@ TEST_F(ZENTVQStateParticipantTScan, AnOutlineCrossingTheViewCountsAsInView)
     EXPECT_TRUE(proposeSpan(41, 41));
 }
 
-TEST_F(ZENTVQStateParticipantTScan, TheEdgeTestWrapsItsShiftedCrossProductsToThirtyTwoBits)
+// On a 0.01 mm grid: a set 40000 x 20000 cells at (40000, 10000) against a
+// 20000 x 20000 view. Its products shifted by 12 bits pass 32 bits.
+class ZENTVQStateParticipantTScanOnAFineGrid : public ZENTVQStateParticipantTScan {
+protected:
+    void SetUp() override
+    {
+        ZENTVQStateParticipantTScan::SetUp();
+        m_rig.store(ZENTVQSetting(instance, pitchU, 8, 0.01));
+        m_rig.store(ZENTVQSetting(instance, pitchV, 8, 0.01));
+    }
+
+    void placeLargeSet(double theta)
+    {
+        const auto store = [&](RecordSetting field, std::int32_t unit, double value) {
+            m_rig.store(ZENTVQSetting(instance, recordSettingIndex(0, field), unit, value));
+        };
+        store(RecordSetting::positionU, 7, 0.4);
+        store(RecordSetting::positionV, 7, 0.1);
+        store(RecordSetting::spanU, 7, 0.4);
+        store(RecordSetting::spanV, 7, 0.2);
+        store(RecordSetting::theta, 22, theta);
+        setCount(1);
+        m_rig.store(ZENTVQSetting(instance, spanV, 7, 0.2));
+    }
+};
+
+TEST_F(ZENTVQStateParticipantTScanOnAFineGrid, ASetWhollyRightOfTheViewIsOutOfView)
 {
-    // On a 0.01 mm grid the set of the test above, ten times larger: A
-    // (40000, 10000), B (0, 10000), C (0, -10000), D (40000, -10000) against
-    // a 20000 x 20000 view. The cross products shifted by 12 bits pass the
-    // 32-bit range and wrap (edge A-B meets the view's right edge at 2/4096
-    // rather than 2048/4096), still a meeting.
-    m_rig.store(ZENTVQSetting(instance, pitchU, 8, 0.01));
-    m_rig.store(ZENTVQSetting(instance, pitchV, 8, 0.01));
-    const auto store = [&](RecordSetting field, std::int32_t unit, double value) {
-        m_rig.store(ZENTVQSetting(instance, recordSettingIndex(0, field), unit, value));
-    };
-    store(RecordSetting::positionU, 7, 0.4);
-    store(RecordSetting::positionV, 7, 0.1);
-    store(RecordSetting::spanU, 7, 0.4);
-    store(RecordSetting::spanV, 7, 0.2);
-    store(RecordSetting::theta, 22, halfTurn);
-    setCount(1);
-    m_rig.store(ZENTVQSetting(instance, spanV, 7, 0.2));
+    // Unturned: A (40000, 10000), B (80000, 10000), C (80000, 30000), D
+    // (40000, 30000), all right of the view's edge at 20000.
+    placeLargeSet(0.0);
+    EXPECT_FALSE(m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, spanU, 7, 0.2)));
+    EXPECT_EQ(m_rig.stored(spanU).getDouble(), 1.0);
+}
+
+TEST_F(ZENTVQStateParticipantTScanOnAFineGrid, AnEdgeCrossingTheViewMeetsItWhereItCrosses)
+{
+    // Turned half a turn: A (40000, 10000), B (0, 10000). Edge A-B crosses
+    // the view's right edge half way along.
+    placeLargeSet(halfTurn);
     EXPECT_TRUE(m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, spanU, 7, 0.2)));
+}
+
+TEST_F(ZENTVQStateParticipantTScan, SmallSetsGiveTheSameAnswersInsideTouchingOutsideAndTurned)
+{
+    constexpr double eighthTurn = halfTurn / 4;
+    struct Case {
+        const char* name;
+        std::int32_t u, v, su, sv;
+        double theta;
+        std::int32_t cu, cv;
+        std::int32_t viewU, viewV;
+        bool inView;
+    };
+    const Case cases[] = {
+        { "inside", 10, 10, 20, 20, 0.0, 0, 0, 40, 40, true },
+        { "corner A inside, the rest outside", 30, 30, 20, 20, 0.0, 0, 0, 40, 40, true },
+        { "around the view", -10, -10, 100, 100, 0.0, 0, 0, 40, 40, true },
+        { "A-B touching the right edge", 40, 10, 20, 20, 0.0, 0, 0, 40, 40, true },
+        { "A-B on the top edge", 10, 40, 20, 20, 0.0, 0, 0, 40, 40, true },
+        { "A on the view's far corner", 10, 10, 20, 20, 0.0, 0, 0, 10, 10, false },
+        { "right of the view", 50, 10, 20, 20, 0.0, 0, 0, 40, 40, false },
+        { "above the view", 10, 50, 20, 20, 0.0, 0, 0, 40, 40, false },
+        // A (45, 30), D (30, 44): neither inside, D-A crosses the right edge.
+        { "an eighth turn, D-A crossing", 45, 30, 20, 20, eighthTurn, 0, 0, 40, 40, true },
+        { "an eighth turn, outside", 48, 36, 20, 20, eighthTurn, 0, 0, 40, 40, false },
+        // About a centre (10, 10) from A: A (48, 25), D (33, 40).
+        { "an eighth turn about a centre, crossing", 38, 30, 20, 20, eighthTurn, 10, 10, 40, 40, true },
+        { "an eighth turn about a centre, outside", 60, 10, 20, 20, eighthTurn, 10, 10, 40, 40, false },
+    };
+    setCount(1);
+    for (const Case& c : cases) {
+        placeSet(0, c.u, c.v, c.su, c.sv, c.theta, c.cu, c.cv);
+        m_rig.store(ZENTVQSetting(instance, spanU, 7, 1.0));
+        m_rig.store(ZENTVQSetting(instance, spanV, 7, grid(c.viewV)));
+        EXPECT_EQ(m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, spanU, 7, grid(c.viewU))), c.inView) << c.name;
+    }
 }
 
 TEST_F(ZENTVQStateParticipantTScan, TheCornerTestHasNoLowerBound)
