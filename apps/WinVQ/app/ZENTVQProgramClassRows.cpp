@@ -78,6 +78,7 @@
 #include "ZENTVQAppState.h"
 #include "ZENTVQArmMapServicesImpl.h"
 #include "ZENTVQBScanControl.h"
+#include "ZENTVQCScanControl.h"
 #include "ZENTVQBScanState.h"
 #include "ZENTVQBlockColourSwatchControl.h"
 #include "ZENTVQBoundedColourLUT.h"
@@ -226,7 +227,7 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
     // 52 ZENTVQCScanSphere: class not built yet
     addRow<ZENTVQCScanState, ZENTVQCScanState>(registry); // 53
     // 54 ZENTVQCScanDialog: class not built yet
-    // 55 ZENTVQCScanControl: class not built yet
+    addRow<ZENTVQCScanControl, ZENTVQCScanControl>(registry); // 55
     addRow<ZENTTitledEditBox, ZENTTitledEditBox>(registry); // 56
     addRow<ZENTVQLogonDialog, ZENTVQLogonDialog>(registry); // 57
     addRow<ZENTVQSelfChecksDialog, ZENTVQSelfChecksDialog>(registry); // 58
