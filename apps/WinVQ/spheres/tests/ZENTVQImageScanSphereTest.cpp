@@ -97,7 +97,7 @@ protected:
             try {
                 auto* primitive = new ZENTVQPointDefectPrimitive();
                 primitive->allocatePoints();
-                m_sphere->getDefectPrimitives()[i] = primitive;
+                m_sphere->list()[i] = primitive;
             } catch (ZENTException* e) {
                 const std::string text = toStd(ZENTString(e->getText()));
                 delete e;
@@ -121,7 +121,7 @@ TEST_F(ZENTVQImageScanSphere, InitMakesTheListMutexAndReadsTheAnnotationEntryTea
     EXPECT_TRUE(sphere.getConfirmDeleteAll());
     EXPECT_EQ(sphere.getZoomFactor(), 1.0);
     EXPECT_EQ(sphere.getNumberOfDefectPrimitives(), 0u);
-    EXPECT_EQ(sphere.getDefectPrimitives().getSize(), ::ZENTVQImageScanSphere::initialPrimitiveSlots);
+    EXPECT_EQ(sphere.list().getSize(), ::ZENTVQImageScanSphere::initialPrimitiveSlots);
     EXPECT_EQ(sphere.getSelectedPrimitive(), -1);
     EXPECT_EQ(sphere.getActiveHandle(), 0);
 
@@ -129,8 +129,8 @@ TEST_F(ZENTVQImageScanSphere, InitMakesTheListMutexAndReadsTheAnnotationEntryTea
     sphere.teardown();
     EXPECT_EQ(sphere.getPrimitiveListMutex(), nullptr);
     EXPECT_EQ(sphere.getNumberOfDefectPrimitives(), 0u);
-    EXPECT_EQ(sphere.getDefectPrimitives()[0], nullptr);
-    EXPECT_EQ(sphere.getDefectPrimitives()[1], nullptr);
+    EXPECT_EQ(sphere.list()[0], nullptr);
+    EXPECT_EQ(sphere.list()[1], nullptr);
 }
 
 TEST_F(ZENTVQImageScanSphere, CommittedZoomSetsThePickTolerance)
@@ -163,15 +163,15 @@ TEST_F(ZENTVQImageScanSphere, WhatTheSphereProposesItselfOnlySizesTheList)
     ASSERT_TRUE(sphere.proposeSetting(ZENTVQSetting(instance, indexZoom, 17, std::uint64_t(65536))));
     EXPECT_EQ(sphere.getPickTolerance(), 77u);
     ASSERT_TRUE(sphere.proposeSetting(ZENTVQSetting(instance, indexFirstPoint, 1, PackedField9x7x16 { 0, 0, 42 })));
-    EXPECT_EQ(sphere.getDefectPrimitives()[0]->getValue(0), 0);
+    EXPECT_EQ(sphere.list()[0]->getValue(0), 0);
     const ZENTString text("Crack");
     ASSERT_TRUE(sphere.proposeSetting(ZENTVQSetting(instance, indexAnnotation, 1, &text)));
-    EXPECT_EQ(toStd(sphere.getDefectPrimitives()[0]->getName()), "");
+    EXPECT_EQ(toStd(sphere.list()[0]->getName()), "");
     ASSERT_TRUE(sphere.proposeSetting(ZENTVQSetting(instance, indexNumber, 1, std::uint32_t(20))));
     EXPECT_EQ(sphere.getNumberOfDefectPrimitives(), 20u);
-    EXPECT_EQ(sphere.getDefectPrimitives().getSize(), 20u);
-    EXPECT_EQ(sphere.getDefectPrimitives()[0] != nullptr, true);
-    EXPECT_EQ(sphere.getDefectPrimitives()[19], nullptr);
+    EXPECT_EQ(sphere.list().getSize(), 20u);
+    EXPECT_EQ(sphere.list()[0] != nullptr, true);
+    EXPECT_EQ(sphere.list()[19], nullptr);
     EXPECT_FALSE(sphere.getIsProposing());
 
     // The same settings from elsewhere reach the primitive.
@@ -180,11 +180,11 @@ TEST_F(ZENTVQImageScanSphere, WhatTheSphereProposesItselfOnlySizesTheList)
     ASSERT_TRUE(commit(indexZoom, 17, std::uint64_t(131072)));
     EXPECT_EQ(sphere.getPickTolerance(), 5u);
     ASSERT_TRUE(commit(indexFirstPoint, 1, PackedField9x7x16 { 0, 0, 42 }));
-    EXPECT_EQ(sphere.getDefectPrimitives()[0]->getValue(0), 42);
-    EXPECT_EQ(sphere.getDefectPrimitives()[0]->getValueSettingIndex(0), indexFirstPoint);
+    EXPECT_EQ(sphere.list()[0]->getValue(0), 42);
+    EXPECT_EQ(sphere.list()[0]->getValueSettingIndex(0), indexFirstPoint);
     const ZENTString crack("Crack");
     ASSERT_TRUE(commit(indexAnnotation, 1, &crack));
-    EXPECT_EQ(toStd(sphere.getDefectPrimitives()[0]->getName()), "Crack");
+    EXPECT_EQ(toStd(sphere.list()[0]->getName()), "Crack");
     // The annotation's characters were stored, terminating zero included.
     EXPECT_EQ(stored(indexTotalCharacters).getUnsignedLong(), 6u);
     const PackedField9x7x16u first = stored(indexFirstCharacter).getPacked9x7x16u();
@@ -192,7 +192,7 @@ TEST_F(ZENTVQImageScanSphere, WhatTheSphereProposesItselfOnlySizesTheList)
     EXPECT_EQ(first.second, 0u);
     EXPECT_EQ(first.third, std::uint32_t(u'C'));
     EXPECT_EQ(stored(indexFirstCharacter + 5).getPacked9x7x16u().third, 0u);
-    EXPECT_EQ(sphere.getDefectPrimitives()[0]->getNameCharacterSettingIndex(4), indexFirstCharacter + 4);
+    EXPECT_EQ(sphere.list()[0]->getNameCharacterSettingIndex(4), indexFirstCharacter + 4);
 }
 
 TEST_F(ZENTVQImageScanSphere, StoredCharactersFromAFileRebuildTheAnnotationAndEmptyEntriesAreSkipped)
@@ -203,12 +203,12 @@ TEST_F(ZENTVQImageScanSphere, StoredCharactersFromAFileRebuildTheAnnotationAndEm
     ASSERT_TRUE(commit(indexFirstCharacter + 1, 1, PackedField9x7x16u { 0, 1, u'7' }));
     ASSERT_TRUE(commit(indexFirstCharacter + 2, 1, PackedField9x7x16u {}));
     ASSERT_TRUE(commit(indexFirstPoint + 1, 1, PackedField9x7x16 { 511, 0, 5 }));
-    EXPECT_EQ(toStd(sphere.getDefectPrimitives()[0]->getName()).substr(0, 2), "X7");
-    EXPECT_EQ(sphere.getDefectPrimitives()[0]->getNameCharacterSettingIndex(1), indexFirstCharacter + 1);
+    EXPECT_EQ(toStd(sphere.list()[0]->getName()).substr(0, 2), "X7");
+    EXPECT_EQ(sphere.list()[0]->getNameCharacterSettingIndex(1), indexFirstCharacter + 1);
     // The list has exactly the committed number of slots. A value for an
     // empty slot, or for one beyond the list, is an error of the stored block.
     ASSERT_TRUE(commit(indexNumber, 1, std::uint32_t(2)));
-    EXPECT_EQ(sphere.getDefectPrimitives().getSize(), 2u);
+    EXPECT_EQ(sphere.list().getSize(), 2u);
     EXPECT_ZENT_THROW(commit(indexFirstPoint + 2, 1, PackedField9x7x16 { 1, 0, 5 }),
         ZENTExceptionVQImageScanSphereMissingDefectPrimitive);
     EXPECT_ZENT_THROW(commit(indexFirstTheta + 1, 1, PackedField9x16 { 1, 100 }),
@@ -245,7 +245,7 @@ TEST_F(ZENTVQImageScanSphere, DeleteAllAsksFirstAndANoKeepsThePrimitives)
     EXPECT_EQ(boxes[0].text, "Are you sure you want to delete ALL defect primitives?");
     EXPECT_NE(boxes[0].flags & outside::win::mbYesNo, 0u);
     EXPECT_EQ(sphere.getNumberOfDefectPrimitives(), 2u);
-    EXPECT_NE(sphere.getDefectPrimitives()[1], nullptr);
+    EXPECT_NE(sphere.list()[1], nullptr);
     EXPECT_EQ(m_recorder.count(indexPrimitiveDelete), 0u);
 
     // A false value is no request.
@@ -256,7 +256,7 @@ TEST_F(ZENTVQImageScanSphere, DeleteAllAsksFirstAndANoKeepsThePrimitives)
     ASSERT_TRUE(commit(indexDeleteAll, 28, true));
     EXPECT_EQ(headless::takeMessageBoxRecords().size(), 1u);
     EXPECT_EQ(sphere.getNumberOfDefectPrimitives(), 0u);
-    EXPECT_EQ(sphere.getDefectPrimitives()[0], nullptr);
+    EXPECT_EQ(sphere.list()[0], nullptr);
 }
 
 TEST_F(ZENTVQImageScanSphere, DeleteAllWithoutConfirmationDeletesAndEmptiesTheStoredBlock)
@@ -280,7 +280,7 @@ TEST_F(ZENTVQImageScanSphere, DeleteAllWithoutConfirmationDeletesAndEmptiesTheSt
     EXPECT_TRUE(headless::takeMessageBoxRecords().empty());
     EXPECT_EQ(sphere.getNumberOfDefectPrimitives(), 0u);
     for (std::uint32_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(sphere.getDefectPrimitives()[i], nullptr);
+        EXPECT_EQ(sphere.list()[i], nullptr);
         EXPECT_EQ(stored(indexFirstType + std::int32_t(i)).getAsLong(), -1);
         EXPECT_EQ(stored(indexFirstTheta + std::int32_t(i)).getPacked9x16().first, 511u);
     }
@@ -316,7 +316,7 @@ TEST_F(ZENTVQImageScanSphere, EnsurePointIntegFalseDoesNothingTrueRewritesThePoi
     // Eight values per free text, in list order from entry 0.
     EXPECT_EQ(stored(indexTotalPoints).getUnsignedLong(), 16u);
     EXPECT_FALSE(stored(indexEnsurePointInteg).getBool());
-    ZENTVQDefectPrimitive* second = sphere.getDefectPrimitives()[1];
+    ZENTVQDefectPrimitive* second = sphere.list()[1];
     EXPECT_EQ(second->getValue(0), 30);
     EXPECT_EQ(second->getValue(2), 40);
     EXPECT_EQ(second->getValue(4), 38); // anchor + label offset (8, 8)

@@ -272,9 +272,9 @@ inline void moveLastRowToFront(ZENTTestRegistry& registry)
     registry.moveLastFactoryToFront();
 }
 
-// Registers the test spheres of every kind but those in missing; for the
-// shared kind the journaled shared sphere, moved in front of the program's
-// row of that name (a lookup takes the first row of a name).
+// Registers the test spheres of every kind but those in missing (for the
+// shared kind the journaled shared sphere), each moved in front of the
+// program's row of that name (a lookup takes the first row of a name).
 inline void addTestSphereRows(ZENTTestRegistry& registry, std::vector<std::uint32_t> missing = {})
 {
     auto add = [&]<std::uint32_t K>() {
@@ -285,10 +285,11 @@ inline void addTestSphereRows(ZENTTestRegistry& registry, std::vector<std::uint3
         }
         if constexpr (K == ZENTVQInstanceSphere::kindShared) {
             registry.addName<JournaledSharedSphere>(ZENTVQInstanceSphere::sphereKinds[K].className);
-            moveLastRowToFront(registry);
         } else {
             registry.addName<TestSphere<K>>(ZENTVQInstanceSphere::sphereKinds[K].className);
         }
+        // In front of the program's row of the name, once the kind has one.
+        moveLastRowToFront(registry);
     };
     add.template operator()<0>();
     add.template operator()<1>();
