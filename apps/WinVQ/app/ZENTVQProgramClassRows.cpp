@@ -80,6 +80,9 @@
 #include "ZENTVQAppState.h"
 #include "ZENTVQArmMapServicesImpl.h"
 #include "ZENTVQBScanControl.h"
+#include "ZENTVQCScanControl.h"
+#include "ZENTVQCScanDialog.h"
+#include "ZENTVQCScanSphere.h"
 #include "ZENTVQBScanState.h"
 #include "ZENTVQBlockColourSwatchControl.h"
 #include "ZENTVQBoundedColourLUT.h"
@@ -227,10 +230,10 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQSwitchSuggester, ZENTVQSwitchSuggester>(registry); // 49
     addRow<ZENTGaussianColourLUT, ZENTGaussianColourLUT>(registry); // 50
     addRow<ZENTGaussianAlphaLUT, ZENTGaussianAlphaLUT>(registry); // 51
-    // 52 ZENTVQCScanSphere: class not built yet
+    addRow<ZENTVQCScanSphere, ZENTVQCScanSphere>(registry); // 52
     addRow<ZENTVQCScanState, ZENTVQCScanState>(registry); // 53
-    // 54 ZENTVQCScanDialog: class not built yet
-    // 55 ZENTVQCScanControl: class not built yet
+    addRow<ZENTVQCScanDialog, ZENTVQCScanDialog>(registry); // 54
+    addRow<ZENTVQCScanControl, ZENTVQCScanControl>(registry); // 55
     addRow<ZENTTitledEditBox, ZENTTitledEditBox>(registry); // 56
     addRow<ZENTVQLogonDialog, ZENTVQLogonDialog>(registry); // 57
     addRow<ZENTVQSelfChecksDialog, ZENTVQSelfChecksDialog>(registry); // 58

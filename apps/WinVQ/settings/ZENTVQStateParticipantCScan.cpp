@@ -59,11 +59,9 @@ bool ZENTVQStateParticipantCScan::participate(const ZENTVQSetting& setting)
     if (m_state == nullptr) {
         throw new ZENTExceptionVQStateParticapantCScanMissingState;
     }
-    try {
-        setting.getCurrentSetting(gatesActiveIndex);
-    } catch (ZENTExceptionVQSettingMissingSetting* e) {
-        // Without a gates sphere no C-scan rule applies.
-        delete e;
+    // Without a gates sphere no C-scan rule applies. Asked without an
+    // exception: each one is logged, and this runs for every setting.
+    if (!setting.hasState(gatesActiveIndex)) {
         return true;
     }
     const int view = checkViewGates(setting);

@@ -1,6 +1,7 @@
 #include "ZENTVQChildWindow.h"
 
 #include "ZENTException.h"
+#include "ZENTVQCScanControl.h"
 #include "ZENTVQSystemINIFile.h"
 
 #include <array>
@@ -57,6 +58,17 @@ void ZENTVQChildWindow::create()
     setBackgroundSkin(ZENTString(backgroundSkin));
     setIsBuffered(true);
     createMessageHandler();
+}
+
+void ZENTVQChildWindow::paint(const ZENTPaintEvent& e)
+{
+    if (getNumberOfChildren() > 0) {
+        if (auto* view = dynamic_cast<ZENTVQCScanControl*>(getChild(0));
+            view != nullptr && view->getRenderMode() == 1) {
+            return;
+        }
+    }
+    ZENTChildWindow::paint(e);
 }
 
 void ZENTVQChildWindow::setName(const ZENTString& name)

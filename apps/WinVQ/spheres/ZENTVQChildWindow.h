@@ -29,6 +29,10 @@ public:
     // The child window's create, the background skin, buffering, then the
     // platform window.
     void create() override;
+    // Nothing while the first child is a C-scan view drawing 3-D-mapped
+    // (render mode 1): that view paints the whole window itself. Otherwise
+    // the child window's paint.
+    void paint(const ZENTPaintEvent& e) override;
 
     void setName(const ZENTString& name);
     // Hides the gizmo's setTitle: the second part of the title.

@@ -7,6 +7,8 @@
 #include "Display.h"
 #include "MfcTypes.h"
 
+#include <cstdlib>
+
 ZENTVQMainWindow::ZENTVQMainWindow()
 {
     const ZENTSize2 screen = getScreenSize();
@@ -30,6 +32,27 @@ void ZENTVQMainWindow::create()
 void ZENTVQMainWindow::createMessageHandler()
 {
     makeMessageHandler<ZENTVQMainWindowMessageHandlerMFC>();
+}
+
+std::string ZENTVQMainWindow::getNumberedSnapshotPath(const std::string& path, std::uint32_t number)
+{
+    const std::string::size_type slash = path.find_last_of('/');
+    std::string::size_type dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        dot = path.size();
+    }
+    return path.substr(0, dot) + "-" + std::to_string(number) + path.substr(dot);
+}
+
+void ZENTVQMainWindow::applyIsShown(bool shown)
+{
+    if (!shown && getIsShown() && getMessageHandler() != nullptr) {
+        const char* path = std::getenv("WINVQ_SNAPSHOT");
+        if (path != nullptr && *path != '\0' && outside::display::getBackEndName() == "headless") {
+            outside::display::saveSnapshot(0, getNumberedSnapshotPath(path, ++m_hiddenSnapshots));
+        }
+    }
+    ZENTParentWindow::applyIsShown(shown);
 }
 
 void ZENTVQMainWindow::destroy()

@@ -12,7 +12,11 @@
 // frame: the sphere asks what it must and ends the program only when it
 // decides to, so a Cancel keeps the window. The frame is destroyed when the
 // application deletes the window; then, in a headless run, what display 0
-// shows is written to the file WINVQ_SNAPSHOT names.
+// shows is written to the file WINVQ_SNAPSHOT names. Each time the window
+// is hidden (Close and the file selector hide it first), a headless run
+// with WINVQ_SNAPSHOT set also writes what display 0 showed until then,
+// numbered from 1 beside that file: "snapshot.bmp" gives "snapshot-1.bmp",
+// "snapshot-2.bmp" ...
 //
 // Made through the class factory and owned by the application, which sets
 // its function-key recipient and its application sphere (not owned; the
@@ -23,6 +27,9 @@
 #include "ZENTClassKey.h"
 #include "ZENTParentWindow.h"
 #include "ZENTParentWindowMessageHandlerMFC.h"
+
+#include <cstdint>
+#include <string>
 
 class ZENTVQAppSphere;
 
@@ -57,12 +64,20 @@ public:
 
     // How often the window was composed by paint (tests).
     std::uint32_t getNumberOfPaints() const { return m_paints; }
+    // The numbered image of a hiding: the end image's name with "-<n>"
+    // before its extension (at its end when it has none).
+    static std::string getNumberedSnapshotPath(const std::string& path, std::uint32_t number);
+
+protected:
+    // A hiding of the shown window first writes the numbered image.
+    void applyIsShown(bool shown) override;
 
 private:
     Nods<bool> m_focusSignal;
     ZENTVQAppSphere* m_appSphere = nullptr; // not owned
     std::uint32_t m_paints = 0;
     bool m_snapshotWritten = false;
+    std::uint32_t m_hiddenSnapshots = 0;
 };
 
 ZENT_CLASS_KEY(ZENTVQMainWindow)

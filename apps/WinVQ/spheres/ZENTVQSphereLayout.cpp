@@ -103,6 +103,8 @@ void ZENTVQSphere::applyWindowLayout(std::uint32_t layout)
             window->setIsVisible(true);
         }
         if (control != nullptr) {
+            // The view names itself by its place in the layout.
+            control->setViewNumber(position);
             control->setIsFrozen(false);
         }
     }

@@ -11,6 +11,7 @@
 #include "ZENTMutex.h"
 #include "ZENTRenderWarning.h"
 #include "ZENTVQColourMapParameter.h"
+#include "ZENTVQSettingNumbers.h"
 #include "ZENTVQState.h"
 
 #include <algorithm>
@@ -181,15 +182,7 @@ ZENTVQSetting ZENTVQBScanControl::readSetting(std::int32_t index) const
 
 std::int64_t ZENTVQBScanControl::readLong(std::int32_t index) const
 {
-    const ZENTVQSetting setting = readSetting(index);
-    switch (setting.getType()) {
-    case ZENTValue::typeBool:
-        return setting.getBool() ? 1 : 0;
-    case ZENTValue::typeUnsigned:
-        return setting.getUnsignedLong();
-    default:
-        return setting.getAsLong();
-    }
+    return zentSettingAsLong(readSetting(index));
 }
 
 double ZENTVQBScanControl::readDouble(std::int32_t index, std::int32_t unit) const
@@ -199,18 +192,7 @@ double ZENTVQBScanControl::readDouble(std::int32_t index, std::int32_t unit) con
 
 double ZENTVQBScanControl::valueOf(const ZENTVQSetting& setting)
 {
-    switch (setting.getType()) {
-    case ZENTValue::typeDouble:
-        return setting.getDouble();
-    case ZENTValue::typeFloat:
-        return setting.getFloat();
-    case ZENTValue::typeUnsigned:
-        return setting.getUnsignedLong();
-    case ZENTValue::typeBool:
-        return setting.getBool() ? 1.0 : 0.0;
-    default:
-        return setting.getAsLong();
-    }
+    return zentSettingAsDouble(setting);
 }
 
 const ZENTVQSetting& ZENTVQBScanControl::getVerticalAxisSetting()

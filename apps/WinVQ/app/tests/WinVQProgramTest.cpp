@@ -13,6 +13,7 @@
 #include "ZENTThreadFactory.h"
 #include "ZENTThreadable.h"
 #include "ZENTVQApplicationMFC.h"
+#include "ZENTVQMainWindow.h"
 
 #include "OutsidePath.h"
 #include "WinDisplayInfo.h"
@@ -434,6 +435,59 @@ TEST_F(WinVQProgramProcessTest, AMacroLoadsThroughTheApplicationBarAndAnswersThe
     // leaves a time-out in the log.
     EXPECT_EQ(log.find("timed out"), std::string::npos) << log;
     EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
+}
+
+// A new C-scan in the whole program: New C-scan, then Close answered "No"
+// and Close again; each hiding of the main window leaves a numbered image
+// beside the end image.
+using WinVQProgramCScanWindows = WinVQProgramProcessTest;
+
+TEST_F(WinVQProgramCScanWindows, NewCScanBuildsTheCScanSphereAndCloseLeavesNumberedImages)
+{
+    const std::string root = prepareDemo();
+    std::ofstream macro(macroIn(root), std::ios::binary | std::ios::trunc);
+    macro << "New C-scan, Close answered No, Close.\r\n"
+          << macroLine("10:00:00.000", 1, "App.NewCScan", "true") << macroLine("10:00:00.001", 1, "App.Close", "true");
+    for (int offer = 0; offer < 8; ++offer) {
+        macro << macroLine("10:00:00.00" + std::to_string(offer + 2), 0,
+            "MessageBox.Do you want to save the scan before it is closed?:17", "2");
+    }
+    macro << macroLine("10:00:00.100", 1, "App.Close", "true");
+    macro.close();
+    const ProgramRun run = runProgram(root, {}, programIn(root));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = readText(logIn(root));
+    EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
+    // The C-scan kind is built now: no internal error names it.
+    EXPECT_EQ(log.find("ZENTVQCScanSphere"), std::string::npos) << log;
+    // The first Close hid the main window while the instance was open.
+    ASSERT_TRUE(std::filesystem::exists(root + "/snapshot-1.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(root + "/snapshot.bmp"));
+
+    // The C-scan dialog's Go button (an orange face) at the bottom left.
+    const std::string python = pillowPython();
+    ASSERT_FALSE(python.empty()) << "python3 with Pillow (python3-pil) is needed";
+    const std::string outPath = root + "/go.txt";
+    const std::string script
+        = "from PIL import Image, ImageStat; import sys; "
+          "im = Image.open(sys.argv[1]).convert(\"RGB\"); w, h = im.size; "
+          "r, g, b = ImageStat.Stat(im.crop((4, h * 835 // 1000, w * 5 // 100, h * 860 // 1000))).mean; "
+          "print(\"%.1f\" % (r - b))";
+    ASSERT_EQ(
+        runCommand(python + " -c " + quoted(script) + " " + quoted(root + "/snapshot-1.bmp") + " > " + quoted(outPath)),
+        0)
+        << readText(outPath);
+    double orange = 0;
+    ASSERT_EQ(std::sscanf(readText(outPath).c_str(), "%lf", &orange), 1) << readText(outPath);
+    EXPECT_GT(orange, 40.0);
+}
+
+TEST(ZENTVQMainWindowSnapshot, TheNumberedImageTakesItsNumberBeforeTheExtension)
+{
+    EXPECT_EQ(ZENTVQMainWindow::getNumberedSnapshotPath("/r/snapshot.bmp", 1), "/r/snapshot-1.bmp");
+    EXPECT_EQ(ZENTVQMainWindow::getNumberedSnapshotPath("/r/end", 2), "/r/end-2");
+    EXPECT_EQ(ZENTVQMainWindow::getNumberedSnapshotPath("/r.d/end", 3), "/r.d/end-3");
+    EXPECT_EQ(ZENTVQMainWindow::getNumberedSnapshotPath("a.b.bmp", 12), "a.b-12.bmp");
 }
 
 } // namespace

@@ -1,0 +1,357 @@
+#pragma once
+
+// The abstract base of the two spheres that show a two-dimensional image of
+// a scan (the C-scan and the T-scan sphere). It holds what both share: the
+// defect primitives drawn on the image and their storage in the sphere's
+// block, the zoom and pan of the image, the fitting of the image to a view,
+// the titles of the view windows and the reactions to the committed
+// evaluation and view settings.
+//
+// The two blocks hold the same settings at different indices, so this
+// class reaches every setting through a virtual operation that returns its
+// global index (get...SettingIndex), and the views through the view
+// operations (getViewImageScan, getViewCentre ...); the subclasses answer
+// them.
+//
+// A setting this class changes itself goes through proposeSetting, which
+// raises the proposing flag meanwhile: accept then skips the reactions that
+// would feed the change back (the annotation text, the stored-defect
+// settings, the pick tolerance), except that a proposed
+// NumberOfDefectPrimitives still sizes the list.
+//
+// Locks: the defect primitives are also read by the views' render thread,
+// which holds the primitive-list mutex while it draws them; every change of
+// the list or of a primitive's values is made under that mutex (waits
+// bounded at 5000 ms, then ZENTExceptionMutexLockTimedOut and nothing
+// changed). Where the render lock (ZENTVQControlRR::Lock) is also taken, it
+// is taken first. The mutex is re-entrant for its owner.
+//
+// Ownership: the sphere owns its primitives (deleted by teardown) and the
+// mutex (made by init, deleted by teardown). Everything else runs on the
+// user-interface thread.
+
+#include "ZENTException.h"
+#include "ZENTPoint2.h"
+#include "ZENTPoint2M.h"
+#include "ZENTPtrSequence.h"
+#include "ZENTSize2.h"
+#include "ZENTSize2M.h"
+#include "ZENTString.h"
+#include "ZENTVQColourMappedScanSphere.h"
+#include "ZENTVQPackedFields.h"
+
+#include <cstdint>
+
+class ZENTImageScan;
+class ZENTMouseEvent;
+class ZENTMutex;
+class ZENTVQChildWindow;
+class ZENTVQDefectPrimitive;
+class ZENTVQScanViewport;
+
+class ZENTVQImageScanSphere : public ZENTVQColourMappedScanSphere {
+public:
+    static constexpr std::int32_t primitiveListTimeoutMs = 5000;
+    static constexpr std::uint32_t initialPrimitiveSlots = 16;
+    // Zoom in 1/65536 units: 65536 is a factor of 1.0.
+    static constexpr std::uint64_t zoomOne = 65536;
+    // The pick tolerance at zoom z (1/65536 units) is pickToleranceScale / z + 1.
+    static constexpr std::uint64_t pickToleranceScale = 524288;
+    // A reference gate of this value means the view is not relative.
+    static constexpr std::uint32_t noReferenceGate = 8;
+    // Drag states.
+    static constexpr std::uint32_t dragIdle = 0;
+    static constexpr std::uint32_t dragHandle = 1;
+    static constexpr std::uint32_t dragMove = 2;
+    // The units this class proposes in.
+    static constexpr std::int32_t unitPlain = 1;
+    static constexpr std::int32_t unitMetres = 7;
+    static constexpr std::int32_t unitMillimetres = 8;
+    static constexpr std::int32_t unitZoom = 17;
+    static constexpr std::int32_t unitFactor = 18;
+    static constexpr std::int32_t unitMessage = 28;
+
+    ZENTVQImageScanSphere();
+    // Frees the list's slots only: the primitives went with teardown.
+    ~ZENTVQImageScanSphere() override;
+
+    // The colour-mapped base's init; the primitive-list mutex through the
+    // class factory; whether the logged-on user has the evaluation dialog's
+    // annotation entry ("Menu3").
+    void init() override;
+    // The colour-mapped base's teardown; the primitives deleted under the
+    // mutex; the mutex deleted.
+    void teardown() override;
+
+    // Every committed setting of the block (see the source for the order of
+    // the reactions).
+    void accept(const ZENTVQSetting& setting) override;
+
+    // Proposes through the sphere's own proposer with the proposing flag
+    // raised; the flag goes down again also when the mediation throws.
+    virtual bool proposeSetting(const ZENTVQSetting& setting);
+    bool getIsProposing() const { return m_proposing; }
+
+    // The colour-mapped base's operations, answered by the image-scan
+    // operations of the same meaning.
+    ZENTVQColourMappedScanControl* findColourMappedScanControl(
+        const ZENTCScanParameter& parameter, std::uint32_t& position) override;
+    std::int32_t getColourLUTSettingIndex() override { return getLUTSettingIndex(); }
+
+    // What the subclasses answer: the next view from cursor on that shows
+    // the parameter (null when none), and the global indices of the block's
+    // settings.
+    virtual ZENTVQColourMappedScanControl* findViewForScanParameter(
+        const ZENTCScanParameter& parameter, std::uint32_t& cursor)
+        = 0;
+    virtual std::int32_t getLUTSettingIndex() = 0;
+    virtual std::int32_t getEnsurePointIntegSettingIndex() = 0;
+    virtual std::int32_t getSelectedVerboseStringSettingIndex() = 0;
+    virtual std::int32_t getSelectedAnnotationStringSettingIndex() = 0;
+    virtual std::int32_t getAnnotationEditStringSettingIndex() = 0;
+    virtual std::int32_t getFirstTypeIndexSettingIndex() = 0;
+    virtual std::int32_t getLastTypeIndexSettingIndex() = 0;
+    virtual std::int32_t getFirstPointValueSettingIndex() = 0;
+    virtual std::int32_t getLastPointValueSettingIndex() = 0;
+    virtual std::int32_t getNumberOfDefectPrimitivesSettingIndex() = 0;
+    virtual std::int32_t getTotalNumberOfPointValuesSettingIndex() = 0;
+    virtual std::int32_t getFirstCharacterSettingIndex() = 0;
+    virtual std::int32_t getFirstThetaSettingIndex() = 0;
+    virtual std::int32_t getLastCharacterSettingIndex() = 0;
+    virtual std::int32_t getLastThetaSettingIndex() = 0;
+    virtual std::int32_t getTotalNumberOfCharactersSettingIndex() = 0;
+    virtual std::int32_t getFirstStoredDefectSettingIndex() = 0;
+    virtual std::int32_t getLastStoredDefectSettingIndex() = 0;
+    virtual std::int32_t getPitchUSettingIndex() = 0;
+    virtual std::int32_t getPitchVSettingIndex() = 0;
+    virtual std::int32_t getDeletePrimitiveEnabledSettingIndex() = 0;
+    virtual std::int32_t getDrawingEnabledSettingIndex() = 0;
+    virtual std::int32_t getDeleteAllPrimitivesSettingIndex() = 0;
+    virtual std::int32_t getPrimitiveDeleteSettingIndex() = 0;
+    virtual std::int32_t getPrimitiveDeleteIndexSettingIndex() = 0;
+    virtual std::int32_t getToolTypeIndexSettingIndex() = 0;
+    virtual std::int32_t getReferenceAmplitudeSettingIndex() = 0;
+    virtual std::int32_t getDeltaAmplitudeSettingIndex() = 0;
+    virtual std::int32_t getReferenceTimeOfFlightSettingIndex() = 0;
+    virtual std::int32_t getDeltaTimeOfFlightSettingIndex() = 0;
+    virtual std::int32_t getGenRectSettingIndex() = 0;
+    virtual std::int32_t getActiveDefectDropSettingIndex() = 0;
+    virtual std::int32_t getGeneratePresetSizeSettingIndex() = 0;
+    virtual std::int32_t getGenPresetDefectSettingIndex() = 0;
+    virtual std::int32_t getPresetSizeWSettingIndex() = 0;
+    virtual std::int32_t getPresetSizeHSettingIndex() = 0;
+    virtual std::int32_t getUpdateDefectStatsSettingIndex() = 0;
+    virtual std::int32_t getSNRMultiplierSettingIndex() = 0;
+    virtual std::int32_t getUnitDomainSettingIndex() = 0;
+    virtual std::int32_t getSaveDefPsSettingIndex() = 0;
+    virtual std::int32_t getPanUSettingIndex() = 0;
+    virtual std::int32_t getPanVSettingIndex() = 0;
+    virtual std::int32_t getZoomSettingIndex() = 0;
+    virtual std::int32_t getZoomMaximumSettingIndex() = 0;
+    virtual std::int32_t getAspectRatioSettingIndex() = 0;
+    virtual std::int32_t getAspectRatioMaximumSettingIndex() = 0;
+    virtual std::int32_t getFitViewXYFreeAspectSettingIndex() = 0;
+    virtual std::int32_t getFitViewXYSettingIndex() = 0;
+    virtual std::int32_t getFitViewXSettingIndex() = 0;
+    virtual std::int32_t getFitViewYSettingIndex() = 0;
+    virtual std::int32_t getFitViewXYSecSettingIndex() = 0;
+    virtual std::int32_t getSuggestAllInProgressSettingIndex() = 0;
+    virtual std::int32_t getHistogramParametersSettingIndex() = 0;
+
+    // The committed evaluation switches.
+    virtual bool getSelectEvaluationSphere() = 0;
+    virtual bool getDeletePrimitiveEnabled() = 0;
+    virtual bool getDrawingEnabled() = 0;
+    virtual std::uint32_t getToolTypeIndex() = 0;
+    virtual std::uint32_t getPickTolerance() { return m_pickTolerance; }
+
+    // The views. A view index the subclass does not have throws
+    // ZENTExceptionVQImageScanSphereInvalidControlIndex.
+    virtual ZENTImageScan& getViewImageScan(std::uint32_t view) = 0;
+    // The displayed extent of the view in metres, on monitor `channel`.
+    virtual void getViewSizeInMetres(std::uint32_t view, std::uint32_t channel, double& u, double& v) = 0;
+    // Image positions (samples) at the view's centre and origin corner, the
+    // extent of the image shown, and the image's U x V size.
+    virtual void getViewCentre(ZENTPoint2& out, std::uint32_t view) = 0;
+    virtual void getViewOrigin(ZENTPoint2& out, std::uint32_t view) = 0;
+    virtual void getViewExtent(ZENTSize2& out, std::uint32_t view) = 0;
+    virtual void getViewImageSize(ZENTSize2& out, std::uint32_t view) = 0;
+    // The view index of the first layout position (C-scan), or 0.
+    virtual std::uint32_t getActiveViewIndex() = 0;
+    // The name of the scan shown (of set `set` where there are several).
+    virtual void getScanName(ZENTString& out, std::uint32_t set) = 0;
+
+    // The primitive list. Readers outside the user-interface thread hold
+    // the primitive-list mutex.
+    ZENTPtrSequence<ZENTVQDefectPrimitive>& getDefectPrimitives() { return m_primitives; }
+    std::uint32_t getNumberOfDefectPrimitives() const { return m_numberOfPrimitives; }
+    ZENTMutex* getPrimitiveListMutex() const { return m_primitiveListMutex; }
+
+    // Editing state, read by the views while they draw.
+    bool getConfirmDeleteAll() const { return m_confirmDeleteAll; }
+    void setConfirmDeleteAll(bool confirm) { m_confirmDeleteAll = confirm; }
+    std::uint32_t getDragState() const { return m_dragState; }
+    std::int32_t getSelectedPrimitive() const { return m_selectedPrimitive; }
+    std::int32_t getShownPrimitive() const { return m_shownPrimitive; }
+    std::int32_t getHoverPrimitive() const { return m_hoverPrimitive; }
+    std::int32_t getActiveHandle() const { return m_activeValueIndexX / 4; }
+    std::uint32_t getHighlightKind() const { return m_highlightKind; }
+    std::int32_t getHighlightedPrimitive() const { return m_highlightedPrimitive; }
+    std::int32_t getHighlightedHandle() const { return m_highlightedHandle; }
+    bool getHasAnnotationMenu() const { return m_hasAnnotationMenu; }
+    std::uint32_t getDefectColourIndex() const { return m_defectColourIndex; }
+    void setDefectColourIndex(std::uint32_t index) { m_defectColourIndex = index; }
+    double getZoomFactor() const { return m_zoomFactor; }
+    bool getIsZoomingByWheel() const { return m_zoomingByWheel; }
+    const ZENTSize2M& getLabelOffset() const { return m_labelOffset; }
+    void setAllPrimitivesMovable(bool movable) { m_allPrimitivesMovable = movable; }
+    bool getAllPrimitivesMovable() const { return m_allPrimitivesMovable; }
+    void setMoveEveryPrimitive(bool every) { m_moveEveryPrimitive = every; }
+    bool getMoveEveryPrimitive() const { return m_moveEveryPrimitive; }
+    void startMovingAllPrimitives();
+    bool getIsMovingAllPrimitives() const { return m_movingAllPrimitives; }
+
+    // Zoom and pan from the mouse. panByDrag: the image follows a drag step
+    // from anchor (the window position of the previous step, updated here)
+    // to the event's position; panU and panV are the pan at the start of
+    // the step in millimetres, the mapping the view's (its window extent in
+    // pixels and image extent in samples). zoomByWheel: the zoom changes by
+    // 0.1 per wheel step about the image position under the cursor; a step
+    // that would need a negative pan is not made. Both return true.
+    bool panByDrag(
+        const ZENTMouseEvent& event, ZENTPoint2& anchor, double panU, double panV, const ZENTVQScanViewport& mapping);
+    bool zoomByWheel(const ZENTMouseEvent& event, const ZENTPoint2& cursor, const ZENTPoint2& origin);
+    // A committed zoom not computed here: the pan follows so that the
+    // centre of view 0 stays in place; a zoom that would need a negative pan
+    // is undone by proposing the previous zoom.
+    void applyZoomKeepingCentre(const ZENTVQSetting& zoom);
+
+    // Fits the image to the active view for the committed fit setting:
+    // width (FitViewX), height (FitViewY, FitViewXYSec), both with the
+    // smaller zoom (FitViewXY), or both with a free aspect ratio
+    // (FitViewXYFreeAspect); pans 0, zoom and aspect limited by their
+    // stored maximums. With two monitors, Shift or FitViewXYSec measures the
+    // view on the second. An image without extent changes nothing.
+    void fitView(const ZENTVQSetting& setting);
+    // The name text of a view's window from its gate and metric, in the
+    // operator's language ("WindowNames" texts): "<kind> <view + 1>: <gate>
+    // <metric>", followed by "<RelativeTo> <reference gate>" unless the
+    // reference gate is 8.
+    void setViewWindowTitle(ZENTVQChildWindow* window, std::uint32_t view, std::uint32_t gate, std::uint32_t metric,
+        std::uint32_t referenceGate, bool isCScan);
+
+    // The stored-defect block (see the source). applyStoredDefectSetting
+    // brings a committed setting of the block into the primitives, under
+    // the primitive-list mutex.
+    void applyStoredDefectSetting(const ZENTVQSetting& setting);
+    // Rewrites the stored characters of every primitive from the selected
+    // (else the shown) primitive on, and marks the freed tail empty.
+    void storeAnnotationCharacters();
+    // Deletes every primitive and empties their stored settings, telling
+    // the receivers which primitives went; nothing without a primitive.
+    void deleteAllPrimitives();
+    // Deletes the primitive objects only, proposing nothing.
+    void deletePrimitiveObjects();
+    // Writes every primitive's values again into the point-value list from
+    // entry 0 on; a free-text primitive from an older file gets its label
+    // point at anchor + label offset.
+    void rewritePointValues();
+    // The stored words. A primitive of 512 or more, or a value index of 128
+    // or more, throws ZENTExceptionVQImageScanInvalidDefectPrimitiveValue; a
+    // value above 65535 is stored as 0. A character of a primitive of 512
+    // or more throws ZENTExceptionVQImageScanInvalidDefectPrimitiveCharacterValue.
+    static PackedField9x7x16 packPointValue(std::uint32_t primitive, std::int32_t valueIndex, std::int32_t value);
+    static PackedField9x7x16u packCharacter(std::uint32_t primitive, std::int32_t characterIndex, char16_t codeUnit);
+
+protected:
+    // The committed setting of index in the sphere's own state.
+    ZENTVQSetting getCommitted(std::int32_t index) const;
+    double getCommittedIn(std::int32_t index, std::int32_t unit) const;
+    // Proposes in the sphere's instance.
+    template <typename T> bool proposeValue(std::int32_t index, std::int32_t unit, T value)
+    {
+        return proposeSetting(ZENTVQSetting(getInstanceSphereIndex(), index, unit, value));
+    }
+    // The primitive being edited and the primitive whose edit was completed
+    // last, each with the view it was picked in.
+    void setSelectedPrimitive(std::int32_t primitive, std::int32_t view);
+    void setShownPrimitive(std::int32_t primitive, std::int32_t view);
+    void setPickTolerance(std::uint32_t tolerance) { m_pickTolerance = tolerance; }
+
+public:
+    // The wait for the primitive-list mutex (primitiveListTimeoutMs unless
+    // a test shortens it).
+    std::int32_t getPrimitiveListTimeoutMs() const { return m_primitiveListTimeoutMs; }
+    void setPrimitiveListTimeoutMs(std::int32_t ms) { m_primitiveListTimeoutMs = ms; }
+
+private:
+    // Raises the proposing flag for its lifetime and puts back the value it
+    // found, so a nested proposal or an exception never leaves it wrong.
+    class ProposingScope {
+    public:
+        explicit ProposingScope(bool& flag)
+            : m_flag(flag)
+            , m_previous(flag)
+        {
+            m_flag = true;
+        }
+        ~ProposingScope() { m_flag = m_previous; }
+        ProposingScope(const ProposingScope&) = delete;
+        ProposingScope& operator=(const ProposingScope&) = delete;
+
+    private:
+        bool& m_flag;
+        bool m_previous;
+    };
+
+    // The reactions of accept.
+    void confirmAndDeleteAllPrimitives();
+    void applyAnnotationText(const ZENTVQSetting& setting);
+    void applyZoomToPickTolerance(const ZENTVQSetting& zoom);
+    bool isFitSetting(std::int32_t index);
+    // The primitive whose annotation the operator edits: the selected one,
+    // else the shown one; -1 when neither.
+    std::int32_t getAnnotatedPrimitive() const;
+    // Proposes the zoom as a factor with the zooming-by-wheel flag raised.
+    void proposeOwnZoom(double factor);
+
+    std::uint32_t m_defectColourIndex = 0;
+    ZENTPoint2M m_dragReferencePoint;
+    std::int32_t m_selectedPrimitive = -1;
+    std::int32_t m_activeValueIndexX = -1;
+    std::int32_t m_activeValueIndexY = -1;
+    bool m_rotating = false;
+    bool m_proposing = false;
+    bool m_hasAnnotationMenu = false;
+    bool m_zoomingByWheel = false;
+    double m_zoomFactor = 1.0;
+    ZENTPtrSequence<ZENTVQDefectPrimitive> m_primitives { initialPrimitiveSlots };
+    std::uint32_t m_numberOfPrimitives = 0;
+    std::uint32_t m_dragState = dragIdle;
+    std::int32_t m_hoverPrimitive = -1;
+    std::int32_t m_shownPrimitive = -1;
+    ZENTMutex* m_primitiveListMutex = nullptr; // owned from init to teardown
+    std::int32_t m_primitiveListTimeoutMs = primitiveListTimeoutMs;
+    std::uint32_t m_pickTolerance = 1;
+    std::int32_t m_shownPrimitiveView = -1;
+    std::int32_t m_selectedPrimitiveView = -1;
+    std::uint32_t m_pressViewIndex = 0;
+    ZENTSize2M m_labelOffset;
+    std::int32_t m_highlightedPrimitive = -1;
+    std::int32_t m_highlightedHandle = -1;
+    std::uint32_t m_highlightKind = 0;
+    bool m_confirmDeleteAll = true;
+    bool m_clickConsumed = false;
+    bool m_movingAllPrimitives = false;
+    bool m_allPrimitivesMovable = true;
+    bool m_moveEveryPrimitive = false;
+};
+
+ZENT_DECLARE_EXCEPTION(ZENTExceptionVQImageScanSphereInvalidControlIndex, ZENTException,
+    "ZENTExceptionVQImageScanSphereInvalidControlIndex")
+ZENT_DECLARE_EXCEPTION(ZENTExceptionVQImageScanSphereMissingDefectPrimitive, ZENTException,
+    "ZENTExceptionVQImageScanSphereMissingDefectPrimitive")
+ZENT_DECLARE_EXCEPTION(ZENTExceptionVQImageScanInvalidDefectPrimitiveValue, ZENTException,
+    "ZENTExceptionVQImageScanInvalidDefectPrimitiveValue")
+ZENT_DECLARE_EXCEPTION(ZENTExceptionVQImageScanInvalidDefectPrimitiveCharacterValue, ZENTException,
+    "ZENTExceptionVQImageScanInvalidDefectPrimitiveCharacterValue")

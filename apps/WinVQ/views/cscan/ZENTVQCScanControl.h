@@ -1,0 +1,396 @@
+#pragma once
+
+// The C-scan view: the C-scan image of one gate value (a ZENTCScanParameter
+// chosen by the view's per-view settings) of a C-scan sphere, coloured
+// through the view's colour map. The sphere makes one view per C-scan place
+// of its layout through the class factory, then calls setSphere,
+// setCScanViewIndex and setDataSource, sets the state and creates the view.
+//
+// On every render pass the render thread calls tick, which copies the
+// source's C-scan of the view's parameter into the view's own image (and
+// lists the cells that changed), and then draws the view. The view follows
+// the sphere's scan state (followScanState, once per frame): it clears its
+// image when a scan display starts, tells the sphere through CScan.Ready
+// that it is ready at start and stop, and asks for the end of a scan whose
+// source is no longer live or whose abort was asked for. While a scan runs
+// the pan follows the region the scan covers (followScanRegion).
+//
+// Settings are read from the state of the view's sphere for its instance;
+// the render thread never negotiates a setting, it posts it through the
+// colour-mapped base's setting poster.
+//
+// Locks, always in this order: the view's per-control lock
+// (ZENTControlRR::Lock), then ViewLock, the four mutexes shared by every
+// C-scan view (the first two are the scan view base's data mutexes, so the
+// histogram view and the base's drawing exclude every C-scan view's work).
+// The shared mutexes are made by the first view and live as long as the
+// program.
+//
+// Threads: construction, create, destroy, the setters of the sphere and the
+// mouse and key handling run on the user-interface thread; tick,
+// followScanState and the drawing on the render thread. Flags both threads
+// touch are atomic.
+//
+// Ownership: the view owns its image, its mean streams, its system
+// information, its blink timer and its position arrow; the sphere, the data
+// source and the state are not owned. The calibration timer is shared by all
+// C-scan views (each construction makes a new one; a reader keeps its own
+// reference).
+
+#include "ZENTCScan.h"
+#include "ZENTCScanDataSource.h"
+#include "ZENTClassKey.h"
+#include "ZENTException.h"
+#include "ZENTMeanValueStream.h"
+#include "ZENTRect2.h"
+#include "ZENTSequence.h"
+#include "ZENTVQCScanSphereNotices.h"
+#include "ZENTVQImageScanControl.h"
+#include "ZENTVQSetting.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ZENTBitmapFont;
+class ZENTMutex;
+class ZENTMutexLock;
+class ZENTSystemInfo;
+class ZENTTexture3D;
+class ZENTTimer;
+class ZENTVQPositionArrow;
+
+ZENT_DECLARE_EXCEPTION(
+    ZENTExceptionVQCScanControlMissingSphere, ZENTException, "ZENTExceptionVQCScanControlMissingSphere")
+ZENT_DECLARE_EXCEPTION(ZENTExceptionVQCScanViewNoVQState, ZENTException, "ZENTExceptionVQCScanViewNoVQState")
+ZENT_DECLARE_EXCEPTION(ZENTExceptionVQImageScanControlUnsupportedGateMetric, ZENTException,
+    "ZENTExceptionVQImageScanControlUnsupportedGateMetric")
+
+class ZENTVQCScanControl : public ZENTVQImageScanControl {
+public:
+    // Where the image was last drawn on one display adapter: the drawn area
+    // (screen and sample rectangles), the image, the surface and the table.
+    using ImageMapping = ZENTVQImageViewport;
+    using ImageMappings = ZENTVQCScanSphereNotices::ImageMappings;
+
+    // The four mutexes shared by every C-scan view, taken in their fixed
+    // order without time-out and given back in reverse order. Re-entrant
+    // for the thread that holds them.
+    class ViewLock {
+    public:
+        ViewLock();
+        ~ViewLock();
+        ViewLock(const ViewLock&) = delete;
+        ViewLock& operator=(const ViewLock&) = delete;
+
+    private:
+        std::array<std::unique_ptr<ZENTMutexLock>, 4> m_locks;
+    };
+
+    // A scoped lock of a texture's pixels: bits and pitch are null and 0
+    // when the lock failed; the destructor unlocks in every case.
+    class TextureLock {
+    public:
+        explicit TextureLock(ZENTTexture3D* texture);
+        ~TextureLock();
+        TextureLock(const TextureLock&) = delete;
+        TextureLock& operator=(const TextureLock&) = delete;
+        bool getIsFailed() const { return !m_isLocked; }
+        bool get(void*& bits, std::int32_t& pitch) const;
+
+    private:
+        ZENTTexture3D* m_texture; // not owned
+        bool m_isLocked = false;
+        void* m_bits = nullptr;
+        std::int32_t m_pitch = 0;
+    };
+
+    // Setting indices of the C-scan state (and of the shared state) the
+    // view reads or posts. The per-view groups start at the view's first
+    // index + 5 x cScanViewIndex.
+    static constexpr std::int32_t cScanStateSetting = 2965;
+    static constexpr std::int32_t readySetting = 2968;
+    static constexpr std::int32_t applicationStateSetting = 2970;
+    static constexpr std::int32_t pitchUSetting = 2973;
+    static constexpr std::int32_t partPositionSetting = 2981;
+    static constexpr std::int32_t pitchVSetting = 2991;
+    static constexpr std::int32_t deviceSetting = 2993;
+    static constexpr std::int32_t zoomSetting = 3003;
+    static constexpr std::int32_t panUSetting = 3004;
+    static constexpr std::int32_t panVSetting = 3005;
+    static constexpr std::int32_t aspectRatioSetting = 3006;
+    static constexpr std::int32_t bScanIndexSetting = 3011;
+    static constexpr std::int32_t aScanIndexSetting = 3012;
+    static constexpr std::int32_t viewPointerSetting = 3023;
+    static constexpr std::int32_t colourMapSetting = 3024;
+    static constexpr std::int32_t buttonRequestsAbortSetting = 3216;
+    static constexpr std::int32_t focusSampleUSetting = 3218;
+    static constexpr std::int32_t focusSampleVSetting = 3219;
+    static constexpr std::int32_t toolTipEnabledSetting = 3236;
+    static constexpr std::int32_t toolTipFloatingSetting = 3237;
+    static constexpr std::int32_t crossHairEnabledSetting = 3239;
+    static constexpr std::int32_t evaluationVerboseSetting = 3241;
+    static constexpr std::int32_t defectPrimitiveColourIndexSetting = 3268;
+    static constexpr std::int32_t wizardIsCalibSetting = 9931;
+    static constexpr std::int32_t metricViewSetting = 9939;
+    static constexpr std::int32_t gateIndexViewSetting = 9940;
+    static constexpr std::int32_t relativeAmpIndexViewSetting = 9941;
+    static constexpr std::int32_t relativeTofIndexViewSetting = 9942;
+    static constexpr std::int32_t dimensionViewSetting = 9943;
+    static constexpr std::int32_t panULowerLimitSetting = 9998;
+    static constexpr std::int32_t panVLowerLimitSetting = 9999;
+    static constexpr std::int32_t panUUpperLimitSetting = 16992;
+    static constexpr std::int32_t panVUpperLimitSetting = 16993;
+    static constexpr std::int32_t wizardIsCalibMirrorSetting = 70338;
+    static constexpr std::int32_t testPartMirrorSetting = 70360;
+    static constexpr std::int32_t sharedSampleFrequencySetting = 4;
+    static constexpr std::int32_t sharedReverseScanRenderSetting = 22;
+    static constexpr std::int32_t sharedDefaultMaterialVelocitySetting = 174;
+    static constexpr std::int32_t thresholdAmplitudeSetting = 3255;
+    static constexpr std::int32_t acceptanceDeltaAmplitudeSetting = 3256;
+    static constexpr std::int32_t acceptanceReferenceTimeOfFlightSetting = 3257;
+    static constexpr std::int32_t acceptanceDeltaTimeOfFlightSetting = 3258;
+    static constexpr std::int32_t acceptanceMaskStatusSetting = 3260;
+    static constexpr std::int32_t acceptanceMaskColourSetting = 3261;
+
+    // The image's capacity.
+    static constexpr std::uint32_t imageCapacityU = 65536;
+    static constexpr std::uint32_t imageCapacityV = 64;
+    // The side of the position arrow in pixels.
+    static constexpr std::int32_t positionArrowSide = 32;
+
+    // The codes of followScanState.
+    static constexpr std::int32_t scanDisplayStarted = 0;
+    static constexpr std::int32_t scanDisplayStopped = 1;
+    static constexpr std::int32_t scanDisplayActive = 2;
+    static constexpr std::int32_t scanDisplayInactive = 3;
+
+    // Builds the image (65536 x 64, empty), a new shared calibration timer,
+    // the shared mutexes the first time, the label font, the mean streams of
+    // [CScan] NumMeanCScanValues and NumCalAmpNumValues and the 3-D checks
+    // ([Graphics] EnableMappedScan3DRendering). A missing key or section
+    // throws the INI file's exception.
+    ZENTVQCScanControl();
+    ~ZENTVQCScanControl() override;
+    ZENTVQCScanControl(const ZENTVQCScanControl&) = delete;
+    ZENTVQCScanControl& operator=(const ZENTVQCScanControl&) = delete;
+
+    // Throws ZENTExceptionVQCScanControlMissingSphere without a sphere; the
+    // colour-map block, the image view's create, the system information and
+    // the blink timer, the position arrow.
+    void create() override;
+    // The image view's destroy; the client leaves the source; the owned
+    // helpers go. A second destroy releases nothing more.
+    void destroy() override;
+
+    // Set by the sphere, user-interface thread.
+    void setSphere(ZENTVQCScanSphereNotices* sphere);
+    ZENTVQCScanSphereNotices* getSphere() const { return m_sphere; }
+    void setCScanViewIndex(std::int32_t index) { m_cScanViewIndex.store(index); }
+    std::int32_t getCScanViewIndex() const { return m_cScanViewIndex.load(); }
+    // Under the per-control lock and the view lock: the client leaves the
+    // old source and joins the new one (null: no source).
+    void setDataSource(ZENTCScanDataSource* source);
+    ZENTCScanDataSource* getDataSource() const { return m_dataSource.load(); }
+    std::uint32_t getDataSourceClient() const { return m_dataSourceClient; }
+    void setCursorAScanIndex(std::int32_t index) { m_cursorAScanIndex.store(index); }
+    void setCursorBScanIndex(std::int32_t index) { m_cursorBScanIndex.store(index); }
+    // The image view's label colour, then the sphere's shapes'.
+    void setLabelColourIndex(std::uint32_t index) override;
+
+    // The view's own copy of the C-scan (the sphere reads it).
+    ZENTCScan& getCScanImage() { return m_image; }
+    // The cells the last fetch changed; the first getNewCellCount are valid.
+    const ZENTSequence<ZENTCScanDataSource::CoordinateSamplePair>& getNewCells() const { return m_newCells; }
+    std::uint32_t getNewCellCount() const { return m_newCellCount; }
+
+    // Render thread.
+    // Fetches the C-scan of the view's parameter into the image; a change
+    // of parameter or source requests a colour-table rebuild and marks the
+    // data range dirty. A failed fetch ends the pass (logged once per kind
+    // of exception).
+    void tick() override;
+    // The reaction to CScan.CScanState; one of the codes above.
+    std::int32_t followScanState(std::int32_t scanState);
+    // Records the conditions of the 3-D drawing when unfreezing, then the
+    // toolkit's freeze and the client's suspension at the source.
+    void setIsFrozen(bool frozen) override;
+    // The pan that keeps the scanned region in view, in whole samples;
+    // posts the pans (and widened limits) when they move.
+    void followScanRegion(std::int32_t visibleU, std::int32_t visibleV, std::int32_t& panU, std::int32_t& panV);
+    // CScan.CScanState is 6 or 7, or 4 or 5 while the source is not live.
+    bool isScanDataUnavailable();
+    bool isCursorArrowShown();
+    // The image area in metres on the adapter's display, from the context
+    // rectangle of the last flat drawing.
+    void getImageAreaExtent(double& width, double& height, std::uint32_t adapter);
+    // While reviewing, the sphere's cursor (A-scan, B-scan) and true.
+    bool getCursorIndices(std::int32_t& aScanIndex, std::int32_t& bScanIndex);
+
+    // Mode queries of the render-request control.
+    bool usesSharedSurfaces() override;
+    bool drawsOwnSurfaces() override;
+    bool hasSecondSurface() override;
+    bool hasBackSurface() override { return m_has3DDevice; }
+    // 0 flat image, 1 3-D-mapped; while 1 the child window leaves its
+    // painting to the view.
+    std::int32_t getRenderMode() const { return m_renderMode.load(); }
+    void setRenderMode(std::int32_t mode) { m_renderMode.store(mode); }
+    bool getHas3DDevice() const { return m_has3DDevice; }
+    bool getHas3DDeviceOnSecondDisplay() const { return m_has3DDeviceOnSecondDisplay; }
+    bool getIsMappedRenderingEnabled() const { return m_isMappedRenderingEnabled; }
+    bool getIsTextureRebuildRequested() const { return m_textureRebuildRequested.load(); }
+    void clearTextureRebuildRequest() { m_textureRebuildRequested.store(false); }
+
+    // Scan view base.
+    bool getAreRulersShown() override;
+    const ZENTVQSetting& getHorizontalAxisSetting() override;
+    const ZENTVQSetting& getVerticalAxisSetting() override;
+    // "CScan%d" with the view number.
+    ZENTString getViewName() override;
+    ZENTMutex* getFirstMutex() override;
+    ZENTMutex* getSecondMutex() override;
+
+    // Colour-mapped base.
+    void notifyColourLUTChanged() override;
+    std::int32_t getSphereViewPosition() override { return getCScanViewIndex() + 2; }
+    std::int32_t getSampleBitDepth() override;
+    ZENTCScanParameter getColourMapParameter() override;
+    void getDataRange(std::int32_t& minimum, std::int32_t& maximum, bool absolute) override;
+    ZENTVQHistogram* updateHistogram() override;
+
+    // Image view.
+    std::uint32_t getColourMapScanType() override { return 1; }
+    std::int32_t getReferenceAmplitudeSettingIndex() override { return thresholdAmplitudeSetting; }
+    std::int32_t getMaskStatusSettingIndex() override { return acceptanceMaskStatusSetting; }
+    std::int32_t getMaskColourSettingIndex() override { return acceptanceMaskColourSetting; }
+    std::int32_t getMaskReferenceAmplitudeSettingIndex() override { return thresholdAmplitudeSetting; }
+    std::int32_t getMaskDeltaAmplitudeSettingIndex() override { return acceptanceDeltaAmplitudeSetting; }
+    std::int32_t getMaskReferenceTimeOfFlightSettingIndex() override { return acceptanceReferenceTimeOfFlightSetting; }
+    std::int32_t getMaskDeltaTimeOfFlightSettingIndex() override { return acceptanceDeltaTimeOfFlightSetting; }
+    // The cursor (B-scan, A-scan) while reviewing.
+    bool getTrackedCell(std::uint32_t& u, std::uint32_t& v) override;
+    // The value of a sample: metric 0 percent, 1 millimetres, none for a
+    // sample outside the image or reserved; another metric throws
+    // ZENTExceptionVQImageScanControlUnsupportedGateMetric.
+    ZENTVQImageScanSampleValue getValueAt(const ZENTPoint2& sample);
+    void getSampleValue(ZENTVQImageScanSampleValue& out, const ZENTPoint2& sample) override;
+    void getImageSize(ZENTSize2& out) override;
+    bool getIsToolTipEnabled() override;
+    bool getAreDefectPrimitivesShown() override;
+    bool getIsToolTipFloating() override;
+    bool getIsCrossHairEnabled() override;
+    bool getAreSideRulersShown() override { return true; }
+    void getFocusSample(ZENTPoint2& out) override;
+    void getRegionCentre(ZENTPoint2& out) override;
+    ZENTPoint2 getRegionOrigin() override;
+    ZENTSize2 getViewSampleExtent();
+    // "(%d, %d)." with the focus sample.
+    void getFocusSampleText(ZENTString& out) override;
+    ZENTSequence<ZENTVQDefectPrimitive*>* getDefectPrimitives() override;
+    std::uint32_t getNumberOfDefectPrimitives() override;
+    void getDefectPrimitiveColours(std::uint32_t& first, std::uint32_t& second) override;
+    bool getIsVerbose() override;
+    void applyDefectPrimitiveClassValues(std::uint32_t normal, std::uint32_t selected, bool verbose) override;
+    ZENTMutex* getDefectPrimitivesMutex() override;
+
+    bool getIsReviewing();
+    bool getIsScanning();
+    bool getIsNotScanning() { return !getIsScanning(); }
+
+    // What the frame and the tests look at.
+    bool getIsScanDisplayActive() const { return m_isScanDisplayActive.load(); }
+    bool getIsReverseScanRender() const { return m_isReverseScanRender.load(); }
+    bool getIsDataRangeDirty() const { return m_isDataRangeDirty.load(); }
+    const ImageMappings& getImageMappings() const { return m_imageMappings; }
+    const ZENTRect2& getContextRectangle(std::uint32_t adapter) const { return m_contextRectangles[adapter & 1u]; }
+    void setContextRectangle(std::uint32_t adapter, const ZENTRect2& rectangle);
+    ZENTVQPositionArrow* getPositionArrow() const { return m_positionArrow.get(); }
+    ZENTBitmapFont* getLabelFont() const { return m_labelFont; }
+    ZENTMeanValueStream<float>& getReadoutMean() { return *m_readoutMean; }
+    ZENTMeanValueStream<float>& getCalibrationMean() { return *m_calibrationMean; }
+    // The conditions last recorded when the view was unfrozen.
+    struct RecordedConditions {
+        bool isLiveIdle = false;
+        bool isReviewing = false;
+        bool isWizardCalibrating = false;
+        bool isTestPart = false;
+        bool isScanning = false;
+        bool hasImage = false;
+        bool isDevice1 = false;
+        bool isDimension3D = false;
+    };
+    const RecordedConditions& getRecordedConditions() const { return m_recorded; }
+
+    // The shared calibration timer (a reference the caller may keep).
+    static std::shared_ptr<ZENTTimer> getCalibrationTimer();
+    // The low-memory stop of the current scan was posted (cleared when a
+    // scan display starts).
+    static bool getIsLowMemoryStopPosted() { return s_isLowMemoryStopPosted.load(); }
+    static void setIsLowMemoryStopPosted(bool posted) { s_isLowMemoryStopPosted.store(posted); }
+    // 0 not determined, 1 a position device is present, 2 none.
+    static std::int32_t getPositionDeviceState() { return s_positionDeviceState.load(); }
+
+protected:
+    // Setting reads for the instance of the view's state.
+    std::int32_t getInstance() const;
+    ZENTVQSetting readSetting(std::int32_t index) const;
+    std::int64_t readLong(std::int32_t index) const;
+    bool readBool(std::int32_t index) const;
+    double readDouble(std::int32_t index, std::int32_t unit) const;
+    // The setting index of the view's group (first + 5 x cScanViewIndex).
+    std::int32_t perViewSetting(std::int32_t first) const { return first + 5 * getCScanViewIndex(); }
+    void post(const ZENTVQSetting& setting);
+    // Logs the first exception of each class and deletes every one.
+    void logOncePerKind(ZENTException* e);
+
+private:
+    void runDeviceChecks();
+    void startScanDisplay();
+    void stopScanDisplay();
+    void checkEndOfScan(std::int32_t scanState);
+
+    std::atomic<ZENTCScanDataSource*> m_dataSource { nullptr }; // not owned
+    const void* m_lastDataSource = reinterpret_cast<const void*>(~std::uintptr_t { 0 });
+    ZENTCScan m_image;
+    std::uint32_t m_dataSourceClient = 0;
+    ZENTSequence<ZENTCScanDataSource::CoordinateSamplePair> m_newCells;
+    std::uint32_t m_newCellCount = 0;
+    std::atomic<std::int32_t> m_cScanViewIndex { 0 };
+    std::atomic<bool> m_isScanDisplayActive { false };
+    std::atomic<bool> m_isReverseScanRender { false };
+    ZENTCScanParameter m_lastColourMapParameter;
+    ImageMappings m_imageMappings;
+    std::array<ZENTRect2, 2> m_contextRectangles { ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(1, 1)),
+        ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(1, 1)) };
+    ZENTVQCScanSphereNotices* m_sphere = nullptr; // not owned
+    std::atomic<std::int32_t> m_cursorAScanIndex { 0 };
+    std::atomic<std::int32_t> m_cursorBScanIndex { 0 };
+    std::atomic<bool> m_isDataRangeDirty { true };
+    std::int32_t m_cachedDataMinimum = 0;
+    std::int32_t m_cachedDataMaximum = 0;
+    ZENTBitmapFont* m_labelFont = nullptr; // the font factory's
+    std::unique_ptr<ZENTSystemInfo> m_systemInfo;
+    std::unique_ptr<ZENTTimer> m_blinkTimer;
+    std::unique_ptr<ZENTMeanValueStream<float>> m_readoutMean;
+    std::unique_ptr<ZENTMeanValueStream<float>> m_calibrationMean;
+    RecordedConditions m_recorded;
+    bool m_has3DDevice = false;
+    bool m_has3DDeviceOnSecondDisplay = false;
+    bool m_isMappedRenderingEnabled = false;
+    std::atomic<std::int32_t> m_renderMode { 0 };
+    std::atomic<bool> m_textureRebuildRequested { false };
+    std::unique_ptr<ZENTVQPositionArrow> m_positionArrow;
+    ZENTVQSetting m_horizontalAxisSetting;
+    ZENTVQSetting m_verticalAxisSetting;
+    // The class names of the exceptions tick has logged.
+    std::vector<std::string> m_loggedKinds;
+
+    static std::atomic<bool> s_isLowMemoryStopPosted;
+    static std::atomic<std::int32_t> s_positionDeviceState;
+};
+
+ZENT_CLASS_KEY(ZENTVQCScanControl)
