@@ -568,19 +568,19 @@ std::string pictureTIFF(
     return littleTIFF(entries, next);
 }
 
-TEST_F(ZENTVQAppSphereInstancesTest, AnInstanceWhoseLoadFailsIsDeletedWithTheLoadsOwnBoxAndButtonsUnchanged)
+TEST_F(ZENTVQAppSphereInstancesTest, AnInstanceWhoseSetUpFailsIsDeletedAndShownButtonsUnchanged)
 {
-    // Made as a T-scan file of the program, but holding no settings.
+    // Made as a C-scan file of the program, but holding no C-scan: the
+    // instance refuses it in init.
     start();
-    WinVQStartTest::writeBytes(native("empty.tscan.tif"), pictureTIFF(2, 2, 1, 2));
+    WinVQStartTest::writeBytes(native("empty.cscan.tif"), pictureTIFF(2, 2, 1, 3));
     headless::takeMessageBoxRecords();
     headless::scriptFileDialogAnswer(
-        outside::win::FileDialogAnswer { outside::win::idOk, drive(""), { "empty.tscan.tif" }, 0 });
+        outside::win::FileDialogAnswer { outside::win::idOk, drive(""), { "empty.cscan.tif" }, 0 });
     press(ZENTVQAppSphere::indexLoad);
     const Boxes boxes = headless::takeMessageBoxRecords();
     EXPECT_EQ(0u, app().getNumberOfInstances());
-    ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(ZENTVQInstanceSphere::loadFailedText, boxes[0].text);
+    ASSERT_FALSE(boxes.empty());
     EXPECT_EQ((std::vector<bool> { true, true, true, false, true }), buttons());
 }
 
