@@ -591,8 +591,8 @@ TEST_F(WinVQProgramProcessTest, AFileThatIsNotAScanFileOfTheProgramGetsOneBoxAnd
     if (python.empty()
         || runCommand(python + " -c "
                + quoted("import sys; from PIL import Image; "
-                        "Image.new('RGB', (32, 16), (200, 40, 10)).save(sys.argv[1]); "
-                        "Image.new('L', (32, 16), 90).save(sys.argv[2])")
+                        "Image.new(\"RGB\", (32, 16), (200, 40, 10)).save(sys.argv[1]); "
+                        "Image.new(\"L\", (32, 16), 90).save(sys.argv[2])")
                + " " + quoted(folder + "/photo.cscan.tif") + " " + quoted(folder + "/grey.tscan.tif"))
             != 0) {
         std::fprintf(stderr, "Pillow is not there: baseline pictures written by the test instead\n");
@@ -628,8 +628,13 @@ TEST_F(WinVQProgramProcessTest, AFileThatIsNotAScanFileOfTheProgramGetsOneBoxAnd
         EXPECT_FALSE(run.overTime);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         const std::string log = readText(logIn(root));
-        EXPECT_EQ(countOf(log, "playing thread timed out waiting for sync string " + box.substr(0, 40)), 1u) << log;
-        EXPECT_EQ(log.find("Windows thread timed out"), std::string::npos) << log;
+        // One box asked: it took one of the two offers, or, asking before
+        // the macro had begun, ran out of time itself.
+        const std::size_t offersLeft
+            = countOf(log, "playing thread timed out waiting for sync string " + box.substr(0, 40));
+        const std::size_t boxTimeOuts
+            = countOf(log, "Windows thread timed out waiting for string " + box.substr(0, 40));
+        EXPECT_EQ(boxTimeOuts + (2 - offersLeft), 1u) << log;
         EXPECT_EQ(log.find("The subsequent behaviour of the program is undefined"), std::string::npos) << log;
         EXPECT_EQ(run.err.find("The subsequent behaviour of the program is undefined"), std::string::npos) << run.err;
     }
