@@ -23,6 +23,7 @@
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQProbeUnfoldSingleton.h"
 #include "ZENTVQProgrammableColourLUTFactorySingleton.h"
+#include "ZENTVQSettingPoster.h"
 #include "ZENTVQSystemINIFile.h"
 #include "ZENTVQUserINIFile.h"
 
@@ -189,6 +190,14 @@ void ZENTVQApplication::startMacroPlayer()
     // Idle and recording players have no thread of their own.
     if (!player->isPlaying()) {
         return;
+    }
+    if (outside::display::getBackEndName() == "headless") {
+        // Nobody can take over from a macro that cannot be played on: the
+        // run closes as the application bar's Close would.
+        player->setPlayingFailedHook([] {
+            ZENTVQSettingPoster().post(
+                ZENTVQSetting(1, ZENTVQAppSphere::indexClose, ZENTVQAppSphere::unitMessage, true));
+        });
     }
     m_macroThreadFactory = createFromClassFactory<ZENTThreadFactory>(globalClassFactory);
     m_macroThreadFactory->createThread(player);

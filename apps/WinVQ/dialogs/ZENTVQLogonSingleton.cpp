@@ -1,8 +1,10 @@
 #include "ZENTVQLogonSingleton.h"
 
+#include "ZENTAbortHook.h"
 #include "ZENTClassFactory.h"
 #include "ZENTFile.h"
 #include "ZENTINIFile.h"
+#include "ZENTMessageBox.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSysLogSingleton.h"
 #include "ZENTSystemInfo.h"
@@ -73,6 +75,14 @@ template <typename... Args> void logAt(std::uint32_t level, const char16_t* form
 {
     if (ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance()) {
         log->log(level, format, args...);
+    }
+}
+
+// Logons, skipped and failed logons: kept in the log file whatever its level.
+template <typename... Args> void logSecurity(const char16_t* format, const Args&... args)
+{
+    if (ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance()) {
+        log->logSecurityEvent(format, args...);
     }
 }
 
@@ -147,12 +157,22 @@ void ZENTVQLogonSingleton::loadLogonFile()
         ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
         m_logonFilePath = info->getProgramFolder() + ZENTString("\\ini_files\\WinVQLogons.eini");
     }
-    if (!readLogonFile()) {
-        // Without the whole file nobody may log on, and a part of it could
-        // lack Deny lines or passwords: the program says so and ends.
-        auto* missing = new ZENTException(missingFileText);
-        missing->postToApplication();
+    m_isReadable = readLogonFile();
+    if (m_isReadable) {
+        return;
     }
+    // Without the whole file nobody may log on, and a part of it could lack
+    // Deny lines or passwords: whatever the other settings say, the program
+    // says so and ends.
+    ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
+    ZENTString text(missingFileText);
+    if (file->exists(m_logonFilePath)) {
+        text.format(u"The logon file %s cannot be read. Nobody can log on without it.", m_logonFilePath);
+    }
+    logAt(ZENTSysLogSingleton::levelError, u"%s\n", text);
+    ZENTSmartPointer2<ZENTMessageBox> box(createFromClassFactory<ZENTMessageBox>(globalClassFactory));
+    box->show(ZENTMessageBox::styleExclamation, text);
+    ZENTAbortHook::endProcess(ZENTAbortHook::startUpFailureStatus);
 }
 
 bool ZENTVQLogonSingleton::readLogonFile()
@@ -175,6 +195,18 @@ bool ZENTVQLogonSingleton::readLogonFile()
         whole = m_logonFile->load();
     } catch (ZENTException* e) {
         delete e;
+    }
+    // A file that loads but names no user (random bytes unscrambled, a cut
+    // that lost the users) is no logon file either.
+    if (whole) {
+        try {
+            ZENTSequence<ZENTString> users;
+            m_logonFile->getKeyNames(ZENTString("UserGroups"), users);
+            whole = users.getSize() != 0;
+        } catch (ZENTException* e) {
+            delete e;
+            whole = false;
+        }
     }
     if (!whole) {
         makeEmpty();
@@ -251,14 +283,16 @@ void ZENTVQLogonSingleton::readAutoLogon()
 bool ZENTVQLogonSingleton::checkLogon()
 {
     const PasswordClearer clearer(m_password);
+    if (!m_isReadable) {
+        return false;
+    }
     readAutoLogon();
     // A valid automatic logon gives the playing macro the automatic user's
     // rights; without one, the macro plays with no user logged on.
     ZENTVQMacroPlayerSingleton* player
         = ZENTVQMacroPlayerSingleton::getHasInstance() ? ZENTVQMacroPlayerSingleton::getInstance() : nullptr;
     if (!m_isAutomatic && player != nullptr && player->isPlaying()) {
-        logAt(ZENTSysLogSingleton::levelWarning,
-            u"The logon was skipped for macro playback: no password was asked and no user has logged on\n");
+        logSecurity(u"The logon was skipped for macro playback: no password was asked and no user has logged on\n");
         return true;
     }
     if (m_userName.getLength() == 0) {
@@ -282,29 +316,27 @@ bool ZENTVQLogonSingleton::checkLogon()
     if (!m_isAutomatic) {
         const ZENTString passwords("UserPasswords");
         if (!m_logonFile->getIsKeyPresent(passwords, m_userName)) {
-            logAt(ZENTSysLogSingleton::levelWarning,
-                u"User %s cannot log on: the logon file holds no password for this user\n", m_userName);
+            logSecurity(u"User %s cannot log on: the logon file holds no password for this user\n", m_userName);
             return false;
         }
         ZENTString stored;
         m_logonFile->getString(passwords, m_userName, stored);
         if (!checkPassword(stored)) {
+            logSecurity(u"User %s failed to log on: the password does not match\n", m_userName);
             return false;
         }
     }
     m_groups = groups;
     m_groupCount = groupCount;
     if (m_isAutomatic) {
-        logAt(ZENTSysLogSingleton::levelWarning,
-            u"User %s has logged on automatically, without a password, as [Logon] AutoLogon of the system INI "
-            u"file says\n",
+        logSecurity(u"User %s has logged on automatically, without a password, as [Logon] AutoLogon of the system INI "
+                    u"file says\n",
             m_userName);
     } else if (emptyPassword) {
-        logAt(ZENTSysLogSingleton::levelWarning,
+        logSecurity(
             u"User %s has logged on with the empty password that the logon file sets for this user\n", m_userName);
     }
-    logAt(
-        ZENTSysLogSingleton::levelWarning, u"User %s has logged on as a member of group %s\n", m_userName, groupsText);
+    logSecurity(u"User %s has logged on as a member of group %s\n", m_userName, groupsText);
     return true;
 }
 

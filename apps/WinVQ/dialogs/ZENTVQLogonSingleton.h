@@ -23,9 +23,11 @@
 //
 // Made on first use (getInstance) on the user-interface thread; the
 // application deletes it at shutdown (releaseLogonSingleton). A logon file
-// that is missing or does not load whole ends the program: the kind-0
-// application message "The file WinVQLogons.eini is missed" is posted and
-// the singleton keeps an empty logon file, which lets nobody in.
+// that is missing, does not load whole or names no user ends the program
+// with its own box ("The file WinVQLogons.eini is missed", or that the file
+// cannot be read) and a non-zero exit status; where the end returns (tests)
+// the singleton keeps an empty logon file and lets nobody in, not even a
+// playing macro.
 // User-interface thread only.
 
 #include "ZENTException.h"
@@ -129,6 +131,7 @@ private:
     std::unique_ptr<ZENTINIFile> m_logonFile;
     ZENTString m_logonFilePath;
     bool m_isAutomatic = false;
+    bool m_isReadable = false;
 };
 
 // The logon singleton, made on first use.

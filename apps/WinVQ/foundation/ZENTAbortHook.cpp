@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 std::atomic<ZENTAbortHook::Hook> g_hook { nullptr };
@@ -24,4 +26,15 @@ void ZENTAbortHook::raise()
         return;
     }
     std::raise(SIGABRT);
+}
+
+void ZENTAbortHook::endProcess(int status)
+{
+    if (const Hook hook = g_hook.load()) {
+        hook();
+        return;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }

@@ -14,6 +14,7 @@ std::atomic<ZENTLogHook::Hook> g_debugHook { nullptr };
 
 thread_local bool t_insideExceptionHook = false;
 thread_local bool t_logUnderConstruction = false;
+thread_local bool t_quiet = false;
 
 } // namespace
 
@@ -29,6 +30,9 @@ ZENTLogHook::Hook ZENTLogHook::getExceptionEntryHook()
 
 void ZENTLogHook::writeExceptionEntry(const char16_t* entry) noexcept
 {
+    if (t_quiet) {
+        return;
+    }
     const Hook hook = g_exceptionHook.load();
     if (hook == nullptr || t_insideExceptionHook || t_logUnderConstruction) {
         writeToStandardError(entry);
@@ -98,4 +102,15 @@ ZENTLogHook::ConstructionScope::~ConstructionScope()
 bool ZENTLogHook::getIsLogUnderConstruction()
 {
     return t_logUnderConstruction;
+}
+
+ZENTLogHook::QuietScope::QuietScope(bool quiet)
+    : m_previous(t_quiet)
+{
+    t_quiet = m_previous || quiet;
+}
+
+ZENTLogHook::QuietScope::~QuietScope()
+{
+    t_quiet = m_previous;
 }

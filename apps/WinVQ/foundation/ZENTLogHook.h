@@ -52,4 +52,18 @@ public:
 
     // Whether the calling thread is inside a ConstructionScope.
     static bool getIsLogUnderConstruction();
+
+    // When made with quiet true, drops the calling thread's exception
+    // entries for its lifetime: for an exception whose cause has been
+    // reported already (a caller that retries the same thing). Nests.
+    class QuietScope {
+    public:
+        explicit QuietScope(bool quiet);
+        ~QuietScope();
+        QuietScope(const QuietScope&) = delete;
+        QuietScope& operator=(const QuietScope&) = delete;
+
+    private:
+        bool m_previous;
+    };
 };

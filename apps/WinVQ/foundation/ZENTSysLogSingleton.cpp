@@ -85,15 +85,24 @@ ZENTSysLogSingleton::LogFile::LogFile()
         // Held until the start of the log is written.
         ZENTMutexLock hold(mutex.get(), -1);
 
-        ZENTString path;
+        ZENTString folder;
         {
             ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
-            path = info->getDataFolder() + ZENTString("\\syslog.txt");
+            folder = info->getDataFolder();
         }
+        const ZENTString path = folder + ZENTString("\\syslog.txt");
 
         const ZENTFileMode mode(true, true);
         std::unique_ptr<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
-        if (file->tryOpen(path, mode) == ZENTFile::errorNone) {
+        if (file->tryOpen(path, mode) != ZENTFile::errorNone) {
+            // The program goes on without a log file; whoever runs it hears
+            // of it once (the debugger output is standard error when no
+            // debugger takes it).
+            ZENTString notice;
+            notice.format(
+                u"WinVQ: the system log cannot be written in %s: the program runs without a log file\n", folder);
+            ZENTLogHook::writeDebugOutput(notice.getWideString());
+        } else {
             if (file->getLength() > maximumFileLength) {
                 file->close();
                 file->remove(path);
@@ -171,7 +180,7 @@ ZENTSysLogSingleton::ZENTSysLogSingleton()
             ZENTString("An error has occurred during startup.  It is likely that WinVQSystem.ini has been corrupted.\n"
                        "Try replacing with a good file or re-installing the software\n"
                        " (ZENTSysLogSingleton::ZENTSysLogSingleton())"));
-        ZENTAbortHook::raise();
+        ZENTAbortHook::endProcess(ZENTAbortHook::startUpFailureStatus);
     }
     ZENTString fileLevel;
     ZENTString debuggerLevel;
@@ -214,6 +223,18 @@ void ZENTSysLogSingleton::removeHooks()
 {
     ZENTLogHook::setExceptionEntryHook(nullptr);
     ZENTLogEntryHook::setHook(nullptr);
+}
+
+void ZENTSysLogSingleton::writeSecurityEntry(const ZENTString& text)
+{
+    if (m_debuggerFlags[levelWarning] && m_debugger != nullptr) {
+        m_debugger->output(text.getWideString());
+    }
+    if (t_writingRecord) {
+        ZENTLogHook::writeToStandardError(text.getWideString());
+        return;
+    }
+    m_logFile.writeTimeStamped(getLevelName(levelWarning) + ZENTString(" ") + text, true);
 }
 
 void ZENTSysLogSingleton::writeEntry(const ZENTSysLogEntry& entry)

@@ -6,7 +6,9 @@
 // output and to "syslog.txt" in the program's data folder, one time-stamped
 // record per entry ("dd/mm/yyyy hh:mm:ss.mmm <level name> <text>", UTC).
 // Level 0 is never written; a level is written to a sink when it is at most
-// the sink's level; an unknown level name counts as "none".
+// the sink's level; an unknown level name counts as "none". Security events
+// go to the file whatever its level. A log file that cannot be opened is
+// said once through the debugger output, naming the folder.
 //
 // Threads: each entry is written on the thread that makes it; records are
 // serialised by the log file's own mutex, so they never interleave. The
@@ -126,6 +128,16 @@ public:
         const std::size_t length = ZENTFormat::formatBounded(buffer, entryLimit, wideFormat.getWideString(), args...);
         writeEntry(ZENTSysLogEntry(level, limitUTF8Length(buffer, length)));
     }
+    // A security event (a logon, a skipped or failed logon): written to the
+    // log file at level warning whatever [SysLog] LogToFile says, as such
+    // events are few and must be kept; to the debugger as its level says.
+    template <typename... Args> void logSecurityEvent(const char16_t* format, const Args&... args)
+    {
+        char16_t buffer[entryLimit + 1];
+        ZENTFormat::formatBounded(buffer, entryLimit, format, args...);
+        writeSecurityEntry(ZENTString(buffer));
+    }
+    void writeSecurityEntry(const ZENTString& text);
     template <typename... Args> void debug(const char16_t* format, const Args&... args)
     {
         log(levelDebug, format, args...);

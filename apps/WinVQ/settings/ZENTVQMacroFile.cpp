@@ -10,13 +10,67 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-// Each byte one character.
-ZENTString latin1(const char* begin, const char* end)
+// The length of the valid UTF-8 sequence at p (2 to 4 bytes), or 0 when the
+// bytes there are not one (a stray continuation byte, an overlong form, a
+// surrogate, a value above U+10FFFF, a sequence cut short).
+std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end, char32_t& character)
+{
+    const unsigned char lead = *p;
+    std::size_t length = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        character = lead & 0x1F;
+        minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        character = lead & 0x0F;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        character = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (static_cast<std::size_t>(end - p) < length) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80) {
+            return 0;
+        }
+        character = (character << 6) | (p[i] & 0x3F);
+    }
+    if (character < minimum || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) {
+        return 0;
+    }
+    return length;
+}
+
+// UTF-8 where the bytes are UTF-8, each other byte one character.
+ZENTString decodeText(const char* begin, const char* end)
 {
     std::u16string text;
     text.reserve(static_cast<std::size_t>(end - begin));
-    for (const char* p = begin; p != end; ++p) {
-        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(*p)));
+    const auto* p = reinterpret_cast<const unsigned char*>(begin);
+    const auto* last = reinterpret_cast<const unsigned char*>(end);
+    while (p != last) {
+        char32_t character = 0;
+        const std::size_t length = *p < 0x80 ? 0 : utf8SequenceLength(p, last, character);
+        if (length == 0) {
+            text.push_back(static_cast<char16_t>(*p));
+            ++p;
+            continue;
+        }
+        if (character >= 0x10000) {
+            character -= 0x10000;
+            text.push_back(static_cast<char16_t>(0xD800 + (character >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + (character & 0x3FF)));
+        } else {
+            text.push_back(static_cast<char16_t>(character));
+        }
+        p += length;
     }
     return ZENTString(text.c_str());
 }
@@ -40,7 +94,7 @@ bool readWord(const char*& p, const char* end, std::size_t limit, ZENTString* wo
         return false;
     }
     if (word != nullptr) {
-        *word = latin1(start, p);
+        *word = decodeText(start, p);
     }
     return true;
 }
@@ -61,9 +115,32 @@ bool matchLiteral(const char*& p, const char* end, const char* literal)
     return true;
 }
 
+// The first non-blank word at p, without moving p.
+bool startsWithWord(const char* p, const char* end, const char* word)
+{
+    skipBlanks(p, end);
+    const std::size_t length = std::strlen(word);
+    return static_cast<std::size_t>(end - p) > length && std::memcmp(p, word, length) == 0 && isBlank(p[length]);
+}
+
+// Where the quoted text that opens at start closes: the next double quote,
+// or in an escaped record the next one no backslash escapes; end when none.
+const char* findClosingQuote(const char* start, const char* end, bool escaped)
+{
+    for (const char* p = start; p != end; ++p) {
+        if (*p == '"') {
+            return p;
+        }
+        if (escaped && *p == '\\' && p + 1 != end) {
+            ++p;
+        }
+    }
+    return end;
+}
+
 // The text between the next double quote and the one after it; empty, with
 // p at end, when the line holds no such pair.
-ZENTString readQuoted(const char*& p, const char* end)
+ZENTString readQuoted(const char*& p, const char* end, bool escaped)
 {
     const char* open = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
     if (open == nullptr) {
@@ -71,13 +148,10 @@ ZENTString readQuoted(const char*& p, const char* end)
         return ZENTString();
     }
     const char* start = open + 1;
-    const char* close = static_cast<const char*>(std::memchr(start, '"', static_cast<std::size_t>(end - start)));
-    if (close == nullptr) {
-        p = end;
-        return latin1(start, end);
-    }
-    p = close + 1;
-    return latin1(start, close);
+    const char* close = findClosingQuote(start, end, escaped);
+    p = close == end ? end : close + 1;
+    const ZENTString text = decodeText(start, close);
+    return escaped ? ZENTVQMacroFile::unescape(text) : text;
 }
 
 } // namespace
@@ -98,11 +172,17 @@ std::size_t ZENTVQMacroFile::findLoopStart() const
     return found == std::string_view::npos ? 0 : found;
 }
 
+void ZENTVQMacroFile::goToLoopStart()
+{
+    m_cursor = findLoopStart();
+    ++m_loopCount;
+}
+
 void ZENTVQMacroFile::advance()
 {
     ++m_cursor;
     if (m_cursor >= m_bytes.size()) {
-        m_cursor = findLoopStart();
+        goToLoopStart();
     }
 }
 
@@ -126,6 +206,7 @@ ZENTVQMacroLine ZENTVQMacroFile::readNextLine()
             }
         }
         const std::size_t start = m_cursor + 1;
+        const std::uint32_t pass = m_loopCount;
         const char* from = m_bytes.data() + start;
         const char* last = m_bytes.data() + m_bytes.size();
         const void* feed = std::memchr(from, '\n', static_cast<std::size_t>(last - from));
@@ -135,9 +216,11 @@ ZENTVQMacroLine ZENTVQMacroFile::readNextLine()
         steps += lineEnd - m_cursor;
         m_cursor = lineEnd;
         if (m_cursor >= m_bytes.size()) {
-            m_cursor = findLoopStart();
+            goToLoopStart();
         }
         if (isMacroLine) {
+            line.offset = start;
+            line.pass = pass;
             return line;
         }
         if (steps > limit) {
@@ -156,14 +239,19 @@ bool ZENTVQMacroFile::readLine(std::size_t start, std::size_t lineEnd, ZENTVQMac
     if (!matchLiteral(p, end, " MacroPlayer instance")) {
         return false;
     }
-    const ZENTString rest = latin1(p, end);
-    const char16_t* number = rest.getWideString();
+    // The instance number is ASCII: each byte one character up to it.
+    std::u16string rest;
+    for (const char* q = p; q != end && rest.size() < 64; ++q) {
+        rest.push_back(static_cast<char16_t>(static_cast<unsigned char>(*q)));
+    }
+    const char16_t* number = rest.c_str();
     if (!readDecimal(number, line.instance)) {
         return false;
     }
-    p += number - rest.getWideString();
-    line.name = readQuoted(p, end);
-    line.value = readQuoted(p, end);
+    p += number - rest.c_str();
+    const bool escaped = startsWithWord(p, end, escapedWord);
+    line.name = readQuoted(p, end, escaped);
+    line.value = readQuoted(p, end, escaped);
     return true;
 }
 
@@ -199,13 +287,15 @@ bool ZENTVQMacroFile::readDecimal(const char16_t*& text, std::int32_t& value)
     return true;
 }
 
-std::int64_t ZENTVQMacroFile::parseTime(const ZENTString& timeWord)
+namespace {
+
+// The four fields of "%d:%d:%d.%d"; throws when the word does not read so.
+void readTimeFields(const ZENTString& timeWord, std::int32_t (&parts)[4])
 {
     const char16_t* p = timeWord.getWideString();
-    std::int32_t parts[4] = {};
     const char16_t separators[3] = { u':', u':', u'.' };
     for (int i = 0; i < 4; ++i) {
-        if (!readDecimal(p, parts[i])) {
+        if (!ZENTVQMacroFile::readDecimal(p, parts[i])) {
             throw new ZENTExceptionMacroPlayerBadTimeStampInFile;
         }
         if (i < 3) {
@@ -215,7 +305,106 @@ std::int64_t ZENTVQMacroFile::parseTime(const ZENTString& timeWord)
             ++p;
         }
     }
+}
+
+std::int64_t milliseconds(const std::int32_t (&parts)[4])
+{
     return ((std::int64_t(parts[0]) * 60 + parts[1]) * 60 + parts[2]) * 1000 + parts[3];
+}
+
+} // namespace
+
+std::int64_t ZENTVQMacroFile::parseTime(const ZENTString& timeWord)
+{
+    std::int32_t parts[4] = {};
+    readTimeFields(timeWord, parts);
+    return milliseconds(parts);
+}
+
+bool ZENTVQMacroFile::parseTimeOfDay(const ZENTString& timeWord, std::int64_t& time)
+{
+    std::int32_t parts[4] = {};
+    readTimeFields(timeWord, parts);
+    const std::int32_t limits[4] = { 23, 59, 59, 999 };
+    for (int i = 0; i < 4; ++i) {
+        if (parts[i] < 0 || parts[i] > limits[i]) {
+            return false;
+        }
+    }
+    time = milliseconds(parts);
+    return true;
+}
+
+bool ZENTVQMacroFile::getNeedsEscape(const ZENTString& text)
+{
+    for (std::uint32_t i = 0; i < text.getLength(); ++i) {
+        const char16_t c = text.getCharacter(i);
+        if (c == u'\n' || c == u'\r' || c == u'"') {
+            return true;
+        }
+    }
+    return false;
+}
+
+ZENTString ZENTVQMacroFile::escape(const ZENTString& text)
+{
+    std::u16string out;
+    for (std::uint32_t i = 0; i < text.getLength(); ++i) {
+        const char16_t c = text.getCharacter(i);
+        switch (c) {
+        case u'\\':
+            out += u"\\\\";
+            break;
+        case u'\n':
+            out += u"\\n";
+            break;
+        case u'\r':
+            out += u"\\r";
+            break;
+        case u'"':
+            out += u"\\\"";
+            break;
+        default:
+            out.push_back(c);
+        }
+    }
+    return ZENTString(out.c_str());
+}
+
+ZENTString ZENTVQMacroFile::unescape(const ZENTString& text)
+{
+    std::u16string out;
+    const std::uint32_t length = text.getLength();
+    for (std::uint32_t i = 0; i < length; ++i) {
+        const char16_t c = text.getCharacter(i);
+        if (c != u'\\' || i + 1 == length) {
+            out.push_back(c);
+            continue;
+        }
+        const char16_t next = text.getCharacter(i + 1);
+        char16_t meant = 0;
+        switch (next) {
+        case u'\\':
+            meant = u'\\';
+            break;
+        case u'n':
+            meant = u'\n';
+            break;
+        case u'r':
+            meant = u'\r';
+            break;
+        case u'"':
+            meant = u'"';
+            break;
+        default:
+            // Not a sequence the writer makes: the backslash stands.
+            out.push_back(c);
+            continue;
+        }
+        out.push_back(meant);
+        ++i;
+    }
+    return ZENTString(out.c_str());
 }
 
 void ZENTVQMacroFile::parseFileSelectorAnswer(

@@ -2,6 +2,7 @@
 
 #include "ZENTClassFactory.h"
 #include "ZENTFile.h"
+#include "ZENTLogHook.h"
 #include "ZENTMessageBox.h"
 #include "ZENTMouseEvent.h"
 #include "ZENTMutex.h"
@@ -169,13 +170,20 @@ void ZENTVQMacroPlayerSingleton::run()
         return;
     }
     try {
-        m_sleeper->sleep(startDelayMs);
-        while (!m_exitRequested.load() && !getIsStopRequested()) {
+        pause(startDelayMs, nullptr);
+        while (!getIsStopping()) {
             m_sleeper->sleep(lineDelayMs);
             playNextLine();
         }
     } catch (ZENTException* e) {
-        sysLog()->logAndDeleteException(e);
+        sysLog()->log(ZENTSysLogSingleton::levelError, u"Macro Player stopped playing %s: %s\n", m_fileToRun,
+            ZENTString(e->getText()));
+        delete e;
+        m_playing.store(false);
+        if (m_playingFailedHook != nullptr) {
+            m_playingFailedHook();
+        }
+        return;
     }
     m_playing.store(false);
 }
@@ -186,6 +194,36 @@ void ZENTVQMacroPlayerSingleton::requestExit()
     m_exitRequested.store(true);
 }
 
+bool ZENTVQMacroPlayerSingleton::getIsStopping() const
+{
+    return m_exitRequested.load() || getIsStopRequested();
+}
+
+bool ZENTVQMacroPlayerSingleton::pause(std::int64_t milliseconds, ZENTMutexLock* lock)
+{
+    if (lock != nullptr) {
+        m_pausing = true;
+        lock->unlock();
+    }
+    std::int64_t left = milliseconds;
+    bool stopped = false;
+    // One sleep even for no pause, as the line's own pause always was.
+    do {
+        stopped = getIsStopping();
+        if (stopped) {
+            break;
+        }
+        const std::int64_t slice = left < std::int64_t(m_pauseSliceMs) ? left : std::int64_t(m_pauseSliceMs);
+        m_sleeper->sleep(static_cast<std::uint32_t>(slice));
+        left -= slice;
+    } while (left > 0);
+    if (lock != nullptr) {
+        lock->lock(-1);
+        m_pausing = false;
+    }
+    return !stopped && !getIsStopping();
+}
+
 void ZENTVQMacroPlayerSingleton::playNextLine()
 {
     ZENTMutexLock lock(m_mutex, -1);
@@ -194,6 +232,9 @@ void ZENTVQMacroPlayerSingleton::playNextLine()
         lock.unlock();
         m_sleeper->sleep(1);
         lock.lock(-1);
+        if (getIsStopping()) {
+            return;
+        }
         if (!m_syncDone && m_playTimer->getElapsed() > m_syncTimeoutMs) {
             sysLog()->log(ZENTSysLogSingleton::levelWarning,
                 u"Macro Player playing thread timed out waiting for sync string %s\n", m_syncText);
@@ -204,24 +245,55 @@ void ZENTVQMacroPlayerSingleton::playNextLine()
         }
     }
     const ZENTVQMacroLine line = m_file.readNextLine();
+    checkPassPlayedSomething(line);
     processLine(line, lock);
+}
+
+void ZENTVQMacroPlayerSingleton::checkPassPlayedSomething(const ZENTVQMacroLine& line)
+{
+    if (line.pass == m_passLoopCount) {
+        return;
+    }
+    // The line is the first of a new pass.
+    const bool played = m_passPlayedLine;
+    m_passLoopCount = line.pass;
+    m_passPlayedLine = false;
+    if (!played) {
+        throw new ZENTExceptionMacroPlayerNoValidLinesInFile;
+    }
+}
+
+void ZENTVQMacroPlayerSingleton::reportSkippedLine(const ZENTVQMacroLine& line, const char16_t* reason)
+{
+    if (!m_skippedLines.insert(line.offset).second) {
+        return;
+    }
+    sysLog()->log(ZENTSysLogSingleton::levelWarning, u"Macro Player skipped the line for \"%s\" at %s: %s\n", line.name,
+        line.timeWord, reason);
 }
 
 void ZENTVQMacroPlayerSingleton::processLine(const ZENTVQMacroLine& line, ZENTMutexLock& lock)
 {
-    const std::int64_t t = ZENTVQMacroFile::parseTime(line.timeWord);
-    std::int64_t pause = defaultPauseMs;
+    std::int64_t t = 0;
+    if (!ZENTVQMacroFile::parseTimeOfDay(line.timeWord, t)) {
+        reportSkippedLine(line, u"its time lies outside the day");
+        return;
+    }
+    std::int64_t pauseMs = defaultPauseMs;
     if (m_lastTimeMs != noTime && t >= m_lastTimeMs) {
-        pause = t - m_lastTimeMs;
+        pauseMs = t - m_lastTimeMs;
     }
     m_lastTimeMs = t;
-    if (pause > 0x7FFFFFFF) {
-        pause = 0x7FFFFFFF;
+    if (pauseMs > 0x7FFFFFFF) {
+        pauseMs = 0x7FFFFFFF;
     }
-    m_sleeper->sleep(static_cast<std::uint32_t>(pause));
+    if (!pause(pauseMs, &lock)) {
+        return;
+    }
 
     const std::uint32_t dot = line.name.find(u'.', 0);
     const ZENTString command = dot < line.name.getLength() ? line.name.left(dot) : line.name;
+    bool played = true;
     if (command == commandMessageBox || command == commandFileSelector || command == commandEncoderClicks) {
         m_syncText = line.name;
         m_syncAnswer = line.value;
@@ -235,31 +307,39 @@ void ZENTVQMacroPlayerSingleton::processLine(const ZENTVQMacroLine& line, ZENTMu
     } else if (command == commandStopPlaying) {
         m_exitRequested.store(true);
     } else {
-        processSetting(line, lock);
+        played = processSetting(line, lock);
     }
+    m_passPlayedLine = m_passPlayedLine || played;
 }
 
-void ZENTVQMacroPlayerSingleton::processSetting(const ZENTVQMacroLine& line, ZENTMutexLock& lock)
+bool ZENTVQMacroPlayerSingleton::processSetting(const ZENTVQMacroLine& line, ZENTMutexLock& lock)
 {
-    for (;;) {
+    // A state may still be on its way (a sphere being made): it has as long
+    // as a handshake to appear.
+    m_playTimer->reset();
+    for (bool retry = false;; retry = true) {
         try {
+            // The missing state is logged once, not at every retry nor when
+            // the macro comes round to the line again.
+            const ZENTLogHook::QuietScope quiet(retry || m_skippedLines.count(line.offset) != 0);
             const ZENTVQSetting setting(line.instance, line.name, line.value);
             ZENTVQSettingPoster().post(setting);
-            return;
+            return true;
         } catch (ZENTExceptionVQSettingMissingState* e) {
             delete e;
         } catch (ZENTException* e) {
             // A name its state does not define, or a value that does not read.
             delete e;
-            return;
+            return false;
+        }
+        if (m_playTimer->getElapsed() >= m_syncTimeoutMs) {
+            reportSkippedLine(line, u"no state of that name exists");
+            return false;
         }
         sysLog()->log(missingStateLevel,
             u" ZENTVQMacroPlayerSingleton::processSetting waiting for state to be created for setting%s\n", line.name);
-        lock.unlock();
-        m_sleeper->sleep(missingStateRetryMs);
-        lock.lock(-1);
-        if (m_exitRequested.load() || getIsStopRequested()) {
-            return;
+        if (!pause(missingStateRetryMs, &lock)) {
+            return false;
         }
     }
 }
@@ -359,6 +439,12 @@ void ZENTVQMacroPlayerSingleton::backupDefaultsForRecording()
 
 void ZENTVQMacroPlayerSingleton::record(std::int32_t instance, const ZENTString& name, const ZENTString& value)
 {
+    if (ZENTVQMacroFile::getNeedsEscape(name) || ZENTVQMacroFile::getNeedsEscape(value)) {
+        // Written on one line, and read back as it was.
+        sysLog()->log(m_recordLevel, u"%s instance %d %S setting \"%s\" to \"%s\"\n", getRecordPrefix(), instance,
+            ZENTVQMacroFile::escapedWord, ZENTVQMacroFile::escape(name), ZENTVQMacroFile::escape(value));
+        return;
+    }
     sysLog()->log(
         m_recordLevel, u"%s instance %d setting \"%s\" to \"%s\"\n", getRecordPrefix(), instance, name, value);
 }
@@ -453,7 +539,15 @@ bool ZENTVQMacroPlayerSingleton::waitForSync(const ZENTString& key)
     m_windowTimer->reset();
     bool matched = true;
     while (!m_syncText.equals(key, !key.getIsCaseSensitive())) {
-        if (m_windowTimer->getElapsed() > m_syncTimeoutMs) {
+        if (m_exitRequested.load()) {
+            matched = false;
+            break;
+        }
+        if (m_pausing) {
+            // The line after the pause may be this box's: the wait for it
+            // starts when the pause is over.
+            m_windowTimer->reset();
+        } else if (m_windowTimer->getElapsed() > m_syncTimeoutMs) {
             sysLog()->log(ZENTSysLogSingleton::levelWarning,
                 u"Macro Player Windows thread timed out waiting for string %s.  The sync string is currently \"%s\"\n",
                 key, m_syncText);

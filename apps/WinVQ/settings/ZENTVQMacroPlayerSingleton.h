@@ -21,9 +21,18 @@
 //
 // Threads: made, initialised and asked to stop on the user-interface
 // thread; run on the player's own thread. The mutex guards the handshake;
-// the playing thread lets go of it while it waits (for the other side, or
-// for the state of a setting to be created), so a box never waits on it for
-// longer than a line's pause. The playing and exit flags are atomic.
+// the playing thread lets go of it whenever it waits (a line's pause, the
+// other side, the state of a setting to be created), so a box or the
+// program's exit never waits on it for a pause. A box asked during a pause
+// waits for the line after it: its time-out runs only while the player is
+// not pausing. Pauses are slept in slices and end early when exit or a stop
+// is requested. The playing and exit flags are atomic.
+//
+// Bad lines: a line whose time lies outside the day, or whose setting still
+// has no state after the handshake time-out, is skipped with one warning
+// (once per line, however often the macro loops). A pass through the whole
+// macro that plays no line at all ends playing as a macro without valid
+// lines would.
 //
 // A player is the message box's macro hook from init until cleanup.
 
@@ -39,6 +48,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <set>
 
 class ZENTMouseEvent;
 class ZENTMutex;
@@ -57,6 +67,8 @@ public:
     static constexpr std::int32_t defaultPauseMs = 1000;
     static constexpr std::int32_t missingStateRetryMs = 1000;
     static constexpr std::uint32_t missingStateLevel = 6;
+    // Pauses are slept in slices of this length, looking for exit between.
+    static constexpr std::uint32_t pauseSliceMs = 10;
 
     ZENTVQMacroPlayerSingleton();
     ~ZENTVQMacroPlayerSingleton() override;
@@ -80,6 +92,12 @@ public:
     // until asked to stop; afterwards it is no longer playing.
     void run() override;
     void requestExit();
+    // Called on the playing thread when playing ends because the macro
+    // cannot be played on (no valid line, a malformed time, a file that
+    // cannot be copied); not at StopPlaying or when asked to stop. Set
+    // before the thread starts.
+    using PlayingFailedHook = void (*)();
+    void setPlayingFailedHook(PlayingFailedHook hook) { m_playingFailedHook = hook; }
 
     bool isPlaying() override { return m_playing.load(); }
     bool getIsRecording() const { return m_recording; }
@@ -112,6 +130,8 @@ public:
     void setRecording(bool recording) { m_recording = recording; }
     void setDefaultsPaths(const ZENTString& cscan, const ZENTString& tscan);
     void setBackupSuffix(const ZENTString& suffix) { m_backupSuffix = suffix; }
+    // For tests on a stepped clock: pauses in slices of this length.
+    void setPauseSliceMs(std::uint32_t milliseconds) { m_pauseSliceMs = milliseconds == 0 ? 1 : milliseconds; }
     const ZENTString& getFileToRun() const { return m_fileToRun; }
 
     // "." and a time stamp; writes the record and copies both default files
@@ -123,8 +143,16 @@ protected:
     virtual bool confirmPlay();
 
 private:
+    bool getIsStopping() const;
+    // Sleeps without the mutex (lock, when given, is released meanwhile and
+    // held again afterwards); false when exit or a stop ended it early.
+    bool pause(std::int64_t milliseconds, ZENTMutexLock* lock);
+    // Ends playing when a whole pass through the macro played nothing.
+    void checkPassPlayedSomething(const ZENTVQMacroLine& line);
+    // A warning about the line, written once per line of the macro.
+    void reportSkippedLine(const ZENTVQMacroLine& line, const char16_t* reason);
     void processLine(const ZENTVQMacroLine& line, ZENTMutexLock& lock);
-    void processSetting(const ZENTVQMacroLine& line, ZENTMutexLock& lock);
+    bool processSetting(const ZENTVQMacroLine& line, ZENTMutexLock& lock);
     void playMouseAction(const ZENTVQMacroLine& line);
     void playCopyDefFiles(const ZENTString& suffix);
     bool waitForSync(const ZENTString& key);
@@ -136,6 +164,15 @@ private:
     ZENTMutex* m_mutex = nullptr; // owned
     ZENTSleeper* m_sleeper = nullptr; // owned
     std::atomic<bool> m_exitRequested { false };
+    // Guarded by the mutex: the playing thread is in a line's pause.
+    bool m_pausing = false;
+    std::uint32_t m_pauseSliceMs = pauseSliceMs;
+    // The playing thread's own: lines reported as skipped (by offset), and
+    // whether the current pass through the macro has played a line.
+    std::set<std::size_t> m_skippedLines;
+    std::uint32_t m_passLoopCount = 0;
+    bool m_passPlayedLine = false;
+    PlayingFailedHook m_playingFailedHook = nullptr;
     ZENTString m_fileToRun;
     ZENTString m_cscanDefaultsPath;
     ZENTString m_tscanDefaultsPath;

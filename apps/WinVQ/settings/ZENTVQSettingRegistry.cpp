@@ -1,6 +1,7 @@
 // The registry of state blocks by instance, and the readings of stored
 // settings that go through it.
 
+#include "ZENTLogHook.h"
 #include "ZENTPtrSequence.h"
 #include "ZENTString.h"
 #include "ZENTVQSetting.h"
@@ -10,6 +11,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -99,6 +103,23 @@ void ZENTVQSetting::unregisterState(ZENTVQState* state) const
     throw new ZENTExceptionVQSettingMissingState;
 }
 
+namespace {
+
+// Whether a missing setting's detail is met for the first time in this run.
+bool getIsFirstMissing(const ZENTString& detail)
+{
+    static std::mutex guard;
+    static std::set<std::u16string> met;
+    constexpr std::size_t limit = 4096;
+    std::lock_guard<std::mutex> hold(guard);
+    if (met.size() >= limit) {
+        return true;
+    }
+    return met.insert(std::u16string(detail.getWideString(), detail.getLength())).second;
+}
+
+} // namespace
+
 ZENTVQState* ZENTVQSetting::findState(std::int32_t index) const
 {
     if (m_instanceIndex == 0) {
@@ -111,7 +132,12 @@ ZENTVQState* ZENTVQSetting::findState(std::int32_t index) const
         detail.format(u"%d", index);
         ZENTString fullName;
         getFullName(fullName, index);
-        throw new ZENTExceptionVQSettingMissingSetting(detail + ZENTString(": ") + fullName);
+        detail += ZENTString(": ") + fullName;
+        // Logged the first time for each setting: callers that look again
+        // until the state comes (a view drawn each frame) would otherwise
+        // write a line per attempt.
+        const ZENTLogHook::QuietScope reported(!getIsFirstMissing(detail));
+        throw new ZENTExceptionVQSettingMissingSetting(detail);
     }
     return state;
 }

@@ -17,6 +17,7 @@
 #include "ZENTVQFileSelector.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQMainWindow.h"
+#include "ZENTVQScanFileProbe.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQSystemINIFile.h"
 #include "ZENTWaitCursor.h"
@@ -98,7 +99,9 @@ void ZENTVQAppSphere::abandonInstance(ZENTVQInstanceSphere* instance, ZENTExcept
             delete removal; // it is in the list: removal finds it
         }
     }
-    const bool fileError = dynamic_cast<ZENTExceptionFileError*>(e) != nullptr;
+    // A load that failed has shown its own box.
+    const bool fileError = dynamic_cast<ZENTExceptionFileError*>(e) != nullptr
+        || dynamic_cast<ZENTExceptionVQInstanceSphereLoadFailed*>(e) != nullptr;
     // A failure of the board's driver has been reported line by line in the
     // self-checks dialog, which stays with its last report.
     const bool driverFailure
@@ -227,6 +230,20 @@ void ZENTVQAppSphere::openFile(const ZENTString& path, bool checked, bool showBo
         if (showBoxOnFailure) {
             showInvalidFileNameBox();
         }
+        repaintMainWindow();
+        return;
+    }
+    // A waveform is read by its own codec, which reports its own failures;
+    // anything else must be named and made as one of the program's scan
+    // files before an instance is made for it.
+    const bool namesScanKind = path.contains(ZENTString(".abcscan.")) || path.contains(ZENTString(".cscan."))
+        || path.contains(ZENTString(".tscan."));
+    if (!path.contains(ZENTString(".wfm")) && (!namesScanKind || !ZENTVQScanFileProbe::getIsProgramScanFile(path))) {
+        ZENTString text;
+        text.format(
+            getSystemINIFile()->getTextString(ZENTString("MessageBox"), ZENTString("NotAScanFile")).getWideString(),
+            path);
+        showBox(ZENTMessageBox::styleExclamation, text);
         repaintMainWindow();
         return;
     }

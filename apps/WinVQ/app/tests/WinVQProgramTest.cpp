@@ -1,6 +1,7 @@
 // The program as main() runs it: in-process for the order of its end, and
 // the built WinVQ started as a process with folders of the test's own.
 #include "WinVQProgram.h"
+#include "ZENTAbortHook.h"
 
 #include "WinVQFixtureSystemINI.h"
 #include "WinVQProgramFolderSupport.h"
@@ -22,8 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -32,10 +35,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -127,10 +133,11 @@ TEST_F(WinVQProgramTest, AFactoryThreadStillRunningAtTheEndIsStoppedAndJoinedBef
 struct ProgramRun {
     int exitCode = -1; // as a shell sees it; 1000 + signal when killed
     std::string err;
+    bool overTime = false; // killed at its time limit
 };
 
 ProgramRun runProgram(const std::string& root, const std::vector<std::string>& arguments,
-    std::string program = WINVQ_PROGRAM_PATH, const std::string& display = "headless")
+    std::string program = WINVQ_PROGRAM_PATH, const std::string& display = "headless", int timeLimitSeconds = 0)
 {
     std::vector<std::string> environment;
     const char* replaced[] = { "WINVQ_COMMON_APPDATA=", "WINVQ_COMMON_DOCUMENTS=", "WINVQ_USER_APPDATA=",
@@ -180,13 +187,28 @@ ProgramRun runProgram(const std::string& root, const std::vector<std::string>& a
         throw std::runtime_error("cannot start " + program);
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
+    bool overTime = false;
+    const auto started = std::chrono::steady_clock::now();
+    for (;;) {
+        const pid_t ended = waitpid(pid, &status, timeLimitSeconds > 0 ? WNOHANG : 0);
+        if (ended == pid) {
+            break;
+        }
+        if (ended < 0 && errno != EINTR) {
             throw std::runtime_error("cannot wait for " + program);
+        }
+        if (ended == 0) {
+            if (std::chrono::steady_clock::now() - started > std::chrono::seconds(timeLimitSeconds) && !overTime) {
+                // Over its time: ended from outside, and said so.
+                overTime = true;
+                kill(pid, SIGKILL);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
     ProgramRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    run.overTime = overTime;
     std::ifstream err(errPath, std::ios::binary);
     run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
     return run;
@@ -253,6 +275,24 @@ protected:
     {
         return "12/13/2026 " + time + " debug MacroPlayer instance " + std::to_string(instance) + " setting \"" + name
             + "\" to \"" + value + "\"\r\n";
+    }
+    static std::string systemINIIn(const std::string& run) { return run + "/program/ini_files/WinVQSystem.eini"; }
+    static std::string logonFileIn(const std::string& run) { return run + "/program/ini_files/WinVQLogons.eini"; }
+    static void writeBytes(const std::string& path, const std::string& bytes)
+    {
+        std::filesystem::remove(path);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    static void writeMacro(const std::string& run, const std::string& text) { writeBytes(macroIn(run), text); }
+    // Bytes that no reader makes sense of, the same in every run.
+    static std::string randomBytes(std::size_t count, unsigned seed)
+    {
+        std::mt19937 generator(seed);
+        std::string bytes(count, '\0');
+        for (char& byte : bytes) {
+            byte = static_cast<char>(generator() & 0xFF);
+        }
+        return bytes;
     }
     // The demo's run folder whose macro only presses Close: for the tests
     // of the start and the end, which need no scan opened.
@@ -408,9 +448,246 @@ TEST_F(WinVQProgramProcessTest, WithoutItsSystemINIFileTheProgramEndsAtTheLogsSt
     }
     const ProgramRun run = runProgram(nativePath(), {}, nativePath("program/WinVQ"));
     // The INI step passes; the system log then finds no [SysLog] settings,
-    // says so and ends the program through the abort signal.
-    EXPECT_EQ(run.exitCode, 1000 + SIGABRT) << run.err;
+    // says so and ends the program with a status of its own, no signal.
+    EXPECT_EQ(run.exitCode, ZENTAbortHook::startUpFailureStatus) << run.err;
     EXPECT_NE(run.err.find("It is likely that WinVQSystem.ini has been corrupted."), std::string::npos) << run.err;
+}
+
+// The time limits below leave room for sanitizer builds on a busy machine:
+// they catch a run that hangs, not a slow one.
+TEST_F(WinVQProgramProcessTest, ADamagedSystemINIFileEndsTheProgramAfterItsBoxWithAStatusOfItsOwn)
+{
+    const std::string root = prepareQuickRun();
+    const std::string whole = readText(systemINIIn(root));
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        { "empty", "" },
+        { "truncated", whole.substr(0, whole.size() / 3) },
+        { "random", randomBytes(4096, 136) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(systemINIIn(root), c.bytes);
+        const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 60);
+        EXPECT_FALSE(run.overTime);
+        // A status of the program's own, no signal: 3 when [SysLog] is
+        // lost (the log's start-up box), 1 when the file or a later section
+        // is (the box names the file).
+        EXPECT_NE(run.exitCode, 0) << run.err;
+        EXPECT_LT(run.exitCode, 1000) << run.err;
+        if (run.exitCode == ZENTAbortHook::startUpFailureStatus) {
+            EXPECT_NE(run.err.find("It is likely that WinVQSystem.ini has been corrupted."), std::string::npos)
+                << run.err;
+        } else {
+            EXPECT_NE(run.err.find("WinVQSystem.eini"), std::string::npos) << run.err;
+        }
+    }
+}
+
+TEST_F(WinVQProgramProcessTest, ALogonFileThatCannotBeReadEndsTheProgramAndNobodyIsLoggedOn)
+{
+    // The demo session's INI: AutoLogon, and a macro that plays.
+    const std::string root = prepareQuickRun();
+    const std::string whole = readText(logonFileIn(root));
+    const struct {
+        const char* name;
+        bool present;
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        { "missing", false, "", "The file WinVQLogons.eini is missed" },
+        { "truncated", true, whole.substr(0, 40), "cannot be read. Nobody can log on without it." },
+        { "random", true, randomBytes(2048, 7), "cannot be read. Nobody can log on without it." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(logIn(root));
+        std::filesystem::remove(logonFileIn(root));
+        if (c.present) {
+            writeBytes(logonFileIn(root), c.bytes);
+        }
+        const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 90);
+        EXPECT_FALSE(run.overTime);
+        EXPECT_EQ(run.exitCode, ZENTAbortHook::startUpFailureStatus) << run.err;
+        const std::string log = readText(logIn(root));
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+        if (c.present) {
+            EXPECT_NE(log.find("WinVQLogons.eini cannot be read"), std::string::npos) << log;
+        }
+        EXPECT_EQ(log.find("has logged on"), std::string::npos) << log;
+        EXPECT_EQ(log.find("The logon was skipped"), std::string::npos) << log;
+    }
+}
+
+TEST_F(WinVQProgramProcessTest, AnAutomaticLogonIsLoggedAlsoWhenTheLogKeepsOnlyErrors)
+{
+    const std::string root = prepareQuickRun();
+    const std::string bin = std::filesystem::path(WINVQ_PROGRAM_PATH).parent_path().string();
+    const std::string product = WinVQProgramFolderTest::scrambled(readText(bin + "/ini_files/WinVQSystem.eini"));
+    writeBytes(systemINIIn(root),
+        WinVQProgramFolderTest::scrambled("[Logon]\r\nAutoLogon = \"Operator\"\r\n[MacroPlayer]\r\nFileToRun = "
+                                          "\"C:\\demo\\session.mac\"\r\n[SysLog]\r\nLogToFile = \"err\"\r\n"
+            + product));
+    const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 120);
+    EXPECT_FALSE(run.overTime);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = readText(logIn(root));
+    EXPECT_NE(log.find("warning User Operator has logged on automatically"), std::string::npos) << log;
+    EXPECT_NE(log.find("warning User Operator has logged on as a member of group"), std::string::npos) << log;
+}
+
+TEST_F(WinVQProgramProcessTest, MacrosThatCannotBePlayedEndTheRunByThemselves)
+{
+    const std::string root = prepareQuickRun();
+    const struct {
+        const char* name;
+        std::string macro;
+        const char* logged; // once
+    } cases[] = {
+        { "random bytes", randomBytes(100 * 1024, 42), "Macro Player stopped playing" },
+        { "instance 7", "An instance that never comes.\r\n" + macroLine("10:00:00.000", 7, "Shared.Gain", "3"),
+            "Macro Player skipped the line for \"Shared.Gain\" at 10:00:00.000: no state of that name exists" },
+        { "time of no day",
+            "A time that is no time of day.\r\n" + macroLine("99:99:99.999", 1, "App.NewTScan", "true")
+                + macroLine("10:00:00.000", 1, "App.Close", "true") + macroLine("10:00:00.001", 1, "App.Close", "true"),
+            "Macro Player skipped the line for \"App.NewTScan\" at 99:99:99.999: its time lies outside the day" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(logIn(root));
+        writeMacro(root, c.macro);
+        const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 180);
+        EXPECT_FALSE(run.overTime);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::string log = readText(logIn(root));
+        EXPECT_EQ(countOf(log, c.logged), 1u) << log;
+        EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
+    }
+}
+
+TEST_F(WinVQProgramProcessTest, AFileThatIsNotAScanFileOfTheProgramGetsOneBoxAndTheRunGoesOn)
+{
+    const std::string root = prepareQuickRun();
+    const std::string folder = root + "/common_documents";
+    // Little-endian TIFF: one directory of (tag, type, count, value).
+    auto tiff = [](const std::vector<std::array<std::uint32_t, 4>>& entries, std::uint32_t next) {
+        auto le = [](std::uint32_t v, int bytes) {
+            std::string out;
+            for (int i = 0; i < bytes; ++i) {
+                out += char((v >> (8 * i)) & 0xFF);
+            }
+            return out;
+        };
+        std::string bytes = std::string("II*\0", 4) + le(8, 4) + le(std::uint32_t(entries.size()), 2);
+        for (const auto& e : entries) {
+            bytes += le(e[0], 2) + le(e[1], 2) + le(e[2], 4) + le(e[3], 4);
+        }
+        return bytes + le(next, 4) + std::string(1536, '\x7F');
+    };
+    // Pictures of a drawing program: Pillow's where it is installed, else
+    // the same baseline TIFF layout written here.
+    const std::string python = pillowPython();
+    if (python.empty()
+        || runCommand(python + " -c "
+               + quoted("import sys; from PIL import Image; "
+                        "Image.new(\"RGB\", (32, 16), (200, 40, 10)).save(sys.argv[1]); "
+                        "Image.new(\"L\", (32, 16), 90).save(sys.argv[2])")
+               + " " + quoted(folder + "/photo.cscan.tif") + " " + quoted(folder + "/grey.tscan.tif"))
+            != 0) {
+        std::fprintf(stderr, "Pillow is not there: baseline pictures written by the test instead\n");
+        writeBytes(folder + "/photo.cscan.tif",
+            tiff({ { 256, 3, 1, 32 }, { 257, 3, 1, 16 }, { 258, 3, 3, 8 }, { 259, 3, 1, 1 }, { 262, 3, 1, 2 },
+                     { 273, 4, 1, 200 }, { 277, 3, 1, 3 }, { 278, 3, 1, 16 }, { 279, 4, 1, 1536 } },
+                0));
+        writeBytes(folder + "/grey.tscan.tif",
+            tiff({ { 256, 3, 1, 32 }, { 257, 3, 1, 16 }, { 258, 3, 1, 8 }, { 259, 3, 1, 1 }, { 262, 3, 1, 1 },
+                     { 273, 4, 1, 200 }, { 277, 3, 1, 1 }, { 278, 3, 1, 16 }, { 279, 4, 1, 512 } },
+                0));
+    }
+    const std::string rgb = readText(folder + "/photo.cscan.tif");
+    writeBytes(folder + "/notes.cscan.tif", "These are notes, not a scan.\n");
+    writeBytes(folder + "/cut.cscan.tif", rgb.substr(0, 100));
+    writeBytes(folder + "/huge.cscan.tif",
+        tiff({ { 256, 4, 1, 0xFFFFFFFFu }, { 257, 4, 1, 0xFFFFFFFFu }, { 258, 3, 1, 8 }, { 259, 3, 1, 1 },
+                 { 262, 3, 1, 1 }, { 273, 4, 1, 100 }, { 277, 3, 1, 1 }, { 278, 4, 1, 1 }, { 279, 4, 1, 1 } },
+            0));
+    writeBytes(folder + "/loop.cscan.tif",
+        tiff({ { 256, 4, 1, 4 }, { 257, 4, 1, 4 }, { 258, 3, 1, 8 }, { 273, 4, 1, 200 }, { 279, 4, 1, 16 } }, 8));
+    for (const char* name : { "photo.cscan.tif", "grey.tscan.tif", "notes.cscan.tif", "cut.cscan.tif", "huge.cscan.tif",
+             "loop.cscan.tif" }) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(logIn(root));
+        const std::string path = outside::path::toDriveForm(folder) + "\\" + name;
+        const std::string box = "MessageBox.The file " + path + " is not a scan file of Vortaq 2.:1";
+        // Offered twice: the box takes one offer, the other runs out.
+        writeMacro(root,
+            "The box about the file, then Close.\r\n" + macroLine("10:00:00.000", 0, box, "1")
+                + macroLine("10:00:00.001", 0, box, "1") + macroLine("10:00:00.002", 1, "App.Close", "true"));
+        const ProgramRun run = runProgram(root, { folder + "/" + name }, programIn(root), "headless", 120);
+        EXPECT_FALSE(run.overTime);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::string log = readText(logIn(root));
+        // One box asked: it took one of the two offers, or, asking before
+        // the macro had begun, ran out of time itself.
+        const std::size_t offersLeft
+            = countOf(log, "playing thread timed out waiting for sync string " + box.substr(0, 40));
+        const std::size_t boxTimeOuts
+            = countOf(log, "Windows thread timed out waiting for string " + box.substr(0, 40));
+        EXPECT_EQ(boxTimeOuts + (2 - offersLeft), 1u) << log;
+        EXPECT_EQ(log.find("The subsequent behaviour of the program is undefined"), std::string::npos) << log;
+        EXPECT_EQ(run.err.find("The subsequent behaviour of the program is undefined"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(WinVQProgramProcessTest, NewCScanWritesFewLinesToTheLogWhateverIsStillMissing)
+{
+    const std::string root = prepareQuickRun();
+    // The sphere kinds the program does not have yet are reported in
+    // internal-error boxes, whose texts hold line feeds: escaped records
+    // answer them.
+    const std::string internal = "MessageBox.An internal error has occurred. The subsequent behaviour of the program "
+                                 "is undefined.\\n\\nError string: ZENTExceptionClassFactoryInvalidClass:1";
+    const std::string save = "MessageBox.Do you want to save the scan before it is closed?:17";
+    std::string macro = "New C-scan, its boxes, then Close.\r\n" + macroLine("10:00:00.000", 1, "App.NewCScan", "true");
+    for (int i = 0; i < 6; ++i) {
+        macro += "12/13/2026 10:00:00.00" + std::to_string(i + 1) + " debug MacroPlayer instance 0 escaped setting \""
+            + internal + "\" to \"1\"\r\n";
+    }
+    macro += macroLine("10:00:01.000", 1, "App.Close", "true");
+    for (int i = 0; i < 3; ++i) {
+        macro += macroLine("10:00:01.00" + std::to_string(i + 1), 0, save, "2");
+    }
+    macro += macroLine("10:00:01.100", 1, "App.Close", "true");
+    writeMacro(root, macro);
+    const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);
+    EXPECT_FALSE(run.overTime);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = readText(logIn(root));
+    // The records of the run, the macro's own handshake lines aside (the
+    // boxes of the sphere kinds still missing come and go at their pace).
+    std::size_t records = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const bool stamped = line.size() > 11 && line[2] == '/' && line[5] == '/' && line[10] == ' ';
+        records += stamped && line.find("Macro Player") == std::string::npos ? 1 : 0;
+    }
+    EXPECT_LT(records, 50u) << log;
+    EXPECT_LE(countOf(log, "ZENTExceptionVQSettingMissingSetting: 2973"), 1u) << log;
+}
+
+TEST_F(WinVQProgramProcessTest, ALogThatCannotBeWrittenIsSaidOnceNamingTheFolderAndTheRunGoesOn)
+{
+    const std::string root = prepareQuickRun();
+    // Where the log file should be, a folder: no user, root neither, can
+    // write the log there.
+    std::filesystem::create_directories(logIn(root));
+    const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 120);
+    EXPECT_FALSE(run.overTime);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string folder = outside::path::toDriveForm(root + "/common_appdata/Zent Labs/Vortaq 2");
+    EXPECT_EQ(countOf(run.err, "the system log cannot be written in " + folder + ":"), 1u) << run.err;
 }
 
 TEST_F(WinVQProgramProcessTest, AMacroLoadsThroughTheApplicationBarAndAnswersTheFileSelector)

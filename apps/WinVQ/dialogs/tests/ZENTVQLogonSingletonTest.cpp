@@ -127,6 +127,30 @@ TEST_F(ZENTVQLogonSingletonTest, AHashedPasswordLetsOnlyItsOwnPasswordIn)
     EXPECT_EQ(groups(), (std::vector<std::string> { "Operators", "Trainees" }));
 }
 
+TEST_F(ZENTVQLogonSingletonTest, LogonsSkipsAndFailuresAreLoggedWhateverTheFileLevel)
+{
+    useSysLogSection("LogToFile = \"err\"\nLogToDebugger = \"none\"");
+    writeLogons("[UserGroups]\r\nOperator = \"Operators\"\r\nOther = \"Others\"\r\n[UserPasswords]\r\nOperator = \""
+        + quickHash("s3cret pass") + "\"\r\n");
+    EXPECT_FALSE(logOn("Operator", "wrong"));
+    EXPECT_FALSE(logOn("Other", "wrong"));
+    setLogonKey("AutoLogon", "Operator");
+    EXPECT_TRUE(getLogonSingleton()->tryAutomaticLogon());
+    setLogonKey("AutoLogon", "");
+    releaseLogonSingleton();
+    ZENTVQMacroPlayerSingleton::getInstance()->setPlaying(true);
+    EXPECT_TRUE(logOn("Other", "wrong"));
+    ZENTVQMacroPlayerSingleton::getInstance()->setPlaying(false);
+    const std::string log = readLog();
+    for (const char* line : { "warning User Operator failed to log on: the password does not match",
+             "warning User Other cannot log on: the logon file holds no password for this user",
+             "warning User Operator has logged on automatically, without a password",
+             "warning User Operator has logged on as a member of group Operators",
+             "warning The logon was skipped for macro playback" }) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
+}
+
 TEST_F(ZENTVQLogonSingletonTest, ThePasswordIsClearedAfterEveryCheckSoItIsNeverTriedForAnotherUser)
 {
     writeLogons("[UserGroups]\r\nA = \"As\"\r\nB = \"Bs\"\r\n[UserPasswords]\r\nA = \"" + quickHash("s3cret pass")
@@ -291,41 +315,59 @@ TEST_F(ZENTVQLogonSingletonTest, WhileAMacroPlaysTheLogonIsSkippedTheGroupsStayA
     EXPECT_FALSE(logOn("Other", "wrong"));
 }
 
-TEST_F(ZENTVQLogonSingletonTest, AMissingOrCutShortLogonFileEndsTheProgramAndLetsNobodyIn)
+TEST_F(ZENTVQLogonSingletonTest, AMissingOrUnreadableLogonFileEndsTheProgramAndLetsNobodyIn)
 {
     const std::string whole = "[UserGroups]\r\nOperator = \"Operators\"\r\n[UserPasswords]\r\nOperator = \""
         + quickHash("s3cret pass") + "\"\r\n[DenyAppDialog]\r\nSave = \"Operators\"\r\n";
+    const std::string unreadable = "cannot be read";
     const struct {
         const char* name;
         bool present;
         std::string text;
+        std::string box;
     } cases[] = {
-        { "missing", false, "" },
-        { "empty", true, "" },
+        { "missing", false, "", "The file WinVQLogons.eini is missed" },
+        { "empty", true, "", unreadable },
         // Cut inside a quoted value: the reader stops with what it had.
-        { "cut short", true, whole.substr(0, whole.find("$argon2id$") + 12) },
+        { "cut short", true, whole.substr(0, whole.find("$argon2id$") + 12), unreadable },
+        // Cut before the first user: it loads, and names nobody.
+        { "no users", true, whole.substr(0, whole.find("[UserPasswords]")).substr(0, 14), unreadable },
+        { "random bytes", true, std::string("\x93\x01\xfe\x7f[\xa0\x11\r\n=\xc3\x28\x00\x9e", 15), unreadable },
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         std::filesystem::remove(nativePath("program/ini_files/WinVQLogons.eini"));
         if (c.present) {
             writeLogons(c.text);
         }
         ZENTVQTestApplication application;
         WinVQTest::resetAbortCount();
+        outside::win::headless::takeMessageBoxRecords();
         ZENTVQLogonSingleton* logon = getLogonSingleton();
-        EXPECT_TRUE(application.processMessages());
+        // The box and the end come at once, not from a posted message.
         const auto boxes = outside::win::headless::takeMessageBoxRecords();
-        ASSERT_EQ(boxes.size(), 1u) << c.name;
-        EXPECT_NE(boxes[0].text.find("Error string: The file WinVQLogons.eini is missed"), std::string::npos) << c.name;
-        EXPECT_EQ(WinVQTest::getAbortCount(), 1) << c.name;
-        // Meanwhile the singleton holds nothing of the file.
-        EXPECT_FALSE(logon->checkLogon()) << c.name;
+        ASSERT_EQ(boxes.size(), 1u);
+        std::string path;
+        logon->getLogonFilePath().toStdString(path);
+        const std::string box
+            = c.box == unreadable ? "The logon file " + path + " cannot be read. Nobody can log on without it." : c.box;
+        EXPECT_EQ(boxes[0].text, box);
+        EXPECT_EQ(WinVQTest::getAbortCount(), 1);
+        application.processMessages();
+        EXPECT_TRUE(outside::win::headless::takeMessageBoxRecords().empty());
+        // Meanwhile the singleton holds nothing of the file and lets nobody
+        // in, not even a playing macro.
+        EXPECT_FALSE(logon->checkLogon());
+        ZENTVQMacroPlayerSingleton::getInstance()->setPlaying(true);
+        EXPECT_FALSE(logon->checkLogon());
+        ZENTVQMacroPlayerSingleton::getInstance()->setPlaying(false);
         EXPECT_ZENT_THROW(
             logon->getAccess(ZENTString("AppDialog"), ZENTString("Save")), ZENTExceptionINIFileMissingSection);
         application.shutdown();
         releaseLogonSingleton();
+        EXPECT_NE(readLog().find(" err " + box), std::string::npos) << readLog();
     }
-    EXPECT_NE(readLog().find(" err The file WinVQLogons.eini is missed"), std::string::npos) << readLog();
+    EXPECT_EQ(readLog().find("The logon was skipped for macro playback"), std::string::npos) << readLog();
 }
 
 TEST_F(ZENTVQLogonSingletonTest, ADenyTextWithholdsAnEntryOnlyWhenEveryGroupOfTheUserIsNamed)

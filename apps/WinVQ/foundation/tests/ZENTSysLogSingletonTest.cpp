@@ -5,11 +5,13 @@
 #include "ZENTException.h"
 #include "ZENTINIFile.h"
 #include "ZENTLogEntryHook.h"
+#include "ZENTLogHook.h"
 #include "ZENTSysLogTest.h"
 #include "ZENTTestThrow.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -129,6 +131,69 @@ TEST_F(ZENTSysLogSingletonFile, ExceptionsLoggedByHandlersGoAtWarningAndAreDelet
     EXPECT_TRUE(std::regex_match(
         body(readLog()), std::regex(record("warning", "") + record("warning", R"(while saving 7\r\n Exception: )"))))
         << readLog();
+}
+
+TEST_F(ZENTSysLogSingletonFile, SecurityEventsAreWrittenWhateverTheFileLevel)
+{
+    // The fixture's level err keeps warnings out; security events go in.
+    ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance();
+    log->log(5, u"plain warning\n");
+    log->logSecurityEvent(u"User %s has logged on\n", ZENTString("Operator"));
+    deleteLog();
+    EXPECT_TRUE(std::regex_match(body(readLog()), std::regex(record("warning", R"(User Operator has logged on\r\n)"))))
+        << readLog();
+    // With the file at none (no level is written) they still are.
+    useSysLogSection("LogToFile = \"none\"\nLogToDebugger = \"none\"");
+    ZENTSysLogSingleton::getInstance()->logSecurityEvent(u"The logon was skipped\n");
+    deleteLog();
+    EXPECT_NE(readLog().find("warning The logon was skipped"), std::string::npos) << readLog();
+}
+
+TEST_F(ZENTSysLogSingletonFile, AnExceptionEntryInAQuietScopeIsDropped)
+{
+    {
+        const ZENTLogHook::QuietScope quiet(true);
+        delete new ZENTException("reported before");
+        const ZENTLogHook::QuietScope nested(false);
+        delete new ZENTException("still quiet");
+    }
+    {
+        const ZENTLogHook::QuietScope loud(false);
+        delete new ZENTException("said");
+    }
+    deleteLog();
+    EXPECT_TRUE(std::regex_match(body(readLog()), std::regex(record("err", R"(said\r\n)")))) << readLog();
+}
+
+std::vector<std::u16string>& debugTexts()
+{
+    static std::vector<std::u16string> texts;
+    return texts;
+}
+
+TEST_F(ZENTSysLogSingletonFile, ALogFileThatCannotBeOpenedIsSaidOnceNamingTheFolderAndLoggingGoesOn)
+{
+    // A folder where the file should be: no file can be opened there, for
+    // root too.
+    std::filesystem::create_directories(logPath());
+    debugTexts().clear();
+    ZENTLogHook::setDebugOutputHook([](const char16_t* text) { debugTexts().emplace_back(text); });
+    {
+        ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance();
+        log->log(4, u"goes nowhere\n");
+        log->logSecurityEvent(u"nor this\n");
+    }
+    deleteLog();
+    ZENTLogHook::setDebugOutputHook(nullptr);
+    std::filesystem::remove(logPath());
+    ASSERT_EQ(debugTexts().size(), 1u);
+    const std::u16string& text = debugTexts()[0];
+    EXPECT_EQ(text.rfind(u"WinVQ: the system log cannot be written in ", 0), 0u);
+    EXPECT_NE(text.find(u": the program runs without a log file\n"), std::u16string::npos);
+    // The folder is named as the program names it.
+    const std::string native = logPath().substr(0, logPath().rfind('/'));
+    const std::string leaf = native.substr(native.rfind('/') + 1);
+    EXPECT_NE(text.find(std::u16string(leaf.begin(), leaf.end()) + u": the program"), std::u16string::npos);
 }
 
 TEST_F(ZENTSysLogSingletonFile, EightBitFormatsReadPercentSAsEightBitText)

@@ -39,6 +39,15 @@ namespace {
 
 namespace win = outside::win;
 
+std::size_t countOf(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 std::string narrow(const ZENTString& text)
 {
     std::string out;
@@ -76,7 +85,15 @@ protected:
         m_shared.init();
         m_shared.store(ZENTVQSetting(1, 72, 10, 20.0), ZENTVQSetting(1, 172, 10, 0.0), ZENTVQSetting(1, 272, 10, 80.0));
         ZENTVQSetting(1, 72, 1, 0).setName(ZENTString("Gain"));
+        makePlayer();
+    }
+
+    // Pauses in one sleep each on the stepped clock, so that tests can list
+    // them; the slicing itself has tests of its own.
+    void makePlayer()
+    {
         m_player = std::make_unique<ZENTVQMacroPlayerSingleton>();
+        m_player->setPauseSliceMs(0x7FFFFFFF);
     }
 
     void TearDown() override
@@ -256,6 +273,113 @@ TEST_F(ZENTVQMacroPlayer, ALineWaitsForItsStateWithAnEntryEachSecond)
         ++count;
     }
     EXPECT_EQ(count, 2u);
+}
+
+TEST_F(ZENTVQMacroPlayer, APauseIsSleptInSlicesAndEndsWhenExitIsRequested)
+{
+    m_player->setPauseSliceMs(ZENTVQMacroPlayerSingleton::pauseSliceMs);
+    play("first\n" + line("10:00:00.000", 1, "Shared.Gain", "1") + line("10:00:03.000", 1, "Shared.Gain", "2"));
+    m_player->playNextLine();
+    EXPECT_EQ(MacroTestClock::sleeps(), std::vector<std::uint32_t>(100, 10));
+    // Exit is asked for 50 ms into the 3000 ms pause.
+    MacroTestClock::sleeps().clear();
+    MacroTestClock::onSleep() = [this](std::uint32_t) {
+        if (MacroTestClock::sleeps().size() == 5) {
+            m_player->requestExit();
+        }
+    };
+    m_player->playNextLine();
+    EXPECT_EQ(MacroTestClock::sleeps(), std::vector<std::uint32_t>(5, 10));
+    // The line after the pause was not played.
+    EXPECT_EQ(receivedGains(), (std::vector<double> { 1.0 }));
+    // Nor is the start delay sat out once exit is asked for.
+    MacroTestClock::sleeps().clear();
+    m_player->run();
+    EXPECT_TRUE(MacroTestClock::sleeps().empty());
+    EXPECT_FALSE(m_player->isPlaying());
+}
+
+TEST_F(ZENTVQMacroPlayer, ALineWhoseStateNeverComesIsSkippedAndReportedOnce)
+{
+    play("first\n" + line("10:00:00.000", 7, "Shared.Gain", "1") + line("10:00:00.000", 1, "Shared.Gain", "2"));
+    for (int i = 0; i < 6; ++i) {
+        MacroTestClock::sleeps().clear();
+        m_player->playNextLine();
+        if (i == 0) {
+            // Tried at once and each second until the handshake time-out.
+            EXPECT_EQ(MacroTestClock::sleeps(), (std::vector<std::uint32_t> { 1000, 1000, 1000, 1000 }));
+        }
+    }
+    EXPECT_EQ(receivedGains(), (std::vector<double> { 2.0, 2.0, 2.0 }));
+    deleteLog();
+    EXPECT_EQ(countOf(readLog(),
+                  "warning Macro Player skipped the line for \"Shared.Gain\" at 10:00:00.000: no state "
+                  "of that name exists"),
+        1u);
+}
+
+TEST_F(ZENTVQMacroPlayer, AMacroThatPlaysNothingInAWholePassEnds)
+{
+    play("first\n" + line("10:00:00.000", 7, "Shared.Gain", "1") + line("99:99:99.999", 1, "Shared.Gain", "2")
+        + line("10:00:01.000", 1, "Shared.Loudness", "3"));
+    m_player->run();
+    EXPECT_FALSE(m_player->isPlaying());
+    EXPECT_TRUE(receivedGains().empty());
+    deleteLog();
+    const std::string log = readLog();
+    EXPECT_EQ(countOf(log, "Macro Player skipped the line"), 2u) << log;
+    EXPECT_EQ(countOf(log, "ZENTExceptionVQSettingMissingState"), 1u) << log;
+    EXPECT_EQ(countOf(log, "Macro Player stopped playing : ZENTExceptionMacroPlayerNoValidLinesInFile"), 1u) << log;
+}
+
+int g_playingFailures = 0;
+
+TEST_F(ZENTVQMacroPlayer, OnlyAMacroThatCannotBePlayedOnCallsThePlayingFailedHook)
+{
+    g_playingFailures = 0;
+    m_player->setPlayingFailedHook([] { ++g_playingFailures; });
+    const struct {
+        const char* name;
+        std::string text;
+        int failures;
+    } cases[] = {
+        { "no valid line", "first\nsecond\n", 1 },
+        { "malformed time", "first\n" + line("10:00", 1, "Shared.Gain", "1"), 1 },
+        // Last: playing ends for good.
+        { "stop playing", "first\n" + line("10:00:00.000", 0, "StopPlaying", ""), 0 },
+    };
+    int expected = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        play(c.text);
+        m_player->run();
+        expected += c.failures;
+        EXPECT_EQ(g_playingFailures, expected);
+        EXPECT_FALSE(m_player->isPlaying());
+    }
+    // Nor does exit.
+    makePlayer();
+    m_player->setPlayingFailedHook([] { ++g_playingFailures; });
+    play("first\n" + line("10:00:00.000", 1, "Shared.Gain", "1"));
+    m_player->requestExit();
+    m_player->run();
+    EXPECT_EQ(g_playingFailures, expected);
+}
+
+TEST_F(ZENTVQMacroPlayer, ATimeOutsideTheDaySkipsItsLineAndLeavesTheTiming)
+{
+    play("first\n" + line("10:00:00.000", 1, "Shared.Gain", "1") + line("99:99:99.999", 1, "Shared.Gain", "2")
+        + line("10:00:00.400", 1, "Shared.Gain", "3") + line("10:00:00.400", 0, "StopPlaying", ""));
+    MacroTestClock::sleeps().clear();
+    m_player->run();
+    // No pause of days: the third line comes 400 ms after the first.
+    EXPECT_EQ(MacroTestClock::sleeps(), (std::vector<std::uint32_t> { 2000, 1, 1000, 1, 1, 400, 1, 0 }));
+    EXPECT_EQ(receivedGains(), (std::vector<double> { 1.0, 3.0 }));
+    deleteLog();
+    EXPECT_EQ(countOf(readLog(),
+                  "Macro Player skipped the line for \"Shared.Gain\" at 99:99:99.999: its time lies "
+                  "outside the day"),
+        1u);
 }
 
 TEST_F(ZENTVQMacroPlayer, LinesThatDoNotMakeASettingAreSkipped)
@@ -444,7 +568,7 @@ TEST_F(ZENTVQMacroPlayer, InitDecidesBetweenPlayingRecordingAndIdle)
         if (c.operatorAnswer != 0) {
             win::headless::scriptMessageBoxAnswer(c.operatorAnswer);
         }
-        m_player = std::make_unique<ZENTVQMacroPlayerSingleton>();
+        makePlayer();
         // Boxes shown before init are shown, not answered by the player.
         EXPECT_FALSE(m_player->isPlaying());
         m_player->init();
@@ -508,6 +632,62 @@ TEST_F(ZENTVQMacroPlayerRecording, RecordsAreMacroLinesThatReplayToTheSameSettin
     m_player->setRecording(false);
     m_player->playNextLine();
     EXPECT_EQ(receivedGains(), (std::vector<double> { 12.5 }));
+}
+
+TEST_F(ZENTVQMacroPlayerRecording, TextsWithLineFeedsQuotesAndNonASCIIReplayExactly)
+{
+    const ZENTString boxText(u"Line one\nLine \"two\"");
+    const ZENTString path(u"C:\\Pr\u00FCfung\\Blech 1.vq2");
+    const ZENTString weld(u"Schwei\u00DFnaht");
+    m_shared.store(ZENTVQSetting(1, 73, 1, &weld), ZENTVQSetting(1, 173, 1, static_cast<const ZENTString*>(nullptr)),
+        ZENTVQSetting(1, 273, 1, static_cast<const ZENTString*>(nullptr)));
+    ZENTVQSetting(1, 73, 1, 0).setName(ZENTString("Seam"));
+    // Names are the program's: the next test finds none here.
+    struct ForgetName {
+        ~ForgetName() { ZENTVQSetting::getNameStore().clear(73); }
+    } forgetName;
+    m_player->setRecordLevel(ZENTSysLogSingleton::levelDebug);
+    m_player->setRecording(true);
+    m_player->logMessageBox(ZENTMessageBox::styleYesNo, boxText, ZENTMessageBox::answerYes);
+    ZENTSequence<ZENTString> names(std::uint32_t(0));
+    names.append(path);
+    m_player->logFileSelector(ZENTString(u"Open \"scan\""), true, names, 1);
+    m_player->logSetting(ZENTVQSetting(1, 73, 1, &weld));
+    deleteLog();
+    const std::string log = readLog();
+    // The box's record is one line of the log.
+    const std::size_t box = log.find("MessageBox.Line one");
+    ASSERT_NE(box, std::string::npos) << log;
+    const std::size_t lineStart = log.rfind('\n', box) + 1;
+    const std::string boxLine = log.substr(lineStart, log.find('\n', box) - lineStart);
+    EXPECT_NE(boxLine.find("MacroPlayer instance 0 escaped setting"), std::string::npos) << boxLine;
+    EXPECT_NE(boxLine.find("to \"" + std::to_string(ZENTMessageBox::answerYes) + "\""), std::string::npos) << boxLine;
+    // Texts without such characters keep the plain record.
+    EXPECT_NE(log.find("MacroPlayer instance 1 setting \"Shared.Seam\" to \"Schwei\xC3\x9Fnaht\""), std::string::npos)
+        << log;
+
+    play(log);
+    m_player->setRecording(false);
+    m_player->playNextLine();
+    MacroTestClock::sleeps().clear();
+    EXPECT_EQ(m_player->getMessageBoxAnswer(ZENTMessageBox::styleYesNo, boxText), ZENTMessageBox::answerYes);
+    // Taken without a wait, so without a time-out.
+    EXPECT_TRUE(MacroTestClock::sleeps().empty());
+
+    m_player->playNextLine();
+    bool chosen = false;
+    std::uint32_t count = 0;
+    ZENTSequence<ZENTString> answered;
+    m_player->getFileSelectorAnswer(ZENTString(u"Open \"scan\""), chosen, answered, count);
+    EXPECT_TRUE(chosen);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(std::u16string(answered[0].getWideString()), std::u16string(path.getWideString()));
+
+    m_player->playNextLine();
+    const auto messages = received();
+    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_NE(messages[0]->getSetting().getText(), nullptr);
+    EXPECT_EQ(std::u16string(messages[0]->getSetting().getText()->getWideString()), u"Schwei\u00DFnaht");
 }
 
 TEST_F(ZENTVQMacroPlayerRecording, SettingsWithoutATextFormWriteASkipEntry)

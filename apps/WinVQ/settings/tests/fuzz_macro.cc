@@ -54,9 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const ZENTVQMacroLine line = file.readNextLine();
             try {
                 ZENTVQMacroFile::parseTime(line.timeWord);
+                std::int64_t time = 0;
+                ZENTVQMacroFile::parseTimeOfDay(line.timeWord, time);
             } catch (ZENTException* e) {
                 delete e;
             }
+            ZENTVQMacroFile::unescape(ZENTVQMacroFile::escape(line.name));
             bool chosen = false;
             ZENTSequence<ZENTString> names;
             std::uint32_t count = 0;

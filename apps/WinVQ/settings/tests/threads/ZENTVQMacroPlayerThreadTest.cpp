@@ -2,7 +2,8 @@
 // main thread), also run under ThreadSanitizer: the player builds settings
 // from text while the user-interface thread registers states and commits
 // settings, and the two meet in a message-box handshake. The clock runs
-// twenty times fast so that the recorded pauses pass quickly.
+// twenty times fast so that the recorded pauses pass quickly, except in the
+// tests of a long pause, which run on the real clock.
 #include "ZENTVQMacroPlayerSingleton.h"
 
 #include "../SettingsTestStates.h"
@@ -15,10 +16,12 @@
 #include "ZENTMessageBoxMFC.h"
 #include "ZENTMutexMFC.h"
 #include "ZENTSleeper.h"
+#include "ZENTSleeperMFC.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSystemInfoMFC.h"
 #include "ZENTTestRegistry.h"
 #include "ZENTTimer.h"
+#include "ZENTTimerMFC.h"
 #include "ZENTVQApplicationMessage.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQTestApplication.h"
@@ -29,8 +32,10 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -76,6 +81,159 @@ std::string line(int instance, const std::string& name, const std::string& value
 }
 
 void playAgainstChangingStates();
+
+using Clock = std::chrono::steady_clock;
+
+// The player's mutex with a record of how long each lock waited, and on
+// which thread.
+class TimedMutex : public ZENTMutexMFC {
+public:
+    struct Wait {
+        std::thread::id thread;
+        Clock::duration waited;
+    };
+    static std::mutex& guard()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::vector<Wait>& waits()
+    {
+        static std::vector<Wait> list;
+        return list;
+    }
+    void lock(std::int32_t timeoutMs) override
+    {
+        const Clock::time_point asked = Clock::now();
+        ZENTMutexMFC::lock(timeoutMs);
+        std::lock_guard<std::mutex> hold(guard());
+        waits().push_back({ std::this_thread::get_id(), Clock::now() - asked });
+    }
+};
+
+class RealTimer : public ZENTTimerMFC {
+public:
+    RealTimer()
+        : ZENTTimerMFC(0)
+    {
+    }
+};
+
+// A player on the real clock whose macro pauses 3000 ms before its second
+// line, which answers a box; the playing thread plays the two lines.
+class LongPause {
+public:
+    LongPause()
+    {
+        m_registry.add<ZENTTimer, RealTimer>();
+        m_registry.add<ZENTSleeper, ZENTSleeperMFC>();
+        m_registry.add<ZENTFile, ZENTFileMFC>();
+        m_registry.add<ZENTCriticalSection, ZENTCriticalSectionMFC>();
+        m_registry.add<ZENTMutex, TimedMutex>();
+        m_registry.add<ZENTSystemInfo, ZENTSystemInfoMFC>();
+        m_registry.add<ZENTMessageBox, ZENTMessageBoxMFC>();
+        m_registry.add<ZENTDebugger, ZENTDebuggerMFC>();
+        m_registry.add<ZENTApplicationMessageHandler, ZENTApplicationMessageHandlerMFC>();
+        m_registry.add<ZENTApplicationMessageSender, ZENTApplicationMessageSenderMFC>();
+        win::ThreadMessage m;
+        while (win::peekMessage(m, true)) { }
+        m_application = std::make_unique<ZENTVQTestApplication>(&m_registry);
+        m_shared.init();
+        m_shared.store(ZENTVQSetting(1, 72, 10, 20.0), ZENTVQSetting(1, 172, 10, 0.0), ZENTVQSetting(1, 272, 10, 80.0));
+        ZENTVQSetting(1, 72, 1, 0).setName(ZENTString("Gain"));
+        {
+            std::lock_guard<std::mutex> hold(TimedMutex::guard());
+            TimedMutex::waits().clear();
+        }
+        m_player = std::make_unique<ZENTVQMacroPlayerSingleton>();
+        const std::string text = "first\n" + line(1, "Shared.Gain", "1")
+            + "12/12/2026 10:00:03.000 debug MacroPlayer instance 0 setting \"MessageBox.Go on?:8\" to \"6\"\n";
+        m_player->setMacroText(text.data(), text.size());
+        m_player->setPlaying(true);
+        m_thread = std::thread([this] {
+            m_player->playNextLine();
+            m_player->playNextLine();
+        });
+    }
+    ~LongPause()
+    {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        m_player.reset();
+        m_application->processMessages();
+        m_application.reset();
+    }
+
+    // Waits for the first line's setting: the 3000 ms pause has begun.
+    Clock::time_point waitForThePause()
+    {
+        for (int i = 0; i < 3000; ++i) {
+            m_application->processMessages();
+            if (!m_application->getReceivedMessages().empty()) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(m_application->getReceivedMessages().size(), 1u);
+        return Clock::now();
+    }
+
+    // The longest wait for the mutex on the given thread.
+    static Clock::duration longestWaitOn(std::thread::id thread)
+    {
+        std::lock_guard<std::mutex> hold(TimedMutex::guard());
+        Clock::duration longest {};
+        bool seen = false;
+        for (const auto& wait : TimedMutex::waits()) {
+            if (wait.thread == thread) {
+                longest = std::max(longest, wait.waited);
+                seen = true;
+            }
+        }
+        EXPECT_TRUE(seen);
+        return longest;
+    }
+
+    ZENTTestRegistry m_registry { ZENTTestRegistry::Rows::None };
+    WinVQTest::ScopedRegistry m_scoped { &m_registry };
+    std::unique_ptr<ZENTVQTestApplication> m_application;
+    TestState m_shared { 1, "Shared", 1, 300 };
+    std::unique_ptr<ZENTVQMacroPlayerSingleton> m_player;
+    std::thread m_thread;
+};
+
+TEST(ZENTVQMacroPlayerThreads, ABoxAskedDuringAPauseTakesTheMutexAtOnceAndTheLineAfterIt)
+{
+    LongPause run;
+    const Clock::time_point pauseBegan = run.waitForThePause();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::uint32_t answer = 0;
+    std::thread::id boxThread;
+    std::thread box([&] {
+        boxThread = std::this_thread::get_id();
+        answer = run.m_player->getMessageBoxAnswer(8, ZENTString("Go on?"));
+    });
+    box.join();
+    EXPECT_LT(LongPause::longestWaitOn(boxThread), std::chrono::milliseconds(50));
+    // Asked 2900 ms before its line, the box still got its recorded answer.
+    EXPECT_EQ(answer, 6u);
+    EXPECT_GE(Clock::now() - pauseBegan, std::chrono::milliseconds(2900));
+}
+
+TEST(ZENTVQMacroPlayerThreads, ExitDuringAPauseReturnsAtOnceAndEndsThePlayingThread)
+{
+    LongPause run;
+    const Clock::time_point pauseBegan = run.waitForThePause();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const Clock::time_point asked = Clock::now();
+    run.m_player->requestExit();
+    EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(50));
+    run.m_thread.join();
+    EXPECT_LT(Clock::now() - pauseBegan, std::chrono::milliseconds(2000));
+    // The box of the line after the pause is not answered from it.
+    EXPECT_EQ(run.m_player->getMessageBoxAnswer(8, ZENTString("Go on?")), 0u);
+}
 
 TEST(ZENTVQMacroPlayerThreads, SettingsAreBuiltOnThePlayingThreadWhileStatesChange)
 {

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -535,18 +536,51 @@ TEST_F(ZENTVQAppSphereInstancesTest, LoadOfAnExistingFileOpensItAndLeavesOnlySav
     EXPECT_EQ((std::vector<bool> { false, false, false, true, true }), buttons());
 }
 
+// Little-endian TIFF bytes: one directory at offset 8 with the entries
+// (tag, type, count, value), its next-directory offset, then some pixels.
+std::string le16(std::uint32_t v)
+{
+    return std::string { char(v & 0xFF), char((v >> 8) & 0xFF) };
+}
+std::string le32(std::uint32_t v)
+{
+    return le16(v & 0xFFFF) + le16(v >> 16);
+}
+std::string littleTIFF(const std::vector<std::array<std::uint32_t, 4>>& entries, std::uint32_t next = 0)
+{
+    std::string bytes = std::string("II*\0", 4) + le32(8) + le16(std::uint32_t(entries.size()));
+    for (const auto& e : entries) {
+        bytes += le16(e[0]) + le16(e[1]) + le32(e[2]) + le32(e[3]);
+    }
+    return bytes + le32(next) + std::string(64, '\x40');
+}
+// A picture of w x h 8-bit samples of spp channels, as a drawing program
+// writes it; kind adds the program's directory-kind tag.
+std::string pictureTIFF(
+    std::uint32_t w, std::uint32_t h, std::uint32_t spp, std::uint32_t kind = 0, std::uint32_t next = 0)
+{
+    std::vector<std::array<std::uint32_t, 4>> entries
+        = { { 256, 4, 1, w }, { 257, 4, 1, h }, { 258, 3, 1, 8 }, { 259, 3, 1, 1 }, { 262, 3, 1, spp == 3 ? 2u : 1u },
+              { 273, 4, 1, 200 }, { 277, 3, 1, spp }, { 278, 4, 1, h }, { 279, 4, 1, w * h * spp } };
+    if (kind != 0) {
+        entries.push_back({ 65077, 4, 1, kind });
+    }
+    return littleTIFF(entries, next);
+}
+
 TEST_F(ZENTVQAppSphereInstancesTest, AnInstanceWhoseSetUpFailsIsDeletedAndShownButtonsUnchanged)
 {
-    // A file of no known kind: the instance refuses it in init.
+    // Made as a C-scan file of the program, but holding no C-scan: the
+    // instance refuses it in init.
     start();
-    WinVQStartTest::writeBytes(native("notes.tif"), "not a scan");
+    WinVQStartTest::writeBytes(native("empty.cscan.tif"), pictureTIFF(2, 2, 1, 3));
+    headless::takeMessageBoxRecords();
     headless::scriptFileDialogAnswer(
-        outside::win::FileDialogAnswer { outside::win::idOk, drive(""), { "notes.tif" }, 0 });
+        outside::win::FileDialogAnswer { outside::win::idOk, drive(""), { "empty.cscan.tif" }, 0 });
     press(ZENTVQAppSphere::indexLoad);
     const Boxes boxes = headless::takeMessageBoxRecords();
     EXPECT_EQ(0u, app().getNumberOfInstances());
     ASSERT_FALSE(boxes.empty());
-    EXPECT_NE(std::string::npos, boxes.back().text.find("ZENTExceptionVQInstanceSphereUnsupportedInstanceMode"));
     EXPECT_EQ((std::vector<bool> { true, true, true, false, true }), buttons());
 }
 
@@ -602,6 +636,41 @@ TEST_F(ZENTVQAppSphereInstancesCommandLineTest, AMissingFileShowsTheInvalidFileN
     startWith("");
     EXPECT_TRUE(headless::takeMessageBoxRecords().empty());
     EXPECT_EQ(0u, app().getNumberOfInstances());
+}
+
+TEST_F(ZENTVQAppSphereInstancesCommandLineTest, AFileThatIsNotAScanFileOfTheProgramGetsOneBoxAndNoInstance)
+{
+    const std::string ours = pictureTIFF(2, 2, 1, 3);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        { "rgb picture.cscan.tif", pictureTIFF(4, 4, 3) },
+        { "grey picture.tscan.tif", pictureTIFF(4, 4, 1) },
+        { "notes.cscan.tif", "These are notes, not a scan.\n" },
+        { "cut short.cscan.tif", (ours + std::string(64, '\0')).substr(0, 100) },
+        { "huge.cscan.tif", pictureTIFF(0xFFFFFFFFu, 0xFFFFFFFFu, 1) },
+        { "loop.cscan.tif", pictureTIFF(4, 4, 1, 0, 8) },
+        { "big endian.cscan.tif", std::string("MM\0*\0\0\0\x08\0\0\0\0\0\0", 14) },
+        { "no kind in the name.tif", ours },
+        { "empty.cscan.tif", "" },
+    };
+    bool started = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (started) {
+            m_application.reset();
+            WinVQProgram::discardApplicationMessages();
+        }
+        started = true;
+        WinVQStartTest::writeBytes(native(c.name), c.bytes);
+        startWith("\"" + drive(c.name) + "\"");
+        const Boxes boxes = headless::takeMessageBoxRecords();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ("The file " + drive(c.name) + " is not a scan file of Vortaq 2.", boxes[0].text);
+        EXPECT_EQ(0u, app().getNumberOfInstances());
+        EXPECT_EQ((std::vector<bool> { true, true, true, false, true }), buttons());
+    }
 }
 
 } // namespace
