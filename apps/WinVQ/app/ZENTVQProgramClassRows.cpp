@@ -97,6 +97,7 @@
 #include "ZENTVQGates.h"
 #include "ZENTVQGatesState.h"
 #include "ZENTVQGenericDataStore.h"
+#include "ZENTVQHSVColourSwatchControl.h"
 #include "ZENTVQInstanceDialog.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQInstanceState.h"
@@ -306,7 +307,7 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQStateParticipantTScan, ZENTVQStateParticipantTScan>(registry); // 132
     addRow<ZENTVQStateRecipientCMapEdit, ZENTVQStateRecipientCMapEdit>(registry); // 133
     addRow<ZENTVQStateParticipantCMapEdit, ZENTVQStateParticipantCMapEdit>(registry); // 134
-    // 135 ZENTVQHSVColourSwatchControl: class not built yet
+    addRow<ZENTVQHSVColourSwatchControl, ZENTVQHSVColourSwatchControl>(registry); // 135
     addRow<ZENTVQBlockColourSwatchControl, ZENTVQBlockColourSwatchControl>(registry); // 136
     addRow<ZENTVQColourBlockControl, ZENTVQColourBlockControl>(registry); // 137
     addRow<ZENTStringPrinter, ZENTStringPrinterMFC>(registry); // 138
