@@ -85,6 +85,7 @@
 #include "ZENTVQCScanState.h"
 #include "ZENTVQChildWindow.h"
 #include "ZENTVQColourBlockControl.h"
+#include "ZENTVQColourMapBarRenderObjectMouseArbitrator.h"
 #include "ZENTVQColourMapState.h"
 #include "ZENTVQColourMappedScanHistogramControl.h"
 #include "ZENTVQConsoleDialog.h"
@@ -102,6 +103,7 @@
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQInstanceState.h"
 #include "ZENTVQInstanceTabDialog.h"
+#include "ZENTVQLUTColourBarControl.h"
 #include "ZENTVQLogonDialog.h"
 #include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQMainWindow.h"
@@ -323,9 +325,10 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQRotatingButtonSelectorSuggester, ZENTVQRotatingButtonSelectorSuggester>(registry); // 147
     addRow<ZENTVQDefectPrimitiveHistogramControl, ZENTVQDefectPrimitiveHistogramControl>(registry); // 148
     addRow<ZENTKeyModifierListener, ZENTKeyModifierListenerMFC>(registry); // 149
-    // 150 ZENTVQColourMapBarRenderObjectMouseArbitrator: class not built yet
+    addRow<ZENTVQColourMapBarRenderObjectMouseArbitrator, ZENTVQColourMapBarRenderObjectMouseArbitrator>(
+        registry); // 150
     addRow<ZENTTimerFactory, ZENTTimerFactoryMFC>(registry); // 151
-    // 152 ZENTVQLUTColourBarControl: class not built yet
+    addRow<ZENTVQLUTColourBarControl, ZENTVQLUTColourBarControl>(registry); // 152
     // 153 ZENTVQColourMapZoomImageScanControl: class not built yet
     addRow<ZENTGenericDataSourceListener, ZENTGenericDataSourceListener>(registry); // 154
     addRow<ZENTApplicationMessageHandlerRetriever, ZENTApplicationMessageHandlerRetrieverMFC>(registry); // 155
