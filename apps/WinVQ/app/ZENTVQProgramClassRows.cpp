@@ -90,6 +90,7 @@
 #include "ZENTVQCScanState.h"
 #include "ZENTVQChildWindow.h"
 #include "ZENTVQColourBlockControl.h"
+#include "ZENTVQColourMapBarRenderObjectMouseArbitrator.h"
 #include "ZENTVQColourMapState.h"
 #include "ZENTVQColourMappedScanHistogramControl.h"
 #include "ZENTVQConsoleDialog.h"
@@ -104,10 +105,12 @@
 #include "ZENTVQGatesSphere.h"
 #include "ZENTVQGatesState.h"
 #include "ZENTVQGenericDataStore.h"
+#include "ZENTVQHSVColourSwatchControl.h"
 #include "ZENTVQInstanceDialog.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQInstanceState.h"
 #include "ZENTVQInstanceTabDialog.h"
+#include "ZENTVQLUTColourBarControl.h"
 #include "ZENTVQLogonDialog.h"
 #include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQMainWindow.h"
@@ -313,7 +316,7 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQStateParticipantTScan, ZENTVQStateParticipantTScan>(registry); // 132
     addRow<ZENTVQStateRecipientCMapEdit, ZENTVQStateRecipientCMapEdit>(registry); // 133
     addRow<ZENTVQStateParticipantCMapEdit, ZENTVQStateParticipantCMapEdit>(registry); // 134
-    // 135 ZENTVQHSVColourSwatchControl: class not built yet
+    addRow<ZENTVQHSVColourSwatchControl, ZENTVQHSVColourSwatchControl>(registry); // 135
     addRow<ZENTVQBlockColourSwatchControl, ZENTVQBlockColourSwatchControl>(registry); // 136
     addRow<ZENTVQColourBlockControl, ZENTVQColourBlockControl>(registry); // 137
     addRow<ZENTStringPrinter, ZENTStringPrinterMFC>(registry); // 138
@@ -329,9 +332,10 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQRotatingButtonSelectorSuggester, ZENTVQRotatingButtonSelectorSuggester>(registry); // 147
     addRow<ZENTVQDefectPrimitiveHistogramControl, ZENTVQDefectPrimitiveHistogramControl>(registry); // 148
     addRow<ZENTKeyModifierListener, ZENTKeyModifierListenerMFC>(registry); // 149
-    // 150 ZENTVQColourMapBarRenderObjectMouseArbitrator: class not built yet
+    addRow<ZENTVQColourMapBarRenderObjectMouseArbitrator, ZENTVQColourMapBarRenderObjectMouseArbitrator>(
+        registry); // 150
     addRow<ZENTTimerFactory, ZENTTimerFactoryMFC>(registry); // 151
-    // 152 ZENTVQLUTColourBarControl: class not built yet
+    addRow<ZENTVQLUTColourBarControl, ZENTVQLUTColourBarControl>(registry); // 152
     // 153 ZENTVQColourMapZoomImageScanControl: class not built yet
     addRow<ZENTGenericDataSourceListener, ZENTGenericDataSourceListener>(registry); // 154
     addRow<ZENTApplicationMessageHandlerRetriever, ZENTApplicationMessageHandlerRetrieverMFC>(registry); // 155
