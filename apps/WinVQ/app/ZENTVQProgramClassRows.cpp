@@ -148,6 +148,7 @@
 #include "ZENTVQTCGState.h"
 #include "ZENTVQTScanAScanState.h"
 #include "ZENTVQTScanBScanState.h"
+#include "ZENTVQTScanControl.h"
 #include "ZENTVQTScanGatesState.h"
 #include "ZENTVQTScanSharedState.h"
 #include "ZENTVQTScanState.h"
@@ -290,7 +291,7 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
     // 106 ZENTVQTScanSphere: class not built yet
     // 107 ZENTVQTScanDialog: class not built yet
     addRow<ZENTVQTScanState, ZENTVQTScanState>(registry); // 108
-    // 109 ZENTVQTScanControl: class not built yet
+    addRow<ZENTVQTScanControl, ZENTVQTScanControl>(registry); // 109
     addRow<ZENTVQBoundedColourLUT, ZENTVQBoundedColourLUT>(registry); // 110
     addRow<ZENTWaitCursorInternal, ZENTWaitCursorInternalMFC>(registry); // 111
     addRow<ZENTWaitCursor, ZENTWaitCursor>(registry); // 112

@@ -724,8 +724,12 @@ void ZENTRenderSurfaceDD::saveBitmap(const ZENTString& fileName)
         HeldLock pixels(*this);
         // The locked surface's own extent: only its pixels are read.
         const dd::DDSURFACEDESC2& locked = getSurfaceDescription();
+        // A picture meant for paper keeps its scale in the file.
+        const ZENTSize2 resolution = getPrintResolution();
+        const bool scaled = resolution.getdX() > 0 && resolution.getdY() > 0;
         bytes = outside::bmp::encode(getPixels(), static_cast<std::int32_t>(locked.dwWidth),
-            static_cast<std::int32_t>(locked.dwHeight), getPitch(), 32);
+            static_cast<std::int32_t>(locked.dwHeight), getPitch(), 32, scaled ? resolution.getdX() : 1000,
+            scaled ? resolution.getdY() : 1000);
         pixels.release();
     }
     const ZENTFileMode writing(true);

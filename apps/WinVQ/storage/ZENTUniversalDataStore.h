@@ -53,6 +53,8 @@ public:
     virtual void getTScanByIndex(std::uint32_t clientHandle, std::uint32_t index, ZENTTScan* out) = 0;
     virtual std::uint32_t getNumberOfTScans() = 0;
     virtual std::uint32_t addClient() = 0;
+    // Gives a client back: it no longer counts among those to be served.
+    virtual void removeClient(std::uint32_t handle) = 0;
     virtual void setClientSuspended(std::uint32_t handle, bool suspended) = 0;
 };
 

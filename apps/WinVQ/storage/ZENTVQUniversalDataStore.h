@@ -161,6 +161,7 @@ public:
     void getTScanByIndex(std::uint32_t clientHandle, std::uint32_t index, ZENTTScan* out) override;
     std::uint32_t getNumberOfTScans() override { return m_tScansInUse; }
     std::uint32_t addClient() override { return m_tScanClients.addClient(false); }
+    void removeClient(std::uint32_t handle) override { m_tScanClients.removeClient(handle); }
     void setClientSuspended(std::uint32_t, bool) override { }
 
 private:

@@ -14,10 +14,15 @@
 #include "ZENTRenderSurface.h"
 #include "ZENTTimer.h"
 #include "ZENTVQDefectPrimitive.h"
+#include "ZENTVQSetting.h"
+#include "ZENTVQState.h"
 
 #include <mutex>
 
 namespace {
+
+// "Evaluation.DrawingEnabled": the evaluation cursor sits on cell corners.
+constexpr std::int32_t evaluationDrawingEnabledSetting = 70429;
 
 // The tool tip's font: "general" at the toolkit's standard size.
 constexpr std::uint32_t toolTipFontSize = 1024;
@@ -31,17 +36,6 @@ std::mutex& timerMutex()
 {
     static std::mutex mutex;
     return mutex;
-}
-
-std::uint64_t packPoint(const ZENTPoint2& p)
-{
-    return (std::uint64_t(std::uint32_t(p.getX())) << 32) | std::uint32_t(p.getY());
-}
-
-ZENTPoint2 unpackPoint(std::uint64_t packed)
-{
-    return ZENTPoint2(static_cast<std::int32_t>(std::uint32_t(packed >> 32)),
-        static_cast<std::int32_t>(std::uint32_t(packed & 0xFFFFFFFFu)));
 }
 
 // A viewport of zeros but for a screen size of 1 x 1.
@@ -183,12 +177,60 @@ void ZENTVQImageScanControl::mouseMoved(const ZENTMouseEvent& e)
     if (!s_isToolTipShown.load()) {
         restartFadeTimer();
     }
-    m_cursorPosition.store(packPoint(e.getPosition()));
+    setCursorPosition(e.getPosition());
 }
 
 ZENTPoint2 ZENTVQImageScanControl::getCursorPosition() const
 {
     return unpackPoint(m_cursorPosition.load());
+}
+
+void ZENTVQImageScanControl::setCursorPosition(const ZENTPoint2& position)
+{
+    m_cursorPosition.store(packPoint(position));
+}
+
+std::uint64_t ZENTVQImageScanControl::packPoint(const ZENTPoint2& p)
+{
+    return (std::uint64_t(std::uint32_t(p.getX())) << 32) | std::uint32_t(p.getY());
+}
+
+ZENTPoint2 ZENTVQImageScanControl::unpackPoint(std::uint64_t packed)
+{
+    return ZENTPoint2(static_cast<std::int32_t>(std::uint32_t(packed >> 32)),
+        static_cast<std::int32_t>(std::uint32_t(packed & 0xFFFFFFFFu)));
+}
+
+std::int32_t ZENTVQImageScanControl::getStateInstance() const
+{
+    const ZENTVQState* state = getState();
+    return state != nullptr ? state->getInstanceSphereIndex() : 0;
+}
+
+bool ZENTVQImageScanControl::getIsCursorOnCellCorners() const
+{
+    const ZENTVQState* state = getState();
+    if (state == nullptr) {
+        return false;
+    }
+    try {
+        return ZENTVQSetting(state->getInstanceSphereIndex())
+            .getCurrentSetting(evaluationDrawingEnabledSetting)
+            .getBool();
+    } catch (ZENTException* exception) {
+        delete exception; // an instance without evaluation settings
+        return false;
+    }
+}
+
+double ZENTVQImageScanControl::convertLength(const ZENTVQSetting& setting, std::int32_t unit)
+{
+    try {
+        return setting.convert(unit, false).getDouble();
+    } catch (ZENTException* exception) {
+        delete exception;
+        return 0.0;
+    }
 }
 
 void ZENTVQImageScanControl::keyDown(const ZENTKeyEvent& e)

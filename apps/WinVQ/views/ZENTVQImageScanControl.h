@@ -57,6 +57,10 @@ class ZENTTimer;
 class ZENTVQDefectPrimitive;
 template <typename T> class ZENTSequence;
 
+// A view asked for the value of a gate metric it does not know.
+ZENT_DECLARE_EXCEPTION(ZENTExceptionVQImageScanControlUnsupportedGateMetric, ZENTException,
+    "ZENTExceptionVQImageScanControlUnsupportedGateMetric")
+
 class ZENTVQImageScanControl : public ZENTVQColourMappedScanControl {
 public:
     static constexpr std::uint32_t numberOfAdapters = 2;
@@ -73,6 +77,9 @@ public:
     static constexpr std::uint32_t markerProfileDeviation = 119;
     // Mask status that turns the mask off.
     static constexpr std::uint32_t maskStatusOff = 2;
+    // The largest report picture, in pixels a side: a larger one is refused
+    // rather than allocated.
+    static constexpr std::int32_t exportSizeLimit = 16384;
 
     ZENTVQImageScanControl();
     // Gives back this view's use of the shared stop-watches.
@@ -152,8 +159,16 @@ public:
     virtual void saveImage(const ZENTString& file, bool flip1, bool flip2);
     virtual std::int32_t getSelectedDefectPrimitiveIndex() { return -1; }
     virtual bool getIsAvailable() { return true; }
-    // Renders the view for export, then prints it or writes it to a file.
+    // Renders the view for export, then prints it or writes it to a file
+    // (flags: fit to page, keep aspect ratio, ask with the print dialog, to
+    // a file; the text names the file, empty: chosen in the file selector).
     virtual void print(const ZENTPrinterEvent& event);
+    // Sizes the surface for the report picture (whole pixels per sample from
+    // the cell lengths and monitor 0's pixel size, margins of 24 samples),
+    // creates it and draws the picture; false, surface unmade, without a
+    // colour table or image, when the data stays locked, or when the picture
+    // would exceed exportSizeLimit (the operator is told).
+    bool renderForExport(ZENTRenderSurface* surface);
 
     // The rasteriser. The caller holds the surface locked and the view's
     // data mutexes.
@@ -217,6 +232,31 @@ public:
     bool getIsImageDrawn(std::uint32_t adapter) const;
     const ZENTSize2& getSurfaceSize() const { return m_surfaceSize; }
     ZENTPoint2 getCursorPosition() const;
+    void setCursorPosition(const ZENTPoint2& position);
+    // The instance of the view's state (0 without a state).
+    std::int32_t getStateInstance() const;
+    // "Evaluation.DrawingEnabled" of the view's instance: the evaluation
+    // cursor sits on cell corners (false for an instance without it).
+    bool getIsCursorOnCellCorners() const;
+    // A length setting in another unit; 0 when it cannot be converted.
+    static double convertLength(const ZENTVQSetting& setting, std::int32_t unit);
+    // A screen point in one word, for the atomics the two threads share.
+    static std::uint64_t packPoint(const ZENTPoint2& p);
+    static ZENTPoint2 unpackPoint(std::uint64_t packed);
+
+    // Mouse handling of the concrete views: the pointer over the image (a
+    // docked tool tip then starts fading in), and the tool tip shown or not
+    // (hiding it starts the fade-out).
+    void setIsMouseOverImage(bool over);
+    static void setIsToolTipShown(bool shown);
+    // The tool tip's text for a value at (x, y) in the unit (8 millimetres,
+    // 41 inches); referencePercent not above 0 leaves the dB figure out.
+    static ZENTString formatToolTipText(const ZENTVQImageScanSampleValue& value, double referencePercent, double x,
+        double y, std::int32_t unit, bool floating);
+    // The colour bar's label decimals for a range, and the most ticks a bar
+    // of the height asks for.
+    static std::uint32_t colourBarDecimals(double minimum, double maximum);
+    static std::uint32_t colourBarTickLimit(std::uint32_t barHeight);
 
     // The class-wide tool-tip flags.
     static bool getIsToolTipShown() { return s_isToolTipShown.load(); }
@@ -246,6 +286,12 @@ private:
     ZENTRect2 getMarginArea(const ZENTVQImageViewport& v, bool mirrored) const;
     // The overlay parts of step 6, with the data mutexes held.
     void drawImageOverlays(ZENTRenderer& renderer, ZENTRenderSurface* surface, std::uint32_t adapter);
+    // The rectangle the overlay pass draws in; v's screen rectangle for the
+    // export (no surface).
+    ZENTRect2 getOverlayArea(const ZENTRenderSurface* surface, const ZENTVQImageViewport& v) const;
+    // drawImage for an export surface, under the render lock.
+    void drawExportImage(const ZENTVQImageViewport& v);
+    void refuseExport(double width, double height);
 
     std::array<ZENTVQImageViewport, numberOfAdapters> m_previousImage;
     std::array<ZENTVQImageViewport, numberOfAdapters> m_currentImage;
@@ -258,6 +304,8 @@ private:
     std::atomic<std::uint64_t> m_cursorPosition { 0 };
     ZENTPoint2 m_valueLabelTopLeft { 0, 0 };
     ZENTPoint2 m_valueLabelBottomRight { 0, 0 };
+    // The area of the current overlay pass (render thread).
+    ZENTRect2 m_overlayArea;
     std::unique_ptr<ZENTGaussianColourLUT> m_markerProfile;
     std::atomic<std::uint32_t> m_toolTipColourIndex { 0 };
     std::atomic<std::uint32_t> m_crossHairColourIndex { 0 };

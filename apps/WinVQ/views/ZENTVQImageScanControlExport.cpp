@@ -1,12 +1,295 @@
-// The image view's export: the bare image to a bitmap file and the report
-// picture to the printer or a file. Not written yet: the keys already
-// reach these operations, which do nothing so far.
+// The image view's export: the bare image to a bitmap file at one pixel per
+// sample, and the report picture (the image at a physical scale, rulers,
+// colour bar, defect primitives and the window's title) to the printer or
+// to a bitmap file. All of it runs on the user-interface thread.
 #include "ZENTVQImageScanControl.h"
 
+#include "ZENTBitmapFont.h"
+#include "ZENTClassFactory.h"
+#include "ZENTFastgraphFontFactorySingleton.h"
+#include "ZENTGaussianColourLUT.h"
+#include "ZENTImageScan.h"
+#include "ZENTMessageBox.h"
+#include "ZENTMutex.h"
 #include "ZENTPrinterEvent.h"
+#include "ZENTRenderSurface.h"
+#include "ZENTRenderSurfaceLock.h"
+#include "ZENTRenderTarget.h"
+#include "ZENTRenderer.h"
+#include "ZENTSmartPointer2.h"
+#include "ZENTSysLogSingleton.h"
+#include "ZENTSystemInfo.h"
+#include "ZENTVQBoundedColourLUT.h"
+#include "ZENTVQExportFileChooser.h"
+#include "ZENTVQSetting.h"
+#include "ZENTVQSystemINIFile.h"
+#include "ZENTWaitCursor.h"
 
-void ZENTVQImageScanControl::saveImage(const ZENTString&, bool, bool) { }
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
 
-void ZENTVQImageScanControl::print(const ZENTPrinterEvent&) { }
+namespace {
 
-void ZENTVQImageScanControl::saveImageToChosenFile() { }
+// ZENTVQFileSelector's type bit of bitmap files.
+constexpr std::uint32_t fileTypeBitmap = 0x40;
+
+constexpr std::int32_t unitMetres = 7;
+constexpr std::int32_t unitMillimetres = 8;
+
+constexpr std::uint32_t smallFontSize = 1024;
+constexpr std::uint32_t largeFontSize = 2048;
+constexpr std::uint32_t fontColour = 0xFF010101u;
+constexpr std::uint32_t fontSecondColour = 0xFF000001u;
+constexpr std::uint32_t paperColour = 0xFFFFFFFFu;
+constexpr std::uint32_t hatchColour = 0xFF999999u;
+constexpr std::uint32_t exportEmptyColour = 0xFFDDDDDDu;
+constexpr std::uint32_t titleColour = 0xFF000000u;
+constexpr std::int32_t marginSamples = 24;
+
+ZENTBitmapFont* exportFont(std::uint32_t size)
+{
+    return ZENTFastgraphFontFactorySingleton::getInstance()->getFont(
+        ZENTString("general"), size, fontColour, 0, false, false, fontSecondColour);
+}
+
+// Gives the empty samples the export's colour for the scope (the colour is
+// shared by every table, so the screen gets its own back afterwards).
+class ExportEmptyColour {
+public:
+    ExportEmptyColour()
+        : m_saved(ZENTVQBoundedColourLUT::getNoCoverageColour())
+    {
+        ZENTVQBoundedColourLUT::setNoCoverageColour(exportEmptyColour);
+    }
+    ~ExportEmptyColour() { ZENTVQBoundedColourLUT::setNoCoverageColour(m_saved); }
+    ExportEmptyColour(const ExportEmptyColour&) = delete;
+    ExportEmptyColour& operator=(const ExportEmptyColour&) = delete;
+
+private:
+    std::uint32_t m_saved;
+};
+
+void logExportError(const char16_t* what, const ZENTString& detail)
+{
+    try {
+        ZENTSysLogSingleton::getInstance()->log(
+            ZENTSysLogSingleton::levelError, u"ZENTVQImageScanControl: %s%s\n", what, detail);
+    } catch (ZENTException* e) {
+        delete e;
+    }
+}
+
+} // namespace
+
+// The bare image ------------------------------------------------------------------------
+
+void ZENTVQImageScanControl::saveImage(const ZENTString& file, bool flip1, bool flip2)
+{
+    ZENTWaitCursor wait;
+    ZENTImageScan* image = m_currentImage[0].image;
+    ZENTVQBoundedColourLUT* table = getColourLUT();
+    if (image == nullptr || table == nullptr) {
+        return;
+    }
+    const ZENTSize2 size(std::int32_t(image->getNumberOfUSamples()), std::int32_t(image->getNumberOfVSamples()));
+    std::unique_ptr<ZENTRenderSurface> surface(createFromClassFactory<ZENTRenderSurface>(globalClassFactory));
+    surface->setSize(size);
+    surface->setMemoryPlacement(ZENTRenderSurface::placementSystem);
+    surface->create();
+    {
+        // The render thread records its layouts too.
+        ZENTControlRR::Lock renderLock(this);
+        ZENTRenderSurfaceLock lock(surface.get());
+        drawExportImage(ZENTVQImageViewport(
+            ZENTVQScanViewport(ZENTPoint2(0, 0), size, ZENTPoint2(0, 0), size), image, surface.get(), table));
+    }
+    if (flip1 || flip2) {
+        std::unique_ptr<ZENTRenderSurface> flipped(createFromClassFactory<ZENTRenderSurface>(globalClassFactory));
+        surface->copyMirrored(flip1, flip2, flipped.get());
+        surface = std::move(flipped);
+    }
+    surface->saveBitmap(file);
+}
+
+void ZENTVQImageScanControl::saveImageToChosenFile()
+{
+    std::unique_ptr<ZENTVQExportFileChooser> chooser(
+        createFromClassFactory<ZENTVQExportFileChooser>(globalClassFactory));
+    ZENTString path;
+    {
+        ZENTControlRR::Lock renderLock(this);
+        if (m_currentImage[0].image == nullptr && !drawsOwnSurfaces()) {
+            return;
+        }
+        if (!chooser->chooseSaveFile(
+                *this, ZENTString("Choose image filename..."), ZENTString("image"), fileTypeBitmap, path)) {
+            return;
+        }
+    }
+    ZENTWaitCursor wait;
+    chooser.reset();
+    saveImage(path, false, false);
+}
+
+// The report picture ------------------------------------------------------------------
+
+void ZENTVQImageScanControl::print(const ZENTPrinterEvent& event)
+{
+    ZENTWaitCursor wait;
+    ZENTPrinterEvent request(event);
+    const bool toFile = request.getFourthFlag();
+    std::unique_ptr<ZENTRenderSurface> surface(createFromClassFactory<ZENTRenderSurface>(globalClassFactory));
+    surface->setMemoryPlacement(ZENTRenderSurface::placementSystem);
+    surface->setPrintRequest(toFile ? 0 : 1);
+    surface->setPrintFitsPage(request.getFirstFlag());
+    surface->setPrintKeepsAspectRatio(request.getSecondFlag());
+    surface->setPrintShowsDialog(request.getThirdFlag() && !toFile);
+    if (!renderForExport(surface.get()) || !toFile) {
+        return;
+    }
+    ZENTControlRR::Lock renderLock(this);
+    if (m_currentImage[0].image == nullptr) {
+        return;
+    }
+    // A name in the event comes from the operator's own print command; an
+    // empty one is asked for.
+    ZENTString name = request.getText();
+    if (name.getLength() == 0) {
+        std::unique_ptr<ZENTVQExportFileChooser> chooser(
+            createFromClassFactory<ZENTVQExportFileChooser>(globalClassFactory));
+        if (!chooser->chooseSaveFile(
+                *this, ZENTString("Choose image filename..."), ZENTString("image"), fileTypeBitmap, name)) {
+            return;
+        }
+    }
+    ZENTWaitCursor writing;
+    surface->saveBitmap(name);
+}
+
+bool ZENTVQImageScanControl::renderForExport(ZENTRenderSurface* surface)
+{
+    ZENTVQBoundedColourLUT* table = getColourLUT();
+    if (table == nullptr || surface == nullptr) {
+        return false;
+    }
+    ZENTControlRR::Lock renderLock(this);
+    std::unique_ptr<ZENTMutexLock> first;
+    std::unique_ptr<ZENTMutexLock> second;
+    try {
+        if (ZENTMutex* mutex = getFirstMutex()) {
+            first = std::make_unique<ZENTMutexLock>(mutex, dataMutexTimeoutMs);
+        }
+        if (ZENTMutex* mutex = getSecondMutex()) {
+            second = std::make_unique<ZENTMutexLock>(mutex, dataMutexTimeoutMs);
+        }
+    } catch (ZENTExceptionMutexLockTimedOut* e) {
+        delete e;
+        logExportError(u"the view's data stayed busy; nothing exported", ZENTString());
+        return false;
+    }
+    ZENTImageScan* image = m_currentImage[0].image;
+    if (image == nullptr) {
+        return false;
+    }
+
+    // Whole pixels per sample from the cell lengths and the size of a pixel
+    // of monitor 0.
+    double pitch = 0.0;
+    {
+        ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
+        pitch = info->getHorizontalPixelPitch(0);
+    }
+    const double cellU = convertLength(getHorizontalAxisSetting(), unitMillimetres);
+    const double cellV = convertLength(getVerticalAxisSetting(), unitMillimetres);
+    const double perSampleU = pitch > 0.0 ? std::trunc(cellU / pitch) + 1.0 : 1.0;
+    const double perSampleV = pitch > 0.0 ? std::trunc(cellV / pitch) + 1.0 : 1.0;
+    const double width = image->getNumberOfUSamples() * perSampleU + 2.0 * marginSamples * perSampleU;
+    const double height = image->getNumberOfVSamples() * perSampleV + 2.0 * marginSamples * perSampleV;
+    if (!(width <= exportSizeLimit && height <= exportSizeLimit && perSampleU >= 1.0 && perSampleV >= 1.0)) {
+        refuseExport(width, height);
+        return false;
+    }
+    const auto px = static_cast<std::int32_t>(perSampleU);
+    const auto py = static_cast<std::int32_t>(perSampleV);
+    const ZENTSize2 margin(marginSamples * px, marginSamples * py);
+    const ZENTSize2 size(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    const double metresU = convertLength(getHorizontalAxisSetting(), unitMetres);
+    const double metresV = convertLength(getVerticalAxisSetting(), unitMetres);
+    const auto perMetre = [](double metres, std::int32_t pixels) {
+        return metres > 0.0 ? static_cast<std::int32_t>(std::trunc(1.0 / metres)) * pixels : 0;
+    };
+    const ZENTString title = getParent() != nullptr ? getParent()->getTitle() : ZENTString();
+
+    ZENTBitmapFont* smallFont = exportFont(smallFontSize);
+    ZENTBitmapFont* largeFont = exportFont(largeFontSize);
+    ZENTSmartPointer2<ZENTGaussianColourLUT> grey(createFromClassFactory<ZENTGaussianColourLUT>(globalClassFactory));
+    grey->setCentreColour(0xFF000000u);
+    grey->setOuterColour(0xFFFFFFFFu);
+    grey->setNumberOfColours(markerProfileColours);
+    grey->setStandardDeviation(markerProfileDeviation);
+    grey->buildEntries();
+
+    surface->setSize(size);
+    surface->setPrintResolution(ZENTSize2(perMetre(metresU, px), perMetre(metresV, py)));
+    surface->setName(title);
+    surface->create();
+    surface->clear(paperColour);
+    surface->hatch(hatchColour);
+
+    ZENTRenderTarget target;
+    target.setRenderSurface(surface);
+    {
+        ExportEmptyColour emptyColour;
+        ZENTRenderer* renderer = nullptr;
+        ZENTRenderTarget::Drawing drawing(&target, renderer);
+        const ZENTSize2 cells(std::int32_t(image->getNumberOfUSamples()), std::int32_t(image->getNumberOfVSamples()));
+        const ZENTVQImageViewport v(ZENTVQScanViewport(ZENTPoint2(margin.getdX(), margin.getdY()),
+                                        ZENTSize2(size.getdX() - 2 * margin.getdX(), size.getdY() - 2 * margin.getdY()),
+                                        ZENTPoint2(0, 0), cells),
+            image, surface, table);
+        drawExportImage(v);
+        drawDefectPrimitives(*renderer, v);
+        drawRulers(*renderer, v, true, grey.get(), smallFont);
+        drawColourBar(*renderer, nullptr, v);
+        renderer->drawText(title, ZENTPoint2(margin.getdX() / 4, margin.getdY() / 4), 0, largeFont, false, true,
+            titleColour, 255, nullptr, 4);
+    }
+    target.setRenderSurface(nullptr);
+    return true;
+}
+
+void ZENTVQImageScanControl::drawExportImage(const ZENTVQImageViewport& v)
+{
+    // Drawn as a recorded frame, so that the next frame on the screen erases
+    // no vacated area; the screen's own layout stays the current one, since
+    // the mouse is mapped through it and the export's surface goes.
+    const std::uint32_t adapter = adapterOf(v.surface);
+    const ZENTVQImageViewport screen = m_currentImage[adapter];
+    const bool drawn = m_imageDrawn[adapter];
+    drawImage(v, false, false);
+    m_currentImage[adapter] = screen;
+    m_imageDrawn[adapter] = drawn;
+    clearPreviousImages();
+}
+
+void ZENTVQImageScanControl::refuseExport(double width, double height)
+{
+    ZENTString size;
+    const auto clampToInt = [](double value) {
+        return static_cast<std::int32_t>(std::min(value, double(std::numeric_limits<std::int32_t>::max())));
+    };
+    size.format(u"the picture would be %.0f x %.0f pixels, more than %d on a side; nothing exported", width, height,
+        exportSizeLimit);
+    logExportError(size.getWideString(), ZENTString());
+    try {
+        ZENTString text;
+        text.format(getMessageBoxText(ZENTString("ExportPictureTooLarge")).getWideString(), clampToInt(width),
+            clampToInt(height), exportSizeLimit);
+        ZENTSmartPointer2<ZENTMessageBox> box(createFromClassFactory<ZENTMessageBox>(globalClassFactory));
+        box->show(ZENTMessageBox::styleExclamation, text);
+    } catch (ZENTException* e) {
+        delete e; // the log has it
+    }
+}

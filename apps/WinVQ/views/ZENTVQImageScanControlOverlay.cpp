@@ -19,8 +19,6 @@
 
 namespace {
 
-// "Evaluation.DrawingEnabled": the evaluation cursor sits on cell corners.
-constexpr std::int32_t evaluationDrawingEnabledSetting = 70429;
 // Width argument of the marker strokes.
 constexpr std::int32_t markerHalfWidth = 2;
 
@@ -58,6 +56,7 @@ void ZENTVQImageScanControl::drawOverlay(const ZENTPaintEvent& e, const ZENTRect
     }
 
     const std::uint32_t adapter = adapterOf(surface);
+    m_overlayArea = area;
     if (ZENTRenderSurface* own = getRenderSurface()) {
         m_surfaceSize = own->getSize();
     }
@@ -113,16 +112,7 @@ void ZENTVQImageScanControl::drawCrossHair(ZENTRenderer& renderer, const ZENTVQI
     }
     ZENTPoint2 p(0, 0);
     getFocusSample(p);
-    bool onCorners = false;
-    if (const ZENTVQState* state = getState()) {
-        try {
-            onCorners = ZENTVQSetting(state->getInstanceSphereIndex())
-                            .getCurrentSetting(evaluationDrawingEnabledSetting)
-                            .getBool();
-        } catch (ZENTException* exception) {
-            delete exception; // an instance without evaluation settings
-        }
-    }
+    const bool onCorners = getIsCursorOnCellCorners();
     const std::int64_t width = v.screenSize.getdX();
     const std::int64_t height = v.screenSize.getdY();
     const std::int64_t cornerX = v.screenCorner.getX();

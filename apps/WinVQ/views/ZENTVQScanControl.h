@@ -148,6 +148,8 @@ public:
     void updateMargins();
     std::int32_t getLeftMargin() const { return m_leftMargin; }
     std::int32_t getRightMargin() const { return m_rightMargin; }
+    // A view with other proportions sets its own right margin after create.
+    void setRightMargin(std::int32_t margin) { m_rightMargin = margin; }
     std::int32_t getVerticalMargin() const { return m_verticalMargin; }
     std::uint32_t getTickLength() const { return m_tickLength; }
 

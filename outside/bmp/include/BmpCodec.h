@@ -11,7 +11,7 @@
 // byte carries no alpha), top row first.
 //
 // Writing produces a 14-byte file header, a 40-byte information header
-// (1000 pixels per metre, no palette) and the rows bottom-up: 32 bits as
+// (1000 pixels per metre unless given, no palette) and the rows bottom-up: 32 bits as
 // blue, green, red, 0; 24 bits as blue, green, red with each row padded to a
 // multiple of 4 bytes.
 //
@@ -70,8 +70,10 @@ OUTSIDE_BMP_API std::optional<Image> readFile(const std::string& nativePath, Rea
 // first (the pitch may exceed 4 x width). bitsPerPixel is 24 or 32; an empty
 // result means the arguments were out of range (no pixels, a bad depth, an
 // extent above maxExtent or a pitch smaller than a row).
-OUTSIDE_BMP_API std::vector<std::uint8_t> encode(
-    const std::uint32_t* pixels, std::int32_t width, std::int32_t height, std::int32_t pitchBytes, int bitsPerPixel);
+// The header's resolution is pixelsPerMetreX x pixelsPerMetreY.
+OUTSIDE_BMP_API std::vector<std::uint8_t> encode(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
+    std::int32_t pitchBytes, int bitsPerPixel, std::int32_t pixelsPerMetreX = 1000,
+    std::int32_t pixelsPerMetreY = 1000);
 
 inline std::vector<std::uint8_t> encode(const Image& image, int bitsPerPixel)
 {

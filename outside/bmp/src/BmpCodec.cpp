@@ -136,8 +136,8 @@ std::optional<Image> readFile(const std::string& nativePath, ReadError* error)
     return decode(bytes, error);
 }
 
-std::vector<std::uint8_t> encode(
-    const std::uint32_t* pixels, std::int32_t width, std::int32_t height, std::int32_t pitchBytes, int bitsPerPixel)
+std::vector<std::uint8_t> encode(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
+    std::int32_t pitchBytes, int bitsPerPixel, std::int32_t pixelsPerMetreX, std::int32_t pixelsPerMetreY)
 {
     if (pixels == nullptr || (bitsPerPixel != 24 && bitsPerPixel != 32) || width <= 0 || height <= 0
         || width > maxExtent || height > maxExtent || static_cast<std::int64_t>(pitchBytes) < 4LL * width) {
@@ -163,8 +163,8 @@ std::vector<std::uint8_t> encode(
     put16(out, static_cast<std::uint32_t>(bitsPerPixel));
     put32(out, 0); // no compression
     put32(out, dataSize);
-    put32(out, 1000); // pixels per metre
-    put32(out, 1000);
+    put32(out, static_cast<std::uint32_t>(pixelsPerMetreX));
+    put32(out, static_cast<std::uint32_t>(pixelsPerMetreY));
     put32(out, 0); // colours used
     put32(out, 0); // important colours
 

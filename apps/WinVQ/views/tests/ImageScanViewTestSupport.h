@@ -10,9 +10,12 @@
 #include "ColourMappedViewTestSupport.h"
 
 #include "ZENTCScan.h"
+#include "ZENTKeyEvent.h"
 #include "ZENTPrinterEvent.h"
 #include "ZENTRenderSurface.h"
+#include "ZENTRenderSurfaceLock.h"
 #include "ZENTSequence.h"
+#include "ZENTTestTimers.h"
 #include "ZENTVQDefectPrimitive.h"
 #include "ZENTVQImageScanControl.h"
 
@@ -78,6 +81,7 @@ public:
     }
 
     using ZENTVQImageScanControl::setIsMouseOverImageFlag;
+    using ZENTVQImageScanControl::setIsToolTipFadingFlag;
     using ZENTVQImageScanControl::setIsToolTipShownFlag;
 
     // Scan view.
@@ -99,9 +103,14 @@ public:
     }
     ZENTVQHistogram* updateHistogram() override { return nullptr; }
 
-    // Image view.
+    // Image view: a C-scan-like view.
+    std::uint32_t getColourMapScanType() override { return 1; }
     void getSampleValue(ZENTVQImageScanSampleValue& out, const ZENTPoint2& sample) override
     {
+        if (m_value) {
+            out = *m_value;
+            return;
+        }
         out.metric = ZENTVQImageScanSampleValue::metricAmplitude;
         out.value = sampleAt(std::uint32_t(sample.getX()), std::uint32_t(sample.getY()));
     }
@@ -116,7 +125,8 @@ public:
         ++m_primitiveAsks;
         return m_primitivesShown;
     }
-    bool getIsToolTipFloating() override { return false; }
+    bool getIsToolTipFloating() override { return m_floating; }
+    std::int32_t getReferenceAmplitudeSettingIndex() override { return m_referenceIndex; }
     bool getIsCrossHairEnabled() override
     {
         ++m_crossHairAsks;
@@ -173,13 +183,23 @@ public:
         ZENTVQImageScanControl::drawRotatedImageAnyAngle(v, angle, pivot, blend);
     }
 
-    // The export operations the keys reach.
+    // The export operations the keys reach: counted, and run as well when
+    // m_realExports.
     void print(const ZENTPrinterEvent& event) override
     {
         m_prints.push_back(
             { event.getFirstFlag(), event.getSecondFlag(), event.getThirdFlag(), event.getFourthFlag() });
+        if (m_realExports) {
+            ZENTVQImageScanControl::print(event);
+        }
     }
-    void saveImageToChosenFile() override { ++m_chosenSaves; }
+    void saveImageToChosenFile() override
+    {
+        ++m_chosenSaves;
+        if (m_realExports) {
+            ZENTVQImageScanControl::saveImageToChosenFile();
+        }
+    }
 
     std::unique_ptr<ZENTMutex> m_first;
     std::unique_ptr<ZENTMutex> m_second;
@@ -193,6 +213,10 @@ public:
     bool m_primitivesShown = true;
     bool m_crossHair = true;
     bool m_hasMask = true;
+    bool m_floating = false;
+    bool m_realExports = false;
+    std::int32_t m_referenceIndex = -1;
+    std::optional<ZENTVQImageScanSampleValue> m_value;
     bool m_verbose = false;
     std::vector<std::array<std::uint32_t, 3>> m_classValues;
     ZENTPoint2 m_focus { 0, 0 };
@@ -254,6 +278,41 @@ protected:
         EXPECT_TRUE(image.has_value()) << name;
         return image ? *image : outside::bmp::Image {};
     }
+
+    // Records a layout of the test image on the surface (drawn as well).
+    void record(TestImageView& view, ZENTRenderSurface* surface, ZENTPoint2 corner, ZENTSize2 size,
+        ZENTSize2 cells = ZENTSize2(16, 8))
+    {
+        ZENTRenderSurfaceLock lock(surface);
+        view.drawImage(viewport(corner, size, ZENTPoint2(0, 0), cells, surface), false, false);
+    }
+
+    static void overlay(TestImageView& view, ZENTRenderSurface* surface)
+    {
+        view.drawOverlay(ZENTPaintEvent(false, false, false), ZENTRect2(ZENTPoint2(0, 0), surface->getSize()), surface);
+    }
+
+    static std::uint32_t pixelAt(ZENTRenderSurface& surface, std::int32_t x, std::int32_t y)
+    {
+        ZENTRenderSurfaceLock lock(&surface);
+        return surface.getPixels()[y * (surface.getPitch() / 4) + x];
+    }
+
+    // The view's table from the grey map over 0 to 100 %.
+    void giveTable(TestImageView& view)
+    {
+        storeScheme(amplitudeBlock, greyMap);
+        storeThresholds(amplitudeBlock, 20, 0.0, 100.0);
+        view.rebuildColourLUT();
+        ASSERT_NE(view.getColourLUT(), nullptr);
+    }
+
+    static void key(TestImageView& view, std::uint16_t code, std::uint32_t modifiers)
+    {
+        view.keyDown(ZENTKeyEvent(&view, ZENTKeyEvent::kindDown, code, modifiers, false));
+    }
+
+    static void setClockMs(std::int64_t ms) { WinVQTest::setTestTimeMicroseconds(ms * 1000); }
 
     // A viewport of the test image and table onto the surface.
     ZENTVQImageViewport viewport(ZENTPoint2 corner, ZENTSize2 size, ZENTPoint2 origin, ZENTSize2 cells,

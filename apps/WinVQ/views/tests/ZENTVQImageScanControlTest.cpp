@@ -70,41 +70,6 @@ protected:
         std::erase(m_controls, view);
         m_root->removeChild(view); // deletes it
     }
-
-    // Records a layout of the test image on the surface (drawn as well).
-    void record(TestImageView& view, ZENTRenderSurface* surface, ZENTPoint2 corner, ZENTSize2 size,
-        ZENTSize2 cells = ZENTSize2(16, 8))
-    {
-        ZENTRenderSurfaceLock lock(surface);
-        view.drawImage(viewport(corner, size, ZENTPoint2(0, 0), cells, surface), false, false);
-    }
-
-    static void overlay(TestImageView& view, ZENTRenderSurface* surface)
-    {
-        view.drawOverlay(ZENTPaintEvent(false, false, false), ZENTRect2(ZENTPoint2(0, 0), surface->getSize()), surface);
-    }
-
-    static std::uint32_t pixelAt(ZENTRenderSurface& surface, std::int32_t x, std::int32_t y)
-    {
-        ZENTRenderSurfaceLock lock(&surface);
-        return surface.getPixels()[y * (surface.getPitch() / 4) + x];
-    }
-
-    // The view's table from the grey map over 0 to 100 %.
-    void giveTable(TestImageView& view)
-    {
-        storeScheme(amplitudeBlock, greyMap);
-        storeThresholds(amplitudeBlock, percent, 0.0, 100.0);
-        view.rebuildColourLUT();
-        ASSERT_NE(view.getColourLUT(), nullptr);
-    }
-
-    static void key(TestImageView& view, std::uint16_t code, std::uint32_t modifiers)
-    {
-        view.keyDown(ZENTKeyEvent(&view, ZENTKeyEvent::kindDown, code, modifiers, false));
-    }
-
-    static void setClockMs(std::int64_t ms) { WinVQTest::setTestTimeMicroseconds(ms * 1000); }
 };
 
 TEST_F(ZENTVQImageScanControl, CreateResetsTheLayoutsAndMakesTheMarkerProfile)
