@@ -66,8 +66,6 @@ class ZENTVQPositionArrow;
 ZENT_DECLARE_EXCEPTION(
     ZENTExceptionVQCScanControlMissingSphere, ZENTException, "ZENTExceptionVQCScanControlMissingSphere")
 ZENT_DECLARE_EXCEPTION(ZENTExceptionVQCScanViewNoVQState, ZENTException, "ZENTExceptionVQCScanViewNoVQState")
-ZENT_DECLARE_EXCEPTION(ZENTExceptionVQImageScanControlUnsupportedGateMetric, ZENTException,
-    "ZENTExceptionVQImageScanControlUnsupportedGateMetric")
 
 class ZENTVQCScanControl : public ZENTVQImageScanControl {
 public:
