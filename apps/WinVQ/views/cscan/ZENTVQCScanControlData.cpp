@@ -30,7 +30,10 @@ bool isMissingParameters(const ZENTException* e)
 void ZENTVQCScanControl::tick()
 {
     ZENTControlRR::Lock renderLock(this);
-    ViewLock viewLock;
+    const std::unique_ptr<ViewLock> viewLock = takeFrameViewLock();
+    if (!viewLock) {
+        return;
+    }
     ZENTCScanDataSource* source = m_dataSource.load();
     const ZENTCScanParameter parameter = getColourMapParameter();
     beginCaptureTiming();
@@ -218,21 +221,21 @@ ZENTPoint2 ZENTVQCScanControl::getRegionOrigin()
 {
     ZENTControlRR::Lock renderLock(this);
     ViewLock viewLock;
-    return m_imageMappings[0].dataOrigin;
+    return getCurrentImage(0).dataOrigin;
 }
 
 ZENTSize2 ZENTVQCScanControl::getViewSampleExtent()
 {
     ZENTControlRR::Lock renderLock(this);
     ViewLock viewLock;
-    return m_imageMappings[0].dataSize;
+    return getCurrentImage(0).dataSize;
 }
 
 void ZENTVQCScanControl::getRegionCentre(ZENTPoint2& out)
 {
     ZENTControlRR::Lock renderLock(this);
     ViewLock viewLock;
-    const ImageMapping& mapping = m_imageMappings[0];
+    const ImageMapping& mapping = getCurrentImage(0);
     out = ZENTPoint2(mapping.dataOrigin.getX() + mapping.dataSize.getdX() / 2,
         mapping.dataOrigin.getY() + mapping.dataSize.getdY() / 2);
 }
