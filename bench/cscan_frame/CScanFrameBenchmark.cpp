@@ -134,8 +134,8 @@ void frame(benchmark::State& state, std::uint32_t columns, std::uint32_t rows, D
         benchmark::ClobberMemory();
         frameSeconds += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    // The fill reference: as many fills, timed the same way.
-    state.PauseTiming();
+    // The fill reference: as many fills, timed the same way (after the
+    // measured loop).
     double fillSeconds = 0.0;
     const std::int64_t fills = std::max<std::int64_t>(state.iterations(), 1);
     for (std::int64_t i = 0; i < fills; ++i) {
@@ -144,7 +144,6 @@ void frame(benchmark::State& state, std::uint32_t columns, std::uint32_t rows, D
         benchmark::ClobberMemory();
         fillSeconds += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    state.ResumeTiming();
     const double perFrame = frameSeconds / double(std::max<std::int64_t>(state.iterations(), 1));
     const double perFill = fillSeconds / double(fills);
     state.counters["frame_ms"] = perFrame * 1000.0;

@@ -381,6 +381,8 @@ public:
     ZENTCScanParameter getColourMapParameter() override;
     void getDataRange(std::int32_t& minimum, std::int32_t& maximum, bool absolute) override;
     ZENTVQHistogram* updateHistogram() override;
+    // The bucket width the last histogram was prepared with (raw units).
+    std::int32_t getHistogramBucketWidth() const { return m_histogramBucketWidth; }
 
     // Image view.
     std::uint32_t getColourMapScanType() override { return 1; }
@@ -516,6 +518,7 @@ private:
     std::atomic<bool> m_isDataRangeDirty { true };
     std::int32_t m_cachedDataMinimum = 0;
     std::int32_t m_cachedDataMaximum = 0;
+    std::int32_t m_histogramBucketWidth = 1;
     ZENTBitmapFont* m_labelFont = nullptr; // the font factory's
     std::unique_ptr<ZENTSystemInfo> m_systemInfo;
     std::unique_ptr<ZENTTimer> m_blinkTimer;

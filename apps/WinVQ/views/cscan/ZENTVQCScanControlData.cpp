@@ -6,6 +6,7 @@
 
 #include "ZENTMutex.h"
 #include "ZENTVQDefectPrimitive.h"
+#include "ZENTVQSettingNumbers.h"
 
 #include <algorithm>
 #include <array>
@@ -114,7 +115,7 @@ ZENTVQHistogram* ZENTVQCScanControl::updateHistogram()
     if (getColourMapParameter().getMetric() == ZENTVQImageScanSampleValue::metricTimeOfFlight) {
         const double frequency
             = static_cast<double>(static_cast<std::uint32_t>(readDouble(sharedSampleFrequencySetting, unitHertz)));
-        const double velocity = readDouble(sharedDefaultMaterialVelocitySetting, 0);
+        const double velocity = zentSettingAsDouble(readSetting(sharedDefaultMaterialVelocitySetting));
         // A sample frequency of 0 leaves the width at 1 rather than dividing by it.
         if (frequency > 0.0) {
             const double w = std::trunc(velocity / frequency * 524288.0);
@@ -124,6 +125,7 @@ ZENTVQHistogram* ZENTVQCScanControl::updateHistogram()
         }
     }
     histogram.setMinimumBucketWidth(width);
+    m_histogramBucketWidth = width;
     ZENTControlRR::Lock renderLock(this);
     ViewLock viewLock;
     const std::uint32_t columns = m_image.getNumberOfUSamples();

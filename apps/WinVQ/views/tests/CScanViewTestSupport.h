@@ -225,6 +225,11 @@ protected:
 
     void TearDown() override
     {
+        // Settings and rebuild requests still queued are taken (and freed
+        // with the application) rather than left in the thread's queue.
+        if (m_application) {
+            m_application->processMessages();
+        }
         for (ZENTVQCScanControl* view : m_cScanViews) {
             view->destroy();
             m_root->removeChild(view); // deletes it

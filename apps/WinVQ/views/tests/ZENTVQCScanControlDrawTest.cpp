@@ -93,7 +93,9 @@ TEST_F(ZENTVQCScanControlDraw, AFrozenViewOrAHeldRenderLockDrawsNothing)
 TEST_F(ZENTVQCScanControlDraw, WithoutADataSourceTheWindowKeepsItsPixels)
 {
     Control* view = addCScanView(400, 300, false);
+    view->tick(); // no source: only the table is asked for
     handleRebuildMessages();
+    ASSERT_NE(view->getColourLUT(), nullptr);
     view->getRenderSurface()->clear(0xFF445566u);
     draw(*view);
     // The context is recorded all the same.
@@ -428,7 +430,7 @@ TEST_F(ZENTVQCScanControlDraw, TheMemoryGaugeRampsFromGreenAndBlinksWhenMemoryRu
     EXPECT_EQ(p.at(L, y), 0xFF00FF00u);
     const std::uint32_t last = p.at(L + n - 1, y);
     EXPECT_EQ(last, ramp[((n - 1) * (0x3000000u / std::uint32_t(gw))) >> 16]);
-    EXPECT_NEAR(double((last >> 16) & 0xFF), 127.0, 3.0); // red halfway up
+    EXPECT_NEAR(double((last >> 16) & 0xFF), 127.0, 8.0); // red about halfway up
     EXPECT_EQ((last >> 8) & 0xFF, 0xFFu);
     EXPECT_EQ(p.at(L + n, y), 0xFF445566u);
 

@@ -310,7 +310,7 @@ TEST_F(ZENTVQCScanControl, TheHistogramCountsEverySampleOfTheImage)
     ASSERT_NE(histogram, nullptr);
     EXPECT_EQ(histogram->getMinimum(), 100);
     EXPECT_EQ(histogram->getMaximum(), 3909);
-    EXPECT_EQ(histogram->getMinimumBucketWidth(), 1);
+    EXPECT_EQ(view->getHistogramBucketWidth(), 1);
     std::uint32_t counted = 0;
     for (std::uint32_t i = 0; i < histogram->getNumberOfBuckets(); ++i) {
         counted += histogram->getBucketValue(i);
@@ -330,13 +330,14 @@ TEST_F(ZENTVQCScanControl, ATimeOfFlightHistogramHasTheBucketWidthOfOneSample)
         std::int32_t width;
     };
     // trunc(c / f x 524288), 1 when that is 0.
-    for (const Case& c : { Case { 100.0, 5920.0, 31037 }, Case { 50.0, 3000.0, 31457 }, Case { 100.0, 0.0, 1 } }) {
+    for (const Case& c :
+        { Case { 100.0, 5920.0, 31 }, Case { 40.0, 6000.0, 78 }, Case { 100.0, 100.0, 1 }, Case { 100.0, 0.0, 1 } }) {
         SCOPED_TRACE(c.velocity);
-        storeDouble(Control::sharedSampleFrequencySetting, 2, c.frequencyMHz * 1.0e6);
-        storeDouble(Control::sharedDefaultMaterialVelocitySetting, 1, c.velocity);
+        storeDouble(Control::sharedSampleFrequencySetting, 4, c.frequencyMHz);
+        storeDouble(Control::sharedDefaultMaterialVelocitySetting, 9, c.velocity);
         ZENTVQHistogram* histogram = view->updateHistogram();
         ASSERT_NE(histogram, nullptr);
-        EXPECT_EQ(histogram->getMinimumBucketWidth(), c.width);
+        EXPECT_EQ(view->getHistogramBucketWidth(), c.width);
     }
 }
 
@@ -547,8 +548,9 @@ TEST_F(ZENTVQCScanControl, FollowingTheRegionBringsItsEndsIntoView)
              Case { "wider", ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(120, 5)), 0.040, 0.0, 50, 20, 70, 0 } }) {
         SCOPED_TRACE(c.what);
         image.setProbeRectangle(c.region);
-        storeDouble(Control::panUSetting, unitMetres, c.panU);
-        storeDouble(Control::panVSetting, unitMetres, c.panV);
+        // Stored in millimetres, as the pitches: whole samples exactly.
+        storeDouble(Control::panUSetting, 8, c.panU * 1000.0);
+        storeDouble(Control::panVSetting, 8, c.panV * 1000.0);
         std::int32_t u = -1;
         std::int32_t v = -1;
         view->followScanRegion(c.visibleU, c.visibleV, u, v);
@@ -572,8 +574,8 @@ TEST_F(ZENTVQCScanControl, APanOfZeroLowersAPositiveLowerLimitBeforeThePan)
     storeDouble(Control::panUUpperLimitSetting, unitMetres, 1.0);
     storeDouble(Control::panVLowerLimitSetting, unitMetres, 0.0);
     storeDouble(Control::panVUpperLimitSetting, unitMetres, 1.0);
-    storeDouble(Control::panUSetting, unitMetres, 0.010);
-    storeDouble(Control::panVSetting, unitMetres, 0.0);
+    storeDouble(Control::panUSetting, 8, 10.0);
+    storeDouble(Control::panVSetting, 8, 0.0);
     view->getCScanImage().setProbeRectangle(ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(5, 2)));
     std::int32_t u = -1;
     std::int32_t v = -1;
@@ -582,7 +584,7 @@ TEST_F(ZENTVQCScanControl, APanOfZeroLowersAPositiveLowerLimitBeforeThePan)
     EXPECT_EQ(posted(), (Posted { { Control::panULowerLimitSetting, 0.0 }, { Control::panUSetting, 0.0 } }));
     // Nothing moves and both lie within their limits: nothing posted.
     storeDouble(Control::panULowerLimitSetting, unitMetres, 0.0);
-    storeDouble(Control::panUSetting, unitMetres, 0.0);
+    storeDouble(Control::panUSetting, 8, 0.0);
     view->followScanRegion(50, 20, u, v);
     EXPECT_TRUE(posted().empty());
     // A pan above the upper limit raises it.
