@@ -147,7 +147,9 @@ TEST_F(ZENTVQCScanControlCalibration, AnElementBeyondTheImageShowsNoValue)
 
 TEST_F(ZENTVQCScanControlCalibration, OnTheSecondDisplayTheContextIsOnlyCleared)
 {
-    openScreens(1024, 768, 0.25);
+    // The second display's pitch is the one the other two-display tests
+    // use: the views keep the first pitches they see for the process.
+    openScreens(1024, 768, 0.5);
     fillElements(4);
     Control* view = readyView();
     std::unique_ptr<ZENTRenderSurface> second = makeSurface(

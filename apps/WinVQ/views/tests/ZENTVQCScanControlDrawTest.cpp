@@ -383,6 +383,38 @@ TEST_F(ZENTVQCScanControlDraw, TheProbeCrossIsDrawnOnlyWhileScanningWithAColourA
     pumpMessages();
 }
 
+TEST_F(ZENTVQCScanControlDraw, TheProbeCrossIsMirroredWithTheImage)
+{
+    fillRamp();
+    using Record = ZENTCScan::QuadIntersection;
+    namespace QM = ZENT::Geometry::ThreeDimensional::QuadMesh;
+    namespace TD = ZENT::Geometry::TwoDimensional;
+    ZENTCScan::QuadIntersectionSequence records;
+    records.setSize(1);
+    records[0] = Record(QM::QuadIndicesIntersectionStatus(),
+        QM::QuadIndicesEllipseIntersectionInfo(TD::Point<int>(4 * 20, 4 * 10), TD::Vector<int>(0, 0),
+            TD::Vector<int>(0, 0), TD::Vector<int>(0, 0), TD::Vector<int>(0, 0), 4));
+    m_source.m_image.setQuadIntersections(records, 1, true);
+    Control* view = readyView();
+    storeBool(Control::sharedReverseScanRenderSetting, true);
+    view->followScanState(2);
+    view->tick();
+    pumpMessages();
+    ASSERT_TRUE(view->getIsReverseScanRender());
+    storeLong(Control::applicationStateSetting, 2);
+    storeLong(Control::cScanStateSetting, 3);
+    draw(*view);
+    // Sample (20, 10) counted from the right edge of the image area.
+    const std::int32_t cx = 400 - view->getRightMargin() - 1 - (20 * 2 + 1);
+    const std::int32_t cy = view->getVerticalMargin() + 10 * 2 + 1;
+    const WinVQRenderTest::Picture p = WinVQRenderTest::readPixels(*view->getRenderSurface());
+    // The arm towards larger u points left.
+    EXPECT_EQ(p.at(cx - 2, cy) & 0xFFFFFFu, 0xFF00FFu);
+    EXPECT_EQ(p.at(cx, cy - 2) & 0xFFFFFFu, 0xFF00FFu);
+    EXPECT_NE(p.at(view->getLeftMargin() + 20 * 2 + 3, cy) & 0xFFFFFFu, 0xFF00FFu);
+    pumpMessages();
+}
+
 TEST_F(ZENTVQCScanControlDraw, AMissingHighlightKeyTurnsTheHighlightOffWithOneLogLine)
 {
     fillRamp();

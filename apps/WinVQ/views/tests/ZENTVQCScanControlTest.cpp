@@ -606,7 +606,9 @@ TEST_F(ZENTVQCScanControl, TheSurfaceQueriesFollowTheRenderAndPictureModes)
     setINI("Graphics", "EnableSec2DRendering", "true");
     setINI("Graphics", "EnableSec3DRendering", "true");
     // Both switches take effect with exactly two displays.
-    openScreens(1024, 768, 0.25);
+    // The second display's pitch is the one the other two-display tests
+    // use: the views keep the first pitches they see for the process.
+    openScreens(1024, 768, 0.5);
     Control* view = makeCScanView();
     ASSERT_TRUE(view->getIsSecondary2DRenderingEnabled());
     ASSERT_TRUE(view->getIsSecondary3DRenderingEnabled());
