@@ -15,8 +15,25 @@ bool ZENTIndexedTriangleRenderObject3DCollection::addObject(ZENTIndexedTriangleR
     m_objects.reserve(m_objects.size() + 1);
     out = createFromClassFactory<ZENTIndexedTriangleRenderObject3D>(globalClassFactory);
     out->setAdapterIndex(m_adapter);
+    out->setRenderMode(m_renderMode);
     m_objects.push_back(out);
     return true;
+}
+
+bool ZENTIndexedTriangleRenderObject3DCollection::addObject(ZENTIndexedTriangleRenderObject3D*&& object)
+{
+    if (object == nullptr || object->getAdapterIndex() != m_adapter) {
+        return false;
+    }
+    m_objects.push_back(object);
+    return true;
+}
+
+ZENTIndexedTriangleRenderObject3DCollection::iterator ZENTIndexedTriangleRenderObject3DCollection::erase(
+    iterator position)
+{
+    delete *position;
+    return m_objects.erase(position);
 }
 
 void ZENTIndexedTriangleRenderObject3DCollection::deleteAllAndClear()

@@ -54,7 +54,7 @@ struct ZENTIndexedTriangle {
     std::uint32_t index[3] = { 0, 0, 0 };
 };
 
-// A colour of four bytes red, green, blue, alpha.
+// A colour of four bytes red, green, blue, alpha, in that order in memory.
 struct ZENTRGBA {
     ZENTRGBA() = default;
     ZENTRGBA(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
@@ -62,6 +62,14 @@ struct ZENTRGBA {
         , green(g)
         , blue(b)
         , alpha(a)
+    {
+    }
+    // From a 0xAARRGGBB word (the inverse of toD3DColour).
+    explicit ZENTRGBA(std::uint32_t argb)
+        : red(static_cast<std::uint8_t>(argb >> 16))
+        , green(static_cast<std::uint8_t>(argb >> 8))
+        , blue(static_cast<std::uint8_t>(argb))
+        , alpha(static_cast<std::uint8_t>(argb >> 24))
     {
     }
     bool operator==(const ZENTRGBA&) const = default;
@@ -104,6 +112,10 @@ public:
     bool getIsVisible() const { return m_visible; }
     // The owning view hides an object it keeps for later.
     void setIsVisible(bool visible) { m_visible = visible; }
+    // The drawing mode its collection gives it (the C-scan view's part
+    // surface is 1); 0 otherwise.
+    std::int32_t getRenderMode() const { return m_renderMode; }
+    void setRenderMode(std::int32_t mode) { m_renderMode = mode; }
 
     // Makes a block for capacity vertices, makes it current, returns its number.
     virtual std::uint32_t addVertexBlock(std::uint32_t capacity) = 0;
@@ -133,6 +145,7 @@ private:
     std::uint32_t m_dynamic = 0;
     std::uint32_t m_format = formatColoured;
     bool m_visible = true;
+    std::int32_t m_renderMode = 0;
 };
 
 class ZENTIndexedTriangleRenderObject3D : public ZENTRenderObject3D {
@@ -150,12 +163,14 @@ public:
 };
 ZENT_CLASS_KEY(ZENTIndexedTriangleRenderObject3D)
 
-// Render objects in insertion order, owned; new ones get the collection's
-// adapter index (and, through the converters, its vertex format).
+// Render objects of one display adapter in insertion order, owned; new ones
+// get the collection's adapter index and render mode (and, through the
+// converters, its vertex format).
 class ZENTIndexedTriangleRenderObject3DCollection {
 public:
     using Objects = std::vector<ZENTIndexedTriangleRenderObject3D*>;
     using const_iterator = Objects::const_iterator;
+    using iterator = Objects::iterator;
 
     ZENTIndexedTriangleRenderObject3DCollection() = default;
     ~ZENTIndexedTriangleRenderObject3DCollection();
@@ -165,22 +180,36 @@ public:
     // Makes a render object through the class factory, appends it and
     // hands it out; true.
     bool addObject(ZENTIndexedTriangleRenderObject3D*& out);
+    // Offers an object made elsewhere (an rvalue pointer, so that a named
+    // pointer still reaches the making form above): taken, and owned from
+    // then on, only when its adapter index is the collection's; otherwise
+    // false and the caller keeps it.
+    bool addObject(ZENTIndexedTriangleRenderObject3D*&& object);
+    // Deletes the object and drops it; the iterator to the next one.
+    iterator erase(iterator position);
     void deleteAllAndClear();
 
     const_iterator begin() const { return m_objects.begin(); }
     const_iterator end() const { return m_objects.end(); }
+    iterator begin() { return m_objects.begin(); }
+    iterator end() { return m_objects.end(); }
     std::size_t size() const { return m_objects.size(); }
+    std::uint32_t getSize() const { return static_cast<std::uint32_t>(m_objects.size()); }
     bool empty() const { return m_objects.empty(); }
 
     std::uint32_t getAdapterIndex() const { return m_adapter; }
     void setAdapterIndex(std::uint32_t adapter) { m_adapter = adapter; }
     std::uint32_t getVertexFormat() const { return m_format; }
     void setVertexFormat(std::uint32_t format) { m_format = format; }
+    std::int32_t getRenderMode() const { return m_renderMode; }
+    // Given to the objects the collection makes from now on.
+    void setRenderMode(std::int32_t mode) { m_renderMode = mode; }
 
 private:
     Objects m_objects;
     std::uint32_t m_adapter = 0;
     std::uint32_t m_format = ZENTRenderObject3D::formatColoured;
+    std::int32_t m_renderMode = 0;
 };
 
 // The base of the procedural mesh builders.

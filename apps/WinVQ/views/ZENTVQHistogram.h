@@ -40,7 +40,6 @@ public:
     std::int32_t getMaximum() const { return m_maximum; }
     // The smallest span of a bucket in raw units; below 1 counts as 1.
     void setMinimumBucketWidth(std::int32_t width) { m_minimumBucketWidth = width; }
-    std::int32_t getMinimumBucketWidth() const { return m_minimumBucketWidth; }
     std::int32_t getShift() const { return m_shift; }
 
     // Chooses the buckets for the current range, aiming at no more than half

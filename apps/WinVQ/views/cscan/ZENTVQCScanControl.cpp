@@ -6,6 +6,7 @@
 
 #include "ZENTClassFactory.h"
 #include "ZENTFastgraphFontFactorySingleton.h"
+#include "ZENTLogEntryHook.h"
 #include "ZENTMutex.h"
 #include "ZENTRenderTarget3D.h"
 #include "ZENTRenderWarning.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <typeinfo>
 
 namespace {
@@ -64,11 +66,21 @@ std::atomic<std::int32_t> ZENTVQCScanControl::s_positionDeviceState { 0 };
 
 // Scoped locks -----------------------------------------------------------------------
 
-ZENTVQCScanControl::ViewLock::ViewLock()
+ZENTVQCScanControl::ViewLock::ViewLock(std::int32_t timeoutMs)
 {
     SharedMutexes& shared = sharedMutexes();
     for (std::size_t i = 0; i < m_locks.size(); ++i) {
-        m_locks[i] = std::make_unique<ZENTMutexLock>(shared.mutexes[i].get(), -1);
+        m_locks[i] = std::make_unique<ZENTMutexLock>(shared.mutexes[i].get(), timeoutMs);
+    }
+}
+
+std::unique_ptr<ZENTVQCScanControl::ViewLock> ZENTVQCScanControl::takeFrameViewLock()
+{
+    try {
+        return std::make_unique<ViewLock>(dataMutexTimeoutMs);
+    } catch (ZENTException* e) {
+        logOncePerKind(e);
+        return nullptr;
     }
 }
 
@@ -133,10 +145,6 @@ ZENTVQCScanControl::ZENTVQCScanControl()
         }
     }
     setFillsParent(true);
-    for (ImageMapping& mapping : m_imageMappings) {
-        mapping = ImageMapping();
-        mapping.screenSize = ZENTSize2(1, 1);
-    }
     setCapturesMouse(true);
     ZENTVQSystemINIFile* ini = ZENTVQSystemINIFile::getInstance();
     const ZENTString section("CScan");
@@ -222,6 +230,7 @@ void ZENTVQCScanControl::create()
     m_blinkTimer->unit = 1;
     m_blinkTimer->reset();
     m_positionArrow->load();
+    readFrameSettings();
 }
 
 void ZENTVQCScanControl::destroy()
@@ -312,6 +321,11 @@ void ZENTVQCScanControl::notifyColourLUTChanged()
     m_textureRebuildRequested.store(true);
 }
 
+ZENTVQCScanControl::ImageMappings ZENTVQCScanControl::getImageMappings() const
+{
+    return ImageMappings { getCurrentImage(0), getCurrentImage(1) };
+}
+
 void ZENTVQCScanControl::setContextRectangle(std::uint32_t adapter, const ZENTRect2& rectangle)
 {
     m_contextRectangles[adapter & 1u] = rectangle;
@@ -358,7 +372,9 @@ void ZENTVQCScanControl::logOncePerKind(ZENTException* e)
         return;
     }
     m_loggedKinds.push_back(kind);
-    zentLogWarningAndDelete(e);
+    const std::u16string entry = std::u16string(u"ZENTVQCScanControl ") + e->getText() + u"\n";
+    delete e;
+    ZENTLogEntryHook::write(ZENTSysLogSingleton::levelWarning, entry.c_str());
 }
 
 bool ZENTVQCScanControl::getAreRulersShown()

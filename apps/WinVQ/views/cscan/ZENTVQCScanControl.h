@@ -42,6 +42,7 @@
 #include "ZENTClassKey.h"
 #include "ZENTException.h"
 #include "ZENTMeanValueStream.h"
+#include "ZENTPoint2M.h"
 #include "ZENTRect2.h"
 #include "ZENTSequence.h"
 #include "ZENTVQCScanSphereNotices.h"
@@ -75,11 +76,13 @@ public:
     using ImageMappings = ZENTVQCScanSphereNotices::ImageMappings;
 
     // The four mutexes shared by every C-scan view, taken in their fixed
-    // order without time-out and given back in reverse order. Re-entrant
-    // for the thread that holds them.
+    // order and given back in reverse order. Re-entrant for the thread that
+    // holds them. Without a time-out (-1) on the user-interface thread; the
+    // render thread waits at most 5000 ms for each, and a time-out throws
+    // ZENTExceptionMutexLockTimedOut, holding nothing.
     class ViewLock {
     public:
-        ViewLock();
+        explicit ViewLock(std::int32_t timeoutMs = -1);
         ~ViewLock();
         ViewLock(const ViewLock&) = delete;
         ViewLock& operator=(const ViewLock&) = delete;
@@ -106,6 +109,18 @@ public:
         std::int32_t m_pitch = 0;
     };
 
+    // A mouse event made from the measuring arm's probe in 3-D-mapped mode,
+    // replayed through handleRequest (request 0). A plain value record.
+    struct PositionDeviceMouseRecord {
+        ZENTGizmo* owner = nullptr; // the view
+        bool onImage = false;
+        bool valid = false;
+        ZENTPoint2 samplePoint { 0, 0 };
+        ZENTPoint2 windowPosition { 0, 0 };
+        std::int32_t action = 5; // ZENTMouseEvent's action codes; 5 none
+        std::int32_t buttons = 0;
+    };
+
     // Setting indices of the C-scan state (and of the shared state) the
     // view reads or posts. The per-view groups start at the view's first
     // index + 5 x cScanViewIndex.
@@ -122,9 +137,14 @@ public:
     static constexpr std::int32_t aspectRatioSetting = 3006;
     static constexpr std::int32_t bScanIndexSetting = 3011;
     static constexpr std::int32_t aScanIndexSetting = 3012;
+    static constexpr std::int32_t fitViewXYSetting = 3014;
+    static constexpr std::int32_t fitViewXSetting = 3016;
+    static constexpr std::int32_t fitViewYSetting = 3017;
     static constexpr std::int32_t viewPointerSetting = 3023;
     static constexpr std::int32_t colourMapSetting = 3024;
     static constexpr std::int32_t buttonRequestsAbortSetting = 3216;
+    static constexpr std::int32_t printAllSetting = 3223;
+    static constexpr std::int32_t printAspectRatioSetting = 3224;
     static constexpr std::int32_t focusSampleUSetting = 3218;
     static constexpr std::int32_t focusSampleVSetting = 3219;
     static constexpr std::int32_t toolTipEnabledSetting = 3236;
@@ -159,6 +179,12 @@ public:
     static constexpr std::uint32_t imageCapacityV = 64;
     // The side of the position arrow in pixels.
     static constexpr std::int32_t positionArrowSide = 32;
+
+    // The longest per-frame delay the period key sets (a debugging aid).
+    static constexpr std::uint32_t maximumDrawDelay = 1000;
+    static constexpr std::uint32_t drawDelayStep = 100;
+    static constexpr std::uint32_t beepFrequency = 256;
+    static constexpr std::uint32_t beepDuration = 200;
 
     // The codes of followScanState.
     static constexpr std::int32_t scanDisplayStarted = 0;
@@ -204,6 +230,100 @@ public:
     // The cells the last fetch changed; the first getNewCellCount are valid.
     const ZENTSequence<ZENTCScanDataSource::CoordinateSamplePair>& getNewCells() const { return m_newCells; }
     std::uint32_t getNewCellCount() const { return m_newCellCount; }
+
+    // Mouse, keys and focus (user-interface thread). Every mouse event
+    // goes to the sphere first; the view adds the picking of the A-scan
+    // under the pointer and records the event for the macro player.
+    void mouseButton(const ZENTMouseEvent& e) override;
+    void mouseMoved(const ZENTMouseEvent& e) override;
+    void mouseWheel(const ZENTMouseEvent& e) override;
+    // The image view's keys, then the view's table (modifiers compared as
+    // a whole, so auto-repeated keys match nothing).
+    void keyDown(const ZENTKeyEvent& e) override;
+    void setHasFocus(bool focus) override;
+    // Request 0 replays the current device mouse record to the sphere.
+    void handleRequest(std::uint32_t request) override;
+    // The sample under a window point (8 fraction bits in the output);
+    // false off the image.
+    virtual bool getSamplePositionAt(const ZENTPoint2& point, ZENTPoint2M& sample);
+    // Posts the sample's row as the A-scan index, then its column as the
+    // B-scan index.
+    void selectAScanAt(const ZENTPoint2& sample);
+    const ZENTPoint2& getLastMousePosition() const { return m_lastMousePosition; }
+
+    // The measuring arm as a mouse in 3-D-mapped mode.
+    static bool isPositionDeviceConnected() { return s_positionDeviceState.load() == 1; }
+    bool isActiveDeviceView() const;
+    bool setDeviceMouseRecord(const PositionDeviceMouseRecord& record);
+    PositionDeviceMouseRecord getDeviceMouseRecord() const;
+    PositionDeviceMouseRecord getPreviousDeviceMouseRecord() const;
+    // The empty record of this view.
+    PositionDeviceMouseRecord getEmptyDeviceMouseRecord() const;
+
+    // The amplitude calibration's switches (the keys set them, the frame
+    // reads them).
+    bool getIsCalibrating() const { return m_isCalibrating.load(); }
+    void setIsCalibrating(bool calibrating) { m_isCalibrating.store(calibrating); }
+    bool getIsRecordRequested() const { return m_isRecordRequested.load(); }
+    bool getIsCalibrationMeanFull() const { return m_isCalibrationMeanFull.load(); }
+    bool getIsCalibrationRecordWritten() const { return m_isCalibrationRecordWritten.load(); }
+    std::uint32_t getCalibrationElement() const { return m_calibrationElement.load(); }
+
+    // Milliseconds view 0 sleeps at the start of each drawing.
+    static std::uint32_t getDrawDelay() { return s_drawDelay.load(); }
+    static void setDrawDelay(std::uint32_t delay) { s_drawDelay.store(delay); }
+    static std::int32_t getActiveMappedViewIndex() { return s_activeMappedViewIndex.load(); }
+    static void setActiveMappedViewIndex(std::int32_t index) { s_activeMappedViewIndex.store(index); }
+    // For tests: 0 not determined, 1 present, 2 none.
+    static void setPositionDeviceState(std::int32_t state) { s_positionDeviceState.store(state); }
+
+    // The flat frame (render thread): see the source for the steps.
+    void drawContent(const ZENTRect2& area, ZENTRenderSurface* surface) override;
+    // The memory gauge under the image of the surface's adapter: the share
+    // of memory in use on the ramp from green over yellow to red, blinking
+    // 250 ms on, 250 ms off while at most 1.5 x the low-memory threshold is
+    // available.
+    void drawMemoryGauge(ZENTRenderer& renderer, const ZENTRect2& area, ZENTRenderSurface* surface, double usedPercent,
+        std::uint32_t availableMegabytes);
+    // The live value of the selected element in place of the image (and
+    // the amplitude calibration's step).
+    void drawLiveReadout(const ZENTRect2& area, ZENTRenderSurface* surface);
+    bool getIsImageDrawn() const { return m_isImageDrawn.load(); }
+    // The lines the last readout showed (0 the value, 1 the calibration's).
+    const ZENTString& getReadoutLine(std::uint32_t line) const { return m_readoutLines[line & 1u]; }
+    // The probe highlight's colour of [CScan] probeHighlightRed, Green and
+    // Blue (read at create); 0 when the highlight is off.
+    std::uint32_t getProbeHighlightColour() const { return m_probeHighlightColour; }
+    // Re-reads the per-frame INI values (after the system INI file changed).
+    void readFrameSettings();
+    std::uint32_t getLowMemoryThreshold() const { return m_lowMemoryThreshold; }
+
+    // The frame's arithmetic in 16.16 fixed point (public for the tests and
+    // the benchmark). All zero when nothing can be drawn.
+    struct FrameScale {
+        std::uint32_t sU = 0; // samples per pixel column
+        std::uint32_t sV = 0; // samples per pixel row
+        std::uint32_t visU = 0; // samples that fit across
+        std::int32_t visV = 0; // and down
+    };
+    struct FrameExtent {
+        std::uint32_t srcW = 0; // samples shown across
+        std::int32_t srcH = 0; // and down
+        std::uint32_t wPx = 0; // pixels they cover
+        std::int32_t hPx = 0;
+    };
+    // t = trunc(zoom / aspect); pixU, pixV the image's (or, with no U
+    // samples, one pitch's) length in pixels. False when a divisor is 0.
+    static bool computeScale(std::uint64_t zoom, double aspect, std::uint32_t U, std::uint32_t V, std::uint32_t pixU,
+        std::uint32_t pixV, std::int64_t availW, std::int64_t availH, FrameScale& scale);
+    // False when the pan leaves nothing to show.
+    static bool computeExtent(const FrameScale& scale, std::uint32_t U, std::uint32_t V, std::uint32_t panU,
+        std::uint32_t panV, std::int64_t availW, std::int64_t availH, FrameExtent& extent);
+    // The ramp of the gauges: 768 colours from green over yellow to red.
+    static const std::array<std::uint32_t, 768>& getMemoryGaugeColours();
+
+    // The amplitude calibration file.
+    static constexpr const char16_t* calibrationFileName = u"c:\\amplitude_calibration.txt";
 
     // Render thread.
     // Fetches the C-scan of the view's parameter into the image; a change
@@ -259,6 +379,8 @@ public:
     ZENTCScanParameter getColourMapParameter() override;
     void getDataRange(std::int32_t& minimum, std::int32_t& maximum, bool absolute) override;
     ZENTVQHistogram* updateHistogram() override;
+    // The bucket width the last histogram was prepared with (raw units).
+    std::int32_t getHistogramBucketWidth() const { return m_histogramBucketWidth; }
 
     // Image view.
     std::uint32_t getColourMapScanType() override { return 1; }
@@ -303,7 +425,9 @@ public:
     bool getIsScanDisplayActive() const { return m_isScanDisplayActive.load(); }
     bool getIsReverseScanRender() const { return m_isReverseScanRender.load(); }
     bool getIsDataRangeDirty() const { return m_isDataRangeDirty.load(); }
-    const ImageMappings& getImageMappings() const { return m_imageMappings; }
+    // Where the image was last drawn on each adapter (the image view's
+    // current layouts).
+    ImageMappings getImageMappings() const;
     const ZENTRect2& getContextRectangle(std::uint32_t adapter) const { return m_contextRectangles[adapter & 1u]; }
     void setContextRectangle(std::uint32_t adapter, const ZENTRect2& rectangle);
     ZENTVQPositionArrow* getPositionArrow() const { return m_positionArrow.get(); }
@@ -344,8 +468,31 @@ protected:
     void post(const ZENTVQSetting& setting);
     // Logs the first exception of each class and deletes every one.
     void logOncePerKind(ZENTException* e);
+    // The view lock for a render pass (5000 ms each); null, logged once per
+    // kind, when a mutex does not come: the pass is skipped.
+    std::unique_ptr<ViewLock> takeFrameViewLock();
+
+    // The calibration step of the live readout; line 2 of the readout.
+    ZENTString runCalibrationStep(float value, std::uint32_t element);
+    // Writes one calibration line; false (logged, a message box queued, the
+    // mode ended) when the file cannot be written.
+    bool writeCalibrationLine(std::uint32_t number, float mean);
+    void drawProbeHighlight(ZENTRenderer& renderer, const ImageMapping& mapping);
+    // Pixels of a length in metres on the adapter's display (across or down).
+    std::uint32_t toPixels(double metres, bool across, std::uint32_t adapter) const;
+
+    std::atomic<bool> m_isCalibrating { false };
+    std::atomic<bool> m_isCalibrationMeanFull { false };
+    std::atomic<bool> m_isCalibrationRecordWritten { false };
+    std::atomic<bool> m_isRecordRequested { false };
+    std::atomic<std::uint32_t> m_calibrationElement { 0 };
 
 private:
+    void recordMouseEvent(const ZENTMouseEvent& e);
+    // The pan keys: the shown width and height in millimetres (false before
+    // the image was drawn).
+    bool getShownLengths(double& width, double& height);
+    void beep();
     void runDeviceChecks();
     void startScanDisplay();
     void stopScanDisplay();
@@ -361,7 +508,6 @@ private:
     std::atomic<bool> m_isScanDisplayActive { false };
     std::atomic<bool> m_isReverseScanRender { false };
     ZENTCScanParameter m_lastColourMapParameter;
-    ImageMappings m_imageMappings;
     std::array<ZENTRect2, 2> m_contextRectangles { ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(1, 1)),
         ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(1, 1)) };
     ZENTVQCScanSphereNotices* m_sphere = nullptr; // not owned
@@ -370,6 +516,7 @@ private:
     std::atomic<bool> m_isDataRangeDirty { true };
     std::int32_t m_cachedDataMinimum = 0;
     std::int32_t m_cachedDataMaximum = 0;
+    std::int32_t m_histogramBucketWidth = 1;
     ZENTBitmapFont* m_labelFont = nullptr; // the font factory's
     std::unique_ptr<ZENTSystemInfo> m_systemInfo;
     std::unique_ptr<ZENTTimer> m_blinkTimer;
@@ -386,9 +533,20 @@ private:
     ZENTVQSetting m_verticalAxisSetting;
     // The class names of the exceptions tick has logged.
     std::vector<std::string> m_loggedKinds;
+    ZENTPoint2 m_lastMousePosition { 0, 0 };
+    std::atomic<bool> m_isImageDrawn { false };
+    std::uint32_t m_probeHighlightColour = 0;
+    std::uint32_t m_lowMemoryThreshold = 100;
+    ZENTCScanParameter m_lastReadoutParameter;
+    std::array<ZENTString, 2> m_readoutLines;
+    bool m_hasLoggedDrawFailure = false;
+    PositionDeviceMouseRecord m_currentDeviceMouseRecord;
+    PositionDeviceMouseRecord m_previousDeviceMouseRecord;
 
     static std::atomic<bool> s_isLowMemoryStopPosted;
     static std::atomic<std::int32_t> s_positionDeviceState;
+    static std::atomic<std::uint32_t> s_drawDelay;
+    static std::atomic<std::int32_t> s_activeMappedViewIndex;
 };
 
 ZENT_CLASS_KEY(ZENTVQCScanControl)

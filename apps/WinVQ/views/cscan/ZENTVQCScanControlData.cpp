@@ -6,6 +6,7 @@
 
 #include "ZENTMutex.h"
 #include "ZENTVQDefectPrimitive.h"
+#include "ZENTVQSettingNumbers.h"
 
 #include <algorithm>
 #include <array>
@@ -30,7 +31,10 @@ bool isMissingParameters(const ZENTException* e)
 void ZENTVQCScanControl::tick()
 {
     ZENTControlRR::Lock renderLock(this);
-    ViewLock viewLock;
+    const std::unique_ptr<ViewLock> viewLock = takeFrameViewLock();
+    if (!viewLock) {
+        return;
+    }
     ZENTCScanDataSource* source = m_dataSource.load();
     const ZENTCScanParameter parameter = getColourMapParameter();
     beginCaptureTiming();
@@ -111,7 +115,7 @@ ZENTVQHistogram* ZENTVQCScanControl::updateHistogram()
     if (getColourMapParameter().getMetric() == ZENTVQImageScanSampleValue::metricTimeOfFlight) {
         const double frequency
             = static_cast<double>(static_cast<std::uint32_t>(readDouble(sharedSampleFrequencySetting, unitHertz)));
-        const double velocity = readDouble(sharedDefaultMaterialVelocitySetting, 0);
+        const double velocity = zentSettingAsDouble(readSetting(sharedDefaultMaterialVelocitySetting));
         // A sample frequency of 0 leaves the width at 1 rather than dividing by it.
         if (frequency > 0.0) {
             const double w = std::trunc(velocity / frequency * 524288.0);
@@ -121,6 +125,7 @@ ZENTVQHistogram* ZENTVQCScanControl::updateHistogram()
         }
     }
     histogram.setMinimumBucketWidth(width);
+    m_histogramBucketWidth = width;
     ZENTControlRR::Lock renderLock(this);
     ViewLock viewLock;
     const std::uint32_t columns = m_image.getNumberOfUSamples();
@@ -218,21 +223,21 @@ ZENTPoint2 ZENTVQCScanControl::getRegionOrigin()
 {
     ZENTControlRR::Lock renderLock(this);
     ViewLock viewLock;
-    return m_imageMappings[0].dataOrigin;
+    return getCurrentImage(0).dataOrigin;
 }
 
 ZENTSize2 ZENTVQCScanControl::getViewSampleExtent()
 {
     ZENTControlRR::Lock renderLock(this);
     ViewLock viewLock;
-    return m_imageMappings[0].dataSize;
+    return getCurrentImage(0).dataSize;
 }
 
 void ZENTVQCScanControl::getRegionCentre(ZENTPoint2& out)
 {
     ZENTControlRR::Lock renderLock(this);
     ViewLock viewLock;
-    const ImageMapping& mapping = m_imageMappings[0];
+    const ImageMapping& mapping = getCurrentImage(0);
     out = ZENTPoint2(mapping.dataOrigin.getX() + mapping.dataSize.getdX() / 2,
         mapping.dataOrigin.getY() + mapping.dataSize.getdY() / 2);
 }
