@@ -4,6 +4,7 @@
 // [UserGroups] tries a logon, and every value of its Deny sections is
 // turned into an access kind. Exceptions are caught and deleted; the log
 // is silenced and posted messages are refused (and so freed).
+#include "ZENTAbortHook.h"
 #include "ZENTApplicationMessage.h"
 #include "ZENTClassFactory.h"
 #include "ZENTCriticalSectionMFC.h"
@@ -75,6 +76,9 @@ void setUp()
         return;
     }
     done = true;
+    // An unreadable logon file ends the program after its box; the harness
+    // goes on to the next input instead.
+    ZENTAbortHook::setHook(+[] {});
     char pattern[] = "/tmp/winvq-fuzz-logon-XXXXXX";
     const char* made = ::mkdtemp(pattern);
     if (made == nullptr) {
