@@ -376,10 +376,11 @@ TEST_F(ZENTVQCScanControlDraw, TheProbeCrossIsDrawnOnlyWhileScanningWithAColourA
     view->readFrameSettings();
     EXPECT_EQ(view->getProbeHighlightColour(), 0u);
     EXPECT_FALSE(crossDrawn());
-    // Components above 255 are masked.
-    setINI("CScan", "probeHighlightRed", "0x1FF");
+    // Components above 255 are masked. (Each key is set once in a test:
+    // the fixture puts the values back in the order they were set.)
+    setINI("CScan", "probeHighlightGreen", "0x1FF");
     view->readFrameSettings();
-    EXPECT_EQ(view->getProbeHighlightColour(), 0xFF0000u);
+    EXPECT_EQ(view->getProbeHighlightColour(), 0x00FF00u);
     pumpMessages();
 }
 
