@@ -121,7 +121,9 @@ public:
     // ("never" exactly: no question; "data": only with unsaved data; any
     // other value: always). Cancel, or a save that failed, keeps the
     // instance. With no instance open it ends the program. The main window
-    // is shown again on every way out, also when a lookup throws.
+    // is shown again on every way out, also when a lookup throws. Once the
+    // program has been asked to end, further closes (a macro or a user who
+    // goes on pressing Close) do nothing: the end is already on its way.
     void close();
     // The file the command line named, opened once after logon; nothing
     // when the command line is empty.
@@ -222,6 +224,7 @@ private:
     std::vector<ZENTVQInstanceSphere*> m_instances; // the open instances (below count), owned
     ZENTGenericAcquisitionBoardEnumerator* m_boardEnumerator = nullptr; // owned
     std::uint32_t m_instanceCount = 0;
+    bool m_isQuitting = false;
     ZENTVQApplication* m_application = nullptr; // not owned
     ZENTVQStateNegotiator* m_sharedNegotiator = nullptr; // not owned
     std::int32_t m_sharedInstanceIndex = 0;

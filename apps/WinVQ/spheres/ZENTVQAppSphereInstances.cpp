@@ -362,6 +362,9 @@ bool ZENTVQAppSphere::getMustAskBeforeClose(ZENTVQInstanceSphere& instance)
 
 void ZENTVQAppSphere::close()
 {
+    if (m_isQuitting) {
+        return;
+    }
     ZENTVQMainWindow* mainWindow = getMainWindow();
     // Nothing in the window paints or takes the focus while closing; it is
     // shown again on every way out, also when a lookup below throws.
@@ -408,6 +411,7 @@ void ZENTVQAppSphere::close()
                 getSystemINIFile()->getTextString(ZENTString("MessageBox"), ZENTString("TScanMemoryBad")));
         }
         if (m_application != nullptr) {
+            m_isQuitting = true;
             m_application->quit();
         }
     }

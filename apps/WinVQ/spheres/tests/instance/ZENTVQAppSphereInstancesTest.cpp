@@ -27,6 +27,7 @@
 #include "SimBoardRegistry.h"
 #include "WinFileDialog.h"
 #include "WinMessageBox.h"
+#include "WinThreadMessages.h"
 #include "ZENTTNTestInterface.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +320,26 @@ TEST_F(ZENTVQAppSphereInstancesTest, NewTScanOpensOneInstanceAndTheFirstCloseRet
     press(ZENTVQAppSphere::indexClose);
     EXPECT_TRUE(runsToTheEnd());
     EXPECT_TRUE(headless::takeMessageBoxRecords().empty());
+}
+
+TEST_F(ZENTVQAppSphereInstancesTest, ClosesAfterTheOneThatEndsTheProgramDoNothing)
+{
+    // A macro that plays Close over and over while the program is busy
+    // queues many of them: only the first may ask to end, or the quit sits
+    // behind an ever longer queue of closes.
+    start();
+    for (int i = 0; i < 5; ++i) {
+        press(ZENTVQAppSphere::indexClose);
+    }
+    EXPECT_TRUE(app().getMainWindow()->getIsShown());
+    EXPECT_TRUE(runsToTheEnd());
+    int quitsLeft = 0;
+    outside::win::ThreadMessage message;
+    while (outside::win::peekMessage(message, true)) {
+        quitsLeft += message.message == outside::win::messageQuit ? 1 : 0;
+    }
+    // The one quit taken is left flagged for the outer loop; none more.
+    EXPECT_EQ(1, quitsLeft);
 }
 
 TEST_F(ZENTVQAppSphereInstancesTest, SaveBeforeExitDecidesWhetherCloseAsks)
