@@ -299,7 +299,15 @@ void ZENTVQApplication::handleApplicationMessage(ZENTApplicationMessage* message
         // A colour-mapped view asking for its table: views live only while
         // an instance is open; a view destroyed since the post is skipped.
         if (m_appSphere != nullptr && m_appSphere->getNumberOfInstances() > 0) {
-            ZENTVQColourMappedScanControl::rebuildColourLUTOfPostedView(productMessage->getObject());
+            try {
+                ZENTVQColourMappedScanControl::rebuildColourLUTOfPostedView(productMessage->getObject());
+            } catch (ZENTVQColourMappedScanControlMissingColourMap* e) {
+                // A scheme naming a map the library does not hold (a
+                // settings file from another machine): the view keeps the
+                // table it had, the log has the exception, and the program
+                // goes on rather than ending over a colour table.
+                delete e;
+            }
         }
         break;
     default:
