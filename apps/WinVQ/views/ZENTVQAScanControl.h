@@ -24,6 +24,13 @@
 // owned; the fonts belong to the font factory; the shared mutexes live as
 // long as the program.
 //
+// Input: mouse events are recorded for the macro player as "AScan" 0
+// (the overlay arbitrators, mouse listeners of the view, drag the gates,
+// the TCG points and the gain); Ctrl+S writes the shown A-scan as a CSV
+// file, one value in units of full scale per line, and Ctrl+I a BMP
+// picture of the view, each through the export file chooser while the
+// render lock is held.
+//
 // Settings: every read is made for the instance of the view's state, so a
 // gates or TCG sphere's own view finds the A-scan settings in the A-scan
 // state of its instance. The frame never throws for a setting: a state the
@@ -55,6 +62,9 @@
 class ZENTAScanDataSource;
 class ZENTBitmapFont;
 class ZENTCriticalSection;
+class ZENTGate;
+class ZENTKeyEvent;
+class ZENTMouseEvent;
 class ZENTMutex;
 class ZENTRenderer;
 class ZENTSleeper;
@@ -91,6 +101,14 @@ public:
     static constexpr std::int32_t tcgTriggerPointSetting = 23952;
     static constexpr std::int32_t tcgActiveStateSetting = 23954;
     static constexpr std::int32_t tcgLogGradientSetting = 23955;
+    static constexpr std::int32_t freezeSetting = 29;
+    static constexpr std::int32_t softwareGatingSetting = 785;
+    static constexpr std::int32_t lockToTriggerGateIndexSetting = 2508;
+    // The gate that ends gate g (8: none) is setting firstEndByGateSetting
+    // + endByGateSettingStep x g.
+    static constexpr std::int32_t firstEndByGateSetting = 2624;
+    static constexpr std::int32_t endByGateSettingStep = 13;
+    static constexpr std::int32_t noGate = 8;
 
     static constexpr std::uint32_t graticuleColour = 0xFF006600u;
     static constexpr std::uint32_t waveformColour = 0xFF00FF00u;
@@ -100,6 +118,20 @@ public:
     static constexpr std::int32_t numberOfGates = 8;
     // The render objects' coordinate space across and down.
     static constexpr std::int32_t objectSpace = 4096;
+    // The gates' colours, gate 0 (the interface gate) first.
+    static constexpr std::array<std::uint32_t, 8> gateColours { 0xFFFFFFFFu, 0xFFFF0000u, 0xFF0000FFu, 0xFF80FF80u,
+        0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF0080u, 0xFFFF8000u };
+    // A gate's markers and peak line: its colour at 192/256, opaque.
+    static constexpr std::uint32_t markerColour(std::uint32_t colour)
+    {
+        const std::uint32_t r = (((colour >> 16) & 0xFFu) * 192) >> 8;
+        const std::uint32_t g = (((colour >> 8) & 0xFFu) * 192) >> 8;
+        const std::uint32_t b = ((colour & 0xFFu) * 192) >> 8;
+        return 0xFF000000u | (r << 16) | (g << 8) | b;
+    }
+    // ZENTVQFileSelector's type bits of the two exports.
+    static constexpr std::uint32_t fileTypeCSV = 0x1000;
+    static constexpr std::uint32_t fileTypeBMP = 0x40;
 
     // Reads the texts "InterfaceGate", "Gate" and "NotTriggered" of the
     // language section "AScanControl" (a missing one throws the INI file's
@@ -147,6 +179,32 @@ public:
     // Only AScan.ApplicationState is acted on: 1 suppresses the custom TCG
     // and the gain object, 2 the gates as well, 0 none.
     void accept(const ZENTVQSetting& setting) override;
+
+    // Mouse events go to the toolkit first, then to the macro recording
+    // (not while a macro plays).
+    void mouseButton(const ZENTMouseEvent& e) override;
+    void mouseMoved(const ZENTMouseEvent& e) override;
+    // Ctrl+S and Ctrl+I alone (with Shift, or auto-repeated: nothing). A
+    // file that cannot be written, or a picture that cannot be made,
+    // throws to the caller; the render lock is given back and the main
+    // window shown again all the same.
+    void keyDown(const ZENTKeyEvent& e) override;
+    // Writes the last fetched A-scan, as fetched (no trigger offset): one
+    // "%f" line of sample / 2048 per sample, LF endings, no header. An
+    // empty A-scan writes no file. A file that cannot be opened throws the
+    // file's exception.
+    void exportCSV(const ZENTString& path);
+    // Draws the view into a surface of its own, the size of the picture
+    // export: the waveform rectangle W x 3W/4 inside the margins, W the
+    // number of samples (at least 512, at most the widest monitor). The
+    // screen's sample mapping is kept. A surface that cannot be made is
+    // logged and its exception thrown on. The caller owns the result.
+    ZENTRenderSurface* drawExportSurface();
+    // The label of gate g: the interface gate's text or "Gate g", the
+    // amplitude in percent of full scale when there is one, then the lock
+    // markers " (sync.)", " (var.)" or " (sync. var.)".
+    ZENTString getGateLabel(
+        std::int32_t gate, bool hasAmplitude, std::int16_t amplitude, bool lockGate, bool endedByGate) const;
 
     // The frame.
     void drawContent(const ZENTRect2& area, ZENTRenderSurface* surface) override;
@@ -225,10 +283,20 @@ private:
     void drawWaveform(Frame& frame);
     void drawOverlays(Frame& frame);
     void drawLogTCGCurve(Frame& frame);
-    // Gate readouts and the "Freeze" label: a later step.
-    void drawGateReadouts(Frame& frame) { (void)frame; }
+    // Gate readouts and the "Freeze" label; never throws.
+    void drawGateReadouts(Frame& frame);
+    // The gating scheme made current for the shown A-scan by the instance's
+    // software gating, when there is one; failures leave it as it was.
+    void regateForDisplay(bool frozen);
+    void drawGateReadout(Frame& frame, std::int32_t g, ZENTGate& gate, bool lockGate);
+    void recordMouse(const ZENTMouseEvent& e);
     void drawTriggerOffsetArrow(Frame& frame);
     void drawAmplitudeAxis(Frame& frame, ZENTRenderSurface* surface);
+    // The file chooser's answer: the path and true when confirmed.
+    bool chooseExportFile(const char* title, const char* extension, std::uint32_t fileType, ZENTString& path);
+    void exportBMP();
+    // A real number cut toward zero; 0 for what has no finite value.
+    static std::int32_t truncated(double value);
     void drawSegment(Frame& frame, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
         ZENTGaussianColourLUT* table, std::int32_t halfWidth, const ZENTRect2* clip = nullptr);
     // The position of gate 0 less the trigger offset, not below 0; false
@@ -256,6 +324,10 @@ private:
     ZENTAScan m_maximumAScan { true };
     ZENTAScan m_currentAScan { true };
     std::vector<std::int32_t> m_columns;
+    // The shown samples for the software gating, which may read up to its
+    // own sample count: zeros after the A-scan's end.
+    std::vector<std::int16_t> m_gatingSamples;
+    std::uint32_t m_gatingSamplesUsed = 0;
     ZENTGaussianColourLUT m_waveformTable;
     ZENTGaussianColourLUT m_extremaWaveformTable;
     ZENTGaussianColourLUT m_scaleTable;

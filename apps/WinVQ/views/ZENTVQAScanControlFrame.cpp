@@ -1,5 +1,6 @@
 // The A-scan view's frame: graticule, extrema envelope, waveform, overlays,
-// gradient TCG curve, trigger-offset arrow and amplitude axis.
+// gradient TCG curve, trigger-offset arrow and amplitude axis (the gate
+// readouts are in ZENTVQAScanControlReadouts.cpp).
 
 #include "ZENTVQAScanControl.h"
 
@@ -44,16 +45,15 @@ private:
     ZENTRenderer& m_renderer;
 };
 
-// A real number cut toward zero; 0 for what has no finite value.
-std::int32_t truncated(double value)
+} // namespace
+
+std::int32_t ZENTVQAScanControl::truncated(double value)
 {
     if (!std::isfinite(value)) {
         return 0;
     }
     return static_cast<std::int32_t>(std::clamp(value, -2.0e9, 2.0e9));
 }
-
-} // namespace
 
 std::uint32_t ZENTVQAScanControl::getMappingIndex(const ZENTRenderSurface* surface)
 {
