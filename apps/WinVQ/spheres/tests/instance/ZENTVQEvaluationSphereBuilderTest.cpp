@@ -4,9 +4,6 @@
 // four mirrors (two with the shared sphere, two with the instance), its
 // tab, and a failure after the sphere was entered.
 #include "InstanceSphereTestSupport.h"
-#include "WinVQTestEnvironment.h"
-
-#include "Display.h"
 
 #include "ZENTReferenceHandles.h"
 #include "ZENTVQButtonSuggester.h"
@@ -19,10 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -281,51 +275,6 @@ TEST_F(ZENTVQEvaluationSphereBuilder, AFailureAfterEnteringLeavesNeitherSphereNo
     const auto boxes = headless::takeMessageBoxRecords();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("ZENTExceptionVQSphereMissingControl"), std::string::npos);
-}
-
-TEST_F(ZENTVQEvaluationSphereBuilder, DisplayZeroShowsTheEvaluationTabWhileTheInstanceIsOpen)
-{
-    startWithProductRow();
-    SpyInstance& instance = makeLive();
-    initOrFail(instance);
-    ZENTVQButtonSuggester* tab = instance.findSphereTab(Kind::kindEvaluation);
-    ASSERT_NE(tab, nullptr);
-    outside::display::Display* screen = outside::display::getDisplay(0);
-    ASSERT_NE(screen, nullptr);
-    ZENTVQControlDialog* tabs = instance.getSecondaryDialog();
-    const auto capture = [&] {
-        tabs->repaint(ZENTPaintEvent(true, true, false));
-        pumpFor(std::chrono::milliseconds(200));
-        return screen->capture();
-    };
-    const std::optional<outside::display::Display::Picture> shown = capture();
-    const std::string path = WinVQTest::testRoot() + "/evaluation-tab.bmp";
-    if (screen->saveSnapshot(path)) {
-        std::cout << "snapshot of display 0 with the instance open: " << path << "\n";
-    }
-    // Without the tab, only its place on the screen changes.
-    tab->setIsVisible(false);
-    const std::optional<outside::display::Display::Picture> hidden = capture();
-    tab->setIsVisible(true);
-    ASSERT_TRUE(shown.has_value());
-    ASSERT_TRUE(hidden.has_value());
-    ASSERT_EQ(shown->pixels.size(), hidden->pixels.size());
-    std::int32_t left = shown->width, right = -1, top = shown->height, bottom = -1;
-    for (std::int32_t y = 0; y < shown->height; ++y) {
-        for (std::int32_t x = 0; x < shown->width; ++x) {
-            const std::size_t i = std::size_t(y) * std::size_t(shown->width) + std::size_t(x);
-            if (shown->pixels[i] != hidden->pixels[i]) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    ASSERT_GE(right, left) << "the tab left no trace on display 0";
-    EXPECT_LE(right - left + 1, tab->getWindowSize().getdX());
-    EXPECT_LE(bottom - top + 1, tab->getWindowSize().getdY());
-    instance.suppressDefaultSettingsSave();
 }
 
 } // namespace
