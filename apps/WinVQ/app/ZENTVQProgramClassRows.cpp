@@ -97,6 +97,8 @@
 #include "ZENTVQCustomerDialogEntriesImpl.h"
 #include "ZENTVQDefectPrimitiveHistogramControl.h"
 #include "ZENTVQEditBoxSuggester.h"
+#include "ZENTVQEvaluationDialog.h"
+#include "ZENTVQEvaluationSphere.h"
 #include "ZENTVQEvaluationState.h"
 #include "ZENTVQExportFileChooserImpl.h"
 #include "ZENTVQFileSelector.h"
@@ -306,9 +308,9 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
     // 121 ZENTVQWizardSphere: class not built yet
     addRow<ZENTVQWizardState, ZENTVQWizardState>(registry); // 122
     // 123 ZENTVQWizardDialog: class not built yet
-    // 124 ZENTVQEvaluationSphere: class not built yet
+    addRow<ZENTVQEvaluationSphere, ZENTVQEvaluationSphere>(registry); // 124
     addRow<ZENTVQEvaluationState, ZENTVQEvaluationState>(registry); // 125
-    // 126 ZENTVQEvaluationDialog: class not built yet
+    addRow<ZENTVQEvaluationDialog, ZENTVQEvaluationDialog>(registry); // 126
     // 127 ZENTVQEvaluationZoomImageScanControl: class not built yet
     addRow<ZENTAutoRepeatMouseListener, ZENTAutoRepeatMouseListener>(registry); // 128
     addRow<ZENTVQMacroPlayerSingleton, ZENTVQMacroPlayerSingleton>(registry); // 129

@@ -13,6 +13,7 @@
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQControlRR.h"
 #include "ZENTVQCustomerDialogEntries.h"
+#include "ZENTVQEvaluationSphere.h"
 #include "ZENTVQGatesSphere.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQSharedSphere.h"
@@ -114,16 +115,16 @@ void ZENTVQInstanceSphere::buildSphere(std::uint32_t kind, bool isLateAddition, 
         if (isLateAddition) {
             sphere->setBuildFlag(true);
         }
-        // 7 and 8.
+        // 7 to 10 (some kinds are entered right after their init, before
+        // their negotiator is appended).
         sphere->init();
+        if (steps.enterRightAfterInit) {
+            enter();
+        }
         if (sphere->getNegotiator() != nullptr) {
             const std::uint32_t n = m_negotiators.getSize();
             m_negotiators.setSize(n + 1);
             m_negotiators[n] = sphere->getNegotiator();
-        }
-        // 9 and 10 (some kinds are entered before their mirrors).
-        if (steps.enterRightAfterInit) {
-            enter();
         }
         if (steps.mirror) {
             steps.mirror(*sphere);
@@ -241,6 +242,18 @@ constexpr MirrorPair gatesSharedMirrors[] = {
     { 2606, 783 }, // SuggestAllInProgress, SharedSuggestAllInProgress
     { 2607, 784 }, // ScheduleReGate
     { 2608, 785 }, // SoftwareGating
+};
+
+// The evaluation settings that follow the shared ones.
+constexpr MirrorPair evaluationSharedMirrors[] = {
+    { 70448, 171 }, // ApplicationState
+    { 70480, 783 }, // SuggestAllInProgress, SharedSuggestAllInProgress
+};
+
+// The evaluation settings that follow the instance's own.
+constexpr MirrorPair evaluationInstanceMirrors[] = {
+    { 70478, 69974 }, // SaveDefectScan
+    { 70474, 69973 }, // ActiveDefectDrop
 };
 
 } // namespace
@@ -425,7 +438,25 @@ void ZENTVQInstanceSphere::add3DSphere()
 void ZENTVQInstanceSphere::addEvaluationSphere()
 {
     BuildSteps steps;
+    steps.prepare = [this](ZENTVQSphere& sphere) {
+        if (auto* evaluation = dynamic_cast<ZENTVQEvaluationSphere*>(&sphere)) {
+            evaluation->setInstanceSphere(this);
+        }
+    };
     steps.enterRightAfterInit = true;
+    steps.mirror = [this](ZENTVQSphere& sphere) {
+        if (dynamic_cast<ZENTVQEvaluationSphere*>(&sphere) == nullptr) {
+            return; // only a sphere of the kind's class has the settings to tie
+        }
+        // Without a shared sphere (its builder failed) only the instance's
+        // mirrors are tied.
+        for (const MirrorPair& pair : evaluationSharedMirrors) {
+            mirrorWithFirstOf(sphere, pair.own, kindShared, pair.partner);
+        }
+        for (const MirrorPair& pair : evaluationInstanceMirrors) {
+            mirrorWithFirstOf(sphere, pair.own, kindInstance, pair.partner);
+        }
+    };
     buildSphere(kindEvaluation, false, steps);
 }
 

@@ -1,0 +1,197 @@
+// The evaluation sphere: its wiring, mediation and the reactions to
+// committed Evaluation settings.
+#include "ZENTVQEvaluationSphere.h"
+
+#include "ZENTClassFactory.h"
+#include "ZENTMonochromeImage.h"
+#include "ZENTReferenceHandles.h"
+#include "ZENTVQDefectPrimitive.h"
+#include "ZENTVQEvaluationDialog.h"
+#include "ZENTVQEvaluationState.h"
+#include "ZENTVQMainWindow.h"
+#include "ZENTVQStateArbitratorBoundsCheck.h"
+#include "ZENTVQStateNegotiator.h"
+#include "ZENTVQStateParticipantBoundsCheck.h"
+
+namespace {
+
+constexpr std::int32_t unitPlain = 1;
+
+// Raises a flag for a scope.
+class RaisedFlag {
+public:
+    explicit RaisedFlag(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~RaisedFlag() { m_flag = false; }
+    RaisedFlag(const RaisedFlag&) = delete;
+    RaisedFlag& operator=(const RaisedFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+ZENTVQEvaluationSphere::ZENTVQEvaluationSphere() = default;
+
+ZENTVQEvaluationSphere::~ZENTVQEvaluationSphere()
+{
+    teardown();
+}
+
+void ZENTVQEvaluationSphere::init()
+{
+    ZENTVQSphere::init();
+    const std::int32_t instance = getInstanceSphereIndex();
+
+    std::unique_ptr<ZENTVQEvaluationState> made(createFromClassFactory<ZENTVQEvaluationState>(globalClassFactory));
+    made->setInstanceSphereIndex(instance);
+    made->setMasterState(getMasterState());
+    made->init();
+    ZENTVQEvaluationState* state = made.release();
+    setState(state);
+
+    auto* negotiator = addOwnedObject(createFromClassFactory<ZENTVQStateNegotiator>(globalClassFactory));
+    negotiator->setSphereInstanceIndex(instance);
+    negotiator->checkReady();
+    negotiator->setRange(firstIndex, lastIndex);
+    negotiator->addSuggester(state);
+    negotiator->addSuggester(static_cast<ZENTVQStateSuggester*>(this));
+    auto* boundsParticipant
+        = addOwnedObject(createFromClassFactory<ZENTVQStateParticipantBoundsCheck>(globalClassFactory));
+    boundsParticipant->addIndexRange(firstIndex, lastIndex);
+    negotiator->addParticipant(boundsParticipant);
+    auto* boundsArbitrator
+        = addOwnedObject(createFromClassFactory<ZENTVQStateArbitratorBoundsCheck>(globalClassFactory));
+    boundsArbitrator->addIndexRange(firstIndex, lastIndex);
+    negotiator->addArbitrator(boundsArbitrator);
+    negotiator->setAnteRecipient(state);
+    negotiator->addRecipient(static_cast<ZENTVQStateRecipient*>(this));
+    setMediator(negotiator);
+
+    state->suggestAll();
+}
+
+void ZENTVQEvaluationSphere::buildDialogs()
+{
+    std::unique_ptr<ZENTVQEvaluationDialog> dialog(createFromClassFactory<ZENTVQEvaluationDialog>(globalClassFactory));
+    dialog->setParent(getMainWindow());
+    dialog->setState(getState());
+    dialog->setSphere(this);
+    dialog->create();
+    ZENTVQEvaluationDialog* made = dialog.release();
+    setControlDialog(made);
+    getNegotiator()->addProposer(made);
+    bindControlDialog(made, getNegotiator());
+    getState()->suggestAll();
+}
+
+ZENTVQSphere* ZENTVQEvaluationSphere::removeControlDialog()
+{
+    if (ZENTVQControlDialog* dialog = getControlDialog(); dialog != nullptr && getNegotiator() != nullptr) {
+        getNegotiator()->removeRecipient(dialog);
+        // The proposer's signal holds a slot that calls the negotiator.
+        if (auto* proposer = dynamic_cast<ZENTVQStateProposer*>(dialog)) {
+            getNegotiator()->removeProposer(proposer);
+        }
+    }
+    return ZENTVQSphere::removeControlDialog();
+}
+
+void ZENTVQEvaluationSphere::teardown()
+{
+    ZENTVQSphere::teardown();
+}
+
+void ZENTVQEvaluationSphere::accept(const ZENTVQSetting& setting)
+{
+    switch (setting.getSettingIndex()) {
+    case indexReferenceAmplitude:
+    case indexDeltaAmplitude:
+    case indexReferenceTimeOfFlight:
+    case indexDeltaTimeOfFlight:
+    case indexSNRMultipier:
+        suggestOwn(ZENTVQSetting(getInstanceSphereIndex(), indexUpdateDefectStats, unitPlain, true));
+        break;
+    case indexActiveImageScan:
+        if (ZENTImageScan* image = setting.getKind11()) {
+            m_activeImageScan = image;
+        }
+        break;
+    case indexGenerateMinDefectRects:
+        if (setting.getBool()) {
+            generateDefectRectangles();
+        }
+        break;
+    case indexActiveDefectDrop:
+        updateDefectStatistics(setting.getKind14());
+        break;
+    case indexSnap:
+        ZENTVQDefectPrimitive::setIsSnapped(setting.getBool());
+        break;
+    case indexAreaCalcType:
+        ZENTVQDefectPrimitive::setAreaCalcType(setting.getUnsignedLong());
+        break;
+    case indexDefectPrimitiveColourIndex:
+        if (!m_suggestingOwnColour) {
+            m_userColourIndex = setting.getUnsignedLong();
+        }
+        break;
+    case indexAnnotationString:
+        if (const ZENTString* text = setting.getText();
+            text != nullptr && !getIsSuggestAllInProgress() && text->getHasNonAscii() && getMainWindow() != nullptr) {
+            getMainWindow()->repaint(ZENTPaintEvent(true, true, false));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool ZENTVQEvaluationSphere::getIsSuggestAllInProgress() const
+{
+    ZENTVQState* state = getState();
+    return state != nullptr && state->getSetting(indexSuggestAllInProgress).getBool();
+}
+
+void ZENTVQEvaluationSphere::suggestOwn(const ZENTVQSetting& setting)
+{
+    ZENTVQSetting result;
+    suggest(setting, result);
+}
+
+void ZENTVQEvaluationSphere::pulseStatisticsText(const ZENTString& text)
+{
+    const std::int32_t instance = getInstanceSphereIndex();
+    suggestOwn(ZENTVQSetting(instance, indexActiveAreaStatsString, unitPlain, &text));
+    suggestOwn(ZENTVQSetting(instance, indexActiveAreaStatsString, unitPlain, static_cast<const ZENTString*>(nullptr)));
+}
+
+void ZENTVQEvaluationSphere::suggestOwnColour(std::uint32_t colour)
+{
+    RaisedFlag raised(m_suggestingOwnColour);
+    suggestOwn(ZENTVQSetting(getInstanceSphereIndex(), indexDefectPrimitiveColourIndex, unitPlain, colour));
+}
+
+void ZENTVQEvaluationSphere::generateDefectRectangles()
+{
+    if (m_activeImageScan == nullptr) {
+        pulseStatisticsText(ZENTString("No scan selected. Please click on a scan."));
+        return;
+    }
+}
+
+void ZENTVQEvaluationSphere::updateDefectStatistics(ZENTVQDefectPrimitive* primitive)
+{
+    // All bits set: ActiveDefectDrop's marker that no shape is dropped.
+    const bool none = primitive == nullptr || primitive == ZENTReferenceHandles::allOnesPointer();
+    if (none || m_activeImageScan == nullptr || !m_defectMask) {
+        if (!m_defectMask) {
+            pulseStatisticsText(ZENTString("Missing defect indications."));
+        }
+        return;
+    }
+}

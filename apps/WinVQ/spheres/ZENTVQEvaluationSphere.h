@@ -1,0 +1,146 @@
+#pragma once
+
+// The sphere of the evaluation tools: it owns the Evaluation block of
+// settings (70429-70584, ZENTVQEvaluationState), binds the evaluation
+// dialog and turns the active scan image (a C-scan or T-scan image, named
+// by the ActiveImageScan setting) into defect indications: a threshold
+// view of the image, its connected regions and the rectangles handed to the
+// image-scan sphere, the defect mask those leave and the statistics of
+// shapes the operator drops on the image.
+//
+// Transient values (texts, shapes, rectangles) go out as pulses: two
+// suggestions of the setting through the sphere's own suggester, the value
+// and then no value, so that the state never keeps a pointer to something
+// the sphere frees and the same value pulsed again is again a change.
+//
+// Wiring before init (the instance's builder): setMainWindow,
+// setMasterState, setInstanceSphereIndex, setInstanceSphere. Ownership: the
+// state, the negotiator and its bounds checks (the owned objects), the
+// defect mask and the defect records are the sphere's; the active image,
+// the shapes and the instance are not; the dialog belongs to the main
+// window. User-interface thread only, inside mediation.
+
+#include "ZENTClassKey.h"
+#include "ZENTVQDefectRecord.h"
+#include "ZENTVQSphere.h"
+#include "ZENTVQStateRecipient.h"
+#include "ZENTVQStateSuggester.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class ZENTImageScan;
+class ZENTMonochromeImage;
+class ZENTString;
+class ZENTVQDefectPrimitive;
+class ZENTVQInstanceSphere;
+
+class ZENTVQEvaluationSphere : public ZENTVQSphere, public ZENTVQStateRecipient, public ZENTVQStateSuggester {
+public:
+    // The block.
+    static constexpr std::int32_t firstIndex = 70429;
+    static constexpr std::int32_t lastIndex = 70584;
+    // Settings of the block the sphere reads, suggests or reacts to.
+    static constexpr std::int32_t indexAnnotationString = 70440;
+    static constexpr std::int32_t indexDeleteAllPrimitives = 70444;
+    static constexpr std::int32_t indexDefectPrimitiveColourIndex = 70447;
+    static constexpr std::int32_t indexApplicationState = 70448;
+    static constexpr std::int32_t indexGenPresetDefect = 70450;
+    static constexpr std::int32_t indexAreaCalcType = 70453;
+    static constexpr std::int32_t indexReferenceAmplitude = 70457;
+    static constexpr std::int32_t indexDeltaAmplitude = 70458;
+    static constexpr std::int32_t indexReferenceTimeOfFlight = 70459;
+    static constexpr std::int32_t indexDeltaTimeOfFlight = 70460;
+    static constexpr std::int32_t indexMaskStatus = 70461;
+    static constexpr std::int32_t indexSNRMultipier = 70463;
+    static constexpr std::int32_t indexUpdateDefectStats = 70464;
+    static constexpr std::int32_t indexSaveCSV = 70465;
+    static constexpr std::int32_t indexActiveImageScan = 70466;
+    static constexpr std::int32_t indexGenerateMinDefectRects = 70467;
+    static constexpr std::int32_t indexGenerateAllDefectRects = 70468;
+    static constexpr std::int32_t indexGenRect = 70469;
+    static constexpr std::int32_t indexActiveDefectDrop = 70474;
+    static constexpr std::int32_t indexActiveAreaStatsString = 70475;
+    static constexpr std::int32_t indexDefectAreaThreshold = 70476;
+    static constexpr std::int32_t indexSnap = 70477;
+    static constexpr std::int32_t indexSaveDefectScan = 70478;
+    static constexpr std::int32_t indexSuggestAllInProgress = 70480;
+
+    ZENTVQEvaluationSphere();
+    // Runs the teardown; the mask and the records go with the sphere.
+    ~ZENTVQEvaluationSphere() override;
+
+    void setInstanceSphere(ZENTVQInstanceSphere* instance) { m_instanceSphere = instance; }
+    ZENTVQInstanceSphere* getInstanceSphere() const { return m_instanceSphere; }
+
+    // The base's checks, then the Evaluation state (given the instance index
+    // and the master state), the negotiator over the block with the state
+    // and the sphere as suggesters, the bounds checks, the state as ante
+    // and the sphere as post recipient, and a suggest-all. Class-factory and
+    // state failures are thrown.
+    void init() override;
+    // Makes the evaluation dialog over the state, gives it the sphere,
+    // creates it, makes it the control dialog, connects its proposer part to
+    // the negotiator, binds it and lets the state suggest all again.
+    void buildDialogs() override;
+    // Takes the dialog's recipient and proposer parts off the negotiator,
+    // then the base's operation.
+    ZENTVQSphere* removeControlDialog() override;
+    void teardown() override;
+
+    // Every committed setting of the block, dispatched on its index:
+    // threshold settings and SNRMultipier ask for new defect statistics
+    // (UpdateDefectStats = true); a non-null ActiveImageScan becomes the
+    // active image; GenerateMinDefectRects = true generates the defect
+    // rectangles; ActiveDefectDrop asks for the statistics of the shape;
+    // Snap and AreaCalcType go to the shapes' class-wide values; a
+    // DefectPrimitiveColourIndex that the sphere did not suggest itself is
+    // kept as the user's colour; an annotation holding a character above
+    // 7-bit ASCII repaints the main window (unless a suggest-all is
+    // running). Others are ignored.
+    void accept(const ZENTVQSetting& setting) override;
+
+    ZENTImageScan* getActiveImageScan() const { return m_activeImageScan; }
+    const ZENTMonochromeImage* getDefectMask() const { return m_defectMask.get(); }
+    std::uint32_t getUserColourIndex() const { return m_userColourIndex; }
+    bool getIsSuggestingOwnColour() const { return m_suggestingOwnColour; }
+
+protected:
+    // Suggests the setting through the sphere's own suggester; a refusal
+    // that only limits the value is ignored.
+    void suggestOwn(const ZENTVQSetting& setting);
+    // A text pulse of ActiveAreaStatsString: the text, then no text.
+    void pulseStatisticsText(const ZENTString& text);
+    // Suggests DefectPrimitiveColourIndex with the sphere's own colour
+    // flag raised, so that the commit does not count as the user's choice.
+    void suggestOwnColour(std::uint32_t colour);
+
+    // The work behind the two requests. Without an active image the
+    // generation only says so ("No scan selected. Please click on a
+    // scan."); the detection from an image is not built yet and does
+    // nothing. Statistics requested before any generation say that the
+    // indications are missing ("Missing defect indications.").
+    void generateDefectRectangles();
+    void updateDefectStatistics(ZENTVQDefectPrimitive* primitive);
+
+private:
+    // Whether the state's suggest-all is running.
+    bool getIsSuggestAllInProgress() const;
+
+    ZENTImageScan* m_activeImageScan = nullptr; // not owned
+    ZENTVQDefectPrimitive* m_lastDroppedPrimitive = nullptr; // not owned
+    std::map<ZENTVQDefectPrimitive*, double> m_maxDefectivePercent;
+    std::unique_ptr<ZENTMonochromeImage> m_defectMask;
+    std::uint32_t m_markedPixelCount = 0;
+    std::uint32_t m_validSampleCount = 0;
+    bool m_suggestingOwnColour = false;
+    std::uint32_t m_userColourIndex = 0;
+    bool m_generatingRectangles = false;
+    std::vector<ZENTVQDefectRecord> m_defectRecords;
+    std::uint32_t m_currentRecordIndex = 0;
+    ZENTVQInstanceSphere* m_instanceSphere = nullptr; // not owned
+};
+
+ZENT_CLASS_KEY(ZENTVQEvaluationSphere)
