@@ -72,6 +72,15 @@ public:
     virtual std::uint32_t getTotalPhysicalMemory() = 0;
     // Available physical memory; the total through total when it is not null.
     virtual std::uint32_t getAvailablePhysicalMemory(std::uint32_t* total) = 0;
+    // Total and available physical memory of one memory status in full 64
+    // bits, for shares of memory in use on machines of 4 GiB or more. This
+    // default answers the 32-bit figures.
+    virtual void getMemoryStatus(std::uint64_t& total, std::uint64_t& available)
+    {
+        std::uint32_t total32 = 0;
+        available = getAvailablePhysicalMemory(&total32);
+        total = total32;
+    }
     // Bytes free for the calling user on the volume of path; when the path
     // cannot be asked, those of drive C:; when neither can, 0.
     virtual std::uint64_t getDiskFreeSpace(const ZENTString& path) = 0;

@@ -97,6 +97,13 @@ std::uint32_t ZENTSystemInfoMFC::getAvailablePhysicalMemory(std::uint32_t* total
     return clampTo32Bits(status.availablePhysical);
 }
 
+void ZENTSystemInfoMFC::getMemoryStatus(std::uint64_t& total, std::uint64_t& available)
+{
+    const win::MemoryStatus status = win::getMemoryStatus();
+    total = status.totalPhysical;
+    available = status.availablePhysical;
+}
+
 std::uint64_t ZENTSystemInfoMFC::getDiskFreeSpace(const ZENTString& path)
 {
     std::string text;

@@ -40,6 +40,7 @@ public:
 
     std::uint32_t getTotalPhysicalMemory() override;
     std::uint32_t getAvailablePhysicalMemory(std::uint32_t* total) override;
+    void getMemoryStatus(std::uint64_t& total, std::uint64_t& available) override;
     std::uint64_t getDiskFreeSpace(const ZENTString& path) override;
 
     int getNumberOfDisplays() override;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -200,10 +201,22 @@ void ZENTVQImageRasteriser::drawScaled(const ZENTVQImageViewport& v, const Pixel
 
     std::int32_t* const* imageRows = v.image->getRows();
     const ZENTVQBoundedColourLUT& lut = *v.colourLUT;
+    // Output rows of one sample row are alike: unless blended, the later
+    // ones are copies of the first (a magnified image repeats each row).
+    std::int64_t previousSourceRow = -1;
+    const std::uint32_t* previousSpan = nullptr;
     for (std::int64_t r = rBegin; r < rEnd; ++r) {
         const std::int64_t sourceRow = std::min((yStart + r * ys) >> 16, V - 1);
         const std::int32_t* row = imageRows[sourceRow];
         std::uint32_t* dst = target.first + ((y + r) * target.pitch + x + sign * kBegin);
+        // The row's leftmost pixel (a mirrored row runs left from dst).
+        std::uint32_t* span = sign > 0 ? dst : dst - (count - 1);
+        if (!blend && sourceRow == previousSourceRow) {
+            std::memcpy(span, previousSpan, std::size_t(count) * sizeof(std::uint32_t));
+            continue;
+        }
+        previousSourceRow = sourceRow;
+        previousSpan = span;
         if (magnifying) {
             if (blend) {
                 fillRow<true, true>(dst, sign, row, map, count, lut);

@@ -267,6 +267,16 @@ TEST_F(ZENTSystemInfoMFCMemory, SizesAbove4GiBClampInsteadOfWrapping)
     }
 }
 
+TEST_F(ZENTSystemInfoMFCMemory, TheFullStatusKeepsAllSixtyFourBitsOfOneReading)
+{
+    win::headless::setMemoryStatus(win::MemoryStatus { 64ull << 30, 40ull << 30 });
+    std::uint64_t total = 0;
+    std::uint64_t available = 0;
+    m_info->getMemoryStatus(total, available);
+    EXPECT_EQ(total, 64ull << 30);
+    EXPECT_EQ(available, 40ull << 30);
+}
+
 TEST_F(ZENTSystemInfoMFCMemory, ThisMachinesMemory)
 {
     const win::MemoryStatus status = win::getMemoryStatus();

@@ -59,6 +59,8 @@
 class ZENTBitmapFont;
 class ZENTMutex;
 class ZENTMutexLock;
+class ZENTPrinterEvent;
+class ZENTRenderSurface3D;
 class ZENTSystemInfo;
 class ZENTTexture3D;
 class ZENTTimer;
@@ -298,6 +300,59 @@ public:
     void readFrameSettings();
     std::uint32_t getLowMemoryThreshold() const { return m_lowMemoryThreshold; }
 
+    // The overlay pass (render thread): the scan-speed gauge in the left
+    // ruler strip while the board scans, then the image view's overlays.
+    // Nothing while frozen, while the render lock is held or while a
+    // picture is shown.
+    void drawOverlay(const ZENTPaintEvent& e, const ZENTRect2& area, ZENTRenderSurface* surface) override;
+    // The gauge: a bar from green over yellow to red, of length
+    // speed / maximum of the strip's height, a scale in millimetres (or
+    // inches) per second and the speed under it. A maximum that is not
+    // above 0 draws nothing (the gauge stays empty).
+    void drawSpeedGauge(const ZENTRect2& area, ZENTRenderSurface* surface, double speed, double maximumSpeed);
+    // Opaque black over the gauge's rectangle, or over the whole left strip.
+    void clearSpeedGauge(const ZENTRect2& area, ZENTRenderSurface* surface, bool wholeStrip);
+    bool getIsSpeedGaugeShown(std::uint32_t adapter) const { return m_isSpeedGaugeShown[adapter & 1u]; }
+    // The speed's text, over two lines ("150\nmm/s"), in the unit domain's
+    // unit; and the decimals of the scale's labels for its largest value.
+    static ZENTString formatSpeedGaugeText(double speed);
+    static std::uint32_t getSpeedGaugeLabelDecimals(double scaleMaximum);
+    // The image view's hook inside its overlay pass: while scanning, the
+    // memory check (the low-memory stop is posted once per scan) and the
+    // memory gauge.
+    void drawPreOverlay(ZENTRenderer& renderer, ZENTRenderSurface* surface) override;
+    void drawViewAnnotations(ZENTRenderer& renderer, const ZENTRect2& area, ZENTRenderSurface* surface);
+    // The share of physical memory in use and the megabytes available, both
+    // from one memory status; false when memory runs short (more than 90 %
+    // in use, or 200 MB or less available). A status that cannot be read
+    // (total 0) counts as enough.
+    bool checkMemory(double& usedPercent, std::uint32_t& availableMegabytes);
+    // The window pixel of the A-scan cursor (CScan.BScanIndex, AScanIndex)
+    // through the adapter's image mapping: the cell's centre, or its
+    // top-left corner while evaluation drawing is on. True when it lies in
+    // the mapping's screen rectangle (a mirrored one too). No lock taken.
+    virtual bool getCursorWindowPosition(ZENTPoint2& position, std::uint32_t adapter);
+    bool getMarkerPosition(ZENTPoint2& screen, std::uint32_t adapter) override;
+
+    // Printing and export (user-interface thread). Each first fetches the
+    // current C-scan from the source, so the page or file shows the data
+    // as it is now. In 3-D-mapped mode nothing is printed, and the export
+    // writes the view's part of the 3-D picture instead (nothing before
+    // the 3-D view has been drawn since the last size change).
+    void print(const ZENTPrinterEvent& event) override;
+    virtual void exportImage(const ZENTString& fileName, bool flip1, bool flip2);
+    // Always the flat image, whatever the mode.
+    virtual void exportFlatImage(const ZENTString& fileName, bool flip1, bool flip2);
+    // The image view's bare-image save (its key and its callers) is the export.
+    void saveImage(const ZENTString& file, bool flip1, bool flip2) override;
+    void refreshImage();
+    // Forgets the 3-D picture (the 3-D drawing makes one for the new size).
+    void sizeChanged(const ZENTSize2& size) override;
+    // The 3-D surface of the last 3-D-mapped drawing (not owned); the flat
+    // frame and every size change set it to null.
+    void setContextSurface(ZENTRenderSurface3D* surface);
+    ZENTRenderSurface3D* getContextSurface() const { return m_contextSurface.load(); }
+
     // The frame's arithmetic in 16.16 fixed point (public for the tests and
     // the benchmark). All zero when nothing can be drawn.
     struct FrameScale {
@@ -450,7 +505,7 @@ public:
     // The shared calibration timer (a reference the caller may keep).
     static std::shared_ptr<ZENTTimer> getCalibrationTimer();
     // The low-memory stop of the current scan was posted (cleared when a
-    // scan display starts).
+    // scan display starts); read by the instance when the scan has ended.
     static bool getIsLowMemoryStopPosted() { return s_isLowMemoryStopPosted.load(); }
     static void setIsLowMemoryStopPosted(bool posted) { s_isLowMemoryStopPosted.store(posted); }
     // 0 not determined, 1 a position device is present, 2 none.
@@ -540,6 +595,10 @@ private:
     ZENTCScanParameter m_lastReadoutParameter;
     std::array<ZENTString, 2> m_readoutLines;
     bool m_hasLoggedDrawFailure = false;
+    std::array<bool, 2> m_isSpeedGaugeShown { false, false };
+    // The area of the current overlay pass, for the hook inside it.
+    ZENTRect2 m_annotationArea;
+    std::atomic<ZENTRenderSurface3D*> m_contextSurface { nullptr }; // not owned
     PositionDeviceMouseRecord m_currentDeviceMouseRecord;
     PositionDeviceMouseRecord m_previousDeviceMouseRecord;
 

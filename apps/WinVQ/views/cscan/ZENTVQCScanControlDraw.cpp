@@ -151,6 +151,8 @@ void ZENTVQCScanControl::drawContent(const ZENTRect2& area, ZENTRenderSurface* s
     if (!viewLock) {
         return;
     }
+    // The flat frame has no 3-D picture to export.
+    m_contextSurface.store(nullptr);
     ZENTVQImageScanControl::drawContent(area, surface);
     if (getDisplayMode() != displayModeData || getColourLUT() == nullptr) {
         return;

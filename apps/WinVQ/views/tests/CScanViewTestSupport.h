@@ -254,6 +254,18 @@ protected:
         m_rig->store(ZENTVQSetting(instance, index, unit, value));
     }
 
+    // A flat frame at two pixels per 0.5 mm sample (the screen's pixels
+    // are 0.25 mm), from pan 0, at zoom 1 and aspect 1.
+    void storeTrueSizeFrame()
+    {
+        storeDouble(ZENTVQCScanControl::pitchUSetting, 8, 0.5);
+        storeDouble(ZENTVQCScanControl::pitchVSetting, 8, 0.5);
+        storeDouble(ZENTVQCScanControl::panUSetting, 8, 0.0);
+        storeDouble(ZENTVQCScanControl::panVSetting, 8, 0.0);
+        m_rig->store(ZENTVQSetting(instance, ZENTVQCScanControl::zoomSetting, 17, std::uint64_t { 0x10000 }));
+        storeDouble(ZENTVQCScanControl::aspectRatioSetting, 18, 1.0);
+    }
+
     // A view constructed and linked (sphere, index, state), not created.
     ZENTVQCScanControl* makeCScanView(std::int32_t index = 0)
     {

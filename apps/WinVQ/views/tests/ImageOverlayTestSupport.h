@@ -66,23 +66,26 @@ public:
     }
 };
 
+// Adds the recording renderer in front of the plain one: the row added
+// last becomes the one the factory finds.
+template <typename Registry> void addTextRecordingRenderer(Registry& registry)
+{
+    registry.template add<ZENTRenderer, TextRecordingRenderer>();
+    std::uint32_t rows = 0;
+    registry.resetIterator();
+    while (registry.getNextFactory() != nullptr) {
+        ++rows;
+    }
+    registry.resetIterator();
+    for (std::uint32_t i = 0; i < rows; ++i) {
+        registry.getNextFactory();
+    }
+    registry.moveLastFactoryToFront();
+}
+
 class ImageOverlayFixture : public ImageScanViewFixture {
 protected:
-    ImageOverlayFixture()
-    {
-        m_registry.add<ZENTRenderer, TextRecordingRenderer>();
-        // The row added last becomes the one the factory finds.
-        std::uint32_t rows = 0;
-        m_registry.resetIterator();
-        while (m_registry.getNextFactory() != nullptr) {
-            ++rows;
-        }
-        m_registry.resetIterator();
-        for (std::uint32_t i = 0; i < rows; ++i) {
-            m_registry.getNextFactory();
-        }
-        m_registry.moveLastFactoryToFront();
-    }
+    ImageOverlayFixture() { addTextRecordingRenderer(m_registry); }
 
     void SetUp() override
     {

@@ -27,13 +27,7 @@ protected:
     void SetUp() override
     {
         CScanViewFixture::SetUp();
-        // The screen's pixels are 0.25 mm: a pitch of 0.5 mm is two pixels.
-        storeDouble(Control::pitchUSetting, 8, 0.5);
-        storeDouble(Control::pitchVSetting, 8, 0.5);
-        storeDouble(Control::panUSetting, 8, 0.0);
-        storeDouble(Control::panVSetting, 8, 0.0);
-        storeZoom(0x10000);
-        storeDouble(Control::aspectRatioSetting, 18, 1.0);
+        storeTrueSizeFrame();
         storeLong(Control::applicationStateSetting, 1);
         storeLong(Control::cScanStateSetting, 0);
     }

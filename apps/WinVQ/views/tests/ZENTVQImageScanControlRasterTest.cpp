@@ -189,6 +189,31 @@ TEST_F(ZENTVQImageScanControlRaster, BlendingMixesEachColourEvenlyWithThePixelBe
     }
 }
 
+TEST_F(ZENTVQImageScanControlRaster, EveryRowOfAMagnifiedSampleRowIsDrawnAlikeAndBlendedOnce)
+{
+    TestImageView* view = makeImageView();
+    for (const bool blend : { false, true }) {
+        for (const std::int32_t width : { 30, -30 }) {
+            SCOPED_TRACE(std::to_string(width) + (blend ? " blended" : ""));
+            ZENTRenderSurface* surface = surfaceOf(ZENTSize2(32, 8));
+            const std::int32_t cornerX = width > 0 ? 1 : 30;
+            draw(*view,
+                viewport(ZENTPoint2(cornerX, 1), ZENTSize2(width, 6), ZENTPoint2(2, 3), ZENTSize2(10, 2), surface),
+                true, blend);
+            const std::vector<std::uint32_t> pixels = pixelsOf(*surface);
+            for (std::int32_t r = 0; r < 6; ++r) {
+                for (std::int32_t k = 0; k < 30; ++k) {
+                    const std::uint32_t colour = colourOf(std::uint32_t(2 + k / 3), std::uint32_t(3 + r / 3));
+                    const std::uint32_t expected = blend ? ZENTRendererDD::blendColours(colour, background, 7) : colour;
+                    ASSERT_EQ(pixels[std::size_t((1 + r) * 32 + cornerX + (width > 0 ? k : -k))], expected)
+                        << "row " << r << " pixel " << k;
+                }
+            }
+            EXPECT_EQ(pixels[std::size_t(7 * 32 + cornerX)], background);
+        }
+    }
+}
+
 TEST_F(
     ZENTVQImageScanControlRaster, ARecordedDrawReplacesTheLayoutEvenWhenNothingCouldBeDrawnAndAnUnrecordedOneLeavesIt)
 {
