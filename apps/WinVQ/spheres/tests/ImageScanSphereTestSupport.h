@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,18 @@ public:
         negotiator->addProposer(static_cast<ZENTVQStateProposer*>(this));
     }
     void buildDialogs() override { }
+
+    // Settings of another sphere's block (the T-scan's, which is not built
+    // here) go to this stand-in for that sphere's mediation when it is set.
+    bool proposeSetting(const ZENTVQSetting& setting) override
+    {
+        const std::int32_t index = setting.getSettingIndex();
+        if (outsideBlock && (index < ZENTVQCScanState::block.first || index > ZENTVQCScanState::block.last)) {
+            return outsideBlock(setting);
+        }
+        return ZENTVQCScanSphere::proposeSetting(setting);
+    }
+    std::function<bool(const ZENTVQSetting&)> outsideBlock;
 
     ZENTImageScan& getViewImageScan(std::uint32_t view) override
     {

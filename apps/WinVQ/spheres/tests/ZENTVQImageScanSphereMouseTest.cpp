@@ -338,15 +338,23 @@ TEST_F(ZENTVQImageScanSphereMoveTurn, PointsTurnAboutACentreRoundedToWholeSample
 TEST_F(ZENTVQImageScanSphereMoveTurn, PrimitivesOnAFocusSetFollowItsTurnOnceItPassesADegree)
 {
     TestImageScanSphere& sphere = *m_sphere;
-    ASSERT_TRUE(commit(indexFocusSet, 1, 0u));
+    // The T-scan sphere's settings, as its state holds them.
+    const auto setTScan = [&](std::int32_t index, std::int32_t unit, auto value) {
+        m_tScan->setSetting(ZENTVQSetting(instance, index, unit, value));
+    };
+    setTScan(indexFocusSet, 1, 0u);
+    sphere.outsideBlock = [&](const ZENTVQSetting& setting) {
+        m_tScan->setSetting(setting);
+        return true;
+    };
     const std::int32_t theta = indexFirstSet + 6;
     const std::int32_t followed = indexFirstSet + 7;
     // The set's rectangle in T-scan cells, as the sphere reads it.
     const auto cells = [](std::int32_t index, std::int32_t unit) {
         return std::int32_t(stored(index).convert(unit, false).getAsLong());
     };
-    ASSERT_TRUE(commit(indexFirstSet, 7, 10.0));
-    ASSERT_TRUE(commit(indexFirstSet + 1, 7, 10.0));
+    setTScan(indexFirstSet, 7, 10.0);
+    setTScan(indexFirstSet + 1, 7, 10.0);
     const int spanU = cells(indexFirstSet, 29);
     const int spanV = cells(indexFirstSet + 1, 30);
     ASSERT_GT(spanU, 400);
@@ -360,11 +368,11 @@ TEST_F(ZENTVQImageScanSphereMoveTurn, PrimitivesOnAFocusSetFollowItsTurnOnceItPa
     ASSERT_LT(stored(followed).getDouble(), -2 * std::numbers::pi);
     sphere.followFocusSetRotation();
     EXPECT_EQ(stored(followed).getDouble(), 0.0);
-    ASSERT_TRUE(commit(theta, 22, 0.01));
+    setTScan(theta, 22, 0.01);
     sphere.followFocusSetRotation();
     EXPECT_EQ(primitive(0).getCentre(), ZENTPoint2(centre.getX() + 100, centre.getY()));
     EXPECT_EQ(stored(followed).getDouble(), 0.0);
-    ASSERT_TRUE(commit(theta, 22, std::numbers::pi / 2));
+    setTScan(theta, 22, std::numbers::pi / 2);
     sphere.followFocusSetRotation();
     EXPECT_EQ(primitive(0).getCentre(), ZENTPoint2(centre.getX(), centre.getY() + 100));
     EXPECT_DOUBLE_EQ(stored(followed).getDouble(), std::numbers::pi / 2);

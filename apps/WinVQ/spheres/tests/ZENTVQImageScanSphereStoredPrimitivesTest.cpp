@@ -306,6 +306,8 @@ TEST_F(ZENTVQImageScanSphereStoredPrimitives, EveryKindCommittedAndReplayedIntoA
         create(tool, at(20 + 30 * std::int32_t(tool), 64, 20 + 5 * std::int32_t(tool), 128));
     }
     ASSERT_TRUE(sphere.setPrimitivePoint(5, 3, at(250, 0, 60, 0)));
+    // A line is made with both ends at the first point: it gets its length.
+    primitive(0).setHandlePoint(1, at(40, 0, 45, 64));
     primitive(1).rotateBy(512);
     primitive(2).moveBy(ZENTSize2M(3, 16, 2, 0, 8));
     for (std::int32_t i = 0; i < 6; ++i) {
@@ -333,6 +335,7 @@ TEST_F(ZENTVQImageScanSphereStoredPrimitives, EveryKindWrittenToASettingsFileAnd
     for (std::uint32_t tool = 0; tool < 6; ++tool) {
         create(tool, at(15 + 40 * std::int32_t(tool), 0, 30 + 3 * std::int32_t(tool), 32));
     }
+    primitive(0).setHandlePoint(1, at(30, 0, 50, 0));
     primitive(5).rotateBy(1000);
     for (std::int32_t i = 0; i < 6; ++i) {
         ASSERT_TRUE(sphere.commitPrimitive(i, 0)) << i;
@@ -346,6 +349,9 @@ TEST_F(ZENTVQImageScanSphereStoredPrimitives, EveryKindWrittenToASettingsFileAnd
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const ZENTString path(outside::path::toDriveForm(folder) + "\\shapes.vq2");
+    // The defect tools travel with the C-scan settings.
+    const std::uint32_t contents
+        = ZENTVQIFDSerialiserFactory::FileContentSettings | ZENTVQIFDSerialiserFactory::FileContentCScan;
     auto makeMaster = [](std::int32_t index) {
         auto master = std::make_unique<ZENTVQMasterState>();
         master->setInstanceSphereIndex(index);
@@ -364,10 +370,13 @@ TEST_F(ZENTVQImageScanSphereStoredPrimitives, EveryKindWrittenToASettingsFileAnd
         }
         ZENTVQStoreManager manager;
         manager.setMasterState(written.get());
+        ZENTVQIFDSerialiserFactory::NegotiatorSequence negotiators;
+        negotiators.setSize(0);
         ZENTVQIFDSerialiserFactory factory;
+        factory.setNegotiatorSequence(&negotiators);
         factory.setMasterState(written.get());
         factory.setStoreManager(&manager);
-        factory.setFileContentFlags(ZENTVQIFDSerialiserFactory::FileContentSettings);
+        factory.setFileContentFlags(contents);
         factory.resetIteration();
         ZENTFileTiffTagStream stream;
         stream.setFileName(path);
@@ -379,13 +388,18 @@ TEST_F(ZENTVQImageScanSphereStoredPrimitives, EveryKindWrittenToASettingsFileAnd
         auto read = makeMaster(8);
         ZENTVQStoreManager manager;
         manager.setMasterState(read.get());
+        // Which settings the file held, as the program's import marks them.
+        std::vector<std::uint8_t> loaded(std::size_t(ZENTVQMasterState::lastIndex) + 1, 0);
+        manager.setSettingsInterfaceParameter(loaded.data());
         ZENTVQIFDSerialiserFactory factory;
         factory.setMasterState(read.get());
         factory.setStoreManager(&manager);
-        factory.setFileContentFlags(ZENTVQIFDSerialiserFactory::FileContentSettings);
+        factory.setFileContentFlags(contents);
         ZENTFileTiffTagStream stream;
         stream.setFileName(path);
-        ASSERT_TRUE(ZENTIFDSerialiser::load(stream, factory, ZENTVQIFDSerialiserFactory::FileContentSettings));
+        ASSERT_TRUE(ZENTIFDSerialiser::load(stream, factory, contents));
+        manager.setSettingsInterfaceParameter(nullptr);
+        EXPECT_NE(loaded[std::size_t(indexFirstPoint)], 0u);
         for (std::int32_t i = indexNumber; i <= indexEnsurePointInteg; ++i) {
             const ZENTVQSetting& value = read->getValueSetting(i);
             block.push_back(ZENTVQSetting(instance, i, value.getUnit(), value));
@@ -430,6 +444,8 @@ TEST_F(ZENTVQImageScanSphereStoredPrimitives, OnceThePointValuesAreUsedUpANewRec
     EXPECT_FALSE(sphere.setPrimitivePoint(102, 2, at(60, 0, 60, 0)));
     EXPECT_EQ(totalPoints(), 2048u);
 
+    sphere.setSelectedPrimitive(0, 0);
+    sphere.storeAnnotationCharacters();
     const std::vector<ShapeRecord> before = shapes();
     const std::vector<ZENTVQSetting> block = storedBlock();
     remakeSphere();
