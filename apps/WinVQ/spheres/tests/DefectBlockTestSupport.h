@@ -6,10 +6,6 @@
 
 #include "ImageScanSphereTestSupport.h"
 
-#include "ZENTBitmapFont.h"
-#include "ZENTGaussianAlphaLUT.h"
-#include "ZENTRenderSurfaceDD.h"
-#include "ZENTRenderSurfaceImageFactory.h"
 #include "ZENTVQDefectPrimitive.h"
 #include "ZENTVQPackedFields.h"
 #include "ZENTVQStateRecipient.h"
@@ -119,15 +115,7 @@ inline void PrintTo(const ShapeRecord& record, std::ostream* out)
 
 class DefectBlockFixture : public Fixture {
 protected:
-    DefectBlockFixture()
-    {
-        // What the shapes' first construction prepares.
-        m_registry.add<ZENTGaussianAlphaLUT, ZENTGaussianAlphaLUT>();
-        m_registry.add<ZENTBitmapFont, ZENTBitmapFont>();
-        m_registry.add<ZENTSize2, ZENTSize2>();
-        m_registry.add<ZENTRenderSurface, ZENTRenderSurfaceDD>();
-        m_registry.add<ZENTRenderSurfaceImageFactory, ZENTRenderSurfaceImageFactory>();
-    }
+    DefectBlockFixture() { addShapeRows(); }
     void TearDown() override
     {
         if (m_sphere && m_sphere->getNegotiator() != nullptr) {

@@ -9,13 +9,17 @@
 #include "WinVQFixtureSystemINI.h"
 #include "ZENTTestRegistry.h"
 
+#include "ZENTBitmapFont.h"
 #include "ZENTCScan.h"
 #include "ZENTCScanParameter.h"
 #include "ZENTCriticalSectionMFC.h"
 #include "ZENTFileMFC.h"
+#include "ZENTGaussianAlphaLUT.h"
 #include "ZENTINIFile.h"
 #include "ZENTMessageBoxMFC.h"
 #include "ZENTMutexMFC.h"
+#include "ZENTRenderSurfaceDD.h"
+#include "ZENTRenderSurfaceImageFactory.h"
 #include "ZENTSleeperMFC.h"
 #include "ZENTSystemInfoMFC.h"
 #include "ZENTTimerMFC.h"
@@ -191,6 +195,16 @@ protected:
         m_sphere.reset();
         m_master.reset();
         outside::win::headless::resetMessageBoxes();
+    }
+
+    // What the shapes' first construction prepares.
+    void addShapeRows()
+    {
+        m_registry.add<ZENTGaussianAlphaLUT, ZENTGaussianAlphaLUT>();
+        m_registry.add<ZENTBitmapFont, ZENTBitmapFont>();
+        m_registry.add<ZENTSize2, ZENTSize2>();
+        m_registry.add<ZENTRenderSurface, ZENTRenderSurfaceDD>();
+        m_registry.add<ZENTRenderSurfaceImageFactory, ZENTRenderSurfaceImageFactory>();
     }
 
     TestImageScanSphere& makeSphere(std::uint32_t views = 1)
