@@ -8,6 +8,7 @@
 #include "ZENTMessageBox.h"
 #include "ZENTMutex.h"
 #include "ZENTSmartPointer2.h"
+#include "ZENTSysLogSingleton.h"
 #include "ZENTVQControlRR.h"
 #include "ZENTVQCustomerDialogEntries.h"
 #include "ZENTVQDefectPrimitive.h"
@@ -152,6 +153,8 @@ void ZENTVQImageScanSphere::accept(const ZENTVQSetting& setting)
         if (setting.getBool()) {
             rewritePointValues();
         }
+    } else if (index == getUnitDomainSettingIndex()) {
+        applyUnitDomain();
     }
 }
 
@@ -183,7 +186,15 @@ void ZENTVQImageScanSphere::applyAnnotationText(const ZENTVQSetting& setting)
             || m_primitives[std::uint32_t(target)] == nullptr) {
             return;
         }
-        m_primitives[std::uint32_t(target)]->setName(annotation);
+        // A name the stored characters cannot hold would be cut on reload
+        // (positions from 127 on) or overrun the character list.
+        const std::uint32_t size = annotation.getLength() + 1;
+        if (size > storableNameSize || countStoredCharacters(target, &annotation) > getCharacterCapacity()) {
+            ZENTSysLogSingleton::getInstance()->log(
+                6, u"ZENTVQImageScanSphere::accept: no room for the annotation %s\n", annotation);
+            return;
+        }
+        setAnnotation(annotation);
     }
     storeAnnotationCharacters();
 }

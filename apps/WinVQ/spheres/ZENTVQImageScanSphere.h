@@ -34,10 +34,12 @@
 #include "ZENTPoint2.h"
 #include "ZENTPoint2M.h"
 #include "ZENTPtrSequence.h"
+#include "ZENTRect2.h"
 #include "ZENTSize2.h"
 #include "ZENTSize2M.h"
 #include "ZENTString.h"
 #include "ZENTVQColourMappedScanSphere.h"
+#include "ZENTVQOverlayCursor.h"
 #include "ZENTVQPackedFields.h"
 
 #include <cstdint>
@@ -46,7 +48,9 @@ class ZENTImageScan;
 class ZENTMouseEvent;
 class ZENTMutex;
 class ZENTVQChildWindow;
+class ZENTGizmo;
 class ZENTVQDefectPrimitive;
+class ZENTVQPolygonDefectPrimitive;
 class ZENTVQScanViewport;
 
 class ZENTVQImageScanSphere : public ZENTVQColourMappedScanSphere {
@@ -61,7 +65,7 @@ public:
     static constexpr std::uint32_t noReferenceGate = 8;
     // Drag states.
     static constexpr std::uint32_t dragIdle = 0;
-    static constexpr std::uint32_t dragHandle = 1;
+    static constexpr std::uint32_t dragHandleState = 1;
     static constexpr std::uint32_t dragMove = 2;
     // The units this class proposes in.
     static constexpr std::int32_t unitPlain = 1;
@@ -240,13 +244,121 @@ public:
     void setViewWindowTitle(ZENTVQChildWindow* window, std::uint32_t view, std::uint32_t gate, std::uint32_t metric,
         std::uint32_t referenceGate, bool isCScan);
 
-    // The stored-defect block (see the source). applyStoredDefectSetting
-    // brings a committed setting of the block into the primitives, under
-    // the primitive-list mutex.
+    // The stored-defect block (see ZENTVQImageScanSphereStoredDefects.cpp).
+    // applyStoredDefectSetting brings a committed setting of the block into
+    // the primitives, under the primitive-list mutex: a type entry makes
+    // the primitive of its type (another type than -1 to 5 throws
+    // ZENTExceptionVQImageScanControlUnsupportedDefectTool), a point value,
+    // angle or character for a slot without primitive throws
+    // ZENTExceptionVQImageScanSphereMissingDefectPrimitive.
     void applyStoredDefectSetting(const ZENTVQSetting& setting);
     // Rewrites the stored characters of every primitive from the selected
     // (else the shown) primitive on, and marks the freed tail empty.
     void storeAnnotationCharacters();
+
+    // The tools (0 line, 1 rectangle, 2 circle, 3 ellipse, 4 free text, 5
+    // polygon); another tool throws
+    // ZENTExceptionVQImageScanControlUnsupportedDefectTool.
+    static constexpr std::uint32_t toolLine = 0;
+    static constexpr std::uint32_t toolRectangle = 1;
+    static constexpr std::uint32_t toolCircle = 2;
+    static constexpr std::uint32_t toolEllipse = 3;
+    static constexpr std::uint32_t toolFreeText = 4;
+    static constexpr std::uint32_t toolPolygon = 5;
+    // The stored words keep 7 bits of a value index or character position,
+    // and 127 is their "empty" marker: a primitive stores values 0 to 126
+    // and a name of at most 126 characters with its terminating zero.
+    static constexpr std::uint32_t storableValues = 127;
+    static constexpr std::uint32_t storableNameSize = 127;
+    // A new primitive of the tool with its first point at `at` (samples, 8
+    // fraction bits), named with the tool's text of the evaluation dialog
+    // and the next number of its kind, its label point at `at` + the label
+    // offset within view 0's image; its points, type and the new number of
+    // primitives are stored. Returns false, storing nothing, when the
+    // block has no room for another primitive, its point values or its
+    // name (refusal logged at level 6).
+    bool createDefectPrimitive(std::uint32_t tool, const ZENTPoint2M& at);
+    // Sets point `point` of primitive `primitive` and appends its four
+    // values to the stored point values. Returns false, changing nothing,
+    // when the point values are used up (logged at level 6).
+    bool setPrimitivePoint(std::uint32_t primitive, std::uint32_t point, const ZENTPoint2M& position);
+    // Writes an edited primitive back in place (its values and angle),
+    // finishes it and makes it the shown primitive; a primitive that turned
+    // out invalid (two vertices in one cell) is deleted. Return false when
+    // there is none (-1) or it was deleted.
+    bool commitSelectedPrimitive(std::uint32_t view);
+    bool commitPrimitive(std::int32_t primitive, std::uint32_t view);
+    // Deletes the primitive with its stored settings when it is invalid;
+    // false then, true otherwise (and for -1).
+    bool deleteIfInvalid(std::int32_t primitive);
+    // Gives every primitive in use the pitches and unit name of the current
+    // unit domain (millimetres, or inches in the imperial domain).
+    void applyUnitDomain();
+
+    // Selection: k becomes the selected primitive (picked in view), the
+    // previously selected one the shown one (marked current), when it is
+    // in use. -1 selects none.
+    void selectPrimitive(std::int32_t primitive, std::int32_t view);
+    // Switches the highlight of a whole primitive for the views.
+    void highlightPrimitive(std::int32_t primitive, bool on);
+
+    // Editing with the mouse (see ZENTVQImageScanSphereMouse.cpp): the
+    // views' handlers offer every event here first and use it themselves
+    // when it is reported not handled. position is the image position
+    // under the mouse (samples, 8 fraction bits); viewFlag and the mapping
+    // are not used here. The wheel is never handled here.
+    bool mouseButton(std::uint32_t view, const ZENTPoint2M& position, bool overImage, bool viewFlag,
+        const ZENTMouseEvent& event, const ZENTVQScanViewport& mapping);
+    bool mouseMoved(std::uint32_t view, const ZENTPoint2M& position, bool overImage, bool viewFlag,
+        const ZENTMouseEvent& event, const ZENTVQScanViewport& mapping);
+    bool mouseWheel(std::uint32_t view, const ZENTPoint2M& position, bool overImage, bool viewFlag,
+        const ZENTMouseEvent& event, const ZENTVQScanViewport& mapping);
+    // The primitive in use nearest to p (the first of equal distances) and
+    // its squared distance; -1 and 4294967295 without a primitive.
+    void findNearestPrimitive(const ZENTPoint2M& p, std::int32_t& index, std::uint32_t& distance);
+    void setActiveValueIndices(std::int32_t x, std::int32_t y);
+    // The selected primitive's dragged handle (active value index X / 4)
+    // moves to p.
+    void dragHandle(const ZENTPoint2M& p);
+    void highlightHandle(std::int32_t primitive, std::int32_t valueIndex, bool on);
+    // The end of a drag at p: the last step, then the commit of the
+    // selected primitive, or of every primitive while all were moved.
+    bool finishDrag(const ZENTPoint2M& p, std::uint32_t view);
+    // The cursor kind last asked of the views' window (10 hand, 11 the
+    // frame's own).
+    std::uint32_t getCursorKind() const { return m_cursor.getKind(); }
+    bool getIsRotating() const { return m_rotating; }
+    bool getClickConsumed() const { return m_clickConsumed; }
+
+    // Moving and turning (see ZENTVQImageScanSphereMoveTurn.cpp). The
+    // operations on the selected primitive throw
+    // ZENTExceptionVQImageScanSphereMissingDefectPrimitive when none is
+    // selected. moveDefectPrimitives moves the selected primitive, or,
+    // while all primitives are moved, those on the T-scan's focus set (all
+    // of them with the move-every-primitive flag; none while they are not
+    // movable), then selects the first.
+    void moveDefectPrimitives(const ZENTSize2M& offset);
+    // The primitives on the T-scan's focus set follow the set's turn about
+    // its centre once it has turned by about a degree since they last did.
+    void followFocusSetRotation();
+    // p turned about c by angle (radians), rounded to whole samples.
+    static ZENTPoint2 rotatePointAbout(const ZENTPoint2& p, const ZENTPoint2& c, double angle);
+    // Angle in 1/8192 of a turn, about the primitive's centre of rotation.
+    void turnSelectedPrimitive(std::int32_t angle);
+    // The selected primitive turns about its centre in whole samples.
+    void setRotationPivot();
+    // The annotation of the selected, else the shown primitive; nothing
+    // when neither exists. The caller stores the characters again.
+    void setAnnotation(const ZENTString& text);
+    // An incomplete primitive is drawn without its information text.
+    void setSelectedPrimitiveComplete(bool complete);
+
+    // Deletion (see ZENTVQImageScanSphereDeletion.cpp). deleteSelectedPrimitive
+    // deletes the selected primitive and stores the rest again compactly,
+    // telling the receivers which one went; a selection of -1 or beyond
+    // the list throws ZENTExceptionSequenceInvalidIndex before anything is
+    // proposed. Both deletions hold the render lock and then the mutex.
+    void deleteSelectedPrimitive();
     // Deletes every primitive and empties their stored settings, telling
     // the receivers which primitives went; nothing without a primitive.
     void deleteAllPrimitives();
@@ -256,6 +368,18 @@ public:
     // entry 0 on; a free-text primitive from an older file gets its label
     // point at anchor + label offset.
     void rewritePointValues();
+    // The highest number n among the primitives of the kind whose
+    // annotation is `word`, blanks, n; 0 when none. Ellipses count circles.
+    std::int32_t getHighestLineNumber(const ZENTString& word);
+    std::int32_t getHighestRectangleNumber(const ZENTString& word);
+    std::int32_t getHighestCircleNumber(const ZENTString& word);
+    std::int32_t getHighestEllipseNumber(const ZENTString& word);
+    std::int32_t getHighestFreeTextNumber(const ZENTString& word);
+    std::int32_t getHighestPolygonNumber(const ZENTString& word);
+    // Reads an annotation as "<word> <integer>" the way a formatted scan
+    // would, with the word bounded to 99 code units: a longer first word
+    // never reads. Exposed for the numbering's tests.
+    static bool readNumberedName(const ZENTString& annotation, ZENTString& word, std::int32_t& number);
     // The stored words. A primitive of 512 or more, or a value index of 128
     // or more, throws ZENTExceptionVQImageScanInvalidDefectPrimitiveValue; a
     // value above 65535 is stored as 0. A character of a primitive of 512
@@ -277,6 +401,19 @@ protected:
     void setSelectedPrimitive(std::int32_t primitive, std::int32_t view);
     void setShownPrimitive(std::int32_t primitive, std::int32_t view);
     void setPickTolerance(std::uint32_t tolerance) { m_pickTolerance = tolerance; }
+    // A new primitive of a tool or stored type (not yet in the list): its
+    // point storage, the pitches and unit name of the unit domain and the
+    // defect colour index.
+    ZENTVQDefectPrimitive* makePrimitive(std::int32_t tool);
+    void applyUnitDomainTo(ZENTVQDefectPrimitive& primitive);
+    // Room in the stored lists: the entries between the first and last
+    // index, never more than the pools of ZENTVQDefectToolCoding.
+    std::uint32_t getPointValueCapacity();
+    std::uint32_t getCharacterCapacity();
+    // The stored characters of the primitives in use (each name and its
+    // terminating zero), with `primitive`'s name counted as `name` when
+    // given.
+    std::uint32_t countStoredCharacters(std::int32_t primitive = -1, const ZENTString* name = nullptr);
 
 public:
     // The wait for the primitive-list mutex (primitiveListTimeoutMs unless
@@ -303,6 +440,46 @@ private:
         bool& m_flag;
         bool m_previous;
     };
+
+    // Appends the four values of point k of the primitive in slot p to the
+    // stored point values from entry `total` on; returns the new total.
+    std::uint32_t appendPointValues(std::uint32_t p, std::uint32_t k, std::uint32_t total);
+    // Proposes a pointer-valued setting with the object, then without.
+    template <typename T> void pulseReference(std::int32_t index, T* object)
+    {
+        proposeSetting(ZENTVQSetting(getInstanceSphereIndex(), index, unitPlain, object));
+        proposeSetting(ZENTVQSetting(getInstanceSphereIndex(), index, unitPlain, static_cast<T*>(nullptr)));
+    }
+    template <typename Kind> std::int32_t getHighestNumberOf(const ZENTString& word);
+    ZENTVQDefectPrimitive& requireSelectedPrimitive();
+    // What a press or hover at p finds: the near primitive (-1 none) and
+    // whether p is on one of its handles (hx, hy its value indices). A
+    // press counts a distance equal to the tolerance as near, a hover not.
+    struct Pick {
+        std::int32_t primitive = -1;
+        std::uint32_t distance = 0xFFFFFFFFu;
+        std::uint32_t handleX = 0;
+        std::uint32_t handleY = 0;
+        bool onHandle = false;
+    };
+    Pick pickAt(const ZENTPoint2M& p, bool includeTolerance);
+    ZENTPoint2M snapped(const ZENTPoint2M& position);
+    bool pressLeft(std::uint32_t view, const ZENTPoint2M& p, const ZENTMouseEvent& event);
+    bool releaseLeft(std::uint32_t view, const ZENTPoint2M& p);
+    bool insertPolygonVertex(std::uint32_t index, ZENTVQPolygonDefectPrimitive& polygon, const ZENTPoint2M& p,
+        std::uint32_t& handleX, std::uint32_t& handleY);
+    void clearHoverHighlight();
+    void startMovingAllAt(const ZENTPoint2M& p);
+    void setCursorKind(bool hand, std::uint32_t view);
+    const ZENTGizmo* getScanControlGizmo(std::uint32_t view);
+    void composeTexts(ZENTVQDefectPrimitive& primitive, ZENTString& verbose, ZENTString& edit);
+    void proposeTexts(const ZENTString& verbose, const ZENTString& edit);
+    // A vertical drag step in 1/8192 of a turn at the committed zoom.
+    std::int32_t turnAngleOf(const ZENTSize2M& d);
+    // The focus C-scan set's turned rectangle in T-scan cells, and the
+    // first of its eight settings.
+    ZENTRect2 getFocusSetRectangle(std::int32_t& firstSetting);
+    static bool getIsOnRectangle(ZENTVQDefectPrimitive& primitive, const ZENTRect2& rectangle);
 
     // The reactions of accept.
     void confirmAndDeleteAllPrimitives();
@@ -345,6 +522,7 @@ private:
     bool m_movingAllPrimitives = false;
     bool m_allPrimitivesMovable = true;
     bool m_moveEveryPrimitive = false;
+    ZENTVQOverlayCursor m_cursor;
 };
 
 ZENT_DECLARE_EXCEPTION(ZENTExceptionVQImageScanSphereInvalidControlIndex, ZENTException,
@@ -355,3 +533,5 @@ ZENT_DECLARE_EXCEPTION(ZENTExceptionVQImageScanInvalidDefectPrimitiveValue, ZENT
     "ZENTExceptionVQImageScanInvalidDefectPrimitiveValue")
 ZENT_DECLARE_EXCEPTION(ZENTExceptionVQImageScanInvalidDefectPrimitiveCharacterValue, ZENTException,
     "ZENTExceptionVQImageScanInvalidDefectPrimitiveCharacterValue")
+ZENT_DECLARE_EXCEPTION(ZENTExceptionVQImageScanControlUnsupportedDefectTool, ZENTException,
+    "ZENTExceptionVQImageScanControlUnsupportedDefectTool")

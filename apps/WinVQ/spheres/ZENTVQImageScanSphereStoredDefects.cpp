@@ -11,11 +11,16 @@
 #include "ZENTVQImageScanSphere.h"
 
 #include "ZENTMutex.h"
-#include "ZENTVQControlRR.h"
-#include "ZENTVQDefectPrimitive.h"
+#include "ZENTVQCircleDefectPrimitive.h"
+#include "ZENTVQDefectToolCoding.h"
+#include "ZENTVQLineDefectPrimitive.h"
 #include "ZENTVQPointDefectPrimitive.h"
+#include "ZENTVQPolygonDefectPrimitive.h"
+#include "ZENTVQRectangleDefectPrimitive.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -25,14 +30,28 @@ constexpr std::uint32_t emptyCodeUnit = 0xFFFF;
 constexpr std::uint32_t primitiveLimit = 512;
 constexpr std::int32_t valueIndexLimit = 128;
 constexpr std::int32_t noType = -1;
-// The character marker written behind the characters of a deletion of one
-// primitive: primitive 511, position 127, code unit 0x00FF.
-constexpr std::uint32_t freedCodeUnit = 0x00FF;
+// Units of the primitives' lengths in the two unit domains.
+constexpr std::int32_t unitInches = 41;
+constexpr std::int32_t imperialDomain = 1;
 
-// The all-ones reference: "no primitive dropped".
-ZENTVQDefectPrimitive* allOnesPrimitive()
+ZENTVQDefectPrimitive* newPrimitiveOfTool(std::int32_t tool)
 {
-    return reinterpret_cast<ZENTVQDefectPrimitive*>(~std::uintptr_t(0));
+    switch (tool) {
+    case ZENTVQImageScanSphere::toolLine:
+        return new ZENTVQLineDefectPrimitive();
+    case ZENTVQImageScanSphere::toolRectangle:
+        return new ZENTVQRectangleDefectPrimitive();
+    case ZENTVQImageScanSphere::toolCircle:
+        return new ZENTVQCircleDefectPrimitive();
+    case ZENTVQImageScanSphere::toolEllipse:
+        return new ZENTVQEllipseDefectPrimitive();
+    case ZENTVQImageScanSphere::toolFreeText:
+        return new ZENTVQPointDefectPrimitive();
+    case ZENTVQImageScanSphere::toolPolygon:
+        return new ZENTVQPolygonDefectPrimitive();
+    default:
+        throw new ZENTExceptionVQImageScanControlUnsupportedDefectTool;
+    }
 }
 
 } // namespace
@@ -70,6 +89,16 @@ void ZENTVQImageScanSphere::applyStoredDefectSetting(const ZENTVQSetting& settin
             }
         }
         m_numberOfPrimitives = n;
+    } else if (index >= getFirstTypeIndexSettingIndex() && index <= getLastTypeIndexSettingIndex()) {
+        const std::int32_t type = setting.getAsLong();
+        if (type == noType) {
+            return;
+        }
+        const std::uint32_t slot = std::uint32_t(index - getFirstTypeIndexSettingIndex());
+        std::unique_ptr<ZENTVQDefectPrimitive> primitive(makePrimitive(type));
+        ZENTVQDefectPrimitive*& entry = m_primitives[slot];
+        delete entry;
+        entry = primitive.release();
     } else if (index >= getFirstPointValueSettingIndex() && index <= getLastPointValueSettingIndex()) {
         const PackedField9x7x16 value = setting.getPacked9x7x16();
         if (value.first == emptyPrimitive || value.second == emptyValueIndex) {
@@ -107,8 +136,7 @@ void ZENTVQImageScanSphere::applyStoredDefectSetting(const ZENTVQSetting& settin
         primitive->setNameCharacter(character.second, char16_t(character.third));
         primitive->setNameCharacterSettingIndex(character.second, index);
     }
-    // The two totals change no object; the type entries make the
-    // primitives of their type with the shapes' creation.
+    // The two totals change no object.
 }
 
 void ZENTVQImageScanSphere::storeAnnotationCharacters()
@@ -119,10 +147,11 @@ void ZENTVQImageScanSphere::storeAnnotationCharacters()
     }
     const std::uint32_t oldTotal = getCommitted(getTotalNumberOfCharactersSettingIndex()).getUnsignedLong();
     const std::int32_t first = getFirstCharacterSettingIndex();
+    const std::uint32_t capacity = getCharacterCapacity();
     std::uint32_t count = 0;
     for (std::uint32_t p = 0; p < std::uint32_t(start) && p < m_numberOfPrimitives; ++p) {
         if (m_primitives[p] != nullptr) {
-            count += m_primitives[p]->getNameSize();
+            count += m_primitives[p]->getName().getLength() + 1;
         }
     }
     for (std::uint32_t p = std::uint32_t(start); p < m_numberOfPrimitives; ++p) {
@@ -130,17 +159,14 @@ void ZENTVQImageScanSphere::storeAnnotationCharacters()
         if (primitive == nullptr) {
             continue;
         }
-        const ZENTString name = primitive->getName();
-        const std::uint32_t size = primitive->getNameSize();
-        for (std::uint32_t c = 0; c < size; ++c) {
-            // Entries past the list would overwrite the angles.
-            if (first + std::int32_t(count) > getLastCharacterSettingIndex()) {
-                break;
-            }
-            const char16_t unit = c < name.getLength() ? name.getCharacter(c) : u'\0';
+        const ZENTString& name = primitive->getName();
+        // The text and its terminating zero; elements behind that zero are
+        // not stored.
+        const std::uint32_t size = name.getLength() + 1;
+        for (std::uint32_t c = 0; c < size && count < capacity; ++c) {
             const std::int32_t entry = first + std::int32_t(count);
             primitive->setNameCharacterSettingIndex(c, entry);
-            proposeValue(entry, unitPlain, packCharacter(p, std::int32_t(c), unit));
+            proposeValue(entry, unitPlain, packCharacter(p, std::int32_t(c), name.getCharacter(c)));
             ++count;
         }
     }
@@ -150,106 +176,53 @@ void ZENTVQImageScanSphere::storeAnnotationCharacters()
     }
 }
 
-void ZENTVQImageScanSphere::deleteAllPrimitives()
+ZENTVQDefectPrimitive* ZENTVQImageScanSphere::makePrimitive(std::int32_t tool)
 {
-    ZENTVQControlRR::Lock renderLock;
-    ZENTMutexLock lock(m_primitiveListMutex, m_primitiveListTimeoutMs);
-    const std::uint32_t n = m_numberOfPrimitives;
-    if (n == 0) {
-        return;
-    }
-    const std::int32_t instance = getInstanceSphereIndex();
-    for (std::uint32_t i = 0; i < n; ++i) {
-        if (m_primitives[i] != nullptr) {
-            m_primitives[i]->setAreAllHandlesSelected(false);
-        }
-    }
-    m_highlightedPrimitive = -1;
-    m_highlightedHandle = -1;
-    m_highlightKind = 0;
-
-    // Every receiver deletes its first entry n times.
-    for (std::uint32_t i = 0; i < n; ++i) {
-        proposeValue(getPrimitiveDeleteIndexSettingIndex(), unitPlain, std::uint32_t(0));
-        proposeValue(getPrimitiveDeleteSettingIndex(), unitMessage, true);
-    }
-    proposeSetting(ZENTVQSetting(instance, getHistogramParametersSettingIndex(), unitPlain,
-        static_cast<ZENTVQDefectPrimitiveHistogramParameters*>(nullptr)));
-    proposeSetting(ZENTVQSetting(instance, getActiveDefectDropSettingIndex(), unitPlain, allOnesPrimitive()));
-    proposeSetting(ZENTVQSetting(
-        instance, getActiveDefectDropSettingIndex(), unitPlain, static_cast<ZENTVQDefectPrimitive*>(nullptr)));
-
-    const std::uint32_t oldPoints = getCommitted(getTotalNumberOfPointValuesSettingIndex()).getUnsignedLong();
-    const std::uint32_t oldCharacters = getCommitted(getTotalNumberOfCharactersSettingIndex()).getUnsignedLong();
-    const std::int32_t firstType = getFirstTypeIndexSettingIndex();
-    for (std::uint32_t i = 0; i < n; ++i) {
-        delete m_primitives[i];
-        m_primitives[i] = nullptr;
-        proposeValue(firstType + std::int32_t(i), unitPlain, noType);
-    }
-    m_numberOfPrimitives = 0;
-
-    proposeValue(getTotalNumberOfPointValuesSettingIndex(), unitPlain, std::uint32_t(0));
-    for (std::uint32_t entry = 0; entry < oldPoints; ++entry) {
-        proposeValue(getFirstPointValueSettingIndex() + std::int32_t(entry), unitPlain, PackedField9x7x16 {});
-    }
-    for (std::uint32_t i = 0; i < n; ++i) {
-        proposeValue(getFirstThetaSettingIndex() + std::int32_t(i), unitPlain, PackedField9x16 {});
-    }
-    proposeValue(getTotalNumberOfCharactersSettingIndex(), unitPlain, std::uint32_t(0));
-    for (std::uint32_t entry = 0; entry < oldCharacters; ++entry) {
-        proposeValue(getFirstCharacterSettingIndex() + std::int32_t(entry), unitPlain, PackedField9x7x16u {});
-    }
-    proposeValue(firstType, unitPlain, noType);
-    proposeValue(getNumberOfDefectPrimitivesSettingIndex(), unitPlain, std::uint32_t(0));
-
-    m_hoverPrimitive = -1;
-    setShownPrimitive(-1, -1);
-    setSelectedPrimitive(-1, -1);
-    m_activeValueIndexX = -1;
-    m_activeValueIndexY = -1;
-    m_dragState = dragIdle;
+    std::unique_ptr<ZENTVQDefectPrimitive> primitive(newPrimitiveOfTool(tool));
+    primitive->allocatePoints();
+    applyUnitDomainTo(*primitive);
+    primitive->setLabelColourIndex(m_defectColourIndex);
+    return primitive.release();
 }
 
-void ZENTVQImageScanSphere::deletePrimitiveObjects()
+void ZENTVQImageScanSphere::applyUnitDomainTo(ZENTVQDefectPrimitive& primitive)
+{
+    const std::int32_t unit = ZENTVQSetting::getUnitDomain() == imperialDomain ? unitInches : unitMillimetres;
+    primitive.setPitch(getCommittedIn(getPitchUSettingIndex(), unit), getCommittedIn(getPitchVSettingIndex(), unit));
+    primitive.setUnitName(ZENTVQSetting::getUnitName(unit));
+}
+
+void ZENTVQImageScanSphere::applyUnitDomain()
 {
     ZENTMutexLock lock(m_primitiveListMutex, m_primitiveListTimeoutMs);
     for (std::uint32_t i = 0; i < m_numberOfPrimitives && i < m_primitives.getSize(); ++i) {
-        delete m_primitives[i];
-        m_primitives[i] = nullptr;
+        if (m_primitives[i] != nullptr) {
+            applyUnitDomainTo(*m_primitives[i]);
+        }
     }
-    m_numberOfPrimitives = 0;
 }
 
-void ZENTVQImageScanSphere::rewritePointValues()
+std::uint32_t ZENTVQImageScanSphere::getPointValueCapacity()
 {
-    const std::int32_t first = getFirstPointValueSettingIndex();
-    std::uint32_t points = 0;
-    for (std::uint32_t i = 0; i < m_numberOfPrimitives; ++i) {
-        ZENTVQDefectPrimitive* primitive = m_primitives[i];
-        if (primitive == nullptr) {
-            continue;
-        }
-        // A free-text primitive stored before it had a label point gets one
-        // at its anchor plus the label offset.
-        const bool freeText = dynamic_cast<ZENTVQPointDefectPrimitive*>(primitive) != nullptr;
-        const std::int32_t offset[4] = { m_labelOffset.getdX(), m_labelOffset.getFractionWidth(), m_labelOffset.getdY(),
-            m_labelOffset.getFractionHeight() };
-        const std::uint32_t values = primitive->getNumberOfValues();
-        for (std::uint32_t v = 0; v < values; ++v) {
-            if (freeText && v >= 4 && v < 8 && primitive->getValueSettingIndex(v) == 0) {
-                primitive->setValue(v, primitive->getValue(v - 4) + offset[v - 4]);
-            }
-            const std::int32_t entry = first + std::int32_t(points);
-            // Entries past the list would overwrite the character total.
-            if (entry > getLastPointValueSettingIndex()) {
-                break;
-            }
-            primitive->setValueSettingIndex(v, entry);
-            proposeValue(entry, unitPlain, packPointValue(i, std::int32_t(v), primitive->getValue(v)));
-            ++points;
+    const std::int32_t entries = getLastPointValueSettingIndex() - getFirstPointValueSettingIndex() + 1;
+    return std::min(std::uint32_t(std::max(entries, 0)), ZENTVQDefectToolCoding::pointValuePool);
+}
+
+std::uint32_t ZENTVQImageScanSphere::getCharacterCapacity()
+{
+    const std::int32_t entries = getLastCharacterSettingIndex() - getFirstCharacterSettingIndex() + 1;
+    return std::min(std::uint32_t(std::max(entries, 0)), ZENTVQDefectToolCoding::characterPool);
+}
+
+std::uint32_t ZENTVQImageScanSphere::countStoredCharacters(std::int32_t primitive, const ZENTString* name)
+{
+    std::uint32_t count = 0;
+    for (std::uint32_t p = 0; p < m_numberOfPrimitives && p < m_primitives.getSize(); ++p) {
+        if (name != nullptr && std::int32_t(p) == primitive) {
+            count += name->getLength() + 1;
+        } else if (m_primitives[p] != nullptr) {
+            count += m_primitives[p]->getName().getLength() + 1;
         }
     }
-    proposeValue(getTotalNumberOfPointValuesSettingIndex(), unitPlain, points);
-    proposeValue(getEnsurePointIntegSettingIndex(), unitPlain, false);
+    return count;
 }

@@ -18,6 +18,7 @@
 #include "ZENTVQSettingsIFDInterface.h"
 
 #include "ZENTVQDefectPrimitiveOrigin.h"
+#include "ZENTVQDefectToolCoding.h"
 #include "ZENTVQMasterState.h"
 #include "ZENTVQPackedFields.h"
 #include "ZENTVQSettingsIFDInterfaceCoding.h"
@@ -26,6 +27,10 @@
 #include <iterator>
 
 using namespace ZENTVQSettingsIFDCoding;
+using ZENTVQDefectToolCoding::characterPool;
+using ZENTVQDefectToolCoding::pointValuePool;
+using ZENTVQDefectToolCoding::toolPool;
+using ZENTVQDefectToolCoding::typeCodes;
 
 struct ZENTVQSettingsIFDInterface::DefectToolSettings {
     std::int32_t tools;
@@ -45,16 +50,9 @@ using Settings = ZENTVQSettingsIFDInterface::DefectToolSettings;
 constexpr Settings cScanTools { 3267, 3269, 3781, 3782, 5830, 5831, 7879, 9927 };
 constexpr Settings tScanTools { 33607, 33609, 34121, 34122, 36170, 36171, 38219, 38731 };
 
-constexpr std::uint32_t toolPool = 511;
-constexpr std::uint32_t pointValuePool = 2048;
-constexpr std::uint32_t characterPool = 2048;
-
 // The layouts of older files.
 constexpr std::uint32_t anglesMinor = 7;
 constexpr std::uint32_t wideCharactersMinor = 26;
-
-// Code in the file of internal type index i.
-constexpr std::uint32_t typeCodes[] = { 0, 1, 5, 2, 3, 4 };
 
 // The program-wide U of the last origin offset read; V completes it.
 std::atomic<std::int32_t> s_originOffsetU { 0 };

@@ -9,13 +9,17 @@
 #include "WinVQFixtureSystemINI.h"
 #include "ZENTTestRegistry.h"
 
+#include "ZENTBitmapFont.h"
 #include "ZENTCScan.h"
 #include "ZENTCScanParameter.h"
 #include "ZENTCriticalSectionMFC.h"
 #include "ZENTFileMFC.h"
+#include "ZENTGaussianAlphaLUT.h"
 #include "ZENTINIFile.h"
 #include "ZENTMessageBoxMFC.h"
 #include "ZENTMutexMFC.h"
+#include "ZENTRenderSurfaceDD.h"
+#include "ZENTRenderSurfaceImageFactory.h"
 #include "ZENTSleeperMFC.h"
 #include "ZENTSystemInfoMFC.h"
 #include "ZENTTimerMFC.h"
@@ -32,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,6 +100,18 @@ public:
         negotiator->addProposer(static_cast<ZENTVQStateProposer*>(this));
     }
     void buildDialogs() override { }
+
+    // Settings of another sphere's block (the T-scan's, which is not built
+    // here) go to this stand-in for that sphere's mediation when it is set.
+    bool proposeSetting(const ZENTVQSetting& setting) override
+    {
+        const std::int32_t index = setting.getSettingIndex();
+        if (outsideBlock && (index < ZENTVQCScanState::block.first || index > ZENTVQCScanState::block.last)) {
+            return outsideBlock(setting);
+        }
+        return ZENTVQCScanSphere::proposeSetting(setting);
+    }
+    std::function<bool(const ZENTVQSetting&)> outsideBlock;
 
     ZENTImageScan& getViewImageScan(std::uint32_t view) override
     {
@@ -178,6 +195,16 @@ protected:
         m_sphere.reset();
         m_master.reset();
         outside::win::headless::resetMessageBoxes();
+    }
+
+    // What the shapes' first construction prepares.
+    void addShapeRows()
+    {
+        m_registry.add<ZENTGaussianAlphaLUT, ZENTGaussianAlphaLUT>();
+        m_registry.add<ZENTBitmapFont, ZENTBitmapFont>();
+        m_registry.add<ZENTSize2, ZENTSize2>();
+        m_registry.add<ZENTRenderSurface, ZENTRenderSurfaceDD>();
+        m_registry.add<ZENTRenderSurfaceImageFactory, ZENTRenderSurfaceImageFactory>();
     }
 
     TestImageScanSphere& makeSphere(std::uint32_t views = 1)

@@ -65,15 +65,7 @@ public:
 
 class ImageScanSphereFixture : public Fixture {
 protected:
-    ImageScanSphereFixture()
-    {
-        // What the shapes' first construction prepares.
-        m_registry.add<ZENTGaussianAlphaLUT, ZENTGaussianAlphaLUT>();
-        m_registry.add<ZENTBitmapFont, ZENTBitmapFont>();
-        m_registry.add<ZENTSize2, ZENTSize2>();
-        m_registry.add<ZENTRenderSurface, ZENTRenderSurfaceDD>();
-        m_registry.add<ZENTRenderSurfaceImageFactory, ZENTRenderSurfaceImageFactory>();
-    }
+    ImageScanSphereFixture() { addShapeRows(); }
     void TearDown() override
     {
         if (m_sphere && m_sphere->getNegotiator() != nullptr) {
