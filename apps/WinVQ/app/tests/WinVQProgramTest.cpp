@@ -768,3 +768,57 @@ TEST(ZENTVQMainWindowSnapshot, TheNumberedImageTakesItsNumberBeforeTheExtension)
 }
 
 } // namespace
+
+// The C-scan dialog's second side tab in the whole program: a new C-scan
+// whose macro then chooses menu 1 (CScan.ViewIndex 1, as a click of that
+// tab does) shows the flip buttons where menu 0 shows the orange Go button.
+TEST_F(WinVQProgramCScanWindows, TheCScanDialogsSecondTabShowsTheFlipButtonsInPlaceOfMenu0)
+{
+    const std::string python = pillowPython();
+    ASSERT_FALSE(python.empty()) << "python3 with Pillow (python3-pil) is needed";
+    // The mean red less blue over the Go button's place in the image the
+    // first Close left.
+    const auto goOrange = [&](const std::string& root) {
+        const std::string outPath = root + "/go.txt";
+        const std::string script = "from PIL import Image, ImageStat; import sys; "
+                                   "im = Image.open(sys.argv[1]).convert(\"RGB\"); w, h = im.size; "
+                                   "r, g, b = ImageStat.Stat(im.crop((w * 7 // 100, h * 860 // 1000, w * 10 // 100, h "
+                                   "* 900 // 1000))).mean; "
+                                   "print(\"%.1f\" % (r - b))";
+        EXPECT_EQ(runCommand(python + " -c " + quoted(script) + " " + quoted(root + "/snapshot-1.bmp") + " > "
+                      + quoted(outPath)),
+            0)
+            << readText(outPath);
+        double orange = 0;
+        EXPECT_EQ(std::sscanf(readText(outPath).c_str(), "%lf", &orange), 1) << readText(outPath);
+        return orange;
+    };
+    double orange[2] = { 0, 0 };
+    for (int withMenu1 = 0; withMenu1 < 2; ++withMenu1) {
+        SCOPED_TRACE(withMenu1);
+        const std::string root = prepareDemo();
+        std::ofstream macro(macroIn(root), std::ios::binary | std::ios::trunc);
+        macro << "New C-scan, its second menu, Close answered No, Close.\r\n"
+              << macroLine("10:00:00.000", 1, "App.NewCScan", "true");
+        if (withMenu1 == 1) {
+            macro << macroLine("10:00:00.001", 2, "CScan.ViewIndex", "1");
+        }
+        macro << macroLine("10:00:00.002", 1, "App.Close", "true");
+        for (int offer = 0; offer < 8; ++offer) {
+            macro << macroLine("10:00:00.00" + std::to_string(offer + 3), 0,
+                "MessageBox.Do you want to save the scan before it is closed?:17", "2");
+        }
+        macro << macroLine("10:00:00.100", 1, "App.Close", "true");
+        macro.close();
+        const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);
+        EXPECT_FALSE(run.overTime);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::string log = readText(logIn(root));
+        EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
+        ASSERT_TRUE(std::filesystem::exists(root + "/snapshot-1.bmp"));
+        orange[withMenu1] = goOrange(root);
+        std::filesystem::remove_all(root);
+    }
+    EXPECT_GT(orange[0], 40.0);
+    EXPECT_LT(orange[1], 20.0);
+}
