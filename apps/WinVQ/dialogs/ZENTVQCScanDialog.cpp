@@ -87,7 +87,7 @@ std::int32_t ZENTVQCScanDialog::getCurrentView() const
 void ZENTVQCScanDialog::createScanButtons()
 {
     const std::unique_ptr<ZENTVQCustomerDialogEntries> entries = loadEntries(getDialogName());
-    const std::uint32_t scanState = stored(cScanStateSettingIndex).getUnsignedLong();
+    const std::int32_t scanState = stored(cScanStateSettingIndex).getLong();
 
     ZENTVQButtonSuggester* go = nullptr;
     createButton(stateButtonSettingIndex, ZENTSize2(scanButtonWidth, goButtonHeight),

@@ -79,7 +79,7 @@ void ZENTVQCScanDialog::rebindRelativeIndexControl()
 void ZENTVQCScanDialog::refreshControlStates()
 {
     const std::int32_t application = stored(applicationStateSettingIndex).getLong();
-    const std::uint32_t scanState = stored(cScanStateSettingIndex).getUnsignedLong();
+    const std::int32_t scanState = stored(cScanStateSettingIndex).getLong();
     const std::int32_t device = stored(deviceSettingIndex).getLong();
     const bool loadIni = stored(loadIniSettingIndex).getBool();
     const std::uint32_t shapes = stored(numberOfDefectPrimitivesSettingIndex).getUnsignedLong();

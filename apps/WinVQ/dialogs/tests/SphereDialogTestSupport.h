@@ -59,6 +59,8 @@ namespace SphereDialogTest {
 using StartDialogTest::utf8;
 
 constexpr std::int32_t instance = 5;
+// Numbers the tests' program folders across every fixture of the process.
+inline std::atomic<int> folderCount { 0 };
 
 // Dialog: the dialog class; State: the sphere's state, over the block
 // [first, last].
@@ -99,8 +101,7 @@ protected:
     void SetUp() override
     {
         Base::SetUp();
-        static std::atomic<int> count { 0 };
-        const std::string folder = WinVQTest::testRoot() + "/sphere-dialog-" + std::to_string(++count);
+        const std::string folder = WinVQTest::testRoot() + "/sphere-dialog-" + std::to_string(++folderCount);
         std::filesystem::create_directories(folder + "/program");
         // The program's fonts and skins, from the build's program folder.
         const auto builtIni = outside::path::toNative(LogonTest::builtINIFile("WinVQSystem.eini"));
@@ -113,6 +114,10 @@ protected:
             LogonTest::useTestLogonFile(folder + "/program", outside::path::toDriveForm(folder + "/program")));
         ZENTVQLogonSingleton::setHashLimits(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
         ZENTVQSystemINIFile::getInstance()->setString(ZENTString("Logon"), ZENTString("AutoLogon"), ZENTString(""));
+        // The test logon file's Operator (in the groups Operators and
+        // Trainees); a test gives rights of its own with setDeny.
+        releaseLogonSingleton();
+        ASSERT_TRUE(logOn("Operator", "operator pass"));
         ZENTControlRR::ensureArbitrator();
         makeStates();
         this->openFrameOn(1024, 768);
@@ -122,9 +127,13 @@ protected:
     {
         close();
         Base::TearDown();
+        // As a sphere ends: the state, then its mediation.
         m_state.reset();
         m_shared.reset();
         m_master.reset();
+        m_negotiator.reset();
+        m_bounds.reset();
+        m_boundsArbiter.reset();
         releaseLogonSingleton();
         ZENTVQLogonSingleton::resetAutomaticLogonFailures();
         ZENTVQLogonSingleton::resetHashLimits();
@@ -152,10 +161,10 @@ protected:
         this->m_dialog = made.release();
         this->m_frame->addChild(this->m_dialog);
         if (auto* proposer = dynamic_cast<ZENTVQStateProposer*>(this->m_dialog)) {
-            m_negotiator.addProposer(proposer);
+            m_negotiator->addProposer(proposer);
         }
-        this->m_dialog->setNegotiator(&m_negotiator);
-        m_negotiator.addRecipient(this->m_dialog);
+        this->m_dialog->setNegotiator(m_negotiator.get());
+        m_negotiator->addRecipient(this->m_dialog);
         try {
             this->m_dialog->bindControls();
         } catch (ZENTException* e) {
@@ -177,9 +186,9 @@ protected:
         if (this->m_dialog == nullptr) {
             return;
         }
-        m_negotiator.removeRecipient(this->m_dialog);
+        m_negotiator->removeRecipient(this->m_dialog);
         if (auto* proposer = dynamic_cast<ZENTVQStateProposer*>(this->m_dialog)) {
-            m_negotiator.removeProposer(proposer);
+            m_negotiator->removeProposer(proposer);
         }
         this->m_frame->removeChild(this->m_dialog);
         this->m_dialog = nullptr;
@@ -238,6 +247,13 @@ protected:
         }
         return indices;
     }
+    // The deny value of an entry of a dialog for this test (the logon
+    // file is changed in memory only).
+    static void setDeny(const char* dialogName, const char* key, const char* groups)
+    {
+        getLogonSingleton()->getLogonFile()->setString(
+            ZENTString((std::string("Deny") + dialogName).c_str()), ZENTString(key), ZENTString(groups));
+    }
     static ZENTPoint2 at(ZENTGizmo* child) { return ZENTGizmo::toDesignUnits(child->getLocation()); }
     static bool logOn(const char* user, const char* password)
     {
@@ -252,9 +268,10 @@ protected:
     std::unique_ptr<ZENTVQMasterState> m_master;
     std::unique_ptr<ZENTVQSharedState> m_shared;
     std::unique_ptr<State> m_state;
-    ZENTVQStateNegotiator m_negotiator;
-    ZENTVQStateParticipantBoundsCheck m_bounds;
-    ZENTVQStateArbitratorBoundsCheck m_boundsArbiter;
+    // Made with the states, once the rows are there.
+    std::unique_ptr<ZENTVQStateNegotiator> m_negotiator;
+    std::unique_ptr<ZENTVQStateParticipantBoundsCheck> m_bounds;
+    std::unique_ptr<ZENTVQStateArbitratorBoundsCheck> m_boundsArbiter;
 
 private:
     void makeStates()
@@ -271,15 +288,18 @@ private:
         m_state->setMasterState(m_master.get());
         m_state->init();
 
-        m_negotiator.setSphereInstanceIndex(instance);
-        m_negotiator.checkReady();
-        m_negotiator.setRange(first, last);
-        m_negotiator.addSuggester(m_state.get());
-        m_bounds.addIndexRange(first, last);
-        m_negotiator.addParticipant(&m_bounds);
-        m_boundsArbiter.addIndexRange(first, last);
-        m_negotiator.addArbitrator(&m_boundsArbiter);
-        m_negotiator.setAnteRecipient(m_state.get());
+        m_negotiator = std::make_unique<ZENTVQStateNegotiator>();
+        m_bounds = std::make_unique<ZENTVQStateParticipantBoundsCheck>();
+        m_boundsArbiter = std::make_unique<ZENTVQStateArbitratorBoundsCheck>();
+        m_negotiator->setSphereInstanceIndex(instance);
+        m_negotiator->checkReady();
+        m_negotiator->setRange(first, last);
+        m_negotiator->addSuggester(m_state.get());
+        m_bounds->addIndexRange(first, last);
+        m_negotiator->addParticipant(m_bounds.get());
+        m_boundsArbiter->addIndexRange(first, last);
+        m_negotiator->addArbitrator(m_boundsArbiter.get());
+        m_negotiator->setAnteRecipient(m_state.get());
     }
 };
 

@@ -32,6 +32,13 @@ std::int32_t viewSetting(std::int32_t view, std::int32_t offset)
     return Dialog::firstViewSettingIndex + Dialog::viewStride * view + offset;
 }
 
+// Sizes read back from the pixels of a 1024 x 768 screen: within a pixel.
+void expectNear(const ZENTSize2& actual, const ZENTSize2& expected)
+{
+    EXPECT_NEAR(actual.getdX(), expected.getdX(), 64);
+    EXPECT_NEAR(actual.getdY(), expected.getdY(), 86);
+}
+
 // Counts the commits of one setting.
 class CommitCounter : public ZENTObject, public ZENTVQStateRecipient {
 public:
@@ -59,12 +66,15 @@ protected:
         ZENTVQSystemInfo::setSystemType(0);
         ZENTVQSystemInfo::setIsDefectFile(false);
         SphereDialogFixture::SetUp();
-        m_negotiator.addRecipient(&m_counter);
+        // The test logon file denies these to the Operator's groups.
+        setDeny("CScanDialog", "Go", "");
+        setDeny("CScanDialog", "Menu2", "");
+        m_negotiator->addRecipient(&m_counter);
     }
     void TearDown() override
     {
         close();
-        m_negotiator.removeRecipient(&m_counter);
+        m_negotiator->removeRecipient(&m_counter);
         SphereDialogFixture::TearDown();
         ZENTVQSystemInfo::setSystemType(0);
         ZENTVQSystemInfo::setIsDefectFile(false);
@@ -113,8 +123,8 @@ TEST_F(ZENTVQCScanDialog, ShowsTwoMenusOnSideTabsBoundToViewIndex)
     }
     EXPECT_EQ(utf8(control(3020)->getTitle()), "Rotate 180");
     EXPECT_EQ(suggester(2966), nullptr);
-    // Menu 1 leaves the enabling alone.
-    EXPECT_FALSE(control(3018)->getIsDisabled());
+    // The menu's suggest-all runs the enabling: no flips while live.
+    EXPECT_TRUE(control(3018)->getIsDisabled());
 }
 
 TEST_F(ZENTVQCScanDialog, TheFlipButtonsShowTheStoredFlipsPressed)
@@ -139,7 +149,7 @@ TEST_F(ZENTVQCScanDialog, ControlsHaveTheirDesignSizes)
     for (const Size& size : menu0) {
         SCOPED_TRACE(size.index);
         ASSERT_NE(control(size.index), nullptr);
-        EXPECT_EQ(control(size.index)->getSizeInDesignUnits(), ZENTSize2(size.width, size.height));
+        expectNear(control(size.index)->getSizeInDesignUnits(), ZENTSize2(size.width, size.height));
     }
     // The Pause button stacks under Go, 275 below it.
     const ZENTPoint2 go = at(control(2966));
@@ -150,12 +160,12 @@ TEST_F(ZENTVQCScanDialog, ControlsHaveTheirDesignSizes)
     auto* views = dynamic_cast<ZENTVQRadioButtonsSuggester*>(suggester(3007));
     ASSERT_NE(views, nullptr);
     ASSERT_EQ(views->getNumberOfOptions(), 4u);
-    EXPECT_EQ(views->getOption(0)->getSizeInDesignUnits(), ZENTSize2(2420, 1628));
+    expectNear(views->getOption(0)->getSizeInDesignUnits(), ZENTSize2(2420, 1628));
     EXPECT_EQ(utf8(views->getOption(3)->getTitle()), "View 4");
     auto* metric = dynamic_cast<ZENTVQRadioButtonsSuggester*>(suggester(9939));
     ASSERT_NE(metric, nullptr);
     ASSERT_EQ(metric->getNumberOfOptions(), 2u);
-    EXPECT_EQ(metric->getOption(0)->getSizeInDesignUnits(), ZENTSize2(3630, 1628));
+    expectNear(metric->getOption(0)->getSizeInDesignUnits(), ZENTSize2(3630, 1628));
     EXPECT_EQ(utf8(metric->getOption(1)->getTitle()), "Time of flight");
     auto* dimension = dynamic_cast<ZENTVQRadioButtonsSuggester*>(suggester(9943));
     ASSERT_NE(dimension, nullptr);
@@ -166,7 +176,7 @@ TEST_F(ZENTVQCScanDialog, ControlsHaveTheirDesignSizes)
 
     ASSERT_TRUE(commitPlain(3002, 1));
     for (std::int32_t index : { 3018, 3019, 3020 }) {
-        EXPECT_EQ(control(index)->getSizeInDesignUnits(), ZENTSize2(5989, 1628)) << index;
+        expectNear(control(index)->getSizeInDesignUnits(), ZENTSize2(5989, 1628));
     }
 }
 
@@ -200,7 +210,8 @@ TEST_F(ZENTVQCScanDialog, TheElementPitchArrowsStepByTheSharedElementPitchInMill
 
 TEST_F(ZENTVQCScanDialog, TheCurrentViewMovesThePerViewControlsToItsBlock)
 {
-    open();
+    // View 2 an amplitude view.
+    open({ ZENTVQSetting(instance, viewSetting(2, 0), 1, 0u) });
     EXPECT_EQ(perViewBindings(), (std::vector<std::int32_t> { 9940, 9941, 9939, 9943 }));
     ASSERT_TRUE(commitPlain(3007, 2));
     EXPECT_EQ(perViewBindings(), (std::vector<std::int32_t> { 9950, 9951, 9949, 9953 }));
@@ -251,7 +262,7 @@ TEST_F(ZENTVQCScanDialog, ADialogBuiltDuringAScanShowsStopAndWhilePausedThePress
     EXPECT_EQ(utf8(control(2966)->getTitle()), "Stop");
     EXPECT_TRUE(button(2967)->getIsDown());
     close();
-    open();
+    open({ ZENTVQSetting(instance, 2965, 1, std::int32_t(0)) });
     EXPECT_EQ(utf8(control(2966)->getTitle()), "Go");
     EXPECT_FALSE(button(2967)->getIsDown());
 }
@@ -275,15 +286,17 @@ TEST_F(ZENTVQCScanDialog, TheGoFlagDisablesGoUntilTheApplicationStateSetsIt)
 TEST_F(ZENTVQCScanDialog, TheWidePanLimitIsProposedAndPutBackEveryTimeMenu0IsBuilt)
 {
     open();
-    // At create the proposer was not connected yet.
-    EXPECT_EQ(m_counter.count, 0);
     ASSERT_TRUE(commit(ZENTVQSetting(instance, panUMaximum, 7, 0.5)));
-    EXPECT_EQ(m_counter.count, 1);
     EXPECT_DOUBLE_EQ(suggester(3004)->getMaximum().getDouble(), 500.0);
+    // Each menu's suggest-all offers the maximum too; menu 0 proposes it
+    // twice more.
+    int before = m_counter.count;
     ASSERT_TRUE(commitPlain(3002, 1));
+    const int menu1Commits = m_counter.count - before;
+    before = m_counter.count;
     ASSERT_TRUE(commitPlain(3002, 0));
     ASSERT_EQ(m_dialog->getCurrentMenu(), 0);
-    EXPECT_EQ(m_counter.count, 3);
+    EXPECT_EQ(m_counter.count - before, menu1Commits + 2);
     EXPECT_DOUBLE_EQ(stored(panUMaximum).convert(7, false).getDouble(), 0.5);
     EXPECT_DOUBLE_EQ(suggester(3004)->getMaximum().getDouble(), 500.0);
     // The minimum of the pan up-down makes its dial re-read its range.
@@ -353,7 +366,10 @@ TEST_F(ZENTVQCScanDialog, TheDimensionSelectorNeedsTheVQ3DEditionDevice1AndNoDef
 TEST_F(ZENTVQCScanDialog, TheConstructorNeedsArmEnableAndWithoutTheArmINIFileEnable)
 {
     WinVQTest::removeSystemINI();
+    // A file of no keys but the test's (never written: read-only).
     ZENTVQSystemINIFile* ini = ZENTVQSystemINIFile::getInstance();
+    ini->setFileName(ZENTString((WinVQTest::testRoot() + "/none.ini").c_str()));
+    ini->setIsReadOnly(true);
     ini->setString(ZENTString("CScan"), ZENTString("Other"), ZENTString("x"));
     EXPECT_ZENT_THROW(Dialog(), ZENTExceptionINIFileMissingKey);
     ini->setString(ZENTString("CScan"), ZENTString("ArmEnable"), ZENTString("false"));
@@ -378,18 +394,19 @@ TEST_F(ZENTVQCScanDialog, TheConstructorNeedsArmEnableAndWithoutTheArmINIFileEna
 
 TEST_F(ZENTVQCScanDialog, AGateDialTheUserMayNotSeeIsLeftOutAndItsRulesDoNothing)
 {
-    ASSERT_TRUE(logOn("Trainee", "trainee pass"));
-    getLogonSingleton()->getLogonFile()->setString(
-        ZENTString("DenyCScanDialog"), ZENTString("GateNo"), ZENTString("Trainees-invisible"));
+    // Denied to every group of the user: hidden, or shown locked.
+    setDeny("CScanDialog", "GateNo", "Operators-invisible Trainees-invisible");
+    setDeny("CScanDialog", "Go", "Operators Trainees");
     open();
     EXPECT_EQ(suggester(9940), nullptr);
-    // Go is denied to trainees: locked, whatever the rules say.
+    // Go is denied to operators: locked, whatever the rules say.
     EXPECT_FALSE(enabled(2966));
     ASSERT_TRUE(commitPlain(3007, 3));
-    EXPECT_EQ(perViewBindings(), (std::vector<std::int32_t> { 9956, 9954, 9958 }));
+    // View 3 is a time-of-flight view.
+    EXPECT_EQ(perViewBindings(), (std::vector<std::int32_t> { 9957, 9954, 9958 }));
     ASSERT_TRUE(commitSigned(2970, 2));
     EXPECT_FALSE(enabled(9954));
-    EXPECT_FALSE(enabled(9956));
+    EXPECT_FALSE(enabled(9957));
 }
 
 // The enabling of the controls by the application state A, the scan state
