@@ -65,7 +65,7 @@ void ZENTVQCMapEditSelectedBlockInfo::rebuildEntryList()
     const ZENTString endText = text("EndColour");
     std::vector<std::uint32_t> blocks;
     std::vector<bool> starts;
-    ZENTSequence<ZENTString> texts;
+    ZENTSequence<ZENTString> texts(0);
     const auto add = [&](std::uint32_t block, bool isStart, const ZENTString& entryText) {
         blocks.push_back(block);
         starts.push_back(isStart);

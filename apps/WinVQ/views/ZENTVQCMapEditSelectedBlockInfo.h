@@ -114,7 +114,7 @@ private:
     bool m_isSolid = true;
     std::vector<std::uint32_t> m_entryBlocks;
     std::vector<bool> m_entryIsStart;
-    ZENTSequence<ZENTString> m_entryTexts;
+    ZENTSequence<ZENTString> m_entryTexts { std::uint32_t(0) };
     ZENTVQCMapNameStrings m_nameStrings;
 };
 ZENT_CLASS_KEY(ZENTVQCMapEditSelectedBlockInfo)
