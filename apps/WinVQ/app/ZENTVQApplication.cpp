@@ -168,7 +168,10 @@ void ZENTVQApplication::startServices()
     ZENTSysLogSingleton::getInstance();
     // From here on stopServices has something to release.
     m_servicesStarted = true;
-    getProgrammableColourLUTFactory()->setIsChanged(false);
+    ZENTVQProgrammableColourLUTFactorySingleton* colourMaps = getProgrammableColourLUTFactory();
+    colourMaps->scanColourMapFolder();
+    // The maps just read are the saved state, not an edit.
+    colourMaps->setIsChanged(false);
     ZENTControlRR::ensureArbitrator();
     // The encoder map holds the render lock while it loads a probe file;
     // acquisition cannot reach the toolkit's lock itself.

@@ -91,6 +91,7 @@
 #include "ZENTVQChildWindow.h"
 #include "ZENTVQColourBlockControl.h"
 #include "ZENTVQColourMapBarRenderObjectMouseArbitrator.h"
+#include "ZENTVQColourMapFileSerialiserImpl.h"
 #include "ZENTVQColourMapState.h"
 #include "ZENTVQColourMappedScanHistogramControl.h"
 #include "ZENTVQConsoleDialog.h"
@@ -371,6 +372,7 @@ void addProgramOwnRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQMainWindowMessageHandlerMFC, ZENTVQMainWindowMessageHandlerMFC>(registry);
     addRow<ZENTVQArmMapServices, ZENTVQArmMapServicesImpl>(registry);
     addRow<ZENTVQExportFileChooser, ZENTVQExportFileChooserImpl>(registry);
+    addRow<ZENTVQColourMapFileSerialiser, ZENTVQColourMapFileSerialiserImpl>(registry);
 }
 
 void addProgramClassRows(ZENTGlobalClassFactory& registry)

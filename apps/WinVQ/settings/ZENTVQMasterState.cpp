@@ -2,7 +2,16 @@
 
 #include "ZENTString.h"
 
-ZENTVQMasterState::ZENTVQMasterState() = default;
+// The colour-map library lives in the views, above the settings. Programs
+// that link the views (the program and its tests) provide it; the settings'
+// own small tools and benchmarks link without it, and the reference is
+// then null.
+ZENTVQProgrammableColourLUTFactorySingleton* getProgrammableColourLUTFactory() __attribute__((weak));
+
+ZENTVQMasterState::ZENTVQMasterState()
+    : m_colourLutFactory(getProgrammableColourLUTFactory != nullptr ? getProgrammableColourLUTFactory() : nullptr)
+{
+}
 
 ZENTVQMasterState::~ZENTVQMasterState()
 {

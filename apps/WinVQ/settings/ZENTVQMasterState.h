@@ -26,7 +26,7 @@
 
 #include <cstdint>
 
-class ZENTProgrammableColourLUTFactory;
+class ZENTVQProgrammableColourLUTFactorySingleton;
 
 class ZENTVQMasterState : public ZENTVQState {
 public:
@@ -35,8 +35,15 @@ public:
     // The Shared state's "SharedSuggestAllInProgress".
     static constexpr std::int32_t suggestAllFlagIndex = 783;
 
+    // Takes the colour-map library's pointer, making the library when there
+    // is none yet (which reads its default map's name from the system INI
+    // file, and throws the INI file's exception when that is missing).
     ZENTVQMasterState();
     ~ZENTVQMasterState() override;
+
+    // The process's colour-map library, not owned; null only in programs
+    // built without the views (the settings' own tools).
+    ZENTVQProgrammableColourLUTFactorySingleton* getColourLutFactory() const { return m_colourLutFactory; }
 
     // The running program's version, the minimums of the version settings
     // 70132 to 70134. Called before init.
@@ -72,8 +79,7 @@ private:
     std::int32_t m_versionMajor = 0;
     std::int32_t m_versionBranch = 0;
     std::int32_t m_versionMinor = 0;
-    // The programmable colour-LUT factory, not owned. Nothing here reads it;
-    // it stays null until the colour maps provide the factory.
-    ZENTProgrammableColourLUTFactory* m_colourLutFactory = nullptr;
+    // The colour-map library, not owned. Nothing here reads it.
+    ZENTVQProgrammableColourLUTFactorySingleton* m_colourLutFactory = nullptr;
 };
 ZENT_CLASS_KEY(ZENTVQMasterState)

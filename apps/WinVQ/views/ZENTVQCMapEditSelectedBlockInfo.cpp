@@ -1,8 +1,10 @@
 #include "ZENTVQCMapEditSelectedBlockInfo.h"
+#include "ZENTINIFile.h"
 #include "ZENTSequence.h"
 #include "ZENTVQCMapEditSettingIndex.h"
 #include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 #include "ZENTVQSetting.h"
+#include "ZENTVQSystemINIFile.h"
 
 using ZENTVQCMapEditSettingIndex::blockSelector;
 using ZENTVQCMapEditSettingIndex::blockSelectorMaximum;
@@ -14,6 +16,7 @@ ZENTVQCMapEditSelectedBlockInfo::ZENTVQCMapEditSelectedBlockInfo()
 
 ZENTVQCMapEditSelectedBlockInfo::ZENTVQCMapEditSelectedBlockInfo(ZENTVQProgrammableColourLUTFactorySingleton* library)
     : m_library(library)
+    , m_nameStrings(library)
 {
 }
 
@@ -54,21 +57,42 @@ void ZENTVQCMapEditSelectedBlockInfo::rebuildEntryList()
 {
     const ZENTCMapData& data = map();
     const std::uint32_t n = data.numberOfBlocks;
-    m_entryBlocks.clear();
-    m_entryIsStart.clear();
-    m_entryBlocks.push_back(0);
-    m_entryIsStart.push_back(false);
+    ZENTINIFile* ini = ZENTVQSystemINIFile::getInstance();
+    const auto text
+        = [ini](const char* key) { return ini->getTextString(ZENTString("ColourMapDialog"), ZENTString(key)); };
+    const ZENTString solidText = text("SolidColour");
+    const ZENTString startText = text("StartColour");
+    const ZENTString endText = text("EndColour");
+    std::vector<std::uint32_t> blocks;
+    std::vector<bool> starts;
+    ZENTSequence<ZENTString> texts(0);
+    const auto add = [&](std::uint32_t block, bool isStart, const ZENTString& entryText) {
+        blocks.push_back(block);
+        starts.push_back(isStart);
+        texts.append(entryText);
+    };
+    const auto numbered = [](const ZENTString& entryText, std::uint32_t block) {
+        ZENTString numberedText;
+        numberedText.format(u"%s %d", entryText, std::int32_t(block));
+        return numberedText;
+    };
+    add(0, false, text("UnderRangeColour"));
     for (std::uint32_t b = 1; b <= n; ++b) {
         const BlockInfo block = data.blocks.getAt(b);
-        if (block.isRamp && !block.isLinked) {
-            m_entryBlocks.push_back(b);
-            m_entryIsStart.push_back(true);
+        if (!block.isRamp) {
+            add(b, false, numbered(solidText, b));
+            continue;
         }
-        m_entryBlocks.push_back(b);
-        m_entryIsStart.push_back(false);
+        // A linked ramp starts in the previous block's end colour.
+        if (!block.isLinked) {
+            add(b, true, numbered(startText, b));
+        }
+        add(b, false, numbered(endText, b));
     }
-    m_entryBlocks.push_back(n + 1);
-    m_entryIsStart.push_back(false);
+    add(n + 1, false, text("OverRangeColour"));
+    m_entryBlocks.swap(blocks);
+    m_entryIsStart.swap(starts);
+    m_entryTexts.swap(texts);
 
     const std::uint32_t last = getNumberOfEntries() - 1;
     if (ZENTVQSetting(m_instance).getCurrentSetting(blockSelector).getUnsignedLong() > last) {
@@ -103,13 +127,7 @@ void ZENTVQCMapEditSelectedBlockInfo::selectBlock(std::uint32_t block, bool star
 
 void ZENTVQCMapEditSelectedBlockInfo::refreshColourMapNames()
 {
-    m_nameMaps.clear();
-    for (std::uint32_t m = 1; m < m_library->getNumberOfColourMaps(); ++m) {
-        const ZENTCMapData& data = m_library->getColourMapData(m);
-        if (data.isTimeOfFlight || data.isAmplitude) {
-            m_nameMaps.push_back(m);
-        }
-    }
+    m_nameStrings.rebuild(true, true, false);
 }
 
 std::uint32_t ZENTVQCMapEditSelectedBlockInfo::getNumberOfBlocks() const
@@ -155,20 +173,12 @@ std::uint32_t ZENTVQCMapEditSelectedBlockInfo::getNextBlock() const
 
 std::uint32_t ZENTVQCMapEditSelectedBlockInfo::getNamePosition(std::uint32_t map) const
 {
-    for (std::uint32_t p = 0; p < getNameCount(); ++p) {
-        if (m_nameMaps[p] == map) {
-            return p;
-        }
-    }
-    throw new ZENTExceptionVQCMapNameStringsIndexNotFound;
+    return m_nameStrings.getPosition(map);
 }
 
 std::uint32_t ZENTVQCMapEditSelectedBlockInfo::getMapIndexAtPosition(std::uint32_t position) const
 {
-    if (position >= getNameCount()) {
-        zentThrowSequenceInvalidIndex();
-    }
-    return m_nameMaps[position];
+    return m_nameStrings.getMapIndex(position);
 }
 
 std::uint32_t ZENTVQCMapEditSelectedBlockInfo::getEntryBlock(std::uint32_t entry) const

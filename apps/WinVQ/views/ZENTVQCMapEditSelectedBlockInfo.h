@@ -10,8 +10,8 @@
 //     block's end colour stands for it) and its end colour;
 //   - the over-range colour (block n + 1).
 // It also keeps the list of map names the map selector (ColourMap.MapIndex)
-// shows: every map but the default map that is offered for time of flight
-// or for amplitude, in library order.
+// shows (a ZENTVQCMapNameStrings): every map but the default map that is
+// offered for time of flight or for amplitude, in library order.
 //
 // It suggests the block selector and its maximum through its own suggester,
 // which the colour-map sphere connects to its negotiator; a refused
@@ -22,6 +22,9 @@
 #include "ZENTClassKey.h"
 #include "ZENTException.h"
 #include "ZENTObject.h"
+#include "ZENTSequence.h"
+#include "ZENTString.h"
+#include "ZENTVQCMapNameStrings.h"
 #include "ZENTVQStateSuggester.h"
 
 #include <cstdint>
@@ -32,8 +35,6 @@ class ZENTVQProgrammableColourLUTFactorySingleton;
 
 ZENT_DECLARE_EXCEPTION(ZENTExceptionVQCMapEditSelectedBlockInfoSuggestFail, ZENTException,
     "ZENTExceptionVQCMapEditSelectedBlockInfoSuggestFail")
-ZENT_DECLARE_EXCEPTION(
-    ZENTExceptionVQCMapNameStringsIndexNotFound, ZENTException, "ZENTExceptionVQCMapNameStringsIndexNotFound")
 
 class ZENTVQCMapEditSelectedBlockInfo : public ZENTObject, public ZENTVQStateSuggester {
 public:
@@ -58,10 +59,13 @@ public:
     // beyond the over-range block), its start colour when start is asked
     // and the block has one.
     void selectBlock(std::uint32_t block, bool start);
-    // Rebuilds the entry list from the map, keeps the block selector within
-    // it and selects the block and colour selected before.
+    // Rebuilds the entry list and its texts from the map, keeps the block
+    // selector within it and selects the block and colour selected before.
+    // A text missing from the system INI file throws the INI file's
+    // exception before anything changes.
     void rebuildEntryList();
-    // Rebuilds the list of map names.
+    // Rebuilds the list of map names: every map but the default map that
+    // is offered for time of flight or for amplitude.
     void refreshColourMapNames();
 
     std::uint32_t getColourMapIndex() const { return m_colourMapIndex; }
@@ -72,6 +76,10 @@ public:
     // Of entry i (ZENTExceptionSequenceInvalidIndex beyond the list).
     std::uint32_t getEntryBlock(std::uint32_t entry) const;
     bool getEntryIsStart(std::uint32_t entry) const;
+    // The entries' texts for the block selector's dial, from the text
+    // section ColourMapDialog: UnderRangeColour, "SolidColour b",
+    // "StartColour b", "EndColour b", OverRangeColour.
+    const ZENTSequence<ZENTString>& getEntryTexts() const { return m_entryTexts; }
 
     // Of the edited map.
     std::uint32_t getNumberOfBlocks() const;
@@ -91,7 +99,8 @@ public:
     // and the map at a position.
     std::uint32_t getNamePosition(std::uint32_t map) const;
     std::uint32_t getMapIndexAtPosition(std::uint32_t position) const;
-    std::uint32_t getNameCount() const { return std::uint32_t(m_nameMaps.size()); }
+    std::uint32_t getNameCount() const { return m_nameStrings.getCount(); }
+    const ZENTVQCMapNameStrings& getNameStrings() const { return m_nameStrings; }
 
 private:
     const ZENTCMapData& map() const;
@@ -105,6 +114,7 @@ private:
     bool m_isSolid = true;
     std::vector<std::uint32_t> m_entryBlocks;
     std::vector<bool> m_entryIsStart;
-    std::vector<std::uint32_t> m_nameMaps;
+    ZENTSequence<ZENTString> m_entryTexts { std::uint32_t(0) };
+    ZENTVQCMapNameStrings m_nameStrings;
 };
 ZENT_CLASS_KEY(ZENTVQCMapEditSelectedBlockInfo)

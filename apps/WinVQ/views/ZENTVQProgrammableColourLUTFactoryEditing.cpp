@@ -5,6 +5,9 @@
 namespace {
 
 constexpr std::uint32_t channelMask = 0xFFu;
+constexpr std::uint32_t redShift = 16;
+constexpr std::uint32_t greenShift = 8;
+constexpr std::uint32_t blueShift = 0;
 
 std::uint32_t channel(std::uint32_t colour, std::uint32_t shift)
 {
@@ -33,7 +36,7 @@ void ZENTVQProgrammableColourLUTFactorySingleton::setColourMapName(std::uint32_t
     }
 }
 
-void ZENTVQProgrammableColourLUTFactorySingleton::copyColourMap(std::uint32_t map)
+void ZENTVQProgrammableColourLUTFactorySingleton::duplicateColourMap(std::uint32_t map)
 {
     const ZENTString& name = mapAt(map).getName();
     ZENTString candidate;
@@ -96,7 +99,7 @@ bool ZENTVQProgrammableColourLUTFactorySingleton::getIsFixedRange(std::uint32_t 
     return mapAt(map).isFixedRange;
 }
 
-bool ZENTVQProgrammableColourLUTFactorySingleton::getBlockLimitFlag(std::uint32_t map) const
+bool ZENTVQProgrammableColourLUTFactorySingleton::getIsBlockCountLimited(std::uint32_t map) const
 {
     return mapAt(map).isBlockCountLimited;
 }
@@ -112,7 +115,7 @@ double ZENTVQProgrammableColourLUTFactorySingleton::getBlockEnd(std::uint32_t ma
     return block < data.numberOfBlocks ? mapAt(map).blocks[block + 1].start : data.scaleMaximum;
 }
 
-bool ZENTVQProgrammableColourLUTFactorySingleton::getIsSmooth(std::uint32_t map, std::uint32_t block) const
+bool ZENTVQProgrammableColourLUTFactorySingleton::getIsRamp(std::uint32_t map, std::uint32_t block) const
 {
     return mapAt(map).blocks[block].isRamp;
 }
@@ -122,11 +125,29 @@ bool ZENTVQProgrammableColourLUTFactorySingleton::getIsLinked(std::uint32_t map,
     return mapAt(map).blocks[block].isLinked;
 }
 
-std::uint32_t ZENTVQProgrammableColourLUTFactorySingleton::getBlockColourComponent(
+std::uint32_t ZENTVQProgrammableColourLUTFactorySingleton::getChannel(
     std::uint32_t map, std::uint32_t block, bool isStart, std::uint32_t shift) const
 {
     const BlockInfo& info = mapAt(map).blocks[block];
     return channel(isStart ? info.startColour : info.endColour, shift);
+}
+
+std::uint32_t ZENTVQProgrammableColourLUTFactorySingleton::getRed(
+    std::uint32_t map, std::uint32_t block, bool isStart) const
+{
+    return getChannel(map, block, isStart, redShift);
+}
+
+std::uint32_t ZENTVQProgrammableColourLUTFactorySingleton::getGreen(
+    std::uint32_t map, std::uint32_t block, bool isStart) const
+{
+    return getChannel(map, block, isStart, greenShift);
+}
+
+std::uint32_t ZENTVQProgrammableColourLUTFactorySingleton::getBlue(
+    std::uint32_t map, std::uint32_t block, bool isStart) const
+{
+    return getChannel(map, block, isStart, blueShift);
 }
 
 void ZENTVQProgrammableColourLUTFactorySingleton::setIsAmplitude(std::uint32_t map, bool isAmplitude)
@@ -191,13 +212,13 @@ void ZENTVQProgrammableColourLUTFactorySingleton::setNumberOfBlocks(std::uint32_
 {
     const std::uint32_t n = mapAt(map).numberOfBlocks;
     if (count > n) {
-        insertBlocks(map, n, count - n);
+        splitBlock(map, n, count - n);
     } else if (count < n) {
         removeBlocks(map, count, n - count);
     }
 }
 
-void ZENTVQProgrammableColourLUTFactorySingleton::insertBlocks(
+void ZENTVQProgrammableColourLUTFactorySingleton::splitBlock(
     std::uint32_t map, std::uint32_t after, std::uint32_t count)
 {
     ZENTCMapData& data = mapAt(map);
@@ -294,16 +315,16 @@ void ZENTVQProgrammableColourLUTFactorySingleton::setBlockEnd(std::uint32_t map,
     }
 }
 
-void ZENTVQProgrammableColourLUTFactorySingleton::setIsSmooth(std::uint32_t map, std::uint32_t block, bool isSmooth)
+void ZENTVQProgrammableColourLUTFactorySingleton::setIsRamp(std::uint32_t map, std::uint32_t block, bool isRamp)
 {
     ZENTCMapData& data = mapAt(map);
     BlockInfo& info = data.blocks[block];
-    if (info.isRamp == isSmooth) {
+    if (info.isRamp == isRamp) {
         return;
     }
     edit(map);
-    info.isRamp = isSmooth;
-    if (!isSmooth) {
+    info.isRamp = isRamp;
+    if (!isRamp) {
         info.startColour = info.endColour;
         info.isLinked = false;
     } else if (block >= 2) {
@@ -329,8 +350,8 @@ void ZENTVQProgrammableColourLUTFactorySingleton::setIsLinked(std::uint32_t map,
     info.isLinked = isLinked;
 }
 
-void ZENTVQProgrammableColourLUTFactorySingleton::setBlockColourComponent(
-    std::uint32_t map, std::uint32_t block, bool isStart, bool isSolid, std::uint32_t value, std::uint32_t shift)
+void ZENTVQProgrammableColourLUTFactorySingleton::setChannel(
+    std::uint32_t map, std::uint32_t block, bool isStart, bool both, std::uint32_t value, std::uint32_t shift)
 {
     ZENTCMapData& data = mapAt(map);
     BlockInfo& info = data.blocks[block];
@@ -340,16 +361,37 @@ void ZENTVQProgrammableColourLUTFactorySingleton::setBlockColourComponent(
         changed = changed || written != colour;
         colour = written;
     };
-    if (isStart || isSolid) {
+    if (isStart || both) {
         write(info.startColour);
     }
-    if (!isStart || isSolid) {
+    if (!isStart || both) {
         write(info.endColour);
     }
     if (!isStart && block < data.numberOfBlocks && data.blocks[block + 1].isLinked) {
         write(data.blocks[block + 1].startColour);
     }
+    // The map's version rises with every write; the library only counts
+    // as changed when a colour did.
+    ++data.changeCounter;
     if (changed) {
-        edit(map);
+        m_isChanged = true;
     }
+}
+
+void ZENTVQProgrammableColourLUTFactorySingleton::setRed(
+    std::uint32_t map, std::uint32_t block, bool isStart, bool both, std::uint32_t value)
+{
+    setChannel(map, block, isStart, both, value, redShift);
+}
+
+void ZENTVQProgrammableColourLUTFactorySingleton::setGreen(
+    std::uint32_t map, std::uint32_t block, bool isStart, bool both, std::uint32_t value)
+{
+    setChannel(map, block, isStart, both, value, greenShift);
+}
+
+void ZENTVQProgrammableColourLUTFactorySingleton::setBlue(
+    std::uint32_t map, std::uint32_t block, bool isStart, bool both, std::uint32_t value)
+{
+    setChannel(map, block, isStart, both, value, blueShift);
 }

@@ -16,8 +16,10 @@
 // at exit (releaseInstance, then delete).
 //
 // Threads: used on the user-interface thread, and by the views, which make
-// their tables while holding the render lock. The library takes no lock of
-// its own.
+// their tables while holding the render lock. Edits therefore run under the
+// render lock: the colour-map editor's recipient holds it around each
+// change, and loading a file takes it while the file's maps join. The
+// library has no lock of its own.
 
 #include "ZENTCMapData.h"
 #include "ZENTException.h"
@@ -91,9 +93,36 @@ public:
     void setColourMapName(std::uint32_t map, const ZENTString& name);
     // Appends a copy of map m named "C" and m's name, or "C1", "C2" ... and
     // m's name when taken.
-    void copyColourMap(std::uint32_t map);
+    void duplicateColourMap(std::uint32_t map);
     // Removes map m; the later maps move down one place.
     void deleteColourMap(std::uint32_t map);
+
+    // The colour-map files (ZENTVQProgrammableColourLUTFactoryFiles.cpp).
+    // The reading and writing of the files lies above the views: it is
+    // reached through ZENTVQColourMapFileSerialiser, made by the class
+    // factory. The maps a file holds join the process's library
+    // (getProgrammableColourLUTFactory), and save writes that library's maps.
+
+    // Loads every "*.cmap.tif" file (any case) of the folder "colour_maps"
+    // of the program folder, in folder-listing order (case-insensitive), so
+    // that the files fix the same map indices wherever the program runs. A
+    // missing or empty folder loads nothing. Called once at start-up.
+    void scanColourMapFolder();
+    // Loads the colour maps of one TIFF file (option: the directory kinds to
+    // read, 16 for colour maps only); a map whose name the library holds
+    // replaces that map's contents in place. A file that does not start with
+    // the little-endian TIFF header loads nothing. The file's own errors
+    // (ZENTExceptionFileError, the directories' exceptions) pass on; maps read
+    // before the failing one stay. Holds the render lock while maps join.
+    void loadColourMapFile(const ZENTString& path, std::uint32_t option);
+    // Writes maps 1 to count - 1 (never the default map) into
+    // "colourmapdef.cmap.tif" of the program's data folder, the file read
+    // back when an instance starts, and clears isChanged. A file that cannot
+    // be written throws ZENTExceptionFileError and leaves isChanged set; so
+    // does a library holding its default map alone (the serialiser's
+    // ZENTExceptionSequenceInvalidIndex), which leaves the file as it was.
+    // The map index is not used: the file always holds every map.
+    void save(std::uint32_t map);
 
     std::uint32_t getNumberOfBlocks(std::uint32_t map) const;
     double getScaleMinimum(std::uint32_t map) const;
@@ -102,17 +131,18 @@ public:
     bool getIsTimeOfFlight(std::uint32_t map) const;
     bool getIsFixedRange(std::uint32_t map) const;
     // While set, the editor keeps the map to at most 20 ramp blocks.
-    bool getBlockLimitFlag(std::uint32_t map) const;
+    bool getIsBlockCountLimited(std::uint32_t map) const;
     double getBlockStart(std::uint32_t map, std::uint32_t block) const;
     // The start of the next block; the scale maximum from the last ramp
     // block on.
     double getBlockEnd(std::uint32_t map, std::uint32_t block) const;
-    bool getIsSmooth(std::uint32_t map, std::uint32_t block) const;
+    bool getIsRamp(std::uint32_t map, std::uint32_t block) const;
     bool getIsLinked(std::uint32_t map, std::uint32_t block) const;
-    // The 8-bit channel at shift (16 red, 8 green, 0 blue) of the block's
-    // start or end colour.
-    std::uint32_t getBlockColourComponent(
-        std::uint32_t map, std::uint32_t block, bool isStart, std::uint32_t shift) const;
+    // One 8-bit channel (0 to 255) of the block's start colour (isStart) or
+    // end colour.
+    std::uint32_t getRed(std::uint32_t map, std::uint32_t block, bool isStart) const;
+    std::uint32_t getGreen(std::uint32_t map, std::uint32_t block, bool isStart) const;
+    std::uint32_t getBlue(std::uint32_t map, std::uint32_t block, bool isStart) const;
 
     void setIsAmplitude(std::uint32_t map, bool isAmplitude);
     void setIsTimeOfFlight(std::uint32_t map, bool isTimeOfFlight);
@@ -126,11 +156,12 @@ public:
     // Splits the last ramp block evenly, or removes blocks from the end
     // keeping the last one.
     void setNumberOfBlocks(std::uint32_t map, std::uint32_t count);
-    // Inserts count blocks after block after (0 puts one block in front of
-    // the first ramp block); their colours continue block after's. Bad
-    // arguments throw ZENTExceptionVQProgrammableColourLUTFactoryBadParameter
-    // and change nothing.
-    void insertBlocks(std::uint32_t map, std::uint32_t after, std::uint32_t count);
+    // Splits count new blocks off after block after (0 puts one block in
+    // front of the first ramp block); their colours continue block after's.
+    // Bad arguments throw
+    // ZENTExceptionVQProgrammableColourLUTFactoryBadParameter and change
+    // nothing.
+    void splitBlock(std::uint32_t map, std::uint32_t after, std::uint32_t count);
     // Removes count ramp blocks from first on; at least one must stay.
     void removeBlocks(std::uint32_t map, std::uint32_t first, std::uint32_t count);
     void setBlockStart(std::uint32_t map, std::uint32_t block, double start);
@@ -139,15 +170,17 @@ public:
     void setBlockEnd(std::uint32_t map, std::uint32_t block, double end);
     // A block made solid takes its end colour and is no longer linked; a
     // ramp from block 2 on is linked to its predecessor.
-    void setIsSmooth(std::uint32_t map, std::uint32_t block, bool isSmooth);
+    void setIsRamp(std::uint32_t map, std::uint32_t block, bool isRamp);
     // Linking block 1 or a solid block throws
     // ZENTExceptionVQProgrammableColourLUTFactoryBadParametersForSetLink.
     void setIsLinked(std::uint32_t map, std::uint32_t block, bool isLinked);
-    // Writes the channel at shift of the block's start colour (isStart or
-    // isSolid) and end colour (not isStart or isSolid); an end colour also
-    // feeds a linked next block's start colour.
-    void setBlockColourComponent(
-        std::uint32_t map, std::uint32_t block, bool isStart, bool isSolid, std::uint32_t value, std::uint32_t shift);
+    // Write one 8-bit channel of the block's start colour (isStart or both)
+    // and end colour (not isStart or both); an end colour also feeds a
+    // linked next block's start colour. The map's changeCounter rises at
+    // every call; the library is marked changed only when a colour changed.
+    void setRed(std::uint32_t map, std::uint32_t block, bool isStart, bool both, std::uint32_t value);
+    void setGreen(std::uint32_t map, std::uint32_t block, bool isStart, bool both, std::uint32_t value);
+    void setBlue(std::uint32_t map, std::uint32_t block, bool isStart, bool both, std::uint32_t value);
 
     // The colour of a block at the fraction t of its width: a solid block's
     // startColour as it is; for a ramp block trunc(end x t + start x (1 - t))
@@ -168,6 +201,9 @@ private:
     ZENTCMapData& mapAt(std::uint32_t map) const;
     // Marks the library changed and raises the map's counter.
     ZENTCMapData& edit(std::uint32_t map);
+    std::uint32_t getChannel(std::uint32_t map, std::uint32_t block, bool isStart, std::uint32_t shift) const;
+    void setChannel(
+        std::uint32_t map, std::uint32_t block, bool isStart, bool both, std::uint32_t value, std::uint32_t shift);
 
     ZENTSequence<ZENTCMapData> m_maps;
     bool m_isChanged = false;

@@ -19,10 +19,6 @@ constexpr double mapRangeLimit = 1000.0;
 constexpr std::int32_t viewTimeoutMs = 5000;
 constexpr std::int32_t noTimeout = -1;
 
-constexpr std::uint32_t redShift = 16;
-constexpr std::uint32_t greenShift = 8;
-constexpr std::uint32_t blueShift = 0;
-
 // One of the control's two render locks, held for a scope.
 class RenderHold {
 public:
@@ -201,7 +197,7 @@ void ZENTVQStateRecipientCMapEdit::edit(const ZENTVQSetting& setting)
         selectMap(instance, library.getNumberOfColourMaps() - 1, true);
         break;
     case copyMapButton:
-        library.copyColourMap(m);
+        library.duplicateColourMap(m);
         selectMap(instance, library.getNumberOfColourMaps() - 1, true);
         break;
     case deleteMapButton:
@@ -247,7 +243,7 @@ void ZENTVQStateRecipientCMapEdit::edit(const ZENTVQSetting& setting)
         deleteBlock(instance);
         break;
     case smooth:
-        library.setIsSmooth(m, b, setting.getBool());
+        library.setIsRamp(m, b, setting.getBool());
         info.rebuildEntryList();
         break;
     case linkFlag:
@@ -265,13 +261,14 @@ void ZENTVQStateRecipientCMapEdit::edit(const ZENTVQSetting& setting)
         library.setBlockEnd(m, b, setting.getDouble());
         break;
     case blockRed:
-    case blockGreen:
-    case blockBlue: {
-        const std::int32_t index = setting.getSettingIndex();
-        const std::uint32_t shift = index == blockRed ? redShift : index == blockGreen ? greenShift : blueShift;
-        library.setBlockColourComponent(m, b, info.getIsStart(), info.getIsSolid(), setting.getUnsignedLong(), shift);
+        library.setRed(m, b, info.getIsStart(), info.getIsSolid(), setting.getUnsignedLong());
         break;
-    }
+    case blockGreen:
+        library.setGreen(m, b, info.getIsStart(), info.getIsSolid(), setting.getUnsignedLong());
+        break;
+    case blockBlue:
+        library.setBlue(m, b, info.getIsStart(), info.getIsSolid(), setting.getUnsignedLong());
+        break;
     default:
         break;
     }
@@ -307,7 +304,7 @@ void ZENTVQStateRecipientCMapEdit::addBlock(std::int32_t instance)
     ZENTVQCMapEditSelectedBlockInfo& info = *m_selectedBlockInfo;
     const std::uint32_t m = info.getColourMapIndex();
     const std::uint32_t b = info.getSelectedBlock();
-    m_library->insertBlocks(m, b, 1);
+    m_library->splitBlock(m, b, 1);
     suggestSetting(ZENTVQSetting(instance, blockCount, unitPlain, m_library->getNumberOfBlocks(m)));
     info.rebuildEntryList();
     info.selectBlock(b + 1, false);
@@ -377,16 +374,13 @@ void ZENTVQStateRecipientCMapEdit::resuggestBlock(std::int32_t instance)
     const std::uint32_t b = info.getSelectedBlock();
     const std::uint32_t n = library.getNumberOfBlocks(m);
     const bool isStart = info.getIsStart();
-    suggestSetting(ZENTVQSetting(instance, smooth, unitPlain, library.getIsSmooth(m, b)));
+    suggestSetting(ZENTVQSetting(instance, smooth, unitPlain, library.getIsRamp(m, b)));
     suggestSetting(ZENTVQSetting(instance, linkFlag, unitPlain, library.getIsLinked(m, b <= n ? b + 1 : 0)));
     suggestSetting(ZENTVQSetting(instance, blockStart, unitMapValue, library.getBlockStart(m, b)));
     suggestSetting(ZENTVQSetting(instance, blockEnd, unitMapValue, library.getBlockEnd(m, b)));
-    suggestSetting(
-        ZENTVQSetting(instance, blockRed, unitPlain, library.getBlockColourComponent(m, b, isStart, redShift)));
-    suggestSetting(
-        ZENTVQSetting(instance, blockGreen, unitPlain, library.getBlockColourComponent(m, b, isStart, greenShift)));
-    suggestSetting(
-        ZENTVQSetting(instance, blockBlue, unitPlain, library.getBlockColourComponent(m, b, isStart, blueShift)));
+    suggestSetting(ZENTVQSetting(instance, blockRed, unitPlain, library.getRed(m, b, isStart)));
+    suggestSetting(ZENTVQSetting(instance, blockGreen, unitPlain, library.getGreen(m, b, isStart)));
+    suggestSetting(ZENTVQSetting(instance, blockBlue, unitPlain, library.getBlue(m, b, isStart)));
 }
 
 void ZENTVQStateRecipientCMapEdit::suggestSetting(const ZENTVQSetting& setting)

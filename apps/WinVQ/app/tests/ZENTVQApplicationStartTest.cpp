@@ -9,8 +9,10 @@
 #include "ZENTTestThrow.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQAppSphere.h"
+#include "ZENTVQColourMapFileSerialiserImpl.h"
 #include "ZENTVQLogonDialog.h"
 #include "ZENTVQMainWindow.h"
+#include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQSettingPoster.h"
 #include "ZENTVQStateGUISuggester.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -256,6 +259,47 @@ TEST_F(ZENTVQApplicationStartTest, AClickOnTheApplicationDialogsCloseButtonEndsT
     EXPECT_FALSE(running);
     ZENTValue value;
     EXPECT_TRUE(ZENTVQSetting(1, ZENTVQAppSphere::indexClose, 28, false).getValue(value, false).getBool());
+}
+
+// The colour-map library's names, in index order.
+std::vector<std::string> colourMapNames()
+{
+    ZENTVQProgrammableColourLUTFactorySingleton* library = getProgrammableColourLUTFactory();
+    std::vector<std::string> names;
+    for (std::uint32_t m = 0; m < library->getNumberOfColourMaps(); ++m) {
+        names.push_back(toStd(library->getColourMapName(m)));
+    }
+    return names;
+}
+
+// Writes a colour-map file holding one map of that name, through the
+// program's serialiser from a library of its own.
+void writeColourMapFile(const std::string& nativePath, const char* mapName)
+{
+    delete ZENTVQProgrammableColourLUTFactorySingleton::releaseInstance();
+    ZENTCMapData map;
+    map.setName(ZENTString(mapName));
+    getProgrammableColourLUTFactory()->setColourMap(&map);
+    ZENTVQColourMapFileSerialiserImpl().saveColourMaps(ZENTString(outside::path::toDriveForm(nativePath)));
+    delete ZENTVQProgrammableColourLUTFactorySingleton::releaseInstance();
+}
+
+TEST_F(ZENTVQApplicationStartTest, TheColourMapsOfTheProgramFolderJoinTheLibraryInNameOrderUnchanged)
+{
+    std::filesystem::create_directories(m_program + "/colour_maps");
+    writeColourMapFile(m_program + "/colour_maps/rainbow.cmap.tif", "Rainbow");
+    writeColourMapFile(m_program + "/colour_maps/Bone.CMAP.TIF", "Bone");
+    startApplication();
+    EXPECT_EQ(colourMapNames(), (std::vector<std::string> { "Default", "Bone", "Rainbow" }));
+    EXPECT_FALSE(getProgrammableColourLUTFactory()->getIsChanged());
+}
+
+TEST_F(ZENTVQApplicationStartTest, WithoutAColourMapFolderTheLibraryHoldsTheDefaultMapAlone)
+{
+    delete ZENTVQProgrammableColourLUTFactorySingleton::releaseInstance();
+    startApplication();
+    EXPECT_EQ(colourMapNames(), (std::vector<std::string> { "Default" }));
+    EXPECT_FALSE(getProgrammableColourLUTFactory()->getIsChanged());
 }
 
 } // namespace

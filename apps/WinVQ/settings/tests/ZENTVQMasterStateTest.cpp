@@ -1,6 +1,7 @@
 #include "ZENTVQMasterState.h"
 #include "SettingsTestStates.h"
 #include "ZENTTestThrow.h"
+#include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 #include "ZENTVQSettingExceptions.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,21 @@ TEST(ZENTVQMasterState, SpansEveryIndexAndIsItsOwnMaster)
     EXPECT_EQ(master.getSuggestAllFlagIndex(), 783);
     // The first setting carries the instance the master registered in.
     EXPECT_EQ(master.getSetting(1).getInstanceIndex(), 61);
+}
+
+TEST(ZENTVQMasterState, HoldsTheColourMapLibraryMakingItWhenThereIsNone)
+{
+    using Library = ZENTVQProgrammableColourLUTFactorySingleton;
+    delete Library::releaseInstance();
+    {
+        const ZENTVQMasterState master;
+        ASSERT_TRUE(Library::getHasInstance());
+        EXPECT_EQ(master.getColourLutFactory(), getProgrammableColourLUTFactory());
+        // A second master takes the same library.
+        const ZENTVQMasterState second;
+        EXPECT_EQ(second.getColourLutFactory(), master.getColourLutFactory());
+    }
+    delete Library::releaseInstance();
 }
 
 TEST(ZENTVQMasterState, TheVersionSettingsAreBoundedByTheVersion)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -41,6 +42,13 @@ TEST_F(ZENTVQCMapEditSelectedBlockInfo, ALinkedRampHasNoStartEntry)
         EXPECT_EQ(info().getEntryIsStart(i), starts[i]) << i;
     }
     EXPECT_ZENT_THROW(info().getEntryBlock(6), ZENTExceptionSequenceInvalidIndex);
+    // The block selector's texts, numbered after their blocks.
+    const std::vector<std::u16string> texts
+        = { u"Under range", u"Solid 1", u"Start 2", u"End 2", u"End 3", u"Over range" };
+    ASSERT_EQ(info().getEntryTexts().getSize(), 6u);
+    for (std::uint32_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(std::u16string(info().getEntryTexts().getAt(i).getWideString()), texts[i]) << i;
+    }
     // Selected from the first block, the selector's maximum the last entry.
     EXPECT_EQ(info().getSelectedBlock(), 1u);
     EXPECT_TRUE(info().getIsSolid());

@@ -189,8 +189,8 @@ TEST_F(ZENTVQColourMappedScanControl, AMapEditedInTheLibraryIsDrawnWithTheOldTab
     EXPECT_EQ(handleRebuildMessages(), 0);
 
     // The ramp's end colour becomes pure red: blue and green to 0.
-    m_library->setBlockColourComponent(greyMap, 1, false, false, 0, 0);
-    m_library->setBlockColourComponent(greyMap, 1, false, false, 0, 8);
+    m_library->setBlue(greyMap, 1, false, false, 0);
+    m_library->setGreen(greyMap, 1, false, false, 0);
     EXPECT_EQ(view->getColourLUT(), before); // the old table once more ...
     EXPECT_TRUE(isNear(before->getColourForValue(2048), 0xFFFFFFu));
     EXPECT_TRUE(view->getIsRebuildPending());

@@ -69,9 +69,9 @@ TEST_F(ZENTVQProgrammableColourLUTFactorySingletonEditing, MapsAreRenamedCopiedA
     EXPECT_TRUE(m_library.getIsChanged());
     EXPECT_EQ(counter(), before + 1);
 
-    m_library.copyColourMap(1);
-    m_library.copyColourMap(1);
-    m_library.copyColourMap(2);
+    m_library.duplicateColourMap(1);
+    m_library.duplicateColourMap(1);
+    m_library.duplicateColourMap(2);
     ASSERT_EQ(m_library.getNumberOfColourMaps(), 5u);
     EXPECT_EQ(nameOf(m_library, 2), u"Cash");
     EXPECT_EQ(nameOf(m_library, 3), u"C1ash");
@@ -115,14 +115,14 @@ TEST_F(ZENTVQProgrammableColourLUTFactorySingletonEditing, BlocksSplitWhereTheyA
 {
     // After a middle block: halfway to the next start, its colour stepping
     // towards the next block's.
-    m_library.insertBlocks(1, 2, 1);
+    m_library.splitBlock(1, 2, 1);
     EXPECT_EQ(startsOf(m_library, 1), (std::vector<double> { 0.0, 0.0, 40.0, 55.0, 70.0, 100.0 }));
-    EXPECT_EQ(m_library.getBlockColourComponent(1, 3, true, 16), (0x20u + 0x30u) / 2);
-    EXPECT_FALSE(m_library.getIsSmooth(1, 3));
+    EXPECT_EQ(m_library.getRed(1, 3, true), (0x20u + 0x30u) / 2);
+    EXPECT_FALSE(m_library.getIsRamp(1, 3));
     EXPECT_TRUE(m_library.getIsChanged());
 
     // In front of the first: the old first block starts halfway along.
-    m_library.insertBlocks(1, 0, 1);
+    m_library.splitBlock(1, 0, 1);
     EXPECT_EQ(startsOf(m_library, 1), (std::vector<double> { 0.0, 0.0, 20.0, 40.0, 55.0, 70.0, 100.0 }));
 
     // The last block splits evenly into several.
@@ -131,9 +131,9 @@ TEST_F(ZENTVQProgrammableColourLUTFactorySingletonEditing, BlocksSplitWhereTheyA
 
     // Several blocks only after the last; nothing changes on a refusal.
     const std::uint32_t before = counter();
-    EXPECT_ZENT_THROW(m_library.insertBlocks(1, 2, 2), ZENTExceptionVQProgrammableColourLUTFactoryBadParameter);
-    EXPECT_ZENT_THROW(m_library.insertBlocks(1, 8, 1), ZENTExceptionVQProgrammableColourLUTFactoryBadParameter);
-    EXPECT_ZENT_THROW(m_library.insertBlocks(1, 7, 0), ZENTExceptionVQProgrammableColourLUTFactoryBadParameter);
+    EXPECT_ZENT_THROW(m_library.splitBlock(1, 2, 2), ZENTExceptionVQProgrammableColourLUTFactoryBadParameter);
+    EXPECT_ZENT_THROW(m_library.splitBlock(1, 8, 1), ZENTExceptionVQProgrammableColourLUTFactoryBadParameter);
+    EXPECT_ZENT_THROW(m_library.splitBlock(1, 7, 0), ZENTExceptionVQProgrammableColourLUTFactoryBadParameter);
     EXPECT_EQ(m_library.getNumberOfBlocks(1), 7u);
     EXPECT_EQ(counter(), before);
 }
@@ -141,15 +141,15 @@ TEST_F(ZENTVQProgrammableColourLUTFactorySingletonEditing, BlocksSplitWhereTheyA
 TEST_F(ZENTVQProgrammableColourLUTFactorySingletonEditing, ASplitRampSharesItsColours)
 {
     m_library.setColourMap(&ramps());
-    m_library.insertBlocks(1, 2, 1);
+    m_library.splitBlock(1, 2, 1);
     // Block 2 ramps 0x40 to 0x60, the new block 3 from 0x60 to 0x80.
-    EXPECT_EQ(m_library.getBlockColourComponent(1, 2, false, 8), 0x60u);
-    EXPECT_EQ(m_library.getBlockColourComponent(1, 3, true, 8), 0x60u);
-    EXPECT_EQ(m_library.getBlockColourComponent(1, 3, false, 8), 0x80u);
-    EXPECT_TRUE(m_library.getIsSmooth(1, 3));
+    EXPECT_EQ(m_library.getGreen(1, 2, false), 0x60u);
+    EXPECT_EQ(m_library.getGreen(1, 3, true), 0x60u);
+    EXPECT_EQ(m_library.getGreen(1, 3, false), 0x80u);
+    EXPECT_TRUE(m_library.getIsRamp(1, 3));
     EXPECT_FALSE(m_library.getIsLinked(1, 3));
     // After a ramp first block, the new block is linked to it.
-    m_library.insertBlocks(1, 1, 1);
+    m_library.splitBlock(1, 1, 1);
     EXPECT_TRUE(m_library.getIsLinked(1, 2));
 }
 
@@ -160,7 +160,7 @@ TEST_F(ZENTVQProgrammableColourLUTFactorySingletonEditing, RemovedBlocksLeaveThe
     m_library.setNumberOfBlocks(1, 1);
     EXPECT_EQ(startsOf(m_library, 1), (std::vector<double> { 0.0, 0.0, 100.0 }));
     // The last block keeps its colour.
-    EXPECT_EQ(m_library.getBlockColourComponent(1, 1, true, 0), 0x30u);
+    EXPECT_EQ(m_library.getBlue(1, 1, true), 0x30u);
     EXPECT_ZENT_THROW(m_library.removeBlocks(1, 1, 1), ZENTExceptionVQProgrammableColourLUTFactoryBadParameter);
     EXPECT_ZENT_THROW(m_library.setNumberOfBlocks(1, 0), ZENTExceptionVQProgrammableColourLUTFactoryBadParameter);
     EXPECT_EQ(m_library.getNumberOfBlocks(1), 1u);
@@ -168,34 +168,33 @@ TEST_F(ZENTVQProgrammableColourLUTFactorySingletonEditing, RemovedBlocksLeaveThe
 
 TEST_F(ZENTVQProgrammableColourLUTFactorySingletonEditing, SmoothingLinksAndColoursFollowTheirNeighbours)
 {
-    m_library.setIsSmooth(1, 2, true);
+    m_library.setIsRamp(1, 2, true);
     EXPECT_TRUE(m_library.getIsLinked(1, 2));
-    EXPECT_EQ(m_library.getBlockColourComponent(1, 2, true, 16), 0x10u);
+    EXPECT_EQ(m_library.getRed(1, 2, true), 0x10u);
     EXPECT_ZENT_THROW(
         m_library.setIsLinked(1, 3, true), ZENTExceptionVQProgrammableColourLUTFactoryBadParametersForSetLink);
-    m_library.setIsSmooth(1, 1, true);
+    m_library.setIsRamp(1, 1, true);
     EXPECT_FALSE(m_library.getIsLinked(1, 1));
     EXPECT_ZENT_THROW(
         m_library.setIsLinked(1, 1, true), ZENTExceptionVQProgrammableColourLUTFactoryBadParametersForSetLink);
 
     // An end colour feeds the linked next block's start.
-    m_library.setBlockColourComponent(1, 1, false, false, 0xAB, 8);
-    EXPECT_EQ(m_library.getBlockColourComponent(1, 1, false, 8), 0xABu);
-    EXPECT_EQ(m_library.getBlockColourComponent(1, 2, true, 8), 0xABu);
+    m_library.setGreen(1, 1, false, false, 0xAB);
+    EXPECT_EQ(m_library.getGreen(1, 1, false), 0xABu);
+    EXPECT_EQ(m_library.getGreen(1, 2, true), 0xABu);
     // A solid block takes it in both colours.
-    m_library.setBlockColourComponent(1, 3, false, true, 0x12, 0);
-    EXPECT_EQ(m_library.getBlockColourComponent(1, 3, true, 0), 0x12u);
-    EXPECT_EQ(m_library.getBlockColourComponent(1, 3, false, 0), 0x12u);
+    m_library.setBlue(1, 3, false, true, 0x12);
+    EXPECT_EQ(m_library.getBlue(1, 3, true), 0x12u);
+    EXPECT_EQ(m_library.getBlue(1, 3, false), 0x12u);
 
     // Made solid again, a block takes its end colour and is unlinked.
-    m_library.setIsSmooth(1, 2, false);
+    m_library.setIsRamp(1, 2, false);
     EXPECT_FALSE(m_library.getIsLinked(1, 2));
-    EXPECT_EQ(m_library.getBlockColourComponent(1, 2, true, 16), m_library.getBlockColourComponent(1, 2, false, 16));
+    EXPECT_EQ(m_library.getRed(1, 2, true), m_library.getRed(1, 2, false));
 
     m_library.setIsChanged(false);
     const std::uint32_t before = counter();
-    m_library.setBlockColourComponent(1, 3, false, true, 0x12, 0);
-    m_library.setIsSmooth(1, 2, false);
+    m_library.setIsRamp(1, 2, false);
     m_library.setBlockStart(1, 2, 40.0);
     m_library.setBlockEnd(1, 2, 70.0);
     m_library.setBlockEnd(1, 4, 5.0);
@@ -205,6 +204,134 @@ TEST_F(ZENTVQProgrammableColourLUTFactorySingletonEditing, SmoothingLinksAndColo
     EXPECT_EQ(m_library.getBlockStart(1, 3), 75.0);
     EXPECT_EQ(m_library.getBlockEnd(1, 3), 100.0);
     EXPECT_TRUE(m_library.getIsChanged());
+}
+
+TEST_F(
+    ZENTVQProgrammableColourLUTFactorySingletonEditing, EveryChannelWriteRaisesTheCounterButOnlyAChangeMarksTheLibrary)
+{
+    // Block 2 is solid grey 0x20.
+    m_library.setIsChanged(false);
+    const std::uint32_t before = counter();
+    m_library.setRed(1, 2, true, true, 0x20);
+    EXPECT_EQ(counter(), before + 1);
+    EXPECT_FALSE(m_library.getIsChanged());
+
+    struct Case {
+        void (Library::*set)(std::uint32_t, std::uint32_t, bool, bool, std::uint32_t);
+        std::uint32_t (Library::*get)(std::uint32_t, std::uint32_t, bool) const;
+        std::uint32_t mask;
+    };
+    const Case cases[] = {
+        { &Library::setRed, &Library::getRed, 0xFF0000u },
+        { &Library::setGreen, &Library::getGreen, 0x00FF00u },
+        { &Library::setBlue, &Library::getBlue, 0x0000FFu },
+    };
+    for (const Case& c : cases) {
+        m_library.setIsChanged(false);
+        const std::uint32_t start = counter();
+        const BlockInfo old = m_library.getColourMapData(1).blocks.getAt(2);
+        (m_library.*c.set)(1, 2, true, false, 0x7E);
+        EXPECT_EQ(counter(), start + 1);
+        EXPECT_TRUE(m_library.getIsChanged());
+        EXPECT_EQ((m_library.*c.get)(1, 2, true), 0x7Eu);
+        // Only that channel of the start colour: the end colour and the
+        // other channels are kept.
+        const BlockInfo now = m_library.getColourMapData(1).blocks.getAt(2);
+        EXPECT_EQ(now.startColour & ~c.mask, old.startColour & ~c.mask);
+        EXPECT_EQ(now.endColour, old.endColour);
+    }
+    // A bad block changes nothing.
+    const std::uint32_t last = counter();
+    EXPECT_ZENT_THROW(m_library.setRed(1, 9, true, true, 1), ZENTExceptionSequenceInvalidIndex);
+    EXPECT_EQ(counter(), last);
+}
+
+TEST_F(ZENTVQProgrammableColourLUTFactorySingletonEditing, TwoCopiesOfRampAreNamedCRampAndC1Ramp)
+{
+    m_library.setColourMapName(1, ZENTString("Ramp"));
+    m_library.duplicateColourMap(1);
+    m_library.duplicateColourMap(1);
+    ASSERT_EQ(m_library.getNumberOfColourMaps(), 4u);
+    EXPECT_EQ(nameOf(m_library, 2), u"CRamp");
+    EXPECT_EQ(nameOf(m_library, 3), u"C1Ramp");
+}
+
+// A map from 0 to 100 with one ramp from black to white.
+class ZENTVQProgrammableColourLUTFactorySingletonEditingOneRamp
+    : public ZENTVQProgrammableColourLUTFactorySingletonEditing {
+protected:
+    void SetUp() override
+    {
+        ZENTCMapData map = ColourMapEditorRig::makeMap("ramp", 100.0, { 0.0 });
+        map.blocks[1] = rampBlock(0xFF000000u, 0xFFFFFFFFu, 0.0);
+        m_library.setColourMap(&map);
+        m_library.setIsChanged(false);
+    }
+};
+
+TEST_F(ZENTVQProgrammableColourLUTFactorySingletonEditingOneRamp, TwoBlocksSplitTheRampHalfWay)
+{
+    const std::uint32_t before = counter();
+    m_library.setNumberOfBlocks(1, 2);
+    EXPECT_GT(counter(), before);
+    EXPECT_TRUE(m_library.getIsChanged());
+    EXPECT_EQ(startsOf(m_library, 1), (std::vector<double> { 0.0, 0.0, 50.0, 100.0 }));
+    EXPECT_TRUE(m_library.getIsRamp(1, 2));
+    EXPECT_TRUE(m_library.getIsLinked(1, 2));
+    const ZENTCMapData& map = m_library.getColourMapData(1);
+    // Interpolated colours carry alpha 0.
+    EXPECT_EQ(map.blocks.getAt(1).startColour, 0xFF000000u);
+    EXPECT_EQ(map.blocks.getAt(1).endColour, 0x007F7F7Fu);
+    EXPECT_EQ(map.blocks.getAt(2).startColour, 0x007F7F7Fu);
+    EXPECT_EQ(map.blocks.getAt(2).endColour, 0x00FFFFFFu);
+}
+
+TEST_F(ZENTVQProgrammableColourLUTFactorySingletonEditingOneRamp, ThreeBlocksStartAtThirds)
+{
+    m_library.setNumberOfBlocks(1, 3);
+    EXPECT_EQ(startsOf(m_library, 1), (std::vector<double> { 0.0, 0.0, 100.0 / 3.0, 200.0 / 3.0, 100.0 }));
+}
+
+TEST_F(ZENTVQProgrammableColourLUTFactorySingletonEditingOneRamp, ASolidBlockSplitsTowardsTheOverRangeColour)
+{
+    ZENTCMapData map = ColourMapEditorRig::makeMap("ramp", 100.0, { 0.0 });
+    map.blocks[1] = BlockInfo { 0xFFFF0000u, 0xFFFF0000u, 0.0, false, false };
+    map.blocks[2].startColour = 0xFF0000FFu;
+    m_library.setColourMap(&map);
+    m_library.setNumberOfBlocks(1, 2);
+    const ZENTCMapData& data = m_library.getColourMapData(1);
+    EXPECT_EQ(data.blocks.getAt(1).startColour, 0xFFFF0000u);
+    EXPECT_FALSE(data.blocks.getAt(2).isRamp);
+    EXPECT_EQ(data.blocks.getAt(2).startColour, 0x007F007Fu);
+    EXPECT_EQ(data.blocks.getAt(2).endColour, 0x007F007Fu);
+}
+
+TEST_F(ZENTVQProgrammableColourLUTFactorySingletonEditingOneRamp, ASplitWithABadIndexLeavesTheMapAsItWas)
+{
+    const ZENTCMapData before = m_library.getColourMapData(1);
+    const std::uint32_t counterBefore = counter();
+    EXPECT_ZENT_THROW(m_library.splitBlock(1, 2, 1), ZENTExceptionVQProgrammableColourLUTFactoryBadParameter);
+    EXPECT_ZENT_THROW(m_library.splitBlock(1, 0, 2), ZENTExceptionVQProgrammableColourLUTFactoryBadParameter);
+    const ZENTCMapData& after = m_library.getColourMapData(1);
+    EXPECT_EQ(after.numberOfBlocks, 1u);
+    ASSERT_EQ(after.blocks.getSize(), 3u);
+    for (std::uint32_t b = 0; b < 3; ++b) {
+        EXPECT_EQ(after.blocks.getAt(b).startColour, before.blocks.getAt(b).startColour);
+        EXPECT_EQ(after.blocks.getAt(b).start, before.blocks.getAt(b).start);
+    }
+    EXPECT_EQ(counter(), counterBefore);
+    EXPECT_FALSE(m_library.getIsChanged());
+}
+
+TEST_F(ZENTVQProgrammableColourLUTFactorySingletonEditing, TheBlockCountLimitIsTheMapsFlag)
+{
+    EXPECT_TRUE(m_library.getIsBlockCountLimited(0));
+    ZENTCMapData map = ColourMapEditorRig::makeMap("free", 100.0, { 0.0 });
+    map.isBlockCountLimited = false;
+    m_library.setColourMap(&map);
+    EXPECT_FALSE(m_library.getIsBlockCountLimited(2));
+    EXPECT_TRUE(m_library.getIsBlockCountLimited(1));
+    EXPECT_ZENT_THROW(m_library.getIsBlockCountLimited(3), ZENTExceptionSequenceInvalidIndex);
 }
 
 } // namespace

@@ -238,12 +238,12 @@ TEST_F(ZENTVQStateRecipientCMapEdit, FlagsColoursSmoothingAndLinksReachTheMap)
     // A solid block takes a component in both colours.
     EXPECT_TRUE(propose(number(blockSelector, 2)));
     EXPECT_TRUE(propose(number(blockRed, 0xC0)));
-    EXPECT_EQ(library().getBlockColourComponent(2, 2, true, 16), 0xC0u);
-    EXPECT_EQ(library().getBlockColourComponent(2, 2, false, 16), 0xC0u);
+    EXPECT_EQ(library().getRed(2, 2, true), 0xC0u);
+    EXPECT_EQ(library().getRed(2, 2, false), 0xC0u);
 
     // Smoothing block 2 links it to block 1: its start entry goes.
     EXPECT_TRUE(propose(flag(smooth, true)));
-    EXPECT_TRUE(library().getIsSmooth(2, 2));
+    EXPECT_TRUE(library().getIsRamp(2, 2));
     EXPECT_TRUE(library().getIsLinked(2, 2));
     EXPECT_EQ(info().getNumberOfEntries(), 5u);
     // Smooth block 3 too, then unlink it from the end colour of block 2.
@@ -259,8 +259,8 @@ TEST_F(ZENTVQStateRecipientCMapEdit, FlagsColoursSmoothingAndLinksReachTheMap)
     // The end colour of block 2 feeds block 3's start once linked again.
     EXPECT_TRUE(propose(flag(linkFlag, true)));
     EXPECT_TRUE(propose(number(blockGreen, 0x44)));
-    EXPECT_EQ(library().getBlockColourComponent(2, 2, false, 8), 0x44u);
-    EXPECT_EQ(library().getBlockColourComponent(2, 3, true, 8), 0x44u);
+    EXPECT_EQ(library().getGreen(2, 2, false), 0x44u);
+    EXPECT_EQ(library().getGreen(2, 3, true), 0x44u);
 }
 
 TEST_F(ZENTVQStateRecipientCMapEdit, LocksAreTakenInOrderAndReleasedInReverse)

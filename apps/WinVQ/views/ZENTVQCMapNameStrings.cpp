@@ -1,0 +1,59 @@
+#include "ZENTVQCMapNameStrings.h"
+
+#include "ZENTCMapData.h"
+#include "ZENTVQProgrammableColourLUTFactorySingleton.h"
+
+ZENTVQCMapNameStrings::ZENTVQCMapNameStrings()
+    : ZENTVQCMapNameStrings(getProgrammableColourLUTFactory())
+{
+}
+
+ZENTVQCMapNameStrings::ZENTVQCMapNameStrings(ZENTVQProgrammableColourLUTFactorySingleton* library)
+    : m_library(library)
+{
+}
+
+void ZENTVQCMapNameStrings::rebuild(bool includeTimeOfFlight, bool includeAmplitude, bool includeDefault)
+{
+    const std::uint32_t maps = m_library->getNumberOfColourMaps();
+    m_names.setSize(maps);
+    m_mapIndices.setSize(maps);
+    m_count = 0;
+    for (std::uint32_t m = includeDefault ? 0 : 1; m < maps; ++m) {
+        const ZENTCMapData& data = m_library->getColourMapData(m);
+        if ((includeTimeOfFlight && data.isTimeOfFlight) || (includeAmplitude && data.isAmplitude)) {
+            m_names[m_count] = data.getName();
+            m_mapIndices[m_count] = m;
+            ++m_count;
+        }
+    }
+}
+
+void ZENTVQCMapNameStrings::checkPosition(std::uint32_t position) const
+{
+    if (position >= m_count) {
+        zentThrowSequenceInvalidIndex();
+    }
+}
+
+ZENTString ZENTVQCMapNameStrings::getName(std::uint32_t position) const
+{
+    checkPosition(position);
+    return m_names.getAt(position);
+}
+
+std::uint32_t ZENTVQCMapNameStrings::getMapIndex(std::uint32_t position) const
+{
+    checkPosition(position);
+    return m_mapIndices.getAt(position);
+}
+
+std::uint32_t ZENTVQCMapNameStrings::getPosition(std::uint32_t map) const
+{
+    for (std::uint32_t p = 0; p < m_count; ++p) {
+        if (m_mapIndices.getAt(p) == map) {
+            return p;
+        }
+    }
+    throw new ZENTExceptionVQCMapNameStringsIndexNotFound;
+}
