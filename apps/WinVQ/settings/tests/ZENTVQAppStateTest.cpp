@@ -5,6 +5,7 @@
 #include "ZENTSysLogTest.h"
 #include "ZENTSystemInfo.h"
 #include "ZENTVQMasterState.h"
+#include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,10 @@ protected:
     void SetUp() override
     {
         ZENTSysLogTest::SetUp();
+        // A master state takes the process's colour-map library, which
+        // names its default map from the fixture's system INI file: made
+        // before that file is replaced by one holding only the log's lines.
+        getProgrammableColourLUTFactory();
         useSysLogSection("LogToFile = \"notice\"\nLogToDebugger = \"none\"");
     }
 
