@@ -41,10 +41,12 @@ ZENTVQArmConfig::ZENTVQArmConfig()
 
 ZENTVQArmConfig::~ZENTVQArmConfig()
 {
-    // The job's thread uses this object: stop it before the object goes.
+    // The job's thread uses this object: stop it before the object goes. A job
+    // that has just ended may still be leaving its thread, so the thread is
+    // waited for even when no job is flagged as running.
     try {
         ZENTMutexLock lock(m_lock, -1);
-        if (m_threadFactory != nullptr && m_running.load() && !m_threadFactory->killThread()) {
+        if (m_threadFactory != nullptr && !m_threadFactory->killThread()) {
             logEntry(ZENTSysLogSingleton::levelError, ZENTString(u"The arm job did not stop before its end.\n"));
         }
     } catch (ZENTException* exception) {
