@@ -110,6 +110,7 @@ std::string writeConfiguration()
 // The instance's settings, the card with its board, and the arm map the
 // board made for Device 1, its arm answering every pulse at the board's time.
 struct ArmMapBench {
+    BenchProgramEnvironment<BenchRegistry> environment;
     ZENTVQMasterState master;
     ZENTVQSharedState shared;
     ZENTVQCScanState cScanSettings;
@@ -127,11 +128,6 @@ struct ArmMapBench {
 
     ArmMapBench()
     {
-        static BenchRegistry registry;
-        setGlobalClassFactory(&registry);
-        if (!loadBenchSystemINI()) {
-            std::abort();
-        }
         master.setInstanceSphereIndex(instance);
         master.setVersion(5, 1, 34);
         master.init();

@@ -82,6 +82,7 @@ public:
 // The instance's settings, the card, the board set up on it with 512
 // samples, the 1-D test map, and the data store behind the listener.
 struct ScanningBoard {
+    BenchProgramEnvironment<BenchRegistry> environment;
     ZENTVQMasterState master;
     ZENTVQSharedState shared;
     ZENTVQGatesState gateSettings;
@@ -94,11 +95,6 @@ struct ScanningBoard {
 
     ScanningBoard()
     {
-        static BenchRegistry registry;
-        setGlobalClassFactory(&registry);
-        if (!loadBenchSystemINI()) {
-            std::abort();
-        }
         master.setInstanceSphereIndex(instance);
         master.setVersion(5, 1, 34);
         master.init();

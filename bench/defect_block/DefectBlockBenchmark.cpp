@@ -159,17 +159,7 @@ public:
     std::vector<ZENTVQSetting> settings;
 };
 
-struct Registered {
-    Registered()
-    {
-        setGlobalClassFactory(new BenchRegistry);
-        if (!loadBenchSystemINI()) {
-            std::abort();
-        }
-    }
-};
-
-struct Scene : Registered {
+struct Scene : BenchProgramEnvironment<BenchRegistry> {
     ZENTVQMasterState master;
     BenchSphere sphere;
     Recorder recorder;

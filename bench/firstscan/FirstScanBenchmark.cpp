@@ -83,6 +83,7 @@ simboard::SimBoardAcquisition& acquisition()
 
 // The instance's settings, the card and the board set up on it for the scan.
 struct FirstScanBoard {
+    BenchProgramEnvironment<BenchRegistry> environment;
     ZENTVQMasterState master;
     ZENTVQSharedState shared;
     ZENTVQGatesState gateSettings;
@@ -99,11 +100,6 @@ struct FirstScanBoard {
 
     FirstScanBoard()
     {
-        static BenchRegistry registry;
-        setGlobalClassFactory(&registry);
-        if (!loadBenchSystemINI()) {
-            std::abort();
-        }
         master.setInstanceSphereIndex(instance);
         master.setVersion(5, 1, 34);
         master.init();

@@ -69,6 +69,7 @@ public:
 // The instance's Shared, Gates, TCG and C-scan settings, the card and the board set
 // up on it with 512 samples and every gate enabled.
 struct LiveBoard {
+    BenchProgramEnvironment<BenchRegistry> environment;
     ZENTVQMasterState master;
     ZENTVQSharedState shared;
     ZENTVQGatesState gateSettings;
@@ -78,11 +79,6 @@ struct LiveBoard {
 
     LiveBoard()
     {
-        static BenchRegistry registry;
-        setGlobalClassFactory(&registry);
-        if (!loadBenchSystemINI()) {
-            std::abort();
-        }
         master.setInstanceSphereIndex(instance);
         master.setVersion(5, 1, 34);
         master.init();

@@ -112,18 +112,7 @@ private:
     }
 };
 
-// The registry and the system INI file, before any member of the scene.
-struct Registered {
-    Registered()
-    {
-        setGlobalClassFactory(new BenchRegistry);
-        if (!loadBenchSystemINI()) {
-            std::abort();
-        }
-    }
-};
-
-struct Scene : Registered {
+struct Scene : BenchProgramEnvironment<BenchRegistry> {
     ZENTVQMasterState master;
     ZENTVQSharedState shared;
     ZENTVQCScanState cScan;
