@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <new>
 #include <shared_mutex>
@@ -22,6 +23,8 @@ namespace {
 constexpr std::size_t alignment = 16;
 constexpr std::size_t firstSlabBlocks = 16;
 constexpr std::size_t largestSlabBytes = std::size_t { 4 } << 20;
+// How much memory of freed pools is kept mapped for the next pools.
+constexpr std::size_t slabCacheBytes = std::size_t { 256 } << 20;
 
 struct Slab;
 struct Pool;
@@ -38,6 +41,7 @@ struct alignas(alignment) Slab {
     Pool* pool;
     std::size_t blockCount;
     std::size_t inUse;
+    std::size_t bytes; // of the whole stretch, this record included
 };
 
 struct Pool {
@@ -81,26 +85,88 @@ BlockHeader* blockOfSlab(Slab* slab, std::size_t stride, std::size_t index)
     return reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(slab) + sizeof(Slab) + index * stride);
 }
 
-void releaseSlab(Slab* slab, std::size_t stride)
+void releaseMemory(void* memory, std::size_t bytes)
 {
-    UNPOISON(slab, sizeof(Slab) + slab->blockCount * stride);
-    ::operator delete(static_cast<void*>(slab), std::align_val_t(alignment));
+    UNPOISON(memory, bytes);
+    ::operator delete(memory, std::align_val_t(alignment));
+}
+
+void releaseSlab(Slab* slab)
+{
+    releaseMemory(slab, slab->bytes);
+}
+
+// The memory of freed pools, kept by size for the next pools: a scan frees
+// every pool before it starts and makes them again, and memory that stays
+// mapped spares the new scan a page fault on every page it fills.
+class SlabCache {
+public:
+    // Keeps the slab's memory, or gives it back when the cache is full.
+    void keep(Slab* slab)
+    {
+        const std::size_t bytes = slab->bytes;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_bytes + bytes <= slabCacheBytes) {
+                POISON(slab, bytes);
+                m_stretches.emplace(bytes, slab);
+                m_bytes += bytes;
+                return;
+            }
+        }
+        releaseSlab(slab);
+    }
+
+    // A kept stretch of at least bytes and at most twice that, with its
+    // size; null when there is none.
+    void* take(std::size_t bytes, std::size_t& taken)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_stretches.lower_bound(bytes);
+        if (found == m_stretches.end() || found->first / 2 > bytes)
+            return nullptr;
+        taken = found->first;
+        void* memory = found->second;
+        m_stretches.erase(found);
+        m_bytes -= taken;
+        UNPOISON(memory, taken);
+        return memory;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::multimap<std::size_t, void*> m_stretches;
+    std::size_t m_bytes = 0;
+};
+
+// Never destroyed, as the factory.
+SlabCache& slabCache()
+{
+    static SlabCache* const instance = new SlabCache;
+    return *instance;
 }
 
 // Adds a slab's blocks to the free list; false when there is no memory.
 bool grow(Pool& pool)
 {
     std::size_t count = pool.nextSlabBlocks;
-    void* memory = nullptr;
-    while (count > 0) {
-        memory = ::operator new(sizeof(Slab) + count * pool.stride, std::align_val_t(alignment), std::nothrow);
+    std::size_t bytes = sizeof(Slab) + count * pool.stride;
+    std::size_t cachedBytes = 0;
+    void* memory = slabCache().take(bytes, cachedBytes);
+    if (memory) {
+        bytes = cachedBytes;
+        count = (bytes - sizeof(Slab)) / pool.stride;
+    }
+    while (!memory && count > 0) {
+        bytes = sizeof(Slab) + count * pool.stride;
+        memory = ::operator new(bytes, std::align_val_t(alignment), std::nothrow);
         if (memory)
             break;
         count /= 2;
     }
     if (!memory)
         return false;
-    auto* slab = new (memory) Slab { &pool, count, 0 };
+    auto* slab = new (memory) Slab { &pool, count, 0, bytes };
     pool.slabs.push_back(slab);
     for (std::size_t i = count; i-- > 0;) {
         BlockHeader* header = blockOfSlab(slab, pool.stride, i);
@@ -109,8 +175,8 @@ bool grow(Pool& pool)
         pool.freeList = header;
         POISON(payloadOf(header), pool.stride - sizeof(BlockHeader));
     }
-    if (count == pool.nextSlabBlocks && (count * 2) * pool.stride <= largestSlabBytes)
-        pool.nextSlabBlocks = count * 2;
+    if (count >= pool.nextSlabBlocks && (pool.nextSlabBlocks * 2) * pool.stride <= largestSlabBytes)
+        pool.nextSlabBlocks *= 2;
     return true;
 }
 
@@ -227,7 +293,7 @@ void MemoryFactory_FreePools(void)
     std::unique_lock lock(f.mutex);
     for (auto& [handle, pool] : f.pools) {
         for (Slab* slab : pool->slabs)
-            releaseSlab(slab, pool->stride);
+            slabCache().keep(slab);
         delete pool;
     }
     f.pools.clear();
@@ -254,7 +320,7 @@ void MemoryFactory_PurgeMemoryPool(MemoryPoolHandle handle)
     std::erase_if(pool->slabs, [pool](Slab* slab) {
         if (slab->inUse != 0)
             return false;
-        releaseSlab(slab, pool->stride);
+        releaseSlab(slab);
         return true;
     });
     pool->nextSlabBlocks = firstSlabBlocks;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -118,6 +119,38 @@ TEST(MemoryFactoryFreePools, VoidsEveryPool)
     ASSERT_NE(nullptr, block);
     EXPECT_EQ(c, MemoryFactory_FindPool(block));
     MemoryFactory_FreeToPool(c, block);
+}
+
+// A scan frees every pool and makes its pools again: the new pools get the
+// freed memory (still mapped) instead of fresh pages, and their blocks are
+// clean, whole and of the new pool.
+TEST(MemoryFactoryFreePools, TheNextPoolsGetTheFreedMemory)
+{
+    constexpr uint32_t size = 65011; // slabs beyond what malloc keeps; a size no other test uses
+    const MemoryPoolHandle first = MemoryFactory_AllocPool(size);
+    std::vector<unsigned char*> old;
+    for (int i = 0; i < 48; ++i) // two slabs: 16, then 32 blocks
+        old.push_back(static_cast<unsigned char*>(MemoryFactory_AllocFromPool(first)));
+    const auto lowest = reinterpret_cast<uintptr_t>(*std::min_element(old.begin(), old.end()));
+    const auto highest = reinterpret_cast<uintptr_t>(*std::max_element(old.begin(), old.end()));
+    MemoryFactory_FreePools();
+
+    const MemoryPoolHandle second = MemoryFactory_AllocPool(size);
+    std::set<unsigned char*> handedOut;
+    int reused = 0;
+    for (int i = 0; i < 48; ++i) {
+        auto* block = static_cast<unsigned char*>(MemoryFactory_AllocFromPool(second));
+        ASSERT_NE(nullptr, block);
+        EXPECT_TRUE(isAligned(block));
+        EXPECT_TRUE(handedOut.insert(block).second) << "a block handed out twice";
+        EXPECT_EQ(second, MemoryFactory_FindPool(block));
+        std::memset(block, 0xA5, size);
+        const auto address = reinterpret_cast<uintptr_t>(block);
+        reused += address >= lowest && address <= highest ? 1 : 0;
+    }
+    EXPECT_GE(reused, 16) << "the freed slabs were not used again";
+    for (unsigned char* block : handedOut)
+        MemoryFactory_FreeToPool(second, block);
 }
 
 // Threads take blocks, fill them with their own mark, hand half of them to a
