@@ -519,7 +519,6 @@ TEST_F(ZENTVQAppSphereInstancesTest, LoadWithCancelShowsNothingAndOpensNothing)
     headless::scriptFileDialogAnswer(outside::win::FileDialogAnswer {});
     press(ZENTVQAppSphere::indexLoad);
     const auto dialogs = headless::takeFileDialogRecords();
-    headless::setFileDialogRecording(false);
     ASSERT_EQ(1u, dialogs.size());
     EXPECT_EQ("Open a file", dialogs[0].request.title);
     // The scan files: C-scan, ABC-scan, T-scan (and the combined filter).
