@@ -104,7 +104,7 @@ void ZENTVQEvaluationZoomImageScanControl::accept(const ZENTVQSetting& setting)
         m_parameters = record;
         repaint(ZENTPaintEvent(false, true, false));
     } else if (index == getSideLengthSettingIndex()) {
-        m_sideSampleLength = setting.getUnsignedLong();
+        m_sideSampleLength.store(setting.getUnsignedLong());
     }
 }
 
@@ -125,7 +125,7 @@ void ZENTVQEvaluationZoomImageScanControl::drawContent(const ZENTRect2&, ZENTRen
 void ZENTVQEvaluationZoomImageScanControl::drawRecord(
     const ZENTVQZoomImageScanControlParameters& record, ZENTRenderSurface* surface)
 {
-    const std::int64_t s = m_sideSampleLength;
+    const std::int64_t s = m_sideSampleLength.load();
     const std::int64_t n = 2 * s + 1;
     const std::int64_t W = surface->getSize().getdX();
     const std::int64_t H = surface->getSize().getdY();
@@ -296,7 +296,7 @@ void ZENTVQEvaluationZoomImageScanControl::getDataRange(std::int32_t& minimum, s
 
 void ZENTVQEvaluationZoomImageScanControl::getImageSize(ZENTSize2& out)
 {
-    const std::int32_t n = toInt(2 * std::int64_t(m_sideSampleLength) + 1);
+    const std::int32_t n = toInt(2 * std::int64_t(m_sideSampleLength.load()) + 1);
     out = ZENTSize2(n, n);
 }
 

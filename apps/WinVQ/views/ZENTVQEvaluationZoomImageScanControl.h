@@ -34,6 +34,7 @@
 #include "ZENTVQSetting.h"
 #include "ZENTVQStateRecipient.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -135,7 +136,7 @@ public:
     virtual std::uint32_t getReadoutFontSize() { return 1024; }
     virtual bool getIsReadoutUnitShown() { return true; }
 
-    std::uint32_t getSideSampleLength() const { return m_sideSampleLength; }
+    std::uint32_t getSideSampleLength() const { return m_sideSampleLength.load(); }
     ZENTBitmapFont* getReadoutFont() const { return m_readoutFont; }
 
     // The read-out of a sample value: "%3.1f" of the value (a time of flight
@@ -150,7 +151,8 @@ private:
     // The axis setting for the C-scan or the T-scan pitch index.
     const ZENTVQSetting& readAxisSetting(std::int32_t cScanIndex, std::int32_t tScanIndex, ZENTVQSetting& slot);
 
-    std::uint32_t m_sideSampleLength = defaultSideSampleLength;
+    // Set by accept, read by any thread that asks the image size.
+    std::atomic<std::uint32_t> m_sideSampleLength { defaultSideSampleLength };
     // Only set while accept draws the record.
     const ZENTVQZoomImageScanControlParameters* m_parameters = nullptr;
     std::unique_ptr<ZENTMutex> m_firstMutex;
