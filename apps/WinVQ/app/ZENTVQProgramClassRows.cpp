@@ -93,6 +93,7 @@
 #include "ZENTVQColourMapBarRenderObjectMouseArbitrator.h"
 #include "ZENTVQColourMapFileSerialiserImpl.h"
 #include "ZENTVQColourMapState.h"
+#include "ZENTVQColourMapZoomImageScanControl.h"
 #include "ZENTVQColourMappedScanHistogramControl.h"
 #include "ZENTVQConsoleDialog.h"
 #include "ZENTVQCustomerDialogEntriesImpl.h"
@@ -101,6 +102,7 @@
 #include "ZENTVQEvaluationDialog.h"
 #include "ZENTVQEvaluationSphere.h"
 #include "ZENTVQEvaluationState.h"
+#include "ZENTVQEvaluationZoomImageScanControl.h"
 #include "ZENTVQExportFileChooserImpl.h"
 #include "ZENTVQFileSelector.h"
 #include "ZENTVQGateDialog.h"
@@ -312,7 +314,7 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQEvaluationSphere, ZENTVQEvaluationSphere>(registry); // 124
     addRow<ZENTVQEvaluationState, ZENTVQEvaluationState>(registry); // 125
     addRow<ZENTVQEvaluationDialog, ZENTVQEvaluationDialog>(registry); // 126
-    // 127 ZENTVQEvaluationZoomImageScanControl: class not built yet
+    addRow<ZENTVQEvaluationZoomImageScanControl, ZENTVQEvaluationZoomImageScanControl>(registry); // 127
     addRow<ZENTAutoRepeatMouseListener, ZENTAutoRepeatMouseListener>(registry); // 128
     addRow<ZENTVQMacroPlayerSingleton, ZENTVQMacroPlayerSingleton>(registry); // 129
     addRow<ZENTVQStateRecipientGate, ZENTVQStateRecipientGate>(registry); // 130
@@ -340,7 +342,7 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
         registry); // 150
     addRow<ZENTTimerFactory, ZENTTimerFactoryMFC>(registry); // 151
     addRow<ZENTVQLUTColourBarControl, ZENTVQLUTColourBarControl>(registry); // 152
-    // 153 ZENTVQColourMapZoomImageScanControl: class not built yet
+    addRow<ZENTVQColourMapZoomImageScanControl, ZENTVQColourMapZoomImageScanControl>(registry); // 153
     addRow<ZENTGenericDataSourceListener, ZENTGenericDataSourceListener>(registry); // 154
     addRow<ZENTApplicationMessageHandlerRetriever, ZENTApplicationMessageHandlerRetrieverMFC>(registry); // 155
     addRow<ZENTMemoryManager, ZENTTNMemoryManager>(registry); // 156

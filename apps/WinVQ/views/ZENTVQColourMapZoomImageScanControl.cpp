@@ -1,0 +1,5 @@
+#include "ZENTVQColourMapZoomImageScanControl.h"
+
+ZENTVQColourMapZoomImageScanControl::ZENTVQColourMapZoomImageScanControl() = default;
+
+ZENTVQColourMapZoomImageScanControl::~ZENTVQColourMapZoomImageScanControl() = default;
