@@ -759,6 +759,76 @@ TEST_F(WinVQProgramCScanWindows, NewCScanBuildsTheCScanSphereAndCloseLeavesNumbe
     EXPECT_GT(orange, 40.0);
 }
 
+// The shared dialog in the whole program: a new C-scan, the shared sphere
+// selected and its probe and encoder menu shown; Close is cancelled once
+// (the image of the metric menu), the unit domain switched to imperial, and
+// Close answered No (the image of the imperial menu), then Close.
+TEST_F(WinVQProgramProcessTest, TheSharedDialogShowsItsProbeMenuAndSwitchesTheUnitDomain)
+{
+    const std::string root = prepareDemo();
+    const std::string internal = "MessageBox.An internal error has occurred. The subsequent behaviour of the program "
+                                 "is undefined.\\n\\nError string: ZENTExceptionClassFactoryInvalidClass:1";
+    const std::string save = "MessageBox.Do you want to save the scan before it is closed?:17";
+    std::string macro = "New C-scan, the shared dialog's probe menu in both unit domains, Close.\r\n"
+        + macroLine("10:00:00.000", 1, "App.NewCScan", "true");
+    // The sphere kinds the program does not have yet are reported first.
+    for (int i = 0; i < 6; ++i) {
+        macro += "12/13/2026 10:00:00.00" + std::to_string(i + 1) + " debug MacroPlayer instance 0 escaped setting \""
+            + internal + "\" to \"1\"\r\n";
+    }
+    macro += macroLine("10:00:00.010", 2, "Instance.SelectSharedSphere", "true")
+        + macroLine("10:00:00.011", 2, "Shared.ViewIndex", "1") + macroLine("10:00:00.012", 1, "App.Close", "true")
+        + macroLine("10:00:00.013", 0, save, "4") + macroLine("10:00:00.014", 2, "Shared.UnitDomain", "1")
+        + macroLine("10:00:00.015", 1, "App.Close", "true") + macroLine("10:00:00.016", 0, save, "2")
+        + macroLine("10:00:00.017", 1, "App.Close", "true");
+    writeMacro(root, macro);
+    const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);
+    EXPECT_FALSE(run.overTime);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = readText(logIn(root));
+    EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
+    // Every line of the shared dialog was played, and nothing of it failed.
+    EXPECT_EQ(log.find("Macro Player skipped the line"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Macro Player stopped playing"), std::string::npos) << log;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" err ") != std::string::npos) {
+            EXPECT_EQ(line.find("ZENTVQShared"), std::string::npos) << line;
+            EXPECT_EQ(line.find("VQControlDialog"), std::string::npos) << line;
+        }
+    }
+    // Cancelled, the first Close left the instance open: its image and the
+    // one of the second Close.
+    ASSERT_TRUE(std::filesystem::exists(root + "/snapshot-1.bmp"));
+    ASSERT_TRUE(std::filesystem::exists(root + "/snapshot-2.bmp"));
+
+    // The dialog at the bottom is not the bare background, and the probe
+    // delay's column (left, after the side tabs) changed with the unit
+    // domain: its value is shown in inches now.
+    const std::string python = pillowPython();
+    ASSERT_FALSE(python.empty()) << "python3 with Pillow (python3-pil) is needed";
+    const std::string outPath = root + "/shared.txt";
+    const std::string script
+        = "from PIL import Image, ImageChops, ImageStat; import sys; "
+          "a = Image.open(sys.argv[1]).convert(\"RGB\"); b = Image.open(sys.argv[2]).convert(\"RGB\"); "
+          "w, h = b.size; bg = Image.open(sys.argv[3]).convert(\"RGB\").resize(b.size, Image.BILINEAR); "
+          "strip = (0, h * 81 // 100, w * 9 // 10, h * 95 // 100); "
+          "delay = (w * 4 // 100, h * 80 // 100, w * 13 // 100, h * 98 // 100); "
+          "skin = sum(ImageStat.Stat(ImageChops.difference(b.crop(strip), bg.crop(strip))).mean) / 3; "
+          "changed = ImageChops.difference(a.crop(delay), b.crop(delay)).getbbox() is not None; "
+          "print(\"%.1f %d\" % (skin, changed))";
+    ASSERT_EQ(runCommand(python + " -c " + quoted(script) + " " + quoted(root + "/snapshot-1.bmp") + " "
+                  + quoted(root + "/snapshot-2.bmp") + " " + quoted(root + "/program/skins/background.bmp") + " > "
+                  + quoted(outPath)),
+        0)
+        << readText(outPath);
+    double skin = 0;
+    int changed = 0;
+    ASSERT_EQ(std::sscanf(readText(outPath).c_str(), "%lf %d", &skin, &changed), 2) << readText(outPath);
+    EXPECT_GT(skin, 10.0);
+    EXPECT_EQ(changed, 1);
+}
+
 TEST(ZENTVQMainWindowSnapshot, TheNumberedImageTakesItsNumberBeforeTheExtension)
 {
     EXPECT_EQ(ZENTVQMainWindow::getNumberedSnapshotPath("/r/snapshot.bmp", 1), "/r/snapshot-1.bmp");
