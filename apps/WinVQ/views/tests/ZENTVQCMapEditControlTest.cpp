@@ -7,15 +7,20 @@
 #include "ZENTTestThrow.h"
 
 #include "ZENTCMapData.h"
+#include "ZENTSysLogSingleton.h"
 #include "ZENTVQCMapEditControl.h"
 #include "ZENTVQCMapEditSelectedBlockInfo.h"
 #include "ZENTVQCMapEditSettingIndex.h"
+#include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQStateParticipantCMapEdit.h"
 #include "ZENTVQStateRecipientCMapEdit.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -468,6 +473,89 @@ TEST_F(ZENTVQCMapEditControl, NothingIsDrawnWithoutAHistogramFromTheView)
     draw();
     EXPECT_EQ(rgb(saveAndReadControl(*m_control, "frozen.bmp").at(width / 2, height / 2)), rgb(red));
     m_control->setIsFrozen(false);
+    draw();
+    EXPECT_NE(rgb(saveAndReadControl(*m_control, "drawn.bmp").at(width / 2, height / 2)), rgb(red));
+}
+
+TEST_F(ZENTVQCMapEditControl, MapsOfMoreThanTwentyBlocksAreDrawnWithoutBlocksAndCannotBeDragged)
+{
+    std::vector<double> starts;
+    for (int b = 0; b < 21; ++b) {
+        starts.push_back(b * 4.0);
+    }
+    ZENTCMapData many = editorMap(100.0, { 0.0 }, "s");
+    many.numberOfBlocks = 21;
+    many.blocks.setSize(23);
+    for (std::uint32_t b = 1; b <= 21; ++b) {
+        many.blocks[b] = BlockInfo { 0x404040u, 0x404040u, starts[b - 1], false, false };
+    }
+    many.blocks[22] = BlockInfo { overColour, overColour, 100.0, false, false };
+    many.isBlockCountLimited = false;
+    editMap(many);
+    const Layout layout = draw();
+    pointAt(boundaryX(layout, 5) + 1, layout);
+    EXPECT_EQ(m_control->getDraggedBlock(), -1);
+    EXPECT_EQ(m_control->getCursorKind(), Control::cursorOwn);
+    const outside::bmp::Image image = saveAndReadControl(*m_control, "many-blocks.bmp");
+    // The colour bar is there, the block row is not.
+    EXPECT_EQ(rgb(image.at(boundaryX(layout, 5) + 3, barRow(layout))), 0x404040u);
+    EXPECT_EQ(countLit(image, 0, layout.blockTop + 1, width, layout.labelRow), 0);
+}
+
+TEST_F(ZENTVQCMapEditControl, MouseEventsAreRecordedAsMapEditUnlessAMacroPlays)
+{
+    fourEqualBlocks();
+    const Layout layout = draw();
+    ZENTVQMacroPlayerSingleton* player = ZENTVQMacroPlayerSingleton::getInstance();
+    player->setRecordLevel(ZENTSysLogSingleton::levelError);
+    player->setRecording(true);
+    std::size_t start = readLog().size();
+    move(20, barRow(layout), 0);
+    press(20, barRow(layout));
+    std::string log = readLog().substr(start);
+    std::size_t records = 0;
+    for (std::size_t at = log.find("MouseAction. MapEdit"); at != std::string::npos;
+         at = log.find("MouseAction. MapEdit", at + 1)) {
+        ++records;
+    }
+    EXPECT_EQ(records, 2u) << log;
+
+    player->setPlaying(true);
+    start = readLog().size();
+    move(22, barRow(layout), 0);
+    log = readLog().substr(start);
+    EXPECT_EQ(log.find("MouseAction"), std::string::npos) << log;
+    player->setPlaying(false);
+    player->setRecording(false);
+}
+
+TEST_F(ZENTVQCMapEditControl, AFrameWhoseDrawingMutexDoesNotComeIsSkipped)
+{
+    fourEqualBlocks();
+    m_control->getRenderSurface()->clear(red);
+    std::atomic<bool> held { false };
+    std::atomic<bool> done { false };
+    // Another editor's drawing, or an edit, holds the second mutex.
+    std::thread holder([&] {
+        ZENTMutexLock lock(m_control->getSecondDrawMutex(), -1);
+        held = true;
+        while (!done.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    while (!held.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    draw();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    done = true;
+    holder.join();
+    EXPECT_GE(waited, std::chrono::milliseconds(4900));
+    EXPECT_EQ(rgb(saveAndReadControl(*m_control, "skipped.bmp").at(width / 2, height / 2)), rgb(red));
+    // Every mutex was given back: the view's are free for another thread.
+    EXPECT_TRUE(WinVQTest::getIsFreeElsewhere(m_view->getFirstMutex()));
+    EXPECT_TRUE(WinVQTest::getIsFreeElsewhere(m_control->getFirstDrawMutex()));
     draw();
     EXPECT_NE(rgb(saveAndReadControl(*m_control, "drawn.bmp").at(width / 2, height / 2)), rgb(red));
 }
