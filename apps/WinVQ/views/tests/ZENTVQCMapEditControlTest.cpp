@@ -560,4 +560,27 @@ TEST_F(ZENTVQCMapEditControl, AFrameWhoseDrawingMutexDoesNotComeIsSkipped)
     EXPECT_NE(rgb(saveAndReadControl(*m_control, "drawn.bmp").at(width / 2, height / 2)), rgb(red));
 }
 
+TEST_F(ZENTVQCMapEditControl, TheRecipientEditsThroughTheRealControlAndPostsToItsView)
+{
+    fourEqualBlocks();
+    pumpMessages();
+    // Position 1 of the map selector: "Fixed", map 2.
+    ASSERT_TRUE(m_rig->propose(Sphere::colourMap, ZENTVQSetting(instance, Index::mapIndex, 1, 1u)));
+    EXPECT_EQ(m_info->getColourMapIndex(), 2u);
+    bool posted = false;
+    for (const ZENTVQSetting& setting : settingsOf(pumpMessages())) {
+        if (setting.getSettingIndex() == viewBlock) {
+            posted = true;
+            EXPECT_EQ(setting.getUnsignedLong(), 2u);
+        }
+    }
+    EXPECT_TRUE(posted);
+    // The edit gave every lock back.
+    EXPECT_FALSE(ZENTControlRR::getIsArbitratorLocked());
+    for (ZENTMutex* mutex : { m_view->getFirstMutex(), m_view->getSecondMutex(), m_control->getFirstDrawMutex(),
+             m_control->getSecondDrawMutex() }) {
+        EXPECT_TRUE(WinVQTest::getIsFreeElsewhere(mutex));
+    }
+}
+
 } // namespace
