@@ -5,6 +5,8 @@
 #include "ZENTVQSuggesterTestSupport.h"
 
 #include "ZENTVQCMapEditSelectedBlockInfo.h"
+#include "ZENTVQStateParticipantCMapEdit.h"
+#include "ZENTVQStateRecipientCMapEdit.h"
 
 #include <optional>
 #include <vector>
@@ -42,6 +44,8 @@ protected:
         m_dials.clear();
         m_widgetRegistry.reset();
         m_rig.reset();
+        m_recipient.reset();
+        m_participant.reset();
         SuggesterFixture::TearDown();
     }
 
@@ -73,6 +77,10 @@ protected:
     std::optional<ColourMapEditorRig> m_rig;
     std::optional<WinVQTest::ScopedRegistry> m_widgetRegistry;
     std::vector<::ZENTVQTextDialArrowsSuggester*> m_dials; // owned by the dialog
+    // The editor's rules and controller, for the tests that need them; they
+    // outlive the rig's negotiator.
+    std::optional<::ZENTVQStateParticipantCMapEdit> m_participant;
+    std::optional<::ZENTVQStateRecipientCMapEdit> m_recipient;
 };
 
 TEST_F(ZENTVQCMapEditSelectedBlockInfoDialog, TheBlockSelectorShowsTheEntryTexts)
@@ -109,6 +117,30 @@ TEST_F(ZENTVQCMapEditSelectedBlockInfoDialog, TheMapSelectorShowsTheNamesAndThei
     ASSERT_TRUE(maps.getIsMapping());
     EXPECT_EQ(maps.getMaximum().getUnsignedLong(), 2u);
     EXPECT_EQ(shown(maps), utf8(m_rig->info().getNameStrings().getName(m_rig->stored(mapIndex).getUnsignedLong())));
+}
+
+TEST_F(ZENTVQCMapEditSelectedBlockInfoDialog, ChoosingAMapSelectsItsFirstBlockOnTheDial)
+{
+    // The editor's rules and controller, as the colour-map sphere wires them.
+    ::ZENTVQStateParticipantCMapEdit& participant = m_participant.emplace(&m_rig->library());
+    ::ZENTVQStateRecipientCMapEdit& recipient = m_recipient.emplace(&m_rig->library());
+    participant.setState(&m_rig->state());
+    participant.setSelectedBlockInfo(&m_rig->info());
+    recipient.setSelectedBlockInfo(&m_rig->info());
+    ZENTVQStateNegotiator& negotiator = m_rig->negotiator();
+    negotiator.addParticipant(&participant);
+    negotiator.addRecipient(&recipient);
+    negotiator.addSuggester(&recipient);
+    ::ZENTVQTextDialArrowsSuggester& blocks = openDial(blockSelector, 20);
+    m_rig->info().setControlDialog(&m_host);
+    m_rig->info().refreshColourMapNames();
+
+    ASSERT_TRUE(m_rig->rig().propose(RuleTestInstance::Sphere::colourMap, number(paletteIndex, 1)));
+    EXPECT_EQ(m_rig->info().getColourMapIndex(), 1u);
+    EXPECT_EQ(m_rig->info().getSelectedBlock(), 1u);
+    EXPECT_EQ(m_rig->stored(blockSelector).getUnsignedLong(), 1u);
+    blocks.refreshValue();
+    EXPECT_EQ(shown(blocks), "Solid 1");
 }
 
 } // namespace
