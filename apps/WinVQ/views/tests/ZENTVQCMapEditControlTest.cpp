@@ -583,4 +583,27 @@ TEST_F(ZENTVQCMapEditControl, TheRecipientEditsThroughTheRealControlAndPostsToIt
     }
 }
 
+TEST_F(ZENTVQCMapEditControl, TheDragTargetsBoundariesAreDrawnRed)
+{
+    fourEqualBlocks();
+    const Layout layout = draw();
+    const std::int32_t row = barRow(layout);
+    const auto colours = [&](const char* name) {
+        const outside::bmp::Image image = saveAndReadControl(*m_control, name);
+        std::vector<std::uint32_t> marks;
+        for (std::uint32_t b = 1; b <= 5; ++b) {
+            marks.push_back(rgb(image.at(boundaryX(layout, b), row)));
+        }
+        return marks;
+    };
+    constexpr std::uint32_t g = boundaryGreen;
+    constexpr std::uint32_t r = 0xFF0000u;
+    // The end of block 2 (boundary 3).
+    pointAt(boundaryX(layout, 3) + 2, layout);
+    EXPECT_EQ(colours("boundary-drag.bmp"), (std::vector<std::uint32_t> { g, g, r, g, g }));
+    // Block 3 whole: both its boundaries.
+    pointAt((boundaryX(layout, 3) + boundaryX(layout, 4)) / 2, layout);
+    EXPECT_EQ(colours("block-drag.bmp"), (std::vector<std::uint32_t> { g, g, r, r, g }));
+}
+
 } // namespace
