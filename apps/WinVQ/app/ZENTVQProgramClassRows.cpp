@@ -87,6 +87,7 @@
 #include "ZENTVQBlockColourSwatchControl.h"
 #include "ZENTVQBoundedColourLUT.h"
 #include "ZENTVQButtonSuggester.h"
+#include "ZENTVQCMapEditControl.h"
 #include "ZENTVQCScanState.h"
 #include "ZENTVQChildWindow.h"
 #include "ZENTVQColourBlockControl.h"
@@ -225,7 +226,7 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTGenericAcquisitionBoardEnumerator, ZENTTarnelBoardEnumerator>(registry); // 35
     addRow<ZENTVQStateParticipantAScan, ZENTVQStateParticipantAScan>(registry); // 36
     addRow<ZENTVQAScanControl, ZENTVQAScanControl>(registry); // 37
-    // 38 ZENTVQCMapEditControl: class not built yet
+    addRow<ZENTVQCMapEditControl, ZENTVQCMapEditControl>(registry); // 38
     addRow<ZENTVQBScanControl, ZENTVQBScanControl>(registry); // 39
     // 40 ZENTVQBScanDialog: class not built yet
     addRow<ZENTVQAScanSphere, ZENTVQAScanSphere>(registry); // 41

@@ -2,12 +2,47 @@
 #include "ZENTINIFile.h"
 #include "ZENTSequence.h"
 #include "ZENTVQCMapEditSettingIndex.h"
+#include "ZENTVQControlDialog.h"
 #include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQSystemINIFile.h"
+#include "ZENTVQTextDialArrowsSuggester.h"
+#include "ZENTVQTextDialSuggester.h"
 
 using ZENTVQCMapEditSettingIndex::blockSelector;
 using ZENTVQCMapEditSettingIndex::blockSelectorMaximum;
+using ZENTVQCMapEditSettingIndex::mapIndex;
+using ZENTVQCMapEditSettingIndex::mapIndexMaximum;
+
+namespace {
+
+// The dialog's text dial bound to the setting, of either kind; null when
+// the dialog has none.
+template <typename Dial> Dial* findDial(const ZENTVQControlDialog& dialog, std::int32_t settingIndex)
+{
+    return dynamic_cast<Dial*>(dialog.findSuggester(settingIndex));
+}
+
+// Hands the strings to the dialog's text dial of the setting and lets it
+// show its limits and value again; false when the dialog has no such dial.
+bool showStrings(const ZENTVQControlDialog& dialog, std::int32_t settingIndex, const ZENTSequence<ZENTString>& strings)
+{
+    if (auto* arrows = findDial<ZENTVQTextDialArrowsSuggester>(dialog, settingIndex)) {
+        arrows->setStrings(strings);
+        arrows->refreshRange();
+        arrows->refreshValue();
+        return true;
+    }
+    if (auto* dial = findDial<ZENTVQTextDialSuggester>(dialog, settingIndex)) {
+        dial->setStrings(strings);
+        dial->refreshRange();
+        dial->refreshValue();
+        return true;
+    }
+    return false;
+}
+
+} // namespace
 
 ZENTVQCMapEditSelectedBlockInfo::ZENTVQCMapEditSelectedBlockInfo()
     : ZENTVQCMapEditSelectedBlockInfo(getProgrammableColourLUTFactory())
@@ -57,6 +92,8 @@ void ZENTVQCMapEditSelectedBlockInfo::rebuildEntryList()
 {
     const ZENTCMapData& data = map();
     const std::uint32_t n = data.numberOfBlocks;
+    const std::uint32_t selectedBlock = m_selectedBlock;
+    const bool isStart = m_isStart;
     ZENTINIFile* ini = ZENTVQSystemINIFile::getInstance();
     const auto text
         = [ini](const char* key) { return ini->getTextString(ZENTString("ColourMapDialog"), ZENTString(key)); };
@@ -99,6 +136,10 @@ void ZENTVQCMapEditSelectedBlockInfo::rebuildEntryList()
         suggestSetting(blockSelector, last);
     }
     suggestSetting(blockSelectorMaximum, last);
+    if (m_controlDialog != nullptr) {
+        showStrings(*m_controlDialog, blockSelector, m_entryTexts);
+        selectBlock(selectedBlock, isStart);
+    }
 }
 
 void ZENTVQCMapEditSelectedBlockInfo::selectBlock(std::uint32_t block, bool start)
@@ -128,6 +169,14 @@ void ZENTVQCMapEditSelectedBlockInfo::selectBlock(std::uint32_t block, bool star
 void ZENTVQCMapEditSelectedBlockInfo::refreshColourMapNames()
 {
     m_nameStrings.rebuild(true, true, false);
+    if (m_controlDialog == nullptr || m_controlDialog->findSuggester(mapIndex) == nullptr) {
+        return;
+    }
+    // The limit first, so that the dial shows its value within it.
+    if (m_nameStrings.getCount() > 0) {
+        suggestSetting(mapIndexMaximum, m_nameStrings.getCount() - 1);
+    }
+    showStrings(*m_controlDialog, mapIndex, m_nameStrings.getNames());
 }
 
 std::uint32_t ZENTVQCMapEditSelectedBlockInfo::getNumberOfBlocks() const

@@ -13,6 +13,10 @@
 // shows (a ZENTVQCMapNameStrings): every map but the default map that is
 // offered for time of flight or for amplitude, in library order.
 //
+// With the colour-map dialog set, the entry texts go to the dialog's text
+// dial of the block selector and the map names to its text dial of the map
+// selector whenever they are rebuilt.
+//
 // It suggests the block selector and its maximum through its own suggester,
 // which the colour-map sphere connects to its negotiator; a refused
 // suggestion throws ZENTExceptionVQCMapEditSelectedBlockInfoSuggestFail.
@@ -31,6 +35,7 @@
 #include <vector>
 
 class ZENTCMapData;
+class ZENTVQControlDialog;
 class ZENTVQProgrammableColourLUTFactorySingleton;
 
 ZENT_DECLARE_EXCEPTION(ZENTExceptionVQCMapEditSelectedBlockInfoSuggestFail, ZENTException,
@@ -48,6 +53,13 @@ public:
 
     // The instance whose colour-map settings it suggests.
     void setInstanceIndex(std::int32_t instance) { m_instance = instance; }
+    std::int32_t getInstanceIndex() const { return m_instance; }
+    // The colour-map dialog whose selectors it fills; null: none (not
+    // owned).
+    void setControlDialog(ZENTVQControlDialog* dialog) { m_controlDialog = dialog; }
+    ZENTVQControlDialog* getControlDialog() const { return m_controlDialog; }
+    // The colour-map library whose maps it reads.
+    ZENTVQProgrammableColourLUTFactorySingleton* getLibrary() const { return m_library; }
 
     // Edits map m from its first entry: the entry list is rebuilt and entry
     // 1 selected.
@@ -59,13 +71,16 @@ public:
     // beyond the over-range block), its start colour when start is asked
     // and the block has one.
     void selectBlock(std::uint32_t block, bool start);
-    // Rebuilds the entry list and its texts from the map, keeps the block
-    // selector within it and selects the block and colour selected before.
-    // A text missing from the system INI file throws the INI file's
+    // Rebuilds the entry list and its texts from the map and keeps the
+    // block selector within it. With a dialog, its block selector's dial
+    // gets the texts and the block and colour selected before are selected
+    // again. A text missing from the system INI file throws the INI file's
     // exception before anything changes.
     void rebuildEntryList();
     // Rebuilds the list of map names: every map but the default map that
-    // is offered for time of flight or for amplitude.
+    // is offered for time of flight or for amplitude. With a dialog that
+    // has a map selector dial, the dial gets the names and the selector's
+    // maximum is suggested as the last position.
     void refreshColourMapNames();
 
     std::uint32_t getColourMapIndex() const { return m_colourMapIndex; }
@@ -107,6 +122,7 @@ private:
     void suggestSetting(std::int32_t index, std::uint32_t value);
 
     ZENTVQProgrammableColourLUTFactorySingleton* m_library; // not owned
+    ZENTVQControlDialog* m_controlDialog = nullptr; // not owned
     std::int32_t m_instance = 0;
     std::uint32_t m_selectedBlock = 0;
     std::uint32_t m_colourMapIndex = 0;
