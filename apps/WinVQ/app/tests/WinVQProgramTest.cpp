@@ -276,6 +276,15 @@ protected:
         return "12/13/2026 " + time + " debug MacroPlayer instance " + std::to_string(instance) + " setting \"" + name
             + "\" to \"" + value + "\"\r\n";
     }
+    // The answer to the internal-error box of a sphere kind the program does
+    // not have yet: the box's text holds line feeds, so the record is escaped.
+    static std::string internalErrorAnswer(const std::string& time)
+    {
+        return "12/13/2026 " + time
+            + " debug MacroPlayer instance 0 escaped setting \"MessageBox.An internal error has occurred. The "
+              "subsequent behaviour of the program is undefined.\\n\\nError string: "
+              "ZENTExceptionClassFactoryInvalidClass:1\" to \"1\"\r\n";
+    }
     static std::string systemINIIn(const std::string& run) { return run + "/program/ini_files/WinVQSystem.eini"; }
     static std::string logonFileIn(const std::string& run) { return run + "/program/ini_files/WinVQLogons.eini"; }
     static void writeBytes(const std::string& path, const std::string& bytes)
@@ -647,13 +656,10 @@ TEST_F(WinVQProgramProcessTest, NewCScanWritesFewLinesToTheLogWhateverIsStillMis
     // The sphere kinds the program does not have yet are reported in
     // internal-error boxes, whose texts hold line feeds: escaped records
     // answer them.
-    const std::string internal = "MessageBox.An internal error has occurred. The subsequent behaviour of the program "
-                                 "is undefined.\\n\\nError string: ZENTExceptionClassFactoryInvalidClass:1";
     const std::string save = "MessageBox.Do you want to save the scan before it is closed?:17";
     std::string macro = "New C-scan, its boxes, then Close.\r\n" + macroLine("10:00:00.000", 1, "App.NewCScan", "true");
     for (int i = 0; i < 6; ++i) {
-        macro += "12/13/2026 10:00:00.00" + std::to_string(i + 1) + " debug MacroPlayer instance 0 escaped setting \""
-            + internal + "\" to \"1\"\r\n";
+        macro += internalErrorAnswer("10:00:00.00" + std::to_string(i + 1));
     }
     macro += macroLine("10:00:01.000", 1, "App.Close", "true");
     for (int i = 0; i < 3; ++i) {
@@ -719,19 +725,26 @@ TEST_F(WinVQProgramProcessTest, AMacroLoadsThroughTheApplicationBarAndAnswersThe
 // beside the end image.
 using WinVQProgramCScanWindows = WinVQProgramProcessTest;
 
-TEST_F(WinVQProgramCScanWindows, NewCScanBuildsTheCScanSphereAndCloseLeavesNumberedImages)
+TEST_F(WinVQProgramCScanWindows, NewCScanShowsTheFourCScanWindowsAndCloseLeavesNumberedImages)
 {
     const std::string root = prepareDemo();
+    // The internal-error boxes of the sphere kinds the program does not
+    // have yet are answered, so that the instance is built before Close.
     std::ofstream macro(macroIn(root), std::ios::binary | std::ios::trunc);
-    macro << "New C-scan, Close answered No, Close.\r\n"
-          << macroLine("10:00:00.000", 1, "App.NewCScan", "true") << macroLine("10:00:00.001", 1, "App.Close", "true");
+    macro << "New C-scan, its boxes, Close answered No, Close.\r\n"
+          << macroLine("10:00:00.000", 1, "App.NewCScan", "true");
+    for (int i = 0; i < 3; ++i) {
+        macro << internalErrorAnswer("10:00:00.00" + std::to_string(i + 1));
+    }
+    macro << macroLine("10:00:01.000", 1, "App.Close", "true");
     for (int offer = 0; offer < 8; ++offer) {
-        macro << macroLine("10:00:00.00" + std::to_string(offer + 2), 0,
+        macro << macroLine("10:00:01.00" + std::to_string(offer + 1), 0,
             "MessageBox.Do you want to save the scan before it is closed?:17", "2");
     }
-    macro << macroLine("10:00:00.100", 1, "App.Close", "true");
+    macro << macroLine("10:00:01.100", 1, "App.Close", "true");
     macro.close();
-    const ProgramRun run = runProgram(root, {}, programIn(root));
+    const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);
+    EXPECT_FALSE(run.overTime);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string log = readText(logIn(root));
     EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
@@ -739,24 +752,50 @@ TEST_F(WinVQProgramCScanWindows, NewCScanBuildsTheCScanSphereAndCloseLeavesNumbe
     EXPECT_EQ(log.find("ZENTVQCScanSphere"), std::string::npos) << log;
     // The first Close hid the main window while the instance was open.
     ASSERT_TRUE(std::filesystem::exists(root + "/snapshot-1.bmp"));
-    EXPECT_TRUE(std::filesystem::exists(root + "/snapshot.bmp"));
+    ASSERT_TRUE(std::filesystem::exists(root + "/snapshot.bmp"));
 
-    // The C-scan dialog's Go button (an orange face) at the bottom left.
     const std::string python = pillowPython();
     ASSERT_FALSE(python.empty()) << "python3 with Pillow (python3-pil) is needed";
-    const std::string outPath = root + "/go.txt";
+    // In the image before Close, on the 1280 x 1024 screen (no wider than
+    // 4:3, so the places stand as the C-scan layout gives them): each
+    // window's title bar and its body differ from the main window's
+    // background right of the windows (the largest channel difference of
+    // the means), and the C-scan dialog's Go button shows its green face.
+    // The end image is the start screen: where the instance's windows and
+    // dialogs were, the blue background (blue above red).
+    const std::string outPath = root + "/pixels.txt";
     const std::string script
-        = "from PIL import Image, ImageStat; import sys; "
-          "im = Image.open(sys.argv[1]).convert(\"RGB\"); w, h = im.size; "
-          "r, g, b = ImageStat.Stat(im.crop((4, h * 835 // 1000, w * 5 // 100, h * 860 // 1000))).mean; "
-          "print(\"%.1f\" % (r - b))";
-    ASSERT_EQ(
-        runCommand(python + " -c " + quoted(script) + " " + quoted(root + "/snapshot-1.bmp") + " > " + quoted(outPath)),
+        = "from PIL import Image, ImageStat; import sys\n"
+          "im = Image.open(sys.argv[1]).convert(\"RGB\"); end = Image.open(sys.argv[2]).convert(\"RGB\")\n"
+          "mean = lambda image, box: ImageStat.Stat(image.crop(box)).mean\n"
+          "bg = mean(im, (1040, 300, 1270, 600))\n"
+          "differs = lambda m: max(abs(a - b) for a, b in zip(m, bg))\n"
+          "out = []\n"
+          "for x, y in ((0, 90), (512, 90), (0, 370), (512, 370)):\n"
+          "    out.append(differs(mean(im, (x + 5, y + 3, x + 200, y + 20))))\n"
+          "    out.append(differs(mean(im, (x + 20, y + 40, x + 480, y + 250))))\n"
+          "r, g, b = mean(im, (72, 856, 139, 885)); out.append(g - (r + b) / 2)\n"
+          "blue = [m[2] - m[0] for m in (mean(end, box) for box in ((4, 45, 85, 70), (0, 75, 1270, 110),\n"
+          "    (0, 90, 1024, 650), (0, 850, 1270, 960)))]\n"
+          "out.append(min(blue))\n"
+          "print(\" \".join(\"%.1f\" % v for v in out))\n";
+    std::ofstream(root + "/pixels.py", std::ios::binary | std::ios::trunc) << script;
+    ASSERT_EQ(runCommand(python + " " + quoted(root + "/pixels.py") + " " + quoted(root + "/snapshot-1.bmp") + " "
+                  + quoted(root + "/snapshot.bmp") + " > " + quoted(outPath)),
         0)
         << readText(outPath);
-    double orange = 0;
-    ASSERT_EQ(std::sscanf(readText(outPath).c_str(), "%lf", &orange), 1) << readText(outPath);
-    EXPECT_GT(orange, 40.0);
+    std::istringstream values(readText(outPath));
+    std::vector<double> v;
+    for (double x = 0; values >> x;) {
+        v.push_back(x);
+    }
+    ASSERT_EQ(v.size(), 10u) << readText(outPath);
+    for (std::size_t window = 0; window < 4; ++window) {
+        EXPECT_GT(v[2 * window], 20.0) << "title bar of window " << window;
+        EXPECT_GT(v[2 * window + 1], 20.0) << "body of window " << window;
+    }
+    EXPECT_GT(v[8], 40.0) << "Go button";
+    EXPECT_GT(v[9], 30.0) << "end image";
 }
 
 TEST(ZENTVQMainWindowSnapshot, TheNumberedImageTakesItsNumberBeforeTheExtension)
