@@ -798,6 +798,68 @@ TEST_F(WinVQProgramCScanWindows, NewCScanShowsTheFourCScanWindowsAndCloseLeavesN
     EXPECT_GT(v[9], 30.0) << "end image";
 }
 
+// The C-scan dialog's second menu chosen by a macro line for the C-scan
+// instance's state (instance 2, the first instance opened): the side tab
+// "Orient" is lit and the three flip buttons stand where menu 0's Go button
+// was.
+TEST_F(WinVQProgramProcessTest, AMacroLineForTheCScanViewIndexShowsTheDialogsSecondMenu)
+{
+    const std::string root = prepareDemo();
+    std::ofstream macro(macroIn(root), std::ios::binary | std::ios::trunc);
+    macro << "New C-scan, its boxes, menu 1 of the C-scan dialog, Close answered No, Close.\r\n"
+          << macroLine("10:00:00.000", 1, "App.NewCScan", "true");
+    for (int i = 0; i < 3; ++i) {
+        macro << internalErrorAnswer("10:00:00.00" + std::to_string(i + 1));
+    }
+    macro << macroLine("10:00:01.000", 2, "CScan.ViewIndex", "1") << macroLine("10:00:02.000", 1, "App.Close", "true");
+    for (int offer = 0; offer < 4; ++offer) {
+        macro << macroLine("10:00:02.00" + std::to_string(offer + 1), 0,
+            "MessageBox.Do you want to save the scan before it is closed?:17", "2");
+    }
+    macro << macroLine("10:00:02.100", 1, "App.Close", "true");
+    macro.close();
+    const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);
+    EXPECT_FALSE(run.overTime);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = readText(logIn(root));
+    EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
+    EXPECT_EQ(log.find("skipped the line for \"CScan.ViewIndex\""), std::string::npos) << log;
+    ASSERT_TRUE(std::filesystem::exists(root + "/snapshot-1.bmp"));
+
+    const std::string python = pillowPython();
+    ASSERT_FALSE(python.empty()) << "python3 with Pillow (python3-pil) is needed";
+    // Go's place without its green face; the two side tabs (red above blue
+    // on the lit one); each flip button against the dialog's background.
+    const std::string outPath = root + "/pixels.txt";
+    const std::string script
+        = "from PIL import Image, ImageStat; import sys\n"
+          "im = Image.open(sys.argv[1]).convert(\"RGB\")\n"
+          "mean = lambda box: ImageStat.Stat(im.crop(box)).mean\n"
+          "r, g, b = mean((72, 856, 139, 885)); out = [g - (r + b) / 2]\n"
+          "for box in ((8, 860, 44, 878), (8, 890, 44, 908)):\n"
+          "    r, g, b = mean(box); out.append(r - b)\n"
+          "for y0, y1 in ((857, 878), (882, 904), (908, 929)):\n"
+          "    out.append(max(abs(p - q) for p, q in zip(mean((70, y0, 178, y1)), mean((300, y0, 600, y1)))))\n"
+          "print(\" \".join(\"%.1f\" % v for v in out))\n";
+    std::ofstream(root + "/pixels.py", std::ios::binary | std::ios::trunc) << script;
+    ASSERT_EQ(runCommand(python + " " + quoted(root + "/pixels.py") + " " + quoted(root + "/snapshot-1.bmp") + " > "
+                  + quoted(outPath)),
+        0)
+        << readText(outPath);
+    std::istringstream values(readText(outPath));
+    std::vector<double> v;
+    for (double x = 0; values >> x;) {
+        v.push_back(x);
+    }
+    ASSERT_EQ(v.size(), 6u) << readText(outPath);
+    EXPECT_LT(v[0], 15.0) << "Go button still shown";
+    EXPECT_LT(v[1], 0.0) << "side tab Scan";
+    EXPECT_GT(v[2], 40.0) << "side tab Orient";
+    for (std::size_t button = 0; button < 3; ++button) {
+        EXPECT_GT(v[3 + button], 20.0) << "flip button " << button;
+    }
+}
+
 TEST(ZENTVQMainWindowSnapshot, TheNumberedImageTakesItsNumberBeforeTheExtension)
 {
     EXPECT_EQ(ZENTVQMainWindow::getNumberedSnapshotPath("/r/snapshot.bmp", 1), "/r/snapshot-1.bmp");
