@@ -285,6 +285,49 @@ protected:
               "subsequent behaviour of the program is undefined.\\n\\nError string: "
               "ZENTExceptionClassFactoryInvalidClass:1\" to \"1\"\r\n";
     }
+    // A C-scan run's macro: New C-scan, the answers to the internal-error
+    // boxes of the sphere kinds the program does not have yet (so that the
+    // instance is built before Close), the lines of the test (times from
+    // 10:00:01), Close answered "No" and Close again.
+    static void writeNewCScanMacro(const std::string& run, const std::string& title, const std::string& lines)
+    {
+        std::string macro = title + "\r\n" + macroLine("10:00:00.000", 1, "App.NewCScan", "true");
+        for (int i = 0; i < 3; ++i) {
+            macro += internalErrorAnswer("10:00:00.00" + std::to_string(i + 1));
+        }
+        macro += lines + macroLine("10:00:02.000", 1, "App.Close", "true");
+        for (int offer = 0; offer < 4; ++offer) {
+            macro += macroLine("10:00:02.00" + std::to_string(offer + 1), 0,
+                "MessageBox.Do you want to save the scan before it is closed?:17", "2");
+        }
+        writeMacro(run, macro + macroLine("10:00:02.100", 1, "App.Close", "true"));
+    }
+    // The numbers a Pillow script prints about the images (their paths are
+    // its arguments); none when Python with Pillow is missing or the script
+    // fails.
+    static std::vector<double> measureImages(
+        const std::string& run, const std::string& script, const std::vector<std::string>& images)
+    {
+        const std::string python = pillowPython();
+        EXPECT_FALSE(python.empty()) << "python3 with Pillow (python3-pil) is needed";
+        const std::string scriptPath = run + "/measure.py";
+        const std::string outPath = run + "/measures.txt";
+        std::ofstream(scriptPath, std::ios::binary | std::ios::trunc) << script;
+        std::string command = python + " " + quoted(scriptPath);
+        for (const std::string& image : images) {
+            command += " " + quoted(run + "/" + image);
+        }
+        std::vector<double> out;
+        if (python.empty() || runCommand(command + " > " + quoted(outPath) + " 2>&1") != 0) {
+            ADD_FAILURE() << readText(outPath);
+            return out;
+        }
+        std::istringstream values(readText(outPath));
+        for (double x = 0; values >> x;) {
+            out.push_back(x);
+        }
+        return out;
+    }
     static std::string systemINIIn(const std::string& run) { return run + "/program/ini_files/WinVQSystem.eini"; }
     static std::string logonFileIn(const std::string& run) { return run + "/program/ini_files/WinVQLogons.eini"; }
     static void writeBytes(const std::string& path, const std::string& bytes)
@@ -728,21 +771,7 @@ using WinVQProgramCScanWindows = WinVQProgramProcessTest;
 TEST_F(WinVQProgramCScanWindows, NewCScanShowsTheFourCScanWindowsAndCloseLeavesNumberedImages)
 {
     const std::string root = prepareDemo();
-    // The internal-error boxes of the sphere kinds the program does not
-    // have yet are answered, so that the instance is built before Close.
-    std::ofstream macro(macroIn(root), std::ios::binary | std::ios::trunc);
-    macro << "New C-scan, its boxes, Close answered No, Close.\r\n"
-          << macroLine("10:00:00.000", 1, "App.NewCScan", "true");
-    for (int i = 0; i < 3; ++i) {
-        macro << internalErrorAnswer("10:00:00.00" + std::to_string(i + 1));
-    }
-    macro << macroLine("10:00:01.000", 1, "App.Close", "true");
-    for (int offer = 0; offer < 8; ++offer) {
-        macro << macroLine("10:00:01.00" + std::to_string(offer + 1), 0,
-            "MessageBox.Do you want to save the scan before it is closed?:17", "2");
-    }
-    macro << macroLine("10:00:01.100", 1, "App.Close", "true");
-    macro.close();
+    writeNewCScanMacro(root, "New C-scan, its boxes, Close answered No, Close.", "");
     const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);
     EXPECT_FALSE(run.overTime);
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -754,8 +783,6 @@ TEST_F(WinVQProgramCScanWindows, NewCScanShowsTheFourCScanWindowsAndCloseLeavesN
     ASSERT_TRUE(std::filesystem::exists(root + "/snapshot-1.bmp"));
     ASSERT_TRUE(std::filesystem::exists(root + "/snapshot.bmp"));
 
-    const std::string python = pillowPython();
-    ASSERT_FALSE(python.empty()) << "python3 with Pillow (python3-pil) is needed";
     // In the image before Close, on the 1280 x 1024 screen (no wider than
     // 4:3, so the places stand as the C-scan layout gives them): each
     // window's title bar and its body differ from the main window's
@@ -763,7 +790,6 @@ TEST_F(WinVQProgramCScanWindows, NewCScanShowsTheFourCScanWindowsAndCloseLeavesN
     // the means), and the C-scan dialog's Go button shows its green face.
     // The end image is the start screen: where the instance's windows and
     // dialogs were, the blue background (blue above red).
-    const std::string outPath = root + "/pixels.txt";
     const std::string script
         = "from PIL import Image, ImageStat; import sys\n"
           "im = Image.open(sys.argv[1]).convert(\"RGB\"); end = Image.open(sys.argv[2]).convert(\"RGB\")\n"
@@ -779,17 +805,8 @@ TEST_F(WinVQProgramCScanWindows, NewCScanShowsTheFourCScanWindowsAndCloseLeavesN
           "    (0, 90, 1024, 650), (0, 850, 1270, 960)))]\n"
           "out.append(min(blue))\n"
           "print(\" \".join(\"%.1f\" % v for v in out))\n";
-    std::ofstream(root + "/pixels.py", std::ios::binary | std::ios::trunc) << script;
-    ASSERT_EQ(runCommand(python + " " + quoted(root + "/pixels.py") + " " + quoted(root + "/snapshot-1.bmp") + " "
-                  + quoted(root + "/snapshot.bmp") + " > " + quoted(outPath)),
-        0)
-        << readText(outPath);
-    std::istringstream values(readText(outPath));
-    std::vector<double> v;
-    for (double x = 0; values >> x;) {
-        v.push_back(x);
-    }
-    ASSERT_EQ(v.size(), 10u) << readText(outPath);
+    const std::vector<double> v = measureImages(root, script, { "snapshot-1.bmp", "snapshot.bmp" });
+    ASSERT_EQ(v.size(), 10u);
     for (std::size_t window = 0; window < 4; ++window) {
         EXPECT_GT(v[2 * window], 20.0) << "title bar of window " << window;
         EXPECT_GT(v[2 * window + 1], 20.0) << "body of window " << window;
@@ -805,19 +822,8 @@ TEST_F(WinVQProgramCScanWindows, NewCScanShowsTheFourCScanWindowsAndCloseLeavesN
 TEST_F(WinVQProgramProcessTest, AMacroLineForTheCScanViewIndexShowsTheDialogsSecondMenu)
 {
     const std::string root = prepareDemo();
-    std::ofstream macro(macroIn(root), std::ios::binary | std::ios::trunc);
-    macro << "New C-scan, its boxes, menu 1 of the C-scan dialog, Close answered No, Close.\r\n"
-          << macroLine("10:00:00.000", 1, "App.NewCScan", "true");
-    for (int i = 0; i < 3; ++i) {
-        macro << internalErrorAnswer("10:00:00.00" + std::to_string(i + 1));
-    }
-    macro << macroLine("10:00:01.000", 2, "CScan.ViewIndex", "1") << macroLine("10:00:02.000", 1, "App.Close", "true");
-    for (int offer = 0; offer < 4; ++offer) {
-        macro << macroLine("10:00:02.00" + std::to_string(offer + 1), 0,
-            "MessageBox.Do you want to save the scan before it is closed?:17", "2");
-    }
-    macro << macroLine("10:00:02.100", 1, "App.Close", "true");
-    macro.close();
+    writeNewCScanMacro(root, "New C-scan, its boxes, menu 1 of the C-scan dialog, Close answered No, Close.",
+        macroLine("10:00:01.000", 2, "CScan.ViewIndex", "1"));
     const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);
     EXPECT_FALSE(run.overTime);
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -826,11 +832,8 @@ TEST_F(WinVQProgramProcessTest, AMacroLineForTheCScanViewIndexShowsTheDialogsSec
     EXPECT_EQ(log.find("skipped the line for \"CScan.ViewIndex\""), std::string::npos) << log;
     ASSERT_TRUE(std::filesystem::exists(root + "/snapshot-1.bmp"));
 
-    const std::string python = pillowPython();
-    ASSERT_FALSE(python.empty()) << "python3 with Pillow (python3-pil) is needed";
     // Go's place without its green face; the two side tabs (red above blue
     // on the lit one); each flip button against the dialog's background.
-    const std::string outPath = root + "/pixels.txt";
     const std::string script
         = "from PIL import Image, ImageStat; import sys\n"
           "im = Image.open(sys.argv[1]).convert(\"RGB\")\n"
@@ -841,17 +844,8 @@ TEST_F(WinVQProgramProcessTest, AMacroLineForTheCScanViewIndexShowsTheDialogsSec
           "for y0, y1 in ((857, 878), (882, 904), (908, 929)):\n"
           "    out.append(max(abs(p - q) for p, q in zip(mean((70, y0, 178, y1)), mean((300, y0, 600, y1)))))\n"
           "print(\" \".join(\"%.1f\" % v for v in out))\n";
-    std::ofstream(root + "/pixels.py", std::ios::binary | std::ios::trunc) << script;
-    ASSERT_EQ(runCommand(python + " " + quoted(root + "/pixels.py") + " " + quoted(root + "/snapshot-1.bmp") + " > "
-                  + quoted(outPath)),
-        0)
-        << readText(outPath);
-    std::istringstream values(readText(outPath));
-    std::vector<double> v;
-    for (double x = 0; values >> x;) {
-        v.push_back(x);
-    }
-    ASSERT_EQ(v.size(), 6u) << readText(outPath);
+    const std::vector<double> v = measureImages(root, script, { "snapshot-1.bmp" });
+    ASSERT_EQ(v.size(), 6u);
     EXPECT_LT(v[0], 15.0) << "Go button still shown";
     EXPECT_LT(v[1], 0.0) << "side tab Scan";
     EXPECT_GT(v[2], 40.0) << "side tab Orient";
