@@ -854,6 +854,42 @@ TEST_F(WinVQProgramProcessTest, AMacroLineForTheCScanViewIndexShowsTheDialogsSec
     }
 }
 
+// The gate dialog through the whole program: macro lines for the C-scan
+// instance select the gates sphere's tab, choose gate 3 and set its start;
+// every line reaches its state, and the image before Close shows the gate
+// dialog with its first side tab lit where the C-scan dialog was.
+TEST_F(WinVQProgramProcessTest, MacroLinesSelectTheGatesTabAndSetGateThreesStart)
+{
+    const std::string root = prepareDemo();
+    writeNewCScanMacro(root, "New C-scan, its boxes, the gates tab, gate 3 and its start, Close answered No, Close.",
+        macroLine("10:00:01.000", 2, "Instance.SelectGatesSphere", "true")
+            + macroLine("10:00:01.200", 2, "Gates.ActiveIndex", "3")
+            + macroLine("10:00:01.400", 2, "Gates.Start03", "600"));
+    const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);
+    EXPECT_FALSE(run.overTime);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = readText(logIn(root));
+    EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Macro Player skipped the line"), std::string::npos) << log;
+    ASSERT_TRUE(std::filesystem::exists(root + "/snapshot-1.bmp"));
+
+    // The side tabs "Gates" (lit: red above blue) and "End"; the C-scan
+    // dialog's Go button is gone (its green face).
+    const std::string script = "from PIL import Image, ImageStat; import sys\n"
+                               "im = Image.open(sys.argv[1]).convert(\"RGB\")\n"
+                               "mean = lambda box: ImageStat.Stat(im.crop(box)).mean\n"
+                               "out = []\n"
+                               "for box in ((8, 860, 44, 878), (8, 890, 44, 908)):\n"
+                               "    r, g, b = mean(box); out.append(r - b)\n"
+                               "r, g, b = mean((72, 856, 139, 885)); out.append(g - (r + b) / 2)\n"
+                               "print(\" \".join(\"%.1f\" % v for v in out))\n";
+    const std::vector<double> v = measureImages(root, script, { "snapshot-1.bmp" });
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_GT(v[0], 40.0) << "side tab Gates";
+    EXPECT_LT(v[1], 0.0) << "side tab End";
+    EXPECT_LT(v[2], 15.0) << "Go button still shown";
+}
+
 TEST(ZENTVQMainWindowSnapshot, TheNumberedImageTakesItsNumberBeforeTheExtension)
 {
     EXPECT_EQ(ZENTVQMainWindow::getNumberedSnapshotPath("/r/snapshot.bmp", 1), "/r/snapshot-1.bmp");
