@@ -287,12 +287,13 @@ protected:
     }
     // A C-scan run's macro: New C-scan, the answers to the internal-error
     // boxes of the sphere kinds the program does not have yet (so that the
-    // instance is built before Close), the lines of the test (times from
-    // 10:00:01), Close answered "No" and Close again.
+    // instance is built before Close; more offers than boxes, since an offer
+    // the program was too slow for runs out), the lines of the test (times
+    // from 10:00:01), Close answered "No" and Close again.
     static void writeNewCScanMacro(const std::string& run, const std::string& title, const std::string& lines)
     {
         std::string macro = title + "\r\n" + macroLine("10:00:00.000", 1, "App.NewCScan", "true");
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 6; ++i) {
             macro += internalErrorAnswer("10:00:00.00" + std::to_string(i + 1));
         }
         macro += lines + macroLine("10:00:02.000", 1, "App.Close", "true");
