@@ -232,22 +232,24 @@ void ZENTVQCScanSphere::getScanName(ZENTString& out, std::uint32_t set)
     out = m_dataStore != nullptr ? m_dataStore->getName() : ZENTString();
 }
 
-bool ZENTVQCScanSphere::handleMouseButton(
-    std::int32_t, const ZENTPoint2M&, bool, bool, const ZENTMouseEvent&, const ImageMappings&)
+// The views offer every event to the defect tools first, with the mapping
+// of the first display adapter, where the view's image was last drawn.
+bool ZENTVQCScanSphere::handleMouseButton(std::int32_t viewIndex, const ZENTPoint2M& sample, bool onImage, bool mapped,
+    const ZENTMouseEvent& event, const ImageMappings& mappings)
 {
-    return false;
+    return mouseButton(std::uint32_t(viewIndex), sample, onImage, mapped, event, mappings[0]);
 }
 
-bool ZENTVQCScanSphere::handleMouseMove(
-    std::int32_t, const ZENTPoint2M&, bool, bool, const ZENTMouseEvent&, const ImageMappings&)
+bool ZENTVQCScanSphere::handleMouseMove(std::int32_t viewIndex, const ZENTPoint2M& sample, bool onImage, bool mapped,
+    const ZENTMouseEvent& event, const ImageMappings& mappings)
 {
-    return false;
+    return mouseMoved(std::uint32_t(viewIndex), sample, onImage, mapped, event, mappings[0]);
 }
 
-bool ZENTVQCScanSphere::handleMouseWheel(
-    std::int32_t, const ZENTPoint2M&, bool, bool, const ZENTMouseEvent&, const ImageMappings&)
+bool ZENTVQCScanSphere::handleMouseWheel(std::int32_t viewIndex, const ZENTPoint2M& sample, bool onImage, bool mapped,
+    const ZENTMouseEvent& event, const ImageMappings& mappings)
 {
-    return false;
+    return mouseWheel(std::uint32_t(viewIndex), sample, onImage, mapped, event, mappings[0]);
 }
 
 ZENTVQCScanSphereNotices::DefectEditing ZENTVQCScanSphere::getDefectEditing(std::uint32_t which)

@@ -49,6 +49,12 @@ void ZENTVQMainWindow::applyIsShown(bool shown)
     if (!shown && getIsShown() && getMessageHandler() != nullptr) {
         const char* path = std::getenv("WINVQ_SNAPSHOT");
         if (path != nullptr && *path != '\0' && outside::display::getBackEndName() == "headless") {
+            // Windows shown since the thread last went idle (a new instance's
+            // views, when Close was already waiting) have not had their paint
+            // yet: the image shows them as the screen shows them after it.
+            if (auto* frame = dynamic_cast<ZENTParentWindowMessageHandlerMFC*>(getMessageHandler())) {
+                frame->UpdateWindow();
+            }
             outside::display::saveSnapshot(0, getNumberedSnapshotPath(path, ++m_hiddenSnapshots));
         }
     }

@@ -276,6 +276,59 @@ protected:
         return "12/13/2026 " + time + " debug MacroPlayer instance " + std::to_string(instance) + " setting \"" + name
             + "\" to \"" + value + "\"\r\n";
     }
+    // The answer to the internal-error box of a sphere kind the program does
+    // not have yet: the box's text holds line feeds, so the record is escaped.
+    static std::string internalErrorAnswer(const std::string& time)
+    {
+        return "12/13/2026 " + time
+            + " debug MacroPlayer instance 0 escaped setting \"MessageBox.An internal error has occurred. The "
+              "subsequent behaviour of the program is undefined.\\n\\nError string: "
+              "ZENTExceptionClassFactoryInvalidClass:1\" to \"1\"\r\n";
+    }
+    // A C-scan run's macro: New C-scan, the answers to the internal-error
+    // boxes of the sphere kinds the program does not have yet (so that the
+    // instance is built before Close; more offers than boxes, since an offer
+    // the program was too slow for runs out), the lines of the test (times
+    // from 10:00:01), Close answered "No" and Close again.
+    static void writeNewCScanMacro(const std::string& run, const std::string& title, const std::string& lines)
+    {
+        std::string macro = title + "\r\n" + macroLine("10:00:00.000", 1, "App.NewCScan", "true");
+        for (int i = 0; i < 6; ++i) {
+            macro += internalErrorAnswer("10:00:00.00" + std::to_string(i + 1));
+        }
+        macro += lines + macroLine("10:00:02.000", 1, "App.Close", "true");
+        for (int offer = 0; offer < 4; ++offer) {
+            macro += macroLine("10:00:02.00" + std::to_string(offer + 1), 0,
+                "MessageBox.Do you want to save the scan before it is closed?:17", "2");
+        }
+        writeMacro(run, macro + macroLine("10:00:02.100", 1, "App.Close", "true"));
+    }
+    // The numbers a Pillow script prints about the images (their paths are
+    // its arguments); none when Python with Pillow is missing or the script
+    // fails.
+    static std::vector<double> measureImages(
+        const std::string& run, const std::string& script, const std::vector<std::string>& images)
+    {
+        const std::string python = pillowPython();
+        EXPECT_FALSE(python.empty()) << "python3 with Pillow (python3-pil) is needed";
+        const std::string scriptPath = run + "/measure.py";
+        const std::string outPath = run + "/measures.txt";
+        std::ofstream(scriptPath, std::ios::binary | std::ios::trunc) << script;
+        std::string command = python + " " + quoted(scriptPath);
+        for (const std::string& image : images) {
+            command += " " + quoted(run + "/" + image);
+        }
+        std::vector<double> out;
+        if (python.empty() || runCommand(command + " > " + quoted(outPath) + " 2>&1") != 0) {
+            ADD_FAILURE() << readText(outPath);
+            return out;
+        }
+        std::istringstream values(readText(outPath));
+        for (double x = 0; values >> x;) {
+            out.push_back(x);
+        }
+        return out;
+    }
     static std::string systemINIIn(const std::string& run) { return run + "/program/ini_files/WinVQSystem.eini"; }
     static std::string logonFileIn(const std::string& run) { return run + "/program/ini_files/WinVQLogons.eini"; }
     static void writeBytes(const std::string& path, const std::string& bytes)
@@ -647,13 +700,10 @@ TEST_F(WinVQProgramProcessTest, NewCScanWritesFewLinesToTheLogWhateverIsStillMis
     // The sphere kinds the program does not have yet are reported in
     // internal-error boxes, whose texts hold line feeds: escaped records
     // answer them.
-    const std::string internal = "MessageBox.An internal error has occurred. The subsequent behaviour of the program "
-                                 "is undefined.\\n\\nError string: ZENTExceptionClassFactoryInvalidClass:1";
     const std::string save = "MessageBox.Do you want to save the scan before it is closed?:17";
     std::string macro = "New C-scan, its boxes, then Close.\r\n" + macroLine("10:00:00.000", 1, "App.NewCScan", "true");
     for (int i = 0; i < 6; ++i) {
-        macro += "12/13/2026 10:00:00.00" + std::to_string(i + 1) + " debug MacroPlayer instance 0 escaped setting \""
-            + internal + "\" to \"1\"\r\n";
+        macro += internalErrorAnswer("10:00:00.00" + std::to_string(i + 1));
     }
     macro += macroLine("10:00:01.000", 1, "App.Close", "true");
     for (int i = 0; i < 3; ++i) {
@@ -719,19 +769,12 @@ TEST_F(WinVQProgramProcessTest, AMacroLoadsThroughTheApplicationBarAndAnswersThe
 // beside the end image.
 using WinVQProgramCScanWindows = WinVQProgramProcessTest;
 
-TEST_F(WinVQProgramCScanWindows, NewCScanBuildsTheCScanSphereAndCloseLeavesNumberedImages)
+TEST_F(WinVQProgramCScanWindows, NewCScanShowsTheFourCScanWindowsAndCloseLeavesNumberedImages)
 {
     const std::string root = prepareDemo();
-    std::ofstream macro(macroIn(root), std::ios::binary | std::ios::trunc);
-    macro << "New C-scan, Close answered No, Close.\r\n"
-          << macroLine("10:00:00.000", 1, "App.NewCScan", "true") << macroLine("10:00:00.001", 1, "App.Close", "true");
-    for (int offer = 0; offer < 8; ++offer) {
-        macro << macroLine("10:00:00.00" + std::to_string(offer + 2), 0,
-            "MessageBox.Do you want to save the scan before it is closed?:17", "2");
-    }
-    macro << macroLine("10:00:00.100", 1, "App.Close", "true");
-    macro.close();
-    const ProgramRun run = runProgram(root, {}, programIn(root));
+    writeNewCScanMacro(root, "New C-scan, its boxes, Close answered No, Close.", "");
+    const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);
+    EXPECT_FALSE(run.overTime);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string log = readText(logIn(root));
     EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
@@ -739,24 +782,113 @@ TEST_F(WinVQProgramCScanWindows, NewCScanBuildsTheCScanSphereAndCloseLeavesNumbe
     EXPECT_EQ(log.find("ZENTVQCScanSphere"), std::string::npos) << log;
     // The first Close hid the main window while the instance was open.
     ASSERT_TRUE(std::filesystem::exists(root + "/snapshot-1.bmp"));
-    EXPECT_TRUE(std::filesystem::exists(root + "/snapshot.bmp"));
+    ASSERT_TRUE(std::filesystem::exists(root + "/snapshot.bmp"));
 
-    // The C-scan dialog's Go button (an orange face) at the bottom left.
-    const std::string python = pillowPython();
-    ASSERT_FALSE(python.empty()) << "python3 with Pillow (python3-pil) is needed";
-    const std::string outPath = root + "/go.txt";
+    // In the image before Close, on the 1280 x 1024 screen (no wider than
+    // 4:3, so the places stand as the C-scan layout gives them): each
+    // window's title bar and its body differ from the main window's
+    // background right of the windows (the largest channel difference of
+    // the means), and the C-scan dialog's Go button shows its green face.
+    // The end image is the start screen: where the instance's windows and
+    // dialogs were, the blue background (blue above red).
     const std::string script
-        = "from PIL import Image, ImageStat; import sys; "
-          "im = Image.open(sys.argv[1]).convert(\"RGB\"); w, h = im.size; "
-          "r, g, b = ImageStat.Stat(im.crop((4, h * 835 // 1000, w * 5 // 100, h * 860 // 1000))).mean; "
-          "print(\"%.1f\" % (r - b))";
-    ASSERT_EQ(
-        runCommand(python + " -c " + quoted(script) + " " + quoted(root + "/snapshot-1.bmp") + " > " + quoted(outPath)),
-        0)
-        << readText(outPath);
-    double orange = 0;
-    ASSERT_EQ(std::sscanf(readText(outPath).c_str(), "%lf", &orange), 1) << readText(outPath);
-    EXPECT_GT(orange, 40.0);
+        = "from PIL import Image, ImageStat; import sys\n"
+          "im = Image.open(sys.argv[1]).convert(\"RGB\"); end = Image.open(sys.argv[2]).convert(\"RGB\")\n"
+          "mean = lambda image, box: ImageStat.Stat(image.crop(box)).mean\n"
+          "bg = mean(im, (1040, 300, 1270, 600))\n"
+          "differs = lambda m: max(abs(a - b) for a, b in zip(m, bg))\n"
+          "out = []\n"
+          "for x, y in ((0, 90), (512, 90), (0, 370), (512, 370)):\n"
+          "    out.append(differs(mean(im, (x + 5, y + 3, x + 200, y + 20))))\n"
+          "    out.append(differs(mean(im, (x + 20, y + 40, x + 480, y + 250))))\n"
+          "r, g, b = mean(im, (72, 856, 139, 885)); out.append(g - (r + b) / 2)\n"
+          "blue = [m[2] - m[0] for m in (mean(end, box) for box in ((4, 45, 85, 70), (0, 75, 1270, 110),\n"
+          "    (0, 90, 1024, 650), (0, 850, 1270, 960)))]\n"
+          "out.append(min(blue))\n"
+          "print(\" \".join(\"%.1f\" % v for v in out))\n";
+    const std::vector<double> v = measureImages(root, script, { "snapshot-1.bmp", "snapshot.bmp" });
+    ASSERT_EQ(v.size(), 10u);
+    for (std::size_t window = 0; window < 4; ++window) {
+        EXPECT_GT(v[2 * window], 20.0) << "title bar of window " << window;
+        EXPECT_GT(v[2 * window + 1], 20.0) << "body of window " << window;
+    }
+    EXPECT_GT(v[8], 40.0) << "Go button";
+    EXPECT_GT(v[9], 30.0) << "end image";
+}
+
+// The C-scan dialog's second menu chosen by a macro line for the C-scan
+// instance's state (instance 2, the first instance opened): the side tab
+// "Orient" is lit and the three flip buttons stand where menu 0's Go button
+// was.
+TEST_F(WinVQProgramProcessTest, AMacroLineForTheCScanViewIndexShowsTheDialogsSecondMenu)
+{
+    const std::string root = prepareDemo();
+    writeNewCScanMacro(root, "New C-scan, its boxes, menu 1 of the C-scan dialog, Close answered No, Close.",
+        macroLine("10:00:01.000", 2, "CScan.ViewIndex", "1"));
+    const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);
+    EXPECT_FALSE(run.overTime);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = readText(logIn(root));
+    EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
+    EXPECT_EQ(log.find("skipped the line for \"CScan.ViewIndex\""), std::string::npos) << log;
+    ASSERT_TRUE(std::filesystem::exists(root + "/snapshot-1.bmp"));
+
+    // Go's place without its green face; the two side tabs (red above blue
+    // on the lit one); each flip button against the dialog's background.
+    const std::string script
+        = "from PIL import Image, ImageStat; import sys\n"
+          "im = Image.open(sys.argv[1]).convert(\"RGB\")\n"
+          "mean = lambda box: ImageStat.Stat(im.crop(box)).mean\n"
+          "r, g, b = mean((72, 856, 139, 885)); out = [g - (r + b) / 2]\n"
+          "for box in ((8, 860, 44, 878), (8, 890, 44, 908)):\n"
+          "    r, g, b = mean(box); out.append(r - b)\n"
+          "for y0, y1 in ((857, 878), (882, 904), (908, 929)):\n"
+          "    out.append(max(abs(p - q) for p, q in zip(mean((70, y0, 178, y1)), mean((300, y0, 600, y1)))))\n"
+          "print(\" \".join(\"%.1f\" % v for v in out))\n";
+    const std::vector<double> v = measureImages(root, script, { "snapshot-1.bmp" });
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_LT(v[0], 15.0) << "Go button still shown";
+    EXPECT_LT(v[1], 0.0) << "side tab Scan";
+    EXPECT_GT(v[2], 40.0) << "side tab Orient";
+    for (std::size_t button = 0; button < 3; ++button) {
+        EXPECT_GT(v[3 + button], 20.0) << "flip button " << button;
+    }
+}
+
+// The gate dialog through the whole program: macro lines for the C-scan
+// instance select the gates sphere's tab, choose gate 3 and set its start;
+// every line reaches its state, and the image before Close shows the gate
+// dialog with its first side tab lit where the C-scan dialog was.
+TEST_F(WinVQProgramProcessTest, MacroLinesSelectTheGatesTabAndSetGateThreesStart)
+{
+    const std::string root = prepareDemo();
+    writeNewCScanMacro(root, "New C-scan, its boxes, the gates tab, gate 3 and its start, Close answered No, Close.",
+        macroLine("10:00:01.000", 2, "Instance.SelectGatesSphere", "true")
+            + macroLine("10:00:01.200", 2, "Gates.ActiveIndex", "3")
+            + macroLine("10:00:01.400", 2, "Gates.Start03", "600"));
+    const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);
+    EXPECT_FALSE(run.overTime);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = readText(logIn(root));
+    EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Macro Player skipped the line"), std::string::npos) << log;
+    ASSERT_TRUE(std::filesystem::exists(root + "/snapshot-1.bmp"));
+
+    // The side tabs "Gates" (lit: red above blue) and "End"; the C-scan
+    // dialog's Go button is gone (its green face).
+    const std::string script = "from PIL import Image, ImageStat; import sys\n"
+                               "im = Image.open(sys.argv[1]).convert(\"RGB\")\n"
+                               "mean = lambda box: ImageStat.Stat(im.crop(box)).mean\n"
+                               "out = []\n"
+                               "for box in ((8, 860, 44, 878), (8, 890, 44, 908)):\n"
+                               "    r, g, b = mean(box); out.append(r - b)\n"
+                               "r, g, b = mean((72, 856, 139, 885)); out.append(g - (r + b) / 2)\n"
+                               "print(\" \".join(\"%.1f\" % v for v in out))\n";
+    const std::vector<double> v = measureImages(root, script, { "snapshot-1.bmp" });
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_GT(v[0], 40.0) << "side tab Gates";
+    EXPECT_LT(v[1], 0.0) << "side tab End";
+    EXPECT_LT(v[2], 15.0) << "Go button still shown";
 }
 
 // The shared dialog in the whole program: a new C-scan, the shared sphere
