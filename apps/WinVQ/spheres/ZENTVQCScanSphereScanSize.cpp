@@ -53,7 +53,10 @@ void ZENTVQCScanSphere::doStateChange(double maximum, std::int32_t index)
 void ZENTVQCScanSphere::setABIndexMax(std::uint32_t maximum, std::int32_t index, std::int32_t unit)
 {
     const double stored = zentSettingAsDouble(getCommitted(index).convert(unit, false));
-    if (stored > double(maximum) && !proposeValue(index, unitPlain, std::uint32_t(1))) {
+    // Back to the first index, or to 0 in a scan without lines or elements,
+    // where 1 would lie beyond the maximum.
+    const std::uint32_t first = std::min<std::uint32_t>(1, maximum);
+    if (stored > double(maximum) && !proposeValue(index, unit, first)) {
         ZENTSysLogSingleton::getInstance()->log(6, u"ZENTVQCScanSphere::setABIndexMax propose base index failed\n");
     }
     if (!proposeValue(index + maximumOffset, unit, maximum)) {

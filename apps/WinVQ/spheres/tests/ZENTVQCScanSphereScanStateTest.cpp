@@ -250,7 +250,7 @@ TEST_F(ZENTVQCScanSphereScanState, BadStatesAreRefusedBeforeAnythingChanges)
 }
 
 // 512 lines of 100 A-scans of 1024 samples of 2 bytes are 100 MB.
-class ScanSizeWarnings : public Fixture {
+class ZENTVQCScanSphereScanStateWarnings : public Fixture {
 protected:
     void prepareScanOf(std::uint32_t megabytes)
     {
@@ -261,7 +261,7 @@ protected:
     }
 };
 
-TEST_F(ScanSizeWarnings, MemoryAndDiskWarnWhenTheMarginIsNotLeft)
+TEST_F(ZENTVQCScanSphereScanStateWarnings, MemoryAndDiskWarnWhenTheMarginIsNotLeft)
 {
     struct Case {
         std::uint64_t totalMB;
@@ -283,7 +283,7 @@ TEST_F(ScanSizeWarnings, MemoryAndDiskWarnWhenTheMarginIsNotLeft)
     }
 }
 
-TEST_F(ScanSizeWarnings, MemoryBeyondFourGigabytesCountsInFull)
+TEST_F(ZENTVQCScanSphereScanStateWarnings, MemoryBeyondFourGigabytesCountsInFull)
 {
     StandInSystemInfo::totalMemory = 8192 * megabyte;
     prepareScanOf(7000);
@@ -292,7 +292,7 @@ TEST_F(ScanSizeWarnings, MemoryBeyondFourGigabytesCountsInFull)
     EXPECT_TRUE(boxTexts().empty());
 }
 
-TEST_F(ScanSizeWarnings, NoChecksWithoutAScansAndNoMemoryCheckWithoutTheKey)
+TEST_F(ZENTVQCScanSphereScanStateWarnings, NoChecksWithoutAScansAndNoMemoryCheckWithoutTheKey)
 {
     StandInSystemInfo::totalMemory = 10 * megabyte;
     StandInSystemInfo::freeDisk = 10 * megabyte;
@@ -318,7 +318,7 @@ TEST_F(ScanSizeWarnings, NoChecksWithoutAScansAndNoMemoryCheckWithoutTheKey)
     restoreSystemINI();
 }
 
-TEST_F(ScanSizeWarnings, AnUnknownFreeSpaceWarnsAndLogsTheFolder)
+TEST_F(ZENTVQCScanSphereScanStateWarnings, AnUnknownFreeSpaceWarnsAndLogsTheFolder)
 {
     StandInSystemInfo::freeDisk = 0;
     prepareScanOf(100);
