@@ -81,6 +81,13 @@ public:
     static inline std::vector<std::string> diskQueries;
 };
 
+// Counts the beepers made, besides recording their beeps.
+class CountingBeeper : public WinVQViewsTest::RecordingBeeper {
+public:
+    CountingBeeper() { ++made; }
+    static inline int made = 0;
+};
+
 // The instance's side of the scan: it records what the sphere tells it and
 // posts, as the instance does, 2 (or 0 when its data source is not ready)
 // on state 1 and 0 on state 7.
@@ -176,8 +183,15 @@ protected:
         m_registry.add<ZENTWaitCursor, ZENTWaitCursor>();
         m_registry.add<ZENTWaitCursorInternal, ZENTWaitCursorInternalMFC>();
         m_registry.add<ZENTVQFileSelector, ZENTFileSelectorMFC<ZENTVQFileSelector>>();
-        // The stand-in ahead of the platform's row.
+        // The stand-ins ahead of the platform's and the view tests' rows.
         m_registry.add<ZENTSystemInfo, StandInSystemInfo>();
+        moveLastRowToFront();
+        m_registry.add<ZENTBeeper, CountingBeeper>();
+        moveLastRowToFront();
+    }
+
+    void moveLastRowToFront()
+    {
         std::uint32_t rows = 0;
         m_registry.resetIterator();
         while (m_registry.getNextFactory() != nullptr) {
@@ -193,6 +207,7 @@ protected:
     void SetUp() override
     {
         CScanViewFixture::SetUp();
+        CountingBeeper::made = 0;
         StandInSystemInfo::displays = 1;
         StandInSystemInfo::totalMemory = 64000 * megabyte;
         StandInSystemInfo::freeDisk = 64000 * megabyte;

@@ -211,6 +211,7 @@ TEST_F(ZENTVQCScanSphereScanState, BeepsOnlyWhenAskedAndTheFitFollowsTheMonitors
     for (const Case c : { Case { false, 1, 0 }, Case { true, 2, 0 }, Case { false, 1, 2 } }) {
         SCOPED_TRACE(std::to_string(c.beep) + " " + std::to_string(c.displays) + " " + std::to_string(c.device));
         WinVQViewsTest::RecordingBeeper::beeps().clear();
+        CountingBeeper::made = 0;
         StandInSystemInfo::displays = c.displays;
         makeSphere(4);
         put(CS::indexBeepAlways, 28, c.beep);
@@ -229,6 +230,8 @@ TEST_F(ZENTVQCScanSphereScanState, BeepsOnlyWhenAskedAndTheFitFollowsTheMonitors
         using Beeps = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
         EXPECT_EQ(WinVQViewsTest::RecordingBeeper::beeps(),
             (c.beep ? Beeps { { 300, 200 }, { 450, 200 }, { 450, 200 }, { 300, 200 } } : Beeps {}));
+        // Without BeepAlways no beeper is made at all.
+        EXPECT_EQ(CountingBeeper::made, c.beep ? 2 : 0);
         m_sphere.reset();
         m_instance = FakeInstance();
     }
