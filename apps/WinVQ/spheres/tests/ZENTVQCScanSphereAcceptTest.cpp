@@ -118,6 +118,36 @@ TEST_F(ZENTVQCScanSphereAccept, TheWaitCursorStateMakesAndDropsTheSharedCursor)
     // LeakSanitizer checks that the cursor went.
 }
 
+TEST_F(ZENTVQCScanSphereAccept, ShapeColoursGoToEveryViewAndTheLabelColourToNewShapes)
+{
+    makeSphere(4);
+    ASSERT_TRUE(commit(CS::indexToolTipColourIndex, 1, std::uint32_t(3)));
+    ASSERT_TRUE(commit(CS::indexCrossHairColourIndex, 1, std::uint32_t(4)));
+    ASSERT_TRUE(commit(CS::indexLabelColourIndex, 1, std::uint32_t(5)));
+    for (std::uint32_t v = 0; v < 4; ++v) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(m_sphere->getCScanControl(v)->getToolTipColourIndex(), 3u);
+        EXPECT_EQ(m_sphere->getCScanControl(v)->getCrossHairColourIndex(), 4u);
+        EXPECT_EQ(m_sphere->getCScanControl(v)->getLabelColourIndex(), 5u);
+    }
+    EXPECT_EQ(m_sphere->getDefectColourIndex(), 5u);
+}
+
+TEST_F(ZENTVQCScanSphereAccept, GoingIdleAndLeavingTheApplicationEndDrawing)
+{
+    makeSphere(4);
+    const std::int32_t drawing = m_sphere->getDrawingEnabledSettingIndex();
+    put(drawing, 1, true);
+    commit(CS::indexApplicationState, 1, std::int32_t(1));
+    commit(CS::indexApplicationState, 1, std::int32_t(0));
+    EXPECT_FALSE(stored(drawing).getBool());
+    put(drawing, 1, true);
+    commit(CS::indexCScanState, 1, std::int32_t(CS::statePreparing));
+    commit(CS::indexCScanState, 1, std::int32_t(CS::stateIdle));
+    EXPECT_FALSE(stored(drawing).getBool());
+    EXPECT_FALSE(m_sphere->getHasWaitCursor());
+}
+
 // Normalisation statistics over gate 1's amplitude C-scan: the rows' sums
 // (from 1) and deviations over every column but the last.
 class NormalisationStatistics : public Fixture {
