@@ -18,6 +18,7 @@
 #include "ZENTVQStateParticipantBoundsCheck.h"
 #include "ZENTVQStateParticipantCScan.h"
 #include "ZENTVQSystemINIFile.h"
+#include "ZENTWaitCursor.h"
 
 #include <memory>
 
@@ -261,6 +262,7 @@ void ZENTVQCScanSphere::teardown()
         m_views[i] = nullptr;
         m_childWindows[i] = nullptr;
     }
+    m_waitCursor.reset();
     ZENTVQImageScanSphere::teardown();
     m_isInitialised = false;
 }

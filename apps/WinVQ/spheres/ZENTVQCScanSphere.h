@@ -21,14 +21,19 @@
 // owned. User-interface thread only.
 
 #include "ZENTClassKey.h"
+#include "ZENTException.h"
 #include "ZENTSequence.h"
+#include "ZENTVQCScanSphereInstanceNotices.h"
 #include "ZENTVQCScanSphereNotices.h"
 #include "ZENTVQImageScanSphere.h"
 #include "ZENTVQSphereReportSection.h"
 
 #include <cstdint>
+#include <memory>
 
 class ZENTCScanDataSource;
+class ZENTVQNormalisationParameters;
+class ZENTWaitCursor;
 class ZENTVQCScanControl;
 class ZENTVQGenericDataStore;
 class ZENTVQInstanceSphere;
@@ -43,6 +48,67 @@ public:
     static constexpr std::int32_t indexHeight = 2972;
     static constexpr std::int32_t indexLength = 2971;
     static constexpr std::int32_t indexStateButton = 2966;
+    static constexpr std::int32_t indexCScanState = 2965;
+    static constexpr std::int32_t indexPauseButton = 2967;
+    static constexpr std::int32_t indexReady = 2968;
+    static constexpr std::int32_t indexApplicationState = 2970;
+    static constexpr std::int32_t indexElementPitch = 2974;
+    static constexpr std::int32_t indexFirstTransducerLine = 2975;
+    static constexpr std::int32_t indexDevice = 2993;
+    static constexpr std::int32_t indexLoadIni = 2994;
+    static constexpr std::int32_t indexHasLoadedArm = 2995;
+    static constexpr std::int32_t indexLoad = 2998;
+    static constexpr std::int32_t indexConfigIniFile = 2999;
+    static constexpr std::int32_t indexPersistArm = 3000;
+    static constexpr std::int32_t indexColourMapView = 3008;
+    static constexpr std::int32_t indexBScanIndex = 3011;
+    static constexpr std::int32_t indexAScanIndex = 3012;
+    static constexpr std::int32_t indexFlipU = 3018;
+    static constexpr std::int32_t indexFlipV = 3019;
+    static constexpr std::int32_t indexRotate180 = 3020;
+    static constexpr std::int32_t indexButtonRequestsAbort = 3216;
+    static constexpr std::int32_t indexNormalisationParameters = 3217;
+    static constexpr std::int32_t indexPrintToFile = 3220;
+    static constexpr std::int32_t indexPrint = 3221;
+    static constexpr std::int32_t indexPrintAll = 3222;
+    static constexpr std::int32_t indexPrintAllSwitch = 3223;
+    static constexpr std::int32_t indexPrintAspectRatio = 3224;
+    static constexpr std::int32_t indexToolTipColourIndex = 3238;
+    static constexpr std::int32_t indexCrossHairColourIndex = 3240;
+    static constexpr std::int32_t indexLabelColourIndex = 3242;
+    static constexpr std::int32_t indexDeactGateIndex = 9929;
+    static constexpr std::int32_t indexGoButtonString = 9930;
+    static constexpr std::int32_t indexWaitCursorState = 9934;
+    // Settings of the instance's other blocks.
+    static constexpr std::int32_t indexWaterPump = 15;
+    static constexpr std::int32_t indexDitchAScanData = 23;
+    static constexpr std::int32_t indexNumberArrayElements = 41;
+    static constexpr std::int32_t indexRange = 173;
+    static constexpr std::int32_t indexColourMapAutoReset = 183;
+    static constexpr std::int32_t indexBeepAlways = 789;
+    static constexpr std::int32_t indexGateOneActive = 2626;
+    static constexpr std::int32_t indexInstanceMode = 69968;
+    // Minimums and maximums of a value lie these many indices above it.
+    static constexpr std::int32_t minimumOffset = 6994;
+    static constexpr std::int32_t maximumOffset = 13988;
+    // The scan states of CScanState.
+    static constexpr std::int32_t stateIdle = 0;
+    static constexpr std::int32_t statePreparing = 1;
+    static constexpr std::int32_t stateWaitingForViews = 2;
+    static constexpr std::int32_t stateStarting = 3;
+    static constexpr std::int32_t stateScanning = 4;
+    static constexpr std::int32_t statePaused = 5;
+    static constexpr std::int32_t stateStopping = 6;
+    static constexpr std::int32_t stateFinished = 7;
+    // What a scan leaves free: memory and disk space, in MB.
+    static constexpr std::uint64_t memoryMarginMB = 400;
+    static constexpr std::uint64_t diskMarginMB = 300;
+    // The wait before the stop request of a paused scan.
+    static constexpr std::uint32_t resumeBeforeStopMs = 1000;
+    // DeactGateIndex naming no gate.
+    static constexpr std::uint32_t noGate = 0xFFFFFFFFu;
+    // Samples from this value up mark empty cells.
+    static constexpr std::int32_t firstEmptySample = 0x7FFFFFF0;
     static constexpr std::int32_t indexScanCurrentView = 3007;
     static constexpr std::int32_t indexAutoSetColourMap = 3021;
     static constexpr std::int32_t indexCreateHistogram = 3022;
@@ -58,6 +124,9 @@ public:
     static constexpr std::int32_t gateActiveStride = 13;
     // Units.
     static constexpr std::int32_t unitScanLines = 27;
+    static constexpr std::int32_t unitRangeSamples = 6;
+    static constexpr std::int32_t unitLines = 26;
+    static constexpr std::int32_t unitBScanIndex = 44;
 
     // Reads the class-wide QueryOnScanStop once ([CScan] QueryOnScanStop of
     // the system INI file; a missing key throws the INI file's exception).
@@ -70,13 +139,58 @@ public:
     ZENTCScanDataSource* getCScanDataSource() const { return m_dataSource; }
     void setDataStore(ZENTVQGenericDataStore* store);
     ZENTVQGenericDataStore* getDataStore() const { return m_dataStore; }
-    void setInstanceSphere(ZENTVQInstanceSphere* instance) { m_instanceSphere = instance; }
+    // Also takes the instance's scan-state notices when it gives them.
+    void setInstanceSphere(ZENTVQInstanceSphere* instance);
+    void setInstanceNotices(ZENTVQCScanSphereInstanceNotices* notices) { m_instanceNotices = notices; }
+    ZENTVQCScanSphereInstanceNotices* getInstanceNotices() const { return m_instanceNotices; }
     ZENTVQInstanceSphere* getInstanceSphere() const { return m_instanceSphere; }
     void setIsLoadedScan(bool loaded) { m_isLoadedScan = loaded; }
     bool getIsLoadedScan() const { return m_isLoadedScan; }
     bool getIsInitialised() const { return m_isInitialised; }
     const ZENTString& getPausedTitleSuffix() const { return m_pausedTitleSuffix; }
     static bool getQueryOnScanStop() { return s_queryOnScanStop; }
+    // For tests of both answers; the first sphere reads it from the system
+    // INI file.
+    static void setQueryOnScanStop(bool query) { s_queryOnScanStop = query; }
+
+    // The scan state machine (ZENTVQCScanSphereScanState.cpp). Every state
+    // is entered by a committed CScanState, one at a time: changeScanState
+    // does the sphere's work for the new state and then tells the
+    // instance. States the machine requests itself are posted, so each is
+    // entered after the mediation that committed the one before has ended.
+    // A value outside 0 to 7 throws ZENTExceptionVQCScanSphereBadState
+    // before anything changes.
+    void changeScanState(const ZENTVQSetting& committed);
+    std::int32_t getScanState() const { return m_scanState; }
+    std::uint32_t getReadyCount() const { return m_readyCount; }
+    bool getHasWaitCursor() const { return m_waitCursor != nullptr; }
+    // Shows the text on the dialog's Go button (in its layouts 0 and 1) and
+    // hands it to the recipients of CScanGoButtonString.
+    void setGoButtonText(const ZENTString& text);
+    // Warnings while preparing a scan; they never stop it.
+    void checkMemoryForScan();
+    void checkDiskSpaceForScan();
+    // The scan's size in MB: A-scans per line x lines x 2 bytes per sample
+    // of the A-scan range.
+    std::uint64_t getRequiredScanMegabytes();
+
+    // Every committed setting of the block (ZENTVQCScanSphereAccept.cpp).
+    // An exception is shown in the generic error box and thrown on.
+    void accept(const ZENTVQSetting& setting) override;
+    // The first view (0 to 3) showing the gate, with kind 0 (its gate), 1
+    // (its amplitude reference) or 2 (its time-of-flight reference); false,
+    // view and kind -1, when none does.
+    bool findViewUsingGate(std::uint32_t gate, std::uint32_t& view, std::int32_t& kind);
+    // Fills the record with the row sums and deviations of gate 1's
+    // amplitude C-scan.
+    void computeNormalisationStatistics(ZENTVQNormalisationParameters& record);
+
+    // Keeping the pan, B-scan and A-scan settings inside the scan
+    // (ZENTVQCScanSphereScanSize.cpp). elementOrScanHeight 0 takes the
+    // scan height from NumberArrayElements, 1 from the data source.
+    void syncSettingsWithScanSize(std::int32_t elementOrScanHeight);
+    void doStateChange(double maximum, std::int32_t index);
+    void setABIndexMax(std::uint32_t maximum, std::int32_t index, std::int32_t unit);
 
     // Life.
     void init() override;
@@ -210,6 +324,26 @@ private:
     // A view whose gate is off at start-up shows the interface gate.
     void switchInactiveViewGatesToInterface();
     std::uint32_t getStoredUnsigned(std::int32_t index) const;
+    // A setting of another block of the instance; false or 0 when the
+    // instance has no such block.
+    bool getInstanceBool(std::int32_t index) const;
+    double getInstanceValueIn(std::int32_t index, std::int32_t unit) const;
+    ZENTString getLanguageText(const char* group, const char* key) const;
+    void postSetting(const ZENTVQSetting& setting);
+    void beep(std::uint32_t firstHz, std::uint32_t secondHz);
+    void enterScanState(std::int32_t state, std::int32_t instance);
+    void titleWindowsForPause(bool paused);
+    void onStateButton(const ZENTVQSetting& setting, std::int32_t stateBefore);
+    void onReady(std::int32_t stateBefore);
+    void onApplicationState(std::int32_t value);
+    void onDevice(std::int32_t device);
+    void onLoadIni(bool loaded);
+    void onFlip(std::int32_t index);
+    void onPrint(bool toFile);
+    void onColourIndex(std::int32_t index, std::uint32_t colour);
+    void onDeactivateGate(std::uint32_t gate);
+    void onNormalisationParameters(const ZENTVQSetting& setting);
+    void proposeOrThrow(const ZENTVQSetting& setting, const char* failure);
 
     ZENTCScanDataSource* m_dataSource = nullptr; // not owned
     ZENTVQGenericDataStore* m_dataStore = nullptr; // not owned
@@ -222,9 +356,16 @@ private:
     std::int32_t m_scanState = 0;
     ZENTSequence<std::int32_t> m_viewOrder;
     std::int32_t m_lastDevice = 0;
+    std::unique_ptr<ZENTWaitCursor> m_waitCursor; // shown while preparing and stopping
     bool m_isLoadedScan = false;
+    ZENTString m_persistentConfigurationText;
+    ZENTVQCScanSphereInstanceNotices* m_instanceNotices = nullptr; // not owned
 
     static bool s_queryOnScanStop;
     static bool s_queryOnScanStopRead;
+    // Kept for WaitCursorState across the spheres.
+    static ZENTWaitCursor* s_waitCursor;
 };
 ZENT_CLASS_KEY(ZENTVQCScanSphere)
+
+ZENT_DECLARE_EXCEPTION(ZENTExceptionVQCScanSphereBadState, ZENTException, "ZENTExceptionVQCScanSphereBadState")
