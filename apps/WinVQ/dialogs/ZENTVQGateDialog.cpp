@@ -69,6 +69,9 @@ void ZENTVQGateDialog::createColourBlock(const ZENTSize2& size)
     addChild(block);
     refreshControlIndex();
     block->setIsVisible(true);
+    // The swatch draws on the render thread, which skips a frozen control;
+    // it is made frozen.
+    block->setIsFrozen(false);
     block->repaint(repaintWhole);
 }
 

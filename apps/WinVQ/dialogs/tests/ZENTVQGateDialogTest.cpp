@@ -103,6 +103,8 @@ TEST_F(ZENTVQGateDialog, HasTwoPagesOnSideTabsBoundToViewIndex)
     EXPECT_EQ(utf8(control(gateSetting(0, 2))->getTitle()), "Triggered by");
     ASSERT_NE(dialog.getColourBlock(), nullptr);
     EXPECT_NEAR(ZENTGizmo::toDesignUnits(dialog.getColourBlock()->getSize()).getdX(), 806, 64);
+    EXPECT_TRUE(dialog.getColourBlock()->getIsVisible());
+    EXPECT_FALSE(dialog.getColourBlock()->getIsFrozen()) << "a frozen swatch never reaches the screen";
 
     ASSERT_TRUE(commitPlain(2605, 1));
     EXPECT_EQ(dialog.getCurrentMenu(), 1);
