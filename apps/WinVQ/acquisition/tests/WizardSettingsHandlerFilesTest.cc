@@ -174,6 +174,38 @@ TEST_F(ZENTVQWizardSettingsHandlerFilesRepointing, APathThatClimbsOutOfItsFolder
     EXPECT_NE(std::string::npos, readLog().find("is not repointed")) << readLog();
 }
 
+TEST_F(ZENTVQWizardSettingsHandlerFiles, WithTheArmTheLoadLimitsThePositionsAndKeepsThem)
+{
+    begin();
+    // The region's part file: arm positions 1 and 2 of part position 1, one
+    // part position of arm position 2, calibration points; the tool's probe
+    // file: two tip transforms.
+    writeWizardFile("parts/01_plate/01_top/top.qini",
+        "[PartLocalToArmGlobal111]\r\nTranslationX=1\r\n[PartLocalToArmGlobal112]\r\nTranslationX=1\r\n"
+        "[PartLocalToArmGlobal211]\r\nTranslationX=1\r\n[PartCalibrationPoints1]\r\nx0=1\r\n");
+    writeWizardFile("tools/01_probeA/probeA.tini",
+        "[PositionCapture]\r\nDevice=arm\r\n[ArmLocalTipToActiveLocalCentre1]\r\nRotationAngleX=0\r\n"
+        "[ArmLocalTipToActiveLocalCentre2]\r\nRotationAngleX=0\r\n");
+    handler().saveSettings(false, false);
+    ZENTVQConfigIniFile configuration;
+    configuration.load(ZENTString(localFile()));
+    ASSERT_TRUE(configuration.getHasPartCalibrationPoints());
+    ASSERT_TRUE(set(ZENTVQSetting(instanceIndex, Handler::wizardDeviceIndex, unitPlain, std::int32_t(1))));
+    ASSERT_TRUE(set(ZENTVQSetting(instanceIndex, Handler::wizardArmPositionIndex, unitPlain, 1u)));
+    ASSERT_TRUE(set(ZENTVQSetting(instanceIndex, Handler::wizardProbePositionIndex, unitPlain, 1u)));
+    m_commits.clear();
+    handler().loadSettings();
+    const std::int32_t maximum = Handler::wizardMaximumOffset;
+    EXPECT_EQ(1.0, stored(Handler::wizardArmPositionIndex + maximum));
+    EXPECT_EQ(0.0, stored(Handler::wizardPartPositionIndex + maximum));
+    EXPECT_EQ(1.0, stored(Handler::wizardProbePositionIndex + maximum));
+    EXPECT_EQ(1.0, stored(Handler::wizardArmPositionIndex));
+    EXPECT_EQ(0.0, stored(Handler::wizardPartPositionIndex));
+    EXPECT_EQ(1.0, stored(Handler::wizardProbePositionIndex));
+    EXPECT_EQ(1.0, stored(Handler::wizardDoPartCalibrationPointsExistIndex));
+    configuration.clear();
+}
+
 TEST_F(ZENTVQWizardSettingsHandlerFiles, SavingTheMasterFileNeverChecksTheIniPath)
 {
     begin();

@@ -12,6 +12,7 @@
 #include "SharedSphereTestSupport.h"
 
 #include "ZENTVQCScanState.h"
+#include "ZENTVQConfigIniFile.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQStateRecipient.h"
 #include "ZENTVQSystemINIFile.h"
