@@ -117,7 +117,8 @@ public:
     // Loads the selected tool's settings file (the local one, else the
     // master one) into the instance and restores the tool's gains. A local
     // file whose PersistArm names an INI file of another stem offers to
-    // repoint it to the INI file beside the local file; a master file
+    // repoint it to the INI file beside the local file (never a PersistArm
+    // holding a ".." element, which is logged instead); a master file
     // announces the tool's INI file. With the wizard's Device 1 the arm,
     // part and probe position limits come from the scan configuration and
     // the positions are kept. The selection counts as loaded and
