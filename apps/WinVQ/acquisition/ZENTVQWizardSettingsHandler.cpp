@@ -4,6 +4,7 @@
 #include "ZENTMutex.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTString.h"
+#include "ZENTSystemInfo.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQState.h"
 #include "ZENTVQSystemInfo.h"
@@ -23,7 +24,9 @@ constexpr std::int32_t waitForever = -1;
 std::mutex s_mutexCreation;
 ZENTSmartPointer2<ZENTMutex>* s_handlerMutex = nullptr;
 
-ZENTMutex* handlerMutex()
+} // namespace
+
+ZENTMutex* ZENTVQWizardSettingsHandler::getHandlerMutex()
 {
     std::lock_guard<std::mutex> guard(s_mutexCreation);
     if (s_handlerMutex == nullptr) {
@@ -32,6 +35,8 @@ ZENTMutex* handlerMutex()
     }
     return s_handlerMutex->get();
 }
+
+namespace {
 
 // The part of a path before its last backslash; empty without one.
 std::string folderOf(const std::string& path)
@@ -45,7 +50,7 @@ std::string folderOf(const std::string& path)
 ZENTVQWizardSettingsHandler::ZENTVQWizardSettingsHandler(const Context& context)
     : m_context(context)
 {
-    handlerMutex();
+    getHandlerMutex();
 }
 
 ZENTVQWizardSettingsHandler::~ZENTVQWizardSettingsHandler() = default;
@@ -64,7 +69,7 @@ void ZENTVQWizardSettingsHandler::suggestSetting(const ZENTVQSetting& setting)
 
 void ZENTVQWizardSettingsHandler::setIniFilePath(const std::string& path, bool keepFullPath)
 {
-    ZENTMutexLock lock(handlerMutex(), waitForever);
+    ZENTMutexLock lock(getHandlerMutex(), waitForever);
     const std::int32_t instance = getInstanceIndex();
     suggestSetting(ZENTVQSetting(instance, wizardLdIniIndex, unitPlain, true));
     {
@@ -74,6 +79,15 @@ void ZENTVQWizardSettingsHandler::setIniFilePath(const std::string& path, bool k
     const std::size_t last = path.rfind('\\');
     const ZENTString name(keepFullPath || last == std::string::npos ? path : path.substr(last + 1));
     suggestSetting(ZENTVQSetting(instance, wizardConfigIniFileIndex, unitPlain, &name));
+    const ZENTString* none = nullptr;
+    suggestSetting(ZENTVQSetting(instance, wizardConfigIniFileIndex, unitPlain, none));
+}
+
+void ZENTVQWizardSettingsHandler::clearIniFilePath()
+{
+    ZENTMutexLock lock(getHandlerMutex(), waitForever);
+    const std::int32_t instance = getInstanceIndex();
+    suggestSetting(ZENTVQSetting(instance, wizardLdIniIndex, unitPlain, false));
     const ZENTString* none = nullptr;
     suggestSetting(ZENTVQSetting(instance, wizardConfigIniFileIndex, unitPlain, none));
 }
@@ -107,4 +121,83 @@ std::string ZENTVQWizardSettingsHandler::getFullIniFilePath(const std::string& n
         }
     }
     return name;
+}
+
+std::uint32_t ZENTVQWizardSettingsHandler::readWizardUnsigned(std::int32_t index) const
+{
+    if (m_context.wizardState == nullptr) {
+        return 0;
+    }
+    return std::uint32_t(m_context.wizardState->getValueSetting(index).getAsLong());
+}
+
+void ZENTVQWizardSettingsHandler::suggestMaximum(std::int32_t valueIndex, std::uint32_t count)
+{
+    // An empty list leaves 0, never the largest 32-bit value.
+    const std::uint32_t maximum = count == 0 ? 0 : count - 1;
+    suggestSetting(ZENTVQSetting(getInstanceIndex(), valueIndex + wizardMaximumOffset, unitPlain, maximum));
+}
+
+void ZENTVQWizardSettingsHandler::initShapeSelectState()
+{
+    ZENTMutexLock lock(getHandlerMutex(), waitForever);
+    if (m_context.selectState == nullptr) {
+        return;
+    }
+    ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
+    std::string programFolder;
+    info->getProgramFolder().toStdString(programFolder);
+    // A tree that cannot be read leaves empty lists, which the limits show.
+    m_context.selectState->init(programFolder);
+}
+
+void ZENTVQWizardSettingsHandler::updateSelectionLimits()
+{
+    if (m_context.selectState == nullptr) {
+        return;
+    }
+    suggestMaximum(wizardPartNumberIndex, m_context.selectState->getNumberOfParts());
+    suggestMaximum(wizardScanNumberIndex, m_context.selectState->getNumberOfPartScans());
+    suggestMaximum(wizardToolNumberIndex, m_context.selectState->getNumberOfRegionTools());
+}
+
+bool ZENTVQWizardSettingsHandler::getIsSelectionLoaded()
+{
+    ZENTMutexLock lock(getHandlerMutex(), waitForever);
+    return readWizardUnsigned(wizardPartNumberIndex) == m_loadedPart
+        && readWizardUnsigned(wizardScanNumberIndex) == m_loadedScan
+        && readWizardUnsigned(wizardToolNumberIndex) == m_loadedTool;
+}
+
+void ZENTVQWizardSettingsHandler::setIsPartCreated(bool created)
+{
+    ZENTMutexLock lock(getHandlerMutex(), waitForever);
+    m_isPartCreated = created;
+}
+
+bool ZENTVQWizardSettingsHandler::getIsPartCreated()
+{
+    ZENTMutexLock lock(getHandlerMutex(), waitForever);
+    return m_isPartCreated;
+}
+
+bool ZENTVQWizardSettingsHandler::getFullToolFileName(const std::string& spec, std::string& out) const
+{
+    if (m_context.selectState == nullptr) {
+        out.clear();
+        return false;
+    }
+    // part:region:tool, each piece up to the next colon (a missing piece is
+    // empty).
+    std::string pieces[3];
+    std::size_t start = 0;
+    for (std::string& piece : pieces) {
+        if (start > spec.size()) {
+            break;
+        }
+        const std::size_t colon = spec.find(':', start);
+        piece = spec.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        start = colon == std::string::npos ? spec.size() + 1 : colon + 1;
+    }
+    return m_context.selectState->getFullToolFilename(pieces[0], pieces[1], pieces[2], out);
 }

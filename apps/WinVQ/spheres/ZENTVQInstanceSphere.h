@@ -255,6 +255,10 @@ public:
     // writes.
     void copyAllSettingsTo(
         ZENTVQState& state, std::int32_t firstA, std::int32_t lastA, std::int32_t firstB, std::int32_t lastB);
+    // Writes what the spheres hold now (contents: the file-content flags of
+    // the settings serialiser) to path; resetConfigIni stores no
+    // configuration INI file in it. A file error is thrown.
+    void saveSettingsFile(const ZENTString& path, std::uint32_t contents, bool resetConfigIni);
 
     // Sphere i of a kind; null when i is not below the kind's count or the
     // kind is not one of the twelve.
@@ -480,7 +484,6 @@ private:
     void postSetting(std::int32_t index, std::int32_t unit, const ZENTVQValue& value);
     void purgeMemoryManagerContained(ZENTMemoryManager* manager);
     void saveColourMapsOnRequest(const ZENTString& folder);
-    void saveSettingsFile(const ZENTString& path, std::uint32_t contents, bool resetConfigIni);
     bool readBool(const char* section, const char* key);
     // The teardown's steps that can fail, each contained and reported.
     void saveDefaultsContained();
