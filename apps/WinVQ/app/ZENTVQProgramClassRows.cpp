@@ -161,6 +161,7 @@
 #include "ZENTVQTextDialArrowsSuggester.h"
 #include "ZENTVQTextDialSuggester.h"
 #include "ZENTVQUniversalDataStore.h"
+#include "ZENTVQWizardSettingsFilesImpl.h"
 #include "ZENTVQWizardState.h"
 #include "ZENTWaitCursor.h"
 #include "ZENTWaitCursorInternalMFC.h"
@@ -376,6 +377,7 @@ void addProgramOwnRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQArmMapServices, ZENTVQArmMapServicesImpl>(registry);
     addRow<ZENTVQExportFileChooser, ZENTVQExportFileChooserImpl>(registry);
     addRow<ZENTVQColourMapFileSerialiser, ZENTVQColourMapFileSerialiserImpl>(registry);
+    addRow<ZENTVQWizardSettingsFiles, ZENTVQWizardSettingsFilesImpl>(registry);
 }
 
 void addProgramClassRows(ZENTGlobalClassFactory& registry)

@@ -413,7 +413,8 @@ TEST(ZENTVQGlobalClassFactory, IsTheProductTableFollowedByTheProgramsOwnRows)
     const std::vector<std::string> own(all.begin() + std::ptrdiff_t(table.size()), all.end());
     EXPECT_EQ(own,
         (std::vector<std::string> { "ZENTGizmoMessageHandler", "ZENTVQMainWindowMessageHandlerMFC",
-            "ZENTVQArmMapServices", "ZENTVQExportFileChooser", "ZENTVQColourMapFileSerialiser" }));
+            "ZENTVQArmMapServices", "ZENTVQExportFileChooser", "ZENTVQColourMapFileSerialiser",
+            "ZENTVQWizardSettingsFiles" }));
     for (const std::string& name : own) {
         EXPECT_EQ(nullptr, rowOf(name)) << name << " is a row of the table";
     }
