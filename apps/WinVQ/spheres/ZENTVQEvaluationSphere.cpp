@@ -4,6 +4,7 @@
 
 #include "ZENTClassFactory.h"
 #include "ZENTMonochromeImage.h"
+#include "ZENTRaisedFlag.h"
 #include "ZENTReferenceHandles.h"
 #include "ZENTVQDefectPrimitive.h"
 #include "ZENTVQEvaluationDialog.h"
@@ -16,22 +17,6 @@
 namespace {
 
 constexpr std::int32_t unitPlain = 1;
-
-// Raises a flag for a scope.
-class RaisedFlag {
-public:
-    explicit RaisedFlag(bool& flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
-    ~RaisedFlag() { m_flag = false; }
-    RaisedFlag(const RaisedFlag&) = delete;
-    RaisedFlag& operator=(const RaisedFlag&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 } // namespace
 
@@ -172,16 +157,8 @@ void ZENTVQEvaluationSphere::pulseStatisticsText(const ZENTString& text)
 
 void ZENTVQEvaluationSphere::suggestOwnColour(std::uint32_t colour)
 {
-    RaisedFlag raised(m_suggestingOwnColour);
+    ZENTRaisedFlag raised(m_suggestingOwnColour);
     suggestOwn(ZENTVQSetting(getInstanceSphereIndex(), indexDefectPrimitiveColourIndex, unitPlain, colour));
-}
-
-void ZENTVQEvaluationSphere::generateDefectRectangles()
-{
-    if (m_activeImageScan == nullptr) {
-        pulseStatisticsText(ZENTString("No scan selected. Please click on a scan."));
-        return;
-    }
 }
 
 void ZENTVQEvaluationSphere::updateDefectStatistics(ZENTVQDefectPrimitive* primitive)
