@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -61,21 +62,31 @@ struct TurnedRectangle {
             minV = std::min(minV, w[i].getV());
             maxV = std::max(maxV, w[i].getV());
         }
-        const Vector e0 = w[1] - w[0];
-        const Vector e1 = w[2] - w[1];
-        flat = e0.getdU() * e1.getdV() - e0.getdV() * e1.getdU() == 0.0;
+        // The whole parts of a rectangle less than a sample wide may
+        // coincide: the outline then spans no area (exact on whole
+        // numbers).
+        double twiceArea = 0.0;
+        for (int i = 0; i < 4; ++i) {
+            const Point& a = p[i];
+            const Point& b = p[(i + 1) % 4];
+            twiceArea += a.getU() * b.getV() - b.getU() * a.getV();
+        }
+        flat = twiceArea == 0.0;
     }
 
     // The four edge tests agree: all on the inner side or on an edge, or
     // all on the outer side (the corners may run either way round).
     bool holds(const Point& q) const
     {
-        // A rectangle with an extent holds no point beyond its bounds; the
-        // margin leaves the decision near an edge to the edge tests.
-        constexpr double margin = 1e-6;
-        if (!flat
-            && (q.getU() < minU - margin || q.getU() > maxU + margin || q.getV() < minV - margin
-                || q.getV() > maxV + margin)) {
+        // An outline without area holds nothing: its edge tests would find
+        // every point on its line, or every point at all, inside.
+        if (flat) {
+            return false;
+        }
+        // No point beyond the bounds is inside; the margin leaves the
+        // decision near an edge to the edge tests.
+        if (q.getU() < minU - margin || q.getU() > maxU + margin || q.getV() < minV - margin
+            || q.getV() > maxV + margin) {
             return false;
         }
         unsigned bits = 0;
@@ -98,6 +109,7 @@ struct TurnedRectangle {
         return true;
     }
 
+    static constexpr double margin = 1e-6;
     Point w[4];
     double minU = std::numeric_limits<double>::infinity();
     double maxU = -std::numeric_limits<double>::infinity();
@@ -106,17 +118,26 @@ struct TurnedRectangle {
     bool flat = false;
 };
 
-// The smallest pitch-scaled distance between a point of one region and a
-// point of the other.
+// The smallest pitch-scaled distance between a point of a and a point of
+// b, whose points are sorted by U: for each point of a only the points of b
+// whose U alone lies nearer than the best so far are looked at.
 double regionDistance(const std::vector<ZENTPoint2>& a, const std::vector<ZENTPoint2>& b, double pu, double pv)
 {
     double best = std::numeric_limits<double>::infinity();
-    for (const ZENTPoint2& p : a) {
-        for (const ZENTPoint2& q : b) {
-            const double du = double(p.getX() - q.getX()) * pu;
-            const double dv = double(p.getY() - q.getY()) * pv;
-            best = std::min(best, du * du + dv * dv);
+    const auto consider = [&](const ZENTPoint2& p, const ZENTPoint2& q) {
+        const double du = double(p.getX() - q.getX()) * pu;
+        if (du * du >= best) {
+            return false;
         }
+        const double dv = double(p.getY() - q.getY()) * pv;
+        best = std::min(best, du * du + dv * dv);
+        return true;
+    };
+    for (const ZENTPoint2& p : a) {
+        const auto from = std::lower_bound(
+            b.begin(), b.end(), p.getX(), [](const ZENTPoint2& q, std::int32_t x) { return q.getX() < x; });
+        for (auto q = from; q != b.end() && consider(p, *q); ++q) { }
+        for (auto q = from; q != b.begin() && consider(p, *(q - 1)); --q) { }
     }
     return std::sqrt(best);
 }
@@ -146,6 +167,9 @@ std::int64_t gapOf(std::int32_t minA, std::int32_t maxA, std::int32_t minB, std:
 {
     return std::max<std::int64_t>({ 0, std::int64_t(minB) - maxA, std::int64_t(minA) - maxB });
 }
+
+// The side in samples of the grid cells of the containment test.
+constexpr double gridCell = 32.0;
 
 using Neighbours = std::vector<std::vector<std::pair<std::uint32_t, double>>>;
 
@@ -249,8 +273,12 @@ std::vector<ZENTVQPointGroupBox> ZENTVQDefectGeneration::mergeRegions(const std:
     const double cutoff = s * longest;
     if (cutoff > 0.0) {
         std::vector<Bounds> bounds(n);
+        std::vector<std::vector<ZENTPoint2>> byU(n);
         for (std::uint32_t k : kept) {
             bounds[k] = boundsOf(regions[k]);
+            byU[k] = regions[k];
+            std::sort(byU[k].begin(), byU[k].end(),
+                [](const ZENTPoint2& p, const ZENTPoint2& q) { return p.getX() < q.getX(); });
         }
         std::vector<std::uint32_t> byX = kept;
         std::sort(byX.begin(), byX.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -273,7 +301,8 @@ std::vector<ZENTVQPointGroupBox> ZENTVQDefectGeneration::mergeRegions(const std:
                 }
                 const std::uint32_t lo = std::min(i, j);
                 const std::uint32_t hi = std::max(i, j);
-                const double d = regionDistance(regions[lo], regions[hi], pu, pv);
+                const double d = byU[lo].size() <= byU[hi].size() ? regionDistance(byU[lo], byU[hi], pu, pv)
+                                                                  : regionDistance(byU[hi], byU[lo], pu, pv);
                 if (d < cutoff) {
                     neighbours[lo].emplace_back(hi, d);
                     neighbours[hi].emplace_back(lo, d);
@@ -369,12 +398,39 @@ std::vector<ZENTVQPointGroupBox> ZENTVQDefectGeneration::selectRectangles(
             turned.emplace_back(boxes[k]);
         }
     }
+    // Each rectangle entered in the grid cells its bounds touch, so that a
+    // box is tested only against the rectangles whose bounds hold its first
+    // corner.
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid;
+    const auto cellOf = [](double x) { return std::int64_t(std::floor(x / gridCell)); };
+    const auto keyOf
+        = [](std::int64_t u, std::int64_t v) { return (std::uint64_t(std::uint32_t(u)) << 32) | std::uint32_t(v); };
+    for (std::uint32_t j = 0; j < turned.size(); ++j) {
+        const TurnedRectangle& r = turned[j];
+        if (r.flat) {
+            continue;
+        }
+        for (std::int64_t u = cellOf(r.minU - TurnedRectangle::margin); u <= cellOf(r.maxU + TurnedRectangle::margin);
+             ++u) {
+            for (std::int64_t v = cellOf(r.minV - TurnedRectangle::margin);
+                 v <= cellOf(r.maxV + TurnedRectangle::margin); ++v) {
+                grid[keyOf(u, v)].push_back(j);
+            }
+        }
+    }
+
     std::vector<Box> qualifying;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const Box& a = boxes[groups[i]];
         bool contained = false;
-        for (std::size_t j = 0; j < groups.size() && !contained; ++j) {
-            contained = j != i && turned[j].containsCornersOf(a);
+        const auto cell = grid.find(keyOf(cellOf(a.corners[0][Box::cornerX]), cellOf(a.corners[0][Box::cornerY])));
+        if (cell != grid.end()) {
+            for (std::uint32_t j : cell->second) {
+                if (j != i && turned[j].containsCornersOf(a)) {
+                    contained = true;
+                    break;
+                }
+            }
         }
         if (contained) {
             continue;
@@ -386,9 +442,27 @@ std::vector<ZENTVQPointGroupBox> ZENTVQDefectGeneration::selectRectangles(
         }
     }
     limitReached = qualifying.size() >= maximumRectangles;
-    sortByArea(qualifying);
     if (limitReached) {
-        qualifying.erase(qualifying.begin(), qualifying.end() - maximumRectangles);
+        // The hundred of largest area (of equal areas the earlier boxes), in
+        // box order; the sort below then sees at most a hundred, which keeps
+        // it quick also when thousands of noise regions share one area.
+        std::vector<std::uint32_t> order(qualifying.size());
+        for (std::uint32_t k = 0; k < order.size(); ++k) {
+            order[k] = k;
+        }
+        std::nth_element(
+            order.begin(), order.begin() + (maximumRectangles - 1), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+                return qualifying[a].area != qualifying[b].area ? qualifying[a].area > qualifying[b].area : a < b;
+            });
+        order.resize(maximumRectangles);
+        std::sort(order.begin(), order.end());
+        std::vector<Box> largest;
+        largest.reserve(maximumRectangles);
+        for (std::uint32_t k : order) {
+            largest.push_back(std::move(qualifying[k]));
+        }
+        qualifying = std::move(largest);
     }
+    sortByArea(qualifying);
     return qualifying;
 }

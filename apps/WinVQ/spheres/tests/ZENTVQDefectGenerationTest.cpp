@@ -233,6 +233,29 @@ TEST(ZENTVQDefectGeneration, ARectangleInsideAnotherIsNotKept)
         ZENTVQDefectGeneration(limitsOf(0.01, 0.5)).mergeRegions(regions)[1], kept[0]));
 }
 
+TEST(ZENTVQDefectGeneration, ARectangleWhoseWholePartsSpanNoAreaContainsNothing)
+{
+    // At 0.8 mm a sample the cell (80, 42) fits to (80, 42) + 255/256 of a
+    // sample each way: all four whole parts are (80, 42).
+    ZENTMonochromeImage image(120, 60);
+    image.setPixel(80, 42, true);
+    image.setPixel(10, 10, true);
+    Limits limits = limitsOf(0.01, 0.0);
+    limits.pitchU = 0.8;
+    limits.pitchV = 0.8;
+    ZENTVQDefectGeneration generation(limits);
+    const std::vector<Box> boxes = generation.mergeRegions(regionsOf(image));
+    ASSERT_EQ(boxes.size(), 2u);
+    const Box& dot = boxes[1];
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(dot.corners[k][Box::cornerX], 80);
+        EXPECT_EQ(dot.corners[k][Box::cornerY], 42);
+    }
+    EXPECT_FALSE(ZENTVQDefectGeneration::isContained(boxes[0], dot));
+    bool limit = false;
+    EXPECT_EQ(generation.selectRectangles(boxes, limit).size(), 2u);
+}
+
 TEST(ZENTVQDefectGeneration, TheContainmentTestFollowsTheTurnedRectangle)
 {
     Box outer;
