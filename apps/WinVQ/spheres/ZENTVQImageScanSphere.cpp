@@ -140,6 +140,8 @@ void ZENTVQImageScanSphere::accept(const ZENTVQSetting& setting)
 
     if (isFitSetting(index)) {
         fitView(setting);
+    } else if (index == getUpdateDefectStatsSettingIndex()) {
+        updateDefectStatistics();
     } else if (index == getGenRectSettingIndex()) {
         generateDefectRectangle(setting.getKind13());
     } else if (index == getGeneratePresetSizeSettingIndex()) {

@@ -354,6 +354,21 @@ public:
     // An incomplete primitive is drawn without its information text.
     void setSelectedPrimitiveComplete(bool complete);
 
+    // Statistics of the samples inside a primitive (see
+    // ZENTVQImageScanSphereStatistics.cpp). computeDefectStatistics
+    // measures primitive `primitive` in the image of view `view` under the
+    // image's lock (at most 4000 ms, then ZENTExceptionMutexLockTimedOut):
+    // the mean text ("Mean: ... Max.: ... Min.: ...") and the spread text
+    // (standard deviation, spread limit, the areas above and at or below
+    // the acceptance limit), both empty when no valid sample lies inside.
+    // Only the bounding rectangle clipped to the image is visited.
+    // updateDefectStatistics does it for the shown primitive, gives it the
+    // texts and proposes the verbose and (with the annotation menu) the
+    // annotation edit string; nothing without a shown primitive.
+    void computeDefectStatistics(
+        std::uint32_t primitive, std::uint32_t view, ZENTString& meanText, ZENTString& spreadText);
+    void updateDefectStatistics();
+
     // Primitives made without the mouse (see
     // ZENTVQImageScanSphereGenerated.cpp), by the creation and handle-drag
     // steps a drawing runs. generateDefectRectangle: a rectangle with the

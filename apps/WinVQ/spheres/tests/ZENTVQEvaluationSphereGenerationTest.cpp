@@ -61,6 +61,8 @@ protected:
         DefectBlockFixture::SetUp();
         makeRecordedSphere();
         m_sphere->setConfirmDeleteAll(false);
+        // The sphere's own Evaluation state takes the fixture's place.
+        m_evaluationState.reset();
         m_evaluation = std::make_unique<Evaluation>();
         // The main window is only stored: nothing of it is used here.
         m_evaluation->setMainWindow(reinterpret_cast<ZENTVQMainWindow*>(m_evaluation.get()));
