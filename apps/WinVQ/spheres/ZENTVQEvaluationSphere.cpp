@@ -5,7 +5,6 @@
 #include "ZENTClassFactory.h"
 #include "ZENTMonochromeImage.h"
 #include "ZENTRaisedFlag.h"
-#include "ZENTReferenceHandles.h"
 #include "ZENTVQDefectPrimitive.h"
 #include "ZENTVQEvaluationDialog.h"
 #include "ZENTVQEvaluationState.h"
@@ -117,12 +116,20 @@ void ZENTVQEvaluationSphere::accept(const ZENTVQSetting& setting)
     case indexSnap:
         ZENTVQDefectPrimitive::setIsSnapped(setting.getBool());
         break;
+    case indexGenPresetDefect:
+        paintPresetDefect(setting.getKind14());
+        break;
     case indexAreaCalcType:
         ZENTVQDefectPrimitive::setAreaCalcType(setting.getUnsignedLong());
         break;
     case indexDefectPrimitiveColourIndex:
         if (!m_suggestingOwnColour) {
             m_userColourIndex = setting.getUnsignedLong();
+        }
+        break;
+    case indexSaveCSV:
+        if (setting.getBool()) {
+            saveDefectRecords();
         }
         break;
     case indexAnnotationString:
@@ -159,16 +166,4 @@ void ZENTVQEvaluationSphere::suggestOwnColour(std::uint32_t colour)
 {
     ZENTRaisedFlag raised(m_suggestingOwnColour);
     suggestOwn(ZENTVQSetting(getInstanceSphereIndex(), indexDefectPrimitiveColourIndex, unitPlain, colour));
-}
-
-void ZENTVQEvaluationSphere::updateDefectStatistics(ZENTVQDefectPrimitive* primitive)
-{
-    // All bits set: ActiveDefectDrop's marker that no shape is dropped.
-    const bool none = primitive == nullptr || primitive == ZENTReferenceHandles::allOnesPointer();
-    if (none || m_activeImageScan == nullptr || !m_defectMask) {
-        if (!m_defectMask) {
-            pulseStatisticsText(ZENTString("Missing defect indications."));
-        }
-        return;
-    }
 }

@@ -137,7 +137,19 @@ protected:
     // Statistics requested before any generation say that the indications
     // are missing ("Missing defect indications.").
     void generateDefectRectangles();
+    // See ZENTVQEvaluationSphereDefects.cpp. paintPresetDefect: every cell
+    // of the shape inside the image is set in the defect mask and counted
+    // (again when already set); nothing without a shape, mask or image.
+    // updateDefectStatistics: the defective share of the dropped shape
+    // (cells set in the mask of all its cells), the highest share of its
+    // earlier drops and the marked share of the image, pulsed as a text;
+    // while rectangles are handed out, the record of the current one is
+    // filled; the next colour is suggested when the share lies above
+    // DefectAreaThreshold. Only while the dialog shows its annotation menu.
+    // saveDefectRecords: the records as a CSV file the operator chooses.
+    void paintPresetDefect(ZENTVQDefectPrimitive* primitive);
     void updateDefectStatistics(ZENTVQDefectPrimitive* primitive);
+    void saveDefectRecords();
 
 private:
     // The acceptance threshold in the image's fixed-point sample units: the
