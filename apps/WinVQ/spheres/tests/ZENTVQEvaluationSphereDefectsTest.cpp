@@ -140,9 +140,14 @@ TEST_F(ZENTVQEvaluationSphereDrop, AShareAboveTheThresholdSuggestsTheNextOfEight
 {
     generateOnce();
     ZENTVQDefectPrimitive& p = shape(97, 17, 108, 28);
-    ASSERT_TRUE(evaluate(indexAreaThreshold, 20, 100.0));
-    drop(p);
-    const double share = std::stod(figures().substr(11));
+    std::uint32_t defective = 0;
+    const ZENTRect2 b = p.getBoundingRect();
+    for (int v = b.getPoint().getY(); v < b.getPoint().getY() + b.getdY(); ++v) {
+        for (int u = b.getPoint().getX(); u < b.getPoint().getX() + b.getdX(); ++u) {
+            defective += p.getIsInside(ZENTPoint2(u, v)) && m_evaluation->getDefectMask()->getPixel(u, v) ? 1u : 0u;
+        }
+    }
+    const double share = double(defective) * 100.0 / double(cells(p, false));
     ASSERT_GT(share, 2.0);
     struct Case {
         std::uint32_t user;
@@ -150,6 +155,7 @@ TEST_F(ZENTVQEvaluationSphereDrop, AShareAboveTheThresholdSuggestsTheNextOfEight
         std::uint32_t suggested;
     };
     const Case cases[] = {
+        { 3, share, 3 }, // equal: the user's colour
         { 3, share + 1.0, 3 },
         { 3, share - 1.0, 4 },
         { 7, share - 1.0, 0 },

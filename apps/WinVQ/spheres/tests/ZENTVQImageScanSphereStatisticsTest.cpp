@@ -131,6 +131,33 @@ TEST_F(ZENTVQImageScanSphereStatistics, MinusSixDecibelsIsAFiftyPercentLimit)
     }
 }
 
+TEST_F(ZENTVQImageScanSphereStatistics, TheSpreadLimitIsTheMultiplierTimesTheSpreadInDecibels)
+{
+    // Columns of 10 % and 100 %: a spread of 10 dB.
+    paint(256, 8, 0);
+    for (std::uint32_t v = 0; v < 100; ++v) {
+        for (std::uint32_t u = 0; u < 400; u += 2) {
+            m_sphere->m_image.setSample(u, v, 25600 / 1000);
+        }
+    }
+    rectangle(10, 10, 20, 20);
+    struct Case {
+        double multiplier;
+        const char* limit;
+    };
+    const Case cases[] = { { 0.0, "Limit.: 0.000dB." }, { 2.0, "Limit.: " } };
+    for (const Case& c : cases) {
+        evaluation(indexSNRMultipier, 1, c.multiplier);
+        std::string mean;
+        std::string spread;
+        statistics(0, mean, spread);
+        EXPECT_NE(spread.find(c.limit), std::string::npos) << spread;
+        if (c.multiplier != 0.0) {
+            EXPECT_EQ(spread.find("Limit.: 0.000dB."), std::string::npos) << spread;
+        }
+    }
+}
+
 TEST_F(ZENTVQImageScanSphereStatistics, ASampleAtTheLimitCountsBelowIt)
 {
     // Time of flight: 1 at 3 fraction bits is 125 mm, the limit 100 + 25.
