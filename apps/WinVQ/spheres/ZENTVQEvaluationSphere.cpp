@@ -4,7 +4,7 @@
 
 #include "ZENTClassFactory.h"
 #include "ZENTMonochromeImage.h"
-#include "ZENTReferenceHandles.h"
+#include "ZENTRaisedFlag.h"
 #include "ZENTVQDefectPrimitive.h"
 #include "ZENTVQEvaluationDialog.h"
 #include "ZENTVQEvaluationState.h"
@@ -16,22 +16,6 @@
 namespace {
 
 constexpr std::int32_t unitPlain = 1;
-
-// Raises a flag for a scope.
-class RaisedFlag {
-public:
-    explicit RaisedFlag(bool& flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
-    ~RaisedFlag() { m_flag = false; }
-    RaisedFlag(const RaisedFlag&) = delete;
-    RaisedFlag& operator=(const RaisedFlag&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 } // namespace
 
@@ -132,12 +116,20 @@ void ZENTVQEvaluationSphere::accept(const ZENTVQSetting& setting)
     case indexSnap:
         ZENTVQDefectPrimitive::setIsSnapped(setting.getBool());
         break;
+    case indexGenPresetDefect:
+        paintPresetDefect(setting.getKind14());
+        break;
     case indexAreaCalcType:
         ZENTVQDefectPrimitive::setAreaCalcType(setting.getUnsignedLong());
         break;
     case indexDefectPrimitiveColourIndex:
         if (!m_suggestingOwnColour) {
             m_userColourIndex = setting.getUnsignedLong();
+        }
+        break;
+    case indexSaveCSV:
+        if (setting.getBool()) {
+            saveDefectRecords();
         }
         break;
     case indexAnnotationString:
@@ -172,26 +164,6 @@ void ZENTVQEvaluationSphere::pulseStatisticsText(const ZENTString& text)
 
 void ZENTVQEvaluationSphere::suggestOwnColour(std::uint32_t colour)
 {
-    RaisedFlag raised(m_suggestingOwnColour);
+    ZENTRaisedFlag raised(m_suggestingOwnColour);
     suggestOwn(ZENTVQSetting(getInstanceSphereIndex(), indexDefectPrimitiveColourIndex, unitPlain, colour));
-}
-
-void ZENTVQEvaluationSphere::generateDefectRectangles()
-{
-    if (m_activeImageScan == nullptr) {
-        pulseStatisticsText(ZENTString("No scan selected. Please click on a scan."));
-        return;
-    }
-}
-
-void ZENTVQEvaluationSphere::updateDefectStatistics(ZENTVQDefectPrimitive* primitive)
-{
-    // All bits set: ActiveDefectDrop's marker that no shape is dropped.
-    const bool none = primitive == nullptr || primitive == ZENTReferenceHandles::allOnesPointer();
-    if (none || m_activeImageScan == nullptr || !m_defectMask) {
-        if (!m_defectMask) {
-            pulseStatisticsText(ZENTString("Missing defect indications."));
-        }
-        return;
-    }
 }

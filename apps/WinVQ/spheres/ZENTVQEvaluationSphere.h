@@ -61,6 +61,10 @@ public:
     static constexpr std::int32_t indexGenerateMinDefectRects = 70467;
     static constexpr std::int32_t indexGenerateAllDefectRects = 70468;
     static constexpr std::int32_t indexGenRect = 70469;
+    static constexpr std::int32_t indexDefectSepScalar = 70470;
+    static constexpr std::int32_t indexMinDefectLength = 70471;
+    static constexpr std::int32_t indexMaxDefectLength = 70472;
+    static constexpr std::int32_t indexMaxDefectArea = 70473;
     static constexpr std::int32_t indexActiveDefectDrop = 70474;
     static constexpr std::int32_t indexActiveAreaStatsString = 70475;
     static constexpr std::int32_t indexDefectAreaThreshold = 70476;
@@ -105,6 +109,13 @@ public:
     ZENTImageScan* getActiveImageScan() const { return m_activeImageScan; }
     const ZENTMonochromeImage* getDefectMask() const { return m_defectMask.get(); }
     std::uint32_t getUserColourIndex() const { return m_userColourIndex; }
+    // The records of the last generation (one per rectangle handed out, in
+    // the order of their labels) and the counts the statistics use.
+    const std::vector<ZENTVQDefectRecord>& getDefectRecords() const { return m_defectRecords; }
+    std::uint32_t getMarkedPixelCount() const { return m_markedPixelCount; }
+    std::uint32_t getValidSampleCount() const { return m_validSampleCount; }
+    bool getIsGeneratingRectangles() const { return m_generatingRectangles; }
+    std::uint32_t getCurrentRecordIndex() const { return m_currentRecordIndex; }
     bool getIsSuggestingOwnColour() const { return m_suggestingOwnColour; }
 
 protected:
@@ -117,15 +128,37 @@ protected:
     // flag raised, so that the commit does not count as the user's choice.
     void suggestOwnColour(std::uint32_t colour);
 
-    // The work behind the two requests. Without an active image the
-    // generation only says so ("No scan selected. Please click on a
-    // scan."); the detection from an image is not built yet and does
-    // nothing. Statistics requested before any generation say that the
-    // indications are missing ("Missing defect indications.").
+    // The detection on the active image (see
+    // ZENTVQEvaluationSphereGeneration.cpp): threshold view, regions, the
+    // merged and selected rectangles handed out largest first through
+    // GenRect pulses labelled "1", "2" ..., a new defect mask and new
+    // records. Without an active image it only says so ("No scan selected.
+    // Please click on a scan."); an image without a region changes nothing.
+    // Statistics requested before any generation say that the indications
+    // are missing ("Missing defect indications.").
     void generateDefectRectangles();
+    // See ZENTVQEvaluationSphereDefects.cpp. paintPresetDefect: every cell
+    // of the shape inside the image is set in the defect mask and counted
+    // (again when already set); nothing without a shape, mask or image.
+    // updateDefectStatistics: the defective share of the dropped shape
+    // (cells set in the mask of all its cells), the highest share of its
+    // earlier drops and the marked share of the image, pulsed as a text;
+    // while rectangles are handed out, the record of the current one is
+    // filled; the next colour is suggested when the share lies above
+    // DefectAreaThreshold. Only while the dialog shows its annotation menu.
+    // saveDefectRecords: the records as a CSV file the operator chooses.
+    void paintPresetDefect(ZENTVQDefectPrimitive* primitive);
     void updateDefectStatistics(ZENTVQDefectPrimitive* primitive);
+    void saveDefectRecords();
 
 private:
+    // The acceptance threshold in the image's fixed-point sample units: the
+    // amplitude limit (reference + delta in dB, as percent of full scale)
+    // for an amplitude image, else the time-of-flight limit (reference +
+    // delta in mm).
+    std::int32_t computeThreshold(const ZENTImageScan& image) const;
+    // The committed setting of the block (or of the instance) at index.
+    ZENTVQSetting getCommitted(std::int32_t index) const;
     // Whether the state's suggest-all is running.
     bool getIsSuggestAllInProgress() const;
 

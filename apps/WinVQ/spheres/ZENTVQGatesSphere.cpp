@@ -8,6 +8,7 @@
 #include "ZENTGenericDataStore.h"
 #include "ZENTGenericErrorMessageBox.h"
 #include "ZENTMutex.h"
+#include "ZENTRaisedFlag.h"
 #include "ZENTVQAScanControl.h"
 #include "ZENTVQAScanRenderObjectMouseArbitrator.h"
 #include "ZENTVQControlRR.h"
@@ -51,22 +52,6 @@ ZENTVQStateRecipient* recipientOf(ZENTGenericDataSource* source)
 {
     return dynamic_cast<ZENTVQStateRecipient*>(source);
 }
-
-// Raises the re-proposing flag for a scope.
-class Reproposing {
-public:
-    explicit Reproposing(bool& flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
-    ~Reproposing() { m_flag = false; }
-    Reproposing(const Reproposing&) = delete;
-    Reproposing& operator=(const Reproposing&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 } // namespace
 
@@ -306,7 +291,7 @@ void ZENTVQGatesSphere::rebuildGateOverlays(ZENTVQAScanControl* view)
         }
     }
     {
-        Reproposing flag(m_reproposing);
+        ZENTRaisedFlag flag(m_reproposing);
         proposeAgain(indexDelay);
         proposeAgain(indexRange);
     }
@@ -317,7 +302,7 @@ void ZENTVQGatesSphere::rebuildGateOverlays(ZENTVQAScanControl* view)
 
 void ZENTVQGatesSphere::reproposeGate(std::int32_t gate)
 {
-    Reproposing flag(m_reproposing);
+    ZENTRaisedFlag flag(m_reproposing);
     for (std::int32_t k = 0; k < settingsPerGate; ++k) {
         proposeAgain(gateIndex(gate, k));
     }

@@ -7,6 +7,7 @@
 #include "ZENTClassFactory.h"
 #include "ZENTMessageBox.h"
 #include "ZENTMutex.h"
+#include "ZENTRaisedFlag.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSysLogSingleton.h"
 #include "ZENTVQControlRR.h"
@@ -63,7 +64,7 @@ void ZENTVQImageScanSphere::teardown()
 
 bool ZENTVQImageScanSphere::proposeSetting(const ZENTVQSetting& setting)
 {
-    ProposingScope scope(m_proposing);
+    ZENTRaisedFlag scope(m_proposing);
     return propose(setting);
 }
 
@@ -139,6 +140,12 @@ void ZENTVQImageScanSphere::accept(const ZENTVQSetting& setting)
 
     if (isFitSetting(index)) {
         fitView(setting);
+    } else if (index == getUpdateDefectStatsSettingIndex()) {
+        updateDefectStatistics();
+    } else if (index == getGenRectSettingIndex()) {
+        generateDefectRectangle(setting.getKind13());
+    } else if (index == getGeneratePresetSizeSettingIndex()) {
+        generatePresetDefect();
     } else if (index == getZoomSettingIndex()) {
         {
             ZENTVQControlRR::Lock renderLock;

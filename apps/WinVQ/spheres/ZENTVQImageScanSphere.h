@@ -50,6 +50,7 @@ class ZENTMutex;
 class ZENTVQChildWindow;
 class ZENTGizmo;
 class ZENTVQDefectPrimitive;
+class ZENTVQGeneratedDefectRectangle;
 class ZENTVQPolygonDefectPrimitive;
 class ZENTVQScanViewport;
 
@@ -353,6 +354,39 @@ public:
     // An incomplete primitive is drawn without its information text.
     void setSelectedPrimitiveComplete(bool complete);
 
+    // Statistics of the samples inside a primitive (see
+    // ZENTVQImageScanSphereStatistics.cpp). computeDefectStatistics
+    // measures primitive `primitive` in the image of view `view` under the
+    // image's lock (at most 4000 ms, then ZENTExceptionMutexLockTimedOut):
+    // the mean text ("Mean: ... Max.: ... Min.: ...") and the spread text
+    // (standard deviation, spread limit, the areas above and at or below
+    // the acceptance limit), both empty when no valid sample lies inside.
+    // Only the bounding rectangle clipped to the image is visited.
+    // updateDefectStatistics does it for the shown primitive, gives it the
+    // texts and proposes the verbose and (with the annotation menu) the
+    // annotation edit string; nothing without a shown primitive.
+    void computeDefectStatistics(
+        std::uint32_t primitive, std::uint32_t view, ZENTString& meanText, ZENTString& spreadText);
+    void updateDefectStatistics();
+
+    // Primitives made without the mouse (see
+    // ZENTVQImageScanSphereGenerated.cpp), by the creation and handle-drag
+    // steps a drawing runs. generateDefectRectangle: a rectangle with the
+    // corners, angle and label of a rectangle the defect detection found,
+    // its label point on the corner farthest towards increasing U and V,
+    // then painted into the evaluation's defect mask (GenPresetDefect); a
+    // null rectangle makes nothing. generatePresetDefect: a primitive of
+    // the committed tool and the preset size (PresetSizeW x PresetSizeH),
+    // placed near the top left of view 0's visible part, when it fits into
+    // view 0's image; a pitch that is not positive makes nothing (logged at
+    // level 6). Both hold the render lock and then the primitive-list
+    // mutex.
+    void generateDefectRectangle(const ZENTVQGeneratedDefectRectangle* rectangle);
+    void generatePresetDefect();
+    // A length in samples as a fixed-point component with 8 fraction bits:
+    // whole and fraction both truncated toward zero.
+    static ZENTSize2M toFixedPoint(double u, double v);
+
     // Deletion (see ZENTVQImageScanSphereDeletion.cpp). deleteSelectedPrimitive
     // deletes the selected primitive and stores the rest again compactly,
     // telling the receivers which one went; a selection of -1 or beyond
@@ -422,25 +456,6 @@ public:
     void setPrimitiveListTimeoutMs(std::int32_t ms) { m_primitiveListTimeoutMs = ms; }
 
 private:
-    // Raises the proposing flag for its lifetime and puts back the value it
-    // found, so a nested proposal or an exception never leaves it wrong.
-    class ProposingScope {
-    public:
-        explicit ProposingScope(bool& flag)
-            : m_flag(flag)
-            , m_previous(flag)
-        {
-            m_flag = true;
-        }
-        ~ProposingScope() { m_flag = m_previous; }
-        ProposingScope(const ProposingScope&) = delete;
-        ProposingScope& operator=(const ProposingScope&) = delete;
-
-    private:
-        bool& m_flag;
-        bool m_previous;
-    };
-
     // Appends the four values of point k of the primitive in slot p to the
     // stored point values from entry `total` on; returns the new total.
     std::uint32_t appendPointValues(std::uint32_t p, std::uint32_t k, std::uint32_t total);

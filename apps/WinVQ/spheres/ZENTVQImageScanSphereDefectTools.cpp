@@ -216,6 +216,13 @@ bool ZENTVQImageScanSphere::commitPrimitive(std::int32_t index, std::uint32_t vi
     proposeValue(getFirstThetaSettingIndex() + index, unitPlain,
         PackedField9x16 { std::uint32_t(index), std::uint32_t(primitive->getRotationAngle()) & 0xFFFFu });
 
+    ZENTString meanText;
+    ZENTString spreadText;
+    computeDefectStatistics(std::uint32_t(index), view, meanText, spreadText);
+    primitive->setStatisticsText(meanText);
+    if (m_hasAnnotationMenu) {
+        primitive->setExtendedStatisticsText(spreadText);
+    }
     primitive->updateArea();
     primitive->setIsMeasurementTextShown(true);
     selectPrimitive(-1, -1);

@@ -335,7 +335,7 @@ bool ZENTVQImageScanSphere::mouseMoved(std::uint32_t view, const ZENTPoint2M& po
         lock.unlock();
         if (m_cursor.getKind() != ZENTVQOverlayCursor::frameOwn) {
             setCursorKind(false, view);
-            // Statistics of the shown primitive come with their own issue.
+            updateDefectStatistics();
         }
         return false;
     }

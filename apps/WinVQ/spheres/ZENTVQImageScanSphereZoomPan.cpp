@@ -5,6 +5,7 @@
 #include "ZENTVQImageScanSphere.h"
 
 #include "ZENTMouseEvent.h"
+#include "ZENTRaisedFlag.h"
 #include "ZENTVQScanViewport.h"
 
 namespace {
@@ -80,13 +81,6 @@ void ZENTVQImageScanSphere::applyZoomKeepingCentre(const ZENTVQSetting& zoom)
 
 void ZENTVQImageScanSphere::proposeOwnZoom(double factor)
 {
-    const bool previous = m_zoomingByWheel;
-    m_zoomingByWheel = true;
-    try {
-        proposeValue(getZoomSettingIndex(), unitFactor, factor);
-    } catch (...) {
-        m_zoomingByWheel = previous;
-        throw;
-    }
-    m_zoomingByWheel = previous;
+    ZENTRaisedFlag raised(m_zoomingByWheel);
+    proposeValue(getZoomSettingIndex(), unitFactor, factor);
 }

@@ -7,12 +7,14 @@
 #include "ImageScanSphereTestSupport.h"
 
 #include "ZENTVQDefectPrimitive.h"
+#include "ZENTVQEvaluationState.h"
 #include "ZENTVQPackedFields.h"
 #include "ZENTVQStateRecipient.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,16 @@ inline void PrintTo(const ShapeRecord& record, std::ostream* out)
 class DefectBlockFixture : public Fixture {
 protected:
     DefectBlockFixture() { addShapeRows(); }
+    // The instance's Evaluation state, whose acceptance settings the
+    // statistics of a committed shape read, as the program always has it.
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        m_evaluationState = std::make_unique<ZENTVQEvaluationState>();
+        m_evaluationState->setInstanceSphereIndex(instance);
+        m_evaluationState->setMasterState(m_master.get());
+        m_evaluationState->init();
+    }
     void TearDown() override
     {
         if (m_sphere && m_sphere->getNegotiator() != nullptr) {
@@ -124,6 +136,8 @@ protected:
         if (m_sphere) {
             m_sphere->teardown();
         }
+        m_sphere.reset();
+        m_evaluationState.reset();
         Fixture::TearDown();
     }
 
@@ -196,6 +210,7 @@ protected:
     }
 
     Recorder m_recorder;
+    std::unique_ptr<ZENTVQEvaluationState> m_evaluationState;
 };
 
 } // namespace DefectBlockTest

@@ -264,7 +264,9 @@ TEST_F(ZENTVQImageScanSphereMouse, HoveringShowsTheHandAndTheTextsLeavingRestore
     EXPECT_EQ(sphere.getHoverPrimitive(), -1);
     EXPECT_EQ(sphere.getCursorKind(), 11u);
     EXPECT_FALSE(hover(210, 90));
-    EXPECT_EQ(m_recorder.count(indexVerbose), 0u);
+    // Leaving recomputed the statistics of the shown rectangle once, when
+    // the frame's cursor came back, and proposed its verbose text.
+    EXPECT_EQ(m_recorder.count(indexVerbose), 2u);
 }
 
 TEST_F(ZENTVQImageScanSphereMouse, TheWheelIsNeverHandledHere)

@@ -1,0 +1,229 @@
+// The image-scan sphere's primitives made without the mouse: the
+// rectangles a GenRect commit carries (corners, turn, label and its corner,
+// the hand-on to the defect mask) and the preset sizes of
+// GeneratePresetSize (placement, fixed-point lengths, the fit test, the
+// pitch guard and the primitive-list mutex).
+#include "DefectBlockTestSupport.h"
+
+#include "ZENTMutex.h"
+#include "ZENTTestThrow.h"
+#include "ZENTVQGeneratedDefectRectangle.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using namespace DefectBlockTest;
+
+constexpr std::int32_t indexDrawing = 3235;
+constexpr std::int32_t indexToolType = 3243;
+constexpr std::int32_t indexGeneratePresetSize = 3247;
+constexpr std::int32_t indexGenPresetDefect = 3248;
+constexpr std::int32_t indexPresetSizeW = 3249;
+constexpr std::int32_t indexPresetSizeH = 3250;
+constexpr std::int32_t indexGenRect = 3264;
+
+class ZENTVQImageScanSphereGenerated : public DefectBlockFixture {
+protected:
+    void SetUp() override
+    {
+        DefectBlockFixture::SetUp();
+        makeRecordedSphere();
+        imageOf(1000, 500);
+        // The view shows samples 0 to 799 by 0 to 399 from (0, 0).
+        m_sphere->m_record.origin = ZENTPoint2(0, 0);
+        m_sphere->m_record.extent = ZENTSize2(800, 400);
+        ASSERT_TRUE(commit(indexDrawing, 1, true));
+    }
+    void imageOf(std::uint32_t u, std::uint32_t v)
+    {
+        m_sphere->m_image.allocate(u, v, false);
+        m_sphere->m_image.setNumberOfUSamples(u);
+        m_sphere->m_image.setNumberOfVSamples(v);
+    }
+    void preset(std::uint32_t tool, double w, double h, double pitchU, double pitchV)
+    {
+        ASSERT_TRUE(commit(indexPitchU, 8, pitchU));
+        ASSERT_TRUE(commit(indexPitchV, 8, pitchV));
+        ASSERT_TRUE(commit(indexPresetSizeW, 8, w));
+        ASSERT_TRUE(commit(indexPresetSizeH, 8, h));
+        ASSERT_TRUE(commit(indexToolType, 1, tool));
+        commit(indexGeneratePresetSize, 28, true);
+    }
+    ZENTPoint2M pointOf(std::uint32_t i, std::uint32_t point)
+    {
+        ZENTVQDefectPrimitive& p = primitive(i);
+        return ZENTPoint2M(
+            p.getValue(4 * point), p.getValue(4 * point + 1), p.getValue(4 * point + 2), p.getValue(4 * point + 3), 8);
+    }
+    static bool same(const ZENTPoint2M& a, const ZENTPoint2M& b)
+    {
+        return a.getX() == b.getX() && a.getFractionX() == b.getFractionX() && a.getY() == b.getY()
+            && a.getFractionY() == b.getFractionY();
+    }
+    void generate(ZENTVQGeneratedDefectRectangle& rectangle)
+    {
+        commit(indexGenRect, 1, &rectangle);
+        commit(indexGenRect, 1, static_cast<ZENTVQGeneratedDefectRectangle*>(nullptr));
+    }
+    static ZENTVQGeneratedDefectRectangle rectangleOf(
+        int u0, int v0, int u1, int v1, std::int32_t angle, const char16_t* label)
+    {
+        ZENTVQGeneratedDefectRectangle rectangle;
+        rectangle.corners[0] = at(u0, 0, v0, 0);
+        rectangle.corners[1] = at(u1, 0, v0, 0);
+        rectangle.corners[2] = at(u1, 0, v1, 0);
+        rectangle.corners[3] = at(u0, 0, v1, 0);
+        rectangle.angle = angle;
+        rectangle.label = ZENTString(label);
+        return rectangle;
+    }
+};
+
+TEST_F(ZENTVQImageScanSphereGenerated, APresetRectangleCoversItsSamplesFromTheAnchor)
+{
+    preset(ZENTVQImageScanSphere::toolRectangle, 10.0, 5.0, 0.5, 1.0);
+    ASSERT_EQ(m_sphere->getNumberOfDefectPrimitives(), 1u);
+    EXPECT_EQ(primitive(0).getKind(), 1u);
+    const ZENTPoint2M corners[] = { at(101, 0, 101, 0), at(121, 0, 101, 0), at(121, 0, 106, 0), at(101, 0, 106, 0) };
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        EXPECT_TRUE(same(pointOf(0, k), corners[k])) << "corner " << k;
+    }
+    // The drawing mode ends.
+    EXPECT_FALSE(stored(indexDrawing).getBool());
+    EXPECT_EQ(number(), 1u);
+}
+
+TEST_F(ZENTVQImageScanSphereGenerated, APresetLengthKeepsItsFractionOfASample)
+{
+    // 3 mm at 2 mm a sample: 1.5 samples, integer 1 and fraction 128.
+    preset(ZENTVQImageScanSphere::toolLine, 3.0, 3.0, 2.0, 2.0);
+    ASSERT_EQ(m_sphere->getNumberOfDefectPrimitives(), 1u);
+    EXPECT_TRUE(same(pointOf(0, 0), at(101, 0, 101, 0)));
+    EXPECT_TRUE(same(pointOf(0, 1), at(102, 128, 101, 0)));
+    const ZENTSize2M half = ZENTVQImageScanSphere::toFixedPoint(1.5, 0.75);
+    EXPECT_EQ(half.getdX(), 1);
+    EXPECT_EQ(half.getFractionWidth(), 128);
+    EXPECT_EQ(half.getdY(), 0);
+    EXPECT_EQ(half.getFractionHeight(), 192);
+}
+
+TEST_F(ZENTVQImageScanSphereGenerated, APresetCircleStartsHalfItsDiameterFromTheAnchor)
+{
+    preset(ZENTVQImageScanSphere::toolCircle, 10.0, 4.0, 0.5, 1.0);
+    ASSERT_EQ(m_sphere->getNumberOfDefectPrimitives(), 1u);
+    EXPECT_EQ(primitive(0).getKind(), 2u);
+    EXPECT_TRUE(same(pointOf(0, 0), at(111, 0, 106, 0)));
+}
+
+TEST_F(ZENTVQImageScanSphereGenerated, APresetReachingBeyondTheImageIsNotCreated)
+{
+    struct Case {
+        std::uint32_t u;
+        std::uint32_t v;
+        std::uint32_t made;
+    };
+    // Anchor (101, 101), 20 x 5 samples: the far corner must stay inside.
+    const Case cases[] = {
+        { 121, 200, 0 },
+        { 122, 200, 1 },
+        { 400, 106, 0 },
+        { 400, 107, 1 },
+    };
+    for (const Case& c : cases) {
+        remakeSphere();
+        imageOf(c.u, c.v);
+        m_sphere->m_record.extent = ZENTSize2(800, 400);
+        preset(ZENTVQImageScanSphere::toolRectangle, 10.0, 5.0, 0.5, 1.0);
+        EXPECT_EQ(m_sphere->getNumberOfDefectPrimitives(), c.made) << c.u << " x " << c.v;
+    }
+}
+
+TEST_F(ZENTVQImageScanSphereGenerated, APresetWithoutAPositivePitchMakesNothing)
+{
+    ASSERT_TRUE(commit(indexPresetSizeW, 8, 10.0));
+    ASSERT_TRUE(commit(indexToolType, 1, ZENTVQImageScanSphere::toolRectangle));
+    // A pitch the bounds would refuse, as an older file may hold it.
+    m_sphere->getState()->setSetting(ZENTVQSetting(instance, indexPitchU, 8, 0.0));
+    commit(indexGeneratePresetSize, 28, true);
+    EXPECT_EQ(m_sphere->getNumberOfDefectPrimitives(), 0u);
+    EXPECT_EQ(number(), 0u);
+    EXPECT_TRUE(stored(indexDrawing).getBool());
+}
+
+TEST_F(ZENTVQImageScanSphereGenerated, APresetWaitsForThePrimitiveListMutex)
+{
+    ASSERT_TRUE(commit(indexPresetSizeW, 8, 10.0));
+    ASSERT_TRUE(commit(indexPresetSizeH, 8, 5.0));
+    std::atomic<bool> held { false };
+    std::atomic<bool> release { false };
+    std::thread renderer([&] {
+        ZENTMutexLock lock(m_sphere->getPrimitiveListMutex(), -1);
+        held = true;
+        while (!release) {
+            std::this_thread::yield();
+        }
+    });
+    while (!held) {
+        std::this_thread::yield();
+    }
+    m_sphere->setPrimitiveListTimeoutMs(50);
+    EXPECT_ZENT_THROW(m_sphere->generatePresetDefect(), ZENTExceptionMutexLockTimedOut);
+    release = true;
+    renderer.join();
+    EXPECT_EQ(m_sphere->getNumberOfDefectPrimitives(), 0u);
+}
+
+TEST_F(ZENTVQImageScanSphereGenerated, AGeneratedRectangleKeepsItsCornersAndLabel)
+{
+    ZENTVQGeneratedDefectRectangle rectangle = rectangleOf(10, 20, 30, 30, 0, u"7");
+    generate(rectangle);
+    ASSERT_EQ(m_sphere->getNumberOfDefectPrimitives(), 1u);
+    ZENTVQDefectPrimitive& made = primitive(0);
+    EXPECT_EQ(made.getKind(), 1u);
+    EXPECT_EQ(toStd(made.getName()), "7");
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        EXPECT_TRUE(same(pointOf(0, k), rectangle.corners[k])) << "corner " << k;
+    }
+    // The label on the corner farthest towards increasing U and V.
+    EXPECT_TRUE(same(pointOf(0, 4), at(30, 0, 30, 0)));
+    // Committed, stored and handed to the defect mask, then cleared.
+    EXPECT_EQ(m_sphere->getSelectedPrimitive(), -1);
+    EXPECT_EQ(number(), 1u);
+    EXPECT_EQ(m_recorder.count(indexGenPresetDefect), 2u);
+    EXPECT_EQ(stored(indexGenPresetDefect).getKind14(), nullptr);
+}
+
+TEST_F(ZENTVQImageScanSphereGenerated, ATurnedRectangleHasItsLabelOnTheCornerAfterItsCentre)
+{
+    ZENTVQGeneratedDefectRectangle rectangle = rectangleOf(10, 20, 30, 30, 2048, u"1");
+    generate(rectangle);
+    ASSERT_EQ(m_sphere->getNumberOfDefectPrimitives(), 1u);
+    ZENTVQDefectPrimitive& made = primitive(0);
+    EXPECT_EQ(made.getRotationAngle(), 2048);
+    const ZENTPoint2 centre = made.getCentre();
+    const ZENTPoint2M label = made.getPoints()[4];
+    bool onCorner = false;
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        const ZENTPoint2M corner = made.getPoints()[k];
+        onCorner = onCorner || (corner.getX() == label.getX() && corner.getY() == label.getY());
+    }
+    EXPECT_TRUE(onCorner);
+    EXPECT_GT(label.getX(), centre.getX());
+    EXPECT_GT(label.getY(), centre.getY());
+    EXPECT_EQ(toStd(made.getName()), "1");
+}
+
+TEST_F(ZENTVQImageScanSphereGenerated, ANullRectangleMakesNothing)
+{
+    commit(indexGenRect, 1, static_cast<ZENTVQGeneratedDefectRectangle*>(nullptr));
+    m_sphere->generateDefectRectangle(nullptr);
+    EXPECT_EQ(m_sphere->getNumberOfDefectPrimitives(), 0u);
+    EXPECT_EQ(m_recorder.count(indexGenPresetDefect), 0u);
+    EXPECT_EQ(number(), 0u);
+}
+
+} // namespace
