@@ -259,15 +259,9 @@ void ZENTVQImageRasteriser::drawScaled(const ZENTVQImageViewport& v, const Pixel
     std::int32_t* const* imageRows = v.image->getRows();
     const ZENTVQBoundedColourLUT& lut = *v.colourLUT;
     const std::int32_t* const runs = m_runs.data();
-    // The flat copy of the table pays for itself over more pixels than the
-    // table has entries.
-    const ZENTVQImageRasteriserColour::FlatTable flat
-        = (rEnd - rBegin) * count >= std::int64_t(lut.getNumberOfBoundedEntries())
-        ? ZENTVQImageRasteriserColour::makeFlatTable(lut, m_flatTable)
-        : ZENTVQImageRasteriserColour::FlatTable {};
     // Output rows of one sample row are alike: unless blended, the later
     // ones are copies of the first (a magnified image repeats each row).
-    const auto drawRows = [&](const auto& colourOf) {
+    const auto drawRows = [&](const auto& colourOf, const ZENTVQImageRasteriserColour::FlatTable& flat) {
         std::int64_t previousSourceRow = -1;
         const std::uint32_t* previousSpan = nullptr;
         for (std::int64_t r = rBegin; r < rEnd; ++r) {
@@ -308,11 +302,5 @@ void ZENTVQImageRasteriser::drawScaled(const ZENTVQImageViewport& v, const Pixel
             }
         }
     };
-    if (!flat.usable) {
-        drawRows(TableColour { &lut });
-    } else if (flat.threshold) {
-        drawRows(flat.kept);
-    } else {
-        drawRows(flat.plain);
-    }
+    ZENTVQImageRasteriserColour::drawWithColours(lut, (rEnd - rBegin) * count, m_flatTable, drawRows);
 }

@@ -141,4 +141,22 @@ inline FlatTable makeFlatTable(const ZENTVQBoundedColourLUT& lut, std::vector<st
     return flat;
 }
 
+// Calls draw with the colouring to use for a draw of about pixels pixels:
+// the flat copy when it pays for itself (over more pixels than the table has
+// entries) and mirrors the table, else the table itself.
+template <typename Draw>
+void drawWithColours(
+    const ZENTVQBoundedColourLUT& lut, std::int64_t pixels, std::vector<std::uint32_t>& storage, Draw draw)
+{
+    const FlatTable flat
+        = pixels >= std::int64_t(lut.getNumberOfBoundedEntries()) ? makeFlatTable(lut, storage) : FlatTable {};
+    if (!flat.usable) {
+        draw(TableColour { &lut }, flat);
+    } else if (flat.threshold) {
+        draw(flat.kept, flat);
+    } else {
+        draw(flat.plain, flat);
+    }
+}
+
 } // namespace ZENTVQImageRasteriserColour
