@@ -282,7 +282,7 @@ void ZENTVQImageRasteriser::drawScaled(const ZENTVQImageViewport& v, const Pixel
                     continue;
                 }
                 if (flat.wide && fill == Fill::mapped) {
-                    ZENTVQImageRasteriserColour::wideMapped(span, row, map, count, colourOf, blend);
+                    ZENTVQImageRasteriserColour::wideMapped(span, row, U, map, count, colourOf, blend);
                     continue;
                 }
             }

@@ -69,16 +69,17 @@ struct FlatTable {
 
 // The row fills eight pixels at a time (ZENTVQImageRasteriserWide.cpp),
 // where the processor has them: span[j] takes the colour of source[j], or
-// of row[map[j]], mixed with the pixel below when blending.
+// of row[map[j]] (a row of rowLength samples, the map running one way),
+// mixed with the pixel below when blending.
 bool hasWideFills();
 void wideContiguous(
     std::uint32_t* span, const std::int32_t* source, std::int64_t count, const FlatColour<false>& c, bool blend);
 void wideContiguous(
     std::uint32_t* span, const std::int32_t* source, std::int64_t count, const FlatColour<true>& c, bool blend);
-void wideMapped(std::uint32_t* span, const std::int32_t* row, const std::int32_t* map, std::int64_t count,
-    const FlatColour<false>& c, bool blend);
-void wideMapped(std::uint32_t* span, const std::int32_t* row, const std::int32_t* map, std::int64_t count,
-    const FlatColour<true>& c, bool blend);
+void wideMapped(std::uint32_t* span, const std::int32_t* row, std::int64_t rowLength, const std::int32_t* map,
+    std::int64_t count, const FlatColour<false>& c, bool blend);
+void wideMapped(std::uint32_t* span, const std::int32_t* row, std::int64_t rowLength, const std::int32_t* map,
+    std::int64_t count, const FlatColour<true>& c, bool blend);
 
 // Copies the table's entries into storage (which only ever grows) and
 // describes its look-up.

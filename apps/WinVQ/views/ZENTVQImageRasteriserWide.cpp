@@ -106,9 +106,22 @@ ZENT_RASTER_WIDE_TARGET void contiguous(
     }
 }
 
+// The samples of eight pixels whose columns lie within 16 from first (the
+// map runs one way, so its ends bound it): two loads and two permutes
+// instead of a gather.
+ZENT_RASTER_WIDE_TARGET __m256i nearbySamples(const std::int32_t* row, std::int32_t first, __m256i columns)
+{
+    const __m256i offsets = _mm256_sub_epi32(columns, _mm256_set1_epi32(first));
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first + 8));
+    const __m256i fromHigh = _mm256_cmpgt_epi32(offsets, _mm256_set1_epi32(7));
+    return _mm256_blendv_epi8(
+        _mm256_permutevar8x32_epi32(low, offsets), _mm256_permutevar8x32_epi32(high, offsets), fromHigh);
+}
+
 template <bool Threshold>
-ZENT_RASTER_WIDE_TARGET void mapped(std::uint32_t* span, const std::int32_t* row, const std::int32_t* map,
-    std::int64_t count, const FlatColour<Threshold>& c, bool blend)
+ZENT_RASTER_WIDE_TARGET void mapped(std::uint32_t* span, const std::int32_t* row, std::int64_t rowLength,
+    const std::int32_t* map, std::int64_t count, const FlatColour<Threshold>& c, bool blend)
 {
     const Lanes k(c);
     const auto* table = reinterpret_cast<const int*>(c.table);
@@ -118,7 +131,10 @@ ZENT_RASTER_WIDE_TARGET void mapped(std::uint32_t* span, const std::int32_t* row
         // few cache lines on are asked for ahead.
         _mm_prefetch(reinterpret_cast<const char*>(row + map[std::min(j + prefetchDistance, count - 1)]), _MM_HINT_T0);
         const __m256i columns = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + j));
-        const __m256i value = _mm256_i32gather_epi32(row, columns, 4);
+        const std::int32_t first = std::min(map[j], map[j + 7]);
+        const std::int32_t last = std::max(map[j], map[j + 7]);
+        const __m256i value = last - first < 16 && first + 16 <= rowLength ? nearbySamples(row, first, columns)
+                                                                           : _mm256_i32gather_epi32(row, columns, 4);
         store(span + j, _mm256_i32gather_epi32(table, indicesOf<Threshold>(value, k), 4), blend);
     }
     for (; j < count; ++j) {
@@ -150,16 +166,16 @@ void wideContiguous(
     contiguous(span, source, count, c, blend);
 }
 
-void wideMapped(std::uint32_t* span, const std::int32_t* row, const std::int32_t* map, std::int64_t count,
-    const FlatColour<false>& c, bool blend)
+void wideMapped(std::uint32_t* span, const std::int32_t* row, std::int64_t rowLength, const std::int32_t* map,
+    std::int64_t count, const FlatColour<false>& c, bool blend)
 {
-    mapped(span, row, map, count, c, blend);
+    mapped(span, row, rowLength, map, count, c, blend);
 }
 
-void wideMapped(std::uint32_t* span, const std::int32_t* row, const std::int32_t* map, std::int64_t count,
-    const FlatColour<true>& c, bool blend)
+void wideMapped(std::uint32_t* span, const std::int32_t* row, std::int64_t rowLength, const std::int32_t* map,
+    std::int64_t count, const FlatColour<true>& c, bool blend)
 {
-    mapped(span, row, map, count, c, blend);
+    mapped(span, row, rowLength, map, count, c, blend);
 }
 
 #else
@@ -172,10 +188,12 @@ bool hasWideFills()
 // Never called without the wide instructions.
 void wideContiguous(std::uint32_t*, const std::int32_t*, std::int64_t, const FlatColour<false>&, bool) { }
 void wideContiguous(std::uint32_t*, const std::int32_t*, std::int64_t, const FlatColour<true>&, bool) { }
-void wideMapped(std::uint32_t*, const std::int32_t*, const std::int32_t*, std::int64_t, const FlatColour<false>&, bool)
+void wideMapped(std::uint32_t*, const std::int32_t*, std::int64_t, const std::int32_t*, std::int64_t,
+    const FlatColour<false>&, bool)
 {
 }
-void wideMapped(std::uint32_t*, const std::int32_t*, const std::int32_t*, std::int64_t, const FlatColour<true>&, bool)
+void wideMapped(
+    std::uint32_t*, const std::int32_t*, std::int64_t, const std::int32_t*, std::int64_t, const FlatColour<true>&, bool)
 {
 }
 
