@@ -63,7 +63,7 @@ private:
     std::vector<std::int32_t> m_columnMap;
     // A magnified row's runs of pixels showing one sample (column, length).
     std::vector<std::int32_t> m_runs;
-    // The colour table's entries copied flat for the pixel loops (of the
-    // rotated draws too).
-    mutable std::vector<std::uint32_t> m_flatTable;
+    // The colour table's entries copied flat for the scaled draw's pixel
+    // loops.
+    std::vector<std::uint32_t> m_flatTable;
 };

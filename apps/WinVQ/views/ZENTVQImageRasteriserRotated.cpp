@@ -11,11 +11,9 @@
 #include "ZENTImageScan.h"
 #include "ZENTPoint2.h"
 #include "ZENTVQBoundedColourLUT.h"
-#include "ZENTVQImageRasteriserColour.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 namespace {
 
@@ -104,29 +102,27 @@ void ZENTVQImageRasteriser::drawRightAngle(const ZENTVQImageViewport& v, const P
     const std::int64_t U = v.image->getNumberOfUSamples();
     const std::int64_t V = v.image->getNumberOfVSamples();
     std::int32_t* const* rows = v.image->getRows();
+    const ZENTVQBoundedColourLUT& lut = *v.colourLUT;
     // Each pixel's centre, in samples from the data origin (which the screen
     // corner shows), is turned back about the pivot in 16.16 and only then
     // truncated to a sample: turning truncated offsets instead would move a
     // turned image by a pixel and lose its first row or column.
     const std::int64_t pivotU = px << 16;
     const std::int64_t pivotV = py << 16;
-    const auto walk = [&](const auto& colourOf, const ZENTVQImageRasteriserColour::FlatTable&) {
-        for (std::int64_t y = yMin; y < yMax; ++y) {
-            const std::int64_t b = (y - y0) * iy + iy / 2 - pivotV;
-            const std::int64_t ub = s * b;
-            const std::int64_t vb = c * b;
-            std::uint32_t* row = target.first + y * target.pitch;
-            std::int64_t a = (xMin - x0) * ix + ix / 2 - pivotU;
-            for (std::int64_t x = xMin; x < xMax; ++x, a += ix) {
-                const std::int64_t su = ((c * a + ub) >> 29) + ou + px;
-                const std::int64_t sv = ((vb - s * a) >> 29) + ov + py;
-                if (su >= 0 && su < U && sv >= 0 && sv < V) {
-                    put(row[x], colourOf(rows[sv][su]), blend);
-                }
+    for (std::int64_t y = yMin; y < yMax; ++y) {
+        const std::int64_t b = (y - y0) * iy + iy / 2 - pivotV;
+        const std::int64_t ub = s * b;
+        const std::int64_t vb = c * b;
+        std::uint32_t* row = target.first + y * target.pitch;
+        std::int64_t a = (xMin - x0) * ix + ix / 2 - pivotU;
+        for (std::int64_t x = xMin; x < xMax; ++x, a += ix) {
+            const std::int64_t su = ((c * a + ub) >> 29) + ou + px;
+            const std::int64_t sv = ((vb - s * a) >> 29) + ov + py;
+            if (su >= 0 && su < U && sv >= 0 && sv < V) {
+                put(row[x], lut.getColourForValue(rows[sv][su]), blend);
             }
         }
-    };
-    ZENTVQImageRasteriserColour::drawWithColours(*v.colourLUT, (xMax - xMin) * (yMax - yMin), m_flatTable, walk);
+    }
 }
 
 void ZENTVQImageRasteriser::drawAnyAngle(const ZENTVQImageViewport& v, const Pixels& target,
@@ -234,41 +230,39 @@ void ZENTVQImageRasteriser::drawAnyAngle(const ZENTVQImageViewport& v, const Pix
     const std::int64_t U = v.image->getNumberOfUSamples();
     const std::int64_t V = v.image->getNumberOfVSamples();
     std::int32_t* const* rows = v.image->getRows();
+    const ZENTVQBoundedColourLUT& lut = *v.colourLUT;
     // Rows below the clip draw nothing, so the walk stops there.
     const std::int64_t yEnd = std::min(yBottom, area.y1);
-    const auto walk = [&](const auto& colourOf, const ZENTVQImageRasteriserColour::FlatTable&) {
-        for (std::int64_t y = DY[T]; y < yEnd; ++y) {
-            if (y >= area.y0) {
-                std::int64_t xa = left.x >> 16;
-                const std::int64_t xb = std::min(right.x >> 16, area.x1);
-                const std::int64_t steps = (left.x - xStart0) >> 16;
-                std::int64_t u = su + steps * dux;
-                std::int64_t vv = sv + steps * dvx;
-                if (xa < area.x0) {
-                    u += (area.x0 - xa) * dux;
-                    vv += (area.x0 - xa) * dvx;
-                    xa = area.x0;
-                }
-                std::uint32_t* row = target.first + y * target.pitch;
-                for (std::int64_t x = xa; x < xb; ++x, u += dux, vv += dvx) {
-                    const std::int64_t iu = u >> 16;
-                    const std::int64_t iv = vv >> 16;
-                    if (iu >= 0 && iu < U && iv >= 0 && iv < V) {
-                        put(row[x], colourOf(rows[iv][iu]), blend);
-                    }
-                }
+    for (std::int64_t y = DY[T]; y < yEnd; ++y) {
+        if (y >= area.y0) {
+            std::int64_t xa = left.x >> 16;
+            const std::int64_t xb = std::min(right.x >> 16, area.x1);
+            const std::int64_t steps = (left.x - xStart0) >> 16;
+            std::int64_t u = su + steps * dux;
+            std::int64_t vv = sv + steps * dvx;
+            if (xa < area.x0) {
+                u += (area.x0 - xa) * dux;
+                vv += (area.x0 - xa) * dvx;
+                xa = area.x0;
             }
-            su += duy;
-            sv += dvy;
-            left.x += left.slope;
-            if ((left.x - left.target) * left.direction >= 0) {
-                aim(left, left.next, (left.next + 3) % 4);
-            }
-            right.x += right.slope;
-            if ((right.x - right.target) * right.direction >= 0) {
-                aim(right, right.next, (right.next + 1) % 4);
+            std::uint32_t* row = target.first + y * target.pitch;
+            for (std::int64_t x = xa; x < xb; ++x, u += dux, vv += dvx) {
+                const std::int64_t iu = u >> 16;
+                const std::int64_t iv = vv >> 16;
+                if (iu >= 0 && iu < U && iv >= 0 && iv < V) {
+                    put(row[x], lut.getColourForValue(rows[iv][iu]), blend);
+                }
             }
         }
-    };
-    ZENTVQImageRasteriserColour::drawWithColours(*v.colourLUT, std::abs(W * H), m_flatTable, walk);
+        su += duy;
+        sv += dvy;
+        left.x += left.slope;
+        if ((left.x - left.target) * left.direction >= 0) {
+            aim(left, left.next, (left.next + 3) % 4);
+        }
+        right.x += right.slope;
+        if ((right.x - right.target) * right.direction >= 0) {
+            aim(right, right.next, (right.next + 1) % 4);
+        }
+    }
 }

@@ -2,9 +2,7 @@
 // of the viewport finds its sample by walking the 16.16 steps and takes the
 // colour the table's own look-up gives, over scales, mirrors, clips, pans
 // past the image and tables with every kind of bound, shift, threshold and
-// reserved value. Any pixel the fast fills colour differently fails. The
-// turned draws are compared with the same draws through the table's own
-// look-up.
+// reserved value. Any pixel the fast fills colour differently fails.
 #include "ZENTVQImageRasteriser.h"
 #include "ZENTCScan.h"
 #include "ZENTVQBoundedColourLUT.h"
@@ -265,56 +263,6 @@ TEST_F(ZENTVQImageRasteriser, TheScaledDrawColoursEveryPixelAsTheStraightforward
                 ASSERT_NE(expected, background());
                 for (std::size_t i = 0; i < drawn.size(); ++i) {
                     ASSERT_EQ(drawn[i], expected[i]) << "pixel (" << i % targetPitch << ", " << i / targetPitch << ")";
-                }
-            }
-        }
-    }
-}
-
-TEST_F(ZENTVQImageRasteriser, TurnedDrawsColourEveryPixelAsTheTablesOwnLookUpDoes)
-{
-    // The second table looks up exactly as the first (its bounds set the
-    // wrong way round after the build leave the look-up as it was), but
-    // only through the table itself.
-    const std::unique_ptr<ZENTCScan> image = makeImage();
-    ::ZENTVQImageRasteriser rasteriser;
-    for (const TableCase& tableCase : tableCases) {
-        // Bounds at both ends of the range cannot be set the wrong way round.
-        if (tableCase.lower == Limits::min()) {
-            continue;
-        }
-        TableCase throughTable = tableCase;
-        throughTable.boundsLeftInvalid = true;
-        const std::unique_ptr<ZENTVQBoundedColourLUT> flat = makeTable(tableCase);
-        const std::unique_ptr<ZENTVQBoundedColourLUT> table = makeTable(throughTable);
-        for (const std::uint32_t angle : { 2048u, 6144u, 1000u, 5000u }) {
-            for (const bool blend : { false, true }) {
-                SCOPED_TRACE(
-                    std::string(tableCase.what) + ", angle " + std::to_string(angle) + (blend ? ", blended" : ""));
-                const ZENTVQScanViewport area(ZENTPoint2(40, 10), ZENTSize2(90, 60), ZENTPoint2(2, 3),
-                    ZENTSize2(imageColumns - 4, imageRows - 6));
-                const ZENTVQScanViewport clip(ZENTPoint2(0, 0), ZENTSize2(targetWidth, targetHeight), ZENTPoint2(0, 0),
-                    ZENTSize2(imageColumns, imageRows));
-                const ZENTPoint2 pivot(20, 12);
-                std::vector<std::vector<std::uint32_t>> pictures;
-                for (ZENTVQBoundedColourLUT* lut : { flat.get(), table.get() }) {
-                    pictures.push_back(background());
-                    ::ZENTVQImageRasteriser::Pixels target;
-                    target.first = pictures.back().data();
-                    target.pitch = targetPitch;
-                    target.width = targetWidth;
-                    target.height = targetHeight;
-                    const ZENTVQImageViewport v(area, image.get(), nullptr, lut);
-                    if (angle % 2048 == 0) {
-                        rasteriser.drawRightAngle(v, target, clip, angle, pivot, blend);
-                    } else {
-                        rasteriser.drawAnyAngle(v, target, clip, angle, pivot, blend);
-                    }
-                }
-                ASSERT_NE(pictures[1], background());
-                for (std::size_t i = 0; i < pictures[0].size(); ++i) {
-                    ASSERT_EQ(pictures[0][i], pictures[1][i])
-                        << "pixel (" << i % targetPitch << ", " << i / targetPitch << ")";
                 }
             }
         }
