@@ -2,10 +2,11 @@
 // to the view (16.16 fixed point) and colours every shown sample through
 // the view's bounded colour table. Each case reports frames per second and
 // the ratio of its frame time to a plain fill of the same destination
-// pixels (std::fill over the same rows), both measured in the same run, so
-// that the ratio holds on a noisy machine. The goal for the live picture:
-// the 2000 x 2000 frame at 60 frames per second or more and within 2x its
-// fill.
+// pixels (std::fill over the same rows) and to a copy of them (memcpy from
+// a buffer of their own, the least a frame that reads memory costs), all
+// measured in the same run, so that the ratios hold on a noisy machine.
+// The goal for the live picture: the 2000 x 2000 frame at 60 frames per
+// second or more and within 2x its fill.
 #include "ZENTCScan.h"
 #include "ZENTClassFactory.h"
 #include "ZENTCriticalSectionMFC.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -110,6 +112,30 @@ void fill(const ZENTVQImageRasteriser::Pixels& target)
     }
 }
 
+// The least a frame that reads its colours from memory can cost: a copy of
+// the destination's pixels from a buffer of their own.
+void copy(const ZENTVQImageRasteriser::Pixels& target, const std::vector<std::uint32_t>& from)
+{
+    for (std::int32_t y = 0; y < target.height; ++y) {
+        std::memcpy(target.first + std::int64_t(y) * target.pitch, from.data() + std::int64_t(y) * target.width,
+            std::size_t(target.width) * sizeof(std::uint32_t));
+    }
+}
+
+// Seconds per call of work, over count calls timed one by one.
+template <typename Work> double secondsPerCall(std::int64_t count, Work work)
+{
+    using Clock = std::chrono::steady_clock;
+    double seconds = 0.0;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const Clock::time_point start = Clock::now();
+        work();
+        benchmark::ClobberMemory();
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    return seconds / double(count);
+}
+
 // columns x rows of image into a destination of width x height; pixU and
 // pixV the image's length in pixels at zoom 1 (its physical size).
 void frame(benchmark::State& state, std::uint32_t columns, std::uint32_t rows, Destination to, std::uint32_t pixU,
@@ -134,22 +160,19 @@ void frame(benchmark::State& state, std::uint32_t columns, std::uint32_t rows, D
         benchmark::ClobberMemory();
         frameSeconds += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    // The fill reference: as many fills, timed the same way (after the
-    // measured loop).
-    double fillSeconds = 0.0;
-    const std::int64_t fills = std::max<std::int64_t>(state.iterations(), 1);
-    for (std::int64_t i = 0; i < fills; ++i) {
-        const Clock::time_point start = Clock::now();
-        fill(target);
-        benchmark::ClobberMemory();
-        fillSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    const double perFrame = frameSeconds / double(std::max<std::int64_t>(state.iterations(), 1));
-    const double perFill = fillSeconds / double(fills);
+    // The references: as many fills and copies, timed the same way (after
+    // the measured loop).
+    const std::int64_t count = std::max<std::int64_t>(state.iterations(), 1);
+    const double perFrame = frameSeconds / double(count);
+    const double perFill = secondsPerCall(count, [&] { fill(target); });
+    const std::vector<std::uint32_t> from(pixels.size(), 0xFF654321u);
+    const double perCopy = secondsPerCall(count, [&] { copy(target, from); });
     state.counters["frame_ms"] = perFrame * 1000.0;
     state.counters["fps"] = perFrame > 0.0 ? 1.0 / perFrame : 0.0;
     state.counters["fill_ms"] = perFill * 1000.0;
     state.counters["fill_ratio"] = perFill > 0.0 ? perFrame / perFill : 0.0;
+    state.counters["copy_ms"] = perCopy * 1000.0;
+    state.counters["copy_ratio"] = perCopy > 0.0 ? perFrame / perCopy : 0.0;
     state.SetItemsProcessed(state.iterations() * std::int64_t(to.width) * to.height);
 }
 

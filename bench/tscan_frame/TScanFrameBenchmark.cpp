@@ -1,9 +1,14 @@
 // The T-scan view's frame as the render thread draws it: the composite
 // through the span arithmetic (fitSpan) and the rasteriser, then each C-scan
 // source over it, unturned ones clipped to the composite and turned ones
-// through the any-angle rasteriser. Each case reports frames (items) beside
-// a plain fill of the same destination pixels measured in the same run, so
-// the ratio holds on a noisy machine. Nothing is allocated per frame.
+// through the any-angle rasteriser. Each case reports frames (items, so
+// frames per second) beside a plain fill of the same destination pixels and
+// a copy of them from a buffer of their own (the least a frame that reads
+// memory costs), measured in the same run and printed as ratios at the end,
+// so the ratios hold on a noisy machine. The frame with 50 sources is also
+// drawn with none of them turned: the ratio of the two is what the turned
+// sources add. Nothing is allocated per frame.
+#include "../support/BenchRatios.h"
 #include "ZENTCScan.h"
 #include "ZENTClassFactory.h"
 #include "ZENTCriticalSectionMFC.h"
@@ -18,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -112,8 +118,10 @@ Fixture& fixture()
 // One frame: the composite of side samples fitted into the picture (its
 // physical size the picture's), then the sources, when asked, on a grid of
 // 10 x 5 sets spread over the composite, every second one turned.
+enum class Sources { none, halfTurned, unturned };
+
 void drawFrame(ZENTVQImageRasteriser& rasteriser, Fixture& f, Picture& picture, ZENTTScan& composite,
-    std::uint32_t side, bool withSources)
+    std::uint32_t side, Sources sources)
 {
     const auto w = std::uint32_t(picture.target.width);
     const auto h = std::uint32_t(picture.target.height);
@@ -128,7 +136,7 @@ void drawFrame(ZENTVQImageRasteriser& rasteriser, Fixture& f, Picture& picture, 
             ZENTSize2(std::int32_t(shownU), std::int32_t(shownV))),
         &composite, nullptr, &f.lut);
     rasteriser.drawScaled(v, picture.target, false);
-    if (!withSources) {
+    if (sources == Sources::none) {
         return;
     }
     for (std::uint32_t i = 0; i < numberOfSources; ++i) {
@@ -145,7 +153,7 @@ void drawFrame(ZENTVQImageRasteriser& rasteriser, Fixture& f, Picture& picture, 
                 ZENTSize2(std::int32_t(sb0 - sa0), std::int32_t(sb1 - sa1)), ZENTPoint2(0, 0),
                 ZENTSize2(std::int32_t(sourceSide), std::int32_t(sourceSide))),
             f.sources[i].get(), nullptr, &f.lut);
-        if (i % 2 == 0) {
+        if (i % 2 == 0 || sources == Sources::unturned) {
             rasteriser.drawScaled(record, picture.target, false);
         } else {
             rasteriser.drawAnyAngle(record, picture.target, v, turnedAngle, ZENTPoint2(0, 0), false);
@@ -153,12 +161,12 @@ void drawFrame(ZENTVQImageRasteriser& rasteriser, Fixture& f, Picture& picture, 
     }
 }
 
-void frames(benchmark::State& state, Picture& picture, ZENTTScan& composite, std::uint32_t side, bool withSources)
+void frames(benchmark::State& state, Picture& picture, ZENTTScan& composite, std::uint32_t side, Sources sources)
 {
     Fixture& f = fixture();
     ZENTVQImageRasteriser rasteriser;
     for (auto _ : state) {
-        drawFrame(rasteriser, f, picture, composite, side, withSources);
+        drawFrame(rasteriser, f, picture, composite, side, sources);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
@@ -176,6 +184,19 @@ void fills(benchmark::State& state, Picture& picture)
     state.SetItemsProcessed(state.iterations());
 }
 
+void copies(benchmark::State& state, Picture& picture)
+{
+    const std::vector<std::uint32_t> from(picture.pixels.size(), 0xFF654321u);
+    for (auto _ : state) {
+        for (std::int32_t y = 0; y < picture.target.height; ++y) {
+            std::memcpy(picture.target.first + std::int64_t(y) * picture.target.pitch,
+                from.data() + std::int64_t(y) * picture.target.width,
+                std::size_t(picture.target.width) * sizeof(std::uint32_t));
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
 void BM_Fill2000(benchmark::State& state)
 {
     fills(state, fixture().square);
@@ -183,12 +204,24 @@ void BM_Fill2000(benchmark::State& state)
 
 void BM_Frame2000Composite(benchmark::State& state)
 {
-    frames(state, fixture().square, *fixture().composite2000, 2000, false);
+    frames(state, fixture().square, *fixture().composite2000, 2000, Sources::none);
 }
 
 void BM_Frame2000With50Sources(benchmark::State& state)
 {
-    frames(state, fixture().square, *fixture().composite2000, 2000, true);
+    frames(state, fixture().square, *fixture().composite2000, 2000, Sources::halfTurned);
+}
+void BM_Frame2000With50UnturnedSources(benchmark::State& state)
+{
+    frames(state, fixture().square, *fixture().composite2000, 2000, Sources::unturned);
+}
+void BM_Copy2000(benchmark::State& state)
+{
+    copies(state, fixture().square);
+}
+void BM_Copy1280x1024(benchmark::State& state)
+{
+    copies(state, fixture().screen);
 }
 
 void BM_Fill1280x1024(benchmark::State& state)
@@ -198,15 +231,23 @@ void BM_Fill1280x1024(benchmark::State& state)
 
 void BM_Frame4000ReducedWith50Sources(benchmark::State& state)
 {
-    frames(state, fixture().screen, *fixture().composite4000, 4000, true);
+    frames(state, fixture().screen, *fixture().composite4000, 4000, Sources::halfTurned);
 }
 
 } // namespace
 
 BENCHMARK(BM_Fill2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Copy2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame2000Composite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame2000With50Sources)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame2000With50UnturnedSources)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fill1280x1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Copy1280x1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame4000ReducedWith50Sources)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+BENCHMARK_MAIN_WITH_RATIOS({ { "BM_Frame2000Composite", "BM_Fill2000" }, { "BM_Frame2000Composite", "BM_Copy2000" },
+    { "BM_Frame2000With50Sources", "BM_Fill2000" }, { "BM_Frame2000With50Sources", "BM_Copy2000" },
+    { "BM_Frame2000With50Sources", "BM_Frame2000With50UnturnedSources" },
+    { "BM_Frame2000With50UnturnedSources", "BM_Frame2000Composite" },
+    { "BM_Frame4000ReducedWith50Sources", "BM_Fill1280x1024" },
+    { "BM_Frame4000ReducedWith50Sources", "BM_Copy1280x1024" } });

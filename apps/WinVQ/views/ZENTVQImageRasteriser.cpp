@@ -9,43 +9,65 @@
 #include "ZENTImageScan.h"
 #include "ZENTRenderSurface.h"
 #include "ZENTVQBoundedColourLUT.h"
+#include "ZENTVQImageRasteriserColour.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
+using ZENTVQImageRasteriserColour::FlatColour;
+using ZENTVQImageRasteriserColour::TableColour;
+
 constexpr std::int64_t one = 0x10000; // 1.0 in 16.16
 
-// Fills one row from the column map: pixels dst, dst + step, ... get the
-// colours of row[map[0]], row[map[1]], ... With Repeat, neighbouring pixels
-// of the same column share one look-up (magnifying).
-template <bool Blend, bool Repeat>
-void fillRow(std::uint32_t* dst, std::int64_t step, const std::int32_t* row, const std::int32_t* map,
-    std::int64_t count, const ZENTVQBoundedColourLUT& lut)
+template <bool Blend> void put(std::uint32_t& pixel, std::uint32_t colour)
 {
-    std::int32_t lastColumn = -1;
-    std::uint32_t colour = 0;
-    // An offset rather than a moving pointer: a mirrored row ends at column
-    // 0, and a pointer one before it may lie before the surface's memory.
-    std::int64_t at = 0;
-    for (std::int64_t k = 0; k < count; ++k, at += step) {
-        const std::int32_t column = map[k];
-        if constexpr (Repeat) {
-            if (column != lastColumn) {
-                colour = lut.getColourForValue(row[column]);
-                lastColumn = column;
-            }
-        } else {
-            colour = lut.getColourForValue(row[column]);
+    if constexpr (Blend) {
+        pixel = ZENTVQImageRasteriser::blendColours(colour, pixel);
+    } else {
+        pixel = colour;
+    }
+}
+
+// The fills of one row's span (its pixels left to right on the screen, a
+// mirrored row's map already reversed).
+
+// Pixel j takes sample source[j] (one pixel a sample, not mirrored).
+template <bool Blend, class Colour>
+void fillContiguous(std::uint32_t* span, const std::int32_t* source, std::int64_t count, const Colour& colourOf)
+{
+    for (std::int64_t j = 0; j < count; ++j) {
+        put<Blend>(span[j], colourOf(source[j]));
+    }
+}
+
+// Pixel j takes sample row[map[j]].
+template <bool Blend, class Colour>
+void fillMapped(
+    std::uint32_t* span, const std::int32_t* row, const std::int32_t* map, std::int64_t count, const Colour& colourOf)
+{
+    for (std::int64_t j = 0; j < count; ++j) {
+        put<Blend>(span[j], colourOf(row[map[j]]));
+    }
+}
+
+// Run i covers runs[2i + 1] pixels with sample row[runs[2i]] (magnifying:
+// one look-up a run).
+template <bool Blend, class Colour>
+void fillRuns(std::uint32_t* span, const std::int32_t* row, const std::int32_t* runs, std::int64_t runCount,
+    const Colour& colourOf)
+{
+    for (std::int64_t i = 0; i < runCount; ++i) {
+        const std::uint32_t colour = colourOf(row[runs[2 * i]]);
+        const std::int32_t length = runs[2 * i + 1];
+        for (std::int32_t j = 0; j < length; ++j) {
+            put<Blend>(span[j], colour);
         }
-        if constexpr (Blend) {
-            dst[at] = ZENTVQImageRasteriser::blendColours(colour, dst[at]);
-        } else {
-            dst[at] = colour;
-        }
+        span += length;
     }
 }
 
@@ -199,34 +221,86 @@ void ZENTVQImageRasteriser::drawScaled(const ZENTVQImageViewport& v, const Pixel
     }
     const std::int64_t count = produced - kBegin;
 
-    std::int32_t* const* imageRows = v.image->getRows();
-    const ZENTVQBoundedColourLUT& lut = *v.colourLUT;
-    // Output rows of one sample row are alike: unless blended, the later
-    // ones are copies of the first (a magnified image repeats each row).
-    std::int64_t previousSourceRow = -1;
-    const std::uint32_t* previousSpan = nullptr;
-    for (std::int64_t r = rBegin; r < rEnd; ++r) {
-        const std::int64_t sourceRow = std::min((yStart + r * ys) >> 16, V - 1);
-        const std::int32_t* row = imageRows[sourceRow];
-        std::uint32_t* dst = target.first + ((y + r) * target.pitch + x + sign * kBegin);
-        // The row's leftmost pixel (a mirrored row runs left from dst).
-        std::uint32_t* span = sign > 0 ? dst : dst - (count - 1);
-        if (!blend && sourceRow == previousSourceRow) {
-            std::memcpy(span, previousSpan, std::size_t(count) * sizeof(std::uint32_t));
-            continue;
+    // The map in screen order: a mirrored row runs left from its first pixel.
+    if (sign < 0) {
+        std::reverse(map, map + count);
+    }
+    // One pixel a sample reads the row straight; a magnified row takes one
+    // look-up a run of pixels; anything else reads through the map.
+    enum class Fill { contiguous, mapped, runs };
+    Fill fill = Fill::mapped;
+    std::int64_t runCount = 0;
+    bool contiguous = true;
+    for (std::int64_t j = 1; j < count && contiguous; ++j) {
+        contiguous = map[j] == map[0] + j;
+    }
+    if (contiguous) {
+        fill = Fill::contiguous;
+    } else if (magnifying) {
+        if (m_runs.size() < std::size_t(2 * count)) {
+            m_runs.resize(std::size_t(2 * count));
         }
-        previousSourceRow = sourceRow;
-        previousSpan = span;
-        if (magnifying) {
-            if (blend) {
-                fillRow<true, true>(dst, sign, row, map, count, lut);
-            } else {
-                fillRow<false, true>(dst, sign, row, map, count, lut);
+        std::int32_t* runs = m_runs.data();
+        for (std::int64_t j = 0; j < count; ++runCount) {
+            std::int64_t length = 1;
+            while (j + length < count && map[j + length] == map[j]) {
+                ++length;
             }
-        } else if (blend) {
-            fillRow<true, false>(dst, sign, row, map, count, lut);
-        } else {
-            fillRow<false, false>(dst, sign, row, map, count, lut);
+            runs[2 * runCount] = map[j];
+            runs[2 * runCount + 1] = static_cast<std::int32_t>(length);
+            j += length;
+        }
+        // Runs of one or two pixels cost more than they save.
+        if (2 * runCount <= count) {
+            fill = Fill::runs;
         }
     }
+
+    std::int32_t* const* imageRows = v.image->getRows();
+    const ZENTVQBoundedColourLUT& lut = *v.colourLUT;
+    const std::int32_t* const runs = m_runs.data();
+    // Output rows of one sample row are alike: unless blended, the later
+    // ones are copies of the first (a magnified image repeats each row).
+    const auto drawRows = [&](const auto& colourOf, const ZENTVQImageRasteriserColour::FlatTable& flat) {
+        std::int64_t previousSourceRow = -1;
+        const std::uint32_t* previousSpan = nullptr;
+        for (std::int64_t r = rBegin; r < rEnd; ++r) {
+            const std::int64_t sourceRow = std::min((yStart + r * ys) >> 16, V - 1);
+            const std::int32_t* row = imageRows[sourceRow];
+            // The row's leftmost pixel.
+            std::uint32_t* span
+                = target.first + ((y + r) * target.pitch + x + sign * kBegin - (sign > 0 ? 0 : count - 1));
+            if (!blend && sourceRow == previousSourceRow) {
+                std::memcpy(span, previousSpan, std::size_t(count) * sizeof(std::uint32_t));
+                continue;
+            }
+            previousSourceRow = sourceRow;
+            previousSpan = span;
+            if constexpr (!std::is_same_v<std::decay_t<decltype(colourOf)>, TableColour>) {
+                if (flat.wide && fill == Fill::contiguous) {
+                    ZENTVQImageRasteriserColour::wideContiguous(span, row + map[0], count, colourOf, blend);
+                    continue;
+                }
+                if (flat.wide && fill == Fill::mapped) {
+                    ZENTVQImageRasteriserColour::wideMapped(span, row, U, map, count, colourOf, blend);
+                    continue;
+                }
+            }
+            switch (fill) {
+            case Fill::contiguous:
+                blend ? fillContiguous<true>(span, row + map[0], count, colourOf)
+                      : fillContiguous<false>(span, row + map[0], count, colourOf);
+                break;
+            case Fill::runs:
+                blend ? fillRuns<true>(span, row, runs, runCount, colourOf)
+                      : fillRuns<false>(span, row, runs, runCount, colourOf);
+                break;
+            case Fill::mapped:
+                blend ? fillMapped<true>(span, row, map, count, colourOf)
+                      : fillMapped<false>(span, row, map, count, colourOf);
+                break;
+            }
+        }
+    };
+    ZENTVQImageRasteriserColour::drawWithColours(lut, (rEnd - rBegin) * count, m_flatTable, drawRows);
 }

@@ -9,8 +9,9 @@
 // Every write is clipped to the target's pixels (and, for the rotated
 // draws, to the clip rectangle), and every read stays inside the image's
 // rows and columns in use, whatever the viewport asks for. Inner loops do
-// no division and allocate nothing: the column map is kept between draws
-// and only ever grows.
+// no division, no call and allocate nothing: the column map, its runs and
+// the flat copy of the colour table are kept between draws and only ever
+// grow.
 //
 // Threads: one draw at a time per rasteriser (the view's drawing passes are
 // serialised by its data mutexes and the render lock); the target's pixels
@@ -60,4 +61,9 @@ public:
 
 private:
     std::vector<std::int32_t> m_columnMap;
+    // A magnified row's runs of pixels showing one sample (column, length).
+    std::vector<std::int32_t> m_runs;
+    // The colour table's entries copied flat for the scaled draw's pixel
+    // loops.
+    std::vector<std::uint32_t> m_flatTable;
 };

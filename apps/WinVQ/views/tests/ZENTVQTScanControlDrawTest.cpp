@@ -6,10 +6,12 @@
 #include "TScanViewTestSupport.h"
 
 #include "UniversalStoreTestSupport.h"
+#include "ZENTSysLogTest.h"
 #include "ZENTVQTScanControlSettings.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace WinVQViewsTest;
 namespace S = ZENTVQTScanControlSettings;
@@ -324,6 +326,41 @@ TEST_F(ZENTVQTScanControlDraw, AFrameWithoutATScanSourceIsSkippedNotThrown)
     EXPECT_NO_THROW(frame(*view));
     EXPECT_NO_THROW(frame(*view));
     EXPECT_EQ(view->getImageViewport(0).dataSize, ZENTSize2(0, 0));
+}
+
+// The system log's file, read as the log tests read it.
+struct SysLogFile : ZENTSysLogTest {
+    using ZENTSysLogTest::readLog;
+};
+
+TEST_F(ZENTVQTScanControlDraw, AFailingFrameIsLoggedOnceUntilAFrameSucceedsAgain)
+{
+    TestTScanView* view = setUpView();
+    const auto skipped = [] {
+        const std::string log = SysLogFile::readLog();
+        std::int32_t count = 0;
+        for (std::size_t at = log.find("ZENTVQTScanControl: frame skipped"); at != std::string::npos;
+             at = log.find("ZENTVQTScanControl: frame skipped", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const std::int32_t before = skipped();
+    view->setTScanDataSource(nullptr);
+    frame(*view);
+    frame(*view);
+    frame(*view);
+    EXPECT_EQ(skipped(), before + 1);
+
+    // A good frame in between: the next failure is news again.
+    view->setTScanDataSource(&m_store);
+    frame(*view);
+    EXPECT_EQ(view->getImageViewport(0).dataSize, ZENTSize2(compositeU, compositeV));
+    EXPECT_EQ(skipped(), before + 1);
+    view->setTScanDataSource(nullptr);
+    frame(*view);
+    frame(*view);
+    EXPECT_EQ(skipped(), before + 2);
 }
 
 } // namespace
