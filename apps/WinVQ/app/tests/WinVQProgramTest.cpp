@@ -875,7 +875,8 @@ TEST_F(WinVQProgramProcessTest, MacroLinesSelectTheGatesTabAndSetGateThreesStart
     ASSERT_TRUE(std::filesystem::exists(root + "/snapshot-1.bmp"));
 
     // The side tabs "Gates" (lit: red above blue) and "End"; the C-scan
-    // dialog's Go button is gone (its green face).
+    // dialog's Go button is gone (its green face); the swatch beside the
+    // gate selector in gate 3's colour, 0xFF80FF80.
     const std::string script = "from PIL import Image, ImageStat; import sys\n"
                                "im = Image.open(sys.argv[1]).convert(\"RGB\")\n"
                                "mean = lambda box: ImageStat.Stat(im.crop(box)).mean\n"
@@ -883,12 +884,16 @@ TEST_F(WinVQProgramProcessTest, MacroLinesSelectTheGatesTabAndSetGateThreesStart
                                "for box in ((8, 860, 44, 878), (8, 890, 44, 908)):\n"
                                "    r, g, b = mean(box); out.append(r - b)\n"
                                "r, g, b = mean((72, 856, 139, 885)); out.append(g - (r + b) / 2)\n"
+                               "out.extend(mean((164, 860, 172, 980)))\n"
                                "print(\" \".join(\"%.1f\" % v for v in out))\n";
     const std::vector<double> v = measureImages(root, script, { "snapshot-1.bmp" });
-    ASSERT_EQ(v.size(), 3u);
+    ASSERT_EQ(v.size(), 6u);
     EXPECT_GT(v[0], 40.0) << "side tab Gates";
     EXPECT_LT(v[1], 0.0) << "side tab End";
     EXPECT_LT(v[2], 15.0) << "Go button still shown";
+    EXPECT_NEAR(v[3], 0x80, 2.0) << "swatch red";
+    EXPECT_NEAR(v[4], 0xFF, 2.0) << "swatch green";
+    EXPECT_NEAR(v[5], 0x80, 2.0) << "swatch blue";
 }
 
 // The shared dialog in the whole program: a new C-scan, the shared sphere
