@@ -13,7 +13,7 @@
 // - BM_DeleteAllStraightIntoState: the settings that deletion proposes, set
 //   straight into the state: its reference.
 #include "../support/BenchRatios.h"
-#include "../support/BenchSystemINI.h"
+#include "../support/BenchCScanSphere.h"
 
 #include "ZENTBitmapFont.h"
 #include "ZENTCScan.h"
@@ -63,88 +63,6 @@ constexpr std::int32_t indexFirstCharacter = 5831;
 constexpr std::int32_t indexFirstTheta = 7879;
 constexpr std::int32_t indexLastTheta = 9926;
 
-// Every entry is open to everybody: the rights of a logged-on user are not
-// what is measured here.
-class OpenDialogEntries : public ZENTVQCustomerDialogEntries {
-public:
-    void setDialogName(const ZENTString&, bool) override { }
-    void loadAccess() override { }
-    ZENTVQCustomerDialogEntry getEntry(const ZENTString& key) override
-    {
-        ZENTVQCustomerDialogEntry entry;
-        entry.text = key;
-        return entry;
-    }
-    ZENTString getText(const ZENTString& key) override { return key; }
-    bool hasText(const ZENTString&) override { return true; }
-    std::uint32_t getAccess(const ZENTString&) override { return 0; }
-};
-
-class BenchRegistry : public ZENTGlobalClassFactoryMFC {
-public:
-    BenchRegistry()
-    {
-        registerClass<ZENTMutex, ZENTMutexMFC>();
-        registerClass<ZENTCriticalSection, ZENTCriticalSectionMFC>();
-        registerClass<ZENTFile, ZENTFileMFC>();
-        registerClass<ZENTINIFile, ZENTINIFile>();
-        registerClass<ZENTSystemInfo, ZENTSystemInfoMFC>();
-        registerClass<ZENTGaussianAlphaLUT, ZENTGaussianAlphaLUT>();
-        registerClass<ZENTBitmapFont, ZENTBitmapFont>();
-        registerClass<ZENTSize2, ZENTSize2>();
-        registerClass<ZENTRenderSurface, ZENTRenderSurfaceDD>();
-        registerClass<ZENTRenderSurfaceImageFactory, ZENTRenderSurfaceImageFactory>();
-        registerClass<ZENTVQCustomerDialogEntries, OpenDialogEntries>();
-    }
-};
-
-// A C-scan sphere over its state and negotiator, without views or dialogs:
-// the view operations answer for one image of 4096 x 4096 samples.
-class BenchSphere : public ZENTVQCScanSphere {
-public:
-    BenchSphere()
-        : m_image(4096, 4096, ZENTCScanParameter())
-    {
-    }
-    void init() override
-    {
-        ZENTVQImageScanSphere::init();
-        auto* state = new ZENTVQCScanState();
-        state->setInstanceSphereIndex(getInstanceSphereIndex());
-        state->setMasterState(getMasterState());
-        setState(state);
-        state->init();
-        auto* negotiator = addOwnedObject(new ZENTVQStateNegotiator());
-        negotiator->setSphereInstanceIndex(getInstanceSphereIndex());
-        negotiator->checkReady();
-        negotiator->setRange(ZENTVQCScanState::block.first, ZENTVQCScanState::block.last);
-        setMediator(negotiator);
-        negotiator->addSuggester(state);
-        auto* bounds = addOwnedObject(new ZENTVQStateParticipantBoundsCheck());
-        bounds->addIndexRange(ZENTVQCScanState::block.first, ZENTVQCScanState::block.last);
-        negotiator->addParticipant(bounds);
-        auto* arbitrator = addOwnedObject(new ZENTVQStateArbitratorBoundsCheck());
-        arbitrator->addIndexRange(ZENTVQCScanState::block.first, ZENTVQCScanState::block.last);
-        negotiator->addArbitrator(arbitrator);
-        negotiator->setAnteRecipient(state);
-        negotiator->addRecipient(static_cast<ZENTVQStateRecipient*>(this));
-        negotiator->addProposer(static_cast<ZENTVQStateProposer*>(this));
-    }
-    void buildDialogs() override { }
-    ZENTImageScan& getViewImageScan(std::uint32_t) override { return m_image; }
-    void getViewSizeInMetres(std::uint32_t, std::uint32_t, double& u, double& v) override
-    {
-        u = 0.4;
-        v = 0.4;
-    }
-    void getViewCentre(ZENTPoint2& out, std::uint32_t) override { out = ZENTPoint2(2048, 2048); }
-    void getViewOrigin(ZENTPoint2& out, std::uint32_t) override { out = ZENTPoint2(0, 0); }
-    void getViewExtent(ZENTSize2& out, std::uint32_t) override { out = ZENTSize2(4096, 4096); }
-    void getViewImageSize(ZENTSize2& out, std::uint32_t) override { out = ZENTSize2(4096, 4096); }
-
-private:
-    ZENTCScan m_image;
-};
 
 // Keeps what the sphere proposes while it deletes, for the reference.
 class Recorder : public ZENTObject, public ZENTVQStateRecipient {
@@ -159,9 +77,9 @@ public:
     std::vector<ZENTVQSetting> settings;
 };
 
-struct Scene : BenchProgramEnvironment<BenchRegistry> {
+struct Scene : BenchProgramEnvironment<BenchCScanSphereRegistry> {
     ZENTVQMasterState master;
-    BenchSphere sphere;
+    BenchCScanSphere sphere;
     Recorder recorder;
     std::vector<ZENTVQSetting> emptyBlock; // the block as a new state holds it
     std::vector<ZENTVQSetting> fullBlock;
@@ -180,7 +98,7 @@ struct Scene : BenchProgramEnvironment<BenchRegistry> {
         try {
             sphere.init();
         } catch (ZENTException* e) {
-            fail("the sphere cannot be made", e);
+            benchFail("the sphere cannot be made", e);
         }
         sphere.getNegotiator()->addRecipient(&recorder);
         for (std::int32_t i = indexNumber; i <= indexLastTheta; ++i) {
@@ -200,15 +118,6 @@ struct Scene : BenchProgramEnvironment<BenchRegistry> {
     }
 
     ZENTVQState* state() { return sphere.getState(); }
-
-    [[noreturn]] static void fail(const char* what, ZENTException* e)
-    {
-        std::string text;
-        ZENTString(e->getText()).toStdString(text);
-        std::fprintf(stderr, "%s: %s\n", what, text.c_str());
-        delete e;
-        std::abort();
-    }
 
     // 511 free texts, the first 256 with anchors and label points (2048
     // values), named with three letters and their zeros and the first one
@@ -265,7 +174,7 @@ struct Scene : BenchProgramEnvironment<BenchRegistry> {
                 negotiator->negotiate(setting, result);
             }
         } catch (ZENTException* e) {
-            fail("the block does not replay", e);
+            benchFail("the block does not replay", e);
         }
         if (sphere.getNumberOfDefectPrimitives() != primitives) {
             std::fprintf(stderr, "the replay made %u primitives\n", sphere.getNumberOfDefectPrimitives());

@@ -6,7 +6,7 @@
 // - BM_PlainSum/...: the sum of the samples of the same bounding rectangle,
 //   read row by row in the same run: the reference.
 #include "../support/BenchRatios.h"
-#include "../support/BenchSystemINI.h"
+#include "../support/BenchCScanSphere.h"
 
 #include "ZENTBitmapFont.h"
 #include "ZENTCScan.h"
@@ -39,105 +39,12 @@
 namespace {
 
 constexpr std::int32_t instance = 2;
-constexpr std::uint32_t side = 4096;
+constexpr std::uint32_t side = BenchCScanSphere::side;
 
-// Every entry is open to everybody.
-class OpenDialogEntries : public ZENTVQCustomerDialogEntries {
-public:
-    void setDialogName(const ZENTString&, bool) override { }
-    void loadAccess() override { }
-    ZENTVQCustomerDialogEntry getEntry(const ZENTString& key) override
-    {
-        ZENTVQCustomerDialogEntry entry;
-        entry.text = key;
-        return entry;
-    }
-    ZENTString getText(const ZENTString& key) override { return key; }
-    bool hasText(const ZENTString&) override { return true; }
-    std::uint32_t getAccess(const ZENTString&) override { return 0; }
-};
-
-class BenchRegistry : public ZENTGlobalClassFactoryMFC {
-public:
-    BenchRegistry()
-    {
-        registerClass<ZENTMutex, ZENTMutexMFC>();
-        registerClass<ZENTCriticalSection, ZENTCriticalSectionMFC>();
-        registerClass<ZENTFile, ZENTFileMFC>();
-        registerClass<ZENTINIFile, ZENTINIFile>();
-        registerClass<ZENTSystemInfo, ZENTSystemInfoMFC>();
-        registerClass<ZENTGaussianAlphaLUT, ZENTGaussianAlphaLUT>();
-        registerClass<ZENTBitmapFont, ZENTBitmapFont>();
-        registerClass<ZENTSize2, ZENTSize2>();
-        registerClass<ZENTRenderSurface, ZENTRenderSurfaceDD>();
-        registerClass<ZENTRenderSurfaceImageFactory, ZENTRenderSurfaceImageFactory>();
-        registerClass<ZENTVQCustomerDialogEntries, OpenDialogEntries>();
-    }
-};
-
-// A C-scan sphere over its state and negotiator, without views: every view
-// shows the one image.
-class BenchSphere : public ZENTVQCScanSphere {
-public:
-    BenchSphere()
-        : image(side, side, ZENTCScanParameter(0, 0, 0, 0))
-    {
-    }
-    void init() override
-    {
-        ZENTVQImageScanSphere::init();
-        auto* state = new ZENTVQCScanState();
-        state->setInstanceSphereIndex(getInstanceSphereIndex());
-        state->setMasterState(getMasterState());
-        setState(state);
-        state->init();
-        auto* negotiator = addOwnedObject(new ZENTVQStateNegotiator());
-        negotiator->setSphereInstanceIndex(getInstanceSphereIndex());
-        negotiator->checkReady();
-        negotiator->setRange(ZENTVQCScanState::block.first, ZENTVQCScanState::block.last);
-        setMediator(negotiator);
-        negotiator->setAnteRecipient(state);
-        negotiator->addRecipient(static_cast<ZENTVQStateRecipient*>(this));
-        negotiator->addProposer(static_cast<ZENTVQStateProposer*>(this));
-    }
-    void buildDialogs() override { }
-    ZENTImageScan& getViewImageScan(std::uint32_t) override { return image; }
-    void getViewSizeInMetres(std::uint32_t, std::uint32_t, double& u, double& v) override
-    {
-        u = 0.4;
-        v = 0.4;
-    }
-    void getViewCentre(ZENTPoint2& out, std::uint32_t) override { out = ZENTPoint2(2048, 2048); }
-    void getViewOrigin(ZENTPoint2& out, std::uint32_t) override { out = ZENTPoint2(0, 0); }
-    void getViewExtent(ZENTSize2& out, std::uint32_t) override { out = ZENTSize2(side, side); }
-    void getViewImageSize(ZENTSize2& out, std::uint32_t) override { out = ZENTSize2(side, side); }
-
-    ZENTCScan image;
-};
-
-[[noreturn]] void fail(const char* what, ZENTException* e)
-{
-    std::string text;
-    ZENTString(e->getText()).toStdString(text);
-    std::fprintf(stderr, "%s: %s\n", what, text.c_str());
-    delete e;
-    std::abort();
-}
-
-struct Registered {
-    Registered()
-    {
-        setGlobalClassFactory(new BenchRegistry);
-        if (!loadBenchSystemINI()) {
-            std::abort();
-        }
-    }
-};
-
-struct Scene : Registered {
+struct Scene : BenchProgramEnvironment<BenchCScanSphereRegistry> {
     ZENTVQMasterState master;
     ZENTVQEvaluationState evaluation;
-    BenchSphere sphere;
+    BenchCScanSphere sphere;
     std::uint32_t rectangle = 0;
     std::uint32_t polygon = 1;
 
@@ -174,7 +81,7 @@ struct Scene : Registered {
             outline.setHandlePoint(1, P(3900, 600, 8));
             outline.setHandlePoint(2, P(3600, 3800, 8));
         } catch (ZENTException* e) {
-            fail("the scene cannot be made", e);
+            benchFail("the scene cannot be made", e);
         }
     }
 };
