@@ -14,6 +14,7 @@
 #include "ZENTMonochromeImage.h"
 #include "ZENTVQDefectGeneration.h"
 
+#include "../support/BenchHeapCounter.h"
 #include "../support/BenchRatios.h"
 
 #include <benchmark/benchmark.h>
@@ -26,80 +27,6 @@
 #include <new>
 #include <random>
 #include <vector>
-
-// The heap held and its peak, for the memory figures. Every block carries
-// its size in front of it.
-namespace {
-
-std::atomic<std::size_t> g_held { 0 };
-std::atomic<std::size_t> g_peak { 0 };
-constexpr std::size_t header = 16;
-
-void* allocate(std::size_t n)
-{
-    void* block = std::malloc(n + header);
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    *static_cast<std::size_t*>(block) = n;
-    const std::size_t held = g_held.fetch_add(n) + n;
-    std::size_t peak = g_peak.load();
-    while (held > peak && !g_peak.compare_exchange_weak(peak, held)) { }
-    return static_cast<char*>(block) + header;
-}
-
-void release(void* p) noexcept
-{
-    if (p == nullptr) {
-        return;
-    }
-    char* block = static_cast<char*>(p) - header;
-    g_held.fetch_sub(*reinterpret_cast<std::size_t*>(block));
-    std::free(block);
-}
-
-} // namespace
-
-void* operator new(std::size_t n)
-{
-    return allocate(n);
-}
-void* operator new[](std::size_t n)
-{
-    return allocate(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept
-{
-    try {
-        return allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
-{
-    try {
-        return allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept
-{
-    release(p);
-}
-void operator delete[](void* p) noexcept
-{
-    release(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    release(p);
-}
 
 namespace {
 
@@ -174,10 +101,10 @@ void BM_Generation(benchmark::State& state, std::int64_t blobs)
     std::size_t regions = 0;
     std::size_t pairs = 0;
     std::size_t kept = 0;
-    std::size_t peak = 0;
+    std::int64_t peak = 0;
     for (auto _ : state) {
-        const std::size_t before = g_held.load();
-        g_peak = before;
+        const std::int64_t before = benchheap::liveBytes.load();
+        benchheap::peakBytes = before;
         std::vector<ZENTConnectedRegionFinder::Region> found;
         ZENTConnectedRegionFinder(&image).findRegions(found, 0, 0);
         ZENTVQDefectGeneration generation(limitsOf(blobs));
@@ -188,7 +115,7 @@ void BM_Generation(benchmark::State& state, std::int64_t blobs)
         regions = found.size();
         pairs = generation.getStoredPairs();
         kept = rectangles.size();
-        peak = g_peak.load() - before;
+        peak = benchheap::peakBytes.load() - before;
     }
     state.counters["regions"] = double(regions);
     state.counters["pairs"] = double(pairs);
@@ -204,15 +131,15 @@ void BM_FindRegions(benchmark::State& state, std::int64_t blobs)
 {
     const ZENTMonochromeImage& image = imageOf(blobs);
     std::size_t regions = 0;
-    std::size_t peak = 0;
+    std::int64_t peak = 0;
     for (auto _ : state) {
-        const std::size_t before = g_held.load();
-        g_peak = before;
+        const std::int64_t before = benchheap::liveBytes.load();
+        benchheap::peakBytes = before;
         std::vector<ZENTConnectedRegionFinder::Region> found;
         ZENTConnectedRegionFinder(&image).findRegions(found, 0, 0);
         benchmark::DoNotOptimize(found.data());
         regions = found.size();
-        peak = g_peak.load() - before;
+        peak = benchheap::peakBytes.load() - before;
     }
     state.counters["regions"] = double(regions);
     state.counters["peak_KiB"] = double(peak) / 1024.0;

@@ -40,6 +40,8 @@
 
 #include "WinShellFolders.h"
 
+#include "../support/BenchHeapCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -51,64 +53,6 @@
 #include <memory>
 #include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<std::int64_t> liveBytes { 0 };
-std::atomic<std::int64_t> peakBytes { 0 };
-
-void noteAllocated(void* p)
-{
-    const auto bytes = std::int64_t(malloc_usable_size(p));
-    const std::int64_t live = liveBytes.fetch_add(bytes, std::memory_order_relaxed) + bytes;
-    std::int64_t peak = peakBytes.load(std::memory_order_relaxed);
-    while (live > peak && !peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) { }
-}
-
-void* allocate(std::size_t size)
-{
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) {
-        throw std::bad_alloc();
-    }
-    noteAllocated(p);
-    return p;
-}
-
-void release(void* p) noexcept
-{
-    if (p != nullptr) {
-        liveBytes.fetch_sub(std::int64_t(malloc_usable_size(p)), std::memory_order_relaxed);
-        std::free(p);
-    }
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void operator delete(void* p) noexcept
-{
-    release(p);
-}
-void operator delete[](void* p) noexcept
-{
-    release(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    release(p);
-}
 
 namespace {
 
@@ -202,13 +146,13 @@ void BM_InstanceSetUp(benchmark::State& state)
     std::int64_t peak = 0;
     std::int64_t kept = 0;
     for (auto _ : state) {
-        const std::int64_t before = liveBytes.load();
-        peakBytes.store(before);
+        const std::int64_t before = benchheap::liveBytes.load();
+        benchheap::peakBytes.store(before);
         auto settings = std::make_unique<InstanceSettings>();
         benchmark::DoNotOptimize(settings.get());
         state.PauseTiming();
-        peak = std::max(peak, peakBytes.load() - before);
-        kept = liveBytes.load() - before;
+        peak = std::max(peak, benchheap::peakBytes.load() - before);
+        kept = benchheap::liveBytes.load() - before;
         settings.reset();
         state.ResumeTiming();
     }
