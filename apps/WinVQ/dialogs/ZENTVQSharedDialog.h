@@ -17,8 +17,9 @@
 // and level dials while the instance is offline and idle: it is rebuilt
 // when ApplicationState enters or leaves that value while it is shown.
 // Building the colour-map menu suggests the colour-map index's maximum
-// from the colour maps listed, so its dial cannot go beyond the list. A committed unit domain converts the
-// controls at once, except in the T-scan layouts, where it is deferred.
+// from the colour maps listed, so that its dial cannot go beyond the list.
+// A committed unit domain converts the controls at once, except in the
+// T-scan layouts, where it is deferred.
 //
 // Made through the class factory by the shared sphere, which sets the
 // parent and the state, creates it and hands it to the main window (which

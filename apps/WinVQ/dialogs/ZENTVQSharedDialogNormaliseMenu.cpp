@@ -83,8 +83,9 @@ void ZENTVQSharedDialog::createMenu2Controls()
     ZENTVQButtonSuggester* set = nullptr;
     createPushButton(normalisationSetSettingIndex, entry("NormSet"), wideButton, true, buttonGap, &set);
 
-    // Setting the normalisation from a scan needs a reviewed scan gated by
-    // gate 1, and not while normalising. The menu switch repaints it.
+    // Setting the normalisation from a scan needs a reviewed scan (the
+    // instance offline) gated by gate 1, and not while normalising. The
+    // menu switch repaints it.
     if (auto* control = dynamic_cast<ZENTControl*>(set)) {
         control->setIsDisabled(
             stored(onlineStateSettingIndex).getBool() || isGate1Inactive() || stored(normaliseSettingIndex).getBool());
