@@ -1,6 +1,8 @@
 #include "ZENTVQSharedDialog.h"
 
 #include "ZENTControl.h"
+#include "ZENTVQCustomerDialogEntries.h"
+#include "ZENTVQSharedDialogMenuSupport.h"
 #include "ZENTVQState.h"
 #include "ZENTVQStateGUISuggester.h"
 #include "ZENTVQSystemInfo.h"
@@ -24,11 +26,37 @@ const ZENTVQSetting& ZENTVQSharedDialog::stored(std::int32_t settingIndex) const
     return getState()->getSetting(settingIndex);
 }
 
-// The colour-map and printing menu and the normalisation menu have no
-// controls yet; their side tabs are there.
-void ZENTVQSharedDialog::createMenu0Controls() { }
+bool ZENTVQSharedDialog::isGate1Inactive() const
+{
+    const ZENTVQSetting instance(getState()->getInstanceSphereIndex());
+    return instance.hasState(gate1IsActiveSettingIndex)
+        && !instance.getCurrentSetting(gate1IsActiveSettingIndex).getBool();
+}
 
-void ZENTVQSharedDialog::createMenu2Controls() { }
+void ZENTVQSharedDialog::loadEntries(ZENTVQCustomerDialogEntries& entries) const
+{
+    entries.setDialogName(getDialogName(), true);
+    entries.loadAccess();
+}
+
+void ZENTVQSharedDialog::breakColumn()
+{
+    placeControl(ZENTSize2(ZENTVQSharedDialogMenu::columnBreakWidth, 0), true);
+}
+
+void ZENTVQSharedDialog::createPushButton(std::int32_t settingIndex, const ZENTVQCustomerDialogEntry& entry,
+    const ZENTSize2& size, bool newColumn, std::int32_t gap, ZENTVQButtonSuggester** out)
+{
+    createButton(
+        settingIndex, size, entry, false, newColumn, true, ZENTVQSharedDialogMenu::lowerButtonStyle, gap, out, true);
+}
+
+void ZENTVQSharedDialog::createOptionButton(std::int32_t settingIndex, const ZENTVQCustomerDialogEntry& entry,
+    const ZENTSize2& size, bool newColumn, std::int32_t gap)
+{
+    createButton(settingIndex, size, entry, true, newColumn, false, ZENTVQSharedDialogMenu::lowerButtonStyle, gap,
+        nullptr, true);
+}
 
 void ZENTVQSharedDialog::accept(const ZENTVQSetting& setting)
 {
@@ -68,13 +96,7 @@ void ZENTVQSharedDialog::applyOnlineState(bool online)
     }
     // Setting the normalisation from a scan needs a reviewed scan gated by
     // gate 1.
-    bool disabled = online;
-    if (!disabled) {
-        const ZENTVQSetting instance(getState()->getInstanceSphereIndex());
-        disabled = instance.hasState(gate1IsActiveSettingIndex)
-            && !instance.getCurrentSetting(gate1IsActiveSettingIndex).getBool();
-    }
-    set->setIsDisabled(disabled);
+    set->setIsDisabled(online || isGate1Inactive());
     paint(ZENTPaintEvent(true, true, false));
 }
 
@@ -93,11 +115,16 @@ void ZENTVQSharedDialog::refreshControlStates()
 {
     const std::int32_t applicationState = stored(applicationStateSettingIndex).getLong();
     switch (getCurrentMenu()) {
+    case 0:
+        refreshMenu0ControlStates(applicationState);
+        break;
     case 1:
         refreshMenu1ControlStates(applicationState);
         break;
+    case 2:
+        refreshMenu2ControlStates(applicationState);
+        break;
     default:
-        // The colour-map and normalisation menus have no controls yet.
         break;
     }
 }

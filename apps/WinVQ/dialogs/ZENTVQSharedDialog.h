@@ -13,8 +13,13 @@
 // Which controls may be operated follows the shared settings: most rules
 // depend on ApplicationState and are applied by refreshControlStates for
 // the menu shown; a committed OnlineState sets the probe, encoder and
-// normalisation controls directly. A committed unit domain converts the
-// controls at once, except in the T-scan layouts, where it is deferred.
+// normalisation controls directly. The normalisation menu has no element
+// and level dials while the instance is offline and idle: it is rebuilt
+// when ApplicationState enters or leaves that value while it is shown.
+// Building the colour-map menu suggests the colour-map index's maximum
+// from the colour maps listed, so that its dial cannot go beyond the list.
+// A committed unit domain converts the controls at once, except in the
+// T-scan layouts, where it is deferred.
 //
 // Made through the class factory by the shared sphere, which sets the
 // parent and the state, creates it and hands it to the main window (which
@@ -26,6 +31,9 @@
 #include "ZENTVQStateSuggester.h"
 
 #include <cstdint>
+
+class ZENTVQButtonSuggester;
+class ZENTVQCustomerDialogEntries;
 
 class ZENTVQSharedDialog : public ZENTVQControlDialog, public ZENTVQStateSuggester {
 public:
@@ -43,6 +51,8 @@ public:
     // above it.
     static constexpr std::int32_t blockSize = 810;
     static constexpr std::int32_t aScanIndexMaximumSettingIndex = aScanIndexSettingIndex + 2 * blockSize;
+    static constexpr std::int32_t cMapIndexSettingIndex = 809;
+    static constexpr std::int32_t cMapIndexMaximumSettingIndex = cMapIndexSettingIndex + 2 * blockSize;
     // The controls a committed OnlineState enables or disables.
     static constexpr std::int32_t firstOnlineSettingIndex = 1;
     static constexpr std::int32_t lastOnlineSettingIndex = 24;
@@ -67,6 +77,10 @@ public:
     // settings.
     virtual void refreshControlStates();
 
+    // Whether ApplicationState was 1 (offline and idle) at the last
+    // refresh of the normalisation menu.
+    bool getNormalisationMenuStateMemo() const { return m_normalisationMenuStateMemo; }
+
 protected:
     void createMenu0Controls() override;
     void createMenu1Controls() override;
@@ -75,8 +89,25 @@ protected:
 private:
     void applyOnlineState(bool online);
     void applyUnitDomain(std::uint32_t unitDomain);
+    void refreshMenu0ControlStates(std::int32_t applicationState);
     void refreshMenu1ControlStates(std::int32_t applicationState);
+    void refreshMenu2ControlStates(std::int32_t applicationState);
     const ZENTVQSetting& stored(std::int32_t settingIndex) const;
+    // Whether the instance has a gates state whose gate 1 is inactive.
+    bool isGate1Inactive() const;
+
+    // The menus' building blocks: the dialog's entry list loaded for the
+    // logged-on user; an empty strip at the top of a new column; a push
+    // button (acts once, unit 28) or an option button (latches, unit 1)
+    // with the lower-button skins, after a gap of that height.
+    void loadEntries(ZENTVQCustomerDialogEntries& entries) const;
+    void breakColumn();
+    void createPushButton(std::int32_t settingIndex, const ZENTVQCustomerDialogEntry& entry, const ZENTSize2& size,
+        bool newColumn, std::int32_t gap, ZENTVQButtonSuggester** out = nullptr);
+    void createOptionButton(std::int32_t settingIndex, const ZENTVQCustomerDialogEntry& entry, const ZENTSize2& size,
+        bool newColumn, std::int32_t gap);
+
+    bool m_normalisationMenuStateMemo = false;
 };
 
 ZENT_CLASS_KEY(ZENTVQSharedDialog)

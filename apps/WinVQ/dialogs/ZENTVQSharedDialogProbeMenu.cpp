@@ -8,11 +8,14 @@
 #include "ZENTClassFactory.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTVQCustomerDialogEntries.h"
+#include "ZENTVQSharedDialogMenuSupport.h"
 #include "ZENTVQState.h"
 
 #include <vector>
 
 namespace {
+
+using namespace ZENTVQSharedDialogMenu;
 
 // Settings of the shared state bound here.
 constexpr std::int32_t probeDelay = 1;
@@ -35,7 +38,6 @@ constexpr std::int32_t trailingFlankHoldoff = 40;
 constexpr std::int32_t beepAlways = 789;
 constexpr std::int32_t autoSave = 790;
 
-constexpr std::int32_t unitPlain = 1;
 constexpr std::int32_t unitMegahertz = 4;
 constexpr std::int32_t unitSamples = 6;
 constexpr std::int32_t unitMillimetres = 8;
@@ -43,29 +45,9 @@ constexpr std::int32_t unitProbeMillimetres = 19;
 constexpr std::int32_t unitClocks = 24;
 constexpr std::int32_t unitElements = 34;
 
-// Sizes, design units.
-constexpr std::int32_t controlWidth = 4840;
-constexpr std::int32_t dialHeight = 8960;
-constexpr std::int32_t buttonHeight = 1628;
-constexpr std::int32_t editBoxHeight = 3263;
-constexpr std::int32_t columnBreakWidth = 1024;
-constexpr std::int32_t buttonGap = 275;
-constexpr std::int32_t lowerButtonStyle = 1;
-
 const char* const encoderInputKeys[] = { "Enc0", "Enc1", "Enc2", "Enc3", "Enc4", "Enc5", "EncDual" };
 const char* const apertureKeys[] = { "8Elts", "16Elts", "24Elts", "32Elts" };
 const char* const unitDomainKeys[] = { "Metric", "Imperial" };
-
-template <std::size_t N>
-std::vector<ZENTString> textsOf(ZENTVQCustomerDialogEntries& entries, const char* const (&keys)[N])
-{
-    std::vector<ZENTString> texts;
-    texts.reserve(N);
-    for (const char* key : keys) {
-        texts.push_back(entries.getText(ZENTString(key)));
-    }
-    return texts;
-}
 
 // The settings that only an online, idle instance lets the operator change.
 const std::int32_t liveIdleSettings[] = { probeDelay, centreFrequency, zeroOffset, encoderCalibrationForward,
@@ -79,8 +61,7 @@ void ZENTVQSharedDialog::createMenu1Controls()
 {
     ZENTSmartPointer2<ZENTVQCustomerDialogEntries> entries(
         createFromClassFactory<ZENTVQCustomerDialogEntries>(globalClassFactory));
-    entries->setDialogName(getDialogName(), true);
-    entries->loadAccess();
+    loadEntries(*entries);
     // Every option text first: a missing one leaves before any control
     // exists.
     const std::vector<ZENTString> encoderInputs = textsOf(*entries, encoderInputKeys);
@@ -89,42 +70,41 @@ void ZENTVQSharedDialog::createMenu1Controls()
 
     const auto entry = [&entries](const char* key) { return entries->getEntry(ZENTString(key)); };
     const auto access = [&entries](const char* key) { return entries->getAccess(ZENTString(key)); };
-    const auto columnBreak = [this] { placeControl(ZENTSize2(columnBreakWidth, 0), true); };
     const ZENTSize2 dial(controlWidth, dialHeight);
     const ZENTSize2 button(controlWidth, buttonHeight);
-    const ZENTSize2 wideButton(3 * controlWidth / 2, buttonHeight);
+    const ZENTSize2 wideButton(wideControlWidth, buttonHeight);
     const ZENTSize2 editBox(controlWidth, editBoxHeight);
     const ZENTSequence<ZENTString> noStrings(0u);
     // Option buttons latch and keep their state as a setting; push buttons
     // act once.
-    const auto optionButton = [&](std::int32_t settingIndex, const char* key, const ZENTSize2& size, bool newColumn,
-                                  std::int32_t gap) {
-        createButton(settingIndex, size, entry(key), true, newColumn, false, lowerButtonStyle, gap, nullptr, true);
-    };
+    const auto optionButton
+        = [&](std::int32_t settingIndex, const char* key, const ZENTSize2& size, bool newColumn, std::int32_t gap) {
+              createOptionButton(settingIndex, entry(key), size, newColumn, gap);
+          };
 
     createTextDialArrows(
         probeDelay, entry("PDelay"), unitProbeMillimetres, ZENTValue(0.1), dial, noStrings, 1, nullptr);
-    columnBreak();
+    breakColumn();
     createTextDialArrows(
         zeroOffset, entry("ZeroAdj"), unitPlain, ZENTValue(std::int32_t(2)), dial, noStrings, 1, nullptr);
-    createButton(diReset, button, entry("HWReset"), false, false, true, lowerButtonStyle, 0, nullptr, true);
+    createPushButton(diReset, entry("HWReset"), button, false, 0);
     optionButton(beepAlways, "BeepAlways", button, false, 0);
     optionButton(autoSave, "AutoSave", button, false, 0);
-    columnBreak();
+    breakColumn();
     createEditBox(encoderCalibrationForward, entry("EncCal"), unitClocks, editBox, true, 0, 0, 0, 1, true, 0, 0);
     optionButton(reverseScanningDirection, "EncPol", button, false, 0);
     optionButton(calibrateEncoder, "EncAuto", button, false, 0);
     createRotatingButtonSelector(encoderInputNumber, access("EncoderInputRadioButtons"),
         static_cast<std::uint32_t>(encoderInputs.size()), encoderInputs.data(), nullptr, nullptr, &button, 0, 0,
         nullptr, false);
-    columnBreak();
+    breakColumn();
     createTextDialArrows(centreFrequency, entry("CFreq"), unitMegahertz, ZENTValue(0.1), dial, noStrings, 1, nullptr);
     createEditBox(numberArrayElementsAbsolute, entry("NoElts"), unitElements, editBox, false, 0, 0, 0, 1, true, 0, 0);
     createEditBox(elementPitchAbsolute, entry("ElPitch"), unitMillimetres, editBox, false, 0, 0, 0, 2, true, 0, 0);
     // Two breaks: the aperture label joins the second one's column, a strip
     // to the right of the element controls.
-    columnBreak();
-    columnBreak();
+    breakColumn();
+    breakColumn();
     createLabel(entry("Aperture"), button, false, 0, 0);
     createRadioButtons(apertureButtons, access("ApertureRadioButtons"), static_cast<std::uint32_t>(apertures.size()),
         apertures.data(), nullptr, nullptr, nullptr, &button, 100, 100, 1, nullptr, false, 0, false);
@@ -133,10 +113,10 @@ void ZENTVQSharedDialog::createMenu1Controls()
     optionButton(reverseScanRender, "ReverseScanRender", wideButton, false, buttonGap);
     optionButton(flipArray, "FlipArray", wideButton, false, buttonGap);
     optionButton(ditchAScanDataSettingIndex, "DitchAScanData", wideButton, false, buttonGap);
-    columnBreak();
+    breakColumn();
     createEditBox(trailingFlankHoldoff, entry("Holdoff"), unitSamples, editBox, true, 0, 0, 0, 1, true, 0, 0);
     optionButton(waterPump, "WaterPump", button, false, buttonGap);
-    columnBreak();
+    breakColumn();
     createRotatingButtonSelector(unitDomainSettingIndex, access("UnitDomainRotatingButton"),
         static_cast<std::uint32_t>(unitDomains.size()), unitDomains.data(), nullptr, nullptr, &button, 512, 0, nullptr,
         true);
