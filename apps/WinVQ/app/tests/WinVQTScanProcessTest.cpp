@@ -1,18 +1,25 @@
 // A new T-scan through the whole program, as the demo session opens one:
-// the built WinVQ plays a macro of its own (New T-scan, Close answered "No",
-// Close) in a run folder prepared by the demo session's own script, ends
-// with status 0, reports no failure of the T-scan kind, and the image
-// written as the first Close hid the main window shows the T-scan view's
-// window with its title bar and the T-scan dialog.
+// the built WinVQ plays a macro of its own (New T-scan, its sphere selected,
+// Close answered "No", Close) in a run folder prepared by the demo
+// session's own script, ends with status 0, reports no failure of the
+// T-scan kind, and the image written as the first Close hid the main window
+// shows the T-scan view's window with its title bar and the T-scan dialog.
 #include "ZENTTempFolderTest.h"
+
+#include "BmpCodec.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -71,45 +78,51 @@ protected:
         std::istringstream(readText(run + "/status")) >> status;
         return status;
     }
-    // The numbers a Pillow script prints about an image; none without
-    // Python and Pillow.
-    static std::vector<double> measure(const std::string& run, const std::string& script, const std::string& image)
+    // The largest difference of the channel means of two boxes (left, top,
+    // right, bottom) of the image.
+    static double differs(const outside::bmp::Image& image, const int (&a)[4], const int (&b)[4])
     {
-        const std::string scriptPath = run + "/measure.py";
-        const std::string outPath = run + "/measures.txt";
-        std::ofstream(scriptPath, std::ios::binary | std::ios::trunc) << script;
-        std::vector<double> out;
-        if (shell("python3 " + quoted(scriptPath) + " " + quoted(run + "/" + image) + " > " + quoted(outPath) + " 2>&1")
-            != 0) {
-            ADD_FAILURE() << "python3 with Pillow (python3-pil) is needed: " << readText(outPath);
-            return out;
-        }
-        std::istringstream values(readText(outPath));
-        for (double x = 0; values >> x;) {
-            out.push_back(x);
-        }
-        return out;
+        const auto mean = [&image](const int(&box)[4]) {
+            std::array<double, 3> sum {};
+            for (int y = box[1]; y < box[3]; ++y) {
+                for (int x = box[0]; x < box[2]; ++x) {
+                    const std::uint32_t p = image.at(x, y);
+                    sum[0] += (p >> 16) & 0xFF;
+                    sum[1] += (p >> 8) & 0xFF;
+                    sum[2] += p & 0xFF;
+                }
+            }
+            const double n = double(box[2] - box[0]) * double(box[3] - box[1]);
+            return std::array<double, 3> { sum[0] / n, sum[1] / n, sum[2] / n };
+        };
+        const auto m = mean(a);
+        const auto n = mean(b);
+        return std::max({ std::abs(m[0] - n[0]), std::abs(m[1] - n[1]), std::abs(m[2] - n[2]) });
     }
 };
 
 TEST_F(WinVQTScanProcessTest, ANewTScanShowsItsViewAndDialogAndTheRunEndsWithZero)
 {
-    // New T-scan; Close, whose save question is answered "No" (offered
-    // again and again until it is asked: the boxes of the kinds the program
-    // does not have yet come first); Close again.
-    std::string macro = "New T-scan, Close answered No, Close.\r\n"
-        + macroLine("10:00:00.000", 1, "App.NewTScan", "true") + macroLine("10:00:00.001", 1, "App.Close", "true");
+    // New T-scan; its sphere selected (its dialog shows); Close, whose
+    // save question is answered "No" (offered again and again until it is
+    // asked: the boxes of the kinds the program does not have yet come
+    // first); Close again.
+    std::string macro = "New T-scan, its dialog, Close answered No, Close.\r\n"
+        + macroLine("10:00:00.000", 1, "App.NewTScan", "true")
+        + macroLine("10:00:00.500", 2, "Instance.SelectTScanSphere", "true")
+        + macroLine("10:00:01.000", 1, "App.Close", "true");
     for (int offer = 0; offer < 8; ++offer) {
-        macro += macroLine("10:00:00.00" + std::to_string(offer + 2), 0,
+        macro += macroLine("10:00:01.00" + std::to_string(offer + 1), 0,
             "MessageBox.Do you want to save the scan before it is closed?:17", "2");
     }
-    macro += macroLine("10:00:00.100", 1, "App.Close", "true");
+    macro += macroLine("10:00:01.100", 1, "App.Close", "true");
     const std::string run = prepare(macro);
     EXPECT_EQ(0, runProgram(run, 300)) << readText(run + "/stderr");
 
     const std::string log = readText(run + "/common_appdata/Zent Labs/Vortaq 2/syslog.txt");
     EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
     EXPECT_EQ(log.find("timed out waiting for string MessageBox.Do you want to save"), std::string::npos) << log;
+    EXPECT_EQ(log.find("skipped the line"), std::string::npos) << log;
     // No failure of the T-scan kind: no box or log line names it.
     std::istringstream lines(log + readText(run + "/stderr"));
     for (std::string line; std::getline(lines, line);) {
@@ -118,17 +131,19 @@ TEST_F(WinVQTScanProcessTest, ANewTScanShowsItsViewAndDialogAndTheRunEndsWithZer
             << line;
     }
 
-    // The image of the open T-scan: the T-scan window's title bar against
-    // the background, and the dialog across the bottom.
+    // The image of the open T-scan on the 1280 x 1024 screen: the T-scan
+    // window's title bar across the top and the dialog across the bottom
+    // differ from the main window's background between them.
     ASSERT_TRUE(std::filesystem::exists(run + "/snapshot-1.bmp"));
-    const std::string script = "from PIL import Image, ImageStat; import sys\n"
-                               "im = Image.open(sys.argv[1]).convert(\"RGB\")\n"
-                               "bg = Image.open(sys.argv[1].replace('snapshot-1.bmp', 'program/skins/background.bmp'))"
-                               ".convert(\"RGB\").resize(im.size)\n"
-                               "diff = lambda box: max(abs(p - q) for p, q in zip(ImageStat.Stat(im.crop(box)).mean, "
-                               "ImageStat.Stat(bg.crop(box)).mean))\n"
-                               "print(\"%.1f %.1f\" % (diff(TITLE), diff(DIALOG)))\n";
-    (void)script;
+    const std::optional<outside::bmp::Image> image = outside::bmp::readFile(run + "/snapshot-1.bmp");
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(1280, image->width);
+    ASSERT_EQ(1024, image->height);
+    const int background[4] = { 600, 300, 1200, 600 };
+    const int titleBar[4] = { 20, 80, 400, 104 };
+    const int dialog[4] = { 20, 870, 1200, 1000 };
+    EXPECT_GT(differs(*image, titleBar, background), 40.0) << "title bar";
+    EXPECT_GT(differs(*image, dialog, background), 40.0) << "dialog";
 }
 
 } // namespace
