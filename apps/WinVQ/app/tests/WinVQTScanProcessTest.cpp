@@ -123,13 +123,11 @@ TEST_F(WinVQTScanProcessTest, ANewTScanShowsItsViewAndDialogAndTheRunEndsWithZer
     EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
     EXPECT_EQ(log.find("timed out waiting for string MessageBox.Do you want to save"), std::string::npos) << log;
     EXPECT_EQ(log.find("skipped the line"), std::string::npos) << log;
-    // No failure of the T-scan kind: no box or log line names it.
-    std::istringstream lines(log + readText(run + "/stderr"));
-    for (std::string line; std::getline(lines, line);) {
-        EXPECT_FALSE(line.find("TScan") != std::string::npos
-            && (line.find("internal error") != std::string::npos || line.find("Exception") != std::string::npos))
-            << line;
-    }
+    // No failure of the T-scan kind: no box or log line names one of its
+    // classes or exceptions.
+    const std::string said = log + readText(run + "/stderr");
+    EXPECT_EQ(said.find("ZENTVQTScan"), std::string::npos) << said;
+    EXPECT_EQ(said.find("ZENTExceptionVQTScan"), std::string::npos) << said;
 
     // The image of the open T-scan on the 1280 x 1024 screen: the T-scan
     // window's title bar across the top and the dialog across the bottom
