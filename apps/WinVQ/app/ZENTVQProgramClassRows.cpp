@@ -155,8 +155,10 @@
 #include "ZENTVQTScanAScanState.h"
 #include "ZENTVQTScanBScanState.h"
 #include "ZENTVQTScanControl.h"
+#include "ZENTVQTScanDialog.h"
 #include "ZENTVQTScanGatesState.h"
 #include "ZENTVQTScanSharedState.h"
+#include "ZENTVQTScanSphere.h"
 #include "ZENTVQTScanState.h"
 #include "ZENTVQTextDialArrowsSuggester.h"
 #include "ZENTVQTextDialSuggester.h"
@@ -295,8 +297,8 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQAppState, ZENTVQAppState>(registry); // 103
     addRow<ZENTINIFile, ZENTINIFile>(registry); // 104
     addRow<ZENTVQUniversalDataStore, ZENTVQUniversalDataStore>(registry); // 105
-    // 106 ZENTVQTScanSphere: class not built yet
-    // 107 ZENTVQTScanDialog: class not built yet
+    addRow<ZENTVQTScanSphere, ZENTVQTScanSphere>(registry); // 106
+    addRow<ZENTVQTScanDialog, ZENTVQTScanDialog>(registry); // 107
     addRow<ZENTVQTScanState, ZENTVQTScanState>(registry); // 108
     addRow<ZENTVQTScanControl, ZENTVQTScanControl>(registry); // 109
     addRow<ZENTVQBoundedColourLUT, ZENTVQBoundedColourLUT>(registry); // 110

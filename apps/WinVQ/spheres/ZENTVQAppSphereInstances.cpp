@@ -20,6 +20,7 @@
 #include "ZENTVQScanFileProbe.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQSystemINIFile.h"
+#include "ZENTVQTScanSphere.h"
 #include "ZENTWaitCursor.h"
 
 #include <memory>
@@ -314,9 +315,10 @@ void ZENTVQAppSphere::saveInstance(ZENTVQInstanceSphere& instance)
 
 bool ZENTVQAppSphere::getIsTScanMemoryBad(ZENTVQInstanceSphere& instance)
 {
-    (void)instance;
-    // No T-scan keeps its own memory yet, so none can go bad.
-    return false;
+    // Only a T-scan set-up keeps memory of its own; its first T-scan sphere
+    // knows whether the last load ran out of it.
+    const auto* tScan = dynamic_cast<const ZENTVQTScanSphere*>(instance.getSphere(ZENTVQInstanceSphere::kindTScan, 0));
+    return tScan != nullptr && tScan->getIsMemoryBad();
 }
 
 bool ZENTVQAppSphere::save()

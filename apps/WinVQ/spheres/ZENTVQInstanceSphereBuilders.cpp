@@ -19,6 +19,7 @@
 #include "ZENTVQSharedSphere.h"
 #include "ZENTVQStateGUISuggester.h"
 #include "ZENTVQStateNegotiator.h"
+#include "ZENTVQTScanSphere.h"
 #include "ZENTVQUniversalDataStore.h"
 
 #include <algorithm>
@@ -408,7 +409,18 @@ void ZENTVQInstanceSphere::addSharedSphere()
 
 void ZENTVQInstanceSphere::addTScanSphere()
 {
-    buildSphere(kindTScan, false, BuildSteps());
+    BuildSteps steps;
+    steps.giveData = [this](ZENTVQSphere& sphere) {
+        if (auto* tScan = dynamic_cast<ZENTVQTScanSphere*>(&sphere)) {
+            tScan->setUniversalDataStore(m_universalDataStore);
+        }
+    };
+    steps.initForLoadedScan = [](ZENTVQSphere& sphere) {
+        if (auto* tScan = dynamic_cast<ZENTVQTScanSphere*>(&sphere)) {
+            tScan->initForLoadedTScan();
+        }
+    };
+    buildSphere(kindTScan, false, steps);
 }
 
 void ZENTVQInstanceSphere::addColourMapSphere()

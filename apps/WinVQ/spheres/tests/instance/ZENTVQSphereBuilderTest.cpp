@@ -84,12 +84,12 @@ TEST_F(ZENTVQSphereBuilderTest, KindWhoseTabEntryIsAbsentIsBuiltWithoutTab)
 
 TEST_F(ZENTVQSphereBuilderTest, MissingSphereClassShowsTheInternalErrorBoxAndAddsNothing)
 {
-    start("", { Kind::kindTScan });
+    start("", { Kind::kindColourMap });
     SpyInstance& instance = make();
     initOrFail(instance);
-    EXPECT_EQ(0u, instance.getNumberOfSpheres(Kind::kindTScan));
-    EXPECT_EQ(nullptr, instance.getSphere(Kind::kindTScan, 0));
-    EXPECT_EQ(nullptr, instance.findSphereTab(Kind::kindTScan));
+    EXPECT_EQ(0u, instance.getNumberOfSpheres(Kind::kindColourMap));
+    EXPECT_EQ(nullptr, instance.getSphere(Kind::kindColourMap, 0));
+    EXPECT_EQ(nullptr, instance.findSphereTab(Kind::kindColourMap));
     EXPECT_EQ(3u, tabs());
     const auto boxes = headless::takeMessageBoxRecords();
     ASSERT_EQ(1u, boxes.size());

@@ -1,0 +1,147 @@
+// A new T-scan through the whole program, as the demo session opens one:
+// the built WinVQ plays a macro of its own (New T-scan, its sphere selected,
+// Close answered "No", Close) in a run folder prepared by the demo
+// session's own script, ends with status 0, reports no failure of the
+// T-scan kind, and the image written as the first Close hid the main window
+// shows the T-scan view's window with its title bar and the T-scan dialog.
+#include "ZENTTempFolderTest.h"
+
+#include "BmpCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+std::string quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A shell command's exit status (-1 when it did not run to its end).
+int shell(const std::string& command)
+{
+    const int status = std::system(command.c_str());
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A macro line as the program records it.
+std::string macroLine(const std::string& time, int instance, const std::string& name, const std::string& value)
+{
+    return "12/13/2026 " + time + " debug MacroPlayer instance " + std::to_string(instance) + " setting \"" + name
+        + "\" to \"" + value + "\"\r\n";
+}
+
+class WinVQTScanProcessTest : public ZENTTempFolderTest {
+protected:
+    // The run folder as the demo session's script prepares it, with this
+    // test's macro.
+    std::string prepare(const std::string& macro)
+    {
+        const std::string run = nativePath("run");
+        const std::string bin = std::filesystem::path(WINVQ_PROGRAM_PATH).parent_path().string();
+        EXPECT_EQ(0,
+            shell(quoted(std::string(WINVQ_DEMO_SESSION_DIR) + "/prepare.sh") + " " + quoted(bin) + " " + quoted(run)));
+        std::ofstream(run + "/drive_c/demo/session.mac", std::ios::binary | std::ios::trunc) << macro;
+        return run;
+    }
+    // The program's status, run in the session's environment on the
+    // headless screen (at most limit seconds; 124 when it was stopped).
+    static int runProgram(const std::string& run, int limit)
+    {
+        const std::string command = "cd " + quoted(run) + " && run=" + quoted(run) + " && . "
+            + quoted(std::string(WINVQ_DEMO_SESSION_DIR) + "/environment.sh")
+            + " && WINVQ_DISPLAY=headless timeout -s KILL " + std::to_string(limit)
+            + " program/WinVQ </dev/null 2>stderr >stdout; echo $? > status";
+        shell(command);
+        int status = -1;
+        std::istringstream(readText(run + "/status")) >> status;
+        return status;
+    }
+    // The largest difference of the channel means of two boxes (left, top,
+    // right, bottom) of the image.
+    static double differs(const outside::bmp::Image& image, const int (&a)[4], const int (&b)[4])
+    {
+        const auto mean = [&image](const int(&box)[4]) {
+            std::array<double, 3> sum {};
+            for (int y = box[1]; y < box[3]; ++y) {
+                for (int x = box[0]; x < box[2]; ++x) {
+                    const std::uint32_t p = image.at(x, y);
+                    sum[0] += (p >> 16) & 0xFF;
+                    sum[1] += (p >> 8) & 0xFF;
+                    sum[2] += p & 0xFF;
+                }
+            }
+            const double n = double(box[2] - box[0]) * double(box[3] - box[1]);
+            return std::array<double, 3> { sum[0] / n, sum[1] / n, sum[2] / n };
+        };
+        const auto m = mean(a);
+        const auto n = mean(b);
+        return std::max({ std::abs(m[0] - n[0]), std::abs(m[1] - n[1]), std::abs(m[2] - n[2]) });
+    }
+};
+
+TEST_F(WinVQTScanProcessTest, ANewTScanShowsItsViewAndDialogAndTheRunEndsWithZero)
+{
+    // New T-scan; its sphere selected (its dialog shows); Close, whose
+    // save question is answered "No" (offered again and again until it is
+    // asked: the boxes of the kinds the program does not have yet come
+    // first); Close again.
+    std::string macro = "New T-scan, its dialog, Close answered No, Close.\r\n"
+        + macroLine("10:00:00.000", 1, "App.NewTScan", "true")
+        + macroLine("10:00:00.500", 2, "Instance.SelectTScanSphere", "true")
+        + macroLine("10:00:01.000", 1, "App.Close", "true");
+    for (int offer = 0; offer < 8; ++offer) {
+        macro += macroLine("10:00:01.00" + std::to_string(offer + 1), 0,
+            "MessageBox.Do you want to save the scan before it is closed?:17", "2");
+    }
+    macro += macroLine("10:00:01.100", 1, "App.Close", "true");
+    const std::string run = prepare(macro);
+    EXPECT_EQ(0, runProgram(run, 300)) << readText(run + "/stderr");
+
+    const std::string log = readText(run + "/common_appdata/Zent Labs/Vortaq 2/syslog.txt");
+    EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
+    EXPECT_EQ(log.find("timed out waiting for string MessageBox.Do you want to save"), std::string::npos) << log;
+    EXPECT_EQ(log.find("skipped the line"), std::string::npos) << log;
+    // No failure of the T-scan kind: no box or log line names one of its
+    // classes or exceptions.
+    const std::string said = log + readText(run + "/stderr");
+    EXPECT_EQ(said.find("ZENTVQTScan"), std::string::npos) << said;
+    EXPECT_EQ(said.find("ZENTExceptionVQTScan"), std::string::npos) << said;
+
+    // The image of the open T-scan on the 1280 x 1024 screen: the T-scan
+    // window's title bar across the top and the dialog across the bottom
+    // differ from the main window's background between them.
+    ASSERT_TRUE(std::filesystem::exists(run + "/snapshot-1.bmp"));
+    const std::optional<outside::bmp::Image> image = outside::bmp::readFile(run + "/snapshot-1.bmp");
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(1280, image->width);
+    ASSERT_EQ(1024, image->height);
+    const int background[4] = { 600, 300, 1200, 600 };
+    const int titleBar[4] = { 20, 80, 400, 104 };
+    const int dialog[4] = { 20, 870, 1200, 1000 };
+    EXPECT_GT(differs(*image, titleBar, background), 40.0) << "title bar";
+    EXPECT_GT(differs(*image, dialog, background), 40.0) << "dialog";
+}
+
+} // namespace

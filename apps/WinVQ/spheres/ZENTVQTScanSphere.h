@@ -1,0 +1,356 @@
+#pragma once
+
+// The sphere of a T-scan set-up: one composite image (the T-scan) built
+// from up to 1024 C-scan sets that the operator loads from scan files,
+// places by position and angle and gathers in groups. It owns the T-scan's
+// child window and view (ZENTVQTScanControl), its control dialog, its state
+// (ZENTVQTScanState, the T-scan block 24091-68013), and for every loaded
+// set the four sub-states holding the settings read from that set's file.
+// The composed images live in the instance's universal data store, which
+// the instance's builder hands over before init (not owned).
+//
+// It answers the image-scan sphere's operations with the T-scan block's
+// indices and its single view (view 0; any other index throws
+// ZENTExceptionVQImageScanSphereInvalidControlIndex), and is the sphere the
+// T-scan view asks for its groups, set names and defect primitives.
+//
+// Ownership: the per-set states and presence arrays (freed by teardown and
+// when a set is removed), the key-modifier listener (init to teardown), the
+// state and mediation objects through the sphere base. The window belongs
+// to the main window, the view to the window, the dialog to the main
+// window. User-interface thread only; confirmRegateBeforeSave holds the
+// render lock and the view's first mutex while it asks.
+
+#include "ZENTClassKey.h"
+#include "ZENTPoint2.h"
+#include "ZENTPoint2M.h"
+#include "ZENTSequence.h"
+#include "ZENTVQImageScanSphere.h"
+#include "ZENTVQSphereReportSection.h"
+#include "ZENTVQTScanSphereExceptions.h"
+#include "ZENTVQTScanViewSphere.h"
+
+#include <cstdint>
+
+class ZENTKeyModifierListener;
+class ZENTVQControlDialog;
+class ZENTVQState;
+class ZENTVQTScanAScanState;
+class ZENTVQTScanBScanState;
+class ZENTVQTScanControl;
+class ZENTVQTScanGatesState;
+class ZENTVQTScanSharedState;
+class ZENTVQTScanState;
+class ZENTVQUniversalDataStore;
+
+class ZENTVQTScanSphere : public ZENTVQImageScanSphere, public ZENTVQTScanViewSphere {
+public:
+    // The block.
+    static constexpr std::int32_t firstIndex = 24091;
+    static constexpr std::int32_t lastIndex = 68013;
+    static constexpr std::uint32_t noIndex = 0xFFFFFFFFu;
+    static constexpr std::uint32_t maximumSets = 1024;
+    static constexpr std::uint32_t groupSlots = 4;
+    static constexpr std::uint32_t focusGateSlots = 8;
+    // Settings of the block the sphere reads or writes itself.
+    static constexpr std::int32_t indexSpanU = 24093;
+    static constexpr std::int32_t indexSpanV = 24094;
+    static constexpr std::int32_t indexPitchU = 24095;
+    static constexpr std::int32_t indexPitchV = 24096;
+    static constexpr std::int32_t indexColourMapView = 24128;
+    static constexpr std::int32_t indexAutoSetColourMap = 24129;
+    static constexpr std::int32_t indexCreateHistogram = 24130;
+    static constexpr std::int32_t indexFirstColourMapOption = 24132;
+    static constexpr std::int32_t indexLastColourMapOption = 24323;
+    static constexpr std::int32_t indexSoftwareGateNow = 24332;
+    static constexpr std::int32_t indexSelectEvaluationSphere = 33558;
+    static constexpr std::int32_t indexSelectTScanSphere = 33559;
+    // The eight settings of C-scan set k from firstSetSetting + 8 k; its
+    // position in whole T-scan cells at +4 and +5.
+    static constexpr std::int32_t firstSetSetting = 24341;
+    static constexpr std::int32_t settingsPerSet = 8;
+    static constexpr std::int32_t setPositionUOffset = 4;
+    static constexpr std::int32_t setPositionVOffset = 5;
+    static constexpr std::int32_t setThetaOffset = 6;
+    // The instance's flag that the T-scan's A-scan and B-scan views are
+    // shown (the gate mode).
+    static constexpr std::int32_t indexInstanceGateModeActive = 69981;
+    // The colour-map view number the dialog proposes.
+    static constexpr std::uint32_t colourMapViewNumber = 5;
+    // Units.
+    static constexpr std::int32_t unitDegrees = 23;
+    static constexpr std::int32_t unitCellsU = 29;
+    static constexpr std::int32_t unitCellsV = 30;
+
+    // The settings one loaded C-scan set's file carried: four pairs of a
+    // copied state and a presence array (element k true when the file held
+    // the state's k-th value). A plain record: copies share the states and
+    // arrays; the sphere frees them.
+    class ZENTTSSStatePointers {
+    public:
+        static constexpr std::uint32_t numberOfSubStates = 4;
+        static constexpr std::uint32_t aScanValues = 16; // 2431-2446
+        static constexpr std::uint32_t bScanValues = 38; // 2479-2516
+        static constexpr std::uint32_t gatesValues = 124; // 2593-2716
+        static constexpr std::uint32_t sharedValues = 810; // 1-810
+
+        ZENTTSSStatePointers() = default;
+
+        // Sub-state i (0 A-scan, 1 B-scan, 2 gates, 3 shared): its state and
+        // presence array; another i throws
+        // ZENTExceptionVQTScanInvalidSubStateIndex.
+        ZENTVQState* getSubState(std::uint32_t i) const;
+        bool* getPresent(std::uint32_t i) const;
+        static std::uint32_t getNumberOfValues(std::uint32_t i);
+        // Deletes the states and arrays and nulls every pointer.
+        void release();
+
+        ZENTVQTScanAScanState* aScanState = nullptr;
+        bool* aScanPresent = nullptr;
+        ZENTVQTScanBScanState* bScanState = nullptr;
+        bool* bScanPresent = nullptr;
+        ZENTVQTScanGatesState* gatesState = nullptr;
+        bool* gatesPresent = nullptr;
+        ZENTVQTScanSharedState* sharedState = nullptr;
+        bool* sharedPresent = nullptr;
+    };
+
+    ZENTVQTScanSphere();
+    // Tears down (finding nothing left when teardown ran before).
+    ~ZENTVQTScanSphere() override;
+
+    // Wiring before init.
+    void setUniversalDataStore(ZENTVQUniversalDataStore* store) { m_universalDataStore = store; }
+    ZENTVQUniversalDataStore* getUniversalDataStore() const { return m_universalDataStore; }
+
+    // Life. init without a universal data store throws
+    // ZENTExceptionVQTScanSphereMissingDataStore before anything is made.
+    void init() override;
+    void buildDialogs() override;
+    ZENTVQSphere* removeControlDialog() override;
+    void teardown() override;
+    void makeControlDialog(ZENTVQTScanState* state, ZENTVQControlDialog*& out);
+    // A T-scan read from a file into a new instance: its sets carry no
+    // sub-states and need no re-gate (resetSetFlags).
+    void initForLoadedTScan() { resetSetFlags(); }
+    void resetSetFlags();
+    // Before a T-scan is saved: false cancels the save. Asks (hiding the
+    // main window) only when a flagged set's gate settings differ from the
+    // others'.
+    bool confirmRegateBeforeSave();
+    // Whether every set with B-scans that carries saved gate settings has
+    // the same ones; sets without saved states are passed over.
+    bool haveEqualGateSettings();
+    // Stores the flagged settings of set's four saved sub-states, in order,
+    // into the master state; nothing for noIndex or a set without states.
+    void restoreSetStates(std::uint32_t set);
+    bool getOutOfMemoryOnLoad() const { return m_outOfMemoryOnLoad; }
+    // What the instance's Close asks: the last load ran out of memory.
+    bool getIsMemoryBad() const { return m_outOfMemoryOnLoad; }
+
+    // Per-set records and flags (filled by loading, read by the tests).
+    ZENTSequence<ZENTTSSStatePointers>& getSetStates() { return m_setStates; }
+    ZENTSequence<bool>& getSetHasStates() { return m_setHasStates; }
+    ZENTSequence<bool>& getSetNeedsRegate() { return m_setNeedsRegate; }
+    std::uint32_t getExpandedGroup() const { return m_expandedGroup; }
+    std::uint32_t getCurrentSet() const { return m_currentSet; }
+    std::uint32_t getHoverSet() const { return m_hoverSet; }
+    void setHoverSet(std::uint32_t set) { m_hoverSet = set; }
+    ZENTVQTScanControl* getTScanControl() const { return m_tScanControl; }
+    ZENTKeyModifierListener* getKeyModifierListener() const { return m_keyModifierListener; }
+
+    // The sphere base's view operations.
+    ZENTVQSphereReportSection getReportSection() override;
+    ZENTVQChildWindow* getViewWindow(std::uint32_t view) override;
+    ZENTVQScanControl* getScanControl(std::uint32_t view) override;
+    const ZENTString& getKeySubString() override;
+
+    // The image-scan sphere's operations.
+    ZENTVQColourMappedScanControl* findViewForScanParameter(
+        const ZENTCScanParameter& parameter, std::uint32_t& cursor) override;
+    std::int32_t getColourMapViewSettingIndex() override { return indexColourMapView; }
+    std::int32_t getLUTSettingIndex() override { return 24123; }
+    std::int32_t getFocusDataSettingIndex(bool amplitude, bool maximum) override
+    {
+        return amplitude ? (maximum ? 24125 : 24124) : (maximum ? 24127 : 24126);
+    }
+    std::int32_t getEnsurePointIntegSettingIndex() override { return 38731; }
+    std::int32_t getSelectedVerboseStringSettingIndex() override { return 33584; }
+    std::int32_t getSelectedAnnotationStringSettingIndex() override { return 33585; }
+    std::int32_t getAnnotationEditStringSettingIndex() override { return 33594; }
+    std::int32_t getFirstTypeIndexSettingIndex() override { return 33609; }
+    std::int32_t getLastTypeIndexSettingIndex() override { return 34120; }
+    std::int32_t getFirstPointValueSettingIndex() override { return 34122; }
+    std::int32_t getLastPointValueSettingIndex() override { return 36169; }
+    std::int32_t getNumberOfDefectPrimitivesSettingIndex() override { return 33607; }
+    std::int32_t getTotalNumberOfPointValuesSettingIndex() override { return 34121; }
+    std::int32_t getFirstCharacterSettingIndex() override { return 36171; }
+    std::int32_t getFirstThetaSettingIndex() override { return 38219; }
+    std::int32_t getLastCharacterSettingIndex() override { return 38218; }
+    std::int32_t getLastThetaSettingIndex() override { return 38730; }
+    std::int32_t getTotalNumberOfCharactersSettingIndex() override { return 36170; }
+    std::int32_t getFirstStoredDefectSettingIndex() override { return 33607; }
+    std::int32_t getLastStoredDefectSettingIndex() override { return 38730; }
+    std::int32_t getPitchUSettingIndex() override { return indexPitchU; }
+    std::int32_t getPitchVSettingIndex() override { return indexPitchV; }
+    std::int32_t getDeletePrimitiveEnabledSettingIndex() override { return 33586; }
+    std::int32_t getDrawingEnabledSettingIndex() override { return 33574; }
+    std::int32_t getDeleteAllPrimitivesSettingIndex() override { return 33591; }
+    std::int32_t getPrimitiveDeleteSettingIndex() override { return 33592; }
+    std::int32_t getPrimitiveDeleteIndexSettingIndex() override { return 33593; }
+    std::int32_t getToolTypeIndexSettingIndex() override { return 33583; }
+    std::int32_t getReferenceAmplitudeSettingIndex() override { return 33595; }
+    std::int32_t getDeltaAmplitudeSettingIndex() override { return 33596; }
+    std::int32_t getReferenceTimeOfFlightSettingIndex() override { return 33597; }
+    std::int32_t getDeltaTimeOfFlightSettingIndex() override { return 33598; }
+    std::int32_t getGenRectSettingIndex() override { return 33604; }
+    std::int32_t getActiveDefectDropSettingIndex() override { return 33605; }
+    std::int32_t getGeneratePresetSizeSettingIndex() override { return 33587; }
+    std::int32_t getGenPresetDefectSettingIndex() override { return 33588; }
+    std::int32_t getPresetSizeWSettingIndex() override { return 33589; }
+    std::int32_t getPresetSizeHSettingIndex() override { return 33590; }
+    std::int32_t getUpdateDefectStatsSettingIndex() override { return 33602; }
+    std::int32_t getSNRMultiplierSettingIndex() override { return 33599; }
+    std::int32_t getUnitDomainSettingIndex() override { return 33606; }
+    std::int32_t getSaveDefPsSettingIndex() override { return 33572; }
+    std::int32_t getPanUSettingIndex() override { return 24103; }
+    std::int32_t getPanVSettingIndex() override { return 24104; }
+    std::int32_t getZoomSettingIndex() override { return 24102; }
+    std::int32_t getZoomMaximumSettingIndex() override { return 53384; }
+    std::int32_t getAspectRatioSettingIndex() override { return 24105; }
+    std::int32_t getAspectRatioMaximumSettingIndex() override { return 53387; }
+    std::int32_t getFitViewXYFreeAspectSettingIndex() override { return 24121; }
+    std::int32_t getFitViewXYSettingIndex() override { return 24119; }
+    std::int32_t getFitViewXSettingIndex() override { return 24117; }
+    std::int32_t getFitViewYSettingIndex() override { return 24118; }
+    std::int32_t getFitViewXYSecSettingIndex() override { return 24120; }
+    std::int32_t getSuggestAllInProgressSettingIndex() override { return 24340; }
+    std::int32_t getHistogramParametersSettingIndex() override { return 33573; }
+    bool getSelectEvaluationSphere() override;
+    bool getDeletePrimitiveEnabled() override;
+    bool getDrawingEnabled() override;
+    std::uint32_t getToolTypeIndex() override;
+    ZENTImageScan& getViewImageScan(std::uint32_t view) override;
+    void getViewSizeInMetres(std::uint32_t view, std::uint32_t channel, double& u, double& v) override;
+    void getViewCentre(ZENTPoint2& out, std::uint32_t view) override;
+    void getViewOrigin(ZENTPoint2& out, std::uint32_t view) override;
+    void getViewExtent(ZENTSize2& out, std::uint32_t view) override;
+    void getViewImageSize(ZENTSize2& out, std::uint32_t view) override;
+    std::uint32_t getActiveViewIndex() override { return 0; }
+    // The name the set's generic data store gives as a data source.
+    void getScanName(ZENTString& out, std::uint32_t set) override;
+
+    // The operations the T-scan sphere adds.
+    virtual bool getSelectTScanSphere();
+    // Member `member` of group `group`; a group at or beyond the number of
+    // groups, or a member at or beyond its group's count, throws
+    // ZENTExceptionVQTScanSphereInvalidCScanGroupIndex.
+    virtual std::uint32_t getGroupElementSetIndex(std::uint32_t group, std::uint32_t member);
+    virtual std::uint32_t getGroupElementCount(std::uint32_t group);
+    virtual std::uint32_t getNumberOfGroups() { return m_numberOfGroups; }
+    // The hovered set's position in whole T-scan cells; false (out
+    // unchanged) while the mouse is over no set.
+    virtual bool getHoverSetPosition(ZENTPoint2& out);
+
+    // What the T-scan view asks of its sphere.
+    void viewColourLUTChanged(std::int32_t, ZENTVQColourMappedScanControl*, bool) override { }
+    void viewFocusChanged(std::int32_t, ZENTVQColourMappedScanControl*, bool) override { }
+    std::uint32_t getNumberOfCScanGroups() override { return getNumberOfGroups(); }
+    std::uint32_t getNumberOfCScanSetsInGroup(std::uint32_t group) override { return getGroupElementCount(group); }
+    std::uint32_t getCScanSetNumber(std::uint32_t group, std::uint32_t member) override
+    {
+        return getGroupElementSetIndex(group, member);
+    }
+    ZENTString getCScanSetName(std::uint32_t setNumber) override;
+    ZENTSequence<ZENTVQDefectPrimitive*>* getDefectPrimitives() override
+    {
+        return &ZENTVQImageScanSphere::getDefectPrimitives();
+    }
+    std::uint32_t getNumberOfDefectPrimitives() override
+    {
+        return ZENTVQImageScanSphere::getNumberOfDefectPrimitives();
+    }
+    ZENTMutex* getDefectPrimitivesMutex() override { return getPrimitiveListMutex(); }
+    // The view's gestures come with the T-scan's input handling; until then
+    // the sphere uses no event.
+    void handleMouseButton(std::int32_t, const ZENTPoint2M&, bool, std::int32_t, const ZENTMouseEvent&,
+        const ZENTVQImageViewport&) override
+    {
+    }
+    void handleMouseMove(std::int32_t, const ZENTPoint2M&, bool, std::int32_t, const ZENTMouseEvent&,
+        const ZENTVQImageViewport&) override
+    {
+    }
+    void handleMouseWheel(std::int32_t, const ZENTPoint2M&, bool, std::int32_t, const ZENTMouseEvent&,
+        const ZENTVQImageViewport&) override
+    {
+    }
+    void handleKeyDown(std::int32_t, const ZENTKeyEvent&) override { }
+
+protected:
+    // The outcome of the last load of C-scan sets.
+    void setOutOfMemoryOnLoad(bool outOfMemory) { m_outOfMemoryOnLoad = outOfMemory; }
+    // The instance's gate-mode flag (false when the instance has no such
+    // setting).
+    virtual bool getIsGateModeActive();
+    // Collapses an expanded group; the groups' own handling comes with
+    // them, so here only the flag is cleared.
+    virtual void setGroupExpanded(std::uint32_t group, bool expanded);
+
+private:
+    void checkView(std::uint32_t view) const;
+    void checkDataStore() const;
+    void makeWindowAndView();
+    void makeMediation();
+    void freeSetStates(std::uint32_t count);
+
+    ZENTVQChildWindow* m_childWindow = nullptr; // owned by the main window
+    ZENTVQTScanControl* m_tScanControl = nullptr; // owned by the window
+    ZENTVQUniversalDataStore* m_universalDataStore = nullptr; // not owned
+    std::uint32_t m_currentSet = noIndex;
+    std::uint32_t m_groupExpandedIndex = noIndex;
+    std::uint32_t m_expandedGroup = noIndex;
+    std::uint32_t m_pressedSet = noIndex;
+    std::uint32_t m_selectedSet = noIndex;
+    std::uint32_t m_hoverSet = noIndex;
+    std::uint32_t m_lastSampleSet = noIndex;
+    ZENTPoint2 m_gestureStart { -1, -1 };
+    ZENTPoint2 m_gestureLast { 0, 0 };
+    double m_gestureValues[4] = { 0.0, 0.0, 0.0, 0.0 };
+    ZENTPoint2M m_lastPoint { 8 };
+    ZENTPoint2M m_pressPoint { 8 };
+    bool m_editedSettingPending = false;
+    std::uint32_t m_editedSettingIndex = noIndex;
+    bool m_outOfMemoryOnLoad = false;
+    bool m_groupTurnArmed = false;
+    bool m_removingSet = false;
+    bool m_propagatingGroupMove = false;
+    bool m_switchingGroupButtons = false;
+    bool m_pitchControlsDisabled = false;
+    bool m_groupsBuilt = false;
+    bool m_writingGroupValues = false;
+    bool m_panning = false;
+    bool m_rotating = false;
+    bool m_editMode = false;
+    bool m_groupPivotsAssigned = false;
+    ZENTSequence<ZENTSequence<std::uint32_t>> m_groupSetIndices;
+    ZENTSequence<ZENTSequence<ZENTPoint2>> m_groupOrigins;
+    ZENTSequence<std::uint32_t> m_groupElementCounts;
+    std::uint32_t m_numberOfGroups = 0;
+    ZENTSequence<std::uint32_t> m_setGroups;
+    bool m_refreshingFocusGates = false;
+    ZENTSequence<std::uint32_t> m_focusGates;
+    ZENTSequence<bool> m_setNeedsRegate;
+    ZENTSequence<ZENTTSSStatePointers> m_setStates;
+    ZENTSequence<bool> m_setHasStates;
+    std::uint32_t m_focusGateIndex = 0;
+    ZENTKeyModifierListener* m_keyModifierListener = nullptr; // owned from init to teardown
+    bool m_setBeingAdded = false;
+    std::uint32_t m_groupSerial = 0;
+    ZENTSequence<ZENTPoint2> m_rememberedGroupCentres;
+    ZENTSequence<bool> m_setMovedSinceUngroup;
+    bool m_suppressNextDrag = false;
+    bool m_angleLimitLatched = false;
+    double m_latchedAngle = 0.0;
+};
+ZENT_CLASS_KEY(ZENTVQTScanSphere)
