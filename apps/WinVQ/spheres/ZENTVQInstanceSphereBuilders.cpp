@@ -10,6 +10,8 @@
 #include "ZENTVQAScanControl.h"
 #include "ZENTVQAScanSphere.h"
 #include "ZENTVQButtonSuggester.h"
+#include "ZENTVQCScanControl.h"
+#include "ZENTVQCScanSphere.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQControlRR.h"
 #include "ZENTVQCustomerDialogEntries.h"
@@ -290,10 +292,202 @@ void ZENTVQInstanceSphere::addBScanSphere(bool isLateAddition)
     buildSphere(kindBScan, isLateAddition, fixedViewSteps(m_fixedBScanWindow, m_fixedBScanLocation, m_fixedBScanSize));
 }
 
+namespace {
+
+// The C-scan settings that follow the shared ones. The C-scan keeps its
+// own names for some (Height, PrintToFile, Print, AspectRatio); 3222 and
+// 3223 share the name "Print All" and are told apart by index.
+constexpr MirrorPair cScanSharedMirrors[] = {
+    { 2974, 31 }, // ElPchRt
+    { 2975, 32 }, // FirstTransducerLine
+    { 2993, 33 }, // Device
+    { 2999, 34 }, // ConfigIniFile
+    { 2994, 35 }, // LdIni
+    { 2996, 36 }, // NormalisationScan
+    { 2997, 37 }, // CropOnStop
+    { 3012, 28 }, // AScanIndex
+    { 17000, 1648 }, // maximum of AScanIndex
+    { 3011, 178 }, // BScanIndex
+    { 3008, 181 }, // ColourMapView
+    { 3021, 182 }, // AutoSetColourMap
+    { 3022, 184 }, // CreateHistogram
+    { 3023, 186 }, // CMSCP
+    { 2969, 170 }, // OnlineState
+    { 2970, 171 }, // ApplicationState
+    { 2972, 24 }, // Height, CScanHeight
+    { 3266, 791 }, // UnitDomain
+    { 2983, 793 }, // QuickNorm
+    { 2984, 794 }, // QuickNormDateIndex
+    { 2985, 795 }, // QuickNormDelay
+    { 2986, 21 }, // Normalise
+    { 3220, 803 }, // PrintToFile, PrintScanToFile
+    { 3221, 804 }, // Print, PrintScan
+    { 3222, 805 }, // PrintAllScans
+    { 3223, 806 }, // PrintActualSize
+    { 3224, 807 }, // AspectRatio, PrintAspectRatio
+    { 2988, 800 }, // Merge
+    { 2989, 801 }, // ImportNew
+    { 2990, 802 }, // Export
+    { 2965, 180 }, // CScanState
+    { 3216, 782 }, // ButtonRequestsAbort
+    { 9938, 783 }, // SuggestAllInProgress, SharedSuggestAllInProgress
+    { 3009, 183 }, // ColourMapAutoReset
+    { 3010, 20 }, // NormalisationReset
+    { 3217, 26 }, // NormalisationParameters
+    { 3000, 792 }, // PersistArm
+};
+
+// The C-scan's 32 colour-map option slots (six settings each) follow the
+// shared slots 32 to 63; values, minimums and maximums alike.
+constexpr std::int32_t cScanFirstColourMapOption = 3024;
+constexpr std::int32_t cScanLastColourMapOption = 3215;
+constexpr std::int32_t cScanToSharedColourMapOption = -2645;
+constexpr std::int32_t cScanMinimumOffset = 6994;
+constexpr std::int32_t cScanMaximumOffset = 13988;
+constexpr std::int32_t sharedMinimumOffset = 810;
+constexpr std::int32_t sharedMaximumOffset = 1620;
+
+// The C-scan settings that follow the evaluation sphere's tools. 3245 and
+// 3254 share one name and are told apart by index.
+constexpr MirrorPair cScanEvaluationMirrors[] = {
+    { 3232, 70445 }, // ZoomImageScanControlParameters
+    { 3233, 70446 }, // ZoomImageScanControlSideSampleLength
+    { 3243, 70435 }, // EvaluationToolTypeIndex, ToolTypeIndex
+    { 3235, 70429 }, // EvaluationDrawingEnabled, DrawingEnabled
+    { 3236, 70430 }, // EvaluationToolTipEnabled, ToolTipEnabled
+    { 3237, 70431 }, // EvaluationToolTipFloating, ToolTipFloating
+    { 3238, 70432 }, // EvaluationToolTipColourIndex, ToolTipColourIndex
+    { 3239, 70433 }, // EvaluationCrossHairEnabled, CrossHairEnabled
+    { 3240, 70434 }, // EvaluationCrossHairColourIndex, CrossHairColourIndex
+    { 3244, 70439 }, // EvaluationSelectedDefectPrimitiveVerboseString, SelectedDefectPrimitiveVerboseString
+    { 3254, 70456 }, // EvaluationSelectedDefectPrimitiveAnnotationString
+    { 3245, 70440 }, // SelectedDefectPrimitiveAnnotationString
+    { 3246, 70441 }, // EvaluationDeletePrimitiveEnabled, DeletePrimitiveEnabled
+    { 3251, 70444 }, // EvaluationDeleteAllPrimitives, DeleteAllPrimitives
+    { 3268, 70447 }, // EvaluationDefectPrimitiveColourIndex, DefectPrimitiveColourIndex
+    { 3241, 70436 }, // EvaluationVerboseEnabled
+    { 3242, 70438 }, // EvaluationLabelColourIndex, LabelColourIndex
+    { 3234, 70455 }, // DefectPrimitiveHistogramParameters
+    { 3255, 70457 }, // AcceptanceThresholdReferenceAmplitude
+    { 3256, 70458 }, // AcceptanceThresholdDeltaAmplitude
+    { 3257, 70459 }, // AcceptanceThresholdReferenceTimeOfFlight
+    { 3258, 70460 }, // AcceptanceThresholdDeltaTimeOfFlight
+    { 3259, 70463 }, // SNRMultipier
+    { 3260, 70461 }, // AcceptanceThresholdMaskStatus
+    { 3261, 70462 }, // AcceptanceThresholdMaskColour
+    { 3262, 70464 }, // UpdateDefectStats
+    { 3263, 70466 }, // ActiveImageScan
+    { 3264, 70469 }, // GenRect
+    { 3265, 70474 }, // ActiveDefectDrop
+    { 3247, 70449 }, // GeneratePresetSize
+    { 3248, 70450 }, // GenPresetDefect
+    { 3249, 70451 }, // PresetSizeW
+    { 3250, 70452 }, // PresetSizeH
+    { 9928, 70479 }, // SaveDefPs
+};
+
+// The colour map's look-up table and focus ranges (the colour-map builder
+// ties them when the colour-map sphere comes after the C-scan sphere).
+constexpr MirrorPair cScanColourMapMirrors[] = {
+    { 3227, 68026 }, // pLUT
+    { 3228, 68027 }, // FocusDataMinAmp
+    { 3229, 68028 }, // FocusDataMaxAmp
+    { 3230, 68029 }, // FocusDataMinToF
+    { 3231, 68030 }, // FocusDataMaxToF
+};
+
+constexpr MirrorPair cScanGatesMirrors[] = {
+    { 2976, 2610 }, // MaxPeakOverwrite
+    { 9929, 2611 }, // DeactGateIndex
+    { 3225, 2612 }, // RegateCount
+};
+
+constexpr MirrorPair cScanBScanMirrors[] = {
+    { 3005, 2488 }, // PanV
+    { 3003, 2490 }, // Zoom
+    { 9935, 2514 }, // IsArbitraryMode
+    { 9936, 2515 }, // StartCoord
+    { 9937, 2516 }, // EndCoord
+};
+
+// The instance mode of a loaded C-scan file.
+constexpr std::int32_t modeLoadedCScan = 2;
+
+constexpr MirrorPair cScanInstanceMirrors[] = {
+    { 3226, 69965 }, // SelectEvaluationSphere
+};
+
+} // namespace
+
 void ZENTVQInstanceSphere::addCScanSphere()
 {
     BuildSteps steps;
+    steps.giveData = [this](ZENTVQSphere& sphere) {
+        if (auto* cScan = dynamic_cast<ZENTVQCScanSphere*>(&sphere)) {
+            cScan->setCScanDataSource(m_dataSource);
+            cScan->setDataStore(m_genericDataStore);
+            cScan->setInstanceSphere(this);
+        }
+    };
+    steps.prepare = [this](ZENTVQSphere& sphere) {
+        if (auto* cScan = dynamic_cast<ZENTVQCScanSphere*>(&sphere); cScan != nullptr && m_mode == modeLoadedCScan) {
+            cScan->setIsLoadedScan(true);
+        }
+    };
+    steps.mirror = [this](ZENTVQSphere& sphere) {
+        if (dynamic_cast<ZENTVQCScanSphere*>(&sphere) == nullptr) {
+            return; // only a sphere of the kind's class has the settings to tie
+        }
+        for (const MirrorPair& pair : cScanSharedMirrors) {
+            mirrorWithFirstOf(sphere, pair.own, kindShared, pair.partner);
+        }
+        for (std::int32_t own = cScanFirstColourMapOption; own <= cScanLastColourMapOption; ++own) {
+            const std::int32_t shared = own + cScanToSharedColourMapOption;
+            mirrorWithFirstOf(sphere, own, kindShared, shared);
+            mirrorWithFirstOf(sphere, own + cScanMaximumOffset, kindShared, shared + sharedMaximumOffset);
+            mirrorWithFirstOf(sphere, own + cScanMinimumOffset, kindShared, shared + sharedMinimumOffset);
+        }
+        // The partners that are not there (at initialisation the colour-map
+        // sphere comes later; a B-scan sphere whose builder failed) are
+        // passed over.
+        for (const MirrorPair& pair : cScanEvaluationMirrors) {
+            mirrorWithFirstOf(sphere, pair.own, kindEvaluation, pair.partner);
+        }
+        for (const MirrorPair& pair : cScanColourMapMirrors) {
+            mirrorWithFirstOf(sphere, pair.own, kindColourMap, pair.partner);
+        }
+        for (const MirrorPair& pair : cScanGatesMirrors) {
+            mirrorWithFirstOf(sphere, pair.own, kindGates, pair.partner);
+        }
+        for (const MirrorPair& pair : cScanBScanMirrors) {
+            mirrorWithFirstOf(sphere, pair.own, kindBScan, pair.partner);
+        }
+        for (const MirrorPair& pair : cScanInstanceMirrors) {
+            mirrorWithFirstOf(sphere, pair.own, kindInstance, pair.partner);
+        }
+    };
+    // The new sphere is the selected one: its tab shows pressed (without
+    // firing its signals).
+    steps.beforeSuggestAll = [this](ZENTVQSphere& sphere) {
+        if (dynamic_cast<ZENTVQCScanSphere*>(&sphere) == nullptr) {
+            return;
+        }
+        if (ZENTVQButtonSuggester* tab = findSphereTab(kindCScan)) {
+            tab->setIsDown(true);
+        }
+    };
     steps.addsMouseListener = true;
+    steps.isScanView = [](ZENTControl* view) { return dynamic_cast<ZENTVQCScanControl*>(view) != nullptr; };
+    steps.takeDataSource = [](ZENTVQSphere& sphere, ZENTGenericDataSource* source) {
+        if (auto* cScan = dynamic_cast<ZENTVQCScanSphere*>(&sphere)) {
+            cScan->setCScanDataSource(source);
+        }
+    };
+    steps.takeGenericDataStore = [](ZENTVQSphere& sphere, ZENTVQGenericDataStore* store) {
+        if (auto* cScan = dynamic_cast<ZENTVQCScanSphere*>(&sphere)) {
+            cScan->setDataStore(store);
+        }
+    };
     buildSphere(kindCScan, false, steps);
 }
 

@@ -18,6 +18,7 @@
 #include "ZENTVQGatesSettings.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQMasterState.h"
+#include "ZENTVQNormalisationChecker.h"
 #include "ZENTVQSharedSettings.h"
 #include "ZENTVQState.h"
 #include "ZENTVQStateNegotiator.h"
@@ -205,6 +206,10 @@ void ZENTVQInstanceSphere::importSettingsFile(
         }
     }
     ZENTVQControlRR::Lock renderLock;
+    // The file's settings are applied as they were saved: loading the
+    // configuration it names must not offer to clear its normalisation
+    // values.
+    ZENTVQNormalisationChecker::WithinCheck withinCheck;
     ZENTSysLogSingleton::getInstance()->log(6, u"import file  %s\n", name);
     const std::int32_t instance = getInstanceSphereIndex();
     if (!duringSetUp) {

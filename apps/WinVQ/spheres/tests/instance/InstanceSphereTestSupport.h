@@ -7,8 +7,9 @@
 //
 // The tests register small spheres under the kinds' class names (TestSphere),
 // which build what the instance relies on: a negotiator over the kind's
-// block, and for the wizard kind the real state of the block, so that the
-// instance's mirrors find their partners. The shared kind is the program's
+// block, and for the wizard, B-scan, gates and evaluation kinds the real
+// state of the block, so that the instance's and the C-scan sphere's
+// mirrors find their partners. The shared kind is the program's
 // own shared settings sphere, registered in front of the program's row as
 // JournaledSharedSphere, which only adds the journal. A kind left out of
 // the test rows is made by the program's row of that class, or takes the
@@ -26,6 +27,9 @@
 #include "ZENTSmartPointer2.h"
 #include "ZENTSystemInfo.h"
 #include "ZENTVQAppSphere.h"
+#include "ZENTVQBScanState.h"
+#include "ZENTVQEvaluationState.h"
+#include "ZENTVQGatesState.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQInstanceState.h"
@@ -84,6 +88,9 @@ constexpr KindBlock kindBlocks[ZENTVQInstanceSphere::numberOfSphereKinds]
     = { { 2431, 2478 }, { 2479, 2592 }, { 2965, 23946 }, { 2593, 2964 }, { 23947, 24090 }, { 1, 2430 },
           { 24091, 68013 }, { 68014, 69939 }, { 70165, 70326 }, { 70327, 70428 }, { 70429, 70584 } };
 
+// SampleFrequency, which the gates read.
+constexpr std::int32_t sharedSampleFrequency = 4;
+
 template <std::uint32_t K> class TestSphere : public ZENTVQSphere {
 public:
     ~TestSphere() override
@@ -103,6 +110,15 @@ public:
         ZENTVQState* state = nullptr;
         if (K == ZENTVQInstanceSphere::kindWizard) {
             state = createFromClassFactory<ZENTVQWizardState>(globalClassFactory);
+        } else if (K == ZENTVQInstanceSphere::kindBScan) {
+            state = createFromClassFactory<ZENTVQBScanState>(globalClassFactory);
+        } else if (K == ZENTVQInstanceSphere::kindGates
+            && ZENTVQSetting(getInstanceSphereIndex()).hasState(sharedSampleFrequency)) {
+            // The gates state reads the shared sampling settings: a gates
+            // sphere built after the shared one was closed has none.
+            state = createFromClassFactory<ZENTVQGatesState>(globalClassFactory);
+        } else if (K == ZENTVQInstanceSphere::kindEvaluation) {
+            state = createFromClassFactory<ZENTVQEvaluationState>(globalClassFactory);
         }
         if (state != nullptr) {
             setState(state);
@@ -278,6 +294,10 @@ inline void moveLastRowToFront(ZENTTestRegistry& registry)
 // kind left out is made by the program's own sphere where it has one.
 inline void addTestSphereRows(ZENTTestRegistry& registry, std::vector<std::uint32_t> missing = {})
 {
+    // The states the test spheres of these kinds make.
+    registry.add<ZENTVQBScanState, ZENTVQBScanState>();
+    registry.add<ZENTVQGatesState, ZENTVQGatesState>();
+    registry.add<ZENTVQEvaluationState, ZENTVQEvaluationState>();
     auto add = [&]<std::uint32_t K>() {
         for (std::uint32_t m : missing) {
             if (m == K) {
