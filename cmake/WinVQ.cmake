@@ -50,9 +50,14 @@ if(WINVQ_TSAN)
 endif()
 
 if(WINVQ_FUZZ)
-  # Coverage for libFuzzer in every library the harnesses reach.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -O1 -g1 -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # Coverage for libFuzzer in every library the harnesses reach. With the
+  # sanitizers on as well, one tree serves the tests and the fuzz programs.
+  if(WINVQ_SANITIZE)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  else()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -O1 -g1 -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
 endif()
 
 # Every test program links the whole main program: a fast linker, when
@@ -71,6 +76,11 @@ endif()
 # Warnings for our own targets (never for third-party code).
 function(winvq_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # ZENTString's assign overloads hide the sequence's virtual assign on
+    # purpose (GCC's -Wall does not warn of hiding either).
+    target_compile_options(${target} PRIVATE -Wno-overloaded-virtual)
+  endif()
   if(WINVQ_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -176,7 +186,7 @@ endfunction()
 # winvq_fuzz_target(<name> SOURCES harness.cpp ... [LIBS ...])
 # Called from a tests/ folder. The harness defines LLVMFuzzerTestOneInput.
 # In the test tree it is built as a ctest that replays the committed corpus
-# in tests/fuzz/<name>/; with WINVQ_FUZZ (clang) it is built instead as the
+# in tests/fuzz/<name>/; with WINVQ_FUZZ (clang) it is also built as the
 # libFuzzer program fuzz_<name>.
 function(winvq_fuzz_target name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
@@ -191,7 +201,6 @@ function(winvq_fuzz_target name)
     target_link_libraries(fuzz_${name} PRIVATE ${A_LIBS})
     set_property(GLOBAL APPEND PROPERTY WINVQ_FUZZ_TARGETS "fuzz_${name}|${corpus}")
     set_property(GLOBAL APPEND PROPERTY WINVQ_FUZZ_PROGRAMS fuzz_${name})
-    return()
   endif()
   if(NOT WINVQ_TESTS)
     return()
