@@ -150,6 +150,11 @@ function(winvq_test name)
   cmake_parse_arguments(A "NO_MAIN" "" "SOURCES;LIBS;LABELS;ISOLATED" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   winvq_warnings(${name})
+  # The test sources themselves are compiled without optimisation: their
+  # large GoogleTest bodies took most of the build's time in the optimiser
+  # (half of it with GCC, more with clang) and run only once. The code under
+  # test keeps the build's optimisation, and the sanitizers check both.
+  target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
   if(NOT A_NO_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
