@@ -50,14 +50,9 @@ if(WINVQ_TSAN)
 endif()
 
 if(WINVQ_FUZZ)
-  # Coverage for libFuzzer in every library the harnesses reach. With the
-  # sanitizers on as well, one tree serves the tests and the fuzz programs.
-  if(WINVQ_SANITIZE)
-    add_compile_options(-fsanitize=fuzzer-no-link)
-  else()
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -O1 -g1 -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined)
-  endif()
+  # Coverage for libFuzzer in every library the harnesses reach.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -O1 -g1 -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
 endif()
 
 # Every test program links the whole main program: a fast linker, when
@@ -150,10 +145,10 @@ function(winvq_test name)
   cmake_parse_arguments(A "NO_MAIN" "" "SOURCES;LIBS;LABELS;ISOLATED" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   winvq_warnings(${name})
-  # The test sources themselves are compiled without optimisation: their
-  # large GoogleTest bodies took most of the build's time in the optimiser
-  # (half of it with GCC, more with clang) and run only once. The code under
-  # test keeps the build's optimisation, and the sanitizers check both.
+  # The test sources themselves are compiled without optimisation: the
+  # optimiser took almost half the build's time on their large GoogleTest
+  # bodies, which run only once. The code under test keeps the build's
+  # optimisation, and the sanitizers check both.
   target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
   if(NOT A_NO_MAIN)
@@ -191,7 +186,7 @@ endfunction()
 # winvq_fuzz_target(<name> SOURCES harness.cpp ... [LIBS ...])
 # Called from a tests/ folder. The harness defines LLVMFuzzerTestOneInput.
 # In the test tree it is built as a ctest that replays the committed corpus
-# in tests/fuzz/<name>/; with WINVQ_FUZZ (clang) it is also built as the
+# in tests/fuzz/<name>/; with WINVQ_FUZZ (clang) it is built instead as the
 # libFuzzer program fuzz_<name>.
 function(winvq_fuzz_target name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
@@ -206,6 +201,7 @@ function(winvq_fuzz_target name)
     target_link_libraries(fuzz_${name} PRIVATE ${A_LIBS})
     set_property(GLOBAL APPEND PROPERTY WINVQ_FUZZ_TARGETS "fuzz_${name}|${corpus}")
     set_property(GLOBAL APPEND PROPERTY WINVQ_FUZZ_PROGRAMS fuzz_${name})
+    return()
   endif()
   if(NOT WINVQ_TESTS)
     return()

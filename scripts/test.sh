@@ -6,7 +6,6 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/setup.sh" test
 source "$here/common.sh"
 dir="${WINVQ_BUILD_DIR:-$top/build}"
-prefer_clang
 # Line tables only: test failures and sanitizer reports still name file and
 # line, and the build takes half the time that full debug information costs.
 # shellcheck disable=SC2086
