@@ -71,6 +71,11 @@ endif()
 # Warnings for our own targets (never for third-party code).
 function(winvq_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # ZENTString's assign overloads hide the sequence's virtual assign on
+    # purpose (GCC's -Wall does not warn of hiding either).
+    target_compile_options(${target} PRIVATE -Wno-overloaded-virtual)
+  endif()
   if(WINVQ_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -140,6 +145,11 @@ function(winvq_test name)
   cmake_parse_arguments(A "NO_MAIN" "" "SOURCES;LIBS;LABELS;ISOLATED" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   winvq_warnings(${name})
+  # The test sources themselves are compiled without optimisation: the
+  # optimiser took almost half the build's time on their large GoogleTest
+  # bodies, which run only once. The code under test keeps the build's
+  # optimisation, and the sanitizers check both.
+  target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
   if(NOT A_NO_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)

@@ -76,8 +76,8 @@ private:
     double* values = nullptr;
     // Used only by a vectorised variant, which this build does not provide:
     // both stay null.
-    double* alignedValues = nullptr;
-    void* alignedBlock = nullptr;
+    [[maybe_unused]] double* alignedValues = nullptr;
+    [[maybe_unused]] void* alignedBlock = nullptr;
     std::uint32_t numberOfValues = 0;
 
     // Set once, by the first construction with a count. Atomic so that

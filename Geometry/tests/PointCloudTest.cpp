@@ -41,7 +41,8 @@ TEST(PointCloud, CopiesAreIndependentAndAssignmentReplaces)
     copy = Cloud();
     EXPECT_EQ(copy.getNumberOfPoints(), 0u);
     copy = original;
-    copy = copy;
+    const Cloud& sameCloud = copy;
+    copy = sameCloud;
     EXPECT_EQ(copy.getNumberOfPoints(), 4u);
     EXPECT_EQ(copy.getPoint(3), Point(9, 9, 9));
 }

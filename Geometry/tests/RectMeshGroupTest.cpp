@@ -237,7 +237,8 @@ TEST_F(RectMeshGroupFiles, LoadedMeshesAreSearchedAsOneSurface)
     copy.getIntersectionStatus(Point(2.5, 2.5, 5), down, true);
     EXPECT_EQ(copy.getLastIntersectedRectMesh()->getShortFileName(), "A");
     EXPECT_EQ(group.getLastIntersectedRectMesh()->getShortFileName(), "B");
-    group = group; // changes nothing
+    const auto& sameGroup = group;
+    group = sameGroup; // changes nothing
     copy = group;
     EXPECT_EQ(copy.getLastIntersectedRectMesh()->getShortFileName(), "B");
 

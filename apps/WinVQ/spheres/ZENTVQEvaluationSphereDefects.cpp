@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr std::int32_t unitPlain = 1;
 // The dialog's annotation menu, where the drop statistics are shown.
 constexpr std::int32_t statisticsMenu = 3;
 constexpr std::uint32_t numberOfColours = 8;

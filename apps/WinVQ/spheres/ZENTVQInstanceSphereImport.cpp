@@ -47,9 +47,6 @@ constexpr std::int32_t deviceMirror = 2993;
 constexpr std::int32_t lockAllVelocityToAScan = 2597;
 constexpr std::int32_t softwareGateNow = 2599;
 
-constexpr std::int32_t unitPlain = 1;
-constexpr std::int32_t unitMessage = 28;
-
 // The C-scan's view groups: gate, relative amplitude and relative time of
 // flight of views 1 to 3 and of the fourth group.
 constexpr std::int32_t viewGroups[4][3]

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr std::uint32_t settingsLike = 0x2B8;
 constexpr std::uint32_t allCScansWritten = 0xFFFFFFFFu;
 
 template <typename Directory>

@@ -148,7 +148,7 @@ public:
     // The base's destroy, then the gating scheme, the locks and the
     // arbitrators. A second destroy releases nothing more.
     void destroy() override;
-    void createMessageHandler();
+    void createMessageHandler() override;
 
     // Removes the client from the old source first; null leaves the view
     // without a source (it then only clears its surface).

@@ -139,7 +139,7 @@ public:
     // handler (with the marker table) and the horizontal axis setting (one
     // sample in millimetres; an unconvertible setting throws).
     void create() override;
-    void createMessageHandler();
+    void createMessageHandler() override;
     // The base's destroy; the client leaves the source and the marker table
     // goes. A second destroy releases nothing more.
     void destroy() override;

@@ -255,7 +255,7 @@ bool readPagePixels(TIFF* tiff, std::uint8_t* pixels, std::uint32_t width, std::
 {
     TiffPagerPageRecord record {};
     if (!readPageRecord(tiff, record) || record.width != width || record.height != height || TIFFIsTiled(tiff)
-        || TIFFScanlineSize64(tiff) != tmsize_t(width)) {
+        || TIFFScanlineSize64(tiff) != std::uint64_t(width)) {
         return false;
     }
     for (std::uint32_t r = 0; r < height; ++r) {

@@ -317,7 +317,7 @@ void MemoryFactory_PurgeMemoryPool(MemoryPoolHandle handle)
         else
             link = &header->nextFree;
     }
-    std::erase_if(pool->slabs, [pool](Slab* slab) {
+    std::erase_if(pool->slabs, [](Slab* slab) {
         if (slab->inUse != 0)
             return false;
         releaseSlab(slab);

@@ -120,7 +120,8 @@ TEST(ZENTSequence, AssignAndCopiesOwnTheirElements)
 
     ZENTSequence<ZENTString> assigned;
     assigned = names;
-    assigned = assigned; // self-assignment keeps the elements
+    const ZENTSequence<ZENTString>& sameSequence = assigned;
+    assigned = sameSequence; // self-assignment keeps the elements
     EXPECT_EQ(assigned.getSize(), 2u);
     EXPECT_EQ(assigned[1], u"beta");
 

@@ -27,7 +27,8 @@ TEST(StringVector, ConstructionAndCopies)
     string_vector assigned(5u);
     assigned = list;
     EXPECT_EQ(assigned.get(), (std::vector<std::string> { "a", "b" }));
-    assigned = assigned;
+    const string_vector& sameVector = assigned;
+    assigned = sameVector;
     EXPECT_EQ(assigned.strings.size(), 2u);
 
     const string_vector fromVector(list.strings);
