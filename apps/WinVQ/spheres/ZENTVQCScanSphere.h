@@ -192,6 +192,25 @@ public:
     void doStateChange(double maximum, std::int32_t index);
     void setABIndexMax(std::uint32_t maximum, std::int32_t index, std::int32_t unit);
 
+    // The views' pointer input (ZENTVQCScanSphereViewInput.cpp, through
+    // handleMouseButton, handleMouseMove and handleMouseWheel below): the
+    // defect tools first; then, in 2-D outside arbitrary mode, a drag with
+    // the left or middle button pans the image from the pan at the press;
+    // a move posts the focus sample; on the image a move or a Ctrl-wheel
+    // step publishes the zoom window's record, a plain wheel step zooms
+    // about the pointer; a left press makes the view's image the active
+    // one. The record and the image are published as a reference and at
+    // once withdrawn, so the state never keeps them.
+    static constexpr std::int32_t indexFocusScanSampleU = 3218;
+    static constexpr std::int32_t indexFocusScanSampleV = 3219;
+    static constexpr std::int32_t indexZoomParameters = 3232;
+    static constexpr std::int32_t indexZoomSideSampleLength = 3233;
+    static constexpr std::int32_t indexActiveImageScan = 3263;
+    static constexpr std::int32_t indexIsArbitraryMode = 9935;
+    void updateZoomImage(std::uint32_t view, const ZENTPoint2M& point);
+    void setActiveImageScan(std::uint32_t view);
+    bool getIsDragging() const { return m_isDragging; }
+
     // Life.
     void init() override;
     void buildDialogs() override;
@@ -293,9 +312,8 @@ public:
     std::uint32_t getActiveViewIndex() override;
     void getScanName(ZENTString& out, std::uint32_t set) override;
 
-    // What the C-scan views ask of their sphere. The pointer input of the
-    // views (defect tools, pan, wheel zoom) comes with the views' input
-    // handling; until then the sphere uses no event.
+    // What the C-scan views ask of their sphere; the pointer input is
+    // described with updateZoomImage above.
     ZENTVQColourMappedScanControl::SphereNotices* getColourMappedSphereNotices() override { return nullptr; }
     bool handleMouseButton(std::int32_t viewIndex, const ZENTPoint2M& sample, bool onImage, bool mapped,
         const ZENTMouseEvent& event, const ImageMappings& mappings) override;
@@ -360,6 +378,12 @@ private:
     bool m_isLoadedScan = false;
     ZENTString m_persistentConfigurationText;
     ZENTVQCScanSphereInstanceNotices* m_instanceNotices = nullptr; // not owned
+    // The drag that pans the image: the window position and the pan (mm)
+    // at the press.
+    ZENTPoint2 m_dragStartPoint { 0, 0 };
+    double m_panStartU = 0.0;
+    double m_panStartV = 0.0;
+    bool m_isDragging = false;
 
     static bool s_queryOnScanStop;
     static bool s_queryOnScanStopRead;
