@@ -71,6 +71,14 @@ public:
     static bool computeElementGains(
         const ZENTVQNormalisationParameters& record, double* gains, double* mean, double* deviation);
 
+    // Asks the operator whether the instance's normalisation values are to
+    // be cleared (ZENTVQNormalisationChecker) and, on Yes, suggests
+    // NormalisationReset true, which clears them. Returns the checker's
+    // answer: 0 nothing asked, 1 keep, 2 cleared; any other answer throws a
+    // ZENTException, a refused suggestion
+    // ZENTExceptionVQStateRecipientSharedSuggestFail.
+    std::uint32_t queryClearNormalisationValues(const ZENTVQSetting& instanceSpecifier);
+
 private:
     // A normalisation record and the arrays it points at.
     struct Normalisation {

@@ -1,6 +1,7 @@
 // The array normalisation: per-element gains from a normalisation scan.
 #include "ZENTMessageBox.h"
 #include "ZENTString.h"
+#include "ZENTVQNormalisationChecker.h"
 #include "ZENTVQSettingPoster.h"
 #include "ZENTVQSharedState.h"
 #include "ZENTVQStateRecipientShared.h"
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr std::int32_t normalisationThisLevel = 19;
+constexpr std::int32_t normalisationReset = 20;
 constexpr std::int32_t normaliseIndex = 21;
 constexpr std::int32_t normalisationParameters = 26;
 constexpr std::int32_t aScanIndex = 28;
@@ -22,6 +24,7 @@ constexpr std::int32_t onlineState = 170;
 
 constexpr std::int32_t unitPlain = 1;
 constexpr std::int32_t unitDecibels = 10;
+constexpr std::int32_t unitSwitch = 28;
 
 constexpr std::uint32_t beams = ZENTVQNormalisationParameters::maximumBeams;
 constexpr double gainLimit = 6.0;
@@ -153,4 +156,19 @@ void ZENTVQStateRecipientShared::releaseNormalisation(std::int32_t instance)
     // the stored reference never points at freed memory.
     suggestOrThrow(parametersSetting(instance, static_cast<ZENTVQNormalisationParameters*>(nullptr)));
     m_normalisation.reset();
+}
+
+std::uint32_t ZENTVQStateRecipientShared::queryClearNormalisationValues(const ZENTVQSetting& instanceSpecifier)
+{
+    const std::uint32_t answer = ZENTVQNormalisationChecker::queryClearNormalisationValuesStatic(instanceSpecifier);
+    switch (answer) {
+    case ZENTVQNormalisationChecker::resultNotAsked:
+    case ZENTVQNormalisationChecker::resultKeep:
+        return answer;
+    case ZENTVQNormalisationChecker::resultClear:
+        suggestOrThrow(ZENTVQSetting(instanceSpecifier.getInstanceIndex(), normalisationReset, unitSwitch, true));
+        return answer;
+    default:
+        throw new ZENTException("Invalid return value from queryClearNormalisationValuesStatic");
+    }
 }
