@@ -32,6 +32,7 @@
 #include <memory>
 
 class ZENTCScanDataSource;
+class ZENTVQConfigIniFile;
 class ZENTVQNormalisationParameters;
 class ZENTWaitCursor;
 class ZENTVQCScanControl;
@@ -211,6 +212,22 @@ public:
     void setActiveImageScan(std::uint32_t view);
     bool getIsDragging() const { return m_isDragging; }
 
+    // Scan configuration files (ZENTVQCScanSphereConfigIni.cpp). Load runs
+    // chooseAndLoadConfigIniFile: the operator picks a configuration INI
+    // file (the main window hidden meanwhile), answers the normalisation
+    // question, and the name is proposed as ConfigIniFile after the reload
+    // marker, so that the same file chosen again loads again; its commit
+    // runs doLoadConfigIniFile while LdIni is set. doLoadConfigIniFile
+    // loads the file (nothing for a name loaded last) and proposes Device,
+    // and for the arm, two-axis encoder and RIP devices the pitches, length,
+    // height and the arm, part and probe positions, then the first
+    // transducer line and NewINI. A failure is shown in the error box and
+    // the operation returns; only a failure to start the measuring arm asks
+    // whether to go on with the encoder or to close the program (through
+    // the application's Close, never at once).
+    virtual void chooseAndLoadConfigIniFile();
+    virtual void doLoadConfigIniFile(ZENTString fileName);
+
     // Life.
     void init() override;
     void buildDialogs() override;
@@ -384,6 +401,9 @@ private:
     double m_panStartU = 0.0;
     double m_panStartV = 0.0;
     bool m_isDragging = false;
+    // The configuration loaded last; made on the first load.
+    std::shared_ptr<ZENTVQConfigIniFile> m_configuration;
+    void reportConfigurationFailure(ZENTException* e, bool armFailedToStart);
 
     static bool s_queryOnScanStop;
     static bool s_queryOnScanStopRead;
