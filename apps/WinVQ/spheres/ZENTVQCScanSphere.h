@@ -32,6 +32,7 @@
 #include <memory>
 
 class ZENTCScanDataSource;
+class ZENTVQConfigIniFile;
 class ZENTVQNormalisationParameters;
 class ZENTWaitCursor;
 class ZENTVQCScanControl;
@@ -192,6 +193,41 @@ public:
     void doStateChange(double maximum, std::int32_t index);
     void setABIndexMax(std::uint32_t maximum, std::int32_t index, std::int32_t unit);
 
+    // The views' pointer input (ZENTVQCScanSphereViewInput.cpp, through
+    // handleMouseButton, handleMouseMove and handleMouseWheel below): the
+    // defect tools first; then, in 2-D outside arbitrary mode, a drag with
+    // the left or middle button pans the image from the pan at the press;
+    // a move posts the focus sample; on the image a move or a Ctrl-wheel
+    // step publishes the zoom window's record, a plain wheel step zooms
+    // about the pointer; a left press makes the view's image the active
+    // one. The record and the image are published as a reference and at
+    // once withdrawn, so the state never keeps them.
+    static constexpr std::int32_t indexFocusScanSampleU = 3218;
+    static constexpr std::int32_t indexFocusScanSampleV = 3219;
+    static constexpr std::int32_t indexZoomParameters = 3232;
+    static constexpr std::int32_t indexZoomSideSampleLength = 3233;
+    static constexpr std::int32_t indexActiveImageScan = 3263;
+    static constexpr std::int32_t indexIsArbitraryMode = 9935;
+    void updateZoomImage(std::uint32_t view, const ZENTPoint2M& point);
+    void setActiveImageScan(std::uint32_t view);
+    bool getIsDragging() const { return m_isDragging; }
+
+    // Scan configuration files (ZENTVQCScanSphereConfigIni.cpp). Load runs
+    // chooseAndLoadConfigIniFile: the operator picks a configuration INI
+    // file (the main window hidden meanwhile), answers the normalisation
+    // question, and the name is proposed as ConfigIniFile after the reload
+    // marker, so that the same file chosen again loads again; its commit
+    // runs doLoadConfigIniFile while LdIni is set. doLoadConfigIniFile
+    // loads the file (nothing for a name loaded last) and proposes Device,
+    // and for the arm, two-axis encoder and RIP devices the pitches, length,
+    // height and the arm, part and probe positions, then the first
+    // transducer line and NewINI. A failure is shown in the error box and
+    // the operation returns; only a failure to start the measuring arm asks
+    // whether to go on with the encoder or to close the program (through
+    // the application's Close, never at once).
+    virtual void chooseAndLoadConfigIniFile();
+    virtual void doLoadConfigIniFile(ZENTString fileName);
+
     // Life.
     void init() override;
     void buildDialogs() override;
@@ -293,9 +329,8 @@ public:
     std::uint32_t getActiveViewIndex() override;
     void getScanName(ZENTString& out, std::uint32_t set) override;
 
-    // What the C-scan views ask of their sphere. The pointer input of the
-    // views (defect tools, pan, wheel zoom) comes with the views' input
-    // handling; until then the sphere uses no event.
+    // What the C-scan views ask of their sphere; the pointer input is
+    // described with updateZoomImage above.
     ZENTVQColourMappedScanControl::SphereNotices* getColourMappedSphereNotices() override { return nullptr; }
     bool handleMouseButton(std::int32_t viewIndex, const ZENTPoint2M& sample, bool onImage, bool mapped,
         const ZENTMouseEvent& event, const ImageMappings& mappings) override;
@@ -360,6 +395,15 @@ private:
     bool m_isLoadedScan = false;
     ZENTString m_persistentConfigurationText;
     ZENTVQCScanSphereInstanceNotices* m_instanceNotices = nullptr; // not owned
+    // The drag that pans the image: the window position and the pan (mm)
+    // at the press.
+    ZENTPoint2 m_dragStartPoint { 0, 0 };
+    double m_panStartU = 0.0;
+    double m_panStartV = 0.0;
+    bool m_isDragging = false;
+    // The configuration loaded last; made on the first load.
+    std::shared_ptr<ZENTVQConfigIniFile> m_configuration;
+    void reportConfigurationFailure(ZENTException* e, bool armFailedToStart);
 
     static bool s_queryOnScanStop;
     static bool s_queryOnScanStopRead;

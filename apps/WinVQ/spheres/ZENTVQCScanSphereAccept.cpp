@@ -129,6 +129,16 @@ void ZENTVQCScanSphere::accept(const ZENTVQSetting& setting)
         case indexLoadIni:
             onLoadIni(setting.getBool());
             break;
+        case indexLoad:
+            chooseAndLoadConfigIniFile();
+            break;
+        case indexConfigIniFile:
+            if (getCommitted(indexLoadIni).getBool()) {
+                ZENTString name;
+                setting.toString(name, 0);
+                doLoadConfigIniFile(name);
+            }
+            break;
         case indexColourMapView: {
             const std::uint32_t view = std::uint32_t(setting.getAsLong());
             if (view - 1 < numberOfViews) {

@@ -234,24 +234,6 @@ void ZENTVQCScanSphere::getScanName(ZENTString& out, std::uint32_t set)
 
 // The views offer every event to the defect tools first, with the mapping
 // of the first display adapter, where the view's image was last drawn.
-bool ZENTVQCScanSphere::handleMouseButton(std::int32_t viewIndex, const ZENTPoint2M& sample, bool onImage, bool mapped,
-    const ZENTMouseEvent& event, const ImageMappings& mappings)
-{
-    return mouseButton(std::uint32_t(viewIndex), sample, onImage, mapped, event, mappings[0]);
-}
-
-bool ZENTVQCScanSphere::handleMouseMove(std::int32_t viewIndex, const ZENTPoint2M& sample, bool onImage, bool mapped,
-    const ZENTMouseEvent& event, const ImageMappings& mappings)
-{
-    return mouseMoved(std::uint32_t(viewIndex), sample, onImage, mapped, event, mappings[0]);
-}
-
-bool ZENTVQCScanSphere::handleMouseWheel(std::int32_t viewIndex, const ZENTPoint2M& sample, bool onImage, bool mapped,
-    const ZENTMouseEvent& event, const ImageMappings& mappings)
-{
-    return mouseWheel(std::uint32_t(viewIndex), sample, onImage, mapped, event, mappings[0]);
-}
-
 ZENTVQCScanSphereNotices::DefectEditing ZENTVQCScanSphere::getDefectEditing(std::uint32_t which)
 {
     DefectEditing editing;

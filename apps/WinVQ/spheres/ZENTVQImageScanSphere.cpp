@@ -146,6 +146,8 @@ void ZENTVQImageScanSphere::accept(const ZENTVQSetting& setting)
         generateDefectRectangle(setting.getKind13());
     } else if (index == getGeneratePresetSizeSettingIndex()) {
         generatePresetDefect();
+    } else if (index == getSaveDefPsSettingIndex()) {
+        savePrimitivePoints();
     } else if (index == getZoomSettingIndex()) {
         {
             ZENTVQControlRR::Lock renderLock;

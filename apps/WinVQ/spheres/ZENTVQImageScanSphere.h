@@ -245,6 +245,19 @@ public:
     void setViewWindowTitle(ZENTVQChildWindow* window, std::uint32_t view, std::uint32_t gate, std::uint32_t metric,
         std::uint32_t referenceGate, bool isCScan);
 
+    // The primitives outside the settings (see
+    // ZENTVQImageScanSphereReport.cpp). printReportTables prints the
+    // "Evaluation Objects" section, one block per primitive with its
+    // information text cut at line feeds and tabs; nothing without a
+    // primitive. savePrimitivePoints asks for a text file (the main window
+    // hidden meanwhile) and writes, per primitive, its annotation and a
+    // colon, one "(u, v)" line per point in the unit domain's length unit
+    // (a comma after each but the last, a full stop after the last) and an
+    // empty line; a cancelled choice writes nothing. It holds the render
+    // lock and the primitive-list mutex throughout; file errors pass on.
+    void printReportTables(ZENTStringPrinter& printer) override;
+    void savePrimitivePoints();
+
     // The stored-defect block (see ZENTVQImageScanSphereStoredDefects.cpp).
     // applyStoredDefectSetting brings a committed setting of the block into
     // the primitives, under the primitive-list mutex: a type entry makes
