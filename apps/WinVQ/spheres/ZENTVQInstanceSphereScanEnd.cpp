@@ -5,6 +5,7 @@
 #include "ZENTVQInstanceSphere.h"
 
 #include "ZENTBeeper.h"
+#include "ZENTButtonSelector.h"
 #include "ZENTClassFactory.h"
 #include "ZENTFile.h"
 #include "ZENTGenericAcquisitionBoard.h"
@@ -15,6 +16,7 @@
 #include "ZENTSystemInfo.h"
 #include "ZENTVQCScanControl.h"
 #include "ZENTVQCScanSphere.h"
+#include "ZENTVQControlDialog.h"
 #include "ZENTVQControlRR.h"
 #include "ZENTVQFileSelector.h"
 #include "ZENTVQGatesSphere.h"
@@ -24,6 +26,7 @@
 #include "ZENTVQMasterState.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQSoftwareGating.h"
+#include "ZENTVQStateGUISuggester.h"
 #include "ZENTVQSystemINIFile.h"
 #include "ZENTVQUserINIFile.h"
 #include "ZENTWaitCursor.h"
@@ -371,10 +374,26 @@ void ZENTVQInstanceSphere::requestScanView()
 
 void ZENTVQInstanceSphere::updateViewButtons(std::int32_t enable)
 {
-    // Only enabling is built: disabling the buttons of the layouts without
-    // a C-scan view needs the layouts' view keys, which come with the view
-    // buttons' own work.
-    if (enable == 1) {
-        setViewButtonsDisabled(false);
+    ZENTVQControlDialog* dialog = getControlDialog();
+    auto* buttons
+        = dialog != nullptr ? dynamic_cast<ZENTButtonSelector*>(dialog->findSuggester(indexViewBtn)) : nullptr;
+    if (buttons == nullptr) {
+        return;
     }
+    // While a scan runs, only the layouts that show a C-scan view can be
+    // chosen.
+    ZENTVQSphere* cScan = getSphere(kindCScan, 0);
+    for (std::uint32_t i = 0; i < buttons->getNumberOfOptions(); ++i) {
+        bool disabled = false;
+        if (enable == 0) {
+            ZENTString section;
+            ZENTString key;
+            getWindowLayoutSectionAndKey(i, section, key);
+            disabled = cScan == nullptr || cScan->countLayoutViews(section, key + cScan->getKeySubString()) == 0;
+        }
+        if (auto* button = dynamic_cast<ZENTControl*>(buttons->getChild(i))) {
+            button->setIsDisabled(disabled);
+        }
+    }
+    buttons->repaint(ZENTPaintEvent(true, true, false));
 }

@@ -9,6 +9,7 @@
 #include "ZENTVQCScanControl.h"
 #include "ZENTVQDefectPrimitive.h"
 #include "ZENTVQGenericDataStore.h"
+#include "ZENTVQStateProposer.h"
 #include "ZENTVQSystemINIFile.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +286,18 @@ TEST_F(ZENTVQScanEnd, AScanAbortedForLackOfMemoryIsReportedBeforeItIsNamed)
     ASSERT_EQ(1u, shown.size());
     EXPECT_EQ("The scan was aborted due to a lack of memory.", shown[0]);
     EXPECT_EQ(ZENTString("scan002"), sphere.getGenericDataStore()->getName());
+}
+
+TEST_F(ZENTVQScanEnd, AScanWithoutAShownCScanViewAsksForTheScanLayout)
+{
+    SpyInstance& sphere = startLive();
+    auto view = [] { return ZENTVQSetting(2).getCurrentSetting(Sphere::indexView).getUnsignedLong(); };
+    ASSERT_TRUE(static_cast<ZENTVQStateProposer&>(sphere).propose(
+        ZENTVQSetting(2, Sphere::indexView, Sphere::unitPlain, std::uint32_t(1))));
+    ASSERT_EQ(1u, view());
+    // The test's C-scan sphere shows none of its views.
+    sphere.requestScanView();
+    EXPECT_EQ(3u, view());
 }
 
 } // namespace
