@@ -57,6 +57,15 @@ TEST_F(ZENTVQScanEnd, PreparingSizesANewStoreFromTheBoardAndPointsTheListenerAtI
     EXPECT_EQ(sphere.getDataSourceListener(), static_cast<ZENTGenericDataSource&>(m_sized.board).getListener());
 }
 
+TEST_F(ZENTVQScanEnd, AFrozenDisplayIsUnfrozenForTheScan)
+{
+    SpyInstance& sphere = startLive();
+    constexpr std::int32_t indexFreezeMirror = 69984;
+    sphere.getState()->setSetting(ZENTVQSetting(2, indexFreezeMirror, 1, true));
+    prepare(sphere);
+    EXPECT_FALSE(sphere.getState()->getSetting(indexFreezeMirror).getBool());
+}
+
 TEST_F(ZENTVQScanEnd, TheStoreOfAScanWithoutBScansStillSpansTheBoardsRows)
 {
     SpyInstance& sphere = startLive();
