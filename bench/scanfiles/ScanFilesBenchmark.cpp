@@ -8,6 +8,11 @@
 // read with its bytes then copied into memory laid out like the stores
 // (a block per A-scan row and per C-scan row), the placing a load must do.
 //
+// The automatic save at the end of a scan (100 B-scans of 64 A-scans of
+// 512 samples, three gates: six C-scans) writes its ABC-scan and C-scan
+// files to disk through the program's file stream, beside libtiff writing
+// the same strips into two files of the same folder.
+//
 // The settings directory needs the colour-map library, which takes a name
 // from the product system INI file in the program folder's ini_files
 // (read once, as the program does).
@@ -18,6 +23,8 @@
 #include "ZENTBScan.h"
 #include "ZENTCScan.h"
 #include "ZENTException.h"
+#include "ZENTFileMFC.h"
+#include "ZENTFileTiffTagStream.h"
 #include "ZENTIFDSerialiser.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQIFDSerialiserFactory.h"
@@ -31,16 +38,32 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr std::uint32_t bScans = 100;
-constexpr std::uint32_t aScans = 512;
-constexpr std::uint32_t samples = 1000;
-constexpr std::uint32_t cScans = 3;
+// The shape of a scan: B-scans (U), A-scans per B-scan (V), samples per
+// A-scan and C-scans.
+struct ScanSize {
+    std::uint32_t bScans;
+    std::uint32_t aScans;
+    std::uint32_t samples;
+    std::uint32_t cScans;
+};
+
+// The whole ABC-scan file of the save and load benchmarks.
+constexpr ScanSize abcSize { 100, 512, 1000, 3 };
+constexpr std::uint32_t bScans = abcSize.bScans;
+constexpr std::uint32_t aScans = abcSize.aScans;
+constexpr std::uint32_t samples = abcSize.samples;
+constexpr std::uint32_t cScans = abcSize.cScans;
+// A finished scan as the automatic save meets it: three gates, each with
+// an amplitude and a time-of-flight C-scan.
+constexpr ScanSize finishedScanSize { 100, 64, 512, 6 };
 
 bool setUp()
 {
@@ -67,38 +90,43 @@ std::int32_t cellAt(std::uint32_t k, std::uint32_t u, std::uint32_t v)
     return std::int32_t((u * 3 + v * 5 + k) % 4096) << 8;
 }
 
-std::unique_ptr<ZENTVQGenericDataStore> abcStore()
+std::unique_ptr<ZENTVQGenericDataStore> scanStore(const ScanSize& size)
 {
     auto store = std::make_unique<ZENTVQGenericDataStore>();
-    store->setNumberOfSamplesPerAScan(samples);
-    store->setNumberOfAScansPerBScan(aScans);
-    store->resizeBScans(bScans);
-    for (std::uint32_t b = 0; b < bScans; ++b) {
+    store->setNumberOfSamplesPerAScan(size.samples);
+    store->setNumberOfAScansPerBScan(size.aScans);
+    store->resizeBScans(size.bScans);
+    for (std::uint32_t b = 0; b < size.bScans; ++b) {
         ZENTBScan* bScan = nullptr;
         store->getBScanForWriting(b, &bScan);
-        for (std::uint32_t a = 0; a < aScans; ++a) {
+        for (std::uint32_t a = 0; a < size.aScans; ++a) {
             store->allocateAScanRow(b, a);
             std::int16_t* row = bScan->getSamples16()[a];
-            for (std::uint32_t s = 0; s < samples; ++s) {
+            for (std::uint32_t s = 0; s < size.samples; ++s) {
                 row[s] = sampleAt(b, a, s);
             }
         }
     }
-    for (std::uint32_t k = 0; k < cScans; ++k) {
-        ZENTCScan cScan(bScans, aScans, ZENTCScanParameter(std::int32_t(k / 2), std::int32_t(k % 2), 0, 0));
-        cScan.setNumberOfUSamples(bScans);
-        cScan.setNumberOfVSamples(aScans);
+    for (std::uint32_t k = 0; k < size.cScans; ++k) {
+        ZENTCScan cScan(size.bScans, size.aScans, ZENTCScanParameter(std::int32_t(k / 2), std::int32_t(k % 2), 0, 0));
+        cScan.setNumberOfUSamples(size.bScans);
+        cScan.setNumberOfVSamples(size.aScans);
         cScan.setNumberOfFractionBits(k % 2 == 0 ? 11 : 19);
-        for (std::uint32_t v = 0; v < aScans; ++v) {
-            for (std::uint32_t u = 0; u < bScans; ++u) {
+        for (std::uint32_t v = 0; v < size.aScans; ++v) {
+            for (std::uint32_t u = 0; u < size.bScans; ++u) {
                 cScan.getRow(v)[u] = cellAt(k, u, v);
             }
         }
         store->putCScan(k, cScan);
     }
-    store->setDataExtentU(bScans);
-    store->setDataExtentV(aScans);
+    store->setDataExtentU(size.bScans);
+    store->setDataExtentV(size.aScans);
     return store;
+}
+
+std::unique_ptr<ZENTVQGenericDataStore> abcStore()
+{
+    return scanStore(abcSize);
 }
 
 std::vector<std::uint8_t> save(ZENTVQGenericDataStore& store)
@@ -258,44 +286,53 @@ struct Strips {
     std::vector<std::vector<std::int32_t>> cScans;
 };
 
+Strips makeStrips(const ScanSize& size)
+{
+    Strips s;
+    for (std::uint32_t k = 0; k < size.cScans; ++k) {
+        std::vector<std::int32_t> cells(std::size_t(size.bScans) * size.aScans);
+        for (std::uint32_t v = 0; v < size.aScans; ++v) {
+            for (std::uint32_t u = 0; u < size.bScans; ++u) {
+                cells[std::size_t(v) * size.bScans + u] = cellAt(k, u, v);
+            }
+        }
+        s.cScans.push_back(std::move(cells));
+    }
+    for (std::uint32_t b = 0; b < size.bScans; ++b) {
+        std::vector<std::int16_t> picture(std::size_t(size.aScans) * size.samples);
+        for (std::uint32_t a = 0; a < size.aScans; ++a) {
+            for (std::uint32_t i = 0; i < size.samples; ++i) {
+                picture[std::size_t(a) * size.samples + i] = sampleAt(b, a, i);
+            }
+        }
+        s.bScans.push_back(std::move(picture));
+    }
+    return s;
+}
+
 const Strips& strips()
 {
-    static const Strips made = [] {
-        Strips s;
-        for (std::uint32_t k = 0; k < cScans; ++k) {
-            std::vector<std::int32_t> cells(std::size_t(bScans) * aScans);
-            for (std::uint32_t v = 0; v < aScans; ++v) {
-                for (std::uint32_t u = 0; u < bScans; ++u) {
-                    cells[std::size_t(v) * bScans + u] = cellAt(k, u, v);
-                }
-            }
-            s.cScans.push_back(std::move(cells));
-        }
-        for (std::uint32_t b = 0; b < bScans; ++b) {
-            std::vector<std::int16_t> picture(std::size_t(aScans) * samples);
-            for (std::uint32_t a = 0; a < aScans; ++a) {
-                for (std::uint32_t i = 0; i < samples; ++i) {
-                    picture[std::size_t(a) * samples + i] = sampleAt(b, a, i);
-                }
-            }
-            s.bScans.push_back(std::move(picture));
-        }
-        return s;
-    }();
+    static const Strips made = makeStrips(abcSize);
     return made;
+}
+
+// The C-scan pictures, and with bScansToo the B-scan pictures after them,
+// into an open libtiff file.
+void writeStrips(TIFF* tiff, const ScanSize& size, const Strips& s, bool bScansToo)
+{
+    for (const std::vector<std::int32_t>& cells : s.cScans) {
+        writePicture(tiff, size.bScans, size.aScans, 32, SAMPLEFORMAT_INT, cells.data());
+    }
+    for (std::size_t b = 0; bScansToo && b < s.bScans.size(); ++b) {
+        writePicture(tiff, size.samples, size.aScans, 16, SAMPLEFORMAT_INT, s.bScans[b].data());
+    }
 }
 
 MemoryFile libtiffWrite()
 {
-    const Strips& s = strips();
     MemoryFile file;
     TIFF* tiff = openMemory(file, "w");
-    for (const std::vector<std::int32_t>& cells : s.cScans) {
-        writePicture(tiff, bScans, aScans, 32, SAMPLEFORMAT_INT, cells.data());
-    }
-    for (const std::vector<std::int16_t>& picture : s.bScans) {
-        writePicture(tiff, samples, aScans, 16, SAMPLEFORMAT_INT, picture.data());
-    }
+    writeStrips(tiff, abcSize, strips(), true);
     TIFFClose(tiff);
     return file;
 }
@@ -404,6 +441,135 @@ void BM_LibtiffReadAndPlace(benchmark::State& state)
     libtiffRead(state, true);
 }
 
+// The automatic save of a finished scan, as the instance runs it when a
+// scan ends with AutoSave on: a probe file made and removed in the scan
+// folder, then the ABC-scan file and the C-scan file of the scan written
+// through the program's factory of directories and its file stream, on
+// disk (the temporary folder). Beside it, libtiff writes the same strips
+// into two files of the same folder.
+class ScanFolder {
+public:
+    ScanFolder()
+    {
+        char pattern[] = "/tmp/scanfiles-autosave-XXXXXX";
+        if (mkdtemp(pattern) != nullptr) {
+            m_path = pattern;
+        }
+    }
+    ~ScanFolder()
+    {
+        for (const char* name :
+            { "/scan001.abcscan.tif", "/scan001.cscan.tif", "/ref.abcscan.tif", "/ref.cscan.tif" }) {
+            unlink((m_path + name).c_str());
+        }
+        if (!m_path.empty()) {
+            rmdir(m_path.c_str());
+        }
+    }
+    ScanFolder(const ScanFolder&) = delete;
+    ScanFolder& operator=(const ScanFolder&) = delete;
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+void saveScanFile(ZENTVQGenericDataStore& store, const std::string& path, std::uint32_t contents)
+{
+    ZENTVQStoreManager manager;
+    manager.setGenericDataStore(&store);
+    manager.setMasterState(&masterState());
+    ZENTVQIFDSerialiserFactory::NegotiatorSequence negotiators;
+    ZENTVQIFDSerialiserFactory factory;
+    factory.setNegotiatorSequence(&negotiators);
+    factory.setMasterState(&masterState());
+    factory.setStoreManager(&manager);
+    factory.setFileContentFlags(contents);
+    factory.resetIteration();
+    ZENTFileTiffTagStream stream;
+    stream.setFileName(ZENTString(path.c_str()));
+    try {
+        ZENTIFDSerialiser::save(stream, factory, 0);
+    } catch (...) {
+        manager.setGenericDataStore(nullptr);
+        throw;
+    }
+    manager.setGenericDataStore(nullptr);
+}
+
+void BM_AutoSave(benchmark::State& state)
+{
+    if (!setUp()) {
+        state.SkipWithError("no product system INI file");
+        return;
+    }
+    const ScanFolder folder;
+    if (folder.path().empty()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const auto store = scanStore(finishedScanSize);
+    store->setName(ZENTString("scan001"));
+    const std::string base = folder.path() + "/scan001";
+    std::size_t bytes = 0;
+    try {
+        for (auto _ : state) {
+            {
+                ZENTFileMFC probe;
+                const ZENTString name((base + ".probe.tmp").c_str());
+                if (probe.tryOpen(name, ZENTFileMode(true, false)) != ZENTFile::errorNone) {
+                    state.SkipWithError("the probe file could not be made");
+                    break;
+                }
+                probe.close();
+                probe.remove(name);
+            }
+            saveScanFile(*store, base + ".abcscan.tif", ZENTVQIFDSerialiserFactory::FileContentABCScan);
+            saveScanFile(*store, base + ".cscan.tif", ZENTVQIFDSerialiserFactory::FileContentCScan);
+        }
+        struct stat abc { };
+        struct stat c { };
+        if (stat((base + ".abcscan.tif").c_str(), &abc) == 0 && stat((base + ".cscan.tif").c_str(), &c) == 0) {
+            bytes = std::size_t(abc.st_size) + std::size_t(c.st_size);
+        }
+    } catch (ZENTException* e) {
+        delete e;
+        state.SkipWithError("the automatic save failed");
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+}
+
+void BM_LibtiffWriteScanFiles(benchmark::State& state)
+{
+    const ScanFolder folder;
+    if (folder.path().empty()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const Strips s = makeStrips(finishedScanSize);
+    const std::string abc = folder.path() + "/ref.abcscan.tif";
+    const std::string c = folder.path() + "/ref.cscan.tif";
+    for (auto _ : state) {
+        TIFF* abcFile = TIFFOpen(abc.c_str(), "w");
+        TIFF* cFile = TIFFOpen(c.c_str(), "w");
+        if (abcFile == nullptr || cFile == nullptr) {
+            state.SkipWithError("libtiff could not open its files");
+            break;
+        }
+        writeStrips(abcFile, finishedScanSize, s, true);
+        TIFFClose(abcFile);
+        writeStrips(cFile, finishedScanSize, s, false);
+        TIFFClose(cFile);
+    }
+    struct stat abcStat { };
+    struct stat cStat { };
+    std::size_t bytes = 0;
+    if (stat(abc.c_str(), &abcStat) == 0 && stat(c.c_str(), &cStat) == 0) {
+        bytes = std::size_t(abcStat.st_size) + std::size_t(cStat.st_size);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+}
+
 } // namespace
 
 BENCHMARK(BM_ScanFileSave)->Unit(benchmark::kMillisecond);
@@ -411,9 +577,12 @@ BENCHMARK(BM_LibtiffWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanFileLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibtiffRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibtiffReadAndPlace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibtiffWriteScanFiles)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN_WITH_RATIOS({
     { "BM_ScanFileSave", "BM_LibtiffWrite" },
     { "BM_ScanFileLoad", "BM_LibtiffRead" },
     { "BM_ScanFileLoad", "BM_LibtiffReadAndPlace" },
+    { "BM_AutoSave", "BM_LibtiffWriteScanFiles" },
 });

@@ -42,6 +42,7 @@
 #include "ZENTSize2.h"
 #include "ZENTString.h"
 #include "ZENTVQApplicationMessage.h"
+#include "ZENTVQCScanSphereInstanceNotices.h"
 #include "ZENTVQIFDSerialiserFactory.h"
 #include "ZENTVQInstanceSphereExceptions.h"
 #include "ZENTVQInstanceSphereFace.h"
@@ -61,12 +62,14 @@ class ZENTGenericAcquisitionBoardEnumerator;
 class ZENTMemoryManager;
 class ZENTVQDefectPrimitive;
 class ZENTGenericDataSource;
+class ZENTGenericDataSourceListener;
 class ZENTParentWindowMessageHandler;
 class ZENTVQAppSphere;
 class ZENTVQButtonSuggester;
 class ZENTVQCustomerDialogEntries;
 class ZENTVQGenericDataStore;
 class ZENTVQStoreManager;
+class ZENTVQSoftwareGating;
 class ZENTVQUniversalDataStore;
 class ZENTVQWizardShapeCreateState;
 class ZENTVQWizardShapeSelectState;
@@ -85,7 +88,8 @@ ZENT_DECLARE_EXCEPTION(
 class ZENTVQInstanceSphere : public ZENTVQSphere,
                              public ZENTVQStateProposer,
                              public ZENTVQStateRecipient,
-                             public ZENTVQInstanceSphereFace {
+                             public ZENTVQInstanceSphereFace,
+                             public ZENTVQCScanSphereInstanceNotices {
 public:
     // Sphere kinds: the index of the instance's list of that kind.
     enum Kind : std::uint32_t {
@@ -408,6 +412,51 @@ public:
     void setIsAScanWindowFixed(bool fixed) { m_fixedAScanWindow = fixed; }
     ZENTVQCustomerDialogEntries* getDialogEntries() const { return m_dialogEntries; }
 
+    // Scans: the instance's part of the C-scan sphere's scan state machine,
+    // the naming of a recorded scan and its automatic saving.
+    //
+    // The machine tells every state it enters (scanStateChanged); the
+    // instance reacts to two. Preparing (1): online, a new generic data
+    // store sized from the board, the board's listener pointed at it, then
+    // CScanState 2 posted (0 and offline when the board is not ready).
+    // Finished (7): the lack-of-memory warning, the scan named, cropped and
+    // re-gated as asked, marked unsaved, offline, saved when AutoSave is on,
+    // then CScanState 0 posted. Both under the render lock.
+    void onScanStateChanged(std::int32_t state);
+    // Writes the ABC-scan file (when the store holds B-scans), the C-scan
+    // file and the configured picture under the store's name in the default
+    // scan folder. Every failure is shown to the operator; the files after
+    // a failure are skipped and the unsaved flag stays. Never throws.
+    void autoSaveScan();
+    // Makes sure a file can be created in the default scan folder; when not,
+    // the folder becomes the program's folder under the all-users documents
+    // folder (stored in the user INI file) and one information box says so.
+    // The probe file it writes is removed again.
+    void checkDefaultScanDirectory();
+    // A picture of the first C-scan view: [CScan] <key> "full" renders the
+    // whole view, "basic" saves its image; anything else writes nothing.
+    void saveScanImage(const ZENTString& key, const ZENTString& path);
+    // The generic data store's name: the stem of the name last chosen in a
+    // save dialog, else "scan001" for the cscandef settings, else the
+    // settings file name + "001"; counted up while a ".cscan.tif" or an
+    // ".abcscan.tif" file of that name is in the default scan folder.
+    void setNextScanName();
+    // Names the data stores and titles the windows of the A-scan, B-scan,
+    // C-scan and T-scan spheres, in that order.
+    void setScanName(const ZENTString& name);
+    // Cuts the generic data store to the cells that hold data and moves the
+    // defect shapes' origin to match; true when it cut.
+    bool updateDefectOrigin();
+    // The stem of the settings file in use.
+    void setSettingsFileName(const ZENTString& name) { m_settingsFileName = name; }
+    const ZENTString& getSettingsFileName() const { return m_settingsFileName; }
+    ZENTGenericDataSourceListener* getDataSourceListener() const { return m_scanListener.listener; }
+
+    // ZENTVQCScanSphereInstanceNotices.
+    void requestScanView() override;
+    void updateViewButtons(std::int32_t enable) override;
+    void scanStateChanged(std::int32_t state) override { onScanStateChanged(state); }
+
     // What one builder adds to the common sequence. Each step is optional.
     struct BuildSteps {
         // Step 4: the sphere's data from the instance.
@@ -449,6 +498,19 @@ protected:
         ZENTVQSphere& sphere, std::int32_t index, std::uint32_t partnerKind, std::int32_t partnerIndex);
 
 private:
+    // The scan reactions' steps.
+    void prepareScan();
+    void finishScan();
+    void makeScanStore();
+    // A setting of the instance's blocks; fallback (or -1) when no state
+    // of the instance holds it.
+    bool readSetting(std::int32_t index, bool fallback) const;
+    std::int32_t readValue(std::int32_t index) const;
+    // The scan files of one automatic save; a failure is thrown.
+    void writeScanFiles();
+    void showScanSaveMessage(std::uint32_t style, const ZENTString& text);
+    ZENTVQSoftwareGating* findSoftwareGating() const;
+
     void renderPause();
     void decideEdition();
     void makeSecondDisplayWindow();
@@ -539,6 +601,18 @@ private:
     };
     std::array<SphereHooks, numberOfSphereKinds> m_sphereHooks;
     std::function<void()> m_removeSelfChecksDialog;
+    // The board's listener (created at the first scan) is taken off the
+    // board again when the instance goes.
+    struct ScanListener {
+        ScanListener() = default;
+        ~ScanListener();
+        ScanListener(const ScanListener&) = delete;
+        ScanListener& operator=(const ScanListener&) = delete;
+        ZENTGenericDataSourceListener* listener = nullptr; // owned
+        ZENTGenericDataSource* board = nullptr; // not owned
+    };
+    ScanListener m_scanListener;
+    ZENTString m_settingsFileName;
     bool m_tornDown = false;
     bool m_initStarted = false;
     bool m_arbitratorUnlocked = false;

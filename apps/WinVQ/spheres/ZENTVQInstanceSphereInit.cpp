@@ -324,6 +324,8 @@ void ZENTVQInstanceSphere::importSettingsFileIgnoringFileErrors(
 void ZENTVQInstanceSphere::loadDefaultSettingsFiles(ZENTVQStoreManager*& manager, std::uint32_t mask, bool fileGiven)
 {
     if (!fileGiven) {
+        // A new set-up works with the default settings, found or not.
+        m_settingsFileName = ZENTString(m_mode == 4 ? "tscandef" : "cscandef");
         importSettingsFileIgnoringFileErrors(
             manager, mask, inDataFolder(m_mode == 4 ? "\\tscandef.vq2" : "\\cscandef.vq2"));
         if (manager == nullptr) {

@@ -369,11 +369,11 @@ TEST_F(WinVQProgramProcessTest, TheDemoSessionLogsOnShowsTheApplicationDialogAnd
     EXPECT_NE(log.find("User Operator has logged on automatically, without a password"), std::string::npos) << log;
     EXPECT_NE(log.find("User Operator has logged on as a member of group Operators"), std::string::npos) << log;
     EXPECT_EQ(log.find("The logon was skipped for macro playback"), std::string::npos) << log;
-    // The session's New T-scan set up one instance (its default settings
+    // The session's New C-scan set up one instance (its default settings
     // file was looked for once), its first Close asked whether to save and
     // the macro answered No (the question never waited in vain), and the
     // second Close ended the program.
-    EXPECT_EQ(countOf(log, "tscandef.vq2' Mode=Read"), 1u) << log;
+    EXPECT_EQ(countOf(log, "cscandef.vq2' Mode=Read"), 1u) << log;
     EXPECT_EQ(log.find("Windows thread timed out waiting for string MessageBox.Do you want to save"), std::string::npos)
         << log;
     const auto started = log.find("Started Application");
@@ -402,6 +402,56 @@ TEST_F(WinVQProgramProcessTest, TheDemoSessionLogsOnShowsTheApplicationDialogAnd
         << readText(outPath);
     EXPECT_GT(buttons, 20.0);
     EXPECT_LT(middle, 4.0);
+}
+
+// The demo session's scan: Go on the simulated board, Stop, and the scan
+// saved automatically under the first scan name in the default scan folder
+// (the program's folder in the all-users documents folder).
+TEST_F(WinVQProgramProcessTest, TheDemoSessionsScanIsSavedAutomaticallyAndItsStateReturnsToIdle)
+{
+    const std::string root = prepareDemo();
+    const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);
+    EXPECT_FALSE(run.overTime);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = readText(logIn(root));
+
+    // Every change of the scan state is logged; the last one ends idle.
+    const std::string change = "Changing C Scan state from ";
+    EXPECT_NE(log.find(change + "0 to 1"), std::string::npos) << log;
+    EXPECT_NE(log.find(change + "6 to 7"), std::string::npos) << log;
+    const auto last = log.rfind(change);
+    ASSERT_NE(last, std::string::npos) << log;
+    const std::string lastLine = log.substr(last, log.find('\n', last) - last);
+    EXPECT_EQ(lastLine.substr(0, change.size() + 6), change + "7 to 0") << lastLine;
+
+    const std::string folder = root + "/common_documents/Zent Labs/Vortaq 2/";
+    ASSERT_TRUE(std::filesystem::exists(folder + "scan001.cscan.tif")) << log;
+    std::vector<std::string> files { "scan001.cscan.tif" };
+    if (std::filesystem::exists(folder + "scan001.abcscan.tif")) {
+        files.push_back("scan001.abcscan.tif");
+    }
+    for (const std::string& file : files) {
+        const std::string out = root + "/tiffinfo.txt";
+        EXPECT_EQ(runCommand("tiffinfo " + quoted(folder + file) + " > " + quoted(out) + " 2>&1"), 0)
+            << file << ": " << readText(out);
+        EXPECT_EQ(readText(out).find("rror"), std::string::npos) << file << ": " << readText(out);
+    }
+    // The picture [CScan] AutoSaveImage asks for.
+    ASSERT_TRUE(std::filesystem::exists(folder + "scan001.bmp"));
+    const std::string python = pillowPython();
+    ASSERT_FALSE(python.empty()) << "python3 with Pillow (python3-pil) is needed";
+    const std::string out = root + "/bmp.txt";
+    EXPECT_EQ(runCommand(python
+                  + " -c 'import sys; from PIL import Image; im = Image.open(sys.argv[1]); im.load(); "
+                    "print(im.size[0], im.size[1])' "
+                  + quoted(folder + "scan001.bmp") + " > " + quoted(out) + " 2>&1"),
+        0)
+        << readText(out);
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(std::sscanf(readText(out).c_str(), "%d %d", &width, &height), 2) << readText(out);
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
 }
 
 TEST_F(WinVQProgramProcessTest, WithoutAutoLogonThePlayingMacroSkipsTheLogonAndSaysSo)
