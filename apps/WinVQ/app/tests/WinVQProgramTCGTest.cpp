@@ -14,9 +14,8 @@
 #include "ZENTVQTCGSphere.h"
 
 #include "SimBoardRegistry.h"
-#include "SimDriverCard.h"
+#include "SimCardTCGSupport.h"
 #include "WinMessageBox.h"
-#include "ZENTTNTestInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -60,21 +59,6 @@ protected:
         return ZENTVQSetting(instance).getCurrentSetting(index);
     }
 };
-
-// What the simulated card holds of its last TCG load.
-struct CardTCG {
-    std::uint32_t loads = 0;
-    std::vector<std::uint16_t> codes;
-};
-CardTCG cardTCG(std::uint32_t card)
-{
-    CardTCG loaded;
-    zenttn::getCard(std::int32_t(card))->read([&](const simboard::SimDriverState& s) {
-        loaded.loads = s.tcgLoads;
-        loaded.codes = s.tcgCodes;
-    });
-    return loaded;
-}
 
 // The TCG switched to custom points and the second point moved: each
 // change reaches the TCG block and the card loads the new curve.

@@ -10,8 +10,7 @@
 #include "ZENTVQCustomTCGRenderObjectProximityNode.h"
 #include "ZENTVQTCGSphere.h"
 
-#include "SimDriverCard.h"
-#include "ZENTTNTestInterface.h"
+#include "SimCardTCGSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +20,8 @@
 namespace {
 
 using namespace AScanGatesTest;
+using WinVQStartTest::cardTCG;
+using WinVQStartTest::CardTCG;
 namespace headless = outside::win::headless;
 
 using Sphere = ::ZENTVQTCGSphere;
@@ -108,21 +109,6 @@ TEST_F(ZENTVQTCGBuilder, WithoutAnAScanSphereTheTCGSphereShowsAViewOfItsOwn)
     EXPECT_EQ(
         1u, tcg->getAScanControl()->getRenderObjectMouseArbitrator()->getCustomTCGRenderObject()->getChildCount());
     expectPlacedAt(*tcg->getChildWindow(0), ZENTPoint2(0, 12800), ZENTSize2(16384, 12800));
-}
-
-// What the simulated card holds of its last TCG load.
-struct CardTCG {
-    std::uint32_t loads = 0;
-    std::vector<std::uint16_t> codes;
-};
-CardTCG cardTCG(std::uint32_t card)
-{
-    CardTCG loaded;
-    zenttn::getCard(std::int32_t(card))->read([&](const simboard::SimDriverState& s) {
-        loaded.loads = s.tcgLoads;
-        loaded.codes = s.tcgCodes;
-    });
-    return loaded;
 }
 
 TEST_F(ZENTVQTCGBuilder, OnTheSimulatedBoardTheCardsTCGFollowsACommittedNumberOfPoints)
