@@ -151,6 +151,8 @@
 #include "ZENTVQStateRecipientGate.h"
 #include "ZENTVQStateRecipientShared.h"
 #include "ZENTVQSwitchSuggester.h"
+#include "ZENTVQTCGDialog.h"
+#include "ZENTVQTCGSphere.h"
 #include "ZENTVQTCGState.h"
 #include "ZENTVQTScanAScanState.h"
 #include "ZENTVQTScanBScanState.h"
@@ -254,9 +256,9 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQColourMappedScanHistogramControl, ZENTVQColourMappedScanHistogramControl>(registry); // 60
     addRow<ZENTVQStateParticipantBScan, ZENTVQStateParticipantBScan>(registry); // 61
     addRow<ZENTVQStateParticipantGates, ZENTVQStateParticipantGates>(registry); // 62
-    // 63 ZENTVQTCGSphere: class not built yet
+    addRow<ZENTVQTCGSphere, ZENTVQTCGSphere>(registry); // 63
     addRow<ZENTVQTCGState, ZENTVQTCGState>(registry); // 64
-    // 65 ZENTVQTCGDialog: class not built yet
+    addRow<ZENTVQTCGDialog, ZENTVQTCGDialog>(registry); // 65
     addRow<ZENTVQInstanceSphere, ZENTVQInstanceSphere>(registry); // 66
     addRow<ZENTVQInstanceState, ZENTVQInstanceState>(registry); // 67
     addRow<ZENTVQInstanceDialog, ZENTVQInstanceDialog>(registry); // 68

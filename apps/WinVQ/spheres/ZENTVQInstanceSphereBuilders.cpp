@@ -21,6 +21,7 @@
 #include "ZENTVQSharedSphere.h"
 #include "ZENTVQStateGUISuggester.h"
 #include "ZENTVQStateNegotiator.h"
+#include "ZENTVQTCGSphere.h"
 #include "ZENTVQTScanSphere.h"
 #include "ZENTVQUniversalDataStore.h"
 
@@ -544,12 +545,46 @@ void ZENTVQInstanceSphere::addGatesSphere(bool isLateAddition)
     buildSphere(kindGates, isLateAddition, steps);
 }
 
+namespace {
+
+// The TCG settings that follow the shared ones.
+constexpr MirrorPair tcgSharedMirrors[] = {
+    { 23947, 170 }, // OnlineState
+    { 23948, 171 }, // ApplicationState
+    { 23950, 4 }, // SampleFrequency
+    { 23951, 172 }, // Gain
+    { 23949, 783 }, // SuggestAllInProgress, SharedSuggestAllInProgress
+    { 23953, 173 }, // Range
+};
+
+} // namespace
+
 void ZENTVQInstanceSphere::addTCGSphere()
 {
     BuildSteps steps;
+    steps.giveData = [this](ZENTVQSphere& sphere) {
+        if (auto* tcg = dynamic_cast<ZENTVQTCGSphere*>(&sphere)) {
+            tcg->setDataSource(m_dataSource);
+        }
+    };
+    // The curve is drawn over the first A-scan sphere's view; without one
+    // the sphere shows a view of its own.
     steps.prepare = [this](ZENTVQSphere& sphere) {
         if (ZENTVQSphere* aScan = getSphere(kindAScan, 0)) {
             sphere.shareFirstViewOf(*aScan);
+        }
+    };
+    steps.mirror = [this](ZENTVQSphere& sphere) {
+        if (dynamic_cast<ZENTVQTCGSphere*>(&sphere) == nullptr) {
+            return; // only a sphere of the kind's class has the settings to tie
+        }
+        for (const MirrorPair& pair : tcgSharedMirrors) {
+            mirrorWithFirstOf(sphere, pair.own, kindShared, pair.partner);
+        }
+    };
+    steps.takeDataSource = [](ZENTVQSphere& sphere, ZENTGenericDataSource* source) {
+        if (auto* tcg = dynamic_cast<ZENTVQTCGSphere*>(&sphere)) {
+            tcg->setDataSource(source);
         }
     };
     buildSphere(kindTCG, false, steps);

@@ -174,6 +174,11 @@ void ZENTVQAScanControl::setTCGSphere(ZENTVQTCGSphere* sphere, ZENTVQState* sphe
 {
     m_tcgSphere = sphere;
     m_tcgState = sphereState;
+    // Without a sphere there is no custom curve to draw; with one, each
+    // frame draws it while the custom points are in use.
+    if (sphere == nullptr && m_renderObjectArbitrator != nullptr) {
+        m_renderObjectArbitrator->setIsTCGDrawn(false);
+    }
 }
 
 void ZENTVQAScanControl::setIsFrozen(bool frozen)

@@ -157,7 +157,9 @@ public:
     std::uint32_t getClientHandle() const { return m_clientHandle; }
     void setTCGState(ZENTVQState* state) { m_tcgState = state; }
     ZENTVQState* getTCGState() const { return m_tcgState; }
-    // Stores the sphere and takes its state as the TCG state.
+    // Stores the sphere and takes its state as the TCG state. While a
+    // sphere is set, each frame draws its custom TCG curve when
+    // TCG.TCGActiveState is 1 (custom points); without one it is not drawn.
     void setTCGSphere(ZENTVQTCGSphere* sphere, ZENTVQState* sphereState);
     ZENTVQTCGSphere* getTCGSphere() const { return m_tcgSphere; }
     ZENTVQAScanRenderObjectMouseArbitrator* getRenderObjectMouseArbitrator() const { return m_renderObjectArbitrator; }

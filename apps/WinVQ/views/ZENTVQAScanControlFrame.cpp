@@ -404,6 +404,11 @@ void ZENTVQAScanControl::drawOverlays(Frame& frame)
             origin = 0;
         }
         m_renderObjectArbitrator->setTCGOrigin(origin, frame.logicalWidth);
+        // A TCG sphere's custom curve shows while the custom points are the
+        // TCG in use.
+        if (m_tcgSphere != nullptr) {
+            m_renderObjectArbitrator->setIsTCGDrawn(frame.settings.tcgActiveState == 1);
+        }
     }
     const std::uint32_t n = m_aScan.getNumberOfSamples();
     if (frame.settings.tcgActiveState == 1 && frame.settings.tcgTriggerPoint) {
