@@ -11,9 +11,12 @@
 #include "ZENTClassFactory.h"
 #include "ZENTGenericDataSource.h"
 #include "ZENTGenericErrorMessageBox.h"
+#include "ZENTGizmoMessageHandler.h"
 #include "ZENTMouseEvent.h"
 #include "ZENTVQAppState.h"
 #include "ZENTVQButtonSuggester.h"
+#include "ZENTVQCScanControl.h"
+#include "ZENTVQCScanSphere.h"
 #include "ZENTVQChildWindow.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQControlRR.h"
@@ -238,6 +241,9 @@ ZENTVQButtonSuggester* ZENTVQInstanceSphere::findSphereTab(std::uint32_t kind) c
 bool ZENTVQInstanceSphere::replayMouseEvent(const ZENTVQApplicationMessage::MouseEventContainer& container)
 {
     const std::int32_t viewKind = container.getActionCode();
+    if (viewKind == std::int32_t(kindCScan)) {
+        return replayCScanViewMouseEvent(container);
+    }
     if (viewKind < 0 || viewKind >= std::int32_t(m_mouseListeners.size())) {
         return false;
     }
@@ -253,6 +259,40 @@ bool ZENTVQInstanceSphere::replayMouseEvent(const ZENTVQApplicationMessage::Mous
         break;
     default:
         listener.mouseButton(event);
+        break;
+    }
+    return true;
+}
+
+bool ZENTVQInstanceSphere::replayCScanViewMouseEvent(const ZENTVQApplicationMessage::MouseEventContainer& container)
+{
+    // All C-scan spheres of an instance share its one C-scan state, so the
+    // recorded view number names a view of the first of them.
+    auto* sphere = dynamic_cast<ZENTVQCScanSphere*>(getSphere(kindCScan, 0));
+    const std::int32_t number = container.getValue();
+    if (sphere == nullptr || number < 0 || number >= std::int32_t(ZENTVQCScanSphere::numberOfViews)) {
+        return false;
+    }
+    ZENTVQCScanControl* view = sphere->getCScanControl(std::uint32_t(number));
+    ZENTGizmoMessageHandler* handler = view == nullptr ? nullptr : view->getMessageHandler();
+    if (handler == nullptr) {
+        return false;
+    }
+    // Fired through the view's window signals as the platform window fires a
+    // live event: the view's own handling (the sphere's tools, panning,
+    // zooming) and every listener attached to the view see it.
+    const ZENTMouseEvent& recorded = container.getEvent();
+    const ZENTMouseEvent event(view, recorded.getAction(), recorded.getButtons(), recorded.getModifiers(),
+        recorded.getPosition(), recorded.getWheelSteps(), false);
+    switch (event.getAction()) {
+    case ZENTMouseEvent::actionMove:
+        handler->getMouseMoveSignal().fire(event);
+        break;
+    case ZENTMouseEvent::actionWheel:
+        handler->getMouseWheelSignal().fire(event);
+        break;
+    default:
+        handler->getMouseButtonSignal().fire(event);
         break;
     }
     return true;

@@ -387,9 +387,11 @@ public:
     // pointer and is thrown on.
     void importSettingsFileIgnoringFileErrors(ZENTVQStoreManager*& manager, std::uint32_t mask, const ZENTString& name);
 
-    // A replayed mouse action of a macro: given, under the render lock, to
-    // the scan-view listener of the view kind the action names (0 A-scan,
-    // 1 B-scan, 2 C-scan); other kinds are dropped. False when dropped.
+    // A replayed mouse action of a macro. A C-scan action (view kind 2) goes
+    // to the C-scan view its number names, as a live event of that view
+    // would; an A-scan or B-scan action (0, 1) is given, under the render
+    // lock, to the scan-view listener of its kind; other kinds, and a C-scan
+    // view the instance does not have, are dropped. False when dropped.
     bool replayMouseEvent(const ZENTVQApplicationMessage::MouseEventContainer& container);
     ScanControlMouseListener& getMouseListener(std::uint32_t viewKind) { return m_mouseListeners.at(viewKind); }
     // What a double click on a scan view does in the current title mode;
@@ -498,6 +500,7 @@ protected:
         ZENTVQSphere& sphere, std::int32_t index, std::uint32_t partnerKind, std::int32_t partnerIndex);
 
 private:
+    bool replayCScanViewMouseEvent(const ZENTVQApplicationMessage::MouseEventContainer& container);
     // The scan reactions' steps.
     void prepareScan();
     void finishScan();
