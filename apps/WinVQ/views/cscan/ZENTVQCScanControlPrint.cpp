@@ -3,8 +3,8 @@
 // current C-scan from its source, so that the page or the file shows the
 // data as it is now, and in 3-D-mapped mode writes the picture of the 3-D
 // view instead. A view whose source holds no C-scan of its parameter yet
-// (nothing scanned, or no value of its gate) prints and writes nothing. All of it runs
-// on the user-interface thread.
+// (nothing scanned, or no value of its gate) prints and writes nothing.
+// All of it runs on the user-interface thread.
 
 #include "ZENTVQCScanControl.h"
 
