@@ -5,6 +5,7 @@
 
 #include "ZENTTestThrow.h"
 #include "ZENTVQChildWindow.h"
+#include "ZENTVQGenericDataStore.h"
 #include "ZENTVQNormalisationParameters.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,22 @@ TEST_F(ZENTVQCScanSphereAccept, ShapeColoursGoToEveryViewAndTheLabelColourToNewS
         EXPECT_EQ(m_sphere->getCScanControl(v)->getLabelColourIndex(), 5u);
     }
     EXPECT_EQ(m_sphere->getDefectColourIndex(), 5u);
+}
+
+TEST_F(ZENTVQCScanSphereAccept, PrintingBeforeAnyScanPrintsNothingAndReportsNoError)
+{
+    makeSphere(1);
+    // The stores' answer while no scan holds the view's gate value.
+    m_source.m_failure = [] { return new ZENTExceptionVQGenericDataStoreMissingCScanParameters(); };
+    for (const std::int32_t index : { CS::indexPrintToFile, CS::indexPrint, CS::indexPrintAll }) {
+        const std::size_t fetches = m_source.m_requests.size();
+        EXPECT_TRUE(commit(index, CS::unitMessage, true)) << index;
+        // The active view was asked and found nothing to print.
+        EXPECT_EQ(m_source.m_requests.size(), fetches + 1) << index;
+        EXPECT_TRUE(m_mainWindow->getIsVisible()) << index;
+    }
+    EXPECT_TRUE(outside::win::headless::takeMessageBoxRecords().empty());
+    m_source.m_failure = nullptr;
 }
 
 TEST_F(ZENTVQCScanSphereAccept, GoingIdleAndLeavingTheApplicationEndDrawing)

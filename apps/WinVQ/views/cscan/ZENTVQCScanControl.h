@@ -338,14 +338,20 @@ public:
     // current C-scan from the source, so the page or file shows the data
     // as it is now. In 3-D-mapped mode nothing is printed, and the export
     // writes the view's part of the 3-D picture instead (nothing before
-    // the 3-D view has been drawn since the last size change).
+    // the 3-D view has been drawn since the last size change). While the
+    // source holds no C-scan of the view's parameter nothing is printed or
+    // written.
     void print(const ZENTPrinterEvent& event) override;
     virtual void exportImage(const ZENTString& fileName, bool flip1, bool flip2);
     // Always the flat image, whatever the mode.
     virtual void exportFlatImage(const ZENTString& fileName, bool flip1, bool flip2);
     // The image view's bare-image save (its key and its callers) is the export.
     void saveImage(const ZENTString& file, bool flip1, bool flip2) override;
-    void refreshImage();
+    // Fetches the current C-scan into the view's image and shows it. False,
+    // with the image left as it was, when the source holds no C-scan of the
+    // view's parameter (no scan yet, or none of that gate value); any other
+    // failure of the source is thrown on.
+    bool refreshImage();
     // Forgets the 3-D picture (the 3-D drawing makes one for the new size).
     void sizeChanged(const ZENTSize2& size) override;
     // The 3-D surface of the last 3-D-mapped drawing (not owned); the flat
@@ -523,6 +529,9 @@ protected:
     void post(const ZENTVQSetting& setting);
     // Logs the first exception of each class and deletes every one.
     void logOncePerKind(ZENTException* e);
+    // Whether the exception is the data stores' answer for a C-scan
+    // parameter they do not hold: a normal answer, not a failure.
+    static bool isMissingScanParameters(const ZENTException* e);
     // The view lock for a render pass (5000 ms each); null, logged once per
     // kind, when a mutex does not come: the pass is skipped.
     std::unique_ptr<ViewLock> takeFrameViewLock();

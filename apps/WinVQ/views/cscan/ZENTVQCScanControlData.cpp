@@ -21,12 +21,12 @@ constexpr std::int32_t unitHertz = 2;
 // a normal answer while a stored scan lacks the view's gate value.
 constexpr const char16_t* missingParametersText = u"ZENTExceptionVQGenericDataStoreMissingCScanParameters";
 
-bool isMissingParameters(const ZENTException* e)
+} // namespace
+
+bool ZENTVQCScanControl::isMissingScanParameters(const ZENTException* e)
 {
     return std::u16string_view(e->getText()) == std::u16string_view(missingParametersText);
 }
-
-} // namespace
 
 void ZENTVQCScanControl::tick()
 {
@@ -44,7 +44,7 @@ void ZENTVQCScanControl::tick()
             source->getCScan(m_dataSourceClient, parameter, &m_image, 1, &m_newCells, &m_newCellCount);
         } catch (ZENTException* e) {
             // The next pass fetches again.
-            if (isMissingParameters(e)) {
+            if (isMissingScanParameters(e)) {
                 delete e;
             } else {
                 logOncePerKind(e);

@@ -2,24 +2,35 @@
 // page, asks for the file and writes it; the C-scan view first fetches the
 // current C-scan from its source, so that the page or the file shows the
 // data as it is now, and in 3-D-mapped mode writes the picture of the 3-D
-// view instead. All of it runs on the user-interface thread.
+// view instead. A view whose source holds no C-scan of its parameter yet
+// (nothing scanned, or no value of its gate) prints and writes nothing.
+// All of it runs on the user-interface thread.
 
 #include "ZENTVQCScanControl.h"
 
 #include "ZENTPrinterEvent.h"
 #include "ZENTRenderSurface3D.h"
 
-void ZENTVQCScanControl::refreshImage()
+bool ZENTVQCScanControl::refreshImage()
 {
     {
         // The render thread fetches into the same image.
         ZENTControlRR::Lock renderLock(this);
         ViewLock viewLock;
         if (ZENTCScanDataSource* source = m_dataSource.load()) {
-            source->getCScan(m_dataSourceClient, getColourMapParameter(), &m_image, 1, nullptr, nullptr);
+            try {
+                source->getCScan(m_dataSourceClient, getColourMapParameter(), &m_image, 1, nullptr, nullptr);
+            } catch (ZENTException* e) {
+                if (!isMissingScanParameters(e)) {
+                    throw;
+                }
+                delete e;
+                return false;
+            }
         }
     }
     setImage(&m_image);
+    return true;
 }
 
 void ZENTVQCScanControl::print(const ZENTPrinterEvent& event)
@@ -27,7 +38,9 @@ void ZENTVQCScanControl::print(const ZENTPrinterEvent& event)
     if (drawsOwnSurfaces()) {
         return; // the 3-D picture is not printed
     }
-    refreshImage();
+    if (!refreshImage()) {
+        return; // no scan to print
+    }
     ZENTVQImageScanControl::print(event);
 }
 
@@ -47,7 +60,9 @@ void ZENTVQCScanControl::exportImage(const ZENTString& fileName, bool flip1, boo
 
 void ZENTVQCScanControl::exportFlatImage(const ZENTString& fileName, bool flip1, bool flip2)
 {
-    refreshImage();
+    if (!refreshImage()) {
+        return; // no scan to write
+    }
     ZENTVQImageScanControl::saveImage(fileName, flip1, flip2);
 }
 

@@ -11,8 +11,10 @@
 #include "ZENTKeyEvent.h"
 #include "ZENTPrinterEvent.h"
 #include "ZENTRenderSurfaceD3D.h"
+#include "ZENTTestThrow.h"
 #include "ZENTVQExportFileChooserImpl.h"
 #include "ZENTVQFileSelector.h"
+#include "ZENTVQGenericDataStore.h"
 #include "ZENTVQUserINIFile.h"
 #include "ZENTWaitCursorInternalMFC.h"
 
@@ -236,6 +238,43 @@ TEST_F(ZENTVQCScanControlPrint, NothingIsPrintedInTheMappedMode)
     EXPECT_EQ(fetchesSince(mark), 0u);
     EXPECT_TRUE(printedFiles().empty());
     view->setRenderMode(0);
+}
+
+TEST_F(ZENTVQCScanControlPrint, WithoutACScanOfItsParameterNothingIsPrintedOrWritten)
+{
+    auto* view = readyView<PrintNotingView>();
+    std::size_t mark = m_source.m_requests.size();
+    // The stores' answer while no scan holds the view's gate value.
+    m_source.m_failure = [] { return new ZENTExceptionVQGenericDataStoreMissingCScanParameters(); };
+    view->keyDown(ZENTKeyEvent(view, ZENTKeyEvent::kindDown, u'P', ZENTKeyEvent::modifierCtrl, false));
+    EXPECT_EQ(view->m_events.size(), 1u);
+    // The C-scan sphere's print commands: to the printer and to a file.
+    view->print(ZENTPrinterEvent(true, false, true, false, ZENTString()));
+    view->print(ZENTPrinterEvent(true, true, false, true, ZENTString(exportedDrivePath("page.bmp").c_str())));
+    EXPECT_EQ(fetchesSince(mark), 3u);
+    EXPECT_TRUE(printedFiles().empty());
+    EXPECT_FALSE(std::filesystem::exists(exported("page.bmp")));
+
+    view->exportImage(ZENTString(exportedDrivePath("export.bmp").c_str()), false, false);
+    view->exportFlatImage(ZENTString(exportedDrivePath("flat.bmp").c_str()), false, false);
+    answerWith("chosen.bmp");
+    view->keyDown(ZENTKeyEvent(
+        view, ZENTKeyEvent::kindDown, u'I', ZENTKeyEvent::modifierCtrl | ZENTKeyEvent::modifierShift, false));
+    EXPECT_EQ(fetchesSince(mark), 3u);
+    EXPECT_TRUE(std::filesystem::is_empty(nativePath("exports")));
+    // The view still shows its last image.
+    EXPECT_EQ(view->getCurrentImage(0).image, &view->getCScanImage());
+    EXPECT_EQ(view->getCScanImage().getSample(10, 5), 20);
+
+    // Any other failure of the source is the caller's.
+    m_source.m_failure = [] { return new ZENTException("The source failed"); };
+    EXPECT_ZENT_THROW(view->print(ZENTPrinterEvent(true, false, true, false, ZENTString())), ZENTException);
+    EXPECT_TRUE(printedFiles().empty());
+
+    // Once the scan is there it prints.
+    m_source.m_failure = nullptr;
+    view->print(ZENTPrinterEvent(true, false, false, false, ZENTString()));
+    EXPECT_EQ(printedFiles().size(), 1u);
 }
 
 TEST_F(ZENTVQCScanControlPrint, TheExportsWriteTheSourcesCurrentDataAtOnePixelPerSample)
