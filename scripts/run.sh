@@ -7,10 +7,14 @@
 # Headless (no display reachable, or WINVQ_DISPLAY=headless...), the demo
 # session kept in scripts/demo-session runs in a fresh folder of the run
 # build: the session's macro logs on, the application dialog shows, New
-# T-scan opens a scan, Close asks whether to save it and is answered "No",
-# and a second Close ends the program. The script then prints where the snapshot of
-# display 0 (snapshot.bmp) and the system log (syslog.txt) are, with the
-# lines the run logged.
+# C-scan opens a scan instance, automatic saving is switched on, Go starts a
+# scan on the simulated board and Stop ends it 5 s later, the scan is saved
+# automatically (scan001.cscan.tif and scan001.bmp in the run's
+# common_documents/Zent Labs/Vortaq 2), Close asks whether to save it and is
+# answered "No", and a second Close ends the program. The script then prints
+# where the snapshot of display 0 (snapshot.bmp) and the system log
+# (syslog.txt) are, with the lines the run logged (among them the scan's
+# "Changing C Scan state from" lines).
 #
 # Exits with the program's exit code.
 set -euo pipefail
@@ -47,7 +51,7 @@ if [[ "$WINVQ_DISPLAY" == headless* ]]; then
   "$here/demo-session/prepare.sh" "$bin" "$run"
   source "$here/demo-session/environment.sh"
   program="$run/program/WinVQ"
-  echo "run: demo session in $run (log on, show the application dialog, New T-scan, Close answered \"No\", Close)"
+  echo "run: demo session in $run (log on, show the application dialog, New C-scan, AutoSave on, Go, Stop after 5 s, the scan saved automatically, Close answered \"No\", Close)"
 fi
 
 # The system log is syslog.txt in the program's data folder; this run's lines

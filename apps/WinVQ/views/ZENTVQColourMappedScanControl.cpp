@@ -172,9 +172,16 @@ void ZENTVQColourMappedScanControl::rebuildColourLUT()
     try {
         const ZENTVQSetting context(instance);
         const std::int32_t block = getColourMapBlockIndex();
-        const std::uint32_t map = context.getCurrentSetting(block + offsetScheme).getUnsignedLong();
+        std::uint32_t map = context.getCurrentSetting(block + offsetScheme).getUnsignedLong();
         if (map >= m_colourLUTFactory->getNumberOfColourMaps()) {
-            throw new ZENTVQColourMappedScanControlMissingColourMap;
+            // A view that has never had a table draws nothing, and so never
+            // reports ready to a starting scan: it takes the library's
+            // built-in default map instead, and keeps following its block's
+            // range on it. A view drawing with another map keeps that table.
+            if (m_colourLUT.get() != nullptr && !(m_colourMapName == m_colourLUTFactory->getColourMapName(0))) {
+                throw new ZENTVQColourMappedScanControlMissingColourMap;
+            }
+            map = 0;
         }
         // Made before the old table goes, so a failure keeps the old one.
         std::unique_ptr<ZENTVQBoundedColourLUT> table(m_colourLUTFactory->createColourLUT(map));

@@ -415,6 +415,13 @@ TEST_F(WinVQProgramProcessTest, TheDemoSessionsScanIsSavedAutomaticallyAndItsSta
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string log = readText(logIn(root));
 
+    // Each of the session's box answers met its box: no answer was
+    // withdrawn unused and no box waited in vain.
+    EXPECT_EQ(log.find("Macro Player playing thread timed out waiting for sync string MessageBox."), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Macro Player Windows thread timed out waiting for string MessageBox."), std::string::npos)
+        << log;
+
     // Every change of the scan state is logged; the last one ends idle.
     const std::string change = "Changing C Scan state from ";
     EXPECT_NE(log.find(change + "0 to 1"), std::string::npos) << log;

@@ -262,6 +262,33 @@ TEST_F(ZENTVQColourMappedScanControl, AMissingMapThrowsAfterTheSphereIsToldChang
     EXPECT_EQ(m_sphere.m_notices[1].table, old);
 }
 
+TEST_F(ZENTVQColourMappedScanControl, AViewWithoutATableWhoseMapIsMissingTakesTheDefaultMap)
+{
+    TestColourMappedView* view = makeView();
+    storeScheme(amplitudeBlock, 7);
+    storeThresholds(amplitudeBlock, percent, 0.0, 100.0);
+    const ZENTVQBoundedColourLUT* table = rebuilt(*view);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->getId(), m_library->getColourMapData(0).changeCounter);
+    EXPECT_EQ(std::u16string(view->getColourMapName().getWideString()),
+        std::u16string(m_library->getColourMapName(0).getWideString()));
+    // The block's range still bounds the default map's table.
+    EXPECT_EQ(table->getLowerBound(), 0);
+    EXPECT_EQ(table->getUpperBound(), 2049);
+    ASSERT_EQ(m_sphere.takeWhat(), (std::vector<std::string> { "changing", "changed" }));
+    // The stored scheme is left as it was.
+    EXPECT_EQ(ZENTVQSetting(instance).getCurrentSetting(amplitudeBlock).getUnsignedLong(), 7u);
+
+    // A new range (an automatic range at the end of a scan) reaches the
+    // default map's table too.
+    storeThresholds(amplitudeBlock, percent, 20.0, 80.0);
+    table = rebuilt(*view);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->getLowerBound(), 409);
+    EXPECT_EQ(table->getUpperBound(), 1639);
+    EXPECT_EQ(m_sphere.takeWhat(), (std::vector<std::string> { "changing", "changed" }));
+}
+
 TEST_F(ZENTVQColourMappedScanControl, FocusChangesReachTheSphere)
 {
     TestColourMappedView* view = makeView();
