@@ -8,7 +8,7 @@
 # session kept in scripts/demo-session runs in a fresh folder of the run
 # build: the session's macro logs on, the application dialog shows, New
 # C-scan opens a scan instance, automatic saving is switched on, Go starts a
-# scan on the simulated board and Stop ends it 5 s later, the scan is saved
+# scan on the simulated board and Stop ends it 10 s later, the scan is saved
 # automatically (scan001.cscan.tif and scan001.bmp in the run's
 # common_documents/Zent Labs/Vortaq 2), Close asks whether to save it and is
 # answered "No", and a second Close ends the program. The script then prints
@@ -51,7 +51,7 @@ if [[ "$WINVQ_DISPLAY" == headless* ]]; then
   "$here/demo-session/prepare.sh" "$bin" "$run"
   source "$here/demo-session/environment.sh"
   program="$run/program/WinVQ"
-  echo "run: demo session in $run (log on, show the application dialog, New C-scan, AutoSave on, Go, Stop after 5 s, the scan saved automatically, Close answered \"No\", Close)"
+  echo "run: demo session in $run (log on, show the application dialog, New C-scan, AutoSave on, Go, Stop after 10 s, the scan saved automatically, Close answered \"No\", Close)"
 fi
 
 # The system log is syslog.txt in the program's data folder; this run's lines

@@ -131,6 +131,9 @@ void ZENTTarnelBoard::pullRawScan()
     waitForSampledData(card);
     if (DC_GetRawScan(card, &m_rawScan) == 0) {
         const std::int32_t code = DC_GetLastError();
+        // A download that failed part-way may have taken blocks already:
+        // they are given back, since nothing marks them as held.
+        DC_FreeRawScanData(&m_rawScan, 0);
         if (code == DC_TimeOutWaitingForBankSwap || code == DC_NoDataAvailableOrBuffered) {
             reportLastSDKError(true, 1);
             m_rawScanDataReady = false;
