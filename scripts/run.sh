@@ -51,7 +51,7 @@ if [[ "$WINVQ_DISPLAY" == headless* ]]; then
   "$here/demo-session/prepare.sh" "$bin" "$run"
   source "$here/demo-session/environment.sh"
   program="$run/program/WinVQ"
-  echo "run: demo session in $run (log on, show the application dialog, New C-scan, AutoSave on, Go, Stop after 10 s, the scan saved automatically, Close answered \"No\", Close)"
+  echo "run: demo session in $run (log on, show the application dialog, New C-scan, AutoSave on, Go, Stop after 10 s, Close answered \"No\", Close)"
 fi
 
 # The system log is syslog.txt in the program's data folder; this run's lines

@@ -131,12 +131,14 @@ void ZENTTarnelBoard::pullRawScan()
     waitForSampledData(card);
     if (DC_GetRawScan(card, &m_rawScan) == 0) {
         const std::int32_t code = DC_GetLastError();
+        if (code == DC_TimeOutWaitingForBankSwap || code == DC_NoDataAvailableOrBuffered) {
+            reportLastSDKError(true, 1);
+        }
         // A download that failed part-way may have taken blocks already:
         // they are given back, since nothing marks them as held.
         DC_FreeRawScanData(&m_rawScan, 0);
+        m_rawScanDataReady = false;
         if (code == DC_TimeOutWaitingForBankSwap || code == DC_NoDataAvailableOrBuffered) {
-            reportLastSDKError(true, 1);
-            m_rawScanDataReady = false;
             return;
         }
         throw new ZENTExceptionTarnelBoardTNTApiCallFail;

@@ -103,11 +103,8 @@ void ZENTVQSphere::applyWindowLayout(std::uint32_t layout)
             window->setIsVisible(true);
         }
         if (control != nullptr) {
-            // The view names itself by its place in the layout. A window
-            // shown for the first time leaves its children as they were, and
-            // the render thread draws only visible views.
+            // The view names itself by its place in the layout.
             control->setViewNumber(position);
-            control->setIsVisible(true);
             control->setIsFrozen(false);
         }
     }

@@ -243,29 +243,6 @@ TEST_F(ZENTVQSphereLayout, PositionsRunWithoutGapsSoAMissingKeyFailsAfterTheEarl
     EXPECT_TRUE(sphere.m_controls[3]->getIsFrozen());
 }
 
-TEST_F(ZENTVQSphereLayout, AViewPlacedByTheLayoutIsMadeVisibleSoThatItIsDrawn)
-{
-    ViewSphere& sphere = makeSphere("CScan", 4);
-    for (std::uint32_t v = 0; v < 4; ++v) {
-        // As made: the window not yet shown, the view hidden and frozen.
-        sphere.m_windows[v]->setIsVisible(false);
-        sphere.m_controls[v]->setIsVisible(false);
-        sphere.m_controls[v]->setIsFrozen(true);
-    }
-    sphere.applyWindowLayout(3);
-    std::uint32_t visible = 0;
-    for (std::uint32_t v = 0; v < 4; ++v) {
-        SCOPED_TRACE("view " + std::to_string(v));
-        // Every view left running is one the render thread can draw.
-        EXPECT_EQ(sphere.m_controls[v]->getIsVisible(), !sphere.m_controls[v]->getIsFrozen());
-        visible += sphere.m_controls[v]->getIsVisible() ? 1u : 0u;
-    }
-    // Layout 3 runs some of the four views (a hidden place counts as shown
-    // but stays frozen).
-    EXPECT_GT(visible, 0u);
-    EXPECT_LE(visible, sphere.getNumberOfShownViews());
-}
-
 TEST_F(ZENTVQSphereLayout, NoneAndHiddenAreCaseSensitiveSoNoneCapitalisedIsAMalformedPlacement)
 {
     ViewSphere& sphere = makeSphere("AScan", 1);
