@@ -8,9 +8,8 @@
 # session kept in scripts/demo-session runs in a fresh folder of the run
 # build: the session's macro logs on, the application dialog shows, New
 # C-scan opens a scan instance, automatic saving is switched on, Go starts a
-# scan on the simulated board and Stop ends it 10 s later, the scan is saved
-# automatically (scan001.cscan.tif and scan001.bmp in the run's
-# common_documents/Zent Labs/Vortaq 2), Close asks whether to save it and is
+# scan on the simulated board and Stop ends it 10 s later (the scan does not
+# yet reach its end in the program), Close asks whether to save it and is
 # answered "No", and a second Close ends the program. The script then prints
 # where the snapshot of display 0 (snapshot.bmp) and the system log
 # (syslog.txt) are, with the lines the run logged (among them the scan's
