@@ -211,7 +211,8 @@ void ZENTTarnelBoard::stopMonitoring()
     m_delayNormalisation = nullptr;
     delete m_wpButton;
     m_wpButton = nullptr;
-    m_rawScanDataReady = false;
+    // A later pull writes over the record: what it holds is given back now.
+    releaseRecordData();
 }
 
 void ZENTTarnelBoard::refreshBScanLengthFactor()

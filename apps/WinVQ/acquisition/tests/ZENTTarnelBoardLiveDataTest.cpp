@@ -238,6 +238,22 @@ TEST_F(ZENTTarnelBoardLiveData, WithFreezeTheSameAScanIsServedAgainAndAgain)
     EXPECT_EQ(2u, pulls());
 }
 
+TEST_F(ZENTTarnelBoardLiveData, StoppingTheMonitoringGivesTheHeldRecordBackBeforeTheNextPull)
+{
+    const std::uint32_t a = activeAScanClient();
+    read(a, 0);
+    ASSERT_EQ(1u, pulls());
+    board.stopMonitoring();
+    {
+        const ZENTCriticalSectionLock lock = board.getLock();
+        // Had the blocks stayed, the next pull would write over them and they
+        // would never be freed.
+        EXPECT_EQ(0, DC_FreeRawScanData(&board.getRawScan(), 0)) << "the record holds no data any more";
+    }
+    read(a, 0);
+    EXPECT_EQ(2u, pulls()) << "with nothing held the next request pulls again";
+}
+
 TEST_F(ZENTTarnelBoardLiveData, WithTheExtremaFlagAClientIsServedOnlyAfterTheWholeBScan)
 {
     board.accept(ZENTVQSetting(instance, 2445, 1, true)); // Extrema
