@@ -17,6 +17,7 @@
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQApplicationMessage.h"
 #include "ZENTVQConfigIniFile.h"
+#include "ZENTVQDefectPrimitive.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQLogonSingleton.h"
 #include "ZENTVQMacroPlayerSingleton.h"
@@ -237,6 +238,9 @@ void ZENTVQApplication::stopServices()
 {
     // The macro player first: its thread may still read the INI file.
     stopMacroPlayer();
+    // The shapes keep the font and the INI file below for every view that
+    // draws them; they let go before both do.
+    ZENTVQDefectPrimitive::releaseClassResources();
     delete ZENTVQSystemINIFile::releaseInstance();
     releaseUserINIFile();
     ZENTFastgraphFontFactorySingleton::destroyInstance();

@@ -106,6 +106,7 @@ void ZENTVQSphere::applyWindowLayout(std::uint32_t layout)
             // The view names itself by its place in the layout.
             control->setViewNumber(position);
             control->setIsFrozen(false);
+            control->setIsVisible(true);
         }
     }
     const std::uint32_t views = getNumberOfViews();

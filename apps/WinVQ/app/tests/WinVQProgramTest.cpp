@@ -407,7 +407,7 @@ TEST_F(WinVQProgramProcessTest, TheDemoSessionLogsOnShowsTheApplicationDialogAnd
 // The demo session's scan: Go on the simulated board, Stop, and the scan
 // saved automatically under the first scan name in the default scan folder
 // (the program's folder in the all-users documents folder).
-TEST_F(WinVQProgramProcessTest, DISABLED_TheDemoSessionsScanIsSavedAutomaticallyAndItsStateReturnsToIdle)
+TEST_F(WinVQProgramProcessTest, TheDemoSessionsScanIsSavedAutomaticallyAndItsStateReturnsToIdle)
 {
     const std::string root = prepareDemo();
     const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);

@@ -10,6 +10,7 @@
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQColourMapFileSerialiserImpl.h"
+#include "ZENTVQPointDefectPrimitive.h"
 #include "ZENTVQLogonDialog.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQProgrammableColourLUTFactorySingleton.h"
@@ -117,6 +118,19 @@ TEST_F(ZENTVQApplicationStartTest, AFullStartOpensTheMainWindowAndAfterLogonShow
     EXPECT_FALSE(button(ZENTVQAppSphere::indexNewCScan)->getIsDisabled());
     EXPECT_TRUE(button(ZENTVQAppSphere::indexSave)->getIsDisabled());
     EXPECT_TRUE(win::headless::takeMessageBoxRecords().empty());
+}
+
+TEST_F(ZENTVQApplicationStartTest, TheShapesLetGoOfTheFontTheProgramsEndFrees)
+{
+    startApplication();
+    ASSERT_TRUE(pumpUntil([&] { return dialogShown(); }));
+    // The first shape made takes the font every view draws shapes with.
+    { const ZENTVQPointDefectPrimitive shape; }
+    ASSERT_NE(nullptr, ZENTVQDefectPrimitive::getFont());
+    m_application.reset();
+    // A program started next in this process must not draw with the font
+    // the first one's end deleted.
+    EXPECT_EQ(nullptr, ZENTVQDefectPrimitive::getFont());
 }
 
 TEST_F(ZENTVQApplicationStartTest, WithNoBoardTheApplicationDialogShowsNewCScanDisabled)
