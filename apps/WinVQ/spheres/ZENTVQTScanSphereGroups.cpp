@@ -79,6 +79,11 @@ struct ZENTVQTScanSphere::SetPlacement {
 
 ZENTVQTScanSphere::SetPlacement ZENTVQTScanSphere::readSetPlacement(std::uint32_t set) const
 {
+    // The block holds the placements of the first 1024 sets; the settings
+    // after them are not a set's.
+    if (set >= maximumSets) {
+        throw new ZENTExceptionVQTScanSphereInvalidCScanSetIndex;
+    }
     const std::int32_t first = firstSetSetting + settingsPerSet * std::int32_t(set);
     SetPlacement placement;
     placement.theta = getCommitted(first + setThetaOffset).getDouble();
@@ -303,7 +308,7 @@ void ZENTVQTScanSphere::groupSetsInRectangle(const ZENTRect2& selection, ZENTRec
         const ZENTPoint2 remembered = m_groupSerial < m_rememberedGroupCentres.getSize()
             ? m_rememberedGroupCentres[m_groupSerial]
             : ZENTPoint2(0, 0);
-        const std::uint32_t sets = getNumberOfSets();
+        const std::uint32_t sets = std::min(getNumberOfSets(), maximumSets);
         for (std::uint32_t set = 0; set < sets; ++set) {
             const SetPlacement placement = readSetPlacement(set);
             const ZENTRect2& rect = placement.rect;
@@ -544,7 +549,7 @@ void ZENTVQTScanSphere::setMergeAlgorithm(const ZENTVQSetting& setting)
 void ZENTVQTScanSphere::buildSingleSetGroups()
 {
     m_groupsBuilt = true;
-    const std::uint32_t sets = getNumberOfSets();
+    const std::uint32_t sets = std::min(getNumberOfSets(), maximumSets);
     for (std::uint32_t set = 0; set < sets; ++set) {
         makeSingleSetGroup(set, false);
     }

@@ -163,6 +163,18 @@ TEST_F(ZENTVQTScanSphereGroups, ASetBeyondTheLoadedSetsMakesNoGroup)
     EXPECT_EQ(2u, numberOfPairs());
 }
 
+TEST_F(ZENTVQTScanSphereGroups, ASetBeyondTheBlocksPlacementsMakesNoGroup)
+{
+    TScan& sphere = makeTScan();
+    ZENTGenericDataStore* made = nullptr;
+    m_store->getGenericDataStoreForWriting(TScan::maximumSets, &made);
+    ASSERT_EQ(TScan::maximumSets + 1, m_store->getNumberOfGenericDataStores());
+    sphere.makeSingleSetGroup(TScan::maximumSets - 1, false);
+    EXPECT_ZENT_THROW(
+        sphere.makeSingleSetGroup(TScan::maximumSets, false), ZENTExceptionVQTScanSphereInvalidCScanSetIndex);
+    EXPECT_EQ(1u, sphere.getNumberOfGroups());
+}
+
 TEST_F(ZENTVQTScanSphereGroups, ARectangleTouchingNoSetLeavesTheGroupsButAdvancesTheSerial)
 {
     TScan& sphere = singleGroups(3);
