@@ -7,13 +7,18 @@
 #include "TScanSphereTestSupport.h"
 
 #include "ZENTCScan.h"
+#include "ZENTMutex.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQPackedFields.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -153,6 +158,82 @@ TEST_F(ZENTVQTScanSphereGroups, EachAddedSetIsAGroupOfItsOwnWithItsPairRecorded)
     // Composed where they were placed.
     EXPECT_EQ(0u, sourceAt(5, 15));
     EXPECT_EQ(2u, sourceAt(65, 15));
+}
+
+// What the sphere's recipient sees while the pairs are written: the flag
+// that tells it to leave them alone.
+class WritingFlagRecorder : public ZENTVQStateRecipient {
+public:
+    explicit WritingFlagRecorder(TScan& sphere)
+        : m_sphere(sphere)
+    {
+    }
+    void accept(const ZENTVQSetting& setting) override
+    {
+        const std::int32_t index = setting.getSettingIndex();
+        if (index > TScan::indexGroupNumberOfValues
+            && index < TScan::indexFirstGroupValue + std::int32_t(TScan::groupValueSlots)) {
+            pairsWritten += m_sphere.getIsWritingGroupValues() ? 1 : 0;
+            pairsUnflagged += m_sphere.getIsWritingGroupValues() ? 0 : 1;
+        } else if (index == TScan::indexGroupNumberOfValues) {
+            countsWhileWriting.push_back(m_sphere.getIsWritingGroupValues());
+        }
+    }
+    int pairsWritten = 0;
+    int pairsUnflagged = 0;
+    std::vector<bool> countsWhileWriting;
+
+private:
+    TScan& m_sphere;
+};
+
+TEST_F(ZENTVQTScanSphereGroups, ThePairsAreWrittenUnderTheWritingFlag)
+{
+    TScan& sphere = makeTScan();
+    addSet({ 0, 10, 20, 10 });
+    addSet({ 30, 10, 20, 10 });
+    WritingFlagRecorder seen(sphere);
+    sphere.getNegotiator()->addRecipient(&seen);
+    sphere.makeSingleSetGroup(0, false);
+    sphere.makeSingleSetGroup(1, false);
+    // A recorded pair is flagged, the count after it is not.
+    EXPECT_EQ(2, seen.pairsWritten);
+    EXPECT_EQ(0, seen.pairsUnflagged);
+    EXPECT_EQ((std::vector<bool> { false, false }), seen.countsWhileWriting);
+    seen.countsWhileWriting.clear();
+    sphere.groupSetsInRectangle(ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(60, 30)), nullptr);
+    sphere.compactGroups();
+    // Compaction keeps the flag up throughout: the count to 0, two pairs
+    // with their counts, and two emptied slots.
+    EXPECT_EQ(0, seen.pairsUnflagged);
+    EXPECT_EQ(2 + 2 + 2 + 2, seen.pairsWritten);
+    ASSERT_EQ(5u, seen.countsWhileWriting.size());
+    EXPECT_EQ((std::vector<bool> { false, false, true, true, true }), seen.countsWhileWriting);
+    EXPECT_FALSE(sphere.getIsWritingGroupValues());
+    sphere.getNegotiator()->removeRecipient(&seen);
+}
+
+TEST_F(ZENTVQTScanSphereGroups, GroupingWaitsForTheViewsFirstMutex)
+{
+    TScan& sphere = singleGroups(2);
+    ZENTMutex* mutex = sphere.getTScanControl()->getFirstMutex();
+    ASSERT_NE(nullptr, mutex);
+    std::promise<void> held;
+    std::atomic<bool> released { false };
+    // The render thread's part: it holds the mutex a while, then lets go.
+    std::thread drawing([&] {
+        mutex->lock(-1);
+        held.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        released = true;
+        mutex->unlock();
+    });
+    held.get_future().wait();
+    sphere.groupSetsInRectangle(ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(60, 30)), nullptr);
+    EXPECT_TRUE(released);
+    drawing.join();
+    sphere.compactGroups();
+    EXPECT_EQ(1u, sphere.getNumberOfGroups());
 }
 
 TEST_F(ZENTVQTScanSphereGroups, ASetBeyondTheLoadedSetsMakesNoGroup)
