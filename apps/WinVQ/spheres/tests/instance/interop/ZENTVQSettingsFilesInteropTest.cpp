@@ -6,6 +6,7 @@
 
 #include "InteropCommand.h"
 
+#include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 #include "ZENTVQSharedSphere.h"
 
 #include "WinFileDialog.h"
@@ -82,6 +83,32 @@ TEST_F(ZENTVQSharedSphereFilesInterop, TiffinfoReadsTheSavedScanAndSettingsFiles
             = name == std::string("blade.abcscan.tif") ? abc : tiffinfo(native("scans/" + std::string(name)));
         EXPECT_NE(std::string::npos, info.find("[S] " + versionLine())) << info;
     }
+}
+
+TEST_F(ZENTVQSharedSphereFilesInterop, AColourMapFileHoldsTheMapCMapIndexNamesOrEveryMapTheOperatorMade)
+{
+    startLive();
+    ZENTVQProgrammableColourLUTFactorySingleton* library = getProgrammableColourLUTFactory();
+    const std::uint32_t before = library->getNumberOfColourMaps();
+    library->newColourMap();
+    library->newColourMap();
+    struct MadeMaps {
+        ZENTVQProgrammableColourLUTFactorySingleton* library;
+        std::uint32_t count;
+        ~MadeMaps()
+        {
+            while (library->getNumberOfColourMaps() > count) {
+                library->deleteColourMap(library->getNumberOfColourMaps() - 1);
+            }
+        }
+    } made { library, before };
+    saveAs("every.cmap.tif", false);
+    EXPECT_EQ(before + 1, countOf(tiffinfo(native("scans/every.cmap.tif")), "TIFF Directory at offset"));
+    ZENTVQState* shared = live().getSphere(ZENTVQInstanceSphere::kindShared, 0)->getState();
+    const ZENTVQSetting index = shared->getSetting(::ZENTVQSharedSphere::indexCMapIndex);
+    shared->setSetting(ZENTVQSetting(2, ::ZENTVQSharedSphere::indexCMapIndex, index.getUnit(), std::uint32_t(before)));
+    saveAs("one.cmap.tif", false);
+    EXPECT_EQ(1u, countOf(tiffinfo(native("scans/one.cmap.tif")), "TIFF Directory at offset"));
 }
 
 using ZENTVQInstanceSettingsFilesInterop = InstanceSphereTest::Fixture;
