@@ -185,9 +185,19 @@ TEST_F(ZENTVQBScanSphere, InViewMode1TheCScanPanAndZoomReachTheBScanAndInOtherMo
     sphere.accept(zoom);
     EXPECT_EQ(65536u, stored(Sphere::indexZoom).getUnsignedInt64());
 
+    // The C-scan's vertical pan, in metres, becomes the B-scan's in its own
+    // unit.
+    const ZENTVQSetting panV(sphereInstance, Sphere::indexCScanPanVMirror, 7, 0.004);
+    const std::uint32_t panVInBScanUnits = panV.convert(unitPan, false).getUnsignedLong();
+    ASSERT_NE(0u, panVInBScanUnits);
+    sphere.accept(panV);
+    EXPECT_EQ(0u, storedUnsigned(Sphere::indexPanV, unitPan));
+
     store(ZENTVQSetting(sphereInstance, Sphere::indexViewMode, unitPlain, 1u));
     sphere.accept(zoom);
     EXPECT_EQ(131072u, stored(Sphere::indexZoom).getUnsignedInt64());
+    sphere.accept(panV);
+    EXPECT_EQ(panVInBScanUnits, storedUnsigned(Sphere::indexPanV, unitPan));
 
     // Entering mode 1 takes the C-scan's current pan and zoom.
     store(ZENTVQSetting(sphereInstance, cScanZoom, unitZoom, std::uint64_t(98304)));
