@@ -83,6 +83,11 @@ TEST_F(ZENTVQColourMapBScanBuilders, ABScanWithoutColourMapAndGatesTiesTheShared
     EXPECT_EQ(2u, stored(2499).getUnsignedLong());
     // Slot 00's option reached the B-scan view as a rebuild request.
     EXPECT_TRUE(sphere->getBScanControl()->getIsRebuildPending());
+    // The shared range reaches the B-scan, whose horizontal pan may go as
+    // far as the range.
+    ASSERT_TRUE(negotiate(*shared, ZENTVQSetting(instanceIndex, 173, 6, 2400u)));
+    EXPECT_EQ(2400u, stored(2482).convert(6, false).getUnsignedLong());
+    EXPECT_NEAR(2400.0, double(stored(2562).convert(6, false).getUnsignedLong()), 1.0);
 }
 
 TEST_F(ZENTVQColourMapBScanBuilders, PressesOnTheBScanViewReachTheInstancesListener)
