@@ -13,6 +13,7 @@
 #include "ZENTTN.h"
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -28,13 +29,13 @@ ZENTString addressText(std::uint32_t address)
 // and another line break.
 void appendTitle(ZENTString& report, const char16_t* title, char16_t rule)
 {
-    const ZENTString text(title);
-    report += text;
-    report.appendCharacter(u'\n');
-    for (std::uint32_t i = 0; i < text.getLength(); ++i) {
-        report.appendCharacter(rule);
-    }
-    report.appendCharacter(u'\n');
+    // Added to the report at once: its text is copied on every addition.
+    std::u16string text(title);
+    const std::size_t length = text.size();
+    text += u'\n';
+    text.append(length, rule);
+    text += u'\n';
+    report += ZENTString(text.c_str());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "ZENTTN.h"
 
 #include <atomic>
+#include <string>
 
 namespace {
 
@@ -25,19 +26,21 @@ constexpr const char* selfCheckKeys[] = { "StartingCheck", "PresenceOfDriversChe
     "VoltageRangeCheck", "EndCheck" };
 
 // One line of four entries: "<name> events: <count>", separated by ".\t",
-// the line ending in ".\n".
+// the line ending in ".\n". The line is put together first and added to the
+// report at once: the report's text is copied on every addition.
 void appendLine(ZENTString& text, const char16_t* lead, const ZENTTarnelBoard::CRCStats& stats,
     std::uint32_t firstCounter, const std::uint32_t (&events)[4])
 {
-    text += ZENTString(lead);
+    std::u16string line(lead);
     for (std::uint32_t i = 0; i < 4; ++i) {
         ZENTString count;
         count.format(u"%I64u", stats.getCounter(firstCounter + i));
-        text += ZENTTarnelBoard::getEventName(events[i]);
-        text += ZENTString(" events: ");
-        text += count;
-        text += ZENTString(i < 3 ? ".\t" : ".\n");
+        line += ZENTTarnelBoard::getEventName(events[i]).getWideString();
+        line += u" events: ";
+        line += count.getWideString();
+        line += i < 3 ? u".\t" : u".\n";
     }
+    text += ZENTString(line.c_str());
 }
 
 } // namespace
