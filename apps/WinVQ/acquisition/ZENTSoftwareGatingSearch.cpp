@@ -5,6 +5,14 @@
 #include "ZENTSoftwareGating.h"
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
+#define ZENT_GATING_X86 1
+#include <immintrin.h>
+#else
+#define ZENT_GATING_X86 0
+#endif
 
 namespace {
 
@@ -42,39 +50,332 @@ template <std::uint32_t polarity> inline bool moreExtreme(std::int16_t sample, s
     return rectified<polarity>(sample) > magnitude(peak);
 }
 
-// Whether any of the block samples from samples on reaches the threshold
-// once rectified: one test of their largest (the loop becomes vector
-// maxima, reduced once).
-template <std::uint32_t polarity, std::int32_t block>
-inline bool blockReaches(const std::int16_t* samples, std::int16_t threshold)
-{
-    std::int16_t largest = rectified<polarity>(samples[0]);
-    for (std::int32_t k = 1; k < block; ++k) {
-        largest = std::max(largest, rectified<polarity>(samples[k]));
-    }
-    return largest >= threshold;
-}
-
-// The first index from index up to end - 1 whose rectified sample reaches
-// the threshold, or end. Most samples lie below the threshold: long blocks
-// of them are passed over with one test each, then short blocks, then
-// single samples find the crossing.
+// The first index from index up to end - 1 whose rectified sample
+// reaches the threshold, or end, one sample at a time.
 template <std::uint32_t polarity>
-inline std::int32_t nextCrossing(
+inline std::int32_t nextCrossingBySample(
     const std::int16_t* samples, std::int32_t index, std::int32_t end, std::int16_t threshold)
 {
-    constexpr std::int32_t longBlock = 64;
-    constexpr std::int32_t shortBlock = 16;
-    while (end - index >= longBlock && !blockReaches<polarity, longBlock>(samples + index, threshold)) {
-        index += longBlock;
-    }
-    while (end - index >= shortBlock && !blockReaches<polarity, shortBlock>(samples + index, threshold)) {
-        index += shortBlock;
-    }
     while (index < end && rectified<polarity>(samples[index]) < threshold) {
         ++index;
     }
     return index;
+}
+
+#if ZENT_GATING_X86
+// Most samples lie below the threshold: they are passed over a vector at a
+// time. A group of four vectors is tested once through its largest
+// rectified sample; in the group that holds the crossing, the masks of the
+// samples still below the threshold are packed into one word whose first
+// clear bit is the crossing, so the search ends with no branch per vector.
+// The last samples of a window are read as one vector ending at its end,
+// overlapping samples this search has already passed over. The vector
+// forms wrap exactly as the 16-bit scalar form does (-32768 stays -32768
+// rectified).
+template <std::uint32_t polarity> inline __m128i rectified(__m128i x)
+{
+    if constexpr (polarity == 0) {
+        return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x));
+    } else if constexpr (polarity == 1) {
+        return x;
+    } else {
+        return _mm_sub_epi16(_mm_setzero_si128(), x);
+    }
+}
+
+template <std::uint32_t polarity>
+std::int32_t nextCrossingSse2(const std::int16_t* samples, std::int32_t index, std::int32_t end, std::int16_t threshold)
+{
+    constexpr std::int32_t width = 8;
+    const std::int32_t first = index;
+    const __m128i limit = _mm_set1_epi16(threshold);
+    const auto below = [samples, limit](std::int32_t i) {
+        return _mm_cmpgt_epi16(
+            limit, rectified<polarity>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i))));
+    };
+    while (end - index >= 4 * width) {
+        const __m128i low = _mm_and_si128(below(index), below(index + width));
+        const __m128i high = _mm_and_si128(below(index + 2 * width), below(index + 3 * width));
+        if (_mm_movemask_epi8(_mm_and_si128(low, high)) != 0xFFFF) {
+            const auto lowMask = std::uint32_t(_mm_movemask_epi8(_mm_packs_epi16(below(index), below(index + width))));
+            const auto highMask
+                = std::uint32_t(_mm_movemask_epi8(_mm_packs_epi16(below(index + 2 * width), below(index + 3 * width))));
+            return index + std::countr_zero(~(lowMask | highMask << 16));
+        }
+        index += 4 * width;
+    }
+    while (end - index >= width) {
+        const auto mask = std::uint32_t(_mm_movemask_epi8(below(index)));
+        if (mask != 0xFFFFu) {
+            return index + std::int32_t(std::countr_zero(~mask)) / 2;
+        }
+        index += width;
+    }
+    if (index < end && end - width >= first) {
+        const auto mask = std::uint32_t(_mm_movemask_epi8(below(end - width)));
+        if (mask == 0xFFFFu) {
+            return end;
+        }
+        return end - width + std::int32_t(std::countr_zero(~mask)) / 2;
+    }
+    return nextCrossingBySample<polarity>(samples, index, end, threshold);
+}
+
+template <std::uint32_t polarity> __attribute__((target("avx2"))) inline __m256i rectified(__m256i x)
+{
+    if constexpr (polarity == 0) {
+        return _mm256_abs_epi16(x);
+    } else if constexpr (polarity == 1) {
+        return x;
+    } else {
+        return _mm256_sub_epi16(_mm256_setzero_si256(), x);
+    }
+}
+
+// One bit per sample, in order, of two vectors of 16-bit masks.
+__attribute__((target("avx2"))) inline std::uint32_t packedMask(__m256i a, __m256i b)
+{
+    // The packing interleaves the halves of a and b; the permutation puts
+    // them back in order.
+    return std::uint32_t(_mm256_movemask_epi8(_mm256_permute4x64_epi64(_mm256_packs_epi16(a, b), 0xD8)));
+}
+
+template <std::uint32_t polarity>
+__attribute__((target("avx2"))) std::int32_t nextCrossingAvx2(
+    const std::int16_t* samples, std::int32_t index, std::int32_t end, std::int16_t threshold)
+{
+    constexpr std::int32_t width = 16;
+    const std::int32_t first = index;
+    const __m256i limit = _mm256_set1_epi16(threshold);
+    const auto at = [samples](std::int32_t i) __attribute__((target("avx2")))
+    {
+        return rectified<polarity>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + i)));
+    };
+    while (end - index >= 4 * width) {
+        const __m256i r0 = at(index);
+        const __m256i r1 = at(index + width);
+        const __m256i r2 = at(index + 2 * width);
+        const __m256i r3 = at(index + 3 * width);
+        const __m256i largest = _mm256_max_epi16(_mm256_max_epi16(r0, r1), _mm256_max_epi16(r2, r3));
+        if (std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi16(limit, largest))) != 0xFFFFFFFFu) {
+            const std::uint64_t mask = packedMask(_mm256_cmpgt_epi16(limit, r0), _mm256_cmpgt_epi16(limit, r1))
+                | std::uint64_t(packedMask(_mm256_cmpgt_epi16(limit, r2), _mm256_cmpgt_epi16(limit, r3))) << 32;
+            return index + std::countr_zero(~mask);
+        }
+        index += 4 * width;
+    }
+    while (end - index >= width) {
+        const auto mask = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi16(limit, at(index))));
+        if (mask != 0xFFFFFFFFu) {
+            return index + std::int32_t(std::countr_zero(~mask)) / 2;
+        }
+        index += width;
+    }
+    if (index < end && end - width >= first) {
+        const auto mask = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi16(limit, at(end - width))));
+        if (mask == 0xFFFFFFFFu) {
+            return end;
+        }
+        return end - width + std::int32_t(std::countr_zero(~mask)) / 2;
+    }
+    return nextCrossingSse2<polarity>(samples, index, end, threshold);
+}
+
+// The largest rectified sample from from to to - 1 (to > from), and the
+// first index from from whose rectified sample equals value (there is one).
+template <std::uint32_t polarity>
+std::int16_t largestRectifiedSse2(const std::int16_t* samples, std::int32_t from, std::int32_t to)
+{
+    constexpr std::int32_t width = 8;
+    std::int16_t largest = rectified<polarity>(samples[from]);
+    if (to - from >= width) {
+        __m128i top = _mm_set1_epi16(largest);
+        for (; to - from >= width; from += width) {
+            top = _mm_max_epi16(
+                top, rectified<polarity>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + from))));
+        }
+        alignas(16) std::int16_t lanes[width];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), top);
+        largest = *std::max_element(lanes, lanes + width);
+    }
+    for (; from < to; ++from) {
+        largest = std::max(largest, rectified<polarity>(samples[from]));
+    }
+    return largest;
+}
+
+template <std::uint32_t polarity>
+std::int32_t firstEqualSse2(const std::int16_t* samples, std::int32_t from, std::int32_t to, std::int16_t value)
+{
+    constexpr std::int32_t width = 8;
+    const __m128i wanted = _mm_set1_epi16(value);
+    for (; to - from >= width; from += width) {
+        const auto mask = std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi16(
+            wanted, rectified<polarity>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + from))))));
+        if (mask != 0) {
+            return from + std::int32_t(std::countr_zero(mask)) / 2;
+        }
+    }
+    while (from < to && rectified<polarity>(samples[from]) != value) {
+        ++from;
+    }
+    return from;
+}
+
+template <std::uint32_t polarity>
+__attribute__((target("avx2"))) std::int16_t largestRectifiedAvx2(
+    const std::int16_t* samples, std::int32_t from, std::int32_t to)
+{
+    constexpr std::int32_t width = 16;
+    if (to - from < width) {
+        return largestRectifiedSse2<polarity>(samples, from, to);
+    }
+    __m256i top = _mm256_set1_epi16(rectified<polarity>(samples[from]));
+    for (; to - from >= width; from += width) {
+        top = _mm256_max_epi16(
+            top, rectified<polarity>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + from))));
+    }
+    const __m128i half = _mm_max_epi16(_mm256_castsi256_si128(top), _mm256_extracti128_si256(top, 1));
+    alignas(16) std::int16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), half);
+    std::int16_t largest = *std::max_element(lanes, lanes + 8);
+    for (; from < to; ++from) {
+        largest = std::max(largest, rectified<polarity>(samples[from]));
+    }
+    return largest;
+}
+
+template <std::uint32_t polarity>
+__attribute__((target("avx2"))) std::int32_t firstEqualAvx2(
+    const std::int16_t* samples, std::int32_t from, std::int32_t to, std::int16_t value)
+{
+    constexpr std::int32_t width = 16;
+    const __m256i wanted = _mm256_set1_epi16(value);
+    for (; to - from >= width; from += width) {
+        const auto mask = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi16(
+            wanted, rectified<polarity>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + from))))));
+        if (mask != 0) {
+            return from + std::int32_t(std::countr_zero(mask)) / 2;
+        }
+    }
+    return firstEqualSse2<polarity>(samples, from, to, value);
+}
+
+// Whether the processor has the wider vectors, asked once.
+const bool haveAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+// The first index from index up to end - 1 whose rectified sample reaches
+// the threshold, or end.
+template <std::uint32_t polarity>
+inline std::int32_t nextCrossing(
+    const std::int16_t* samples, std::int32_t index, std::int32_t end, std::int16_t threshold)
+{
+#if ZENT_GATING_X86
+    if (haveAvx2) {
+        return nextCrossingAvx2<polarity>(samples, index, end, threshold);
+    }
+    return nextCrossingSse2<polarity>(samples, index, end, threshold);
+#else
+    return nextCrossingBySample<polarity>(samples, index, end, threshold);
+#endif
+}
+
+template <std::uint32_t polarity>
+inline std::int16_t largestRectified(const std::int16_t* samples, std::int32_t from, std::int32_t to)
+{
+#if ZENT_GATING_X86
+    if (haveAvx2) {
+        return largestRectifiedAvx2<polarity>(samples, from, to);
+    }
+    return largestRectifiedSse2<polarity>(samples, from, to);
+#else
+    std::int16_t largest = rectified<polarity>(samples[from]);
+    for (++from; from < to; ++from) {
+        largest = std::max(largest, rectified<polarity>(samples[from]));
+    }
+    return largest;
+#endif
+}
+
+template <std::uint32_t polarity>
+inline std::int32_t firstEqual(const std::int16_t* samples, std::int32_t from, std::int32_t to, std::int16_t value)
+{
+#if ZENT_GATING_X86
+    if (haveAvx2) {
+        return firstEqualAvx2<polarity>(samples, from, to, value);
+    }
+    return firstEqualSse2<polarity>(samples, from, to, value);
+#else
+    while (from < to && rectified<polarity>(samples[from]) != value) {
+        ++from;
+    }
+    return from;
+#endif
+}
+
+// The largest peak of a window from its first crossing c on, where it is
+// the only peak asked for and every peak may be examined: with a positive
+// threshold, the peaks are the runs of samples reaching it (each ending at
+// the sample after it, or at the window's last sample), the largest is the
+// first run holding the window's largest rectified sample, and only a run
+// reaching the window's end may stay unclosed (when its last sample is its
+// largest). So the window is searched a vector at a time for that sample,
+// with the same results as following every peak: the first peak keeps its
+// crossing as all three points when its largest sample is its first; no
+// closed peak gives nothing.
+template <std::uint32_t polarity>
+void largestPeakOnly(const std::int16_t* samples, std::int32_t c, std::int32_t e, std::int16_t threshold,
+    ZENTGateDistanceMetric2 feature, std::int16_t& amplitude, std::uint16_t& detected)
+{
+    const auto reaches = [samples, threshold](std::int32_t i) { return rectified<polarity>(samples[i]) >= threshold; };
+    std::int32_t closedEnd = e;
+    if (reaches(e - 1)) {
+        std::int32_t last = e - 1;
+        while (last > c && reaches(last - 1)) {
+            --last;
+        }
+        // The first peak is followed from its crossing, a later one from
+        // the sample after it.
+        const bool closes = last == e - 1
+            ? last == c
+            : rectified<polarity>(samples[e - 1]) <= largestRectified<polarity>(samples, last, e - 1);
+        if (!closes) {
+            if (last == c) {
+                return;
+            }
+            closedEnd = last;
+        }
+    }
+    const std::int16_t top = largestRectified<polarity>(samples, c, closedEnd);
+    const std::int32_t peak = firstEqual<polarity>(samples, c, closedEnd, top);
+    std::int32_t leadingEdge = peak;
+    while (leadingEdge > c && reaches(leadingEdge - 1)) {
+        --leadingEdge;
+    }
+    std::int32_t closing = peak + 1;
+    while (closing < e && reaches(closing)) {
+        ++closing;
+    }
+    closing = std::min(closing, e - 1);
+    if (peak == c) {
+        closing = c;
+    }
+    switch (feature) {
+    case gateDistanceLeadingEdge:
+        detected = std::uint16_t(leadingEdge);
+        break;
+    case gateDistanceTrailingEnd:
+        detected = std::uint16_t(closing);
+        break;
+    case gateDistancePeakPosition:
+        detected = std::uint16_t(peak);
+        break;
+    }
+    amplitude = samples[peak];
 }
 
 [[noreturn]] void throwBadGateParameter()
@@ -187,8 +488,9 @@ void ZENTSoftwareGating::gateInterface(
             ++s;
         }
     }
-    while (s <= end && samples[s] < threshold) {
-        ++s;
+    // Raw samples reach the threshold as a positive gate's do.
+    if (s <= end) {
+        s = nextCrossing<1>(samples, s, end + 1, threshold);
     }
     if (s > end) {
         results.amplitude[0] = 0;
@@ -277,6 +579,13 @@ void ZENTSoftwareGating::searchWindow(const GateParameters& gate, const std::int
     }
     std::int32_t c = nextCrossing<polarity>(samples, s, e, threshold);
     if (c >= e) {
+        return;
+    }
+    // Fewer peaks than the limit fit in the window.
+    const bool unlimited = gate.peakLimit == 0 || std::int32_t(gate.peakLimit) > (e - c + 1) / 2;
+    if (threshold > 0 && unlimited && gate.depthPeak == gateDistanceLargestPeak
+        && gate.amplitudePeak == gateAmplitudeLargestPeak) {
+        largestPeakOnly<polarity>(samples, c, e, threshold, gate.depthFeature, amplitude, detected);
         return;
     }
 

@@ -39,6 +39,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class ZENTGate;
@@ -83,6 +84,13 @@ public:
         // The reports of the card's current statistics alone (throws as
         // addFromCard).
         static void appendCardReport(std::uint32_t card, ZENTString& text);
+        // The same texts added to a standard string, which a long report is
+        // put together in (a ZENTString copies its whole text on every
+        // addition).
+        void appendReport(int which, std::u16string& text) const;
+        void appendReports(std::u16string& text) const;
+        void appendSumReport(const CRCStats& other, std::u16string& text) const;
+        static void appendCardReport(std::uint32_t card, std::u16string& text);
 
         std::uint64_t getCounter(std::uint32_t index) const { return m_counters[index]; }
         void setCounter(std::uint32_t index, std::uint64_t value) { m_counters[index] = value; }
@@ -562,7 +570,7 @@ private:
     bool isScanImageFull() const;
     // The title, the card's statistics under cardTitle, the period's total
     // under totalTitle and the sum of both totals.
-    void appendPeriodReport(ZENTString& report, const char16_t* title, const char16_t* cardTitle,
+    void appendPeriodReport(std::u16string& report, const char16_t* title, const char16_t* cardTitle,
         const char16_t* totalTitle, const CRCStats& total) const;
 
     // Fields of the set-up, the settings and the statistics.

@@ -13,6 +13,7 @@
 #include "ZENTTN.h"
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -26,15 +27,13 @@ ZENTString addressText(std::uint32_t address)
 
 // The title, a line break, a rule of as many characters as the title has
 // and another line break.
-void appendTitle(ZENTString& report, const char16_t* title, char16_t rule)
+void appendTitle(std::u16string& report, const char16_t* title, char16_t rule)
 {
-    const ZENTString text(title);
-    report += text;
-    report.appendCharacter(u'\n');
-    for (std::uint32_t i = 0; i < text.getLength(); ++i) {
-        report.appendCharacter(rule);
-    }
-    report.appendCharacter(u'\n');
+    const std::size_t length = std::char_traits<char16_t>::length(title);
+    report += title;
+    report += u'\n';
+    report.append(length, rule);
+    report += u'\n';
 }
 
 } // namespace
@@ -130,7 +129,9 @@ void ZENTTarnelBoard::reportTransferStatistics(int mode)
         && !ZENTTarnelBoardINI::getIsEqual("CScan", "LogCRC", "summary")) {
         return;
     }
-    ZENTString report;
+    // Put together in a standard string: a ZENTString copies its whole text
+    // on every addition.
+    std::u16string report;
     switch (mode) {
     case statisticsScanStart:
         appendPeriodReport(report, u"Transfer Statistics Before Starting C Scan", u"Since end of last C Scan",
@@ -154,15 +155,16 @@ void ZENTTarnelBoard::reportTransferStatistics(int mode)
     }
     ZENTString countText;
     countText.format(u"Out of range memory access count %d\n", count);
-    report += countText;
+    report += countText.getWideString();
+    const ZENTString text(report.c_str());
     if (count != 0) {
         ZENTTarnelBoardLog::write(1, ZENTString("******** OUT OF RANGE MEMORY ACCESS *********\n"));
-        ZENTTarnelBoardLog::write(1, report);
+        ZENTTarnelBoardLog::write(1, text);
     }
-    ZENTTarnelBoardLog::write(6, report);
+    ZENTTarnelBoardLog::write(6, text);
 }
 
-void ZENTTarnelBoard::appendPeriodReport(ZENTString& report, const char16_t* title, const char16_t* cardTitle,
+void ZENTTarnelBoard::appendPeriodReport(std::u16string& report, const char16_t* title, const char16_t* cardTitle,
     const char16_t* totalTitle, const CRCStats& total) const
 {
     appendTitle(report, title, u'=');

@@ -12,6 +12,7 @@
 #include "ZENTTN.h"
 
 #include <atomic>
+#include <string>
 
 namespace {
 
@@ -26,17 +27,17 @@ constexpr const char* selfCheckKeys[] = { "StartingCheck", "PresenceOfDriversChe
 
 // One line of four entries: "<name> events: <count>", separated by ".\t",
 // the line ending in ".\n".
-void appendLine(ZENTString& text, const char16_t* lead, const ZENTTarnelBoard::CRCStats& stats,
+void appendLine(std::u16string& text, const char16_t* lead, const ZENTTarnelBoard::CRCStats& stats,
     std::uint32_t firstCounter, const std::uint32_t (&events)[4])
 {
-    text += ZENTString(lead);
+    text += lead;
     for (std::uint32_t i = 0; i < 4; ++i) {
         ZENTString count;
         count.format(u"%I64u", stats.getCounter(firstCounter + i));
-        text += ZENTTarnelBoard::getEventName(events[i]);
-        text += ZENTString(" events: ");
-        text += count;
-        text += ZENTString(i < 3 ? ".\t" : ".\n");
+        text += ZENTTarnelBoard::getEventName(events[i]).getWideString();
+        text += u" events: ";
+        text += count.getWideString();
+        text += i < 3 ? u".\t" : u".\n";
     }
 }
 
@@ -69,7 +70,7 @@ void ZENTTarnelBoard::CRCStats::addFromCard(std::uint32_t card)
     *this = *this + CRCStats(block);
 }
 
-void ZENTTarnelBoard::CRCStats::appendReport(int which, ZENTString& text) const
+void ZENTTarnelBoard::CRCStats::appendReport(int which, std::u16string& text) const
 {
     const std::uint32_t samples = which == 0 ? 0 : 8;
     const std::uint32_t headers = samples + 4;
@@ -77,24 +78,52 @@ void ZENTTarnelBoard::CRCStats::appendReport(int which, ZENTString& text) const
     appendLine(text, u"Sample.\t", *this, samples, { 0, 1, 2, 3 });
 }
 
-void ZENTTarnelBoard::CRCStats::appendReports(ZENTString& text) const
+void ZENTTarnelBoard::CRCStats::appendReports(std::u16string& text) const
 {
-    text += ZENTString("A Scan Stats\n");
+    text += u"A Scan Stats\n";
     appendReport(0, text);
-    text += ZENTString("C Scan Stats\n");
+    text += u"C Scan Stats\n";
     appendReport(1, text);
 }
 
-void ZENTTarnelBoard::CRCStats::appendSumReport(const CRCStats& other, ZENTString& text) const
+void ZENTTarnelBoard::CRCStats::appendSumReport(const CRCStats& other, std::u16string& text) const
 {
     (*this + other).appendReports(text);
 }
 
-void ZENTTarnelBoard::CRCStats::appendCardReport(std::uint32_t card, ZENTString& text)
+void ZENTTarnelBoard::CRCStats::appendCardReport(std::uint32_t card, std::u16string& text)
 {
     CRCStats stats;
     stats.addFromCard(card);
     stats.appendReports(text);
+}
+
+void ZENTTarnelBoard::CRCStats::appendReport(int which, ZENTString& text) const
+{
+    std::u16string added;
+    appendReport(which, added);
+    text += ZENTString(added.c_str());
+}
+
+void ZENTTarnelBoard::CRCStats::appendReports(ZENTString& text) const
+{
+    std::u16string added;
+    appendReports(added);
+    text += ZENTString(added.c_str());
+}
+
+void ZENTTarnelBoard::CRCStats::appendSumReport(const CRCStats& other, ZENTString& text) const
+{
+    std::u16string added;
+    appendSumReport(other, added);
+    text += ZENTString(added.c_str());
+}
+
+void ZENTTarnelBoard::CRCStats::appendCardReport(std::uint32_t card, ZENTString& text)
+{
+    std::u16string added;
+    appendCardReport(card, added);
+    text += ZENTString(added.c_str());
 }
 
 // --- self checks -----------------------------------------------------------------

@@ -284,7 +284,13 @@ void ZENTTarnelBoard::prepareScan()
     if (m_calibrateEncoderPending) {
         TN_SetResetEncoderOutput(card, readEncoderInput());
     }
-    DC_FreeRawScanData(&m_rawScan, 0);
+    // Blocks a failed download may have left are given back; a record that
+    // holds none is not handed to the library, which would log the missing
+    // data as an error at every scan's start.
+    const RawScanInternal* held = m_rawScan.internal;
+    if (held != nullptr && (held->aScanData != nullptr || held->gateData != nullptr)) {
+        DC_FreeRawScanData(&m_rawScan, 0);
+    }
     RawScan_UninitialiseRawScan(&m_rawScan);
     m_rawScanDataReady = false;
     const bool pooled = checkScanPreparation(DC_CollectReset(card)) && checkScanPreparation(DC_FreeRawScanPools(card))

@@ -80,6 +80,8 @@
 #include "ZENTVQAppState.h"
 #include "ZENTVQArmMapServicesImpl.h"
 #include "ZENTVQBScanControl.h"
+#include "ZENTVQBScanDialog.h"
+#include "ZENTVQBScanSphere.h"
 #include "ZENTVQCScanControl.h"
 #include "ZENTVQCScanDialog.h"
 #include "ZENTVQCScanSphere.h"
@@ -93,6 +95,8 @@
 #include "ZENTVQColourBlockControl.h"
 #include "ZENTVQColourMapBarRenderObjectMouseArbitrator.h"
 #include "ZENTVQColourMapFileSerialiserImpl.h"
+#include "ZENTVQColourMapDialog.h"
+#include "ZENTVQColourMapSphere.h"
 #include "ZENTVQColourMapState.h"
 #include "ZENTVQColourMapZoomImageScanControl.h"
 #include "ZENTVQColourMappedScanHistogramControl.h"
@@ -233,10 +237,10 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQAScanControl, ZENTVQAScanControl>(registry); // 37
     addRow<ZENTVQCMapEditControl, ZENTVQCMapEditControl>(registry); // 38
     addRow<ZENTVQBScanControl, ZENTVQBScanControl>(registry); // 39
-    // 40 ZENTVQBScanDialog: class not built yet
+    addRow<ZENTVQBScanDialog, ZENTVQBScanDialog>(registry); // 40
     addRow<ZENTVQAScanSphere, ZENTVQAScanSphere>(registry); // 41
     addRow<ZENTVQAScanState, ZENTVQAScanState>(registry); // 42
-    // 43 ZENTVQBScanSphere: class not built yet
+    addRow<ZENTVQBScanSphere, ZENTVQBScanSphere>(registry); // 43
     addRow<ZENTVQBScanState, ZENTVQBScanState>(registry); // 44
     addRow<ZENTVQGatesSphere, ZENTVQGatesSphere>(registry); // 45
     addRow<ZENTVQGatesState, ZENTVQGatesState>(registry); // 46
@@ -310,10 +314,10 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQStateParticipantColourMap, ZENTVQStateParticipantColourMap>(registry); // 114
     addRow<ZENTVQStateRecipientColourMap, ZENTVQStateRecipientColourMap>(registry); // 115
     addRow<ZENTVQStateArbitratorCScan, ZENTVQStateArbitratorCScan>(registry); // 116
-    // 117 ZENTVQColourMapSphere: class not built yet
+    addRow<ZENTVQColourMapSphere, ZENTVQColourMapSphere>(registry); // 117
     addRow<ZENTVQFileSelector, ZENTFileSelectorMFC<ZENTVQFileSelector>>(registry); // 118
     addRow<ZENTVQColourMapState, ZENTVQColourMapState>(registry); // 119
-    // 120 ZENTVQColourMapDialog: class not built yet
+    addRow<ZENTVQColourMapDialog, ZENTVQColourMapDialog>(registry); // 120
     // 121 ZENTVQWizardSphere: class not built yet
     addRow<ZENTVQWizardState, ZENTVQWizardState>(registry); // 122
     // 123 ZENTVQWizardDialog: class not built yet

@@ -184,9 +184,9 @@ public:
     ZENTVQStateNegotiator* getSharedNegotiator() const { return m_sharedNegotiator; }
 
 protected:
-    // The instance's save of its scan and settings, in its own files. The
-    // instance cannot save itself yet: this throws a ZENTException saying
-    // that saving is not available, which save shows.
+    // The instance's save of its scan files under a name the operator
+    // chooses (refused with a warning while a scan runs); a file error is
+    // thrown, which save shows.
     virtual void saveInstance(ZENTVQInstanceSphere& instance);
     // The instance's answer whether its T-scan memory went bad (false
     // without a T-scan).

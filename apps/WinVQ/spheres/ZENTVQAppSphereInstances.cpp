@@ -307,10 +307,7 @@ void ZENTVQAppSphere::load()
 
 void ZENTVQAppSphere::saveInstance(ZENTVQInstanceSphere& instance)
 {
-    (void)instance;
-    // The instance's own save (its scan and settings files) is not part of
-    // this program yet: say so rather than pretend the scan was saved.
-    throw new ZENTException("Saving a scan is not available in this version");
+    instance.saveScanFiles(true);
 }
 
 bool ZENTVQAppSphere::getIsTScanMemoryBad(ZENTVQInstanceSphere& instance)

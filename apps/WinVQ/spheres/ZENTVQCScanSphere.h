@@ -331,7 +331,7 @@ public:
 
     // What the C-scan views ask of their sphere; the pointer input is
     // described with updateZoomImage above.
-    ZENTVQColourMappedScanControl::SphereNotices* getColourMappedSphereNotices() override { return nullptr; }
+    ZENTVQColourMappedScanControl::SphereNotices* getColourMappedSphereNotices() override { return this; }
     bool handleMouseButton(std::int32_t viewIndex, const ZENTPoint2M& sample, bool onImage, bool mapped,
         const ZENTMouseEvent& event, const ImageMappings& mappings) override;
     bool handleMouseMove(std::int32_t viewIndex, const ZENTPoint2M& sample, bool onImage, bool mapped,

@@ -16,9 +16,17 @@
 // (findColourMappedScanControl) and where its colour-map view, colour
 // table and focus-data settings are.
 //
+// The views tell the sphere when they gain or lose the focus and when they
+// rebuild their colour tables (SphereNotices): the focused view becomes the
+// colour-map view (the block's mirror of ColourMapView holds its view
+// number less one), and the colour-map view's table and data range go into
+// the block's colour-table and focus-data settings, from where the
+// colour-map sphere's colour bar takes them.
+//
 // Ownership as the sphere base's. User-interface thread only.
 
 #include "ZENTException.h"
+#include "ZENTVQColourMappedScanControl.h"
 #include "ZENTVQSphere.h"
 #include "ZENTVQStateProposer.h"
 #include "ZENTVQStateRecipient.h"
@@ -26,9 +34,13 @@
 #include <cstdint>
 
 class ZENTCScanParameter;
+class ZENTColourLUT;
 class ZENTVQColourMappedScanControl;
 
-class ZENTVQColourMappedScanSphere : public ZENTVQSphere, public ZENTVQStateRecipient, public ZENTVQStateProposer {
+class ZENTVQColourMappedScanSphere : public ZENTVQSphere,
+                                     public ZENTVQStateRecipient,
+                                     public ZENTVQStateProposer,
+                                     public ZENTVQColourMappedScanControl::SphereNotices {
 public:
     static constexpr std::int32_t settingsPerOptionSet = 6;
 
@@ -64,7 +76,25 @@ public:
     // when refused). Derived spheres call this first from their own.
     void accept(const ZENTVQSetting& setting) override;
 
+    // A view of view number n (as it reports itself) gained the focus: the
+    // colour table is emptied, the colour-map view becomes n - 1
+    // (ZENTExceptionVQColourMappedScanSphereProposeFailed when refused), the
+    // view's table and data range follow. Losing the focus changes nothing.
+    void viewFocusChanged(std::int32_t n, ZENTVQColourMappedScanControl* view, bool focus) override;
+    // Only for the colour-map view (n - 1): while it rebuilds, the colour
+    // table is emptied; afterwards it is the view's new table, and the data
+    // range follows. Refusals are ignored.
+    void viewColourLUTChanged(std::int32_t n, ZENTVQColourMappedScanControl* view, bool changing) override;
+    // The view's data range as focus data: in percent of full scale for an
+    // amplitude view, as fractions of full scale (unit 7) for a
+    // time-of-flight view; nothing for a view without data. Another metric
+    // throws ZENTExceptionVQColourMappedScanSphereUnsupportedScanMetric.
+    void updateFocusData(ZENTVQColourMappedScanControl* view);
+
 private:
+    // Proposes the colour-table setting; true when it was taken.
+    bool proposeColourLUT(ZENTColourLUT* table);
+
     std::int32_t m_firstOptionIndex = 0;
     std::int32_t m_lastOptionIndex = 0;
     std::int32_t m_createHistogramIndex = 0;
@@ -73,3 +103,5 @@ private:
 
 ZENT_DECLARE_EXCEPTION(ZENTExceptionVQColourMappedScanSphereProposeFailed, ZENTException,
     "ZENTExceptionVQColourMappedScanSphereProposeFailed")
+ZENT_DECLARE_EXCEPTION(ZENTExceptionVQColourMappedScanSphereUnsupportedScanMetric, ZENTException,
+    "ZENTExceptionVQColourMappedScanSphereUnsupportedScanMetric")

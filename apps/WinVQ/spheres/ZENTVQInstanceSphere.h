@@ -57,6 +57,7 @@
 #include <utility>
 #include <vector>
 
+class ZENTCMapData;
 class ZENTControl;
 class ZENTGenericAcquisitionBoardEnumerator;
 class ZENTMemoryManager;
@@ -151,6 +152,9 @@ public:
     static constexpr std::int32_t indexCloseGatesSphere = 69977;
     static constexpr std::int32_t indexCScanStateMirror = 69978;
     static constexpr std::int32_t indexCmEdView = 70001;
+    static constexpr std::int32_t indexProbeIniFile = 69987;
+    static constexpr std::int32_t indexLastSettingsFileInfo = 69988;
+    static constexpr std::int32_t indexLastSettingsFile = 69989;
     // Settings of other blocks init reads or sets.
     static constexpr std::int32_t indexSharedOnlineState = 170;
     static constexpr std::int32_t indexSharedApplicationState = 171;
@@ -158,6 +162,7 @@ public:
     static constexpr std::int32_t indexSharedRange = 173;
     static constexpr std::int32_t indexSharedNumberArrayElements = 41;
     static constexpr std::int32_t indexSharedRectification = 176;
+    static constexpr std::int32_t indexSharedCScanState = 180;
     static constexpr std::int32_t indexCScanState = 2965;
     static constexpr std::int32_t indexCScanLength = 2971;
     static constexpr std::int32_t indexCScanPitchU = 2973;
@@ -174,6 +179,9 @@ public:
     static constexpr std::int32_t unitMessage = 28;
     // What the default and loaded files import.
     static constexpr std::uint32_t importMask = 0x2FF;
+    // The T-scan defaults file holds the T-scan set-up (0x100), or the set-up
+    // with its gates (0x400): read back with what it was written with.
+    static constexpr std::uint32_t tScanDefaultsImportMask = importMask | 0x100 | 0x400;
 
     // Views (window layouts) with a meaning of their own.
     static constexpr std::int32_t viewTScan = 19;
@@ -190,6 +198,7 @@ public:
     static constexpr const char* corruptDefaultFileText
         = "The default settings file is corrupted do you want to delete the file?";
     static constexpr const char* waveformFailedText = "The waveform file could not be read:\n\n%s";
+    static constexpr const char* scanningInProgressText = "Scanning is in progress.  Stop the scan before saving";
 
     // Hands double clicks on a scan view to the instance, with the view's
     // number. Owned by the instance; added to the A-scan, B-scan and C-scan
@@ -261,8 +270,14 @@ public:
         ZENTVQState& state, std::int32_t firstA, std::int32_t lastA, std::int32_t firstB, std::int32_t lastB);
     // Writes what the spheres hold now (contents: the file-content flags of
     // the settings serialiser) to path; resetConfigIni stores no
-    // configuration INI file in it. A file error is thrown.
-    void saveSettingsFile(const ZENTString& path, std::uint32_t contents, bool resetConfigIni);
+    // configuration INI file in it. The file carries the program's version
+    // line; colourMap (not owned), when given, is the one colour map it
+    // holds. A file error is thrown.
+    void saveSettingsFile(
+        const ZENTString& path, std::uint32_t contents, bool resetConfigIni, const ZENTCMapData* colourMap = nullptr);
+    // The identification line of the files the program writes, with the
+    // version of the application's own settings (instance 1).
+    static ZENTString getFileVersionLine();
 
     // Sphere i of a kind; null when i is not below the kind's count or the
     // kind is not one of the twelve.
@@ -362,7 +377,30 @@ public:
     // Saves the default settings file of the mode ("\cscandef.vq2" or
     // "\tscandef.vq2"); a failure is thrown.
     virtual void saveDefaultSettingsFiles();
+    // Whether the name after the last backslash is one of the default
+    // settings files; a further extension makes it none.
     static bool isDefaultSettingsFile(const ZENTString& path);
+    // The settings, gate, probe and TCG files in use: a settings or scan
+    // file names all four, a ".gat", ".pro" or ".tcg" file its own; in a
+    // C-scan instance the info text lists them (and the probe INI file of
+    // setting 69987 when there is one), in a T-scan instance it is empty.
+    // LastSettingsFile and LastSettingsFileInfo are proposed with them.
+    void updateLastSettingsFile(const ZENTString& fileName);
+    const ZENTString& getGateFileName() const { return m_gateFileName; }
+    const ZENTString& getProbeFileName() const { return m_probeFileName; }
+    const ZENTString& getTCGFileName() const { return m_tcgFileName; }
+    const ZENTString& getLastSettingsFileInfo() const { return m_lastSettingsFileInfo; }
+    const ZENTString& getWindowTitle() const { return m_windowTitle; }
+    // The [MessageBox] text of key in a warning box, then the instance
+    // dialog is repainted.
+    void showMessage(const char* key);
+    // The application's Save: refused with a warning while a scan runs
+    // (CScanState not 0), else the shared sphere chooses a name and saves
+    // (option: scan files rather than settings files).
+    void saveScanFiles(bool option);
+    // The warning that a common waveform (".wfm") file could not be loaded
+    // or saved.
+    void showCommonFileFormatError(bool loading);
     // The defaults before a load or of a new set-up; manager may be deleted
     // and cleared when an import fails with anything but a file error.
     void loadDefaultSettingsFiles(ZENTVQStoreManager*& manager, std::uint32_t mask, bool fileGiven);
@@ -535,7 +573,7 @@ private:
     // loaded value of a ranged unit negotiated, the shared block first.
     void negotiateLoaded(std::int32_t index);
     void negotiateCurrent(std::int32_t index);
-    void checkFileVersion(ZENTVQStoreManager& manager);
+    void checkFileVersion(ZENTVQStoreManager& manager, bool settingsDirectoryRead);
     void reportLoadFailure(ZENTException* e, const ZENTString& path);
     void negotiateLoadedValues(const std::function<bool(std::int32_t)>& isLoaded);
     void takeDataStores(ZENTVQStoreManager& manager);
@@ -616,6 +654,12 @@ private:
     };
     ScanListener m_scanListener;
     ZENTString m_settingsFileName;
+    ZENTString m_gateFileName;
+    ZENTString m_probeFileName;
+    ZENTString m_tcgFileName;
+    ZENTString m_settingsFileNote;
+    ZENTString m_lastSettingsFileInfo;
+    ZENTString m_windowTitle;
     bool m_tornDown = false;
     bool m_initStarted = false;
     bool m_arbitratorUnlocked = false;

@@ -9,9 +9,12 @@
 #include "ZENTClassFactory.h"
 #include "ZENTVQAScanControl.h"
 #include "ZENTVQAScanSphere.h"
+#include "ZENTVQBScanControl.h"
+#include "ZENTVQBScanSphere.h"
 #include "ZENTVQButtonSuggester.h"
 #include "ZENTVQCScanControl.h"
 #include "ZENTVQCScanSphere.h"
+#include "ZENTVQColourMapSphere.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQControlRR.h"
 #include "ZENTVQCustomerDialogEntries.h"
@@ -288,9 +291,84 @@ void ZENTVQInstanceSphere::addAScanSphere(bool isLateAddition)
     buildSphere(kindAScan, isLateAddition, steps);
 }
 
+namespace {
+
+// The B-scan settings that follow the shared ones.
+constexpr MirrorPair bScanSharedMirrors[] = {
+    { 2479, 170 }, // OnlineState
+    { 2506, 28 }, // AScanIndex
+    { 2582, 1648 }, // maximum of AScanIndex
+    { 2480, 171 }, // ApplicationState
+    { 2481, 172 }, // Gain
+    { 2482, 173 }, // Range
+    { 2485, 178 }, // BScanIndex
+    { 2495, 181 }, // ColourMapView
+    { 2496, 182 }, // AutoSetColourMap
+    { 2497, 184 }, // CreateHistogram
+    { 2498, 186 }, // CMSCP
+    { 2505, 783 }, // SuggestAllInProgress, SharedSuggestAllInProgress
+    { 2484, 21 }, // Normalise
+};
+
+// The B-scan's colour-map options (CMOScheme00 to CMOMeanCoord00) follow
+// the shared slot 00; values, maximums and minimums.
+constexpr std::int32_t bScanFirstColourMapOption = 2499;
+constexpr std::int32_t sharedFirstColourMapOption = 187;
+constexpr std::int32_t colourMapOptionsPerSlot = 6;
+constexpr std::int32_t bScanMinimumOffset = 38;
+constexpr std::int32_t bScanMaximumOffset = 76;
+// The shared block's distances from a value to its minimum and maximum.
+constexpr std::int32_t sharedValueToMinimum = 810;
+constexpr std::int32_t sharedValueToMaximum = 1620;
+
+// The colour map's look-up table and focus ranges, in the B-scan block.
+constexpr MirrorPair bScanColourMapMirrors[] = {
+    { 2509, 68026 }, // pLUT
+    { 2510, 68027 }, // FocusDataMinAmp
+    { 2511, 68028 }, // FocusDataMaxAmp
+    { 2512, 68029 }, // FocusDataMinToF
+    { 2513, 68030 }, // FocusDataMaxToF
+};
+
+} // namespace
+
 void ZENTVQInstanceSphere::addBScanSphere(bool isLateAddition)
 {
-    buildSphere(kindBScan, isLateAddition, fixedViewSteps(m_fixedBScanWindow, m_fixedBScanLocation, m_fixedBScanSize));
+    BuildSteps steps = fixedViewSteps(m_fixedBScanWindow, m_fixedBScanLocation, m_fixedBScanSize);
+    steps.giveData = [this](ZENTVQSphere& sphere) {
+        if (auto* bScan = dynamic_cast<ZENTVQBScanSphere*>(&sphere)) {
+            bScan->setBScanDataSource(m_dataSource);
+        }
+    };
+    steps.mirror = [this](ZENTVQSphere& sphere) {
+        if (dynamic_cast<ZENTVQBScanSphere*>(&sphere) == nullptr) {
+            return; // only a sphere of the kind's class has the settings to tie
+        }
+        for (const MirrorPair& pair : bScanSharedMirrors) {
+            mirrorWithFirstOf(sphere, pair.own, kindShared, pair.partner);
+        }
+        for (std::int32_t j = 0; j < colourMapOptionsPerSlot; ++j) {
+            const std::int32_t own = bScanFirstColourMapOption + j;
+            const std::int32_t shared = sharedFirstColourMapOption + j;
+            mirrorWithFirstOf(sphere, own, kindShared, shared);
+            mirrorWithFirstOf(sphere, own + bScanMaximumOffset, kindShared, shared + sharedValueToMaximum);
+            mirrorWithFirstOf(sphere, own + bScanMinimumOffset, kindShared, shared + sharedValueToMinimum);
+        }
+        // The range's maximum follows the A-scan's, which the repetition
+        // rate limits (none without an A-scan sphere).
+        mirrorWithFirstOf(sphere, 2558, kindAScan, 2466);
+        for (const MirrorPair& pair : bScanColourMapMirrors) {
+            mirrorWithFirstOf(sphere, pair.own, kindColourMap, pair.partner);
+        }
+        mirrorWithFirstOf(sphere, 2507, kindGates, 2609); // LockToTrigger
+    };
+    steps.isScanView = [](ZENTControl* view) { return dynamic_cast<ZENTVQBScanControl*>(view) != nullptr; };
+    steps.takeDataSource = [](ZENTVQSphere& sphere, ZENTGenericDataSource* source) {
+        if (auto* bScan = dynamic_cast<ZENTVQBScanSphere*>(&sphere)) {
+            bScan->setBScanDataSource(source);
+        }
+    };
+    buildSphere(kindBScan, isLateAddition, steps);
 }
 
 namespace {
@@ -652,9 +730,71 @@ void ZENTVQInstanceSphere::addTScanSphere()
     buildSphere(kindTScan, false, steps);
 }
 
+namespace {
+
+// The colour-map settings that follow the shared ones.
+constexpr MirrorPair colourMapSharedMirrors[] = {
+    { 68015, 181 }, // ColourMapView
+    { 68016, 182 }, // AutoSetColourMap
+    { 68017, 171 }, // ApplicationState
+    { 68018, 184 }, // CreateHistogram
+    { 68024, 186 }, // CMSCP
+    { 68023, 781 }, // DelCMap
+    { 68021, 783 }, // SuggestAllInProgress, SharedSuggestAllInProgress
+};
+
+// The colour map's copy of all 99 shared colour-map option slots (six
+// settings each); values, maximums and minimums.
+constexpr std::int32_t colourMapFirstOption = 68062;
+constexpr std::int32_t colourMapLastOption = 68655;
+constexpr std::int32_t colourMapToSharedOption = -67875;
+constexpr std::int32_t colourMapMinimumOffset = 642;
+constexpr std::int32_t colourMapMaximumOffset = 1284;
+
+// The look-up table and focus ranges, tied to the same settings of the
+// first B-scan, C-scan and T-scan spheres: colour-map index, offset of the
+// view sphere's pLUT from 68026.
+constexpr std::int32_t colourMapLUTFirst = 68026;
+constexpr std::int32_t colourMapLUTSettings = 5;
+constexpr std::uint32_t colourMapViewKinds[]
+    = { ZENTVQInstanceSphere::kindBScan, ZENTVQInstanceSphere::kindCScan, ZENTVQInstanceSphere::kindTScan };
+constexpr std::int32_t colourMapViewLUTFirst[] = { 2509, 3227, 24123 };
+
+constexpr MirrorPair colourMapEvaluationMirrors[] = {
+    { 68031, 70445 }, // ZoomImageScanControlParameters
+    { 68032, 70446 }, // ZoomImageScanControlSideSampleLength
+};
+
+} // namespace
+
 void ZENTVQInstanceSphere::addColourMapSphere()
 {
-    buildSphere(kindColourMap, false, BuildSteps());
+    BuildSteps steps;
+    steps.mirror = [this](ZENTVQSphere& sphere) {
+        if (dynamic_cast<ZENTVQColourMapSphere*>(&sphere) == nullptr) {
+            return; // only a sphere of the kind's class has the settings to tie
+        }
+        for (const MirrorPair& pair : colourMapSharedMirrors) {
+            mirrorWithFirstOf(sphere, pair.own, kindShared, pair.partner);
+        }
+        for (std::int32_t own = colourMapFirstOption; own <= colourMapLastOption; ++own) {
+            const std::int32_t shared = own + colourMapToSharedOption;
+            mirrorWithFirstOf(sphere, own, kindShared, shared);
+            mirrorWithFirstOf(sphere, own + colourMapMaximumOffset, kindShared, shared + sharedValueToMaximum);
+            mirrorWithFirstOf(sphere, own + colourMapMinimumOffset, kindShared, shared + sharedValueToMinimum);
+        }
+        // The view spheres that are there already (none in a T-scan set-up,
+        // whose T-scan sphere ties itself to this one later).
+        for (std::size_t v = 0; v < std::size(colourMapViewKinds); ++v) {
+            for (std::int32_t k = 0; k < colourMapLUTSettings; ++k) {
+                mirrorWithFirstOf(sphere, colourMapLUTFirst + k, colourMapViewKinds[v], colourMapViewLUTFirst[v] + k);
+            }
+        }
+        for (const MirrorPair& pair : colourMapEvaluationMirrors) {
+            mirrorWithFirstOf(sphere, pair.own, kindEvaluation, pair.partner);
+        }
+    };
+    buildSphere(kindColourMap, false, steps);
 }
 
 void ZENTVQInstanceSphere::addWizardSphere()

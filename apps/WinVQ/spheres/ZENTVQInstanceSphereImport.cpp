@@ -82,6 +82,16 @@ public:
     {
         return index >= 0 && std::size_t(index) < m_flags.size() && m_flags[std::size_t(index)] != 0;
     }
+    // A settings directory was read: it marks what it loaded.
+    bool anyLoaded() const
+    {
+        for (std::uint8_t flag : m_flags) {
+            if (flag != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
     void clear(std::int32_t index)
     {
         if (index >= 0 && std::size_t(index) < m_flags.size()) {
@@ -144,31 +154,30 @@ void ZENTVQInstanceSphere::negotiateCurrent(std::int32_t index)
     }
 }
 
-void ZENTVQInstanceSphere::checkFileVersion(ZENTVQStoreManager& manager)
+void ZENTVQInstanceSphere::checkFileVersion(ZENTVQStoreManager& manager, bool settingsDirectoryRead)
 {
-    // "... MM.BB.mm": the major version is the number before the first
-    // point of the last word. A file without a version text says nothing.
-    // The text is the one the file carries: the manager's own version text
-    // is the reading program's, made from the master state before the file
-    // was read.
-    std::string text;
-    manager.getLoadedVersionText().toStdString(text);
-    const std::size_t word = text.find_last_of(' ');
-    const std::string version = word == std::string::npos ? text : text.substr(word + 1);
-    const std::size_t point = version.find('.');
-    if (point == std::string::npos || point == 0 || point > 9) {
+    // Scan and partial files may carry no settings directory, and with it
+    // no version text: they say nothing. A settings directory whose text is
+    // too short to hold a version counts as major version 0.
+    if (!settingsDirectoryRead) {
         return;
     }
+    // The text is the one the file carries: the manager's own version text
+    // is the reading program's, made from the master state before the file
+    // was read. "[S] Vortaq 2 MM.BB.mm": the major version is the leading
+    // number of the last word.
+    std::string text;
+    manager.getLoadedVersionText().toStdString(text);
     int major = 0;
-    for (std::size_t i = 0; i < point; ++i) {
-        if (version[i] < '0' || version[i] > '9') {
-            return;
+    if (text.size() >= 2) {
+        const std::size_t word = text.find_last_of(' ');
+        const std::string version = word == std::string::npos ? text : text.substr(word + 1);
+        for (std::size_t i = 0; i < version.size() && i < 9 && version[i] >= '0' && version[i] <= '9'; ++i) {
+            major = major * 10 + (version[i] - '0');
         }
-        major = major * 10 + (version[i] - '0');
     }
     if (major < 2) {
-        showMessageBox(ZENTMessageBox::styleExclamation,
-            getSystemINIFile()->getTextString(ZENTString("MessageBox"), ZENTString("CMapsNotCompatible")));
+        showMessage("CMapsNotCompatible");
     }
 }
 
@@ -216,6 +225,10 @@ void ZENTVQInstanceSphere::importSettingsFile(
         proposeMessage(indexOnlineButton, true);
     }
 
+    // The T-scan defaults hold the T-scan set-up, with or without gates.
+    if (isDefault && name.getFileNameStem() == ZENTString("tscandef")) {
+        mask |= tScanDefaultsImportMask;
+    }
     LoadMask loaded(*manager);
     manager->clearLoadedVersionText();
     try {
@@ -235,7 +248,7 @@ void ZENTVQInstanceSphere::importSettingsFile(
         throw;
     }
     if (!isDefault) {
-        checkFileVersion(*manager);
+        checkFileVersion(*manager, loaded.anyLoaded());
     }
     auto suggestLoaded = [&](std::int32_t index) {
         if (loaded.isLoaded(index)) {
@@ -325,6 +338,7 @@ void ZENTVQInstanceSphere::importSettingsFile(
         negotiateSetting(loadedConfigIniFile);
         negotiateSetting(ZENTVQSetting(instance, configIniFile, unitPlain, ZENTVQValue(&noFile)));
     }
+    updateLastSettingsFile(name);
 }
 
 void ZENTVQInstanceSphere::negotiateLoadedValues(const std::function<bool(std::int32_t)>& isLoaded)

@@ -1,8 +1,9 @@
 // The instance sphere's reactions to the committed settings of its own
 // block: adding, selecting and closing spheres, going online and offline,
-// the application state, the sampling frequency, the views and the
-// colour-map editing view; and the replacement of the data source and of
-// the generic data store, which the spheres follow.
+// the application state, the sampling frequency, the views, the
+// colour-map editing view and the probe INI file in use; and the
+// replacement of the data source and of the generic data store, which the
+// spheres follow.
 #include "ZENTVQInstanceSphere.h"
 
 #include "ZENTControl.h"
@@ -123,6 +124,10 @@ void ZENTVQInstanceSphere::accept(const ZENTVQSetting& setting)
             break;
         case indexCmEdView:
             onColourMapEditView(setting.getBool());
+            break;
+        case indexProbeIniFile:
+            // The probe INI file in use is part of the info text.
+            updateLastSettingsFile(m_fileName);
             break;
         default:
             break;

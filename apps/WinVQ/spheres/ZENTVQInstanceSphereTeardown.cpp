@@ -17,6 +17,7 @@
 #include "ZENTSmartPointer2.h"
 #include "ZENTSysLogSingleton.h"
 #include "ZENTSystemInfo.h"
+#include "ZENTTimer.h"
 #include "ZENTVQControlRR.h"
 #include "ZENTVQCustomerDialogEntries.h"
 #include "ZENTVQGenericDataStore.h"
@@ -30,6 +31,7 @@
 #include "ZENTVQWizardSettingsHandlerSingleton.h"
 #include "ZENTVQWizardShapeCreateState.h"
 #include "ZENTVQWizardShapeSelectState.h"
+#include "ZENTWaitCursor.h"
 
 namespace {
 
@@ -88,7 +90,19 @@ bool ZENTVQInstanceSphere::isDefaultSettingsFile(const ZENTString& path)
     return false;
 }
 
-void ZENTVQInstanceSphere::saveSettingsFile(const ZENTString& path, std::uint32_t contents, bool resetConfigIni)
+ZENTString ZENTVQInstanceSphere::getFileVersionLine()
+{
+    const ZENTVQSetting application(1);
+    ZENTString line;
+    line.format(u"[M] Vortaq 2 %02d.%02d.%02d",
+        int(application.getCurrentSetting(ZENTVQStoreManager::versionMajorSetting).getUnsignedLong()),
+        int(application.getCurrentSetting(ZENTVQStoreManager::versionBranchSetting).getUnsignedLong()),
+        int(application.getCurrentSetting(ZENTVQStoreManager::versionMinorSetting).getUnsignedLong()));
+    return line;
+}
+
+void ZENTVQInstanceSphere::saveSettingsFile(
+    const ZENTString& path, std::uint32_t contents, bool resetConfigIni, const ZENTCMapData* colourMap)
 {
     // What the spheres hold now, gathered in a master state of the file's
     // own, so that the instance's stays as it is.
@@ -126,6 +140,11 @@ void ZENTVQInstanceSphere::saveSettingsFile(const ZENTString& path, std::uint32_
     }
     ZENTVQStoreManager manager;
     manager.setMasterState(master.get());
+    manager.setVersionText(getFileVersionLine());
+    if (colourMap != nullptr) {
+        // The library's map, lent for the save.
+        manager.setArbitraryColourMapData(const_cast<ZENTCMapData*>(colourMap));
+    }
     manager.setGenericDataStore(m_genericDataStore);
     manager.setUniversalDataStore(m_universalDataStore);
     manager.setInstanceSpecifier(getInstanceSphereIndex());
@@ -173,14 +192,23 @@ void ZENTVQInstanceSphere::saveDefaultSettingsFiles()
     if (m_masterState == nullptr || m_mode < 1 || m_mode > 4) {
         return;
     }
+    ZENTWaitCursor waitCursor;
+    ZENTSmartPointer2<ZENTTimer> timer(createFromClassFactory<ZENTTimer>(globalClassFactory));
+    timer->reset();
     ZENTVQControlRR::Lock renderLock;
     ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
     const ZENTString folder = info->getDataFolder();
-    // Written as settings, so that the import of a new set-up (which reads
-    // settings directories) takes them back.
-    saveSettingsFile(folder + ZENTString(m_mode == 3 || m_mode == 4 ? "\\tscandef.vq2" : "\\cscandef.vq2"),
-        ZENTVQIFDSerialiserFactory::FileContentSettings, true);
+    if (m_mode == 3 || m_mode == 4) {
+        // The T-scan set-up, with the gates when the instance has them.
+        const std::uint32_t contents = ZENTVQSetting(getInstanceSphereIndex()).hasState(indexFirstGatesSetting)
+            ? ZENTVQIFDSerialiserFactory::FileContentTScanDefaultsWithGates
+            : ZENTVQIFDSerialiserFactory::FileContentTScanDefaults;
+        saveSettingsFile(folder + ZENTString("\\tscandef.vq2"), contents, true);
+    } else {
+        saveSettingsFile(folder + ZENTString("\\cscandef.vq2"), ZENTVQIFDSerialiserFactory::FileContentSettings, true);
+    }
     saveColourMapsOnRequest(folder);
+    ZENTSysLogSingleton::getInstance()->log(7, u"Save settings time: %d\n", timer->getElapsed());
 }
 
 void ZENTVQInstanceSphere::saveDefaultsContained()

@@ -219,8 +219,3 @@ void ZENTVQSharedSphere::applyUnitDomain(std::uint32_t committed)
     }
     ZENTVQSetting::setUnitDomain(std::int32_t(committed));
 }
-
-void ZENTVQSharedSphere::saveFile(bool scans)
-{
-    (void)scans;
-}

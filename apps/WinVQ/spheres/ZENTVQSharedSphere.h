@@ -50,6 +50,7 @@ public:
     static constexpr std::int32_t indexMerge = 800;
     static constexpr std::int32_t indexImportNew = 801;
     static constexpr std::int32_t indexExport = 802;
+    static constexpr std::int32_t indexCMapIndex = 809;
     // The language texts of the report are those of the shared dialog.
     static constexpr const char* textSection = "SharedDialog";
 
@@ -116,12 +117,30 @@ public:
     // instance's stores; a scan file becomes the instance's file name.
     // What the import throws has been reported and is dropped.
     virtual void loadFile(const ZENTString& path, std::uint32_t types, bool merge, bool flag);
-    // Chooses a name and saves scan files (scans) or settings-type files.
-    // The saving comes with the scan and settings file writers; until then
-    // it saves nothing.
+    // Lets the operator choose a name, under the render lock and with the
+    // main window hidden, and saves what the name asks for: scan files
+    // (scans: the C-scan, ABC-scan or T-scan the instance holds, or a
+    // common waveform file) or settings-type files (settings, gate, TCG,
+    // probe, colour map). An ABC-scan is saved with its C-scan companion
+    // first and a picture last. Scan files are never saved into the
+    // scan-setup wizard's folder (a deferred warning says so). A file error
+    // is shown, the file removed when this save made it and failed on a
+    // full disk or an unknown error, and thrown on.
     virtual void saveFile(bool scans);
+    // Writes one file of the given contents (the serialiser's file-content
+    // flags) with everything the instance holds now, its program version
+    // line and the colour map CMapIndex names (none for 0). A ".vq2" file's
+    // folder becomes the settings-file folder. Errors are thrown.
+    virtual void writeFile(std::uint32_t contents, const ZENTString& path);
 
 private:
+    // The save of a chosen name: what it asks for, written in order.
+    void saveChosenFile(const ZENTString& name, const ZENTString& path);
+    // The instance's scan as a common waveform file; a failure is shown.
+    void saveWaveform(const ZENTString& path);
+    // writeFile between the save's log lines; a file error is shown (and
+    // the file removed, see saveFile) and thrown on.
+    void writeLogged(std::uint32_t contents, const ZENTString& path);
     // Connects (or takes out) each role the source has.
     void connectDataSource(ZENTGenericDataSource* source);
     void disconnectDataSource(ZENTGenericDataSource* source);

@@ -1,19 +1,34 @@
 // The shared settings sphere's file transfer: choosing and loading settings
-// files into its instance.
+// files into its instance, and choosing a name and saving the instance's
+// scans and settings under it.
 #include "ZENTVQSharedSphere.h"
 
 #include "ZENTClassFactory.h"
+#include "ZENTDeferredMessageBox.h"
+#include "ZENTFile.h"
+#include "ZENTMessageBox.h"
 #include "ZENTSmartPointer2.h"
+#include "ZENTSysLogSingleton.h"
+#include "ZENTSystemInfo.h"
 #include "ZENTVQControlRR.h"
 #include "ZENTVQFileSelector.h"
+#include "ZENTVQGatesSphere.h"
 #include "ZENTVQGenericDataStore.h"
+#include "ZENTVQIFDSerialiserFactory.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQMainWindow.h"
+#include "ZENTVQProgrammableColourLUTFactorySingleton.h"
+#include "ZENTVQQuenlarFileFormatCODEC.h"
+#include "ZENTVQSoftwareGating.h"
 #include "ZENTVQStoreManager.h"
+#include "ZENTVQSystemINIFile.h"
+#include "ZENTVQSystemInfo.h"
 #include "ZENTVQUniversalDataStore.h"
+#include "ZENTVQWizardUtilities.h"
 #include "ZENTWaitCursor.h"
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -48,6 +63,44 @@ public:
 private:
     ZENTVQMainWindow* m_window;
 };
+
+constexpr const char* cScanSuffix = ".cscan.tif";
+constexpr const char* abcScanSuffix = ".abcscan.tif";
+
+bool endsWith(const ZENTString& text, const char* suffix)
+{
+    const ZENTString end(suffix);
+    return text.getLength() >= end.getLength() && text.mid(text.getLength() - end.getLength(), end.getLength()) == end;
+}
+
+// ASCII letters folded, as the platform compares paths.
+std::u16string folded(const ZENTString& text)
+{
+    std::u16string out;
+    for (std::uint32_t i = 0; i < text.getLength(); ++i) {
+        char16_t c = text.getCharacter(i);
+        if (c >= u'A' && c <= u'Z') {
+            c = char16_t(c - u'A' + u'a');
+        }
+        out.push_back(c == u'/' ? u'\\' : c);
+    }
+    return out;
+}
+
+bool isInWizardFolder(const ZENTString& path)
+{
+    ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
+    std::string program;
+    info->getProgramFolder().toStdString(program);
+    const std::u16string folder = folded(ZENTString(ZENTVQWizardUtilities::getWizardDirectoryName(program).c_str()));
+    return folded(path).compare(0, folder.size(), folder) == 0;
+}
+
+bool fileExists(const ZENTString& path)
+{
+    ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
+    return file->exists(path);
+}
 
 } // namespace
 
@@ -103,5 +156,209 @@ void ZENTVQSharedSphere::loadFile(const ZENTString& path, std::uint32_t types, b
     }
     if (universal == nullptr && manager.hasUniversalDataStore()) {
         delete manager.getUniversalDataStore();
+    }
+}
+
+void ZENTVQSharedSphere::saveFile(bool scans)
+{
+    if (m_instanceSphere == nullptr) {
+        return;
+    }
+    ZENTVQInstanceSphere& instance = *m_instanceSphere;
+    ZENTVQControlRR::Lock renderLock;
+    std::uint32_t types = scans ? 0 : ZENTVQFileSelector::typeColourMap;
+    ZENTString defaultName;
+    ZENTVQUniversalDataStore* universal = instance.getUniversalDataStore();
+    ZENTVQGenericDataStore* generic = instance.getGenericDataStore();
+    if (universal != nullptr && universal->getNumberOfGenericDataStores() != 0) {
+        if (scans) {
+            types |= ZENTVQFileSelector::typeTScan;
+        }
+    } else if (generic != nullptr) {
+        if (scans) {
+            if (generic->getNumberOfCScans() != 0) {
+                types |= ZENTVQFileSelector::typeCScan;
+                defaultName = generic->getName();
+            }
+            if (generic->getBScanCount() != 0) {
+                types |= ZENTVQFileSelector::typeABCScan;
+            }
+        } else {
+            types |= ZENTVQFileSelector::typeSettings | ZENTVQFileSelector::typeGate | ZENTVQFileSelector::typeTCG
+                | ZENTVQFileSelector::typeProbe | ZENTVQFileSelector::typeColourMap;
+            defaultName = generic->getName();
+        }
+    }
+    if (types == 0) {
+        return;
+    }
+    ZENTString name;
+    ZENTString path;
+    {
+        ZENTSmartPointer2<ZENTVQFileSelector> selector(createFromClassFactory<ZENTVQFileSelector>(globalClassFactory));
+        selector->setDialogType(ZENTFileSelector::dialogTypeSave);
+        selector->setFileTypes(types);
+        selector->setDefaultDirectoryType(
+            scans ? ZENTVQFileSelector::directoryScan : ZENTVQFileSelector::directorySettingsFile);
+        if (defaultName.getLength() != 0) {
+            selector->setInitialFileName(defaultName);
+        }
+        {
+            MainWindowHidden hidden(getMainWindow());
+            selector->init();
+            selector->run();
+        }
+        if (!selector->getIsOK()) {
+            return;
+        }
+        name = selector->getFileName();
+        path = selector->getPathName();
+    }
+    const bool isScanName = name.contains(ZENTString(".cscan.")) || name.contains(ZENTString(".abcscan."));
+    if (isScanName && instance.getIsWizardAvailable() && isInWizardFolder(path)) {
+        // The wizard's folders hold its tools' settings; a scan there would
+        // be taken for one.
+        new ZENTDeferredMessageBox<ZENTVQControlRR::Lock>(ZENTMessageBox::styleExclamation,
+            getSystemINIFile()->getTextString(ZENTString("MessageBox"), ZENTString("NoScanFilesInWizardDirectories")));
+        return;
+    }
+    constexpr std::uint32_t scanTypesOffered
+        = ZENTVQFileSelector::typeCScan | ZENTVQFileSelector::typeABCScan | ZENTVQFileSelector::typeTScan;
+    if ((types & scanTypesOffered) != 0) {
+        instance.setScanName(name.getFileNameStem());
+    }
+    saveChosenFile(name, path);
+}
+
+void ZENTVQSharedSphere::saveChosenFile(const ZENTString& name, const ZENTString& path)
+{
+    ZENTVQInstanceSphere& instance = *m_instanceSphere;
+    const ZENTVQSetting context(getInstanceSphereIndex());
+    if (context.hasState(ZENTVQGatesSphere::indexSoftwareGating)) {
+        // Pending gate evaluation is part of what the file holds.
+        if (ZENTVQSoftwareGating* gating = ZENTVQGatesSphere::getSoftwareGating(context)) {
+            gating->finishPendingRegate();
+        }
+    }
+    using Content = ZENTVQIFDSerialiserFactory::FileContent;
+    std::uint32_t contents = 0;
+    // The companion and the picture are named after the scan file only
+    // when the name ends in the scan file's suffix.
+    ZENTString stem;
+    if (name.contains(ZENTString(".cscan."))) {
+        contents |= Content::FileContentCScan | Content::FileContentColourMap;
+        if (endsWith(path, cScanSuffix)) {
+            stem = path.left(path.getLength() - ZENTString(cScanSuffix).getLength());
+        }
+    }
+    if (name.contains(ZENTString(".abcscan."))) {
+        contents |= Content::FileContentCScan | Content::FileContentColourMap;
+        if (endsWith(path, abcScanSuffix)) {
+            stem = path.left(path.getLength() - ZENTString(abcScanSuffix).getLength());
+            writeLogged(contents, stem + ZENTString(cScanSuffix));
+        }
+        contents |= Content::FileContentABCScan | Content::FileContentColourMap;
+    }
+    if (name.contains(ZENTString(".tscan."))) {
+        contents |= Content::FileContentTScan | Content::FileContentColourMap;
+    }
+    static constexpr struct {
+        const char* part;
+        std::uint32_t content;
+    } parts[] = {
+        { ".gat", Content::FileContentGates },
+        { ".cmap.", Content::FileContentColourMap },
+        { ".vq2", Content::FileContentSettings },
+        { ".cmapvq2", Content::FileContentColourMap },
+        { ".pro", Content::FileContentProbe },
+        { ".image.", Content::FileContentImage },
+        { ".tcg", Content::FileContentTCG },
+    };
+    for (const auto& part : parts) {
+        if (name.contains(ZENTString(part.part))) {
+            contents |= part.content;
+        }
+    }
+    if (contents == 0) {
+        if (name.contains(ZENTString(".wfm"))) {
+            saveWaveform(path);
+        }
+        return;
+    }
+    writeLogged(contents, path);
+    if (stem.getLength() != 0) {
+        instance.saveScanImage(ZENTString("ManualSaveImage"), stem + ZENTString(".bmp"));
+    }
+}
+
+void ZENTVQSharedSphere::saveWaveform(const ZENTString& path)
+{
+    ZENTVQInstanceSphere& instance = *m_instanceSphere;
+    bool saved = false;
+    if (ZENTVQGenericDataStore* store = instance.getGenericDataStore()) {
+        ZENTSmartPointer2<ZENTVQQuenlarFileFormatCODEC> codec(
+            createFromClassFactory<ZENTVQQuenlarFileFormatCODEC>(globalClassFactory));
+        saved = codec->save(*store, path);
+    }
+    if (!saved) {
+        MainWindowHidden hidden(getMainWindow());
+        instance.showCommonFileFormatError(false);
+    }
+}
+
+void ZENTVQSharedSphere::writeLogged(std::uint32_t contents, const ZENTString& path)
+{
+    ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance();
+    // Only a file this save makes may be removed after a failure.
+    const bool existed = fileExists(path);
+    log->log(6, u"Saving file: %s.\n", path);
+    try {
+        writeFile(contents, path);
+    } catch (ZENTExceptionFileError* e) {
+        ZENTString message("File error: ");
+        message += ZENTString(e->getText());
+        const int code = e->getCode();
+        if (!existed && (code == int(ZENTFile::errorFull) || code == int(ZENTFile::errorOther))) {
+            message += ZENTString("\n\n Deleting file: ");
+            message += path;
+            message += ZENTString(".");
+            try {
+                ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
+                file->remove(path);
+            } catch (ZENTException* removeFailure) {
+                delete removeFailure;
+            }
+        }
+        {
+            ZENTVQControlRR::Lock renderLock;
+            ZENTSmartPointer2<ZENTMessageBox> box(createFromClassFactory<ZENTMessageBox>(globalClassFactory));
+            box->show(ZENTMessageBox::styleExclamation, message);
+        }
+        log->log(4, u"%s\n", message);
+        throw;
+    }
+    log->log(6, u"File saved: %s.\n", path);
+}
+
+void ZENTVQSharedSphere::writeFile(std::uint32_t contents, const ZENTString& path)
+{
+    if (m_instanceSphere == nullptr) {
+        return;
+    }
+    ZENTWaitCursor waitCursor;
+    const ZENTCMapData* colourMap = nullptr;
+    const ZENTVQSetting context(getInstanceSphereIndex());
+    if (context.hasState(indexCMapIndex)) {
+        const std::uint32_t map = std::uint32_t(context.getCurrentSetting(indexCMapIndex).getAsLong());
+        ZENTVQProgrammableColourLUTFactorySingleton* library = getProgrammableColourLUTFactory();
+        // An index from a file that names no map of the library stores none.
+        if (map != 0 && library != nullptr && map < library->getNumberOfColourMaps()) {
+            colourMap = &library->getColourMapData(map);
+        }
+    }
+    m_instanceSphere->saveSettingsFile(path, contents, false, colourMap);
+    if (path.contains(ZENTString(".vq2"))) {
+        const std::int32_t slash = path.reverseFind(u'\\');
+        ZENTVQSystemInfo::setSettingsFileName(slash >= 0 ? path.left(std::uint32_t(slash)) : ZENTString());
     }
 }

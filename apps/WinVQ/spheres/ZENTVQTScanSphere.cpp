@@ -301,11 +301,6 @@ bool ZENTVQTScanSphere::getIsGateModeActive()
         && specifier.getCurrentSetting(indexInstanceGateModeActive).getBool();
 }
 
-void ZENTVQTScanSphere::setGroupExpanded(std::uint32_t group, bool expanded)
-{
-    m_expandedGroup = expanded ? group : noIndex;
-}
-
 bool ZENTVQTScanSphere::haveEqualGateSettings()
 {
     checkDataStore();

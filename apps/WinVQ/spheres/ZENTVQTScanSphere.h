@@ -24,6 +24,7 @@
 #include "ZENTClassKey.h"
 #include "ZENTPoint2.h"
 #include "ZENTPoint2M.h"
+#include "ZENTRect2.h"
 #include "ZENTSequence.h"
 #include "ZENTVQImageScanSphere.h"
 #include "ZENTVQSphereReportSection.h"
@@ -32,6 +33,7 @@
 
 #include <cstdint>
 
+class ZENTGenericDataStore;
 class ZENTKeyModifierListener;
 class ZENTVQControlDialog;
 class ZENTVQState;
@@ -69,9 +71,20 @@ public:
     // position in whole T-scan cells at +4 and +5.
     static constexpr std::int32_t firstSetSetting = 24341;
     static constexpr std::int32_t settingsPerSet = 8;
+    static constexpr std::int32_t setSpanUOffset = 0;
+    static constexpr std::int32_t setSpanVOffset = 1;
+    static constexpr std::int32_t setCentreUOffset = 2;
+    static constexpr std::int32_t setCentreVOffset = 3;
     static constexpr std::int32_t setPositionUOffset = 4;
     static constexpr std::int32_t setPositionVOffset = 5;
     static constexpr std::int32_t setThetaOffset = 6;
+    // The persistent groups: the number of pairs, then one packed pair
+    // (set, group) a slot; an unused slot holds both fields all ones.
+    static constexpr std::int32_t indexGroupNumberOfValues = 32533;
+    static constexpr std::int32_t indexFirstGroupValue = 32534;
+    static constexpr std::uint32_t groupValueSlots = 1024;
+    static constexpr std::uint32_t noGroupField = 1023;
+    static constexpr std::int32_t indexHoverCScanSet = 24334;
     // The instance's flag that the T-scan's A-scan and B-scan views are
     // shown (the gate mode).
     static constexpr std::int32_t indexInstanceGateModeActive = 69981;
@@ -81,6 +94,7 @@ public:
     static constexpr std::int32_t unitDegrees = 23;
     static constexpr std::int32_t unitCellsU = 29;
     static constexpr std::int32_t unitCellsV = 30;
+    static constexpr std::int32_t unitTurnEighths = 31; // 1/8192 of a turn
 
     // The settings one loaded C-scan set's file carried: four pairs of a
     // copied state and a presence array (element k true when the file held
@@ -240,6 +254,70 @@ public:
     // The name the set's generic data store gives as a data source.
     void getScanName(ZENTString& out, std::uint32_t set) override;
 
+    // The groups (ZENTVQTScanSphereGroups.cpp). Every loaded set belongs to
+    // exactly one group, the unit the operator moves. Groups 0 to
+    // getNumberOfGroups() - 1 are in use after every operation that ends
+    // with compactGroups; the operations in between may leave holes, which
+    // compactGroups closes. The model is guarded by the view's first mutex
+    // (the render thread reads it), expansion and collapse by its second.
+    //
+    // Puts set into a new group of its own (taking it out of its group
+    // first with leaveOldGroup); a set at or beyond the store's sets throws
+    // ZENTExceptionVQTScanSphereInvalidCScanSetIndex.
+    void makeSingleSetGroup(std::uint32_t set, bool leaveOldGroup);
+    // Takes set out of its group; an emptied group takes the last group's
+    // place. A set its group does not hold throws
+    // ZENTExceptionVQTScanSphereMissingCScanSetGroup.
+    void removeSetFromGroup(std::uint32_t set);
+    // After set was removed from the store: the later sets move down by one.
+    void renumberAfterSetRemoved(std::uint32_t set);
+    // One new group of every set whose placed rectangle overlaps selection
+    // (cells); bounds, when not null, receives the box of their turned
+    // corners. The caller runs compactGroups next.
+    void groupSetsInRectangle(const ZENTRect2& selection, ZENTRect2* bounds);
+    // Every set of group becomes a group of its own, then compactGroups.
+    void ungroup(std::uint32_t group);
+    // Closes the holes between the groups and writes the persistent pairs
+    // again.
+    void compactGroups();
+    // Room for group and for the next element of it.
+    void ensureGroupCapacity(std::uint32_t group);
+    // The mean of the turned corners of the group's sets, in cells; (0, 0)
+    // for a group not in use.
+    ZENTPoint2 getGroupCentre(std::uint32_t group);
+    // Expanding lifts the group's sets out of the composite and hands them
+    // to the view as live sources (collapsing the expanded group first);
+    // collapsing composes them back at their current places. A group not in
+    // use throws ZENTExceptionVQTScanSphereInvalidCScanGroupIndex.
+    virtual void setGroupExpanded(std::uint32_t group, bool expanded);
+    // The selected set's generic data store, or set 0's with none selected;
+    // a T-scan without sets throws ZENTExceptionVQTScanSphereNoValidIndex,
+    // a selected set beyond the sets ZENTExceptionVQTScanSphereInvalidCScanSetIndex.
+    ZENTGenericDataStore* getFocusGenericDataStore();
+    // A committed CScanMergeAlgorithm: the expanded group is collapsed, then
+    // the store recomposes the T-scan under the new algorithm.
+    void setMergeAlgorithm(const ZENTVQSetting& setting);
+    // A committed persistent pair: builds the groups from it, or every set
+    // a group of its own once the composite exists when the pair is empty
+    // or the sphere is writing the pairs itself. True when the pair added a
+    // set to a group; a pair naming a set beyond the loaded sets, one
+    // already grouped elsewhere, or a group that would leave a hole is
+    // refused (logged) and builds nothing.
+    bool acceptGroupValue(const ZENTVQSetting& setting);
+
+    // The group model, for the view's gestures and the tests.
+    std::uint32_t getSetGroup(std::uint32_t set) const;
+    ZENTPoint2 getGroupElementOrigin(std::uint32_t group, std::uint32_t member);
+    std::uint32_t getGroupSerial() const { return m_groupSerial; }
+    bool getIsWritingGroupValues() const { return m_writingGroupValues; }
+    bool getSuppressNextDrag() const { return m_suppressNextDrag; }
+    void setSuppressNextDrag(bool suppress) { m_suppressNextDrag = suppress; }
+    bool getGroupsBuilt() const { return m_groupsBuilt; }
+    void setSelectedSet(std::uint32_t set) { m_selectedSet = set; }
+    std::uint32_t getSelectedSet() const { return m_selectedSet; }
+    ZENTSequence<ZENTPoint2>& getRememberedGroupCentres() { return m_rememberedGroupCentres; }
+    ZENTSequence<bool>& getSetMovedSinceUngroup() { return m_setMovedSinceUngroup; }
+
     // The operations the T-scan sphere adds.
     virtual bool getSelectTScanSphere();
     // Member `member` of group `group`; a group at or beyond the number of
@@ -293,9 +371,6 @@ protected:
     // The instance's gate-mode flag (false when the instance has no such
     // setting).
     virtual bool getIsGateModeActive();
-    // Collapses an expanded group; the groups' own handling comes with
-    // them, so here only the flag is cleared.
-    virtual void setGroupExpanded(std::uint32_t group, bool expanded);
 
 private:
     void checkView(std::uint32_t view) const;
@@ -303,6 +378,20 @@ private:
     void makeWindowAndView();
     void makeMediation();
     void freeSetStates(std::uint32_t count);
+    // Groups.
+    struct SetPlacement;
+    SetPlacement readSetPlacement(std::uint32_t set) const;
+    std::uint32_t getNumberOfSets() const;
+    void checkGroup(std::uint32_t group) const;
+    void moveGroup(std::uint32_t from, std::uint32_t to);
+    // Doubles the group tables until they hold slot needed.
+    void growGroupTables(std::uint32_t needed);
+    void setSetGroup(std::uint32_t set, std::uint32_t group);
+    void recordGroupPair(std::uint32_t group, std::uint32_t set);
+    bool proposeGroupPair(std::uint32_t slot, std::uint32_t group, std::uint32_t set);
+    void expandGroup(std::uint32_t group);
+    void collapseGroup(std::uint32_t group);
+    void buildSingleSetGroups();
 
     ZENTVQChildWindow* m_childWindow = nullptr; // owned by the main window
     ZENTVQTScanControl* m_tScanControl = nullptr; // owned by the window

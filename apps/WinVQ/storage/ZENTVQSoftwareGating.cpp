@@ -38,6 +38,21 @@ constexpr std::int32_t metricTimeOfFlight = 1;
 // (samples x distance factor) >> 11: metres times 2^19.
 constexpr int timeOfFlightShift = 11;
 
+// The pass reads the stored A-scans one after the other, each its own
+// block: the next row is asked for while this one is gated, so that its
+// samples are on their way from memory when its gates start.
+constexpr std::size_t prefetchBytes = 2048;
+constexpr std::size_t cacheLine = 64;
+
+void prefetchRow(const std::int16_t* row, std::uint32_t samples)
+{
+    const auto* bytes = reinterpret_cast<const char*>(row);
+    const std::size_t count = std::min<std::size_t>(std::size_t(samples) * sizeof(std::int16_t), prefetchBytes);
+    for (std::size_t at = 0; at < count; at += cacheLine) {
+        __builtin_prefetch(bytes + at);
+    }
+}
+
 // Truncated toward zero into 32 bits (the low 32 bits of what the reload
 // would take).
 std::uint32_t wordOf(const ZENTValue& value)
@@ -307,6 +322,9 @@ void ZENTVQSoftwareGating::continueGating()
         const std::uint32_t samples = bScan->getNumberOfSamples();
         for (std::uint32_t a = 0; a < m; ++a) {
             const std::int16_t* row = rows != nullptr && a < present ? rows[a] : nullptr;
+            if (rows != nullptr && a + 1 < present && rows[a + 1] != nullptr) {
+                prefetchRow(rows[a + 1], samples);
+            }
             writeCells(b, a, row, samples, results);
         }
     }

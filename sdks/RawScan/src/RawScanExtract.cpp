@@ -28,12 +28,19 @@ struct AScanCodes {
 constexpr AScanCodes aScanCodes { RawScan_AScanFormatError, RawScan_AScanDesynchronised, RawScan_AScanNoData };
 constexpr AScanCodes bScanCodes { RawScan_BScanFormatError, RawScan_BScanDesynchronised, RawScan_BScanNoData };
 
-// Finds the body entry of a slot in a B-scan after checking its header;
-// returns 0 or the code of the fault.
-int32_t locateBody(const RawScan& record, uint32_t bScan, uint32_t slot, const AScanCodes& codes, MemoryBlock*& body)
+// The entries of a B-scan in the record's A-scan list, or null.
+MemoryBlock* bScanEntries(const RawScan& record, uint32_t bScan)
+{
+    return findBScan(record.internal->aScanData, aScanEntriesPerBScan(record.aScansPerBScan), bScan);
+}
+
+// Finds the body entry of a slot among a B-scan's entries (null: the
+// B-scan is not there) after checking its header; returns 0 or the code of
+// the fault.
+int32_t locateBodyIn(
+    const RawScan& record, MemoryBlock* entries, uint32_t slot, const AScanCodes& codes, MemoryBlock*& body)
 {
     const uint32_t n = record.aScansPerBScan;
-    MemoryBlock* entries = findBScan(record.internal->aScanData, aScanEntriesPerBScan(n), bScan);
     if (!entries || slot >= n)
         return codes.formatError;
     uint32_t word = 0;
@@ -44,6 +51,11 @@ int32_t locateBody(const RawScan& record, uint32_t bScan, uint32_t slot, const A
         return isHeader ? codes.desynchronised : codes.formatError;
     body = &entries[2 * slot + 1];
     return body->pointer ? 0 : codes.noData; // handed out by pointer extraction
+}
+
+int32_t locateBody(const RawScan& record, uint32_t bScan, uint32_t slot, const AScanCodes& codes, MemoryBlock*& body)
+{
+    return locateBodyIn(record, bScanEntries(record, bScan), slot, codes, body);
 }
 
 // The checks of the B-scan extractions; 0 or the code of the fault. Only
@@ -215,10 +227,12 @@ int32_t RawScan_ExtractBScan(uint32_t bScan, RawScan* record, int16_t** rows, ui
         return fail(code);
     const uint32_t n = record->aScansPerBScan;
     const uint32_t filled = std::min(n, rowCount);
+    // The B-scan is looked up in the list once for all its A-scans.
+    MemoryBlock* entries = filled > 0 ? bScanEntries(*record, bScan) : nullptr;
     for (uint32_t j = 0; j < filled; ++j) {
         const uint32_t slot = slotOf(*record, j);
         MemoryBlock* body = nullptr;
-        if (const int32_t code = locateBody(*record, bScan, slot, bScanCodes, body))
+        if (const int32_t code = locateBodyIn(*record, entries, slot, bScanCodes, body))
             return fail(code);
         if (!copyBody(*record, slot, *body, rows[j], samplesPerRow, true, RawScan_BScanFormatError))
             return 0;
@@ -241,9 +255,10 @@ int32_t RawScan_ExtractBScanPtrs(
         return fail(code);
     const uint32_t n = record->aScansPerBScan;
     const uint32_t filled = std::min(n, rowCount);
+    MemoryBlock* entries = filled > 0 ? bScanEntries(*record, bScan) : nullptr;
     for (uint32_t j = 0; j < filled; ++j) {
         MemoryBlock* body = nullptr;
-        if (const int32_t code = locateBody(*record, bScan, slotOf(*record, j), bScanCodes, body))
+        if (const int32_t code = locateBodyIn(*record, entries, slotOf(*record, j), bScanCodes, body))
             return fail(code);
         rows[j] = static_cast<int16_t*>(body->pointer);
         sampleCounts[j] = static_cast<int32_t>(record->samplesPerSlot[j]);

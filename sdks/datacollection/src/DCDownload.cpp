@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace dc {
 
@@ -291,6 +292,14 @@ bool checkAScanHeaders(ThreadState& state, RawScan* record)
     if (!config.getAScanDataAddress(state.card, &address))
         return false;
     const auto blockSize = static_cast<uint32_t>(config.getAScanBlockSize(state.card));
+    // The slots' offsets are the same in every B-scan of the record: asked
+    // once each.
+    std::vector<uint32_t> slotOffsets;
+    if (!config.simulatedHeaders && record->aScanBScanCount != 0) {
+        slotOffsets.resize(record->aScansPerBScan);
+        for (uint32_t slot = 0; slot < record->aScansPerBScan; ++slot)
+            slotOffsets[slot] = static_cast<uint32_t>(config.getAScanOffset(state.card, static_cast<int32_t>(slot)));
+    }
     bool corrupt = false;
     bool desynchronised = false;
     for (uint32_t b = 0; b < record->aScanBScanCount; ++b) {
@@ -305,8 +314,7 @@ bool checkAScanHeaders(ThreadState& state, RawScan* record)
             if (config.simulatedHeaders)
                 putHeader(recordHeader, word);
             else {
-                const uint64_t at
-                    = base + static_cast<uint32_t>(config.getAScanOffset(state.card, static_cast<int32_t>(slot))) - 4;
+                const uint64_t at = base + slotOffsets[slot] - 4;
                 if (at > std::numeric_limits<uint32_t>::max()
                     || !ZENT_HAL_GetWord(
                         config.halCardType, static_cast<uint32_t>(state.card), static_cast<uint32_t>(at), &word))
@@ -342,6 +350,20 @@ bool checkGateHeaders(ThreadState& state, RawScan* record)
         return false;
     const auto blockSize = static_cast<uint32_t>(config.getGateBlockSize(state.card));
     const uint32_t slots = std::min<uint32_t>(record->aScansPerBScan, RAWSCAN_MAX_SLOTS);
+    // The slots' gate sets and offsets, the same in every B-scan of the
+    // record: asked once each.
+    struct SlotGates {
+        uint16_t sets = 0;
+        uint32_t first = 0;
+    };
+    std::vector<SlotGates> slotGates;
+    if (record->bScanCount != 0) {
+        slotGates.resize(slots);
+        for (uint32_t slot = 0; slot < slots; ++slot) {
+            slotGates[slot].sets = static_cast<uint16_t>(config.getSetsPerSlot(state.card, static_cast<int32_t>(slot)));
+            slotGates[slot].first = static_cast<uint32_t>(config.getGateOffset(state.card, static_cast<int32_t>(slot)));
+        }
+    }
     bool corrupt = false;
     bool desynchronised = false;
     for (uint32_t b = 0; b < record->bScanCount; ++b) {
@@ -352,9 +374,9 @@ bool checkGateHeaders(ThreadState& state, RawScan* record)
         const uint64_t base = static_cast<uint32_t>(address) + static_cast<uint64_t>(b) * blockSize;
         uint32_t index = 0;
         for (uint32_t slot = 0; slot < slots; ++slot) {
-            const auto sets = static_cast<uint16_t>(config.getSetsPerSlot(state.card, static_cast<int32_t>(slot)));
+            const uint16_t sets = slotGates[slot].sets;
             const uint32_t gateWords = record->gateWordsPerSlot[slot];
-            const auto first = static_cast<uint32_t>(config.getGateOffset(state.card, static_cast<int32_t>(slot)));
+            const uint32_t first = slotGates[slot].first;
             for (uint32_t set = 0; set < sets; ++set, ++index) {
                 const uint64_t offset = first + static_cast<uint64_t>(4 * gateWords + 4) * set - 4;
                 if (offset + 4 + 4ull * gateWords > body->size)

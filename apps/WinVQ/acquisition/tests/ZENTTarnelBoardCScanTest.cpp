@@ -584,4 +584,41 @@ TEST_F(ZENTTarnelBoardCScan, ADriverFailureDuringAScanEndsItAndSaysSoOnce)
     EXPECT_EQ(0u, board.getGatedRawDataStore().getNumberOfUCells());
 }
 
+// Starting a scan with a record that holds no blocks logs no failure of the
+// data collection library: the first scan, and the next after one that
+// downloaded.
+TEST_F(ZENTTarnelBoardCScan, StartingAScanLogsNoFailureForARecordWithoutData)
+{
+    std::int32_t console = 0;
+    std::int32_t errorLog = 0;
+    std::int32_t debugger = 0;
+    DC_GetLogLevel(&console, &errorLog, &debugger);
+    DC_SetLogLevel(console, 4, debugger);
+    const auto freeFailures = [] {
+        std::uint32_t count = 0;
+        for (std::int32_t i = 0; i < DC_ReturnNumberOfErrorLogLines(); ++i) {
+            std::array<char, 512> line {};
+            if (DC_GetErrorLogLine(i, line.data(), std::int32_t(line.size()))
+                && std::string(line.data()).find("DC_FreeRawScanData_MissingData") != std::string::npos) {
+                ++count;
+            }
+        }
+        return count;
+    };
+    setUpBoard();
+    gate(0, 20, 100);
+    const std::uint32_t client = cScanClient();
+    DC_ClearErrorLog();
+    startScan();
+    EXPECT_EQ(0u, freeFailures());
+
+    ZENTCScan cScan(ZENTCScanParameter(0, 0, 0, 0));
+    EXPECT_FALSE(downloads(client, cScan));
+    EXPECT_TRUE(downloads(client, cScan));
+    board.accept(ZENTVQSetting(instance, 2965, 1, 0u)); // CScanState
+    startScan();
+    EXPECT_EQ(0u, freeFailures());
+    DC_SetLogLevel(console, errorLog, debugger);
+}
+
 } // namespace

@@ -819,6 +819,32 @@ TEST_F(WinVQProgramProcessTest, AMacroLoadsThroughTheApplicationBarAndAnswersThe
     EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
 }
 
+// Export of the Settings sphere through the whole program: the macro
+// triggers Export on a new C-scan and answers the save dialog with a
+// settings file name; the file is written in the program's form, a
+// third-party reader reads it and the log names it as saved.
+TEST_F(WinVQProgramProcessTest, ExportSavesTheSettingsFileTheMacroNames)
+{
+    const std::string root = prepareDemo();
+    const std::string file = root + "/common_documents/exported.vq2";
+    const std::string path = outside::path::toDriveForm(file);
+    writeNewCScanMacro(root, "New C-scan, its boxes, Export as a settings file, Close answered No, Close.",
+        macroLine("10:00:01.000", 2, "Shared.Export", "true")
+            + macroLine("10:00:01.001", 0, "FileSelector.Save the file as", path + ":1"));
+    const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);
+    EXPECT_FALSE(run.overTime);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = readText(logIn(root));
+    EXPECT_EQ(log.find("timed out waiting for string FileSelector"), std::string::npos) << log;
+    ASSERT_TRUE(std::filesystem::exists(file)) << log;
+    const std::string out = root + "/tiffinfo.txt";
+    EXPECT_EQ(runCommand("tiffinfo " + quoted(file) + " > " + quoted(out) + " 2>&1"), 0) << readText(out);
+    EXPECT_EQ(readText(out).find("rror"), std::string::npos) << readText(out);
+    EXPECT_NE(readText(out).find("Vortaq 2 "), std::string::npos) << readText(out);
+    EXPECT_EQ(countOf(log, "Saving file: " + path + "."), 1u) << log;
+    EXPECT_EQ(countOf(log, "File saved: " + path + "."), 1u) << log;
+}
+
 // A new C-scan in the whole program: New C-scan, then Close answered "No"
 // and Close again; each hiding of the main window leaves a numbered image
 // beside the end image.

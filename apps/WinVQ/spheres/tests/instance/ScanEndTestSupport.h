@@ -100,9 +100,9 @@ protected:
     // "scans" of the test's folder; then a live set-up on the sized board,
     // made by the application sphere, so that the settings the instance
     // posts reach it.
-    SpyInstance& startLive(std::vector<std::uint32_t> missing = {})
+    SpyInstance& startLive(std::vector<std::uint32_t> missing = {}, const std::string& keys = "")
     {
-        start("", std::move(missing));
+        start(keys, std::move(missing));
         {
             ZENTCriticalSectionLock lock(globalClassFactoryLock.get());
             m_registry->add<ZENTBeeper, NotingBeeper>();
@@ -113,6 +113,7 @@ protected:
             moveLastRowToFront(*m_registry);
             m_registry->addName<SpyInstance>("ZENTVQInstanceSphere");
             moveLastRowToFront(*m_registry);
+            addLiveRows();
         }
         tones.clear();
         std::filesystem::create_directories(native("scans"));
@@ -128,6 +129,9 @@ protected:
         return sphere;
     }
     SpyInstance& live() { return *m_live; }
+    // Rows a derived fixture puts in front of the others before the live
+    // set-up is made.
+    virtual void addLiveRows() { }
 
     static void setScanFolder(const std::string& folder)
     {

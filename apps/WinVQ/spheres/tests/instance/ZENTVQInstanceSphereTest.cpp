@@ -421,19 +421,19 @@ TEST_F(ZENTVQInstanceSphereTest, ImportNegotiatesWhatTheFileHoldsIntoTheSpheres)
     constexpr std::int32_t range = 173;
     constexpr std::int32_t samples = 6;
     {
-        SpyInstance& first = make();
+        SpyInstance& first = makeLive();
         initOrFail(first);
         ZENTVQSphere* shared = first.getSphere(Kind::kindShared, 0);
         ASSERT_NE(nullptr, shared);
         ZENTVQSetting result;
         ASSERT_TRUE(shared->getNegotiator()->negotiate(ZENTVQSetting(2, range, samples, std::uint32_t(2345)), result));
         ASSERT_EQ(2345, stored(range));
-        close(); // saves the T-scan defaults
+        close(); // saves the C-scan defaults
     }
     // The next set-up's shared sphere was made before the defaults were
     // read; it holds the saved value only because the import negotiated it.
     journal.reset();
-    SpyInstance& second = make();
+    SpyInstance& second = makeLive();
     initOrFail(second);
     second.suppressDefaultSettingsSave();
     EXPECT_EQ(2345, stored(range));

@@ -1,7 +1,7 @@
 // The shared settings sphere's loading of files into a new T-scan instance:
 // a settings file loaded by name, a scan file naming the instance, a file
 // that cannot be read, and the files chosen in the file dialog by the
-// ImportNew and Merge triggers.
+// ImportNew and Merge triggers; what Export offers without a scan.
 #include "SharedSphereTestSupport.h"
 
 #include "ZENTFileTiffTagStream.h"
@@ -11,11 +11,16 @@
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQMasterState.h"
 #include "ZENTVQStoreManager.h"
+#include "ZENTVQUniversalDataStore.h"
 
 #include "WinFileDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -82,6 +87,22 @@ protected:
         return shared().getNegotiator()->negotiate(ZENTVQSetting(2, index, unitMessage, true), result);
     }
     static double stored(std::int32_t index) { return storedIn(2, index); }
+    // Leaves only the first kept characters of the version text a settings
+    // file carries, as a file without one would read.
+    void blankVersionText(const std::string& name, std::size_t kept)
+    {
+        std::string bytes;
+        {
+            std::ifstream in(native(name), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const std::size_t at = bytes.find("[S] Vortaq 2 ");
+        ASSERT_NE(std::string::npos, at);
+        for (std::size_t i = at + kept; i < bytes.size() && bytes[i] != '\0'; ++i) {
+            bytes[i] = '\0';
+        }
+        std::ofstream(native(name), std::ios::binary | std::ios::trunc) << bytes;
+    }
 };
 
 using ZENTVQSharedSphereFiles = FilesFixture;
@@ -122,6 +143,61 @@ TEST_F(ZENTVQSharedSphereFiles, OnlyAFileOfAnOlderMajorVersionIsReportedForItsCo
         if (c.reported) {
             EXPECT_NE(std::string::npos, boxes[0].text.find("older version"));
         }
+    }
+}
+
+TEST_F(ZENTVQSharedSphereFiles, ASettingsDirectoryWithoutAVersionCountsAsAnOlderOne)
+{
+    start();
+    SpyInstance& instance = makeInstance();
+    for (std::size_t kept : { 0u, 1u }) {
+        SCOPED_TRACE(kept);
+        const std::string file = settingsFileWithGain(fileGain);
+        blankVersionText("probe.vq2", kept);
+        win::headless::takeMessageBoxRecords();
+        shared().loadFile(ZENTString(file), ZENTVQFileSelector::typeSettings, false, false);
+        EXPECT_EQ(file, instance.imported.back());
+        const auto boxes = win::headless::takeMessageBoxRecords();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_NE(std::string::npos, boxes[0].text.find("older version"));
+    }
+}
+
+TEST_F(ZENTVQSharedSphereFiles, ExportWithoutAScanOffersOnlyColourMaps)
+{
+    start();
+    SpyInstance& instance = makeInstance();
+    ASSERT_EQ(nullptr, instance.getGenericDataStore());
+    win::headless::takeFileDialogRecords();
+    win::headless::scriptFileDialogAnswer({ win::idCancel, "", {}, 0 });
+    ASSERT_TRUE(commitTrigger(::ZENTVQSharedSphere::indexExport));
+    const auto dialogs = win::headless::takeFileDialogRecords();
+    ASSERT_EQ(1u, dialogs.size());
+    EXPECT_FALSE(dialogs[0].request.open);
+    EXPECT_NE(std::string::npos, dialogs[0].request.filterText.find("*.cmap.tif"));
+    for (const char* mask : { "*.vq2", "*.gat", "*.tcg", "*.pro" }) {
+        EXPECT_EQ(std::string::npos, dialogs[0].request.filterText.find(mask)) << mask;
+    }
+    EXPECT_TRUE(m_application->getMainWindow()->getIsShown());
+}
+
+TEST_F(ZENTVQSharedSphereFiles, MergeIntoATScanWithSetsOffersOnlyColourMaps)
+{
+    start();
+    SpyInstance& instance = makeInstance();
+    ZENTVQUniversalDataStore* universal = instance.getUniversalDataStore();
+    ASSERT_NE(nullptr, universal);
+    universal->resizeGenericDataStores(1);
+    universal->getGenericDataStore(0);
+    ASSERT_NE(0u, universal->getNumberOfGenericDataStores());
+    win::headless::takeFileDialogRecords();
+    win::headless::scriptFileDialogAnswer({ win::idCancel, "", {}, 0 });
+    ASSERT_TRUE(commitTrigger(::ZENTVQSharedSphere::indexMerge));
+    const auto dialogs = win::headless::takeFileDialogRecords();
+    ASSERT_EQ(1u, dialogs.size());
+    EXPECT_NE(std::string::npos, dialogs[0].request.filterText.find("*.cmap.tif"));
+    for (const char* mask : { "*.vq2", "*.gat", "*.tcg", "*.pro" }) {
+        EXPECT_EQ(std::string::npos, dialogs[0].request.filterText.find(mask)) << mask;
     }
 }
 

@@ -85,6 +85,10 @@ TEST_F(ZENTVQSphereBuilderTest, KindWhoseTabEntryIsAbsentIsBuiltWithoutTab)
 TEST_F(ZENTVQSphereBuilderTest, MissingSphereClassShowsTheInternalErrorBoxAndAddsNothing)
 {
     start("", { Kind::kindColourMap });
+    // The program has a colour-map sphere: a row of its name that makes no
+    // sphere stands in front of it, as for a class the program lacks.
+    m_registry->addName<ZENTVQMasterState>(ZENTVQInstanceSphere::sphereKinds[Kind::kindColourMap].className);
+    moveLastRowToFront(*m_registry);
     SpyInstance& instance = make();
     initOrFail(instance);
     EXPECT_EQ(0u, instance.getNumberOfSpheres(Kind::kindColourMap));

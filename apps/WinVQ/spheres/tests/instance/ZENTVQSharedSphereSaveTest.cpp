@@ -1,0 +1,319 @@
+// The shared settings sphere's saving of a recorded scan and of settings
+// files under the name the operator chooses: what each name writes and in
+// which order, the waveform file, the refusal of the wizard's folders, file
+// errors, the program's version line, and Save on the application bar.
+#include "ScanEndTestSupport.h"
+#include "SettingsFilesTestSupport.h"
+
+#include "ZENTFile.h"
+#include "ZENTTestThrow.h"
+#include "ZENTVQAppSphere.h"
+#include "ZENTVQFileSelector.h"
+#include "ZENTVQProgrammableColourLUTFactorySingleton.h"
+#include "ZENTVQSystemINIFile.h"
+#include "ZENTVQSystemInfo.h"
+
+#include "WinFileDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ScanEndTest;
+using namespace SettingsFilesTest;
+namespace win = outside::win;
+using Content = ZENTVQIFDSerialiserFactory::FileContent;
+
+struct Write {
+    std::uint32_t contents;
+    std::string path;
+};
+
+// Every file the shared sphere writes, in order; a write may be made to
+// fail with a file error of a given code, after leaving a file behind as a
+// save cut short would.
+inline std::vector<Write> writes;
+inline int failingCode = 0;
+inline bool failingLeavesFile = false;
+
+class SavingSpySphere : public JournaledSharedSphere {
+public:
+    void writeFile(std::uint32_t contents, const ZENTString& path) override
+    {
+        writes.push_back({ contents, toStd(path) });
+        if (failingCode != 0) {
+            if (failingLeavesFile) {
+                std::ofstream(outside::path::toNative(toStd(path)).value_or("")) << "cut short";
+            }
+            throw new ZENTExceptionFileError(path, ZENTFileMode(), ZENTString("Disk full"), failingCode);
+        }
+        JournaledSharedSphere::writeFile(contents, path);
+    }
+};
+
+class ZENTVQSharedSphereFilesSave : public ScanFixture {
+protected:
+    void SetUp() override
+    {
+        ScanFixture::SetUp();
+        writes.clear();
+        failingCode = 0;
+        failingLeavesFile = false;
+        win::headless::resetFileDialogs();
+    }
+    void TearDown() override
+    {
+        writes.clear();
+        failingCode = 0;
+        win::headless::resetFileDialogs();
+        ZENTVQSystemInfo::setSettingsFileName(ZENTString());
+        ScanFixture::TearDown();
+    }
+    void addLiveRows() override
+    {
+        m_registry->addName<SavingSpySphere>(
+            ZENTVQInstanceSphere::sphereKinds[ZENTVQInstanceSphere::kindShared].className);
+        moveLastRowToFront(*m_registry);
+    }
+    // A live set-up that has recorded a scan of 6 B-scans.
+    SpyInstance& scanned(const std::string& keys = "")
+    {
+        SpyInstance& sphere = startLive({}, keys);
+        sphere.onScanStateChanged(1);
+        EXPECT_TRUE(reachesScanState(2));
+        sphere.onScanStateChanged(7);
+        EXPECT_TRUE(reachesScanState(0));
+        win::headless::takeMessageBoxRecords();
+        win::headless::takeFileDialogRecords();
+        return sphere;
+    }
+    void answer(const std::string& folder, const std::string& name)
+    {
+        win::headless::scriptFileDialogAnswer({ win::idOk, drive(folder), { name }, 0 });
+    }
+    ::ZENTVQSharedSphere& shared()
+    {
+        return *dynamic_cast<::ZENTVQSharedSphere*>(live().getSphere(ZENTVQInstanceSphere::kindShared, 0));
+    }
+    std::string scanPath(const std::string& name) const { return drive("scans") + "\\" + name; }
+    static std::vector<std::string> boxTexts()
+    {
+        std::vector<std::string> texts;
+        for (const auto& box : win::headless::takeMessageBoxRecords()) {
+            texts.push_back(box.text);
+        }
+        return texts;
+    }
+};
+
+TEST_F(ZENTVQSharedSphereFilesSave, AnABCScanIsSavedAfterItsCScanCompanionUnderTheChosenName)
+{
+    SpyInstance& sphere = scanned();
+    answer("scans", "blade.abcscan.tif");
+    sphere.saveScanFiles(true);
+    const auto dialogs = win::headless::takeFileDialogRecords();
+    ASSERT_EQ(1u, dialogs.size());
+    EXPECT_FALSE(dialogs[0].request.open);
+    // The recorded scan offers both scan types.
+    EXPECT_NE(std::string::npos, dialogs[0].request.filterText.find("*.abcscan.tif"));
+    EXPECT_EQ(std::string::npos, dialogs[0].request.filterText.find("*.vq2"));
+    ASSERT_EQ(2u, writes.size());
+    EXPECT_EQ(0x11u, writes[0].contents);
+    EXPECT_EQ(scanPath("blade.cscan.tif"), writes[0].path);
+    EXPECT_EQ(0x13u, writes[1].contents);
+    EXPECT_EQ(scanPath("blade.abcscan.tif"), writes[1].path);
+    // The companion holds the C-scans only, the ABC-scan file the B-scans
+    // as well.
+    const ReadBack companion = readBack(scanPath("blade.cscan.tif"), 0x2FF);
+    ASSERT_TRUE(companion.read);
+    EXPECT_NE(0u, companion.cScans);
+    EXPECT_EQ(0u, companion.bScans);
+    const ReadBack abc = readBack(scanPath("blade.abcscan.tif"), 0x2FF);
+    EXPECT_EQ(6u, abc.bScans);
+    // The scan is named after the file.
+    EXPECT_EQ(ZENTString("blade"), sphere.getGenericDataStore()->getName());
+    EXPECT_TRUE(boxTexts().empty());
+}
+
+TEST_F(ZENTVQSharedSphereFilesSave, EachPartOfTheNameAddsItsContentToOneFile)
+{
+    SpyInstance& sphere = scanned();
+    // A colour-map file holds the maps the operator made, not the default.
+    ZENTVQProgrammableColourLUTFactorySingleton* library = getProgrammableColourLUTFactory();
+    library->newColourMap();
+    struct MadeMap {
+        ZENTVQProgrammableColourLUTFactorySingleton* library;
+        ~MadeMap() { library->deleteColourMap(library->getNumberOfColourMaps() - 1); }
+    } madeMap { library };
+    struct Case {
+        const char* name;
+        std::uint32_t contents;
+    };
+    // Export offers the settings-type files of a set-up with a scan.
+    for (const Case& c : { Case { "probe.gat.tcg", 0x88 }, Case { "all.vq2", 0x20 }, Case { "maps.cmapvq2", 0x10 },
+             Case { "head.pro", 0x200 }, Case { "plain.cscan.tif", 0x11 } }) {
+        SCOPED_TRACE(c.name);
+        writes.clear();
+        answer("scans", c.name);
+        shared().saveFile(std::string(c.name).find(".cscan.") != std::string::npos);
+        ASSERT_EQ(1u, writes.size());
+        EXPECT_EQ(c.contents, writes[0].contents);
+        EXPECT_EQ(scanPath(c.name), writes[0].path);
+        EXPECT_TRUE(std::filesystem::exists(native("scans/" + std::string(c.name))));
+    }
+    const auto dialogs = win::headless::takeFileDialogRecords();
+    ASSERT_FALSE(dialogs.empty());
+    for (const char* mask : { "*.vq2", "*.gat", "*.tcg", "*.pro", "*.cmap.tif" }) {
+        EXPECT_NE(std::string::npos, dialogs[0].request.filterText.find(mask)) << mask;
+    }
+    // A name of no known kind writes nothing.
+    writes.clear();
+    answer("scans", "notes.txt");
+    shared().saveFile(false);
+    EXPECT_TRUE(writes.empty());
+    EXPECT_FALSE(std::filesystem::exists(native("scans/notes.txt")));
+    (void)sphere;
+}
+
+TEST_F(ZENTVQSharedSphereFilesSave, CompanionAndPictureAreNamedOnlyForANameEndingInTheScanSuffix)
+{
+    scanned();
+    answer("scans", "odd.abcscan.tif.old");
+    shared().saveFile(true);
+    // The one file named is written; no companion is guessed from it.
+    ASSERT_EQ(1u, writes.size());
+    EXPECT_EQ(0x13u, writes[0].contents);
+    EXPECT_EQ(scanPath("odd.abcscan.tif.old"), writes[0].path);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(native("scans"))) {
+        files.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ((std::vector<std::string> { "odd.abcscan.tif.old" }), files);
+}
+
+TEST_F(ZENTVQSharedSphereFilesSave, AWaveformNameWritesThroughTheWaveformCodecAndAFailureIsShown)
+{
+    scanned();
+    answer("scans", "wave.wfm");
+    shared().saveFile(true);
+    EXPECT_TRUE(writes.empty());
+    EXPECT_GT(std::filesystem::file_size(native("scans/wave.wfm")), 0u);
+    EXPECT_TRUE(boxTexts().empty());
+    // A folder that is not there.
+    answer("missing", "wave.wfm");
+    shared().saveFile(true);
+    EXPECT_EQ((std::vector<std::string> { "An error has occurred while saving a common file format (.wfm) file)." }),
+        boxTexts());
+    EXPECT_TRUE(m_application->getMainWindow()->getIsShown());
+}
+
+TEST_F(ZENTVQSharedSphereFilesSave, AScanNameInTheWizardFolderSavesNothingAndWarnsLater)
+{
+    std::filesystem::create_directories(m_program + "/vq2_settings/tools");
+    SpyInstance& sphere = scanned("[Wizard]\r\nIsAvailable = \"true\"\r\n");
+    ASSERT_TRUE(sphere.getIsWizardAvailable());
+    const std::string folder = outside::path::toDriveForm(m_program + "/VQ2_Settings/tools");
+    win::headless::scriptFileDialogAnswer({ win::idOk, folder, { "part.cscan.tif" }, 0 });
+    sphere.saveScanFiles(true);
+    EXPECT_TRUE(writes.empty());
+    EXPECT_FALSE(std::filesystem::exists(m_program + "/vq2_settings/tools/part.cscan.tif"));
+    // Shown from the timer once the save has returned.
+    EXPECT_TRUE(boxTexts().empty());
+    const std::string warning = toStd(ZENTVQSystemINIFile::getInstance()->getTextString(
+        ZENTString("MessageBox"), ZENTString("NoScanFilesInWizardDirectories")));
+    std::vector<std::string> shown;
+    EXPECT_TRUE(pumpUntil([&] {
+        for (const std::string& text : boxTexts()) {
+            shown.push_back(text);
+        }
+        return !shown.empty();
+    }));
+    EXPECT_EQ((std::vector<std::string> { warning }), shown);
+    // Outside the wizard's folder the same name is saved.
+    answer("scans", "part.cscan.tif");
+    sphere.saveScanFiles(true);
+    ASSERT_EQ(1u, writes.size());
+    EXPECT_TRUE(std::filesystem::exists(native("scans/part.cscan.tif")));
+}
+
+TEST_F(ZENTVQSharedSphereFilesSave, AFullDiskOnTheCompanionRemovesItAndStopsTheSave)
+{
+    SpyInstance& sphere = scanned();
+    failingCode = int(ZENTFile::errorFull);
+    failingLeavesFile = true;
+    answer("scans", "full.abcscan.tif");
+    EXPECT_ZENT_THROW(sphere.saveScanFiles(true), ZENTExceptionFileError);
+    ASSERT_EQ(1u, writes.size());
+    EXPECT_EQ(scanPath("full.cscan.tif"), writes[0].path);
+    EXPECT_FALSE(std::filesystem::exists(native("scans/full.cscan.tif")));
+    EXPECT_FALSE(std::filesystem::exists(native("scans/full.abcscan.tif")));
+    const auto texts = boxTexts();
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_EQ(0u, texts[0].find("File error: "));
+    EXPECT_NE(std::string::npos, texts[0].find("\n\n Deleting file: " + scanPath("full.cscan.tif") + "."));
+}
+
+TEST_F(ZENTVQSharedSphereFilesSave, AnExistingFileThatCouldNotBeWrittenIsKept)
+{
+    SpyInstance& sphere = scanned();
+    {
+        std::ofstream(native("scans/kept.cscan.tif")) << "an earlier scan";
+    }
+    failingCode = int(ZENTFile::errorOther);
+    answer("scans", "kept.cscan.tif");
+    EXPECT_ZENT_THROW(sphere.saveScanFiles(true), ZENTExceptionFileError);
+    EXPECT_TRUE(std::filesystem::exists(native("scans/kept.cscan.tif")));
+    const auto texts = boxTexts();
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_EQ(0u, texts[0].find("File error: "));
+    EXPECT_EQ(std::string::npos, texts[0].find("Deleting file"));
+}
+
+TEST_F(ZENTVQSharedSphereFilesSave, FilesCarryTheProgramsVersionLineAndASettingsFileRecordsItsFolder)
+{
+    scanned();
+    ZENTVQState* app = m_application->getAppSphere()->getState();
+    ASSERT_NE(nullptr, app);
+    app->setSetting(ZENTVQSetting(1, ZENTVQStoreManager::versionMajorSetting, 1, std::uint32_t(2)));
+    app->setSetting(ZENTVQSetting(1, ZENTVQStoreManager::versionBranchSetting, 1, std::uint32_t(1)));
+    app->setSetting(ZENTVQSetting(1, ZENTVQStoreManager::versionMinorSetting, 1, std::uint32_t(5)));
+    EXPECT_EQ(ZENTString("[M] Vortaq 2 02.01.05"), ZENTVQInstanceSphere::getFileVersionLine());
+    ZENTVQSystemInfo::setSettingsFileName(ZENTString());
+    answer("scans", "set.vq2");
+    shared().saveFile(false);
+    const ReadBack back = readBack(scanPath("set.vq2"), 0x2FF);
+    ASSERT_TRUE(back.read);
+    // The settings directory stamps the line with its own letter.
+    EXPECT_EQ("[S] Vortaq 2 02.01.05", back.versionText);
+    EXPECT_EQ(ZENTString(drive("scans").c_str()), ZENTVQSystemInfo::getSettingsFileName());
+    // Other files leave the settings folder alone.
+    answer("scans", "other.gat");
+    shared().saveFile(false);
+    EXPECT_EQ(ZENTString(drive("scans").c_str()), ZENTVQSystemInfo::getSettingsFileName());
+}
+
+TEST_F(ZENTVQSharedSphereFilesSave, SaveOnTheApplicationBarSavesTheScanUnlessOneIsRunning)
+{
+    SpyInstance& sphere = scanned();
+    ZENTVQState* state = shared().getState();
+    state->setSetting(ZENTVQSetting(2, ZENTVQInstanceSphere::indexSharedCScanState, 1, std::int32_t(4)));
+    EXPECT_TRUE(m_application->getAppSphere()->save());
+    EXPECT_EQ((std::vector<std::string> { "Scanning is in progress.  Stop the scan before saving" }), boxTexts());
+    EXPECT_TRUE(win::headless::takeFileDialogRecords().empty());
+    EXPECT_TRUE(writes.empty());
+    state->setSetting(ZENTVQSetting(2, ZENTVQInstanceSphere::indexSharedCScanState, 1, std::int32_t(0)));
+    answer("scans", "saved.abcscan.tif");
+    EXPECT_TRUE(m_application->getAppSphere()->save());
+    EXPECT_EQ(2u, writes.size());
+    EXPECT_TRUE(std::filesystem::exists(native("scans/saved.cscan.tif")));
+    EXPECT_TRUE(std::filesystem::exists(native("scans/saved.abcscan.tif")));
+    EXPECT_TRUE(boxTexts().empty());
+    (void)sphere;
+}
+
+} // namespace
