@@ -55,11 +55,13 @@ set(winvq_unity_alone
   apps/WinVQ/spheres/ZENTVQAppSphereInstances.cpp
   apps/WinVQ/spheres/ZENTVQAppSphereSelfChecks.cpp
   apps/WinVQ/spheres/ZENTVQCScanSphereConfigIni.cpp
+  apps/WinVQ/spheres/ZENTVQColourMappedScanSphere.cpp
   apps/WinVQ/spheres/ZENTVQEllipseDefectPrimitive.cpp
   apps/WinVQ/spheres/ZENTVQEvaluationSphereGeneration.cpp
   apps/WinVQ/spheres/ZENTVQGatesSphere.cpp
   apps/WinVQ/spheres/ZENTVQImageScanSphereGenerated.cpp
   apps/WinVQ/spheres/ZENTVQImageScanSphereStoredDefects.cpp
+  apps/WinVQ/spheres/ZENTVQInstanceSphereInit.cpp
   apps/WinVQ/spheres/ZENTVQMainWindow.cpp
   apps/WinVQ/spheres/ZENTVQRectangleDefectPrimitive.cpp
   apps/WinVQ/spheres/ZENTVQSharedSphereReport.cpp
