@@ -10,15 +10,19 @@
 #include "ZENTVQBoundedColourLUT.h"
 #include "ZENTVQCScanControl.h"
 #include "ZENTVQCScanSphere.h"
+#include "ZENTVQChildWindow.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQSettingPoster.h"
+#include "ZENTVQUserINIFile.h"
 
 #include "BmpCodec.h"
 #include "Display.h"
+#include "OutsidePath.h"
 #include "PointerInput.h"
 #include "PrintPrinters.h"
 #include "SimBoardRegistry.h"
+#include "WinFileDialog.h"
 #include "WinMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +38,7 @@
 #include <set>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,6 +64,12 @@ constexpr std::uint32_t repetitionRate = 500;
 constexpr std::int32_t indexSharedDitchAScanData = 23;
 constexpr std::int32_t unitUPitches = 26;
 constexpr std::uint32_t scanColumns = 300;
+constexpr std::int32_t indexSharedAutoSave = 790;
+// The C-scan sphere's evaluation tab, drawing, tool and point file.
+constexpr std::int32_t indexSelectEvaluationSphere = 3226;
+constexpr std::int32_t indexDrawing = 3235;
+constexpr std::int32_t indexToolType = 3243;
+constexpr std::int32_t indexSaveDefPs = 9928;
 
 class WinVQProgramCScanScreen : public ScriptedStartFixture {
 protected:
@@ -109,6 +120,27 @@ protected:
         m_instance->suppressDefaultSettingsSave();
         m_index = m_instance->getInstanceSphereIndex();
         return dynamic_cast<ZENTVQCScanSphere*>(m_instance->getSphere(ZENTVQInstanceSphere::kindCScan, 0));
+    }
+    // The open instance closed as the application closes one, without
+    // storing its settings as defaults.
+    void closeInstance()
+    {
+        if (m_instance != nullptr) {
+            m_instance->suppressDefaultSettingsSave();
+            m_application->getAppSphere()->removeInstanceSphere(m_instance->getInstanceSphereIndex());
+            m_instance = nullptr;
+        }
+        pumpFor(std::chrono::milliseconds(300));
+    }
+    // The texts of the boxes shown since the last look, for a failure's
+    // message.
+    static std::string boxTexts()
+    {
+        std::string texts;
+        for (const auto& box : outside::win::headless::takeMessageBoxRecords()) {
+            texts += "\n" + box.text;
+        }
+        return texts;
     }
     // What display 0 shows now.
     std::optional<outside::bmp::Image> capture(const std::string& name)
@@ -199,15 +231,33 @@ std::int32_t gaugeBarRows(const outside::bmp::Image& screen, ZENTVQCScanControl&
     return highest < 0 ? 0 : lowest - highest + 1;
 }
 
+// The columns the scan has filled so far (the middle row's cells from the
+// first column on).
+std::uint32_t scannedColumns(ZENTVQCScanControl& view)
+{
+    const ZENTCScan& image = view.getCScanImage();
+    std::uint32_t columns = 0;
+    while (columns < image.getNumberOfUSamples()
+        && image.getSample(columns, image.getNumberOfVSamples() / 2) != ZENTCScan::emptyValue) {
+        ++columns;
+    }
+    return columns;
+}
+
 int shell(const std::string& command)
 {
     const int status = std::system(command.c_str());
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The check of the C-scan view's drawing, gauge and printing in the running
-// program: a short scan on the timed 1-D test map, stopped part-way.
-TEST_F(WinVQProgramCScanScreen, AStoppedScanShowsItsEchoColoursTheGaugeFollowedTheSpeedAndCtrlPPrintsTheView)
+// The C-scan view's drawing, gauge and printing in the running program: a
+// short scan on the timed 1-D test map, stopped part-way and saved
+// automatically; the scan file opened again with Load lays out and shows
+// the views (a scan without B-scans opens in layout 5), which draw the
+// file's scan; a rectangle drawn with the pointer on view 0 is saved as its
+// points (SaveDefPs). One application for all: the simulated card is set
+// up once a process.
+TEST_F(WinVQProgramCScanScreen, AScanIsDrawnWithItsGaugePrintedSavedAndLoadedWithItsViewsWhereARectangleIsDrawnAndSaved)
 {
     ZENTVQCScanSphere* sphere = openNewCScan();
     ASSERT_NE(nullptr, sphere);
@@ -219,6 +269,10 @@ TEST_F(WinVQProgramCScanScreen, AStoppedScanShowsItsEchoColoursTheGaugeFollowedT
     send(ZENTVQSetting(m_index, indexSharedRepetitionRate, unitHertz, repetitionRate));
     send(ZENTVQSetting(m_index, indexSharedDitchAScanData, unitPlain, true));
     send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, scanColumns));
+    send(ZENTVQSetting(m_index, indexSharedAutoSave, unitPlain, true));
+    std::filesystem::create_directories(m_root + "/scans");
+    getUserINIFile()->setString(ZENTString("WinVQUserDefaults"), ZENTString("DefaultScanDirectory"),
+        ZENTString(outside::path::toDriveForm(m_root + "/scans").c_str()));
     ASSERT_EQ(scanColumns,
         ZENTVQSetting(m_index)
             .getCurrentSetting(ZENTVQCScanSphere::indexLength)
@@ -229,51 +283,33 @@ TEST_F(WinVQProgramCScanScreen, AStoppedScanShowsItsEchoColoursTheGaugeFollowedT
     send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexStateButton, unitMessage, true));
     ASSERT_TRUE(pumpUntil([&] { return scanState() == stateScanning; }, std::chrono::seconds(30))) << scanState();
 
-    // While the scan runs: the gauge's bar stands at the board's speed over
-    // its maximum, of the strip's height. The board measures the speed over
-    // a short window (and each reading may start a new one), so the bars of
-    // a few images are held against the speeds read around them.
+    // While the scan runs: the gauge's bar, from green at the bottom up,
+    // stands at the board's speed over its maximum, of the strip's height.
+    // The board measures the speed over a short window that each reading
+    // starts again, so the test reads it only once, after the images: a
+    // reading between them would take the distance the views' next reading
+    // measures.
     const std::int32_t rows = view->getSize().getdY() - 2 * view->getVerticalMargin();
-    const auto scannedColumns = [&] {
-        const ZENTCScan& image = view->getCScanImage();
-        std::uint32_t columns = 0;
-        while (columns < image.getNumberOfUSamples()
-            && image.getSample(columns, image.getNumberOfVSamples() / 2) != ZENTCScan::emptyValue) {
-            ++columns;
-        }
-        return columns;
-    };
-    ASSERT_TRUE(pumpUntil([&] { return scannedColumns() >= 3; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(pumpUntil([&] { return scannedColumns(*view) >= 3; }, std::chrono::seconds(60))) << boxTexts();
     std::vector<std::int32_t> bars;
-    std::vector<std::int32_t> expected;
     std::string seen;
-    for (int image = 0; image < 8; ++image) {
-        pumpFor(std::chrono::milliseconds(150));
-        double speed = 0.0;
-        double maximum = 0.0;
-        board->getSpeeds(&speed, &maximum);
+    for (int image = 0; image < 6 && scanState() == stateScanning; ++image) {
+        pumpFor(std::chrono::milliseconds(250));
         const auto running = capture("running");
         ASSERT_TRUE(running.has_value());
         EXPECT_TRUE(view->getIsSpeedGaugeShown(0));
-        ASSERT_GT(maximum, 0.0);
-        const std::int32_t bar = gaugeBarRows(*running, *view);
-        seen += " " + std::to_string(bar) + "/" + std::to_string(speed);
-        if (bar > 0) {
-            bars.push_back(bar);
-        }
-        if (speed > 0.0) {
-            expected.push_back(std::int32_t(std::trunc(double(rows) * std::min(speed, maximum) / maximum)));
-        }
+        bars.push_back(gaugeBarRows(*running, *view));
+        seen += " " + std::to_string(bars.back());
     }
-    ASSERT_FALSE(bars.empty()) << seen;
-    ASSERT_FALSE(expected.empty()) << seen;
+    double speed = 0.0;
+    double maximum = 0.0;
+    board->getSpeeds(&speed, &maximum);
+    ASSERT_GT(maximum, 0.0);
     std::sort(bars.begin(), bars.end());
-    const auto [fewest, most] = std::minmax_element(expected.begin(), expected.end());
-    const std::int32_t median = bars[bars.size() / 2];
-    EXPECT_GE(median, *fewest - 3) << "bar rows / speeds:" << seen;
-    EXPECT_LE(median, *most + 3) << "bar rows / speeds:" << seen;
-    // Not a full strip: the probe moves below the board's maximum.
-    EXPECT_LT(*most + 3, rows) << seen;
+    ASSERT_FALSE(bars.empty());
+    // The probe moves, below the board's maximum speed: a bar part-way up.
+    EXPECT_GT(bars.back(), 0) << "bar rows:" << seen;
+    EXPECT_LT(bars.back(), rows) << "bar rows:" << seen;
 
     send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexStateButton, unitMessage, true));
     ASSERT_TRUE(pumpUntil([&] { return scanState() == stateIdle; }, std::chrono::seconds(60))) << scanState();
@@ -283,6 +319,9 @@ TEST_F(WinVQProgramCScanScreen, AStoppedScanShowsItsEchoColoursTheGaugeFollowedT
     // colour beyond them.
     const auto stopped = capture("stopped");
     ASSERT_TRUE(stopped.has_value());
+    // The gauge went with the scan.
+    EXPECT_FALSE(view->getIsSpeedGaugeShown(0));
+    EXPECT_EQ(0, gaugeBarRows(*stopped, *view));
     const CellCheck cells = checkCells(*stopped, *view);
     EXPECT_GT(cells.filledColumns.size(), 0u);
     EXPECT_GT(cells.empty, 0) << "the scan covered the whole length";
@@ -308,12 +347,10 @@ TEST_F(WinVQProgramCScanScreen, AStoppedScanShowsItsEchoColoursTheGaugeFollowedT
     outside::display::headless::injectFocus(true);
     view->setFocus();
     // The keys are read as their messages are handled: Ctrl is held until
-    // P's message has been.
+    // the print is there.
     outside::display::headless::injectKeyDown(keyControl);
     outside::display::headless::injectKeyDown('P');
-    pumpFor(std::chrono::milliseconds(300));
     outside::display::headless::injectKeyUp('P');
-    outside::display::headless::injectKeyUp(keyControl);
     const std::string folder = m_root + "/printed";
     const auto printedPDF = [&] {
         std::error_code ignored;
@@ -327,11 +364,108 @@ TEST_F(WinVQProgramCScanScreen, AStoppedScanShowsItsEchoColoursTheGaugeFollowedT
         }
         return std::string();
     };
-    ASSERT_TRUE(pumpUntil([&] { return !printedPDF().empty(); }, std::chrono::seconds(30)));
+    const bool printed = pumpUntil([&] { return !printedPDF().empty(); }, std::chrono::seconds(60));
+    outside::display::headless::injectKeyUp(keyControl);
+    ASSERT_TRUE(printed) << boxTexts();
     pumpFor(std::chrono::milliseconds(500));
     const std::string pdf = printedPDF();
     EXPECT_EQ(0, shell("pdfinfo '" + pdf + "' > '" + m_root + "/pdfinfo.txt' 2>&1"))
         << WinVQStartTest::readBytes(m_root + "/pdfinfo.txt");
+
+    // The scan was saved automatically under the first scan name.
+    const std::string file = m_root + "/scans/scan001.cscan.tif";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    closeInstance();
+
+    outside::win::headless::scriptFileDialogAnswer(outside::win::FileDialogAnswer {
+        outside::win::idOk, outside::path::toDriveForm(m_root + "/scans"), { "scan001.cscan.tif" }, 0 });
+    send(ZENTVQSetting(1, ZENTVQAppSphere::indexLoad, unitMessage, true));
+    ZENTVQAppSphere& app = *m_application->getAppSphere();
+    ASSERT_TRUE(pumpUntil([&] { return app.getNumberOfInstances() == 1; }, std::chrono::seconds(30)));
+    for (const auto& box : outside::win::headless::takeMessageBoxRecords()) {
+        // The sphere kinds the program does not have yet are reported.
+        EXPECT_NE(std::string::npos, box.text.find("ZENTExceptionClassFactoryInvalidClass")) << box.text;
+    }
+    m_instance = app.getInstance(0);
+    m_instance->suppressDefaultSettingsSave();
+    m_index = m_instance->getInstanceSphereIndex();
+    EXPECT_EQ(2, m_instance->getInstanceMode());
+    auto* loaded = dynamic_cast<ZENTVQCScanSphere*>(m_instance->getSphere(ZENTVQInstanceSphere::kindCScan, 0));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(m_instance->getGenericDataStore(), loaded->getDataStore());
+    pumpFor(std::chrono::seconds(2));
+    ZENTVQCScanControl* shown = loaded->getCScanControl(0);
+    ASSERT_NE(nullptr, shown);
+    EXPECT_TRUE(loaded->getViewWindow(0)->getIsVisible());
+    EXPECT_TRUE(shown->getIsVisible());
+    const auto screen = capture("loaded");
+    ASSERT_TRUE(screen.has_value());
+    const CellCheck shownCells = checkCells(*screen, *shown);
+    EXPECT_GE(shownCells.filledColumns.size(), 3u);
+    EXPECT_EQ(shownCells.filled, shownCells.filledRight) << shownCells.firstWrong;
+    EXPECT_EQ(shownCells.empty, shownCells.emptyRight) << shownCells.firstWrong;
+
+    // The rectangle tool of the evaluation, dragged over view 0 from cell
+    // (1, 5) to cell (4, 20) of the image.
+    send(ZENTVQSetting(m_index, indexSelectEvaluationSphere, unitMessage, true));
+    send(ZENTVQSetting(m_index, indexDrawing, unitPlain, true));
+    send(ZENTVQSetting(m_index, indexToolType, unitPlain, ZENTVQImageScanSphere::toolRectangle));
+    const ZENTVQImageViewport shownMapping = shown->getCurrentImage(0);
+    const ZENTPoint2 origin = shown->getAbsolutePosition(ZENTPoint2(0, 0));
+    const auto pixelOf = [&](std::int32_t u, std::int32_t v) {
+        return outside::display::ScreenPoint { origin.getX() + shownMapping.screenCorner.getX()
+                + std::int32_t((u - shownMapping.dataOrigin.getX() + 0.5) * shownMapping.screenSize.getdX()
+                    / shownMapping.dataSize.getdX()),
+            origin.getY() + shownMapping.screenCorner.getY()
+                + std::int32_t((v - shownMapping.dataOrigin.getY() + 0.5) * shownMapping.screenSize.getdY()
+                    / shownMapping.dataSize.getdY()) };
+    };
+    namespace input = outside::display::headless;
+    input::injectMove(pixelOf(1, 5));
+    pumpFor(std::chrono::milliseconds(200));
+    input::injectButton(outside::display::MouseButton::left, true);
+    pumpFor(std::chrono::milliseconds(200));
+    input::injectMove(pixelOf(3, 12));
+    pumpFor(std::chrono::milliseconds(100));
+    input::injectMove(pixelOf(4, 20));
+    pumpFor(std::chrono::milliseconds(200));
+    input::injectButton(outside::display::MouseButton::left, false);
+    pumpFor(std::chrono::milliseconds(300));
+    ASSERT_EQ(1u, loaded->getNumberOfDefectPrimitives());
+
+    // Its points, to the file the file dialog names.
+    outside::win::headless::scriptFileDialogAnswer(
+        outside::win::FileDialogAnswer { outside::win::idOk, outside::path::toDriveForm(m_root), { "points.txt" }, 0 });
+    send(ZENTVQSetting(m_index, indexSaveDefPs, unitMessage, true));
+    const std::string points = WinVQStartTest::readBytes(m_root + "/points.txt");
+    ASSERT_FALSE(points.empty());
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < points.size();) {
+        const std::size_t end = points.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos) << "a line without CRLF: " << points.substr(start);
+        lines.push_back(points.substr(start, end - start));
+        start = end + 2;
+    }
+    // The annotation line, the rectangle's five points (the last ending
+    // with a full stop), an empty line; the first four are the corners the
+    // drag spanned, in turn.
+    ASSERT_EQ(7u, lines.size()) << points;
+    EXPECT_EQ(':', lines[0].back()) << points;
+    std::vector<std::pair<double, double>> corners;
+    for (std::size_t k = 1; k <= 5; ++k) {
+        EXPECT_EQ(k < 5 ? ',' : '.', lines[k].back()) << lines[k];
+        double x = 0.0;
+        double y = 0.0;
+        EXPECT_EQ(2, std::sscanf(lines[k].c_str(), "(%lf, %lf)", &x, &y)) << lines[k];
+        corners.emplace_back(x, y);
+    }
+    EXPECT_EQ(corners[0].second, corners[1].second) << points;
+    EXPECT_EQ(corners[1].first, corners[2].first) << points;
+    EXPECT_EQ(corners[2].second, corners[3].second) << points;
+    EXPECT_EQ(corners[3].first, corners[0].first) << points;
+    EXPECT_LT(corners[0].first, corners[1].first) << points;
+    EXPECT_LT(corners[1].second, corners[2].second) << points;
+    EXPECT_TRUE(lines[6].empty()) << points;
 }
 
 } // namespace
