@@ -176,10 +176,12 @@ void ZENTVQInstanceSphere::setDataSource(ZENTGenericDataSource* source)
 void ZENTVQInstanceSphere::setGenericDataStore(ZENTVQGenericDataStore* store)
 {
     m_genericDataStore = store;
-    const auto& take = m_sphereHooks[kindGates].takeGenericDataStore;
-    for (std::uint32_t i = 0; take && i < m_sphereCounts[kindGates]; ++i) {
-        if (ZENTVQSphere* sphere = getSphere(kindGates, i)) {
-            take(*sphere, store);
+    for (std::uint32_t kind = 0; kind < numberOfSphereKinds; ++kind) {
+        const auto& take = m_sphereHooks[kind].takeGenericDataStore;
+        for (std::uint32_t i = 0; take && i < m_sphereCounts[kind]; ++i) {
+            if (ZENTVQSphere* sphere = getSphere(kind, i)) {
+                take(*sphere, store);
+            }
         }
     }
 }

@@ -149,14 +149,6 @@ void ZENTVQInstanceSphere::makeScanStore()
     // Every sphere that took the old store lets it go before it is deleted.
     ZENTVQGenericDataStore* old = m_genericDataStore;
     setGenericDataStore(nullptr);
-    for (std::uint32_t kind = 0; kind < numberOfSphereKinds; ++kind) {
-        const auto& take = m_sphereHooks[kind].takeGenericDataStore;
-        for (std::uint32_t i = 0; take && kind != kindGates && i < m_sphereCounts[kind]; ++i) {
-            if (ZENTVQSphere* sphere = getSphere(kind, i)) {
-                take(*sphere, nullptr);
-            }
-        }
-    }
     delete old;
 
     ZENTGenericDataSource* board = m_dataSource;

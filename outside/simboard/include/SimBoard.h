@@ -44,6 +44,8 @@ constexpr std::uint16_t kBridgeDeviceId = 0x5602;
 constexpr std::uint32_t kDefaultCardType = 1;
 constexpr unsigned kDmaChannels = 4;
 
+inline constexpr std::uint32_t kDefaultDelayLine = 2666;
+
 struct SimBoardConfig {
     std::uint8_t bus = 1;
     std::uint8_t slot = 0;
@@ -54,6 +56,11 @@ struct SimBoardConfig {
     std::uint32_t windowSize = 4u << 20; // bytes of BAR 2 and of the local address space
     std::uint32_t commonBufferSize = 128u << 10; // bytes, at most 16 MiB
     unsigned visibleTo = kEveryGeneration; // which SDK generations see the board
+    // Samples the sound spends in the probe's delay line before it reaches
+    // the test piece: the default test piece's echoes come that much later.
+    // The default matches the program's default probe delay, so the piece
+    // shows under the program's default settings.
+    std::uint32_t delayLine = kDefaultDelayLine;
 };
 
 // How reads of a faulty stretch of the window come out: corrupted on the

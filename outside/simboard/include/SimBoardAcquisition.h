@@ -102,7 +102,7 @@ SIMBOARD_API std::uint32_t makeGateWord(std::int32_t time, std::int32_t amplitud
 
 class SIMBOARD_API SimBoardAcquisition {
 public:
-    SimBoardAcquisition(SimDriverCard& card, std::uint64_t seed);
+    SimBoardAcquisition(SimDriverCard& card, std::uint64_t seed, std::uint32_t delayLine = 0);
     ~SimBoardAcquisition();
     SimBoardAcquisition(const SimBoardAcquisition&) = delete;
     SimBoardAcquisition& operator=(const SimBoardAcquisition&) = delete;
@@ -174,6 +174,7 @@ private:
 
     SimDriverCard& card_;
     const std::uint64_t seed_;
+    const std::uint32_t delayLine_; // added to the default test piece's echo times
     std::vector<std::int16_t> noise_; // a table the A-scans take their noise from, at full peak
 
     // Guarded by the card lock.

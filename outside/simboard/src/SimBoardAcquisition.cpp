@@ -90,9 +90,10 @@ std::uint32_t makeGateWord(std::int32_t time, std::int32_t amplitude, bool timeV
         | (timeValid ? 1u << 28 : 0u) | (amplitudeValid ? 1u << 29 : 0u) | (2u << 30);
 }
 
-SimBoardAcquisition::SimBoardAcquisition(SimDriverCard& card, std::uint64_t seed)
+SimBoardAcquisition::SimBoardAcquisition(SimDriverCard& card, std::uint64_t seed, std::uint32_t delayLine)
     : card_(card)
     , seed_(seed ^ (0x5A17000000000000ull + card.getIndex()))
+    , delayLine_(delayLine)
     , noise_(kNoiseTable)
 {
     std::uint64_t state = seed_;
@@ -369,7 +370,12 @@ std::size_t SimBoardAcquisition::noiseStart(std::uint64_t sequence, std::uint32_
 
 std::vector<SimEcho> SimBoardAcquisition::echoesOf(std::uint32_t element, std::int64_t position) const
 {
-    return model_ ? model_(element, position) : testPieceEchoes(seed_, element, position);
+    if (model_)
+        return model_(element, position);
+    std::vector<SimEcho> echoes = testPieceEchoes(seed_, element, position);
+    for (SimEcho& echo : echoes)
+        echo.time += static_cast<std::int32_t>(delayLine_);
+    return echoes;
 }
 
 void SimBoardAcquisition::fillSamples(const SimDriverState& state, const std::vector<SimEcho>& echoes,

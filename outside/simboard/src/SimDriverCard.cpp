@@ -43,7 +43,7 @@ SimDriverState::SimDriverState()
 SimDriverCard::SimDriverCard(SimBoard& board)
     : board_(board)
     , banks_(board, bankConfig(board.getIndex(), state_))
-    , acquisition_(std::make_unique<SimBoardAcquisition>(*this, board.getSeed()))
+    , acquisition_(std::make_unique<SimBoardAcquisition>(*this, board.getSeed(), board.getConfig().delayLine))
 {
 }
 

@@ -409,3 +409,40 @@ TEST_F(SimBoardAcquisition, TheTestPieceVariesWithPositionAndOneSeedGivesTheSame
     EXPECT_EQ(first, written);
     EXPECT_NE(first, run(kSeed + 1)) << "the noise follows the seed";
 }
+
+TEST_F(SimBoardAcquisition, TheProbesDelayLinePutsTheTestPieceBehindTheStartDelayItNeeds)
+{
+    // The interface echo of the default test piece, at its time after the
+    // sound reaches the piece.
+    const std::int32_t interfaceTime = testPieceEchoes(kSeed, 0, 0).front().time;
+    const auto peakAt = [&](std::uint32_t startDelay) {
+        acquisition->setNoise(0);
+        edit([&](SimDriverState& s) { s.startDelay = startDelay; });
+        const SimBScan made = bScan();
+        const std::vector<std::int16_t>& a = made.samples[0];
+        return std::max_element(a.begin(), a.end()) - a.begin();
+    };
+    // The default board's probe: its delay line is the program's default
+    // probe delay, so that start delay shows the interface echo.
+    ASSERT_EQ(2666u, simboard::SimBoardConfig {}.delayLine);
+    EXPECT_EQ(interfaceTime, peakAt(2666));
+    EXPECT_EQ(interfaceTime - 20, peakAt(2686));
+
+    // Without a delay line the piece starts at the pulse.
+    acquisition = nullptr;
+    card.reset();
+    board = std::make_unique<SimBoard>(0, simboard::SimBoardConfig { .delayLine = 0 }, kSeed);
+    card = std::make_unique<SimDriverCard>(*board);
+    SimDriverState state;
+    state.samples = 256;
+    state.aScansPerBScan = 4;
+    ASSERT_TRUE(card->reset(state));
+    acquisition = &card->getAcquisition();
+    acquisition->setTestClock(true);
+    EXPECT_EQ(interfaceTime, peakAt(0));
+
+    // A model of the test's own is where it says, whatever the delay line.
+    make(kSeed);
+    oneEcho(100, 1000);
+    EXPECT_EQ(1000, bScan().samples[0][100]);
+}

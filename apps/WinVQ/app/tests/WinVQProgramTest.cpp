@@ -457,6 +457,24 @@ TEST_F(WinVQProgramProcessTest, TheDemoSessionsScanIsSavedAutomaticallyAndItsSta
     ASSERT_EQ(std::sscanf(readText(out).c_str(), "%d %d", &width, &height), 2) << readText(out);
     EXPECT_GT(width, 0);
     EXPECT_GT(height, 0);
+
+    // Save on the application bar, under the name the macro gives the file
+    // selector: the ABC-scan with its C-scan file, each between its two log
+    // lines, each carrying the program's version.
+    const std::string saved = root + "/drive_c/demo/saved";
+    for (const std::string& file : { std::string("cscan.tif"), std::string("abcscan.tif") }) {
+        const std::string path = saved + "." + file;
+        ASSERT_TRUE(std::filesystem::exists(path)) << log;
+        const std::string info = root + "/tiffinfo-saved.txt";
+        EXPECT_EQ(runCommand("tiffinfo " + quoted(path) + " > " + quoted(info) + " 2>&1"), 0) << readText(info);
+        EXPECT_EQ(readText(info).find("rror"), std::string::npos) << file << ": " << readText(info);
+        EXPECT_NE(readText(path).find(" Vortaq 2 "), std::string::npos) << file << " holds no version line";
+        const std::string name = "saved." + file;
+        const auto saving = log.find("Saving file: ");
+        ASSERT_NE(saving, std::string::npos) << log;
+        EXPECT_NE(log.find(name, saving), std::string::npos) << log;
+    }
+    EXPECT_NE(log.find("File saved: "), std::string::npos) << log;
 }
 
 TEST_F(WinVQProgramProcessTest, WithoutAutoLogonThePlayingMacroSkipsTheLogonAndSaysSo)

@@ -136,27 +136,20 @@ protected:
 };
 
 // Menu 2 shown while the instance is live and idle, and QuickNormalise
-// pressed: on the simulated board of seed 7 the gate is not triggered on
-// every element, so quick normalisation leaves the values as they were and
-// says so in its box, which the macro answers.
-TEST_F(WinVQProgramProcessSharedDialogMenus, QuickNormaliseOnTheNormalisationMenuEndsInTheUntriggeredGateBox)
+// pressed: the interface gate sees the simulated test piece on every
+// element, so quick normalisation sets the corrections without a refusal.
+TEST_F(WinVQProgramProcessSharedDialogMenus, QuickNormaliseOnTheNormalisationMenuNormalisesWithoutARefusal)
 {
-    const std::string box = "MessageBox.Quick normalisation stopped: the gate was not triggered on every element.:1";
     const int exitCode = runMacro("The normalisation menu and quick normalisation, Close answered No, Close.",
         played("10:00:00.011", 2, "Shared.ViewIndex", "2") + played("10:00:00.012", 2, "Shared.QuickNormDelay", "0.5")
-            + played("10:00:00.013", 2, "Shared.QuickNorm", "true") + played("10:00:00.014", 0, box, "0"));
+            + played("10:00:00.013", 2, "Shared.QuickNorm", "true"));
     EXPECT_EQ(exitCode, 0) << textOf(run() + "/stderr");
     const std::string text = log();
     EXPECT_NE(text.find("Exited Application"), std::string::npos) << text;
     EXPECT_EQ(text.find("Macro Player skipped the line"), std::string::npos) << text;
-    // The calculator refused the corrections for the untriggered gate, and
-    // the box came and took the macro's answer: neither side waited in vain.
-    EXPECT_NE(text.find("err ZENTExceptionVQNormalisationCalculatorUntriggeredGate"), std::string::npos) << text;
-    EXPECT_EQ(text.find("timed out waiting for string MessageBox.Quick normalisation"), std::string::npos) << text;
-    EXPECT_EQ(text.find("timed out waiting for sync string MessageBox.Quick normalisation"), std::string::npos) << text;
-    for (const char* other : { "clipped", "beyond the largest", "would leave the range" }) {
-        EXPECT_EQ(text.find(std::string("Quick normalisation stopped: ") + other), std::string::npos) << other;
-    }
+    // No refusal: neither the calculator's nor the corrections' check.
+    EXPECT_EQ(text.find("ZENTExceptionVQNormalisationCalculator"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Quick normalisation stopped"), std::string::npos) << text;
 
     // The image before Close: the tab "Normalise" lit, and the element and
     // level dials, reset, normalise, quick normalise, the gate dial, the
