@@ -1,0 +1,131 @@
+# Unity builds of the libraries (WINVQ_UNITY): each library's sources are
+# compiled in batches, one translation unit per batch, so that the headers
+# and the inline functions they share are compiled once per batch instead
+# of once per file. The checking trees turn this on to save build time;
+# the fuzz tree stays file by file, so every library source that it builds
+# is still compiled alone (a missing include cannot hide there).
+#
+# A source whose file-local names collide with another one of its library
+# is listed in winvq_unity_alone and compiled on its own.
+
+set(WINVQ_UNITY_BATCH 8 CACHE STRING "Sources per unity batch (WINVQ_UNITY)")
+
+# Paths relative to the source root.
+set(winvq_unity_alone
+  Geometry/src/BinarySpacePartitionTree.cpp
+  Geometry/src/RectMeshDerived.cpp
+  Geometry/src/RectMeshSearch.cpp
+  apps/WinVQ/acquisition/ZENTTarnelBoardSettings.cpp
+  apps/WinVQ/acquisition/ZENTVQ1DTestBScanUVIndicesMap.cpp
+  apps/WinVQ/acquisition/ZENTVQ2DEncoderUVIndicesMap.cpp
+  apps/WinVQ/acquisition/ZENTVQBScanUVIndicesMap.cpp
+  apps/WinVQ/acquisition/ZENTVQEncoderBScanUVIndicesMap.cpp
+  apps/WinVQ/acquisition/ZENTVQEncoderTriggering.cpp
+  apps/WinVQ/acquisition/ZENTVQPingPong.cpp
+  apps/WinVQ/acquisition/ZENTVQRipLowLevel.cpp
+  apps/WinVQ/acquisition/ZENTVQWizardSettingsHandlerFiles.cpp
+  apps/WinVQ/app/ZENTVQUserINIFile.cpp
+  apps/WinVQ/dialogs/ZENTVQCScanDialog.cpp
+  apps/WinVQ/dialogs/ZENTVQCScanDialogStates.cpp
+  apps/WinVQ/dialogs/ZENTVQControlDialogMenus.cpp
+  apps/WinVQ/dialogs/ZENTVQSelfChecksDialog.cpp
+  apps/WinVQ/dialogs/ZENTVQSharedDialogMapsMenu.cpp
+  apps/WinVQ/dialogs/ZENTVQSharedDialogNormaliseMenu.cpp
+  apps/WinVQ/dlls/ZENTVQWizard/src/ZENTVQWizardShapeSelectState.cpp
+  apps/WinVQ/rendering/ZENTRenderSurfaceDDBlits.cpp
+  apps/WinVQ/settings/ZENTVQMasterStateAScan.cpp
+  apps/WinVQ/settings/ZENTVQMasterStateBScan.cpp
+  apps/WinVQ/settings/ZENTVQMasterStateCScan.cpp
+  apps/WinVQ/settings/ZENTVQMasterStateColourMap.cpp
+  apps/WinVQ/settings/ZENTVQMasterStateColourMapEditor.cpp
+  apps/WinVQ/settings/ZENTVQMasterStateEvaluation.cpp
+  apps/WinVQ/settings/ZENTVQMasterStateGates.cpp
+  apps/WinVQ/settings/ZENTVQMasterStateInstance.cpp
+  apps/WinVQ/settings/ZENTVQMasterStateShared.cpp
+  apps/WinVQ/settings/ZENTVQMasterStateTCG.cpp
+  apps/WinVQ/settings/ZENTVQMasterStateTScan.cpp
+  apps/WinVQ/settings/ZENTVQMasterStateWizard.cpp
+  apps/WinVQ/settings/ZENTVQSampleFrequencyDependentSettingsChanger.cpp
+  apps/WinVQ/settings/ZENTVQSettingConvert.cpp
+  apps/WinVQ/settings/ZENTVQStateArbitratorShared.cpp
+  apps/WinVQ/settings/ZENTVQStateParticipantColourMap.cpp
+  apps/WinVQ/settings/ZENTVQStateParticipantShared.cpp
+  apps/WinVQ/settings/ZENTVQStateParticipantTCG.cpp
+  apps/WinVQ/settings/ZENTVQStateParticipantTScan.cpp
+  apps/WinVQ/spheres/ZENTVQAppSphereInstances.cpp
+  apps/WinVQ/spheres/ZENTVQAppSphereSelfChecks.cpp
+  apps/WinVQ/spheres/ZENTVQCScanSphereConfigIni.cpp
+  apps/WinVQ/spheres/ZENTVQColourMappedScanSphere.cpp
+  apps/WinVQ/spheres/ZENTVQEllipseDefectPrimitive.cpp
+  apps/WinVQ/spheres/ZENTVQEvaluationSphereGeneration.cpp
+  apps/WinVQ/spheres/ZENTVQGatesSphere.cpp
+  apps/WinVQ/spheres/ZENTVQImageScanSphereGenerated.cpp
+  apps/WinVQ/spheres/ZENTVQImageScanSphereStoredDefects.cpp
+  apps/WinVQ/spheres/ZENTVQInstanceSphereInit.cpp
+  apps/WinVQ/spheres/ZENTVQMainWindow.cpp
+  apps/WinVQ/spheres/ZENTVQRectangleDefectPrimitive.cpp
+  apps/WinVQ/spheres/ZENTVQSharedSphereReport.cpp
+  apps/WinVQ/spheres/ZENTVQTCGSphere.cpp
+  apps/WinVQ/spheres/ZENTVQTCGSpherePoints.cpp
+  apps/WinVQ/storage/ZENTVQCScanIFDInterface.cpp
+  apps/WinVQ/storage/ZENTVQSettingsIFDInterfaceFurther.cpp
+  apps/WinVQ/storage/ZENTVQSettingsIFDInterfaceTexts.cpp
+  apps/WinVQ/storage/ZENTVQStateArbitratorGates.cpp
+  apps/WinVQ/storage/ZENTVQStateParticipantGates.cpp
+  apps/WinVQ/toolkit/ZENTDial.cpp
+  apps/WinVQ/views/ZENTVQBScanControl.cpp
+  apps/WinVQ/views/ZENTVQBScanControlExport.cpp
+  apps/WinVQ/views/ZENTVQBScanControlFrame.cpp
+  apps/WinVQ/views/ZENTVQCMapEditControl.cpp
+  apps/WinVQ/views/ZENTVQColourMappedScanHistogramControl.cpp
+  apps/WinVQ/views/ZENTVQDefectPrimitiveHistogramControl.cpp
+  apps/WinVQ/views/ZENTVQEvaluationZoomImageScanControl.cpp
+  apps/WinVQ/views/ZENTVQHistogramControl.cpp
+  apps/WinVQ/views/ZENTVQImageScanControlColourBar.cpp
+  apps/WinVQ/views/ZENTVQImageScanControlExport.cpp
+  apps/WinVQ/views/ZENTVQImageScanControlMapping.cpp
+  apps/WinVQ/views/ZENTVQImageScanControlToolTip.cpp
+  apps/WinVQ/views/ZENTVQNormalisationChecker.cpp
+  apps/WinVQ/views/ZENTVQScanControl.cpp
+  apps/WinVQ/views/ZENTVQScanControlTiming.cpp
+  apps/WinVQ/views/ZENTVQStateRecipientColourMap.cpp
+  apps/WinVQ/views/ZENTVQStateRecipientShared.cpp
+  apps/WinVQ/views/ZENTVQStateRecipientSharedConfiguration.cpp
+  apps/WinVQ/views/ZENTVQStateRecipientSharedNormalisation.cpp
+  apps/WinVQ/views/cscan/ZENTVQCScanControl.cpp
+  apps/WinVQ/views/cscan/ZENTVQCScanControlCalibration.cpp
+  apps/WinVQ/views/cscan/ZENTVQCScanControlInput.cpp
+  apps/WinVQ/views/cscan/ZENTVQCScanControlOverlay.cpp
+  apps/WinVQ/views/cscan/ZENTVQCScanControlScan.cpp
+  apps/WinVQ/views/overlays/ZENTVQCustomTCGSettingLineRenderObject.cpp
+  apps/WinVQ/views/overlays/ZENTVQGainSettingLineRenderObject.cpp
+  outside/display/src/SdlFileDialog.cpp
+  outside/display/src/SdlPrintDialog.cpp
+  outside/simboard/src/SimDriverCard.cpp
+  outside/win/src/WinFileAccess.cpp
+  outside/win/src/WinMessageBox.cpp
+  outside/win/src/WinProfile.cpp
+  sdks/CommonHal/src/ZENTHALBackend5.cpp
+)
+
+function(winvq_unity_apply)
+  get_property(targets GLOBAL PROPERTY WINVQ_UNITY_TARGETS)
+  foreach(target ${targets})
+    get_target_property(kind ${target} TYPE)
+    if(kind STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WINVQ_UNITY_BATCH})
+  endforeach()
+  foreach(file ${winvq_unity_alone})
+    # A source property is seen by the targets of the folder that set it:
+    # the folder whose CMakeLists.txt names the source.
+    get_filename_component(dir "${PROJECT_SOURCE_DIR}/${file}" DIRECTORY)
+    while(NOT EXISTS "${dir}/CMakeLists.txt" AND NOT dir STREQUAL PROJECT_SOURCE_DIR)
+      get_filename_component(dir "${dir}" DIRECTORY)
+    endwhile()
+    set_property(SOURCE "${PROJECT_SOURCE_DIR}/${file}" DIRECTORY "${dir}"
+                 PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
