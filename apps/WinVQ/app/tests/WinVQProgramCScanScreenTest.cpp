@@ -13,7 +13,6 @@
 #include "ZENTVQChildWindow.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQInstanceSphere.h"
-#include "ZENTVQSettingPoster.h"
 #include "ZENTVQUserINIFile.h"
 
 #include "BmpCodec.h"
@@ -21,7 +20,6 @@
 #include "OutsidePath.h"
 #include "PointerInput.h"
 #include "PrintPrinters.h"
-#include "SimBoardRegistry.h"
 #include "WinFileDialog.h"
 #include "WinMessageBox.h"
 
@@ -71,13 +69,11 @@ constexpr std::int32_t indexDrawing = 3235;
 constexpr std::int32_t indexToolType = 3243;
 constexpr std::int32_t indexSaveDefPs = 9928;
 
-class WinVQProgramCScanScreen : public ScriptedStartFixture {
+class WinVQProgramCScanScreen : public SimulatedBoardProgramFixture {
 protected:
     void SetUp() override
     {
-        ScriptedStartFixture::SetUp();
-        simboard::SimBoardRegistry::getInstance().configure({ simboard::SimBoardConfig {} });
-        ZENTVQAppSphere::setShowSelfChecks(false);
+        SimulatedBoardProgramFixture::SetUp();
         outside::print::setPrintFolder(m_root + "/printed");
     }
     void TearDown() override
@@ -86,19 +82,10 @@ protected:
             m_instance->suppressDefaultSettingsSave();
             m_application->getAppSphere()->removeInstanceSphere(m_instance->getInstanceSphereIndex());
         }
-        ScriptedStartFixture::TearDown();
+        SimulatedBoardProgramFixture::TearDown();
         outside::print::setPrintFolder("");
-        outside::win::headless::takeMessageBoxRecords();
-        ZENTVQAppSphere::setShowSelfChecks(true);
     }
 
-    // A setting sent as a playing macro sends it, then the messages it
-    // brings delivered for a while.
-    void send(const ZENTVQSetting& setting)
-    {
-        ZENTVQSettingPoster().post(setting);
-        pumpFor(std::chrono::milliseconds(200));
-    }
     std::int32_t scanState() const
     {
         return std::int32_t(ZENTVQSetting(m_index).getCurrentSetting(ZENTVQCScanSphere::indexCScanState).getAsLong());
