@@ -16,8 +16,12 @@
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQLogonDialog.h"
 #include "ZENTVQMainWindow.h"
+#include "ZENTVQSetting.h"
+#include "ZENTVQSettingPoster.h"
 
 #include "PointerInput.h"
+#include "SimBoardRegistry.h"
+#include "WinMessageBox.h"
 
 #include <chrono>
 #include <cstddef>
@@ -25,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -144,6 +149,57 @@ protected:
     std::unique_ptr<ZENTTimerFactory> m_timers;
     ScriptedUser* m_user = nullptr;
     std::unique_ptr<ScriptedUser> m_cancelling;
+};
+
+// The process's simulated boards made one board of the default
+// configuration, unless they are that already. The board driver's hardware
+// layer is opened once a process, on the boards of that moment: boards
+// replaced after it was opened are never reached by the data path, and
+// every read of the next application waits for its time-out (under the
+// render lock, so the whole test slows to a crawl). A test that needs the
+// default board therefore keeps the one the process has.
+inline void useDefaultSimulatedBoard()
+{
+    simboard::SimBoardRegistry& registry = simboard::SimBoardRegistry::getInstance();
+    const simboard::SimBoard* board = registry.getBoardCount() == 1 ? registry.getBoard(0) : nullptr;
+    const auto fields = [](const simboard::SimBoardConfig& c) {
+        return std::make_tuple(c.bus, c.slot, c.vendorId, c.deviceId, c.cardType, c.eepromPresent, c.windowSize,
+            c.commonBufferSize, c.visibleTo, c.delayLine);
+    };
+    if (board == nullptr || fields(board->getConfig()) != fields(simboard::SimBoardConfig {})) {
+        registry.configure({ simboard::SimBoardConfig {} });
+    }
+}
+
+// The whole program on one simulated board of the default configuration,
+// without the self-checks box; settings go the way a playing macro sends
+// them (posted to the user-interface thread and negotiated there).
+class SimulatedBoardProgramFixture : public ScriptedStartFixture {
+protected:
+    void SetUp() override
+    {
+        ScriptedStartFixture::SetUp();
+        useDefaultSimulatedBoard();
+        ZENTVQAppSphere::setShowSelfChecks(false);
+    }
+    void TearDown() override
+    {
+        ScriptedStartFixture::TearDown();
+        outside::win::headless::takeMessageBoxRecords();
+        ZENTVQAppSphere::setShowSelfChecks(true);
+    }
+
+    // A setting sent as a playing macro sends it, then the messages it
+    // brings delivered for a while.
+    void send(const ZENTVQSetting& setting)
+    {
+        ZENTVQSettingPoster().post(setting);
+        pumpFor(std::chrono::milliseconds(200));
+    }
+    static ZENTVQSetting stored(std::int32_t instance, std::int32_t index)
+    {
+        return ZENTVQSetting(instance).getCurrentSetting(index);
+    }
 };
 
 } // namespace WinVQStartTest

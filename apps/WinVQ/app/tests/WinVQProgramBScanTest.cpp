@@ -16,10 +16,8 @@
 #include "ZENTVQColourMapSphere.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQProgrammableColourLUTFactorySingleton.h"
-#include "ZENTVQSettingPoster.h"
 
 #include "Display.h"
-#include "SimBoardRegistry.h"
 #include "WinMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -36,31 +34,8 @@ using namespace WinVQStartTest;
 constexpr std::int32_t unitPlain = 1;
 constexpr std::int32_t unitMessage = 28;
 
-class WinVQProgramBScan : public ScriptedStartFixture {
+class WinVQProgramBScan : public SimulatedBoardProgramFixture {
 protected:
-    void SetUp() override
-    {
-        ScriptedStartFixture::SetUp();
-        simboard::SimBoardRegistry::getInstance().configure({ simboard::SimBoardConfig {} });
-        ZENTVQAppSphere::setShowSelfChecks(false);
-    }
-    void TearDown() override
-    {
-        ScriptedStartFixture::TearDown();
-        outside::win::headless::takeMessageBoxRecords();
-        ZENTVQAppSphere::setShowSelfChecks(true);
-    }
-
-    void send(const ZENTVQSetting& setting)
-    {
-        ZENTVQSettingPoster().post(setting);
-        pumpFor(std::chrono::milliseconds(200));
-    }
-    static ZENTVQSetting stored(std::int32_t instance, std::int32_t index)
-    {
-        return ZENTVQSetting(instance).getCurrentSetting(index);
-    }
-
     // The program started and a new C-scan opened on the simulated board.
     ZENTVQInstanceSphere* openNewCScan()
     {

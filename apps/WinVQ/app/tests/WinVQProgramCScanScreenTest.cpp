@@ -3,6 +3,7 @@
 // on automatically. New C-scan, Go, a few seconds of scanning, Stop: what
 // display 0 shows of the C-scan view while the scan runs and after it, and
 // the view printed with Ctrl+P.
+#include "RectanglePointFileSupport.h"
 #include "ScriptedUserSupport.h"
 
 #include "ZENTGenericAcquisitionBoard.h"
@@ -13,7 +14,6 @@
 #include "ZENTVQChildWindow.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQInstanceSphere.h"
-#include "ZENTVQSettingPoster.h"
 #include "ZENTVQUserINIFile.h"
 
 #include "BmpCodec.h"
@@ -21,7 +21,6 @@
 #include "OutsidePath.h"
 #include "PointerInput.h"
 #include "PrintPrinters.h"
-#include "SimBoardRegistry.h"
 #include "WinFileDialog.h"
 #include "WinMessageBox.h"
 
@@ -71,13 +70,11 @@ constexpr std::int32_t indexDrawing = 3235;
 constexpr std::int32_t indexToolType = 3243;
 constexpr std::int32_t indexSaveDefPs = 9928;
 
-class WinVQProgramCScanScreen : public ScriptedStartFixture {
+class WinVQProgramCScanScreen : public SimulatedBoardProgramFixture {
 protected:
     void SetUp() override
     {
-        ScriptedStartFixture::SetUp();
-        simboard::SimBoardRegistry::getInstance().configure({ simboard::SimBoardConfig {} });
-        ZENTVQAppSphere::setShowSelfChecks(false);
+        SimulatedBoardProgramFixture::SetUp();
         outside::print::setPrintFolder(m_root + "/printed");
     }
     void TearDown() override
@@ -86,19 +83,10 @@ protected:
             m_instance->suppressDefaultSettingsSave();
             m_application->getAppSphere()->removeInstanceSphere(m_instance->getInstanceSphereIndex());
         }
-        ScriptedStartFixture::TearDown();
+        SimulatedBoardProgramFixture::TearDown();
         outside::print::setPrintFolder("");
-        outside::win::headless::takeMessageBoxRecords();
-        ZENTVQAppSphere::setShowSelfChecks(true);
     }
 
-    // A setting sent as a playing macro sends it, then the messages it
-    // brings delivered for a while.
-    void send(const ZENTVQSetting& setting)
-    {
-        ZENTVQSettingPoster().post(setting);
-        pumpFor(std::chrono::milliseconds(200));
-    }
     std::int32_t scanState() const
     {
         return std::int32_t(ZENTVQSetting(m_index).getCurrentSetting(ZENTVQCScanSphere::indexCScanState).getAsLong());
@@ -439,33 +427,7 @@ TEST_F(WinVQProgramCScanScreen, AScanIsDrawnWithItsGaugePrintedSavedAndLoadedWit
     send(ZENTVQSetting(m_index, indexSaveDefPs, unitMessage, true));
     const std::string points = WinVQStartTest::readBytes(m_root + "/points.txt");
     ASSERT_FALSE(points.empty());
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < points.size();) {
-        const std::size_t end = points.find("\r\n", start);
-        ASSERT_NE(end, std::string::npos) << "a line without CRLF: " << points.substr(start);
-        lines.push_back(points.substr(start, end - start));
-        start = end + 2;
-    }
-    // The annotation line, the rectangle's five points (the last ending
-    // with a full stop), an empty line; the first four are the corners the
-    // drag spanned, in turn.
-    ASSERT_EQ(7u, lines.size()) << points;
-    EXPECT_EQ(':', lines[0].back()) << points;
-    std::vector<std::pair<double, double>> corners;
-    for (std::size_t k = 1; k <= 5; ++k) {
-        EXPECT_EQ(k < 5 ? ',' : '.', lines[k].back()) << lines[k];
-        double x = 0.0;
-        double y = 0.0;
-        EXPECT_EQ(2, std::sscanf(lines[k].c_str(), "(%lf, %lf)", &x, &y)) << lines[k];
-        corners.emplace_back(x, y);
-    }
-    EXPECT_EQ(corners[0].second, corners[1].second) << points;
-    EXPECT_EQ(corners[1].first, corners[2].first) << points;
-    EXPECT_EQ(corners[2].second, corners[3].second) << points;
-    EXPECT_EQ(corners[3].first, corners[0].first) << points;
-    EXPECT_LT(corners[0].first, corners[1].first) << points;
-    EXPECT_LT(corners[1].second, corners[2].second) << points;
-    EXPECT_TRUE(lines[6].empty()) << points;
+    EXPECT_EQ(4u, WinVQPointFileTest::rectangleCorners(points).size()) << points;
 }
 
 } // namespace

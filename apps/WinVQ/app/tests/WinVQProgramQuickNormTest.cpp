@@ -14,7 +14,6 @@
 #include "ZENTVQSettingPoster.h"
 #include "ZENTVQSharedSphere.h"
 
-#include "SimBoardRegistry.h"
 #include "WinMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -34,25 +33,7 @@ constexpr std::int32_t unitMessage = 28;
 constexpr std::int32_t indexNormalise = 21;
 constexpr std::int32_t indexQuickNormDelay = 795;
 
-class WinVQProgramQuickNorm : public ScriptedStartFixture {
-protected:
-    void SetUp() override
-    {
-        ScriptedStartFixture::SetUp();
-        simboard::SimBoardRegistry::getInstance().configure({ simboard::SimBoardConfig {} });
-        ZENTVQAppSphere::setShowSelfChecks(false);
-    }
-    void TearDown() override
-    {
-        ScriptedStartFixture::TearDown();
-        outside::win::headless::takeMessageBoxRecords();
-        ZENTVQAppSphere::setShowSelfChecks(true);
-    }
-    static ZENTVQSetting stored(std::int32_t instance, std::int32_t index)
-    {
-        return ZENTVQSetting(instance).getCurrentSetting(index);
-    }
-};
+using WinVQProgramQuickNorm = SimulatedBoardProgramFixture;
 
 TEST_F(WinVQProgramQuickNorm, TheInterfaceGateSeesTheTestPieceAndQuickNormalisationSetsEveryElementsCorrection)
 {

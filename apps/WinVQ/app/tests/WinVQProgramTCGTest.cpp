@@ -10,10 +10,8 @@
 #include "ZENTVQAScanSphere.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQInstanceSphere.h"
-#include "ZENTVQSettingPoster.h"
 #include "ZENTVQTCGSphere.h"
 
-#include "SimBoardRegistry.h"
 #include "SimCardTCGSupport.h"
 #include "WinMessageBox.h"
 
@@ -32,33 +30,7 @@ constexpr std::int32_t unitSamples = 6;
 constexpr std::int32_t unitDecibels = 10;
 constexpr std::int32_t unitMessage = 28;
 
-class WinVQProgram : public ScriptedStartFixture {
-protected:
-    void SetUp() override
-    {
-        ScriptedStartFixture::SetUp();
-        simboard::SimBoardRegistry::getInstance().configure({ simboard::SimBoardConfig {} });
-        ZENTVQAppSphere::setShowSelfChecks(false);
-    }
-    void TearDown() override
-    {
-        ScriptedStartFixture::TearDown();
-        outside::win::headless::takeMessageBoxRecords();
-        ZENTVQAppSphere::setShowSelfChecks(true);
-    }
-
-    // A setting sent as a playing macro sends it, then the messages it
-    // brings delivered for a while.
-    void send(const ZENTVQSetting& setting)
-    {
-        ZENTVQSettingPoster().post(setting);
-        pumpFor(std::chrono::milliseconds(200));
-    }
-    static ZENTVQSetting stored(std::int32_t instance, std::int32_t index)
-    {
-        return ZENTVQSetting(instance).getCurrentSetting(index);
-    }
-};
+using WinVQProgram = SimulatedBoardProgramFixture;
 
 // The TCG switched to custom points and the second point moved: each
 // change reaches the TCG block and the card loads the new curve.

@@ -285,18 +285,15 @@ protected:
               "subsequent behaviour of the program is undefined.\\n\\nError string: "
               "ZENTExceptionClassFactoryInvalidClass:1\" to \"1\"\r\n";
     }
-    // A C-scan run's macro: New C-scan, the answers to the internal-error
-    // boxes of the sphere kinds the program does not have yet (so that the
-    // instance is built before Close; more offers than boxes, since an offer
-    // the program was too slow for runs out), the lines of the test (times
-    // from 10:00:01), Close answered "No" and Close again.
+    // A C-scan run's macro: New C-scan (it builds every sphere kind, so no
+    // box asks anything), a pause in which a busy machine builds the
+    // instance (an answer to a box or a file selector waits for it only so
+    // long), the lines of the test (times from 10:00:01), Close answered
+    // "No" and Close again.
     static void writeNewCScanMacro(const std::string& run, const std::string& title, const std::string& lines)
     {
-        std::string macro = title + "\r\n" + macroLine("10:00:00.000", 1, "App.NewCScan", "true");
-        for (int i = 0; i < 6; ++i) {
-            macro += internalErrorAnswer("10:00:00.00" + std::to_string(i + 1));
-        }
-        macro += lines + macroLine("10:00:04.000", 1, "App.Close", "true");
+        std::string macro = title + "\r\n" + macroLine("09:59:45.000", 1, "App.NewCScan", "true") + lines
+            + macroLine("10:00:04.000", 1, "App.Close", "true");
         for (int offer = 0; offer < 4; ++offer) {
             macro += macroLine("10:00:04.00" + std::to_string(offer + 1), 0,
                 "MessageBox.Do you want to save the scan before it is closed?:17", "2");
@@ -846,7 +843,7 @@ TEST_F(WinVQProgramProcessTest, ExportSavesTheSettingsFileTheMacroNames)
     const std::string root = prepareDemo();
     const std::string file = root + "/common_documents/exported.vq2";
     const std::string path = outside::path::toDriveForm(file);
-    writeNewCScanMacro(root, "New C-scan, its boxes, Export as a settings file, Close answered No, Close.",
+    writeNewCScanMacro(root, "New C-scan, Export as a settings file, Close answered No, Close.",
         macroLine("10:00:01.000", 2, "Shared.Export", "true")
             + macroLine("10:00:01.001", 0, "FileSelector.Save the file as", path + ":1"));
     const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);
@@ -871,7 +868,7 @@ using WinVQProgramCScanWindows = WinVQProgramProcessTest;
 TEST_F(WinVQProgramCScanWindows, NewCScanShowsTheFourCScanWindowsAndCloseLeavesNumberedImages)
 {
     const std::string root = prepareDemo();
-    writeNewCScanMacro(root, "New C-scan, its boxes, Close answered No, Close.", "");
+    writeNewCScanMacro(root, "New C-scan, Close answered No, Close.", "");
     const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);
     EXPECT_FALSE(run.overTime);
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -922,7 +919,7 @@ TEST_F(WinVQProgramCScanWindows, NewCScanShowsTheFourCScanWindowsAndCloseLeavesN
 TEST_F(WinVQProgramProcessTest, AMacroLineForTheCScanViewIndexShowsTheDialogsSecondMenu)
 {
     const std::string root = prepareDemo();
-    writeNewCScanMacro(root, "New C-scan, its boxes, menu 1 of the C-scan dialog, Close answered No, Close.",
+    writeNewCScanMacro(root, "New C-scan, menu 1 of the C-scan dialog, Close answered No, Close.",
         macroLine("10:00:01.000", 2, "CScan.ViewIndex", "1"));
     const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);
     EXPECT_FALSE(run.overTime);
@@ -961,7 +958,7 @@ TEST_F(WinVQProgramProcessTest, AMacroLineForTheCScanViewIndexShowsTheDialogsSec
 TEST_F(WinVQProgramProcessTest, MacroLinesSelectTheGatesTabAndSetGateThreesStart)
 {
     const std::string root = prepareDemo();
-    writeNewCScanMacro(root, "New C-scan, its boxes, the gates tab, gate 3 and its start, Close answered No, Close.",
+    writeNewCScanMacro(root, "New C-scan, the gates tab, gate 3 and its start, Close answered No, Close.",
         macroLine("10:00:01.000", 2, "Instance.SelectGatesSphere", "true")
             + macroLine("10:00:01.200", 2, "Gates.ActiveIndex", "3")
             + macroLine("10:00:01.400", 2, "Gates.Start03", "600"));

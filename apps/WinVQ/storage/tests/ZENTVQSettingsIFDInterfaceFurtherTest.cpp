@@ -146,15 +146,42 @@ TEST(ZENTVQSettingsIFDInterfaceFurther, TheTextTagsAreOneBytePerCharacterAndTheS
 
 // Version record ---------------------------------------------------------------------
 
+// The program-wide loaded file version set for a test's scope (as in a
+// process that has read no settings directory yet) and put back after it:
+// every read of a settings directory in the process changes it.
+class ScopedLoadedFileVersion {
+public:
+    explicit ScopedLoadedFileVersion(const ZENTVQFileVersion& version)
+        : m_before(getLoadedFileVersion())
+    {
+        set(version);
+    }
+    ~ScopedLoadedFileVersion() { set(m_before); }
+    ScopedLoadedFileVersion(const ScopedLoadedFileVersion&) = delete;
+    ScopedLoadedFileVersion& operator=(const ScopedLoadedFileVersion&) = delete;
+
+private:
+    static void set(const ZENTVQFileVersion& version)
+    {
+        setLoadedFileVersionNumber(0, version.major);
+        setLoadedFileVersionNumber(1, version.branch);
+        setLoadedFileVersionNumber(2, version.minor);
+    }
+    ZENTVQFileVersion m_before;
+};
+
 TEST(ZENTVQSettingsIFDInterfaceFurther, LoadingSetsTheLoadedFileVersionAndKeepsTheProgramsOwn)
 {
+    constexpr ZENTVQFileVersion unset { ZENTVQFileVersion::unset, ZENTVQFileVersion::unset, ZENTVQFileVersion::unset };
+    const ScopedLoadedFileVersion nothingReadYet(unset);
     SettingsIFDRig rig;
     // The application state holds the running program's version.
     rig.set(versionMajor, unitPlain, 5u);
     rig.set(versionMajor + 1, unitPlain, 1u);
     rig.set(versionMajor + 2, unitPlain, 34u);
-    EXPECT_EQ(getLoadedFileVersion(), (ZENTVQFileVersion { 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu }));
     std::vector<std::uint8_t> file = rig.write(0x2B8);
+    // Writing a file leaves the loaded version alone.
+    EXPECT_EQ(getLoadedFileVersion(), unset);
     EXPECT_EQ(word(file, 65148, 0), 5u);
     EXPECT_EQ(word(file, 65148, 1), 1u);
     EXPECT_EQ(word(file, 65148, 2), 34u);
