@@ -1,25 +1,21 @@
 // The TCG and B-scan dialogs in the whole program: the application started
 // in-process as main() starts it, on the headless display and one simulated
-// board, logged on automatically. After New C-scan the user clicks the TCG
-// tab, the custom mode and Add: the TCG sphere gains a point and the point
-// controls come on. Then the B-scan tab and its view modes: pan and zoom are
-// drawn disabled in the fitted view and enabled again in the manual one.
-#include "ScriptedUserSupport.h"
+// board, logged on automatically. After New C-scan the TCG tab is pressed
+// as a playing macro presses it, and the user clicks the custom mode and
+// Add: the TCG sphere gains a point and the point controls come on. Then the
+// B-scan tab and its view modes, clicked: pan and zoom are drawn disabled in
+// the fitted view and enabled again in the manual one.
+#include "SimBoardProgramSupport.h"
 
 #include "ZENTControl.h"
-#include "ZENTVQAppSphere.h"
 #include "ZENTVQBScanDialog.h"
 #include "ZENTVQBScanSphere.h"
 #include "ZENTVQButtonSuggester.h"
-#include "ZENTVQInstanceSphere.h"
 #include "ZENTVQRadioButtonsSuggester.h"
-#include "ZENTVQSettingPoster.h"
 #include "ZENTVQTCGDialog.h"
 #include "ZENTVQTCGSphere.h"
 
 #include "Display.h"
-#include "SimBoardRegistry.h"
-#include "WinMessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -32,51 +28,8 @@ namespace {
 
 using namespace WinVQStartTest;
 
-constexpr std::int32_t unitMessage = 28;
-
-class WinVQProgramSphereDialogs : public ScriptedStartFixture {
+class WinVQProgramSphereDialogs : public SimBoardProgramFixture {
 protected:
-    void SetUp() override
-    {
-        ScriptedStartFixture::SetUp();
-        simboard::SimBoardRegistry::getInstance().configure({ simboard::SimBoardConfig {} });
-        ZENTVQAppSphere::setShowSelfChecks(false);
-    }
-    void TearDown() override
-    {
-        ScriptedStartFixture::TearDown();
-        outside::win::headless::takeMessageBoxRecords();
-        ZENTVQAppSphere::setShowSelfChecks(true);
-    }
-
-    void send(const ZENTVQSetting& setting)
-    {
-        ZENTVQSettingPoster().post(setting);
-        pumpFor(std::chrono::milliseconds(200));
-    }
-    static ZENTVQSetting stored(std::int32_t instance, std::int32_t index)
-    {
-        return ZENTVQSetting(instance).getCurrentSetting(index);
-    }
-
-    // The program started and a new C-scan opened on the simulated board.
-    ZENTVQInstanceSphere* openNewCScan()
-    {
-        ZENTVQApplicationMFC& application = startApplication();
-        ZENTVQAppSphere& app = *application.getAppSphere();
-        if (!pumpUntil([&] { return app.getAppDialog() != nullptr; })) {
-            return nullptr;
-        }
-        outside::win::headless::takeMessageBoxRecords();
-        send(ZENTVQSetting(1, ZENTVQAppSphere::indexNewCScan, unitMessage, true));
-        if (!pumpUntil([&] { return app.getNumberOfInstances() == 1; }, std::chrono::seconds(30))) {
-            return nullptr;
-        }
-        ZENTVQInstanceSphere* instance = app.getInstance(0);
-        instance->suppressDefaultSettingsSave();
-        return instance;
-    }
-
     // The kind's tab pressed as a playing macro presses it; its sphere's
     // dialog once it is shown.
     template <typename Dialog> Dialog* showDialogOf(ZENTVQInstanceSphere& instance, std::uint32_t kind)
@@ -161,7 +114,7 @@ TEST_F(WinVQProgramSphereDialogs, TheTCGDialogSwitchedToCustomAddsAPoint)
     std::cout << "display 0 with the TCG dialog: " << image << std::endl;
     expectNoInternalError();
 
-    send(ZENTVQSetting(1, ZENTVQAppSphere::indexClose, unitMessage, true));
+    closeProgram();
 }
 
 TEST_F(WinVQProgramSphereDialogs, TheBScanDialogsPanAndZoomAreDrawnEnabledInTheManualViewMode)
@@ -213,7 +166,7 @@ TEST_F(WinVQProgramSphereDialogs, TheBScanDialogsPanAndZoomAreDrawnEnabledInTheM
     }
     expectNoInternalError();
 
-    send(ZENTVQSetting(1, ZENTVQAppSphere::indexClose, unitMessage, true));
+    closeProgram();
 }
 
 } // namespace
