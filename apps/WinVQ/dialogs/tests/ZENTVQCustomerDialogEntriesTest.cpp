@@ -171,7 +171,7 @@ TEST_F(ZENTVQCustomerDialogEntriesTest, MissingSectionsAndTextsThrowTheINIFilesE
     entries->setDialogName(ZENTString("NoSuchDialog"), false);
     EXPECT_ZENT_THROW(entries->loadAccess(), ZENTExceptionINIFileMissingSection);
     // No language text section in the system INI file.
-    EXPECT_ZENT_THROW(entries->setDialogName(ZENTString("TCGDialog"), true), ZENTExceptionINIFileMissingSection);
+    EXPECT_ZENT_THROW(entries->setDialogName(ZENTString("NoSuchDialog"), true), ZENTExceptionINIFileMissingSection);
     // A key without a text: getText throws, getEntry does not.
     auto cscan = entriesOf("CScanDialog", true);
     EXPECT_ZENT_THROW(cscan->getText(ZENTString("Untitled")), ZENTExceptionINIFileMissingKey);

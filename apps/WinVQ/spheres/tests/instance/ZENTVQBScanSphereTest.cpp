@@ -8,6 +8,7 @@
 #include "AScanGatesTestSupport.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQBScanDialog.h"
+#include "ZENTVQCScanState.h"
 #include "ZENTVQColourMapParameter.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,12 @@ TEST_F(ZENTVQBScanSphere, ABuiltDialogIsBoundAndRemovedAgain)
 {
     startProgram();
     Sphere& sphere = makeBScan();
+    // The dialog steps the B-scan position by the scan's pitch, which the
+    // instance's C-scan holds.
+    ::ZENTVQCScanState cScan;
+    cScan.setInstanceSphereIndex(sphereInstance);
+    cScan.setMasterState(&master());
+    cScan.init();
     sphere.buildDialogs();
     auto* dialog = dynamic_cast<::ZENTVQBScanDialog*>(sphere.getControlDialog());
     ASSERT_NE(nullptr, dialog);
