@@ -25,12 +25,14 @@ set(winvq_unity_alone
   apps/WinVQ/acquisition/ZENTVQRipLowLevel.cpp
   apps/WinVQ/acquisition/ZENTVQWizardSettingsHandlerFiles.cpp
   apps/WinVQ/app/ZENTVQUserINIFile.cpp
+  apps/WinVQ/dialogs/ZENTVQBScanDialog.cpp
   apps/WinVQ/dialogs/ZENTVQCScanDialog.cpp
   apps/WinVQ/dialogs/ZENTVQCScanDialogStates.cpp
   apps/WinVQ/dialogs/ZENTVQControlDialogMenus.cpp
   apps/WinVQ/dialogs/ZENTVQSelfChecksDialog.cpp
   apps/WinVQ/dialogs/ZENTVQSharedDialogMapsMenu.cpp
   apps/WinVQ/dialogs/ZENTVQSharedDialogNormaliseMenu.cpp
+  apps/WinVQ/dialogs/ZENTVQTCGDialog.cpp
   apps/WinVQ/dlls/ZENTVQWizard/src/ZENTVQWizardShapeSelectState.cpp
   apps/WinVQ/rendering/ZENTRenderSurfaceDDBlits.cpp
   apps/WinVQ/settings/ZENTVQMasterStateAScan.cpp

@@ -14,6 +14,7 @@
 #include "ZENTTimerFactory.h"
 #include "ZENTTimerListener.h"
 #include "ZENTVQAppSphere.h"
+#include "ZENTVQInstanceSphere.h"
 #include "ZENTVQLogonDialog.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQSetting.h"
@@ -200,6 +201,30 @@ protected:
     {
         return ZENTVQSetting(instance).getCurrentSetting(index);
     }
+
+    // The program started and a new C-scan opened on the simulated board;
+    // null when either did not come.
+    ZENTVQInstanceSphere* openNewCScan()
+    {
+        ZENTVQApplicationMFC& application = startApplication();
+        ZENTVQAppSphere& app = *application.getAppSphere();
+        if (!pumpUntil([&] { return app.getAppDialog() != nullptr; })) {
+            return nullptr;
+        }
+        outside::win::headless::takeMessageBoxRecords();
+        send(ZENTVQSetting(1, ZENTVQAppSphere::indexNewCScan, messageUnit, true));
+        if (!pumpUntil([&] { return app.getNumberOfInstances() == 1; }, std::chrono::seconds(30))) {
+            return nullptr;
+        }
+        ZENTVQInstanceSphere* instance = app.getInstance(0);
+        instance->suppressDefaultSettingsSave();
+        return instance;
+    }
+    // Closes the program as the application dialog's Close does.
+    void closeProgram() { send(ZENTVQSetting(1, ZENTVQAppSphere::indexClose, messageUnit, true)); }
+
+    // The unit a playing macro's settings carry.
+    static constexpr std::int32_t messageUnit = 28;
 };
 
 } // namespace WinVQStartTest

@@ -32,28 +32,9 @@ namespace {
 using namespace WinVQStartTest;
 
 constexpr std::int32_t unitPlain = 1;
-constexpr std::int32_t unitMessage = 28;
 
 class WinVQProgramBScan : public SimulatedBoardProgramFixture {
 protected:
-    // The program started and a new C-scan opened on the simulated board.
-    ZENTVQInstanceSphere* openNewCScan()
-    {
-        ZENTVQApplicationMFC& application = startApplication();
-        ZENTVQAppSphere& app = *application.getAppSphere();
-        if (!pumpUntil([&] { return app.getAppDialog() != nullptr; })) {
-            return nullptr;
-        }
-        outside::win::headless::takeMessageBoxRecords();
-        send(ZENTVQSetting(1, ZENTVQAppSphere::indexNewCScan, unitMessage, true));
-        if (!pumpUntil([&] { return app.getNumberOfInstances() == 1; }, std::chrono::seconds(30))) {
-            return nullptr;
-        }
-        ZENTVQInstanceSphere* instance = app.getInstance(0);
-        instance->suppressDefaultSettingsSave();
-        return instance;
-    }
-
     // The pixels of display 0 inside a rectangle that differ from another
     // capture's.
     static std::uint32_t changedPixels(const outside::display::Display::Picture& before,
@@ -122,7 +103,7 @@ TEST_F(WinVQProgramBScan, NewCScanBuildsTheBScanAndColourMapSpheresAndShowsTheBS
     // well over a tenth of the place.
     EXPECT_GT(changedPixels(*before, *after, origin, size), area / 10);
 
-    send(ZENTVQSetting(1, ZENTVQAppSphere::indexClose, unitMessage, true));
+    closeProgram();
 }
 
 TEST_F(WinVQProgramBScan, ASlot00OptionRebuildsTheBScanTableThroughTheApplicationAndTheColourMapTakesIt)
@@ -150,7 +131,7 @@ TEST_F(WinVQProgramBScan, ASlot00OptionRebuildsTheBScanTableThroughTheApplicatio
     EXPECT_EQ(table, stored(index, 2509).getKind12());
     EXPECT_EQ(table, stored(index, 68026).getKind12());
 
-    send(ZENTVQSetting(1, ZENTVQAppSphere::indexClose, unitMessage, true));
+    closeProgram();
 }
 
 } // namespace

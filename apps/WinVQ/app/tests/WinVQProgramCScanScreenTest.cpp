@@ -94,18 +94,10 @@ protected:
     // The program started and a new C-scan opened on the simulated board.
     ZENTVQCScanSphere* openNewCScan()
     {
-        ZENTVQApplicationMFC& application = startApplication();
-        ZENTVQAppSphere& app = *application.getAppSphere();
-        if (!pumpUntil([&] { return app.getAppDialog() != nullptr; })) {
+        m_instance = SimulatedBoardProgramFixture::openNewCScan();
+        if (m_instance == nullptr) {
             return nullptr;
         }
-        outside::win::headless::takeMessageBoxRecords();
-        send(ZENTVQSetting(1, ZENTVQAppSphere::indexNewCScan, unitMessage, true));
-        if (!pumpUntil([&] { return app.getNumberOfInstances() == 1; }, std::chrono::seconds(30))) {
-            return nullptr;
-        }
-        m_instance = app.getInstance(0);
-        m_instance->suppressDefaultSettingsSave();
         m_index = m_instance->getInstanceSphereIndex();
         return dynamic_cast<ZENTVQCScanSphere*>(m_instance->getSphere(ZENTVQInstanceSphere::kindCScan, 0));
     }

@@ -5,7 +5,7 @@
 // Add: the TCG sphere gains a point and the point controls come on. Then the
 // B-scan tab and its view modes, clicked: pan and zoom are drawn disabled in
 // the fitted view and enabled again in the manual one.
-#include "SimBoardProgramSupport.h"
+#include "ScriptedUserSupport.h"
 
 #include "ZENTControl.h"
 #include "ZENTVQBScanDialog.h"
@@ -28,7 +28,7 @@ namespace {
 
 using namespace WinVQStartTest;
 
-class WinVQProgramSphereDialogs : public SimBoardProgramFixture {
+class WinVQProgramSphereDialogs : public SimulatedBoardProgramFixture {
 protected:
     // The kind's tab pressed as a playing macro presses it; its sphere's
     // dialog once it is shown.
