@@ -1,7 +1,7 @@
 // The colour-map dialog in the whole program: the application started
 // in-process as main() starts it, on the headless display and one simulated
-// board, logged on automatically. New C-scan builds the colour-map sphere
-// with its dialog on the scheme tab; turning the Scheme dial commits the
+// board, logged on automatically. After New C-scan, the instance's
+// colour-map tab makes the colour-map sphere's dialog on the scheme tab; turning the Scheme dial commits the
 // listed map into the active colour-map group and the C-scan view rebuilds
 // its table with that map; the editor tab builds its pickers, and a pick on
 // the HSV wheel commits the block colour, which the colour block shows.
@@ -45,6 +45,9 @@ protected:
     }
     void TearDown() override
     {
+        if (m_instance != nullptr) {
+            closeProgram();
+        }
         ScriptedStartFixture::TearDown();
         outside::win::headless::takeMessageBoxRecords();
         ZENTVQAppSphere::setShowSelfChecks(true);
@@ -84,15 +87,26 @@ protected:
         m_instance->suppressDefaultSettingsSave();
         m_colourMap
             = dynamic_cast<ZENTVQColourMapSphere*>(m_instance->getSphere(ZENTVQInstanceSphere::kindColourMap, 0));
-        return m_colourMap != nullptr ? dynamic_cast<Dialog*>(m_colourMap->getControlDialog()) : nullptr;
+        if (m_colourMap == nullptr) {
+            return nullptr;
+        }
+        // The colour-map tab of the instance: the sphere's dialog is made.
+        const std::int32_t select
+            = ZENTVQInstanceSphere::sphereKinds[ZENTVQInstanceSphere::kindColourMap].selectSetting;
+        send(ZENTVQSetting(m_instance->getInstanceSphereIndex(), select, unitMessage, true));
+        return dynamic_cast<Dialog*>(m_colourMap->getControlDialog());
     }
-    void closeProgram() { send(ZENTVQSetting(1, ZENTVQAppSphere::indexClose, unitMessage, true)); }
+    void closeProgram()
+    {
+        send(ZENTVQSetting(1, ZENTVQAppSphere::indexClose, unitMessage, true));
+        m_instance = nullptr;
+    }
 
     ZENTVQInstanceSphere* m_instance = nullptr;
     ZENTVQColourMapSphere* m_colourMap = nullptr;
 };
 
-TEST_F(WinVQProgramColourMapDialog, TurningTheSchemeDialRecoloursTheActiveCScanView)
+TEST_F(WinVQProgramColourMapDialog, TheSchemeDialRecoloursTheCScanViewAndAWheelPickCommitsTheBlockColour)
 {
     Dialog* dialog = openColourMapDialog();
     ASSERT_NE(nullptr, dialog);
@@ -102,7 +116,11 @@ TEST_F(WinVQProgramColourMapDialog, TurningTheSchemeDialRecoloursTheActiveCScanV
     ASSERT_NE(nullptr, dialog->findSuggester(Dialog::schemeIndexSetting));
     EXPECT_NE(nullptr, dialog->getHistogram());
 
-    // The C-scan view 1 is worked on: its group and its scheme list.
+    // A second map, made by the editor's New; the C-scan
+    // view 1 is worked on: its group and its scheme list.
+    const std::uint32_t maps = getProgrammableColourLUTFactory()->getNumberOfColourMaps();
+    send(ZENTVQSetting(index, Dialog::newMapSetting, unitMessage, true));
+    ASSERT_EQ(maps + 1, getProgrammableColourLUTFactory()->getNumberOfColourMaps());
     send(ZENTVQSetting(index, Dialog::colourMapViewSetting, unitPlain, 1u));
     const std::uint32_t group = stored(index, Dialog::activeIndexSetting).getUnsignedLong();
     EXPECT_EQ(1u, group / 32) << "a C-scan parameter";
@@ -125,15 +143,10 @@ TEST_F(WinVQProgramColourMapDialog, TurningTheSchemeDialRecoloursTheActiveCScanV
     ASSERT_TRUE(pumpUntil([&] { return !view->getIsRebuildPending() && view->getColourLUT() != nullptr; }));
     EXPECT_EQ(getProgrammableColourLUTFactory()->getColourMapName(map), view->getColourMapName());
     expectNoInternalError();
-    closeProgram();
-}
 
-TEST_F(WinVQProgramColourMapDialog, APickOnTheEditorsWheelCommitsTheBlockColour)
-{
-    Dialog* dialog = openColourMapDialog();
-    ASSERT_NE(nullptr, dialog);
-    const std::int32_t index = m_instance->getInstanceSphereIndex();
+    // The editor tab: a pick on the wheel becomes the edited block's colour.
     send(ZENTVQSetting(index, Dialog::viewIndexSetting, unitPlain, 1u));
+
     ASSERT_EQ(1, dialog->getCurrentMenu());
     EXPECT_TRUE(stored(index, Dialog::colourMapEditorOpenSetting).getBool());
     ZENTVQHSVColourSwatchControl* wheel = dialog->getHSVSwatch();
@@ -163,7 +176,6 @@ TEST_F(WinVQProgramColourMapDialog, APickOnTheEditorsWheelCommitsTheBlockColour)
     EXPECT_EQ(0, dialog->getCurrentMenu());
     EXPECT_FALSE(stored(index, Dialog::colourMapEditorOpenSetting).getBool());
     expectNoInternalError();
-    closeProgram();
 }
 
 } // namespace
