@@ -125,7 +125,10 @@ template <typename Control> Control* ZENTVQColourMapDialog::createPicker(const Z
 
 ZENTSequence<bool> ZENTVQColourMapDialog::chooseView()
 {
-    const std::uint32_t view = current(instanceViewSetting).getUnsignedLong();
+    // A colour-map state without its instance's (a sphere on its own) works
+    // as in any other instance.
+    const std::uint32_t view
+        = ZENTVQSetting(instance()).hasState(instanceViewSetting) ? current(instanceViewSetting).getUnsignedLong() : 0u;
     if (view == 19 || view == 20 || view == 22) {
         // A T-scan instance works on its T-scan view only.
         suggestOrThrow(ZENTVQSetting(instance(), colourMapViewSetting, unitPlain, tScanViewChoice));
