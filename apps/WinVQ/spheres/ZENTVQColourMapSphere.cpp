@@ -3,6 +3,7 @@
 #include "ZENTVQColourMapSphere.h"
 
 #include "ZENTClassFactory.h"
+#include "ZENTColourEvent.h"
 #include "ZENTVQCMapEditControl.h"
 #include "ZENTVQChildWindow.h"
 #include "ZENTVQColourMapDialog.h"
@@ -197,7 +198,7 @@ void ZENTVQColourMapSphere::createControlDialog()
     dialog->setParent(getMainWindow());
     dialog->setState(getState());
     getNegotiator()->addSuggester(static_cast<ZENTVQStateSuggester*>(dialog.get()));
-    dialog->setSphere(this);
+    dialog->setColourMapSphere(this);
     dialog->create();
     ZENTVQColourMapDialog* made = dialog.release();
     setControlDialog(made);
@@ -275,6 +276,11 @@ void ZENTVQColourMapSphere::setBlockColour(std::uint32_t colour)
         ZENTVQMacroPlayerSingleton::getInstance()->logSetting(component);
         propose(component);
     }
+}
+
+void ZENTVQColourMapSphere::onColourEvent(const ZENTColourEvent& event)
+{
+    setBlockColour(event.getColour());
 }
 
 void ZENTVQColourMapSphere::setCScanControl(ZENTVQColourMappedScanControl* view)

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 
+class ZENTColourEvent;
 class ZENTMutex;
 class ZENTVQCMapEditControl;
 class ZENTVQChildWindow;
@@ -79,6 +80,8 @@ public:
     // a 0x00RRGGBB word (bits 24-31 ignored), each logged for the macro
     // recorder and proposed in that order. Refusals are ignored.
     void setBlockColour(std::uint32_t colour);
+    // The colour pickers' slot: setBlockColour with the event's colour.
+    void onColourEvent(const ZENTColourEvent& event);
     // Links the editor to a view and selects that view's map (map 1 for a
     // scheme of 0) in the map selector. Null unlinks the editor.
     void setCScanControl(ZENTVQColourMappedScanControl* view);

@@ -10,6 +10,7 @@
 #include "ZENTRenderTarget.h"
 #include "ZENTRenderer.h"
 #include "ZENTSmartPointer.h"
+#include "ZENTVQBScanControl.h"
 #include "ZENTVQBoundedColourLUT.h"
 #include "ZENTVQCMapEditSelectedBlockInfo.h"
 #include "ZENTVQCMapEditSettingIndex.h"
@@ -226,8 +227,15 @@ std::int32_t ZENTVQCMapEditControl::getColourMapSettingIndex()
     }
     ZENTVQColourMapParameter parameter;
     parameter.setCScanParameter(view->getColourMapParameter());
-    parameter.setScanType(dynamic_cast<ZENTVQCScanControl*>(view) != nullptr ? ZENTVQColourMapParameter::scanTypeCScan
-                                                                             : ZENTVQColourMapParameter::scanTypeTScan);
+    // Each kind of view has its own range of slots; what is neither a
+    // C-scan nor a B-scan view shows a T-scan.
+    std::uint32_t scanType = ZENTVQColourMapParameter::scanTypeTScan;
+    if (dynamic_cast<ZENTVQCScanControl*>(view) != nullptr) {
+        scanType = ZENTVQColourMapParameter::scanTypeCScan;
+    } else if (dynamic_cast<ZENTVQBScanControl*>(view) != nullptr) {
+        scanType = ZENTVQColourMapParameter::scanTypeBScan;
+    }
+    parameter.setScanType(scanType);
     return colourMapBlockBase + settingsPerBlock * static_cast<std::int32_t>(parameter.getIndex(false));
 }
 

@@ -112,8 +112,9 @@ public:
     {
         return ZENTVQCMSCLinkedHistogramControl::getColourMappedScanControl();
     }
-    // 68062 + 6 x the linked view's colour-map slot (scan type 1 for a
-    // C-scan view, 2 for any other); ZENTExceptionVQCMapEditColourMappedScanControlNotSet
+    // 68062 + 6 x the linked view's colour-map slot (scan type 0 for a
+    // B-scan view, 1 for a C-scan view, 2 for any other);
+    // ZENTExceptionVQCMapEditColourMappedScanControlNotSet
     // without a linked view.
     std::int32_t getColourMapSettingIndex() override;
 
