@@ -28,6 +28,7 @@ set(winvq_unity_alone
   apps/WinVQ/dialogs/ZENTVQBScanDialog.cpp
   apps/WinVQ/dialogs/ZENTVQCScanDialog.cpp
   apps/WinVQ/dialogs/ZENTVQCScanDialogStates.cpp
+  apps/WinVQ/dialogs/ZENTVQColourMapDialogReactions.cpp
   apps/WinVQ/dialogs/ZENTVQControlDialogMenus.cpp
   apps/WinVQ/dialogs/ZENTVQSelfChecksDialog.cpp
   apps/WinVQ/dialogs/ZENTVQSharedDialogMapsMenu.cpp

@@ -18,7 +18,6 @@
 #include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 #include "ZENTVQSettingPoster.h"
 
-#include "SimBoardRegistry.h"
 #include "WinMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -35,33 +34,17 @@ constexpr std::int32_t unitPlain = 1;
 constexpr std::int32_t unitMessage = 28;
 using Dialog = ::ZENTVQColourMapDialog;
 
-class WinVQProgramColourMapDialog : public ScriptedStartFixture {
+class WinVQProgramColourMapDialog : public SimulatedBoardProgramFixture {
 protected:
-    void SetUp() override
-    {
-        ScriptedStartFixture::SetUp();
-        simboard::SimBoardRegistry::getInstance().configure({ simboard::SimBoardConfig {} });
-        ZENTVQAppSphere::setShowSelfChecks(false);
-    }
     void TearDown() override
     {
         if (m_instance != nullptr) {
             closeProgram();
+            m_instance = nullptr;
         }
-        ScriptedStartFixture::TearDown();
-        outside::win::headless::takeMessageBoxRecords();
-        ZENTVQAppSphere::setShowSelfChecks(true);
+        SimulatedBoardProgramFixture::TearDown();
     }
 
-    void send(const ZENTVQSetting& setting)
-    {
-        ZENTVQSettingPoster().post(setting);
-        pumpFor(std::chrono::milliseconds(200));
-    }
-    static ZENTVQSetting stored(std::int32_t instance, std::int32_t index)
-    {
-        return ZENTVQSetting(instance).getCurrentSetting(index);
-    }
     static void expectNoInternalError()
     {
         for (const auto& box : outside::win::headless::takeMessageBoxRecords()) {
@@ -73,18 +56,10 @@ protected:
     // its colour-map dialog.
     Dialog* openColourMapDialog()
     {
-        ZENTVQApplicationMFC& application = startApplication();
-        ZENTVQAppSphere& app = *application.getAppSphere();
-        if (!pumpUntil([&] { return app.getAppDialog() != nullptr; })) {
+        m_instance = openNewCScan();
+        if (m_instance == nullptr) {
             return nullptr;
         }
-        outside::win::headless::takeMessageBoxRecords();
-        send(ZENTVQSetting(1, ZENTVQAppSphere::indexNewCScan, unitMessage, true));
-        if (!pumpUntil([&] { return app.getNumberOfInstances() == 1; }, std::chrono::seconds(30))) {
-            return nullptr;
-        }
-        m_instance = app.getInstance(0);
-        m_instance->suppressDefaultSettingsSave();
         m_colourMap
             = dynamic_cast<ZENTVQColourMapSphere*>(m_instance->getSphere(ZENTVQInstanceSphere::kindColourMap, 0));
         if (m_colourMap == nullptr) {
@@ -95,11 +70,6 @@ protected:
             = ZENTVQInstanceSphere::sphereKinds[ZENTVQInstanceSphere::kindColourMap].selectSetting;
         send(ZENTVQSetting(m_instance->getInstanceSphereIndex(), select, unitMessage, true));
         return dynamic_cast<Dialog*>(m_colourMap->getControlDialog());
-    }
-    void closeProgram()
-    {
-        send(ZENTVQSetting(1, ZENTVQAppSphere::indexClose, unitMessage, true));
-        m_instance = nullptr;
     }
 
     ZENTVQInstanceSphere* m_instance = nullptr;
