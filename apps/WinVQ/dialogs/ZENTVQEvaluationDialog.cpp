@@ -5,6 +5,7 @@
 #include "ZENTVQEvaluationDialog.h"
 
 #include "ZENTClassFactory.h"
+#include "ZENTRaisedFlag.h"
 #include "ZENTReferenceHandles.h"
 #include "ZENTSysLogSingleton.h"
 #include "ZENTVQDefectPrimitiveHistogramControl.h"
@@ -112,6 +113,12 @@ void ZENTVQEvaluationDialog::accept(const ZENTVQSetting& setting)
         break;
     }
     // Draw and delete exclude each other, whichever of them was committed.
+    // The commit of the mode switched off here is not answered again: it
+    // would find the operator's mode on and switch that off as well.
+    if (m_isEndingOtherMode) {
+        return;
+    }
+    ZENTRaisedFlag ending(m_isEndingOtherMode);
     if (index == drawingEnabledIndex && stored(deletePrimitiveEnabledIndex).getBool()) {
         proposeFlag(deletePrimitiveEnabledIndex, false);
     } else if (index == deletePrimitiveEnabledIndex && stored(drawingEnabledIndex).getBool()) {

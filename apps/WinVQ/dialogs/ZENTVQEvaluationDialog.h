@@ -181,6 +181,8 @@ private:
     ZENTVQEvaluationSphere* m_sphere = nullptr; // not owned
     ZENTVQEvaluationZoomImageScanControl* m_zoomView = nullptr; // a child, owned by the child list
     ZENTVQDefectPrimitiveHistogramControl* m_histogramView = nullptr; // a child, owned by the child list
+    // Set while the dialog switches one drawing mode off for the other.
+    bool m_isEndingOtherMode = false;
 };
 
 ZENT_DECLARE_EXCEPTION(

@@ -258,29 +258,26 @@ TEST_F(ZENTVQEvaluationDialog, DrawAndDeleteExcludeEachOther)
     const std::int32_t draw = Dialog::drawingEnabledIndex;
     const std::int32_t erase = Dialog::deletePrimitiveEnabledIndex;
 
-    // Draw on while delete is stored on: delete is proposed off. Its commit
-    // in turn finds draw on and ends it too (the rule looks at the stored
-    // modes, not at the committed value).
+    // Draw on while delete is stored on: delete is proposed off, and draw
+    // stays on.
     store(ZENTVQSetting(instance, erase, 1, true));
     ASSERT_TRUE(commitBool(draw, true));
-    ASSERT_GE(commits.size(), 2u);
-    EXPECT_EQ(commits[0], std::make_pair(draw, true));
-    EXPECT_EQ(commits[1], std::make_pair(erase, false));
+    const std::vector<std::pair<std::int32_t, bool>> drawOn = { { draw, true }, { erase, false } };
+    EXPECT_EQ(commits, drawOn);
+    EXPECT_TRUE(stored(draw).getBool());
     EXPECT_FALSE(stored(erase).getBool());
     // Delete on while draw is stored on: draw is proposed off.
     commits.clear();
-    store(ZENTVQSetting(instance, draw, 1, true));
     ASSERT_TRUE(commitBool(erase, true));
-    ASSERT_GE(commits.size(), 2u);
-    EXPECT_EQ(commits[0], std::make_pair(erase, true));
-    EXPECT_EQ(commits[1], std::make_pair(draw, false));
+    const std::vector<std::pair<std::int32_t, bool>> deleteOn = { { erase, true }, { draw, false } };
+    EXPECT_EQ(commits, deleteOn);
+    EXPECT_TRUE(stored(erase).getBool());
     EXPECT_FALSE(stored(draw).getBool());
     // Draw committed off while delete is on: delete goes off too.
     commits.clear();
-    store(ZENTVQSetting(instance, erase, 1, true));
     ASSERT_TRUE(commitBool(draw, false));
-    ASSERT_GE(commits.size(), 2u);
-    EXPECT_EQ(commits[1], std::make_pair(erase, false));
+    const std::vector<std::pair<std::int32_t, bool>> drawOff = { { draw, false }, { erase, false } };
+    EXPECT_EQ(commits, drawOff);
     EXPECT_FALSE(stored(erase).getBool());
     // Neither on: nothing more is proposed.
     commits.clear();
