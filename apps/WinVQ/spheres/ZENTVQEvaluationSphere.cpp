@@ -64,7 +64,7 @@ void ZENTVQEvaluationSphere::buildDialogs()
     std::unique_ptr<ZENTVQEvaluationDialog> dialog(createFromClassFactory<ZENTVQEvaluationDialog>(globalClassFactory));
     dialog->setParent(getMainWindow());
     dialog->setState(getState());
-    dialog->setSphere(this);
+    dialog->setEvaluationSphere(this);
     dialog->create();
     ZENTVQEvaluationDialog* made = dialog.release();
     setControlDialog(made);

@@ -114,7 +114,7 @@ protected:
 using ZENTVQEvaluationSphere = EvaluationFixture;
 using ZENTVQEvaluationSphereBuilder = EvaluationFixture;
 
-TEST_F(ZENTVQEvaluationSphere, ItsDialogIsTheLeastEvaluationDialogProposingToItsNegotiator)
+TEST_F(ZENTVQEvaluationSphere, ItsDialogIsTheEvaluationDialogProposingToItsNegotiator)
 {
     startWithProductRow();
     constexpr std::int32_t sphereInstance = 3;
@@ -132,7 +132,8 @@ TEST_F(ZENTVQEvaluationSphere, ItsDialogIsTheLeastEvaluationDialogProposingToIts
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getSphere(), m_sphere.get());
     EXPECT_EQ(dialog->getState(), m_sphere->getState());
-    EXPECT_EQ(dialog->getNumberOfControls(), 0u);
+    // The side tabs and the defect tools page.
+    EXPECT_GT(dialog->getNumberOfControls(), 1u);
     bool childOfMainWindow = false;
     ZENTVQMainWindow* window = m_application->getMainWindow();
     for (std::uint32_t i = 0; i < window->getNumberOfChildren(); ++i) {
