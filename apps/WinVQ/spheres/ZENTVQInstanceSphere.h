@@ -406,7 +406,8 @@ public:
     // Every action but help and saving the defaults is proposed through
     // proposeRecorded. F6 and F7 propose nothing for a sphere the logged-on
     // group may not see.
-    void handleFunctionKey(std::uint32_t keyCode, std::uint32_t repeatCount, std::uint32_t flags, std::uint32_t modifiers);
+    void handleFunctionKey(
+        std::uint32_t keyCode, std::uint32_t repeatCount, std::uint32_t flags, std::uint32_t modifiers);
     // Records the setting for the macro player, then proposes it.
     void proposeRecorded(const ZENTVQSetting& setting);
 

@@ -6,8 +6,8 @@
 // macro player before it is proposed, so that a macro replays it.
 #include "ZENTVQInstanceSphere.h"
 
-#include "ZENTMessageBox.h"
 #include "ZENTGizmo.h"
+#include "ZENTMessageBox.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQAppState.h"
@@ -70,7 +70,7 @@ void ZENTVQInstanceSphere::proposeRecorded(const ZENTVQSetting& setting)
 bool ZENTVQInstanceSphere::getIsSelectorEntryDenied(const char* entry) const
 {
     // Hidden from the group: the selector shows no button for it either.
-    return m_dialogEntries != nullptr && m_dialogEntries->getAccess(ZENTString(entry)) == 2;
+    return m_dialogEntries != nullptr && m_dialogEntries->getEntry(ZENTString(entry)).access == 2;
 }
 
 void ZENTVQInstanceSphere::handleFunctionKey(
@@ -82,9 +82,8 @@ void ZENTVQInstanceSphere::handleFunctionKey(
     const ZENTVQSetting current(instance);
     const bool plain = modifiers == 0;
     const bool cScan = m_mode == 1 || m_mode == 2;
-    const auto proposeView = [&](std::uint32_t view) {
-        proposeRecorded(ZENTVQSetting(instance, indexView, unitPlain, view));
-    };
+    const auto proposeView
+        = [&](std::uint32_t view) { proposeRecorded(ZENTVQSetting(instance, indexView, unitPlain, view)); };
     switch (keyCode) {
     case keyF1:
         showFunctionKeyHelp();
@@ -109,8 +108,7 @@ void ZENTVQInstanceSphere::handleFunctionKey(
         }
         if (!readWaterPumpEnabled(getSystemINIFile())) {
             if (!getIsSelectorEntryDenied(sphereKinds[kindColourMap].tabEntry)) {
-                proposeRecorded(
-                    ZENTVQSetting(instance, sphereKinds[kindColourMap].selectSetting, unitMessage, true));
+                proposeRecorded(ZENTVQSetting(instance, sphereKinds[kindColourMap].selectSetting, unitMessage, true));
             }
         } else {
             const bool pump = current.getCurrentSetting(indexWaterPumpMirror).getBool();

@@ -7,6 +7,7 @@
 // the main window's children.
 #include "ZENTVQInstanceSphere.h"
 
+#include "ZENTControlRR.h"
 #include "ZENTGizmo.h"
 #include "ZENTVQAScanControl.h"
 #include "ZENTVQAScanSphere.h"
@@ -18,7 +19,6 @@
 #include "ZENTVQCScanSphere.h"
 #include "ZENTVQChildWindow.h"
 #include "ZENTVQColourMapSphere.h"
-#include "ZENTControlRR.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQControlRR.h"
 #include "ZENTVQInstanceDialog.h"
@@ -118,7 +118,8 @@ void ZENTVQInstanceSphere::applyLayout(std::int32_t view)
     }
     switch (view) {
     case viewThreeDCalibrate:
-        enterSpecialLayout(titleModeThreeD, { "ThreeDimensionFeedback", nullptr, "ThreeDimensionDisplay" }, { 2, 2, 0 });
+        enterSpecialLayout(
+            titleModeThreeD, { "ThreeDimensionFeedback", nullptr, "ThreeDimensionDisplay" }, { 2, 2, 0 });
         break;
     case viewWizardSelect:
         enterSpecialLayout(titleModeWizard, { "WizardPart", "WizardScan", "WizardTool" }, { 1, 1, 1 });
@@ -326,8 +327,7 @@ void ZENTVQInstanceSphere::orderMainWindowChildren()
             numbered.emplace_back(number, child);
         }
     }
-    std::stable_sort(
-        numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& entry : numbered) {
         window->raiseChild(entry.second);
     }

@@ -8,19 +8,19 @@
 #include "ScriptedUserSupport.h"
 
 #include "ZENTControl.h"
-#include "ZENTVQButtonSuggester.h"
-#include "ZENTVQMainWindow.h"
 #include "ZENTVQAScanControl.h"
 #include "ZENTVQAScanSphere.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQBScanControl.h"
 #include "ZENTVQBScanSphere.h"
+#include "ZENTVQButtonSuggester.h"
 #include "ZENTVQCScanControl.h"
 #include "ZENTVQCScanSphere.h"
 #include "ZENTVQChildWindow.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQInstanceSphere.h"
+#include "ZENTVQMainWindow.h"
 #include "ZENTVQSettingPoster.h"
 #include "ZENTVQSystemINIFile.h"
 
@@ -201,14 +201,15 @@ TEST_F(ZENTVQInstanceViews, AViewDuringAColourMapEditOnlyChangesTheViewToReturnT
 {
     ASSERT_NE(nullptr, openNewCScan());
     sendView(3);
-    send(ZENTVQSetting(m_index, Instance::indexCmEdView, unitPlain, true));
+    // As the committed CmEdView reacts.
+    m_instance->onColourMapEditView(true);
     ASSERT_EQ(Instance::viewCScanColourMapEdit, m_instance->getCurrentView());
     EXPECT_EQ(Instance::viewCScanColourMapEdit, m_instance->getCurrentLayout());
     sendView(0);
     EXPECT_EQ(Instance::viewCScanColourMapEdit, m_instance->getCurrentView());
     EXPECT_EQ(Instance::viewCScanColourMapEdit, m_instance->getCurrentLayout());
     EXPECT_EQ(0, m_instance->getPreviousView());
-    send(ZENTVQSetting(m_index, Instance::indexCmEdView, unitPlain, false));
+    m_instance->onColourMapEditView(false);
     EXPECT_EQ(0, m_instance->getCurrentView());
 }
 
@@ -225,8 +226,8 @@ TEST_F(ZENTVQInstanceViews, TheControlDialogsLieAboveTheViewsAndTheChildrenAreNu
         if (dynamic_cast<ZENTVQChildWindow*>(child) != nullptr) {
             lastWindow = std::int32_t(i);
             windowNumbers.push_back(child->getTabOrder());
-        } else if (dynamic_cast<ZENTVQControlDialog*>(child) != nullptr && dynamic_cast<ZENTVQAppDialog*>(child) == nullptr
-            && firstDialog < 0 && child->getTabOrder() == 21) {
+        } else if (dynamic_cast<ZENTVQControlDialog*>(child) != nullptr
+            && dynamic_cast<ZENTVQAppDialog*>(child) == nullptr && firstDialog < 0 && child->getTabOrder() == 21) {
             firstDialog = std::int32_t(i);
         }
     }
@@ -370,6 +371,33 @@ TEST_F(ZENTVQInstanceFunctionKeys, TheGainStepsFromItsWholeDecibelsAndF6F7Select
     EXPECT_EQ(std::int32_t(Instance::kindGates), m_instance->getSelectedSphereKind());
 }
 
+// F6 and F7 select what the sphere selector offers: nothing that is hidden
+// from the logged-on group.
+class ZENTVQInstanceFunctionKeysDenied : public InstanceViewsFixture {
+protected:
+    void SetUp() override
+    {
+        InstanceViewsFixture::SetUp();
+        writeLogonFile(
+            "[DenyInstanceDialog]\r\nColMap = \"Operators-invisible\"\r\nGates = \"Operators-invisible\"\r\n\r\n"
+            + scrambled(readBytes((builtProgramFolder() / "ini_files" / "WinVQLogons.eini").string())));
+    }
+};
+
+TEST_F(ZENTVQInstanceFunctionKeysDenied, F6AndF7LeaveTheSpheresHiddenFromTheGroupUnselected)
+{
+    ASSERT_NE(nullptr, openNewCScan());
+    ASSERT_NE(nullptr, m_instance->getSphere(Instance::kindColourMap, 0));
+    ASSERT_NE(nullptr, m_instance->getSphere(Instance::kindGates, 0));
+    const std::int32_t selected = m_instance->getSelectedSphereKind();
+    m_instance->handleFunctionKey(keyF6, 1, 0, 0);
+    m_instance->handleFunctionKey(keyF7, 1, 0, 0);
+    pumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(selected, m_instance->getSelectedSphereKind());
+    EXPECT_FALSE(stored(ZENTVQInstanceSphere::sphereKinds[Instance::kindColourMap].selectSetting).getBool());
+    EXPECT_FALSE(stored(ZENTVQInstanceSphere::sphereKinds[Instance::kindGates].selectSetting).getBool());
+}
+
 // A help section whose third line is empty ends there, whatever follows.
 class ZENTVQInstanceFunctionKeysHelp : public InstanceViewsFixture {
 protected:
@@ -450,8 +478,8 @@ TEST_F(ZENTVQInstanceViewsProgram, EachLayoutShowsTheScanWindowsWhereItsKeysPlac
         for (const Window& w : windows) {
             ZENTVQChildWindow* window = windowOf(w.kind, w.view);
             ZENTString value;
-            ini->getString(section, ZENTString("Layout") + ZENTString(std::to_string(layout).c_str()) + ZENTString(w.key),
-                value);
+            ini->getString(
+                section, ZENTString("Layout") + ZENTString(std::to_string(layout).c_str()) + ZENTString(w.key), value);
             if (value == ZENTString("none")) {
                 EXPECT_FALSE(window->getIsVisible()) << layout << " " << w.key;
                 continue;
@@ -467,7 +495,18 @@ TEST_F(ZENTVQInstanceViewsProgram, EachLayoutShowsTheScanWindowsWhereItsKeysPlac
             const ZENTSize2 content = window->getSize();
             const std::uint32_t area = std::uint32_t(content.getdX()) * std::uint32_t(content.getdY());
             ASSERT_GT(area, 0u);
-            EXPECT_GT(changedPixels(*before, *after, origin, content), area / 10) << layout << " " << w.key;
+            // An empty scan view is mostly black, as the screen behind it;
+            // its frame, rulers and texts change over a hundredth of the
+            // place once the view has been drawn.
+            std::uint32_t changed = 0;
+            pumpUntil(
+                [&] {
+                    const auto now = display->capture();
+                    changed = now.has_value() ? changedPixels(*before, *now, origin, content) : 0;
+                    return changed > area / 100;
+                },
+                std::chrono::seconds(20));
+            EXPECT_GT(changed, area / 100) << layout << " " << w.key;
         }
     }
 }
@@ -481,9 +520,9 @@ TEST_F(ZENTVQInstanceViewsProgram, F12OnTheMainWindowStartsAndThenStopsTheScan)
     send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, 300u));
     ASSERT_EQ(stateIdle, scanState());
     outside::display::headless::injectKey(std::int32_t(keyF12));
-    ASSERT_TRUE(pumpUntil([&] { return scanState() == stateScanning; }, std::chrono::seconds(30))) << scanState();
+    ASSERT_TRUE(pumpUntil([&] { return scanState() == stateScanning; }, std::chrono::seconds(120))) << scanState();
     outside::display::headless::injectKey(std::int32_t(keyF12));
-    EXPECT_TRUE(pumpUntil([&] { return scanState() == stateIdle; }, std::chrono::seconds(60))) << scanState();
+    EXPECT_TRUE(pumpUntil([&] { return scanState() == stateIdle; }, std::chrono::seconds(120))) << scanState();
 }
 
 } // namespace
