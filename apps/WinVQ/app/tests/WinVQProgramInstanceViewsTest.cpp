@@ -201,16 +201,22 @@ TEST_F(ZENTVQInstanceViews, AViewDuringAColourMapEditOnlyChangesTheViewToReturnT
 {
     ASSERT_NE(nullptr, openNewCScan());
     sendView(3);
-    // As the committed CmEdView reacts.
-    m_instance->onColourMapEditView(true);
+    // The editing starts from the colour-map sphere's dialog, which F6 opens.
+    m_instance->handleFunctionKey(keyF6, 1, 0, 0);
+    pumpFor(std::chrono::milliseconds(300));
+    ASSERT_EQ(std::int32_t(Instance::kindColourMap), m_instance->getSelectedSphereKind());
+    send(ZENTVQSetting(m_index, Instance::indexCmEdView, unitPlain, true));
     ASSERT_EQ(Instance::viewCScanColourMapEdit, m_instance->getCurrentView());
     EXPECT_EQ(Instance::viewCScanColourMapEdit, m_instance->getCurrentLayout());
     sendView(0);
     EXPECT_EQ(Instance::viewCScanColourMapEdit, m_instance->getCurrentView());
     EXPECT_EQ(Instance::viewCScanColourMapEdit, m_instance->getCurrentLayout());
     EXPECT_EQ(0, m_instance->getPreviousView());
-    m_instance->onColourMapEditView(false);
+    send(ZENTVQSetting(m_index, Instance::indexCmEdView, unitPlain, false));
     EXPECT_EQ(0, m_instance->getCurrentView());
+    for (const auto& box : outside::win::headless::takeMessageBoxRecords()) {
+        ADD_FAILURE() << box.text;
+    }
 }
 
 TEST_F(ZENTVQInstanceViews, TheControlDialogsLieAboveTheViewsAndTheChildrenAreNumberedForTheKeyboard)
