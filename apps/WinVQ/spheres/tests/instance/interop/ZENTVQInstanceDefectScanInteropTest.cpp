@@ -21,12 +21,11 @@ std::size_t directoriesListed(const std::string& path)
     const InteropCommand::Result info = InteropCommand::run("tiffinfo " + InteropCommand::quoted(path));
     EXPECT_EQ(0, info.status) << info.output;
     EXPECT_EQ(std::string::npos, info.output.find("rror")) << info.output;
-    std::size_t count = 0;
-    for (std::size_t at = info.output.find("TIFF Directory at offset"); at != std::string::npos;
-         at = info.output.find("TIFF Directory at offset", at + 1)) {
-        ++count;
-    }
-    return count;
+    // Counted apart: the warnings on standard error may break into the
+    // listing's lines.
+    const InteropCommand::Result count = InteropCommand::run(
+        "(tiffinfo " + InteropCommand::quoted(path) + " 2>/dev/null) | grep -c 'TIFF Directory at offset'");
+    return std::size_t(std::stoul(count.output.empty() ? std::string("0") : count.output));
 }
 
 TEST_F(ZENTVQInstanceDefectScanInterop, TiffinfoListsBothDefectFiles)
