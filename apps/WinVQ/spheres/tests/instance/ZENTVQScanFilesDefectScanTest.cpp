@@ -4,6 +4,10 @@
 // chosen in the save dialog and read back through the serialiser: the area
 // a shape gives, the cells it leaves out, the B-scans, the settings the
 // file states, and what saves nothing.
+//
+// The file is linked after the scan naming and scan end tests, whose
+// names start from none confirmed in a save dialog: the file selector
+// keeps the last one for the whole process.
 #include "DefectScanTestSupport.h"
 
 #include "ZENTReferenceHandles.h"
