@@ -14,6 +14,7 @@
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQSettingPoster.h"
+#include "ZENTVQSystemInfo.h"
 
 #include "OutsidePath.h"
 #include "PointerInput.h"
@@ -68,6 +69,8 @@ protected:
         ScriptedStartFixture::TearDown();
         headless::takeMessageBoxRecords();
         headless::resetFileDialogs();
+        // Loading a defect file marks the process as showing one.
+        ZENTVQSystemInfo::setIsDefectFile(false);
         ZENTVQAppSphere::setShowSelfChecks(true);
     }
 
