@@ -540,6 +540,24 @@ public:
     // Cuts the generic data store to the cells that hold data and moves the
     // defect shapes' origin to match; true when it cut.
     bool updateDefectOrigin();
+    // SaveDefectScan: the cells inside the active defect shape (its
+    // bounding rectangle less the last column and row) as a scan of their
+    // own, with the instance's settings but its defect shapes, written as
+    // "<stem>.defect.cscan.tif" and, when it has A-scans (always for a
+    // T-scan), "<stem>.defect.abcscan.tif" beside the name the operator
+    // chooses, which becomes the instance's file name. Nothing without a
+    // shape that encloses cells (a point or a line does not) or without a
+    // scan, nor when the choice is cancelled. Under the render lock; file
+    // and serialiser errors are thrown.
+    static constexpr std::int32_t indexSaveDefectScan = 69974;
+    void saveDefectScan();
+    // Writes the settings of master (an instance master state, registered
+    // in the instance for the write) and the stores given (not owned; null
+    // for none) to path with the file-content flags contents, with the
+    // program's version line; a file error is thrown.
+    void writeFile(const ZENTString& path, std::uint32_t contents, ZENTVQMasterState& master,
+        ZENTVQGenericDataStore* genericStore, ZENTVQUniversalDataStore* universalStore,
+        const ZENTCMapData* colourMap = nullptr);
     // The stem of the settings file in use.
     void setSettingsFileName(const ZENTString& name) { m_settingsFileName = name; }
     const ZENTString& getSettingsFileName() const { return m_settingsFileName; }

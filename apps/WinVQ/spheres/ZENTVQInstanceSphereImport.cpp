@@ -303,13 +303,14 @@ void ZENTVQInstanceSphere::importSettingsFile(
         }
     }
     // 14: a file that sets the first gate leaves no gate triggered by
-    // another.
+    // another; the triggers it holds are not taken up again below.
     using ZENTVQGatesSettings::GateSetting;
     if (loaded.isLoaded(ZENTVQGatesSettings::gateSettingIndex(0, GateSetting::isActive))) {
         for (std::int32_t g = 0; g < ZENTVQGatesSettings::gateCount; ++g) {
+            const std::int32_t trigger = ZENTVQGatesSettings::gateSettingIndex(g, GateSetting::triggeredByIndex);
+            loaded.clear(trigger);
             negotiateSetting(
-                ZENTVQSetting(instance, ZENTVQGatesSettings::gateSettingIndex(g, GateSetting::triggeredByIndex),
-                    unitPlain, std::uint32_t(ZENTVQGatesSettings::gateCount)));
+                ZENTVQSetting(instance, trigger, unitPlain, std::uint32_t(ZENTVQGatesSettings::gateCount)));
         }
         for (std::int32_t g = 0; g < ZENTVQGatesSettings::gateCount; ++g) {
             negotiateCurrent(ZENTVQGatesSettings::gateSettingIndex(g, GateSetting::isActive));

@@ -123,6 +123,9 @@ void ZENTVQInstanceSphere::accept(const ZENTVQSetting& setting)
         case indexCScanStateMirror:
             updateApplicationState(setting);
             break;
+        case indexSaveDefectScan:
+            saveDefectScan();
+            break;
         case indexCmEdView:
             onColourMapEditView(setting.getBool());
             break;

@@ -113,12 +113,25 @@ void ZENTVQInstanceSphere::saveSettingsFile(
         master->copyValuesFrom(*m_masterState);
     }
     copyAllSettingsTo(*master, -1, -1, -1, -1);
+    if (resetConfigIni) {
+        // A default file never makes the next instance reload a
+        // configuration INI file.
+        static const ZENTString noFile;
+        master->getStoredSetting(indexSharedLdIni).setBool(false);
+        master->getStoredSetting(indexSharedConfigIniFile).setText(&noFile);
+    }
+    writeFile(path, contents, *master, m_genericDataStore, m_universalDataStore, colourMap);
+}
+
+void ZENTVQInstanceSphere::writeFile(const ZENTString& path, std::uint32_t contents, ZENTVQMasterState& master,
+    ZENTVQGenericDataStore* genericStore, ZENTVQUniversalDataStore* universalStore, const ZENTCMapData* colourMap)
+{
     // Writing converts some values to the file's units, which reads their
     // context (pitches, velocities) from the instance's registered states;
     // behind the spheres' states, the file's master answers for the blocks
     // no sphere holds.
     const ZENTVQSetting registry(getInstanceSphereIndex());
-    registry.registerState(master.get());
+    registry.registerState(&master);
     struct Unregister {
         const ZENTVQSetting& registry;
         ZENTVQMasterState* state;
@@ -130,27 +143,20 @@ void ZENTVQInstanceSphere::saveSettingsFile(
                 delete e;
             }
         }
-    } unregister { registry, master.get() };
-    if (resetConfigIni) {
-        // A default file never makes the next instance reload a
-        // configuration INI file.
-        static const ZENTString noFile;
-        master->getStoredSetting(indexSharedLdIni).setBool(false);
-        master->getStoredSetting(indexSharedConfigIniFile).setText(&noFile);
-    }
+    } unregister { registry, &master };
     ZENTVQStoreManager manager;
-    manager.setMasterState(master.get());
+    manager.setMasterState(&master);
     manager.setVersionText(getFileVersionLine());
     if (colourMap != nullptr) {
         // The library's map, lent for the save.
         manager.setArbitraryColourMapData(const_cast<ZENTCMapData*>(colourMap));
     }
-    manager.setGenericDataStore(m_genericDataStore);
-    manager.setUniversalDataStore(m_universalDataStore);
+    manager.setGenericDataStore(genericStore);
+    manager.setUniversalDataStore(universalStore);
     manager.setInstanceSpecifier(getInstanceSphereIndex());
     ZENTVQIFDSerialiserFactory factory;
     factory.setNegotiatorSequence(&m_negotiators);
-    factory.setMasterState(master.get());
+    factory.setMasterState(&master);
     factory.setStoreManager(&manager);
     factory.setFileContentFlags(contents);
     factory.resetIteration();
@@ -159,7 +165,7 @@ void ZENTVQInstanceSphere::saveSettingsFile(
     try {
         ZENTIFDSerialiser::save(stream, factory, 0);
     } catch (...) {
-        // The stores stay the instance's.
+        // The stores stay their owners'.
         manager.setGenericDataStore(nullptr);
         manager.setUniversalDataStore(nullptr);
         throw;

@@ -367,6 +367,15 @@ protected:
         outside::win::headless::takeMessageBoxRecords();
     }
 
+    // The kinds of a C-scan set-up the program has spheres of, made by its
+    // own rows (the shared kind always is).
+    static std::vector<std::uint32_t> programSphereKinds()
+    {
+        return { Kind::kindAScan, Kind::kindBScan, Kind::kindCScan, Kind::kindGates, Kind::kindTCG,
+            Kind::kindColourMap, Kind::kindEvaluation };
+    }
+    void startWithProgramSpheres(const std::string& keys = "") { start(keys, programSphereKinds()); }
+
     // A new instance wired as the application sphere wires one.
     SpyInstance& make(const std::string& fileName = "", ZENTGenericDataSource* source = nullptr,
         ZENTGenericAcquisitionBoardEnumerator* enumerator = nullptr)

@@ -30,6 +30,8 @@ struct ReadBack {
     std::unique_ptr<ZENTVQMasterState> master;
     std::uint32_t cScans = 0;
     std::uint32_t bScans = 0;
+    // The scan the file carried, when it carried one.
+    std::unique_ptr<ZENTVQGenericDataStore> store;
 
     bool isLoaded(std::int32_t index) const
     {
@@ -66,9 +68,9 @@ inline ReadBack readBack(const std::string& path, std::uint32_t mask)
     back.master->unregisterFromInstance();
     manager.getLoadedVersionText().toStdString(back.versionText);
     if (manager.hasGenericDataStore()) {
-        std::unique_ptr<ZENTVQGenericDataStore> store(manager.getGenericDataStore());
-        back.cScans = store->getNumberOfCScans();
-        back.bScans = store->getBScanCount();
+        back.store.reset(manager.getGenericDataStore());
+        back.cScans = back.store->getNumberOfCScans();
+        back.bScans = back.store->getBScanCount();
     }
     if (manager.hasUniversalDataStore()) {
         delete manager.getUniversalDataStore();

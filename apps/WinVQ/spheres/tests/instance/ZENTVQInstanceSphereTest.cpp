@@ -417,7 +417,7 @@ TEST_F(ZENTVQInstanceSphereTest, SelectingASphereSwapsTheDialogs)
 
 TEST_F(ZENTVQInstanceSphereTest, ImportNegotiatesWhatTheFileHoldsIntoTheSpheres)
 {
-    start();
+    startWithProgramSpheres();
     constexpr std::int32_t range = 173;
     constexpr std::int32_t samples = 6;
     {
@@ -441,8 +441,8 @@ TEST_F(ZENTVQInstanceSphereTest, ImportNegotiatesWhatTheFileHoldsIntoTheSpheres)
 
 TEST_F(ZENTVQInstanceSphereTest, ImportReportsFilesThatCannotBeReadByTheirKind)
 {
-    start();
-    SpyInstance& sphere = make();
+    startWithProgramSpheres();
+    SpyInstance& sphere = makeLive();
     initOrFail(sphere);
     sphere.suppressDefaultSettingsSave();
     headless::takeMessageBoxRecords();

@@ -1,0 +1,201 @@
+// A defect scan in the running program: the application started in-process
+// on the headless display and one simulated board, logged on
+// automatically; New C-scan, a short scan on the timed test map, a
+// rectangle drawn with the pointer on the C-scan view (which makes it the
+// active shape), Save defect scan from the evaluation, the save dialog
+// answered; the file lands beside the chosen name and Load opens it as a
+// loaded C-scan.
+#include "ScriptedUserSupport.h"
+
+#include "ZENTVQAppSphere.h"
+#include "ZENTVQCScanControl.h"
+#include "ZENTVQCScanSphere.h"
+#include "ZENTVQEvaluationSphere.h"
+#include "ZENTVQGenericDataStore.h"
+#include "ZENTVQInstanceSphere.h"
+#include "ZENTVQSettingPoster.h"
+#include "ZENTVQSystemInfo.h"
+
+#include "OutsidePath.h"
+#include "PointerInput.h"
+#include "SimBoardRegistry.h"
+#include "WinFileDialog.h"
+#include "WinMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace WinVQStartTest;
+namespace headless = outside::win::headless;
+
+constexpr std::int32_t unitPlain = 1;
+constexpr std::int32_t unitMessage = 28;
+constexpr std::int32_t scanIdle = 0;
+constexpr std::int32_t scanRunning = 4;
+// The timed 1-D test map as position-capture device, a short scan of 40
+// columns without A-scans, not saved automatically.
+constexpr std::int32_t indexSharedDevice = 33;
+constexpr std::int32_t device1DTestMap = 4;
+constexpr std::int32_t indexSharedDitchAScanData = 23;
+constexpr std::int32_t indexSharedAutoSave = 790;
+constexpr std::int32_t unitUPitches = 26;
+constexpr std::uint32_t scanColumns = 40;
+// The C-scan sphere's evaluation tab, drawing and tool.
+constexpr std::int32_t indexSelectEvaluationSphere = 3226;
+constexpr std::int32_t indexDrawing = 3235;
+constexpr std::int32_t indexToolType = 3243;
+
+class ZENTVQInstanceScanFilesProgram : public ScriptedStartFixture {
+protected:
+    void SetUp() override
+    {
+        ScriptedStartFixture::SetUp();
+        simboard::SimBoardRegistry::getInstance().configure({ simboard::SimBoardConfig {} });
+        ZENTVQAppSphere::setShowSelfChecks(false);
+        headless::resetFileDialogs();
+    }
+    void TearDown() override
+    {
+        if (m_application && m_instance != nullptr) {
+            m_instance->suppressDefaultSettingsSave();
+            m_application->getAppSphere()->removeInstanceSphere(m_instance->getInstanceSphereIndex());
+        }
+        ScriptedStartFixture::TearDown();
+        headless::takeMessageBoxRecords();
+        headless::resetFileDialogs();
+        // Loading a defect file marks the process as showing one.
+        ZENTVQSystemInfo::setIsDefectFile(false);
+        ZENTVQAppSphere::setShowSelfChecks(true);
+    }
+
+    // Sent as a playing macro sends a setting; the messages it brings are
+    // delivered for a while.
+    void send(std::int32_t instance, std::int32_t index, std::int32_t unit, const ZENTVQValue& value)
+    {
+        ZENTVQSettingPoster().post(ZENTVQSetting(instance, index, unit, value));
+        pumpFor(std::chrono::milliseconds(200));
+    }
+    std::int32_t scanState() const
+    {
+        return std::int32_t(ZENTVQSetting(m_index).getCurrentSetting(ZENTVQCScanSphere::indexCScanState).getAsLong());
+    }
+    // The instance the application opened as its first, or null.
+    ZENTVQCScanSphere* takeInstance()
+    {
+        ZENTVQAppSphere& app = *m_application->getAppSphere();
+        if (!pumpUntil([&] { return app.getNumberOfInstances() == 1; }, std::chrono::seconds(30))) {
+            return nullptr;
+        }
+        m_instance = app.getInstance(0);
+        m_instance->suppressDefaultSettingsSave();
+        m_index = m_instance->getInstanceSphereIndex();
+        return dynamic_cast<ZENTVQCScanSphere*>(m_instance->getSphere(ZENTVQInstanceSphere::kindCScan, 0));
+    }
+    static std::string boxTexts()
+    {
+        std::string texts;
+        for (const auto& box : headless::takeMessageBoxRecords()) {
+            texts += "\n" + box.text;
+        }
+        return texts;
+    }
+    // Drags the rectangle tool over view 0 from one image cell to another.
+    void drawRectangle(ZENTVQCScanControl& view, ZENTPoint2 from, ZENTPoint2 to)
+    {
+        send(m_index, indexSelectEvaluationSphere, unitMessage, true);
+        send(m_index, indexDrawing, unitPlain, true);
+        send(m_index, indexToolType, unitPlain, ZENTVQImageScanSphere::toolRectangle);
+        const ZENTVQImageViewport mapping = view.getCurrentImage(0);
+        const ZENTPoint2 origin = view.getAbsolutePosition(ZENTPoint2(0, 0));
+        const auto pixelOf = [&](const ZENTPoint2& cell) {
+            return outside::display::ScreenPoint { origin.getX() + mapping.screenCorner.getX()
+                    + std::int32_t((cell.getX() - mapping.dataOrigin.getX() + 0.5) * mapping.screenSize.getdX()
+                        / mapping.dataSize.getdX()),
+                origin.getY() + mapping.screenCorner.getY()
+                    + std::int32_t((cell.getY() - mapping.dataOrigin.getY() + 0.5) * mapping.screenSize.getdY()
+                        / mapping.dataSize.getdY()) };
+        };
+        namespace input = outside::display::headless;
+        input::injectMove(pixelOf(from));
+        pumpFor(std::chrono::milliseconds(200));
+        input::injectButton(outside::display::MouseButton::left, true);
+        pumpFor(std::chrono::milliseconds(200));
+        input::injectMove(pixelOf(to));
+        pumpFor(std::chrono::milliseconds(200));
+        input::injectButton(outside::display::MouseButton::left, false);
+        pumpFor(std::chrono::milliseconds(300));
+    }
+
+    ZENTVQInstanceSphere* m_instance = nullptr;
+    std::int32_t m_index = 0;
+};
+
+TEST_F(ZENTVQInstanceScanFilesProgram, DefectScanOfARectangleIsWrittenBesideTheChosenNameAndLoadsAsAScan)
+{
+    startApplication();
+    ZENTVQAppSphere& app = *m_application->getAppSphere();
+    ASSERT_TRUE(pumpUntil([&] { return app.getAppDialog() != nullptr; }));
+    headless::takeMessageBoxRecords();
+    send(1, ZENTVQAppSphere::indexNewCScan, unitMessage, true);
+    ZENTVQCScanSphere* sphere = takeInstance();
+    ASSERT_NE(nullptr, sphere);
+    send(m_index, indexSharedDevice, unitPlain, device1DTestMap);
+    send(m_index, indexSharedDitchAScanData, unitPlain, true);
+    send(m_index, indexSharedAutoSave, unitPlain, false);
+    send(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, scanColumns);
+
+    // A short scan, stopped once a few columns hold data.
+    send(m_index, ZENTVQCScanSphere::indexStateButton, unitMessage, true);
+    ASSERT_TRUE(pumpUntil([&] { return scanState() == scanRunning; }, std::chrono::seconds(30))) << boxTexts();
+    pumpFor(std::chrono::seconds(2));
+    send(m_index, ZENTVQCScanSphere::indexStateButton, unitMessage, true);
+    ASSERT_TRUE(pumpUntil([&] { return scanState() == scanIdle; }, std::chrono::seconds(60))) << scanState();
+    pumpFor(std::chrono::seconds(1));
+    headless::takeMessageBoxRecords();
+
+    ZENTVQCScanControl* view = sphere->getCScanControl(0);
+    ASSERT_NE(nullptr, view);
+    drawRectangle(*view, ZENTPoint2(1, 2), ZENTPoint2(6, 9));
+    ASSERT_EQ(1u, sphere->getNumberOfDefectPrimitives());
+    ASSERT_NE(nullptr, m_instance->getActiveDefectDrop());
+
+    // Save defect scan, as the evaluation dialog's button sends it.
+    const std::string folder = m_root + "/defects";
+    std::filesystem::create_directories(folder);
+    headless::scriptFileDialogAnswer(
+        outside::win::FileDialogAnswer { outside::win::idOk, outside::path::toDriveForm(folder), { "flaw" }, 0 });
+    send(m_index, ZENTVQEvaluationSphere::indexSaveDefectScan, unitMessage, true);
+    EXPECT_EQ("", boxTexts());
+    EXPECT_EQ(1u, headless::takeFileDialogRecords().size());
+    const std::string file = folder + "/flaw.defect.cscan.tif";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    // A scan without A-scans has no ABC-scan file.
+    EXPECT_FALSE(std::filesystem::exists(folder + "/flaw.defect.abcscan.tif"));
+    m_instance->suppressDefaultSettingsSave();
+    app.removeInstanceSphere(m_index);
+    m_instance = nullptr;
+    pumpFor(std::chrono::milliseconds(300));
+
+    // Load opens it as a loaded C-scan of the rectangle's 5 x 7 cells.
+    headless::scriptFileDialogAnswer(outside::win::FileDialogAnswer {
+        outside::win::idOk, outside::path::toDriveForm(folder), { "flaw.defect.cscan.tif" }, 0 });
+    send(1, ZENTVQAppSphere::indexLoad, unitMessage, true);
+    ZENTVQCScanSphere* loaded = takeInstance();
+    for (const auto& box : headless::takeMessageBoxRecords()) {
+        // The sphere kinds the program does not have yet are reported.
+        EXPECT_NE(std::string::npos, box.text.find("ZENTExceptionClassFactoryInvalidClass")) << box.text;
+    }
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(2, m_instance->getInstanceMode());
+    ASSERT_NE(nullptr, m_instance->getGenericDataStore());
+    EXPECT_EQ(5u, m_instance->getGenericDataStore()->getExpectedCScanNumberOfBScans());
+    EXPECT_EQ(7u, m_instance->getGenericDataStore()->getNumberOfAScansPerBScan());
+}
+
+} // namespace
