@@ -10,6 +10,7 @@
 #include "ZENTVQAScanLeftBorderRenderObjectMouseArbitrator.h"
 #include "ZENTVQAScanState.h"
 #include "ZENTVQChildWindow.h"
+#include "ZENTVQDataSourceRoles.h"
 #include "ZENTVQGainSettingLineRenderObject.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQStateArbitratorBoundsCheck.h"
@@ -28,16 +29,6 @@ namespace {
 
 constexpr std::int32_t unitHertz = 2;
 constexpr std::int32_t unitSamplePoints = 6;
-
-ZENTVQStateParticipant* participantOf(ZENTAScanDataSource* source)
-{
-    return dynamic_cast<ZENTVQStateParticipant*>(source);
-}
-
-ZENTVQStateRecipient* recipientOf(ZENTAScanDataSource* source)
-{
-    return dynamic_cast<ZENTVQStateRecipient*>(source);
-}
 
 } // namespace
 
@@ -66,29 +57,14 @@ void ZENTVQAScanSphere::setAScanDataSource(ZENTAScanDataSource* source)
 
 void ZENTVQAScanSphere::connectDataSource(ZENTAScanDataSource* source)
 {
-    if (source == nullptr) {
-        return;
-    }
-    if (ZENTVQStateParticipant* participant = participantOf(source)) {
-        getNegotiator()->addParticipant(participant);
-    }
-    if (ZENTVQStateRecipient* recipient = recipientOf(source)) {
-        getNegotiator()->addRecipient(recipient);
+    if (source != nullptr) {
+        setDataSourceRoles(getNegotiator(), ZENTVQDataSourceRoles::of(source), true);
     }
 }
 
 void ZENTVQAScanSphere::disconnectDataSource(ZENTAScanDataSource* source)
 {
-    ZENTVQStateNegotiator* negotiator = getNegotiator();
-    if (negotiator == nullptr) {
-        return;
-    }
-    if (ZENTVQStateParticipant* participant = participantOf(source)) {
-        negotiator->removeParticipant(participant);
-    }
-    if (ZENTVQStateRecipient* recipient = recipientOf(source)) {
-        negotiator->removeRecipient(recipient);
-    }
+    setDataSourceRoles(getNegotiator(), ZENTVQDataSourceRoles::of(source), false);
 }
 
 void ZENTVQAScanSphere::showSourceName()
@@ -169,7 +145,7 @@ void ZENTVQAScanSphere::init()
         connectDialogProposer(negotiator);
     }
     negotiator->addProposer(static_cast<ZENTVQStateProposer*>(this));
-    if (ZENTVQStateParticipant* participant = participantOf(m_dataSource)) {
+    if (ZENTVQStateParticipant* participant = ZENTVQDataSourceRoles::of(m_dataSource).participant) {
         negotiator->addParticipant(participant);
     }
     negotiator->addParticipant(addOwnedObject(createFromClassFactory<ZENTVQStateParticipantAScan>(globalClassFactory)));
@@ -181,7 +157,7 @@ void ZENTVQAScanSphere::init()
         = addOwnedObject(createFromClassFactory<ZENTVQStateArbitratorBoundsCheck>(globalClassFactory));
     boundsArbitrator->addIndexRange(firstIndex, lastIndex);
     negotiator->addArbitrator(boundsArbitrator);
-    if (ZENTVQStateRecipient* recipient = recipientOf(m_dataSource)) {
+    if (ZENTVQStateRecipient* recipient = ZENTVQDataSourceRoles::of(m_dataSource).recipient) {
         negotiator->addRecipient(recipient);
     }
     if (m_view != nullptr) {

@@ -10,6 +10,7 @@
 #include "ZENTVQBScanState.h"
 #include "ZENTVQChildWindow.h"
 #include "ZENTVQColourMapParameter.h"
+#include "ZENTVQDataSourceRoles.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQStateArbitratorBoundsCheck.h"
 #include "ZENTVQStateNegotiator.h"
@@ -21,16 +22,6 @@
 #include <memory>
 
 namespace {
-
-ZENTVQStateParticipant* participantOf(ZENTBScanDataSource* source)
-{
-    return dynamic_cast<ZENTVQStateParticipant*>(source);
-}
-
-ZENTVQStateRecipient* recipientOf(ZENTBScanDataSource* source)
-{
-    return dynamic_cast<ZENTVQStateRecipient*>(source);
-}
 
 ZENTString windowNameText(ZENTVQSystemINIFile& ini, const char* key)
 {
@@ -63,29 +54,14 @@ void ZENTVQBScanSphere::setBScanDataSource(ZENTBScanDataSource* source)
 
 void ZENTVQBScanSphere::connectDataSource(ZENTBScanDataSource* source)
 {
-    if (source == nullptr) {
-        return;
-    }
-    if (ZENTVQStateParticipant* participant = participantOf(source)) {
-        getNegotiator()->addParticipant(participant);
-    }
-    if (ZENTVQStateRecipient* recipient = recipientOf(source)) {
-        getNegotiator()->addRecipient(recipient);
+    if (source != nullptr) {
+        setDataSourceRoles(getNegotiator(), ZENTVQDataSourceRoles::of(source), true);
     }
 }
 
 void ZENTVQBScanSphere::disconnectDataSource(ZENTBScanDataSource* source)
 {
-    ZENTVQStateNegotiator* negotiator = getNegotiator();
-    if (negotiator == nullptr) {
-        return;
-    }
-    if (ZENTVQStateParticipant* participant = participantOf(source)) {
-        negotiator->removeParticipant(participant);
-    }
-    if (ZENTVQStateRecipient* recipient = recipientOf(source)) {
-        negotiator->removeRecipient(recipient);
-    }
+    setDataSourceRoles(getNegotiator(), ZENTVQDataSourceRoles::of(source), false);
 }
 
 void ZENTVQBScanSphere::showSourceName()
@@ -178,7 +154,7 @@ void ZENTVQBScanSphere::init()
         connectDialogProposer(negotiator);
     }
     negotiator->addProposer(static_cast<ZENTVQStateProposer*>(this));
-    if (ZENTVQStateParticipant* participant = participantOf(m_dataSource)) {
+    if (ZENTVQStateParticipant* participant = ZENTVQDataSourceRoles::of(m_dataSource).participant) {
         negotiator->addParticipant(participant);
     }
     auto* rules = addOwnedObject(createFromClassFactory<ZENTVQStateParticipantBScan>(globalClassFactory));
@@ -194,7 +170,7 @@ void ZENTVQBScanSphere::init()
     negotiator->addArbitrator(boundsArbitrator);
     negotiator->setAnteRecipient(state);
     negotiator->addRecipient(static_cast<ZENTVQStateRecipient*>(this));
-    if (ZENTVQStateRecipient* recipient = recipientOf(m_dataSource)) {
+    if (ZENTVQStateRecipient* recipient = ZENTVQDataSourceRoles::of(m_dataSource).recipient) {
         negotiator->addRecipient(recipient);
     }
     setMediator(negotiator);

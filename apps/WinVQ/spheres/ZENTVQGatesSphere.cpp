@@ -12,6 +12,7 @@
 #include "ZENTVQAScanControl.h"
 #include "ZENTVQAScanRenderObjectMouseArbitrator.h"
 #include "ZENTVQControlRR.h"
+#include "ZENTVQDataSourceRoles.h"
 #include "ZENTVQGateDialog.h"
 #include "ZENTVQGateSettingRenderObject.h"
 #include "ZENTVQGatesRenderObjectProximityNode.h"
@@ -43,16 +44,6 @@ constexpr std::int32_t offsetEndBy = 11;
 constexpr std::uint32_t negativePolarity = 2;
 constexpr std::uint32_t positivePolarity = 1;
 
-ZENTVQStateParticipant* participantOf(ZENTGenericDataSource* source)
-{
-    return dynamic_cast<ZENTVQStateParticipant*>(source);
-}
-
-ZENTVQStateRecipient* recipientOf(ZENTGenericDataSource* source)
-{
-    return dynamic_cast<ZENTVQStateRecipient*>(source);
-}
-
 } // namespace
 
 ZENTVQGatesSphere::ZENTVQGatesSphere() = default;
@@ -83,28 +74,14 @@ void ZENTVQGatesSphere::setDataSource(ZENTGenericDataSource* source)
 
 void ZENTVQGatesSphere::connectDataSource(ZENTGenericDataSource* source)
 {
-    if (getNegotiator() == nullptr || source == nullptr) {
-        return;
-    }
-    if (ZENTVQStateParticipant* participant = participantOf(source)) {
-        getNegotiator()->addParticipant(participant);
-    }
-    if (ZENTVQStateRecipient* recipient = recipientOf(source)) {
-        getNegotiator()->addRecipient(recipient);
+    if (source != nullptr) {
+        setDataSourceRoles(getNegotiator(), ZENTVQDataSourceRoles::of(source), true);
     }
 }
 
 void ZENTVQGatesSphere::disconnectDataSource(ZENTGenericDataSource* source)
 {
-    if (getNegotiator() == nullptr) {
-        return;
-    }
-    if (ZENTVQStateParticipant* participant = participantOf(source)) {
-        getNegotiator()->removeParticipant(participant);
-    }
-    if (ZENTVQStateRecipient* recipient = recipientOf(source)) {
-        getNegotiator()->removeRecipient(recipient);
-    }
+    setDataSourceRoles(getNegotiator(), ZENTVQDataSourceRoles::of(source), false);
 }
 
 void ZENTVQGatesSphere::proposeSoftwareGating()
@@ -157,7 +134,7 @@ void ZENTVQGatesSphere::init()
     rebuildGateOverlays(m_view);
 
     negotiator->addSuggester(state);
-    if (ZENTVQStateParticipant* participant = participantOf(m_dataSource)) {
+    if (ZENTVQStateParticipant* participant = ZENTVQDataSourceRoles::of(m_dataSource).participant) {
         negotiator->addParticipant(participant);
     }
     negotiator->addParticipant(addOwnedObject(createFromClassFactory<ZENTVQStateParticipantAScan>(globalClassFactory)));
@@ -179,7 +156,7 @@ void ZENTVQGatesSphere::init()
     auto* gatesArbitrator = addOwnedObject(createFromClassFactory<ZENTVQStateArbitratorGates>(globalClassFactory));
     gatesArbitrator->addIndexRange(firstIndex, lastIndex);
     negotiator->addArbitrator(gatesArbitrator);
-    if (ZENTVQStateRecipient* recipient = recipientOf(m_dataSource)) {
+    if (ZENTVQStateRecipient* recipient = ZENTVQDataSourceRoles::of(m_dataSource).recipient) {
         negotiator->addRecipient(recipient);
     }
     negotiator->addRecipient(static_cast<ZENTVQStateRecipient*>(this));

@@ -7,6 +7,7 @@
 #include "ZENTClassFactory.h"
 #include "ZENTGenericDataSource.h"
 #include "ZENTGenericErrorMessageBox.h"
+#include "ZENTVQDataSourceRoles.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQSharedDialog.h"
 #include "ZENTVQSharedState.h"
@@ -21,26 +22,6 @@
 #include "ZENTVQSystemInfo.h"
 
 #include <memory>
-
-namespace {
-
-// The roles a data source may have in the block's mediation.
-ZENTVQStateParticipant* participantOf(ZENTGenericDataSource* source)
-{
-    return dynamic_cast<ZENTVQStateParticipant*>(source);
-}
-
-ZENTVQStateRecipient* recipientOf(ZENTGenericDataSource* source)
-{
-    return dynamic_cast<ZENTVQStateRecipient*>(source);
-}
-
-ZENTVQStateProposer* proposerOf(ZENTGenericDataSource* source)
-{
-    return dynamic_cast<ZENTVQStateProposer*>(source);
-}
-
-} // namespace
 
 ZENTVQSharedSphere::ZENTVQSharedSphere() = default;
 
@@ -60,36 +41,14 @@ void ZENTVQSharedSphere::setDataSource(ZENTGenericDataSource* source)
 
 void ZENTVQSharedSphere::connectDataSource(ZENTGenericDataSource* source)
 {
-    ZENTVQStateNegotiator* negotiator = getNegotiator();
-    if (negotiator == nullptr || source == nullptr) {
-        return;
-    }
-    if (ZENTVQStateParticipant* participant = participantOf(source)) {
-        negotiator->addParticipant(participant);
-    }
-    if (ZENTVQStateRecipient* recipient = recipientOf(source)) {
-        negotiator->addRecipient(recipient);
-    }
-    if (ZENTVQStateProposer* proposer = proposerOf(source)) {
-        negotiator->addProposer(proposer);
+    if (source != nullptr) {
+        setDataSourceRoles(getNegotiator(), ZENTVQDataSourceRoles::of(source, true), true);
     }
 }
 
 void ZENTVQSharedSphere::disconnectDataSource(ZENTGenericDataSource* source)
 {
-    ZENTVQStateNegotiator* negotiator = getNegotiator();
-    if (negotiator == nullptr) {
-        return;
-    }
-    if (ZENTVQStateParticipant* participant = participantOf(source)) {
-        negotiator->removeParticipant(participant);
-    }
-    if (ZENTVQStateRecipient* recipient = recipientOf(source)) {
-        negotiator->removeRecipient(recipient);
-    }
-    if (ZENTVQStateProposer* proposer = proposerOf(source)) {
-        negotiator->removeProposer(proposer);
-    }
+    setDataSourceRoles(getNegotiator(), ZENTVQDataSourceRoles::of(source, true), false);
 }
 
 void ZENTVQSharedSphere::init()
@@ -114,7 +73,7 @@ void ZENTVQSharedSphere::init()
     setMediator(negotiator);
     negotiator->addSuggester(state);
     negotiator->addSuggester(static_cast<ZENTVQStateSuggester*>(this));
-    if (ZENTVQStateProposer* proposer = proposerOf(m_dataSource)) {
+    if (ZENTVQStateProposer* proposer = ZENTVQDataSourceRoles::of(m_dataSource, true).proposer) {
         negotiator->addProposer(proposer);
     }
 
@@ -126,7 +85,7 @@ void ZENTVQSharedSphere::init()
         = addOwnedObject(createFromClassFactory<ZENTVQStateArbitratorBoundsCheck>(globalClassFactory));
     boundsArbitrator->addIndexRange(firstIndex, lastIndex);
     negotiator->addArbitrator(boundsArbitrator);
-    if (ZENTVQStateParticipant* participant = participantOf(m_dataSource)) {
+    if (ZENTVQStateParticipant* participant = ZENTVQDataSourceRoles::of(m_dataSource).participant) {
         negotiator->addParticipant(participant);
     }
 
@@ -140,7 +99,7 @@ void ZENTVQSharedSphere::init()
     recipient->setState(state);
     negotiator->addRecipient(recipient);
     negotiator->addSuggester(static_cast<ZENTVQStateSuggester*>(recipient));
-    if (ZENTVQStateRecipient* sourceRecipient = recipientOf(m_dataSource)) {
+    if (ZENTVQStateRecipient* sourceRecipient = ZENTVQDataSourceRoles::of(m_dataSource).recipient) {
         negotiator->addRecipient(sourceRecipient);
     }
 
@@ -170,7 +129,8 @@ void ZENTVQSharedSphere::teardown()
 {
     // The proposer's signal holds a slot that calls the negotiator, which
     // goes with the owned objects.
-    if (ZENTVQStateProposer* proposer = proposerOf(m_dataSource); proposer != nullptr && getNegotiator() != nullptr) {
+    if (ZENTVQStateProposer* proposer = ZENTVQDataSourceRoles::of(m_dataSource, true).proposer;
+        proposer != nullptr && getNegotiator() != nullptr) {
         getNegotiator()->removeProposer(proposer);
     }
     ZENTVQSphere::teardown();

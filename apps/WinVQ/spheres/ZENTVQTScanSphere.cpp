@@ -385,25 +385,3 @@ bool ZENTVQTScanSphere::confirmRegateBeforeSave()
     }
     return answer == ZENTVQTScanPreSaveRegateMessageBox::answerNo;
 }
-
-void ZENTVQTScanSphere::restoreSetStates(std::uint32_t set)
-{
-    if (set == noIndex || set >= m_setStates.getSize() || !m_setHasStates.getAt(set)) {
-        return;
-    }
-    ZENTVQMasterState* master = getMasterState();
-    const ZENTTSSStatePointers& record = m_setStates.getAt(set);
-    for (std::uint32_t i = 0; i < ZENTTSSStatePointers::numberOfSubStates; ++i) {
-        ZENTVQState* state = record.getSubState(i);
-        const bool* present = record.getPresent(i);
-        if (state == nullptr || present == nullptr) {
-            continue;
-        }
-        const std::uint32_t values = ZENTTSSStatePointers::getNumberOfValues(i);
-        for (std::uint32_t k = 0; k < values; ++k) {
-            if (present[k]) {
-                master->setSetting(state->getSetting(state->getFirst() + std::int32_t(k)));
-            }
-        }
-    }
-}

@@ -28,14 +28,18 @@
 #include "ZENTSequence.h"
 #include "ZENTVQImageScanSphere.h"
 #include "ZENTVQSphereReportSection.h"
+#include "ZENTVQStateUpdateParameters.h"
 #include "ZENTVQTScanSphereExceptions.h"
 #include "ZENTVQTScanViewSphere.h"
 
+#include <array>
 #include <cstdint>
 
 class ZENTGenericDataStore;
 class ZENTKeyModifierListener;
 class ZENTVQControlDialog;
+class ZENTVQGenericDataStore;
+class ZENTVQMasterState;
 class ZENTVQState;
 class ZENTVQTScanAScanState;
 class ZENTVQTScanBScanState;
@@ -51,6 +55,8 @@ public:
     static constexpr std::int32_t firstIndex = 24091;
     static constexpr std::int32_t lastIndex = 68013;
     static constexpr std::uint32_t noIndex = 0xFFFFFFFFu;
+    // No set pressed in the view.
+    static constexpr std::uint32_t noPressedSet = 0xFFFFFFFEu;
     static constexpr std::uint32_t maximumSets = 1024;
     static constexpr std::uint32_t groupSlots = 4;
     static constexpr std::uint32_t focusGateSlots = 8;
@@ -159,6 +165,76 @@ public:
     // into the master state; nothing for noIndex or a set without states.
     void restoreSetStates(std::uint32_t set);
     bool getOutOfMemoryOnLoad() const { return m_outOfMemoryOnLoad; }
+
+    // The reactions of committed settings that add, remove and regate sets
+    // (the rest of the block's reactions are the image-scan sphere's).
+    void accept(const ZENTVQSetting& setting) override;
+
+    // Adding and removing C-scan sets (ZENTVQTScanSphereSets.cpp). Adding
+    // proposes LoadCScanSet, whose reaction loads: the operator picks
+    // C-scan or ABC-scan files and each becomes a set, resampled onto the
+    // T-scan's cells, placed beside the previous set, made a group of its
+    // own and composed, its file's settings kept in four sub-states. A file
+    // that is missing, holds no scan or has unusable pitches or extents is
+    // passed over (and told); the others are still added.
+    void addCScanSet();
+    void loadCScanSets();
+    void loadCScanSetFiles();
+    // Removes the current set: the later sets' placement settings move down
+    // by one, its groups, flags and sub-states go. Nothing without sets.
+    void removeCScanSet();
+    // The set's four sub-states from the file's master state and presence
+    // flags (one per global index).
+    void createSetStates(ZENTVQMasterState& fileState, const std::uint8_t* present, std::uint32_t set);
+    // Entries first to last inclusive of present into out[0...].
+    static void copyPresenceFlags(const std::uint8_t* present, std::uint32_t first, std::uint32_t last, bool* out);
+    // The composite made anew at the block's span; its size follows a
+    // committed SpanU or SpanV (resizeComposite); the increment and pan
+    // maxima follow the span.
+    void createComposite();
+    void resizeComposite(const ZENTVQSetting& setting);
+    void setFocusSet(std::uint32_t set);
+    void updateIncrementMaxima();
+    void updatePanMaxima();
+    // The largest extent in cells a set may have along either axis, and the
+    // most cells (extent U x extent V) it may hold: a file asking for more
+    // is refused before anything is allocated.
+    static constexpr std::uint32_t maximumSetExtent = 65535;
+    static constexpr std::uint64_t maximumSetCells = 64ull * 1024 * 1024;
+    // The extent in T-scan cells of a scan of fileU x fileV A-scans whose
+    // settings are fileState's: U at its PitchU, V at its PitchU when it was
+    // scanned with the arm, else at its element pitch times the element
+    // ratio (metres). False for pitches that are not positive and finite and
+    // for an extent of no cell or beyond the limits.
+    static bool getSetExtent(const ZENTVQState& fileState, std::uint32_t fileU, std::uint32_t fileV, double tScanPitchU,
+        double tScanPitchV, std::uint32_t& u, std::uint32_t& v);
+    // What the last load did: files added as sets, files passed over.
+    std::uint32_t getLastLoadAdded() const { return m_lastLoadAdded; }
+    std::uint32_t getLastLoadFailed() const { return m_lastLoadFailed; }
+
+    // Per-set states, publication and regating (ZENTVQTScanSphereSetStates.cpp).
+    // Publishing proposes StateUpdateParameters with a record {state, flags,
+    // kind} for each sub-state (kinds 0 A-scan, 1 B-scan, 3 gates, 5
+    // shared), then the null record; the instance's other spheres take the
+    // flagged values. Regating proposes Regate 1025, then s + 1 for every
+    // set s after publishing its states, then 0.
+    void publishSetStates(std::uint32_t set);
+    void publishStoreStates(std::uint32_t set);
+    void copyFlaggedToMaster(ZENTVQState* state, const bool* flags);
+    void copySetStatesToMaster(std::uint32_t set);
+    void regateAllSets();
+    void applyFocusSetGates();
+    void onGateModeActive(const ZENTVQSetting& setting);
+    // The gates offered as focus gate: those of which the T-scan holds a
+    // C-scan (the first gate when none).
+    void refreshFocusGateList();
+    const ZENTSequence<std::uint32_t>& getFocusGates() const { return m_focusGates; }
+    const ZENTSequence<ZENTString>& getFocusGateNames() const { return m_focusGateNames; }
+    std::uint32_t getNumberOfFocusGates() const { return m_numberOfFocusGates; }
+    void updateWindowTitle();
+    // active[i]: gate i's IsActive in the gates state; lastActive the
+    // highest active gate, -1 for none.
+    static void getActiveGates(const ZENTVQState& gatesState, bool active[8], std::int32_t& lastActive);
     // What the instance's Close asks: the last load ran out of memory.
     bool getIsMemoryBad() const { return m_outOfMemoryOnLoad; }
 
@@ -330,9 +406,16 @@ public:
     // unchanged) while the mouse is over no set.
     virtual bool getHoverSetPosition(ZENTPoint2& out);
 
-    // What the T-scan view asks of its sphere.
-    void viewColourLUTChanged(std::int32_t, ZENTVQColourMappedScanControl*, bool) override { }
-    void viewFocusChanged(std::int32_t, ZENTVQColourMappedScanControl*, bool) override { }
+    // What the T-scan view asks of its sphere. The view's colour-map
+    // notices reach the colour-mapped base, as the C-scan views' do.
+    void viewColourLUTChanged(std::int32_t n, ZENTVQColourMappedScanControl* view, bool changing) override
+    {
+        ZENTVQImageScanSphere::viewColourLUTChanged(n, view, changing);
+    }
+    void viewFocusChanged(std::int32_t n, ZENTVQColourMappedScanControl* view, bool focus) override
+    {
+        ZENTVQImageScanSphere::viewFocusChanged(n, view, focus);
+    }
     std::uint32_t getNumberOfCScanGroups() override { return getNumberOfGroups(); }
     std::uint32_t getNumberOfCScanSetsInGroup(std::uint32_t group) override { return getGroupElementCount(group); }
     std::uint32_t getCScanSetNumber(std::uint32_t group, std::uint32_t member) override
@@ -378,6 +461,16 @@ private:
     void makeWindowAndView();
     void makeMediation();
     void freeSetStates(std::uint32_t count);
+    // Sets.
+    struct SetExtent;
+    bool addSetFromFile(const ZENTString& path);
+    void placeNewSet(std::uint32_t set, const SetExtent& extent);
+    void buildSetStore(std::uint32_t set, ZENTVQGenericDataStore& fileStore, const SetExtent& extent,
+        ZENTVQMasterState& fileState, const ZENTString& path);
+    void growSetFlags(std::uint32_t set);
+    void publish(ZENTVQState* state, bool* flags, std::int32_t kind);
+    void endPublication();
+    std::uint32_t getCommittedUnsigned(std::int32_t index) const;
     // Groups.
     struct SetPlacement;
     SetPlacement readSetPlacement(std::uint32_t set) const;
@@ -435,6 +528,12 @@ private:
     std::uint32_t m_focusGateIndex = 0;
     ZENTKeyModifierListener* m_keyModifierListener = nullptr; // owned from init to teardown
     bool m_setBeingAdded = false;
+    std::uint32_t m_numberOfFocusGates = 0;
+    ZENTSequence<ZENTString> m_focusGateNames { 0u };
+    // The records published, one per publication kind (0 to 5).
+    std::array<ZENTVQStateUpdateParameters, 6> m_publications {};
+    std::uint32_t m_lastLoadAdded = 0;
+    std::uint32_t m_lastLoadFailed = 0;
     std::uint32_t m_groupSerial = 0;
     ZENTSequence<ZENTPoint2> m_rememberedGroupCentres;
     ZENTSequence<bool> m_setMovedSinceUngroup;

@@ -1,0 +1,201 @@
+// A T-scan's per-set settings at work: what is published for a set (and in
+// which order), the regating pass over every set, the gates offered as
+// focus gate, the window title of the focus gate and the gate comparison
+// over sets with and without saved settings.
+#include "TScanSetsTestSupport.h"
+
+#include "ZENTCScanParameter.h"
+#include "ZENTVQChildWindow.h"
+#include "ZENTVQStateUpdateParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace TScanSetsTest;
+
+// What the receiving spheres see: every publication (its kind, or -1 for
+// the closing null) and every Regate value, in order, with the Range a
+// published shared state carries when it flags it.
+class PublicationRecorder : public ZENTVQStateRecipient {
+public:
+    void accept(const ZENTVQSetting& setting) override
+    {
+
+        if (setting.getSettingIndex() == stateUpdateParameters) {
+            // The record as the state holds it once committed.
+            const ZENTVQStateUpdateParameters* record
+                = ZENTVQSetting(setting.getInstanceIndex()).getCurrentSetting(stateUpdateParameters).getKind7();
+            if (record == nullptr) {
+                events.push_back("end");
+                return;
+            }
+            events.push_back("publish " + std::to_string(record->updateKind));
+            if (record->updateKind == 5 && record->presentFlags[173 - 1]) {
+                // In points: a count as the shared block keeps it, a length
+                // as a file gives it.
+                const ZENTVQSetting range = record->state->getSetting(173).convert(6, false);
+                ranges.push_back(range.getType() == ZENTValue::typeUnsigned
+                        ? range.getUnsignedLong()
+                        : std::uint32_t(std::lround(range.getDouble())));
+            }
+        } else if (setting.getSettingIndex() == regate) {
+            events.push_back("regate " + std::to_string(setting.getUnsignedLong()));
+        }
+    }
+    std::vector<std::string> events;
+    std::vector<std::uint32_t> ranges;
+};
+
+class ZENTVQTScanSphereSetStates : public SetsFixture {
+protected:
+    void SetUp() override
+    {
+        SetsFixture::SetUp();
+        m_sphere->getNegotiator()->addRecipient(&m_publications);
+    }
+    void TearDown() override
+    {
+        if (m_sphere && m_sphere->getNegotiator() != nullptr) {
+            m_sphere->getNegotiator()->removeRecipient(&m_publications);
+        }
+        SetsFixture::TearDown();
+    }
+    void addTwoSets()
+    {
+        write({ "a.cscan.tif" });
+        write({ "b.cscan.tif" });
+        addSets({ "a.cscan.tif", "b.cscan.tif" });
+        ASSERT_EQ(sets(), 2u);
+        m_publications.events.clear();
+    }
+
+    PublicationRecorder m_publications;
+};
+
+TEST_F(ZENTVQTScanSphereSetStates, SoftwareGateNowRegatesEverySetPublishingAllButItsGates)
+{
+    addTwoSets();
+    propose(softwareGateNow, 28, true);
+    const std::vector<std::string> expected { "regate 1025", "publish 0", "publish 1", "publish 5", "end", "regate 1",
+        "publish 0", "publish 1", "publish 5", "end", "regate 2", "regate 0" };
+    EXPECT_EQ(m_publications.events, expected);
+    EXPECT_FALSE(m_sphere->getSetNeedsRegate()[0]);
+    EXPECT_FALSE(m_sphere->getSetNeedsRegate()[1]);
+}
+
+TEST_F(ZENTVQTScanSphereSetStates, ASetStillToBeRegatedPublishesItsGatesToo)
+{
+    addTwoSets();
+    ASSERT_TRUE(m_sphere->getSetNeedsRegate()[1]);
+    m_sphere->publishSetStates(1);
+    EXPECT_EQ(m_publications.events,
+        (std::vector<std::string> { "publish 0", "publish 1", "publish 3", "publish 5", "end" }));
+    m_sphere->publishSetStates(ZENTVQTScanSphere::noIndex);
+    EXPECT_EQ(m_publications.events.size(), 5u);
+}
+
+TEST_F(ZENTVQTScanSphereSetStates, UseGatesPublishesTheFocusSetsGatesThenRegatesAll)
+{
+    addTwoSets();
+    propose(focusCScanSet, 1, 1u);
+    m_publications.events.clear();
+    propose(useGates, 28, true);
+    ASSERT_GE(m_publications.events.size(), 3u);
+    EXPECT_EQ(m_publications.events[0], "publish 3");
+    EXPECT_EQ(m_publications.events[1], "regate 1025");
+    EXPECT_EQ(m_publications.events.back(), "end");
+    EXPECT_EQ(m_publications.events[m_publications.events.size() - 2], "regate 0");
+}
+
+TEST_F(ZENTVQTScanSphereSetStates, AFocusSetWithoutGateSettingsIsNotRegated)
+{
+    // A set as a loaded T-scan file brings it: no saved settings.
+    addStore("Loaded", 0);
+    propose(useGates, 28, true);
+    EXPECT_TRUE(m_publications.events.empty());
+    // An empty T-scan is not regated either.
+    m_store->removeLastGenericDataStore();
+    propose(useGates, 28, true);
+    EXPECT_TRUE(m_publications.events.empty());
+}
+
+TEST_F(ZENTVQTScanSphereSetStates, TheStoresOwnRangeAndHeightArePublishedForASetWithoutSettings)
+{
+    ZENTVQGenericDataStore& store = addStore("Loaded", 3);
+    store.setNumberOfSamplesPerAScan(64);
+    m_sphere->publishStoreStates(0);
+    EXPECT_EQ(m_publications.events, (std::vector<std::string> { "publish 5", "publish 1", "end" }));
+    EXPECT_EQ(m_publications.ranges, std::vector<std::uint32_t> { 64 });
+}
+
+TEST_F(ZENTVQTScanSphereSetStates, WithNoGateHoldingACScanOneGateIsOffered)
+{
+    m_sphere->refreshFocusGateList();
+    ASSERT_EQ(m_sphere->getNumberOfFocusGates(), 1u);
+    EXPECT_EQ(m_sphere->getFocusGates().getAt(0), 0u);
+    EXPECT_TRUE(m_sphere->getFocusGateNames().getAt(0) == ZENTCScanParameter::getGateNames().getAt(0));
+    EXPECT_EQ(ZENTVQSetting(sphereInstance).getMaximumSetting(focusGateIndex).getUnsignedLong(), 0u);
+    EXPECT_EQ(ZENTVQSetting(sphereInstance).getMaximumSetting(focusGateRelativeIndex).getUnsignedLong(), 1u);
+}
+
+TEST_F(ZENTVQTScanSphereSetStates, TheGatesOfTheComposedCScansAreOffered)
+{
+    addTwoSets();
+    // Gates 1 (amplitude and time of flight) and 2.
+    ASSERT_EQ(m_sphere->getNumberOfFocusGates(), 2u);
+    EXPECT_EQ(m_sphere->getFocusGates().getAt(0), 1u);
+    EXPECT_EQ(m_sphere->getFocusGates().getAt(1), 2u);
+    EXPECT_EQ(ZENTVQSetting(sphereInstance).getMaximumSetting(focusGateIndex).getUnsignedLong(), 1u);
+    EXPECT_EQ(ZENTVQSetting(sphereInstance).getMaximumSetting(focusGateRelativeIndex).getUnsignedLong(), 2u);
+}
+
+TEST_F(ZENTVQTScanSphereSetStates, TheRelativeFocusGateNamesTheTitlesReferenceGate)
+{
+    // Three gates with C-scans offer relative gates up to 3.
+    ScanFile file { "three.cscan.tif" };
+    file.cScans = { { 1, 0 }, { 2, 0 }, { 3, 0 } };
+    file.activeGates = { 1, 2, 3 };
+    write(file);
+    addSets({ file.name });
+    ASSERT_EQ(m_sphere->getNumberOfFocusGates(), 3u);
+    ZENTVQChildWindow* window = m_sphere->getViewWindow(0);
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        std::uint32_t relative;
+        std::uint32_t referenceGate;
+    };
+    for (const Case& c : { Case { 0, 8 }, Case { 3, 2 } }) {
+        ASSERT_TRUE(propose(focusGateRelativeIndex, 1, c.relative));
+        const std::string shown = toStd(window->getName());
+        m_sphere->setViewWindowTitle(window, 0, stored(focusGateIndex).getUnsignedLong(),
+            stored(focusGateMetric).getUnsignedLong(), c.referenceGate, false);
+        EXPECT_EQ(shown, toStd(window->getName())) << c.relative;
+    }
+}
+
+TEST_F(ZENTVQTScanSphereSetStates, GateComparisonOfOneSetOrOfALoadedTScansSetsHoldsTrue)
+{
+    addStore("Only", 2);
+    EXPECT_TRUE(m_sphere->haveEqualGateSettings());
+    // Sets of a loaded T-scan file carry no saved settings.
+    addStore("Loaded", 2);
+    addStore("Loaded too", 2);
+    EXPECT_TRUE(m_sphere->haveEqualGateSettings());
+}
+
+TEST_F(ZENTVQTScanSphereSetStates, ASetsSettingsReachTheMasterStateWhenPublished)
+{
+    ScanFile file { "gate2.cscan.tif" };
+    file.activeGates = { 2 };
+    write(file);
+    addSets({ file.name });
+    ASSERT_EQ(sets(), 1u);
+    m_master->setSetting(ZENTVQSetting(sphereInstance, 2613 + 26, 28, false));
+    m_sphere->publishSetStates(0);
+    EXPECT_TRUE(m_master->getSetting(2613 + 26).getBool());
+}
+
+} // namespace
