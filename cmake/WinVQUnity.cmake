@@ -15,27 +15,44 @@ set(winvq_unity_alone
   Geometry/src/BinarySpacePartitionTree.cpp
   Geometry/src/RectMeshDerived.cpp
   Geometry/src/RectMeshSearch.cpp
+  apps/WinVQ/acquisition/ZENTImageScan.cpp
+  apps/WinVQ/acquisition/ZENTSoftwareGating.cpp
+  apps/WinVQ/acquisition/ZENTTarnelBoardCScan.cpp
+  apps/WinVQ/acquisition/ZENTTarnelBoardLiveData.cpp
   apps/WinVQ/acquisition/ZENTTarnelBoardSettings.cpp
   apps/WinVQ/acquisition/ZENTVQ1DTestBScanUVIndicesMap.cpp
   apps/WinVQ/acquisition/ZENTVQ2DEncoderUVIndicesMap.cpp
   apps/WinVQ/acquisition/ZENTVQBScanUVIndicesMap.cpp
   apps/WinVQ/acquisition/ZENTVQEncoderBScanUVIndicesMap.cpp
   apps/WinVQ/acquisition/ZENTVQEncoderTriggering.cpp
+  apps/WinVQ/acquisition/ZENTVQFaroArmUVIndicesMap.cpp
   apps/WinVQ/acquisition/ZENTVQPingPong.cpp
   apps/WinVQ/acquisition/ZENTVQRipLowLevel.cpp
   apps/WinVQ/acquisition/ZENTVQWizardSettingsHandlerFiles.cpp
   apps/WinVQ/app/ZENTVQUserINIFile.cpp
+  apps/WinVQ/arm/ZENTVQArmConfigPart.cpp
+  apps/WinVQ/dialogs/ZENTVQAScanDialog.cpp
   apps/WinVQ/dialogs/ZENTVQBScanDialog.cpp
   apps/WinVQ/dialogs/ZENTVQCScanDialog.cpp
   apps/WinVQ/dialogs/ZENTVQCScanDialogStates.cpp
+  apps/WinVQ/dialogs/ZENTVQColourMapDialog.cpp
   apps/WinVQ/dialogs/ZENTVQColourMapDialogReactions.cpp
   apps/WinVQ/dialogs/ZENTVQControlDialogMenus.cpp
+  apps/WinVQ/dialogs/ZENTVQControlDialogPlacement.cpp
+  apps/WinVQ/dialogs/ZENTVQEvaluationDialogPages.cpp
+  apps/WinVQ/dialogs/ZENTVQGateDialog.cpp
+  apps/WinVQ/dialogs/ZENTVQLogonDialog.cpp
   apps/WinVQ/dialogs/ZENTVQSelfChecksDialog.cpp
   apps/WinVQ/dialogs/ZENTVQSharedDialogMapsMenu.cpp
   apps/WinVQ/dialogs/ZENTVQSharedDialogNormaliseMenu.cpp
   apps/WinVQ/dialogs/ZENTVQTCGDialog.cpp
   apps/WinVQ/dlls/ZENTVQWizard/src/ZENTVQWizardShapeSelectState.cpp
+  apps/WinVQ/foundation/ZENTString.cpp
+  apps/WinVQ/foundation/ZENTVQConfigIniFile.cpp
+  apps/WinVQ/rendering/ZENTBitmapFont.cpp
+  apps/WinVQ/rendering/ZENTQuadMeshCollection.cpp
   apps/WinVQ/rendering/ZENTRenderSurfaceDDBlits.cpp
+  apps/WinVQ/settings/ZENTVQGatesState.cpp
   apps/WinVQ/settings/ZENTVQMasterStateAScan.cpp
   apps/WinVQ/settings/ZENTVQMasterStateBScan.cpp
   apps/WinVQ/settings/ZENTVQMasterStateCScan.cpp
@@ -51,35 +68,53 @@ set(winvq_unity_alone
   apps/WinVQ/settings/ZENTVQSampleFrequencyDependentSettingsChanger.cpp
   apps/WinVQ/settings/ZENTVQSettingConvert.cpp
   apps/WinVQ/settings/ZENTVQStateArbitratorShared.cpp
+  apps/WinVQ/settings/ZENTVQStateParticipantCScan.cpp
   apps/WinVQ/settings/ZENTVQStateParticipantColourMap.cpp
   apps/WinVQ/settings/ZENTVQStateParticipantShared.cpp
   apps/WinVQ/settings/ZENTVQStateParticipantTCG.cpp
   apps/WinVQ/settings/ZENTVQStateParticipantTScan.cpp
   apps/WinVQ/spheres/ZENTVQAppSphereInstances.cpp
   apps/WinVQ/spheres/ZENTVQAppSphereSelfChecks.cpp
+  apps/WinVQ/spheres/ZENTVQBScanSphereAccept.cpp
+  apps/WinVQ/spheres/ZENTVQCScanSphere.cpp
   apps/WinVQ/spheres/ZENTVQCScanSphereConfigIni.cpp
+  apps/WinVQ/spheres/ZENTVQCScanSphereViews.cpp
+  apps/WinVQ/spheres/ZENTVQColourMapSphere.cpp
   apps/WinVQ/spheres/ZENTVQColourMappedScanSphere.cpp
   apps/WinVQ/spheres/ZENTVQEllipseDefectPrimitive.cpp
   apps/WinVQ/spheres/ZENTVQEvaluationSphereGeneration.cpp
   apps/WinVQ/spheres/ZENTVQGatesSphere.cpp
+  apps/WinVQ/spheres/ZENTVQGatesSphereReport.cpp
+  apps/WinVQ/spheres/ZENTVQImageScanSphereDefectTools.cpp
   apps/WinVQ/spheres/ZENTVQImageScanSphereGenerated.cpp
+  apps/WinVQ/spheres/ZENTVQImageScanSphereMoveTurn.cpp
   apps/WinVQ/spheres/ZENTVQImageScanSphereStoredDefects.cpp
+  apps/WinVQ/spheres/ZENTVQInstanceSphereFunctionKeys.cpp
   apps/WinVQ/spheres/ZENTVQInstanceSphereInit.cpp
   apps/WinVQ/spheres/ZENTVQMainWindow.cpp
   apps/WinVQ/spheres/ZENTVQRectangleDefectPrimitive.cpp
+  apps/WinVQ/spheres/ZENTVQSharedSphereQuickNorm.cpp
   apps/WinVQ/spheres/ZENTVQSharedSphereReport.cpp
   apps/WinVQ/spheres/ZENTVQTCGSphere.cpp
   apps/WinVQ/spheres/ZENTVQTCGSpherePoints.cpp
+  apps/WinVQ/spheres/ZENTVQTScanSphereSetStates.cpp
+  apps/WinVQ/spheres/ZENTVQTScanSphereSets.cpp
+  apps/WinVQ/storage/ZENTVQBScanIFDInterface.cpp
   apps/WinVQ/storage/ZENTVQCScanIFDInterface.cpp
+  apps/WinVQ/storage/ZENTVQGenericDataStoreSources.cpp
   apps/WinVQ/storage/ZENTVQSettingsIFDInterfaceFurther.cpp
   apps/WinVQ/storage/ZENTVQSettingsIFDInterfaceTexts.cpp
   apps/WinVQ/storage/ZENTVQStateArbitratorGates.cpp
   apps/WinVQ/storage/ZENTVQStateParticipantGates.cpp
+  apps/WinVQ/toolkit/ZENTButton.cpp
+  apps/WinVQ/toolkit/ZENTControlRRMessageHandlerMFC.cpp
   apps/WinVQ/toolkit/ZENTDial.cpp
+  apps/WinVQ/views/ZENTCMapData.cpp
   apps/WinVQ/views/ZENTVQBScanControl.cpp
   apps/WinVQ/views/ZENTVQBScanControlExport.cpp
   apps/WinVQ/views/ZENTVQBScanControlFrame.cpp
   apps/WinVQ/views/ZENTVQCMapEditControl.cpp
+  apps/WinVQ/views/ZENTVQColourMappedScanControl.cpp
   apps/WinVQ/views/ZENTVQColourMappedScanHistogramControl.cpp
   apps/WinVQ/views/ZENTVQDefectPrimitiveHistogramControl.cpp
   apps/WinVQ/views/ZENTVQEvaluationZoomImageScanControl.cpp
