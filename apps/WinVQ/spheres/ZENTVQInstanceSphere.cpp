@@ -173,7 +173,6 @@ void ZENTVQInstanceSphere::selectSphere(std::uint32_t kind, std::uint32_t i)
         dialog->setIsShown(true);
         dialog->setIsVisible(true);
     }
-    orderMainWindowChildren();
 }
 
 void ZENTVQInstanceSphere::closeSphere(std::uint32_t kind, std::uint32_t i)

@@ -357,59 +357,6 @@ public:
     // CmEdView: into the colour-map editing view of the scan kind shown,
     // or back to the view before it.
     void onColourMapEditView(bool active);
-    // The layouts with titles and display modes of their own: 23 wizard
-    // selection (title mode 0), 24 shape creation selection (1), 25 3-D
-    // calibration feedback (2); 3 is the normal title mode.
-    static constexpr std::int32_t viewWizardSelect = 23;
-    static constexpr std::int32_t viewShapeCreateSelect = 24;
-    static constexpr std::int32_t titleModeWizard = 0;
-    static constexpr std::int32_t titleModeShapeCreate = 1;
-    static constexpr std::int32_t titleModeThreeD = 2;
-    // The layouts a T-scan instance shows: 19 T-scan, 20 A-scan, B-scan and
-    // T-scan, 22 the T-scan's colour-map editing.
-    static bool isFixedLayoutView(std::uint32_t view);
-    // The layout of a T-scan instance (modes 3 and 4) under the render lock;
-    // any view but 19, 20 and 22 throws a ZENTException "Bad Sphere Layout
-    // in ZENTVQInstanceSphere". The colour-map sphere, when there is one,
-    // applies the view too (in 22 editing the T-scan view's colour map).
-    virtual void applyTScanLayout(std::int32_t view);
-    // The titles of the first windows of the first A-scan, B-scan and
-    // C-scan spheres; coming from the normal title mode, the titles they
-    // had are kept first, for restoreScanViewTitles.
-    void setScanViewTitles(const ZENTString& aScan, const ZENTString& bScan, const ZENTString& cScan);
-    void restoreScanViewTitles();
-    // What the first A-scan view, the first B-scan view and the C-scan
-    // sphere's current view show: 0 scan data, 1 wizard pictures, 2 3-D
-    // feedback.
-    void setScanViewDisplayModes(std::int32_t aScan, std::int32_t bScan, std::int32_t cScan);
-    void setScanViewDisplayMode(std::int32_t mode) { setScanViewDisplayModes(mode, mode, mode); }
-    // The current title mode becomes the previous one.
-    void setTitleMode(std::int32_t mode);
-    std::int32_t getTitleMode() const { return m_titleMode; }
-    std::int32_t getPreviousTitleMode() const { return m_previousTitleMode; }
-    // Title mode 3, the kept titles back, scan data in all three views.
-    void leaveSpecialLayout();
-    // The layout applyLayout applied last; -1 before the first.
-    std::int32_t getCurrentLayout() const { return m_currentLayout; }
-    // The title kept for the A-scan, B-scan or C-scan kind (0 to 2).
-    const ZENTString& getSavedScanViewTitle(std::uint32_t kind) const { return m_savedScanViewTitles.at(kind); }
-    // Stacks the main window's children and numbers them for the keyboard:
-    // the application dialog 0, the instance dialog 1, the views' windows
-    // 2, 3, ... in child order, the instance tab dialog 20, any other
-    // control dialog 21; each is raised in that order, so that the control
-    // dialogs lie above the views. Other children keep their number and
-    // place.
-    void orderMainWindowChildren();
-
-    // Function keys F1 (0x70) to F12 (0x7B) with the modifier mask (1 Ctrl,
-    // 2 Shift, 4 auto-repeat); the repeat count and flags are not used.
-    // Every action but help and saving the defaults is proposed through
-    // proposeRecorded. F6 and F7 propose nothing for a sphere the logged-on
-    // group may not see.
-    void handleFunctionKey(
-        std::uint32_t keyCode, std::uint32_t repeatCount, std::uint32_t flags, std::uint32_t modifiers);
-    // Records the setting for the macro player, then proposes it.
-    void proposeRecorded(const ZENTVQSetting& setting);
 
     // The builders, each the common sequence for its kind.
     void addAScanSphere(bool isLateAddition);
@@ -655,13 +602,6 @@ private:
     void keepSphereHooks(std::uint32_t kind, const BuildSteps& steps);
     void onTScanSelectViewABScans();
     void setViewButtonsDisabled(bool disabled);
-    // A special layout: its title mode, the [WindowNames] texts of the
-    // three titles (null: empty), then the display modes.
-    void enterSpecialLayout(std::int32_t titleMode, const std::array<const char*, 3>& titleKeys,
-        const std::array<std::int32_t, 3>& displayModes);
-    void showFunctionKeyHelp();
-    // True when the logged-on group may not see the selector entry.
-    bool getIsSelectorEntryDenied(const char* entry) const;
     void postSetting(std::int32_t index, std::int32_t unit, const ZENTVQValue& value);
     void purgeMemoryManagerContained(ZENTMemoryManager* manager);
     void saveColourMapsOnRequest(const ZENTString& folder);
@@ -711,9 +651,6 @@ private:
     std::int32_t m_currentView = -1;
     std::int32_t m_previousView = -1;
     std::int32_t m_titleMode = titleModeNormal;
-    std::int32_t m_previousTitleMode = titleModeNormal;
-    std::int32_t m_currentLayout = -1;
-    std::array<ZENTString, 3> m_savedScanViewTitles;
     double m_lastSampleFrequency = 0.0;
     ZENTVQDefectPrimitive* m_activeDefectDrop = nullptr; // not owned
     struct SphereHooks {

@@ -1,8 +1,7 @@
 // The instance sphere's reactions to the committed settings of its own
 // block: adding, selecting and closing spheres, going online and offline,
-// the application state, the sampling frequency and the probe INI file in
-// use (the views and the colour-map editing view are in
-// ZENTVQInstanceSphereViews.cpp); and the
+// the application state, the sampling frequency, the views, the
+// colour-map editing view and the probe INI file in use; and the
 // replacement of the data source and of the generic data store, which the
 // spheres follow.
 #include "ZENTVQInstanceSphere.h"
@@ -313,4 +312,98 @@ void ZENTVQInstanceSphere::onTScanSelectViewABScans()
         button = 1;
     }
     proposeSetting(ZENTVQSetting(getInstanceSphereIndex(), indexViewBtn, unitPlain, button));
+}
+
+void ZENTVQInstanceSphere::onViewButton(std::uint32_t button)
+{
+    ZENTWaitCursor waitCursor;
+    ZENTVQControlRR::Lock renderLock;
+    std::uint32_t view = button;
+    if (m_currentView == viewTScan || m_currentView == viewABT || m_currentView == viewTScanColourMapEdit) {
+        view += std::uint32_t(viewTScan);
+    }
+    if (!propose(ZENTVQSetting(getInstanceSphereIndex(), indexView, unitPlain, view))) {
+        throw new ZENTExceptionVQInstanceSphereBadView;
+    }
+}
+
+void ZENTVQInstanceSphere::onView(std::uint32_t view)
+{
+    ZENTVQControlRR::Lock renderLock;
+    if (getIsColourMapEditViewActive()) {
+        m_previousView = std::int32_t(view); // shown when the editing ends
+    } else {
+        showView(std::int32_t(view));
+    }
+    if (m_appSphere != nullptr) {
+        m_appSphere->setButtonEnabled(ZENTVQAppSphere::indexClose, std::int32_t(view) < viewThreeDCalibrate);
+    }
+}
+
+void ZENTVQInstanceSphere::showView(std::int32_t view)
+{
+    if (view == m_currentView) {
+        return;
+    }
+    if (m_mode == 1 || m_mode == 2) {
+        applyLayout(view);
+    } else if (m_mode != 3 && m_mode != 4) {
+        throw new ZENTExceptionVQInstanceSphereUnsupportedInstanceMode;
+    }
+    if (ZENTVQMainWindow* window = getMainWindow()) {
+        window->repaint(ZENTPaintEvent(false, true, false));
+    }
+    if (ZENTVQControlDialog* tabs = getSecondaryDialog()) {
+        tabs->repaint(ZENTPaintEvent(false, true, false));
+    }
+    m_previousView = m_currentView;
+    m_currentView = view;
+}
+
+void ZENTVQInstanceSphere::applyLayout(std::int32_t view)
+{
+    ZENTVQControlRR::Lock renderLock;
+    ZENTVQSystemInfo::setLayoutNumber(view);
+    ZENTVQSystemInfo::setLayoutName(ZENTString("Layout"));
+    for (std::uint32_t kind : { kindAScan, kindBScan, kindCScan, kindColourMap }) {
+        if (ZENTVQSphere* sphere = getSphere(kind, 0)) {
+            sphere->applyWindowLayout(std::uint32_t(view));
+        }
+    }
+}
+
+void ZENTVQInstanceSphere::setViewButtonsDisabled(bool disabled)
+{
+    if (ZENTVQControlDialog* dialog = getControlDialog()) {
+        dialog->setControlsDisabled(disabled, indexViewBtn, -1);
+    }
+}
+
+void ZENTVQInstanceSphere::onColourMapEditView(bool active)
+{
+    const std::int32_t instance = getInstanceSphereIndex();
+    if (active) {
+        if (getIsColourMapEditViewActive()) {
+            return;
+        }
+        if (m_currentView == viewABT) {
+            // From the A/B view of a T-scan: the T-scan view first, and the
+            // colour map sphere, whose selection comes back here.
+            m_poster.post(ZENTVQSetting(instance, indexViewBtn, unitPlain, std::uint32_t(0)));
+            m_poster.post(ZENTVQSetting(instance, sphereKinds[kindColourMap].selectSetting, unitMessage, true));
+        } else if (m_currentView == viewTScan) {
+            showView(viewTScanColourMapEdit);
+            setViewButtonsDisabled(true);
+        } else {
+            showView(viewCScanColourMapEdit);
+        }
+        return;
+    }
+    if (!getIsColourMapEditViewActive()) {
+        return;
+    }
+    if (m_currentView == viewTScanColourMapEdit) {
+        setViewButtonsDisabled(false);
+    }
+    showView(m_previousView);
 }

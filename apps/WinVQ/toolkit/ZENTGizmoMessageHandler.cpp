@@ -102,5 +102,3 @@ void ZENTGizmoMessageHandler::destroy() { }
 void ZENTGizmoMessageHandler::setRectangleInDesignUnits(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) { }
 
 void ZENTGizmoMessageHandler::show(bool) { }
-
-void ZENTGizmoMessageHandler::raise() { }
