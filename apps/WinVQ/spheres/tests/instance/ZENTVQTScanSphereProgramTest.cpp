@@ -77,8 +77,10 @@ TEST_F(ZENTVQTScanSphereProgram, ANewTScanMakesTheProgramsSphereOverTheInstances
     ZENTVQChildWindow* window = sphere->getViewWindow(0);
     ASSERT_NE(nullptr, window);
     // The window's title bar starts with the program's T-scan name text.
-    EXPECT_EQ(ZENTVQSystemINIFile::getInstance()->getTextString(ZENTString("WindowNames"), ZENTString("TScan")),
-        window->getName());
+    const ZENTString title
+        = ZENTVQSystemINIFile::getInstance()->getTextString(ZENTString("WindowNames"), ZENTString("TScan"));
+    ASSERT_GT(title.getLength(), 0u);
+    EXPECT_EQ(title, window->getName().left(title.getLength()));
     EXPECT_NE(nullptr, dynamic_cast<ZENTVQTScanControl*>(sphere->getScanControl(0)));
     expectNoTScanErrorBox();
 
