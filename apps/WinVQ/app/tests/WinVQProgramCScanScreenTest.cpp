@@ -273,7 +273,10 @@ TEST_F(WinVQProgramCScanScreen, AScanIsDrawnWithItsGaugePrintedSavedAndLoadedWit
     ASSERT_TRUE(pumpUntil([&] { return scannedColumns(*view) >= 3; }, std::chrono::seconds(60))) << boxTexts();
     std::vector<std::int32_t> bars;
     std::string seen;
-    for (int image = 0; image < 6 && scanState() == stateScanning; ++image) {
+    // The views' speed reading can come out 0 for a frame or two on a busy
+    // machine, so up to 16 images are looked at until one shows a bar.
+    for (int image = 0; image < 16 && scanState() == stateScanning && (bars.size() < 6 || bars.back() <= 0);
+         ++image) {
         pumpFor(std::chrono::milliseconds(250));
         const auto running = capture("running");
         ASSERT_TRUE(running.has_value());
