@@ -146,6 +146,7 @@ function(winvq_test name)
   cmake_parse_arguments(A "NO_MAIN" "" "SOURCES;LIBS;LABELS;ISOLATED" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   winvq_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY WINVQ_UNITY_TEST_TARGETS ${name})
   # The test sources themselves are compiled without optimisation: the
   # optimiser took almost half the build's time on their large GoogleTest
   # bodies, which run only once. The code under test keeps the build's

@@ -1,13 +1,20 @@
-# Unity builds of the libraries (WINVQ_UNITY): each library's sources are
-# compiled in batches, one translation unit per batch, so that the headers
-# and the inline functions they share are compiled once per batch instead
-# of once per file. The checking trees turn this on to save build time;
+# Unity builds (WINVQ_UNITY): each library's sources are compiled in
+# batches, one translation unit per batch, so that the headers and the
+# inline functions they share are compiled once per batch instead of once
+# per file. With WINVQ_UNITY_TESTS the test programs are batched the same
+# way: their sources all include GoogleTest and much of the program, so
+# that is where most of the cold build's time goes. It is off by default
+# until every test source that clashes is listed below. The checking trees turn this on to save build time;
 # the fuzz tree stays file by file, so every library source that it builds
 # is still compiled alone (a missing include cannot hide there).
 #
-# A source whose file-local names collide with another one of its library
-# is listed in winvq_unity_alone and compiled on its own.
+# A source whose file-local names (anonymous-namespace classes, fixtures,
+# helper functions, constants) collide with another one of its target is
+# listed in winvq_unity_alone (libraries) or winvq_unity_tests_alone (test
+# programs) and compiled on its own. scripts/unity-collisions.py finds such
+# sources in a failed build's log and prints the lines to add here.
 
+option(WINVQ_UNITY_TESTS "Compile the test programs in unity batches too (with WINVQ_UNITY)" OFF)
 set(WINVQ_UNITY_BATCH 8 CACHE STRING "Sources per unity batch (WINVQ_UNITY)")
 
 # Paths relative to the source root.
@@ -146,6 +153,214 @@ set(winvq_unity_alone
   sdks/CommonHal/src/ZENTHALBackend5.cpp
 )
 
+# Test sources that compile alone in unity builds of the test programs;
+# paths relative to the source root.
+set(winvq_unity_tests_alone
+  Geometry/tests/BinarySpacePartitionTreeTest.cpp
+  Geometry/tests/PointCloudTest.cpp
+  Geometry/tests/RectMeshConeIntersectionTest.cpp
+  Geometry/tests/RectMeshDerivedTest.cpp
+  Geometry/tests/RectMeshFromTriMeshTest.cpp
+  Geometry/tests/RectMeshGroupTest.cpp
+  Geometry/tests/RectMeshSearchRandomTest.cpp
+  Geometry/tests/RectMeshSearchTest.cpp
+  Geometry/tests/RectMeshStockTest.cpp
+  Geometry/tests/RectMeshTest.cpp
+  Geometry/tests/ThreeDimensionalMapTest.cpp
+  Geometry/tests/ThreeDimensionalShapeFitsTest.cpp
+  Geometry/tests/ThreeDimensionalTest.cpp
+  Geometry/tests/TriMeshConstructTest.cpp
+  Geometry/tests/TriMeshCutsTest.cpp
+  Geometry/tests/TriMeshFilesTest.cpp
+  Geometry/tests/TriMeshFlatteningTest.cpp
+  Geometry/tests/TriMeshPlacementTest.cpp
+  Geometry/tests/TwoDimensionalTest.cpp
+  apps/WinVQ/acquisition/tests/ZENTTNDelayNormalisationTest.cpp
+  apps/WinVQ/acquisition/tests/ZENTTarnelBoardCScanTest.cpp
+  apps/WinVQ/acquisition/tests/ZENTTarnelBoardGatesTCGTest.cpp
+  apps/WinVQ/acquisition/tests/ZENTTarnelBoardLiveDataTest.cpp
+  apps/WinVQ/acquisition/tests/ZENTTarnelBoardSettingsTest.cpp
+  apps/WinVQ/acquisition/tests/ZENTTarnelBoardStatisticsTest.cpp
+  apps/WinVQ/acquisition/tests/ZENTVQ1DTestBScanUVIndicesMapTest.cpp
+  apps/WinVQ/acquisition/tests/ZENTVQ2DEncoderUVIndicesMapTest.cpp
+  apps/WinVQ/acquisition/tests/ZENTVQBScanUVIndicesMapTest.cpp
+  apps/WinVQ/acquisition/tests/ZENTVQEncoderBScanUVIndicesMapProbeFileTest.cpp
+  apps/WinVQ/acquisition/tests/ZENTVQEncoderBScanUVIndicesMapTest.cpp
+  apps/WinVQ/acquisition/tests/ZENTVQRipScanControlTest.cpp
+  apps/WinVQ/acquisition/tests/ZENTVQRipUVIndicesMapTest.cpp
+  apps/WinVQ/app/tests/WinVQProgramBScanTest.cpp
+  apps/WinVQ/app/tests/WinVQProgramCScanScreenTest.cpp
+  apps/WinVQ/app/tests/WinVQProgramColourMapDialogTest.cpp
+  apps/WinVQ/app/tests/WinVQProgramDefectScanTest.cpp
+  apps/WinVQ/app/tests/WinVQProgramInstanceViewsTest.cpp
+  apps/WinVQ/app/tests/WinVQProgramQuickNormTest.cpp
+  apps/WinVQ/app/tests/WinVQProgramTCGTest.cpp
+  apps/WinVQ/app/tests/WinVQProgramTScanABViewTest.cpp
+  apps/WinVQ/app/tests/WinVQProgramTScanSetsTest.cpp
+  apps/WinVQ/app/tests/WinVQProgramTest.cpp
+  apps/WinVQ/app/tests/ZENTApplicationMainFrameTest.cpp
+  apps/WinVQ/app/tests/ZENTGlobalClassFactoryMFCObjectsTest.cpp
+  apps/WinVQ/app/tests/ZENTVQApplicationStartTest.cpp
+  apps/WinVQ/app/tests/ZENTVQApplicationTest.cpp
+  apps/WinVQ/app/tests/ZENTVQLogonDialogProgramTest.cpp
+  apps/WinVQ/app/tests/ZENTVQMainWindowTest.cpp
+  apps/WinVQ/app/tests/ZENTVQSharedDialogMenusProgramTest.cpp
+  apps/WinVQ/arm/tests/ArmTestSupport.cpp
+  apps/WinVQ/arm/tests/ZENTVQArmConfigPartTest.cpp
+  apps/WinVQ/arm/tests/ZENTVQArmConfigStockShapesTest.cpp
+  apps/WinVQ/arm/tests/ZENTVQArmConfigTest.cpp
+  apps/WinVQ/arm/tests/ZENTVQFaroArm3DPositionDeviceTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQBScanDialogTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQButtonSelectorSuggesterTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQButtonSuggesterTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQCScanDialogTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQColourMapDialogReactionsTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQColourMapDialogTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQEvaluationDialogPagesTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQEvaluationDialogTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQFileSelectorTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQGateDialogTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQInstanceDialogTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQInstanceTabDialogTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQLogonDialogTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQLogonSingletonTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQSelfChecksDialogTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQSharedDialogMenusTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQSharedDialogTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQStateGUISuggesterTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQTCGDialogTest.cpp
+  apps/WinVQ/foundation/tests/ZENTVQSystemINIFileTest.cpp
+  apps/WinVQ/platform/tests/ZENTFileSelectorTest.cpp
+  apps/WinVQ/platform/tests/ZENTStringPrinterMFCTest.cpp
+  apps/WinVQ/rendering/tests/ZENTRenderSurfaceDDBlitTest.cpp
+  apps/WinVQ/settings/tests/ThreeDSettingsTest.cpp
+  apps/WinVQ/settings/tests/ZENTVQSampleFrequencyDependentSettingsChangerTest.cpp
+  apps/WinVQ/settings/tests/ZENTVQSettingConvertTest.cpp
+  apps/WinVQ/settings/tests/ZENTVQStateArbitratorBoundsCheckTest.cpp
+  apps/WinVQ/settings/tests/ZENTVQStateArbitratorCScanTest.cpp
+  apps/WinVQ/settings/tests/ZENTVQStateArbitratorSharedTest.cpp
+  apps/WinVQ/settings/tests/ZENTVQStateParticipantAScanTest.cpp
+  apps/WinVQ/settings/tests/ZENTVQStateParticipantBScanTest.cpp
+  apps/WinVQ/settings/tests/ZENTVQStateParticipantBoundsCheckTest.cpp
+  apps/WinVQ/settings/tests/ZENTVQStateParticipantCScanTest.cpp
+  apps/WinVQ/settings/tests/ZENTVQStateParticipantColourMapTest.cpp
+  apps/WinVQ/settings/tests/ZENTVQStateParticipantSharedTest.cpp
+  apps/WinVQ/settings/tests/ZENTVQStateParticipantTCGTest.cpp
+  apps/WinVQ/settings/tests/ZENTVQStateParticipantTScanTest.cpp
+  apps/WinVQ/settings/tests/ZENTVQStateRecipientGateTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQCScanSphereAcceptTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQCScanSphereScanSizeTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQCScanSphereScanStateTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQCScanSphereViewInputTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQChildWindowTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQEvaluationSphereDefectsTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQEvaluationSphereGenerationTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQEvaluationSphereTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQImageScanSphereDeletionTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQImageScanSphereGeneratedTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQImageScanSphereMouseTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQImageScanSphereReportTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQImageScanSphereStatisticsTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQImageScanSphereStoredPrimitivesTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQImageScanSphereTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQImageScanSphereZoomPanTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQSphereBaseTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQSphereLayoutTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQSphereTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQTScanSphereGroupsTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQTScanSphereOverridesTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQTScanSphereSetStatesTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQTScanSphereSetsTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQTScanSphereTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQTScanSupportTest.cpp
+  apps/WinVQ/spheres/tests/instance/ZENTVQAScanGatesBuildersTest.cpp
+  apps/WinVQ/spheres/tests/instance/ZENTVQAScanSphereTest.cpp
+  apps/WinVQ/spheres/tests/instance/ZENTVQBScanSphereTest.cpp
+  apps/WinVQ/spheres/tests/instance/ZENTVQCScanSphereBuilderTest.cpp
+  apps/WinVQ/spheres/tests/instance/ZENTVQCScanSphereLoadedScanTest.cpp
+  apps/WinVQ/spheres/tests/instance/ZENTVQCScanSphereTest.cpp
+  apps/WinVQ/spheres/tests/instance/ZENTVQColourMapBScanBuildersTest.cpp
+  apps/WinVQ/spheres/tests/instance/ZENTVQColourMapSphereTest.cpp
+  apps/WinVQ/spheres/tests/instance/ZENTVQColourMappedScanSphereTest.cpp
+  apps/WinVQ/spheres/tests/instance/ZENTVQEvaluationSphereBuilderTest.cpp
+  apps/WinVQ/spheres/tests/instance/ZENTVQGatesSphereTest.cpp
+  apps/WinVQ/spheres/tests/instance/ZENTVQInstanceSphereImportCheckTest.cpp
+  apps/WinVQ/spheres/tests/instance/ZENTVQSettingsImportTest.cpp
+  apps/WinVQ/spheres/tests/instance/ZENTVQSharedSphereFilesTest.cpp
+  apps/WinVQ/spheres/tests/instance/ZENTVQSharedSphereQuickNormTest.cpp
+  apps/WinVQ/spheres/tests/instance/ZENTVQSharedSphereTest.cpp
+  apps/WinVQ/spheres/tests/instance/ZENTVQTCGBuilderTest.cpp
+  apps/WinVQ/spheres/tests/instance/ZENTVQTCGSphereTest.cpp
+  apps/WinVQ/spheres/tests/instance/ZENTVQTScanMirroringTest.cpp
+  apps/WinVQ/storage/tests/ZENTVQSettingsIFDInterfaceDefectToolsTest.cpp
+  apps/WinVQ/storage/tests/ZENTVQSettingsIFDInterfaceFurtherTest.cpp
+  apps/WinVQ/storage/tests/ZENTVQSettingsIFDInterfaceTScanCompositionTest.cpp
+  apps/WinVQ/storage/tests/ZENTVQSettingsIFDInterfaceTest.cpp
+  apps/WinVQ/storage/tests/ZENTVQStateArbitratorGatesTest.cpp
+  apps/WinVQ/storage/tests/ZENTVQStateParticipantGatesTest.cpp
+  apps/WinVQ/storage/tests/ZENTVQStateParticipantInstanceTest.cpp
+  apps/WinVQ/storage/tests/ZENTVQStoreManagerTest.cpp
+  apps/WinVQ/toolkit/tests/ZENTAutoRepeatMouseListenerTest.cpp
+  apps/WinVQ/toolkit/tests/ZENTButtonMessageHandlerMFCTest.cpp
+  apps/WinVQ/toolkit/tests/ZENTButtonTest.cpp
+  apps/WinVQ/toolkit/tests/ZENTDialTest.cpp
+  apps/WinVQ/toolkit/tests/ZENTGizmoStackingTest.cpp
+  apps/WinVQ/toolkit/tests/ZENTGizmoTest.cpp
+  apps/WinVQ/toolkit/tests/ZENTParentWindowMessageHandlerMFCTest.cpp
+  apps/WinVQ/toolkit/tests/ZENTSwitchTest.cpp
+  apps/WinVQ/toolkit/tests/ZENTTextDialArrowsTest.cpp
+  apps/WinVQ/toolkit/tests/ZENTTextDialTest.cpp
+  apps/WinVQ/toolkit/tests/ZENTTitledEditBoxTest.cpp
+  apps/WinVQ/toolkit/tests/ZENTWindowTest.cpp
+  apps/WinVQ/views/tests/ZENTVQBScanControlExportTest.cpp
+  apps/WinVQ/views/tests/ZENTVQBScanControlFrameTest.cpp
+  apps/WinVQ/views/tests/ZENTVQBScanControlTest.cpp
+  apps/WinVQ/views/tests/ZENTVQCMapEditControlBScanTest.cpp
+  apps/WinVQ/views/tests/ZENTVQCMapEditControlTest.cpp
+  apps/WinVQ/views/tests/ZENTVQCScanControlOverlayTest.cpp
+  apps/WinVQ/views/tests/ZENTVQCScanControlTest.cpp
+  apps/WinVQ/views/tests/ZENTVQColourMapBarRectangleRenderObjectTest.cpp
+  apps/WinVQ/views/tests/ZENTVQColourMapBarRenderObjectMouseArbitratorTest.cpp
+  apps/WinVQ/views/tests/ZENTVQColourMapZoomImageScanControlTest.cpp
+  apps/WinVQ/views/tests/ZENTVQColourMappedScanControlTest.cpp
+  apps/WinVQ/views/tests/ZENTVQColourMappedScanHistogramControlTest.cpp
+  apps/WinVQ/views/tests/ZENTVQHSVColourSwatchControlTest.cpp
+  apps/WinVQ/views/tests/ZENTVQHistogramControlTest.cpp
+  apps/WinVQ/views/tests/ZENTVQImageScanControlColourBarTest.cpp
+  apps/WinVQ/views/tests/ZENTVQImageScanControlExportTest.cpp
+  apps/WinVQ/views/tests/ZENTVQImageScanControlRasterTest.cpp
+  apps/WinVQ/views/tests/ZENTVQImageScanControlTest.cpp
+  apps/WinVQ/views/tests/ZENTVQImageScanControlToolTipTest.cpp
+  apps/WinVQ/views/tests/ZENTVQLUTColourBarControlTest.cpp
+  apps/WinVQ/views/tests/ZENTVQNormalisationParametersTest.cpp
+  apps/WinVQ/views/tests/ZENTVQProgrammableColourLUTFactorySingletonTest.cpp
+  apps/WinVQ/views/tests/ZENTVQRenderPrimitiveValueSettingMapTest.cpp
+  apps/WinVQ/views/tests/ZENTVQScopedSettingFlagTest.cpp
+  apps/WinVQ/views/tests/ZENTVQStateParticipantWizardTest.cpp
+  apps/WinVQ/views/tests/ZENTVQStateRecipientColourMapTest.cpp
+  apps/WinVQ/views/tests/ZENTVQStateRecipientSharedConfigurationTest.cpp
+  apps/WinVQ/views/tests/ZENTVQStateRecipientSharedTest.cpp
+  apps/WinVQ/views/tests/ZENTVQTScanControlDrawTest.cpp
+  apps/WinVQ/views/tests/ZENTVQTScanControlTest.cpp
+  sdks/CommonHal/tests/ZENTHALInitialiseTest.cpp
+)
+
+# Marks the sources of <target> that <alone> (paths relative to the source
+# root) names as compiled on their own. The property is set in the target's
+# folder, the one whose CMakeLists.txt named the sources.
+function(winvq_unity_mark_alone target alone)
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${dir}")
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${path}")
+    if(relative IN_LIST alone)
+      set_property(SOURCE "${path}" TARGET_DIRECTORY ${target}
+                   PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 function(winvq_unity_apply)
   get_property(targets GLOBAL PROPERTY WINVQ_UNITY_TARGETS)
   foreach(target ${targets})
@@ -155,15 +370,23 @@ function(winvq_unity_apply)
     endif()
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WINVQ_UNITY_BATCH})
+    winvq_unity_mark_alone(${target} "${winvq_unity_alone}")
   endforeach()
-  foreach(file ${winvq_unity_alone})
-    # A source property is seen by the targets of the folder that set it:
-    # the folder whose CMakeLists.txt names the source.
-    get_filename_component(dir "${PROJECT_SOURCE_DIR}/${file}" DIRECTORY)
-    while(NOT EXISTS "${dir}/CMakeLists.txt" AND NOT dir STREQUAL PROJECT_SOURCE_DIR)
-      get_filename_component(dir "${dir}" DIRECTORY)
-    endwhile()
-    set_property(SOURCE "${PROJECT_SOURCE_DIR}/${file}" DIRECTORY "${dir}"
-                 PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+  if(NOT WINVQ_UNITY_TESTS)
+    return()
+  endif()
+  get_property(tests GLOBAL PROPERTY WINVQ_UNITY_TEST_TARGETS)
+  foreach(target ${tests})
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WINVQ_UNITY_BATCH})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # A test class derived from a fixture in an anonymous namespace has
+      # a base of internal linkage; GCC warns of that in every source but
+      # the main file, and in a batch the test sources are not.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+    # A test program that compiles a library source in itself keeps that
+    # source alone too.
+    winvq_unity_mark_alone(${target} "${winvq_unity_alone};${winvq_unity_tests_alone}")
   endforeach()
 endfunction()

@@ -13,7 +13,8 @@
 # answered "No", and a second Close ends the program. The script then prints
 # where the snapshot of display 0 (snapshot.bmp) and the system log
 # (syslog.txt) are, with the lines the run logged (among them the scan's
-# "Changing C Scan state from" lines).
+# "Changing C Scan state from" lines), and the files the session wrote
+# (the scan files of the scan end and of Save, the screen images).
 #
 # Exits with the program's exit code.
 set -euo pipefail
@@ -50,7 +51,7 @@ if [[ "$WINVQ_DISPLAY" == headless* ]]; then
   "$here/demo-session/prepare.sh" "$bin" "$run"
   source "$here/demo-session/environment.sh"
   program="$run/program/WinVQ"
-  echo "run: demo session in $run (log on, show the application dialog, New C-scan, AutoSave on, Go, Stop after 10 s, Close answered \"No\", Close)"
+  echo "run: demo session in $run (log on, show the application dialog, New C-scan, AutoSave on, Go, Stop after 10 s, Save, Close answered \"No\", Close)"
 fi
 
 # The system log is syslog.txt in the program's data folder; this run's lines
@@ -73,6 +74,17 @@ if [[ -f "$log" ]]; then
   tail -c +"$((before + 1))" "$log" | tr -d '\r' | sed '/^$/d; s/^/  /'
 else
   echo "run: the run wrote no system log ($log)"
+fi
+if [[ -n "${run:-}" ]]; then
+  # What the demo session wrote: the scan files of the scan end and of
+  # Save, and the images of the screen as windows and boxes hid the main
+  # window.
+  for file in "$WINVQ_COMMON_DOCUMENTS/Zent Labs/Vortaq 2"/scan*.tif "$WINVQ_COMMON_DOCUMENTS/Zent Labs/Vortaq 2"/scan*.bmp \
+              "$WINVQ_DRIVE_C/demo"/saved.* "$run"/snapshot-*.bmp; do
+    if [[ -f "$file" ]]; then
+      echo "run: written by the session: $file"
+    fi
+  done
 fi
 if [[ -n "${WINVQ_SNAPSHOT:-}" ]]; then
   if [[ -f "$WINVQ_SNAPSHOT" ]]; then

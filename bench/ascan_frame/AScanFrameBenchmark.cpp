@@ -129,7 +129,9 @@ Context& context()
         setGlobalClassFactory(new BenchRegistry);
         installed = true;
     }
-    static Context c;
+    // Kept to the end of the process, never destroyed: its destructor locks
+    // a mutex, and at exit the locks' per-thread state is already gone.
+    static Context& c = *new Context;
     return c;
 }
 

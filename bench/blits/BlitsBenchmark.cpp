@@ -64,7 +64,9 @@ struct Pictures {
 
 Pictures& pictures()
 {
-    static Pictures p;
+    // Kept to the end of the process, never destroyed: destroying a surface
+    // locks it, and at exit the locks' per-thread state is already gone.
+    static Pictures& p = *new Pictures;
     return p;
 }
 

@@ -88,7 +88,9 @@ struct Scene {
 
 Scene& scene()
 {
-    static Scene s;
+    // Kept to the end of the process, never destroyed: its destructor locks,
+    // and at exit the locks' per-thread state is already gone.
+    static Scene& s = *new Scene;
     return s;
 }
 

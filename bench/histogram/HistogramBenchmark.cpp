@@ -138,7 +138,9 @@ struct Plot {
 Plot& plot()
 {
     installRegistry(); // before the target, which makes its mutex through it
-    static Plot p;
+    // Kept to the end of the process, never destroyed: its destructor locks,
+    // and at exit the locks' per-thread state is already gone.
+    static Plot& p = *new Plot;
     return p;
 }
 

@@ -64,7 +64,9 @@ struct Rig {
 
 Rig& rig()
 {
-    static Rig r;
+    // Kept to the end of the process, never destroyed: its destructor locks,
+    // and at exit the locks' per-thread state is already gone.
+    static Rig& r = *new Rig;
     return r;
 }
 

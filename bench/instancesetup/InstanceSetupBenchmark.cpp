@@ -10,6 +10,16 @@
 // copying 211,752 and 70,584 settings (as the master holds them) from one
 // array into another.
 //
+// And the settings of a new T-scan instance (mode 4) as its builders
+// leave them: the master, the instance's own state and the shared,
+// colour-map, evaluation and T-scan states, each block with its
+// negotiator, tied as the builders tie them (the instance to the shared
+// sphere, the colour map to the shared sphere and its 99 option slots, the
+// evaluation sphere to the shared sphere and the instance, the T-scan to
+// the colour map's look-up table and then after the instance's mirror
+// table): about 2,450 mirror registrations. Beside it, copying as many
+// settings as those five blocks hold.
+//
 // Memory: this program counts the bytes allocated through operator new;
 // the set-up reports the peak of live bytes above what was live before it
 // (peak_MiB) and what it leaves live (kept_MiB), and the process's peak
@@ -33,8 +43,10 @@
 #include "ZENTVQInstanceState.h"
 #include "ZENTVQMasterState.h"
 #include "ZENTVQSharedState.h"
+#include "ZENTVQStateNegotiator.h"
 #include "ZENTVQSystemINIFile.h"
 #include "ZENTVQTCGState.h"
+#include "ZENTVQTScanMirrorTable.h"
 #include "ZENTVQTScanState.h"
 #include "ZENTVQWizardState.h"
 
@@ -50,6 +62,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <iterator>
+#include <utility>
 #include <memory>
 #include <new>
 #include <vector>
@@ -129,6 +144,114 @@ struct InstanceSettings {
     }
 };
 
+// The T-scan instance: the blocks of the instance, shared, colour-map,
+// evaluation and T-scan settings.
+struct TScanBlock {
+    std::int32_t first;
+    std::int32_t last;
+};
+constexpr TScanBlock tScanInstanceBlocks[]
+    = { { 69940, 70125 }, { 1, 2430 }, { 68014, 69939 }, { 70429, 70584 }, { 24091, 68013 } };
+constexpr std::int64_t tScanInstanceSettings = 186 + 2430 + 1926 + 156 + 43923;
+enum TScanPart : std::size_t { partInstance, partShared, partColourMap, partEvaluation, partTScan };
+
+struct TScanInstanceSettings {
+    std::unique_ptr<ZENTVQMasterState> master;
+    std::vector<std::unique_ptr<ZENTVQState>> states;
+    std::vector<std::unique_ptr<ZENTVQStateNegotiator>> negotiators;
+    std::uint32_t ties = 0;
+
+    TScanInstanceSettings()
+    {
+        master = std::make_unique<ZENTVQMasterState>();
+        master->setInstanceSphereIndex(instance);
+        master->setVersion(5, 1, 34);
+        master->init();
+        auto instanceState = std::make_unique<ZENTVQInstanceState>();
+        instanceState->setMode(4);
+        add(std::move(instanceState), partInstance);
+        add(std::make_unique<ZENTVQSharedState>(), partShared);
+        tieEach(partInstance, partShared,
+            { { 69966, 783 }, { 69967, 784 }, { 69971, 4 }, { 69972, 41 }, { 69983, 172 }, { 69984, 29 },
+                { 69985, 15 }, { 69987, 792 }, { 69988, 810 }, { 69986, 808 } });
+        add(std::make_unique<ZENTVQColourMapState>(), partColourMap);
+        tieEach(partColourMap, partShared,
+            { { 68015, 181 }, { 68016, 182 }, { 68017, 171 }, { 68018, 184 }, { 68024, 186 }, { 68023, 781 },
+                { 68021, 783 } });
+        for (std::int32_t own = 68062; own <= 68655; ++own) {
+            tie(partColourMap, own, partShared, own - 67875);
+            tie(partColourMap, own + 1284, partShared, own - 66255);
+            tie(partColourMap, own + 642, partShared, own - 67065);
+        }
+        add(std::make_unique<ZENTVQEvaluationState>(), partEvaluation);
+        tieEach(partEvaluation, partShared, { { 70448, 171 }, { 70480, 783 } });
+        tieEach(partEvaluation, partInstance, { { 70478, 69974 }, { 70474, 69973 } });
+        add(std::make_unique<ZENTVQTScanState>(), partTScan);
+        for (std::int32_t k = 0; k < 5; ++k) {
+            tie(partTScan, 24123 + k, partColourMap, 68026 + k);
+        }
+        for (const ZENTVQTScanMirrorRun& run : getTScanMirrorRuns()) {
+            const TScanPart partner = partOf(std::int32_t(run.partner));
+            for (std::uint32_t k = 0; k < run.length; ++k) {
+                tie(partner, std::int32_t(run.partner + k), partTScan, std::int32_t(run.own + k));
+            }
+        }
+    }
+
+    ~TScanInstanceSettings()
+    {
+        negotiators.clear();
+        while (!states.empty()) {
+            states.pop_back();
+        }
+    }
+
+    TScanInstanceSettings(const TScanInstanceSettings&) = delete;
+    TScanInstanceSettings& operator=(const TScanInstanceSettings&) = delete;
+
+    static TScanPart partOf(std::int32_t index)
+    {
+        for (std::size_t part = 0; part < std::size(tScanInstanceBlocks); ++part) {
+            if (index >= tScanInstanceBlocks[part].first && index <= tScanInstanceBlocks[part].last) {
+                return TScanPart(part);
+            }
+        }
+        std::abort();
+    }
+
+    void add(std::unique_ptr<ZENTVQState> state, TScanPart part)
+    {
+        state->setInstanceSphereIndex(instance);
+        state->setMasterState(master.get());
+        state->init();
+        auto negotiator = std::make_unique<ZENTVQStateNegotiator>();
+        negotiator->setSphereInstanceIndex(instance);
+        negotiator->checkReady();
+        negotiator->setRange(tScanInstanceBlocks[part].first, tScanInstanceBlocks[part].last);
+        negotiator->addSuggester(state.get());
+        negotiator->setAnteRecipient(state.get());
+        states.push_back(std::move(state));
+        negotiators.push_back(std::move(negotiator));
+    }
+
+    void tie(TScanPart part, std::int32_t index, TScanPart partnerPart, std::int32_t partnerIndex)
+    {
+        ZENTPtrSequence<ZENTMirroringGroupMediator<ZENTVQSetting>> partners(1);
+        partners[0] = negotiators[partnerPart].get();
+        ZENTSequence<std::int32_t> indices(1);
+        indices[0] = partnerIndex;
+        negotiators[part]->addMirror(index, 1, partners, indices);
+        ++ties;
+    }
+
+    void tieEach(TScanPart part, TScanPart partnerPart, std::initializer_list<std::pair<std::int32_t, std::int32_t>> pairs)
+    {
+        for (const auto& [own, partner] : pairs) {
+            tie(part, own, partnerPart, partner);
+        }
+    }
+};
+
 double mebibytes(std::int64_t bytes)
 {
     return double(bytes) / (1024.0 * 1024.0);
@@ -160,6 +283,21 @@ void BM_InstanceSetUp(benchmark::State& state)
     state.counters["peak_MiB"] = mebibytes(peak);
     state.counters["kept_MiB"] = mebibytes(kept);
     state.counters["peak_rss_MiB"] = peakResidentMiB();
+}
+
+void BM_TScanInstanceSetUp(benchmark::State& state)
+{
+    std::uint32_t ties = 0;
+    for (auto _ : state) {
+        auto settings = std::make_unique<TScanInstanceSettings>();
+        benchmark::DoNotOptimize(settings.get());
+        state.PauseTiming();
+        ties = settings->ties;
+        settings.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * tScanInstanceSettings);
+    state.counters["ties"] = double(ties);
 }
 
 // The settings of an initialised master, as the copies' source: the
@@ -206,7 +344,28 @@ void BM_CopySphereSettings(benchmark::State& state)
 
 } // namespace
 
+void BM_CopyTScanInstanceSettings(benchmark::State& state)
+{
+    const std::vector<ZENTVQSetting>& all = masterSettingsSource();
+    std::vector<ZENTVQSetting> source;
+    source.reserve(std::size_t(tScanInstanceSettings));
+    for (const TScanBlock& block : tScanInstanceBlocks) {
+        source.insert(source.end(), all.begin() + (block.first - 1), all.begin() + block.last);
+    }
+    std::vector<ZENTVQSetting> target(source.size(), ZENTVQSetting { instance });
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < source.size(); ++i) {
+            target[i] = source[i];
+        }
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(source.size()));
+}
+
 BENCHMARK(BM_InstanceSetUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TScanInstanceSetUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyTScanInstanceSettings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyMasterSettings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopySphereSettings)->Unit(benchmark::kMillisecond);
 

@@ -126,7 +126,9 @@ Frame& frame()
         setGlobalClassFactory(new BenchRegistry);
         installed = true;
     }
-    static Frame f;
+    // Kept to the end of the process, never destroyed: its destructor locks,
+    // and at exit the locks' per-thread state is already gone.
+    static Frame& f = *new Frame;
     return f;
 }
 

@@ -115,6 +115,8 @@ struct Scene {
     {
         for (FilledView* view : m_views) {
             view->destroy();
+            // The screen owns its children; removing one deletes it.
+            screen->removeChild(view);
         }
         ZENTControlRR::destroyArbitrator();
         ZENTControlRR::releaseSharedSurfaces();

@@ -26,10 +26,15 @@ WinVQProgram::WinVQProgram()
 
 WinVQProgram::~WinVQProgram()
 {
+    // The application's shutdown ends the render thread before anything it
+    // draws goes, then the spheres close the boards (which ends their data
+    // collection) and the services stop their own threads. Asked to stop
+    // before, the board's thread would wait for a close that never comes.
+    m_application.reset();
+    // Whatever the shutdown did not end is stopped here.
     stopThreads();
     // Nothing posts any more: what the run loop left is freed here.
     discardApplicationMessages();
-    m_application.reset();
     // Nothing may reach the registry once it is gone.
     setGlobalClassFactory(nullptr);
     m_registry.reset();

@@ -10,11 +10,13 @@
 //     user-interface thread);
 //   run: the platform application object's run (start-up, run loop, end);
 //     its result is the program's exit code;
-//   destruction: every thread the thread factory started is asked to stop
-//     and joined, waiting at most threadStopWaitMs; the application
-//     messages still queued are freed; then the application
-//     goes (its shutdown releases the services), then the registry, and the
-//     class factory is left without a registry.
+//   destruction: the application goes first (its shutdown ends the render
+//     thread, then closes the boards, which ends their data collection,
+//     and releases the services, which end their own threads); then every
+//     thread still running is asked to stop and joined, waiting at most
+//     threadStopWaitMs, and said on standard error when it does not; the
+//     application messages still queued are freed; then the registry goes,
+//     and the class factory is left without a registry.
 //
 // One object at a time, on the thread that runs the program.
 

@@ -271,6 +271,12 @@ bool ZENTVQApplication::checkDisplay()
 
 void ZENTVQApplication::shutdown()
 {
+    if (m_servicesStarted) {
+        // The render thread ticks the scan views, which read the boards'
+        // records; the spheres below close the boards and free their pools,
+        // so it ends first (stopServices destroys the arbitrator later).
+        ZENTControlRR::endArbitratorThread();
+    }
     if (m_appSphere != nullptr && getIsAborting()) {
         m_appSphere->setIsAborting();
     }

@@ -12,6 +12,7 @@
 #include "ZENTButtonMessageHandlerMFC.h"
 #include "ZENTChildWindow.h"
 #include "ZENTChildWindowMessageHandlerMFC.h"
+#include "ZENTChildWindowRRMessageHandlerMFC.h"
 #include "ZENTClassFactoryVQStateParticipant.h"
 #include "ZENTClassKey.h"
 #include "ZENTControlRRArbitrator.h"
@@ -70,6 +71,8 @@
 #include "ZENTTitledEditBoxMessageHandlerMFC.h"
 #include "ZENTTriangleObject3D.h"
 #include "ZENTTriangleObjectConverters.h"
+#include "ZENTVQ3DDialog.h"
+#include "ZENTVQ3DSphere.h"
 #include "ZENTVQ3DState.h"
 #include "ZENTVQAScanControl.h"
 #include "ZENTVQAScanDialog.h"
@@ -169,7 +172,9 @@
 #include "ZENTVQTextDialArrowsSuggester.h"
 #include "ZENTVQTextDialSuggester.h"
 #include "ZENTVQUniversalDataStore.h"
+#include "ZENTVQWizardDialog.h"
 #include "ZENTVQWizardSettingsFilesImpl.h"
+#include "ZENTVQWizardSphere.h"
 #include "ZENTVQWizardState.h"
 #include "ZENTWaitCursor.h"
 #include "ZENTWaitCursorInternalMFC.h"
@@ -205,7 +210,7 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTParentWindow, ZENTParentWindow>(registry); // 5
     addRow<ZENTParentWindowMessageHandler, ZENTParentWindowMessageHandlerMFC>(registry); // 6
     addRow<ZENTChildWindowMessageHandler, ZENTChildWindowMessageHandlerMFC>(registry); // 7
-    // 8 ZENTChildWindowRRMessageHandler, made as ZENTChildWindowRRMessageHandlerMFC: class not built yet
+    addRow<ZENTChildWindowRRMessageHandler, ZENTChildWindowRRMessageHandlerMFC>(registry); // 8
     addRow<ZENTControlRRMessageHandler, ZENTControlRRMessageHandlerMFC>(registry); // 9
     addRow<ZENTChildWindow, ZENTChildWindow>(registry); // 10
     addRow<ZENTVQMainWindow, ZENTVQMainWindow>(registry); // 11
@@ -318,9 +323,9 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTVQFileSelector, ZENTFileSelectorMFC<ZENTVQFileSelector>>(registry); // 118
     addRow<ZENTVQColourMapState, ZENTVQColourMapState>(registry); // 119
     addRow<ZENTVQColourMapDialog, ZENTVQColourMapDialog>(registry); // 120
-    // 121 ZENTVQWizardSphere: class not built yet
+    addRow<ZENTVQWizardSphere, ZENTVQWizardSphere>(registry); // 121
     addRow<ZENTVQWizardState, ZENTVQWizardState>(registry); // 122
-    // 123 ZENTVQWizardDialog: class not built yet
+    addRow<ZENTVQWizardDialog, ZENTVQWizardDialog>(registry); // 123
     addRow<ZENTVQEvaluationSphere, ZENTVQEvaluationSphere>(registry); // 124
     addRow<ZENTVQEvaluationState, ZENTVQEvaluationState>(registry); // 125
     addRow<ZENTVQEvaluationDialog, ZENTVQEvaluationDialog>(registry); // 126
@@ -364,8 +369,8 @@ void addProductClassRows(ZENTGlobalClassFactory& registry)
     addRow<ZENTIndexedTriangleRenderObject3D, ZENTIndexedTriangleRenderObjectD3D>(registry); // 162
     addRow<ZENTVQStateParticipantInstance, ZENTVQStateParticipantInstance>(registry); // 163
     addRow<ZENTVQStateParticipantWizard, ZENTVQStateParticipantWizard>(registry); // 164
-    // 165 ZENTVQ3DSphere: class not built yet
-    // 166 ZENTVQ3DDialog: class not built yet
+    addRow<ZENTVQ3DSphere, ZENTVQ3DSphere>(registry); // 165
+    addRow<ZENTVQ3DDialog, ZENTVQ3DDialog>(registry); // 166
     addRow<ZENTVQ3DState, ZENTVQ3DState>(registry); // 167
     addRow<ZENTMeshTriangleObjectCollection3DClassFactory, ZENTMeshTriangleObjectCollection3DClassFactory>(
         registry); // 168

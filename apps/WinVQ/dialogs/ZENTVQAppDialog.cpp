@@ -6,8 +6,9 @@
 
 ZENTVQAppDialog::ZENTVQAppDialog()
 {
-    // Two window-frame heights below the buttons' row, as the bar is drawn.
-    placeAsTopBar(buttonHeight + 2 * 32);
+    // The left part of the top strip; the scan instance's dialog takes the
+    // right part, so that neither covers the other's buttons.
+    placeAtTopLeft();
 }
 
 ZENTVQAppDialog::~ZENTVQAppDialog() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The application sphere's control dialog: a bar across the top of the
+// The application sphere's control dialog: a bar at the top left of the
 // main window with five command buttons, bound to the application state's
 // settings NewCScan, NewTScan, Load, Save and Close (unit 28). A click
 // suggests true for the button's setting; the application sphere reacts to

@@ -271,12 +271,11 @@ void ZENTVQAppSphere::dispatchPostedSetting(const ZENTVQSetting& setting)
 void ZENTVQAppSphere::functionKey(
     std::uint32_t key, std::uint32_t repeatCount, std::uint32_t flags, std::uint32_t modifiers)
 {
-    (void)key;
-    (void)repeatCount;
-    (void)flags;
-    (void)modifiers;
     if (m_instanceCount == 0) {
         return;
+    }
+    if (ZENTVQInstanceSphere* instance = getInstance(getActiveInstancePosition())) {
+        instance->handleFunctionKey(key, repeatCount, flags, modifiers);
     }
 }
 

@@ -20,7 +20,6 @@
 #include "ZENTVQScanFileProbe.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQSystemINIFile.h"
-#include "ZENTVQTScanSphere.h"
 #include "ZENTWaitCursor.h"
 
 #include <memory>
@@ -312,10 +311,7 @@ void ZENTVQAppSphere::saveInstance(ZENTVQInstanceSphere& instance)
 
 bool ZENTVQAppSphere::getIsTScanMemoryBad(ZENTVQInstanceSphere& instance)
 {
-    // Only a T-scan set-up keeps memory of its own; its first T-scan sphere
-    // knows whether the last load ran out of it.
-    const auto* tScan = dynamic_cast<const ZENTVQTScanSphere*>(instance.getSphere(ZENTVQInstanceSphere::kindTScan, 0));
-    return tScan != nullptr && tScan->getIsMemoryBad();
+    return instance.getTScanOutOfMemoryOnLoad();
 }
 
 bool ZENTVQAppSphere::save()

@@ -302,7 +302,15 @@ void ZENTVQColourMapSphere::setCScanControl(ZENTVQColourMappedScanControl* view)
     if (map == 0) {
         map = 1;
     }
-    propose(ZENTVQSetting(instance, indexMapIndex, unitPlain, m_selectedBlock.getNamePosition(map)));
+    // A map the selector does not list (its names not read yet) leaves the
+    // selection as it is.
+    const ZENTVQCMapNameStrings& names = m_selectedBlock.getNameStrings();
+    for (std::uint32_t position = 0; position < names.getCount(); ++position) {
+        if (names.getMapIndex(position) == map) {
+            propose(ZENTVQSetting(instance, indexMapIndex, unitPlain, position));
+            return;
+        }
+    }
 }
 
 ZENTMutex* ZENTVQColourMapSphere::getFirstEditorMutex() const

@@ -77,11 +77,11 @@ void ZENTVQInstanceSphere::ScanControlMouseListener::mouseButton(const ZENTMouse
 
 void ZENTVQInstanceSphere::onScanViewDoubleClick(std::int32_t view, std::uint32_t buttons)
 {
-    // No title mode reacts yet; counted so that a replayed action can be
-    // followed to its end.
-    (void)view;
-    (void)buttons;
+    // Counted so that a replayed action can be followed to its end.
     ++m_doubleClicks;
+    if (view >= 0 && view < std::int32_t(m_mouseListeners.size())) {
+        stepWizardPicture(m_mouseListeners[std::size_t(view)].getPictureKind(), buttons);
+    }
 }
 
 ZENTVQSphere* ZENTVQInstanceSphere::getSphere(std::uint32_t kind, std::uint32_t i) const
@@ -173,6 +173,7 @@ void ZENTVQInstanceSphere::selectSphere(std::uint32_t kind, std::uint32_t i)
         dialog->setIsShown(true);
         dialog->setIsVisible(true);
     }
+    orderMainWindowChildren();
 }
 
 void ZENTVQInstanceSphere::closeSphere(std::uint32_t kind, std::uint32_t i)

@@ -214,10 +214,15 @@ public:
         void mouseWheel(const ZENTMouseEvent& e) override { (void)e; }
         void setViewNumber(std::int32_t view) { m_view = view; }
         std::int32_t getViewNumber() const { return m_view; }
+        // The wizard picture the view shows last: 0 none yet, 1 to 6 the
+        // kinds of stepWizardPicture.
+        void setPictureKind(std::int32_t kind) { m_pictureKind = kind; }
+        std::int32_t getPictureKind() const { return m_pictureKind; }
 
     private:
         ZENTVQInstanceSphere* m_owner;
         std::int32_t m_view = 0;
+        std::int32_t m_pictureKind = 0;
     };
 
     ZENTVQInstanceSphere();
@@ -332,6 +337,34 @@ public:
     void onSampleFrequency(const ZENTVQSetting& setting);
     void resuggestAllSpheres();
     double getLastSampleFrequency() const { return m_lastSampleFrequency; }
+
+    // What the T-scan sphere publishes, the questions asked of a T-scan and
+    // the machine-settings report.
+    static constexpr std::int32_t indexTScanStateUpdateParameters = 69980;
+    static constexpr std::int32_t indexRegate = 69982;
+    static constexpr std::int32_t indexPrintSettings = 69986;
+    // A committed TScanStateUpdateParameters (a value of kind 7; any other
+    // throws ZENTExceptionValueInvalidType): the flagged settings of ranged
+    // units of the record's state are negotiated by the first sphere of the
+    // record's kind (A-scan, B-scan, gates or shared; another kind that has
+    // a sphere throws ZENTExceptionVQInstanceSphereUnsupportedTScanSubState);
+    // a shared record then resets the A-scan index and its maximum, a B-scan
+    // record the vertical pan. Nothing without a record or such a sphere.
+    void updateTScanParameters(const ZENTVQSetting& setting);
+    // A committed Regate: 1 to 1024 makes that set's store the gates
+    // sphere's re-gating target, re-gates it and disables the view buttons
+    // (a set the universal store does not hold does nothing); 1025 clears
+    // the target; 0 does nothing.
+    void regate(const ZENTVQSetting& setting);
+    // Before a save: true without a T-scan sphere, else that sphere's answer.
+    bool confirmTScanRegateBeforeSave();
+    // Whether the first T-scan sphere's last load ran out of memory.
+    bool getTScanOutOfMemoryOnLoad() const;
+    // Prints every sphere's report section, shared first, through the
+    // string printer with the main window hidden and the render lock held.
+    // A cancelled print dialog prints nothing. A failure while printing
+    // ends the document, shows the main window again and is thrown on.
+    void printMachineSettings();
     ZENTVQDefectPrimitive* getActiveDefectDrop() const { return m_activeDefectDrop; }
 
     // Views: a view button proposes View (the T-scan views offset by 19
@@ -357,6 +390,59 @@ public:
     // CmEdView: into the colour-map editing view of the scan kind shown,
     // or back to the view before it.
     void onColourMapEditView(bool active);
+    // The layouts with titles and display modes of their own: 23 wizard
+    // selection (title mode 0), 24 shape creation selection (1), 25 3-D
+    // calibration feedback (2); 3 is the normal title mode.
+    static constexpr std::int32_t viewWizardSelect = 23;
+    static constexpr std::int32_t viewShapeCreateSelect = 24;
+    static constexpr std::int32_t titleModeWizard = 0;
+    static constexpr std::int32_t titleModeShapeCreate = 1;
+    static constexpr std::int32_t titleModeThreeD = 2;
+    // The layouts a T-scan instance shows: 19 T-scan, 20 A-scan, B-scan and
+    // T-scan, 22 the T-scan's colour-map editing.
+    static bool isFixedLayoutView(std::uint32_t view);
+    // The layout of a T-scan instance (modes 3 and 4) under the render lock;
+    // any view but 19, 20 and 22 throws a ZENTException "Bad Sphere Layout
+    // in ZENTVQInstanceSphere". The colour-map sphere, when there is one,
+    // applies the view too (in 22 editing the T-scan view's colour map).
+    virtual void applyTScanLayout(std::int32_t view);
+    // The titles of the first windows of the first A-scan, B-scan and
+    // C-scan spheres; coming from the normal title mode, the titles they
+    // had are kept first, for restoreScanViewTitles.
+    void setScanViewTitles(const ZENTString& aScan, const ZENTString& bScan, const ZENTString& cScan);
+    void restoreScanViewTitles();
+    // What the first A-scan view, the first B-scan view and the C-scan
+    // sphere's current view show: 0 scan data, 1 wizard pictures, 2 3-D
+    // feedback.
+    void setScanViewDisplayModes(std::int32_t aScan, std::int32_t bScan, std::int32_t cScan);
+    void setScanViewDisplayMode(std::int32_t mode) { setScanViewDisplayModes(mode, mode, mode); }
+    // The current title mode becomes the previous one.
+    void setTitleMode(std::int32_t mode);
+    std::int32_t getTitleMode() const { return m_titleMode; }
+    std::int32_t getPreviousTitleMode() const { return m_previousTitleMode; }
+    // Title mode 3, the kept titles back, scan data in all three views.
+    void leaveSpecialLayout();
+    // The layout applyLayout applied last; -1 before the first.
+    std::int32_t getCurrentLayout() const { return m_currentLayout; }
+    // The title kept for the A-scan, B-scan or C-scan kind (0 to 2).
+    const ZENTString& getSavedScanViewTitle(std::uint32_t kind) const { return m_savedScanViewTitles.at(kind); }
+    // Stacks the main window's children and numbers them for the keyboard:
+    // the application dialog 0, the instance dialog 1, the views' windows
+    // 2, 3, ... in child order, the instance tab dialog 20, any other
+    // control dialog 21; each is raised in that order, so that the control
+    // dialogs lie above the views. Other children keep their number and
+    // place.
+    void orderMainWindowChildren();
+
+    // Function keys F1 (0x70) to F12 (0x7B) with the modifier mask (1 Ctrl,
+    // 2 Shift, 4 auto-repeat); the repeat count and flags are not used.
+    // Every action but help and saving the defaults is proposed through
+    // proposeRecorded. F6 and F7 propose nothing for a sphere the logged-on
+    // group may not see.
+    void handleFunctionKey(
+        std::uint32_t keyCode, std::uint32_t repeatCount, std::uint32_t flags, std::uint32_t modifiers);
+    // Records the setting for the macro player, then proposes it.
+    void proposeRecorded(const ZENTVQSetting& setting);
 
     // The builders, each the common sequence for its kind.
     void addAScanSphere(bool isLateAddition);
@@ -370,6 +456,45 @@ public:
     void addWizardSphere();
     void add3DSphere();
     void addEvaluationSphere();
+
+    // Wizard pictures. The instance settings that show them, the numbers of
+    // the wizard's part, scan and tool and of the shape creation's device,
+    // object and tool.
+    static constexpr std::int32_t indexWizardPartNumber = 69991;
+    static constexpr std::int32_t indexWizardScanNumber = 69992;
+    static constexpr std::int32_t indexWizardToolNumber = 69993;
+    static constexpr std::int32_t indexWizardPosDevice = 69994;
+    static constexpr std::int32_t indexWizardShapeTypes = 69995;
+    static constexpr std::int32_t indexWizardShapeTools = 69996;
+    // Each shows the picture of the current choice of the wizard's
+    // shape-select state (part in the first A-scan view, scan in the first
+    // B-scan view, tool in the C-scan sphere's current view; the first
+    // three) or of its shape-create state (device, object, tool; the last
+    // three) while the picture mode is the wizard selection (title mode 0)
+    // or the shape creation selection (1) respectively; nothing otherwise.
+    // The view's listener then knows the picture's kind, 1 to 6 in this
+    // order. Under the render lock. The number is the committed setting's;
+    // the picture is that of the state's current choice.
+    void showWizardPart(std::uint32_t number);
+    void showWizardScan(std::uint32_t number);
+    void showWizardTool(std::uint32_t number);
+    void showWizardDevice(std::uint32_t number);
+    void showWizardShapeType(std::uint32_t number);
+    void showWizardShapeTool(std::uint32_t number);
+    // A double click on a picture of the kind (1 to 6) steps its setting
+    // (Wizard PartNumber, ScanNumber, ToolNumber, ThreeD WizardPosDevice,
+    // WizardShapeTypes, WizardShapeTools): button 1 (left) to the next value,
+    // wrapping to 0 after the maximum; 4 (right) to the previous one,
+    // wrapping to the maximum before 0; 2 (middle) to 0; any other button
+    // keeps the value. The setting is posted. Nothing outside picture modes
+    // 0 and 1, nor for another kind.
+    void stepWizardPicture(std::int32_t kind, std::uint32_t button);
+    // The picture mode: the title mode (0 wizard selection, 1 shape
+    // creation, 2 3-D calibration, 3 none).
+    std::int32_t getWizardPictureMode() const { return m_titleMode; }
+    // The three pictures of a picture mode (0 or 1) for the instance's
+    // current numbers.
+    void showWizardPictures(std::int32_t mode);
 
     // Default settings files, in the program's common data folder.
     void suppressDefaultSettingsSave() { m_noDefaultSave = true; }
@@ -432,8 +557,8 @@ public:
     // view the instance does not have, are dropped. False when dropped.
     bool replayMouseEvent(const ZENTVQApplicationMessage::MouseEventContainer& container);
     ScanControlMouseListener& getMouseListener(std::uint32_t viewKind) { return m_mouseListeners.at(viewKind); }
-    // What a double click on a scan view does in the current title mode;
-    // the title modes that react come with the window layouts.
+    // What a double click on a scan view does: it steps the wizard picture
+    // the view shows (stepWizardPicture with its listener's picture kind).
     virtual void onScanViewDoubleClick(std::int32_t view, std::uint32_t buttons);
     std::uint32_t getNumberOfScanViewDoubleClicks() const { return m_doubleClicks; }
 
@@ -602,6 +727,13 @@ private:
     void keepSphereHooks(std::uint32_t kind, const BuildSteps& steps);
     void onTScanSelectViewABScans();
     void setViewButtonsDisabled(bool disabled);
+    // A special layout: its title mode, the [WindowNames] texts of the
+    // three titles (null: empty), then the display modes.
+    void enterSpecialLayout(std::int32_t titleMode, const std::array<const char*, 3>& titleKeys,
+        const std::array<std::int32_t, 3>& displayModes);
+    void showFunctionKeyHelp();
+    // True when the logged-on group may not see the selector entry.
+    bool getIsSelectorEntryDenied(const char* entry) const;
     void postSetting(std::int32_t index, std::int32_t unit, const ZENTVQValue& value);
     void purgeMemoryManagerContained(ZENTMemoryManager* manager);
     void saveColourMapsOnRequest(const ZENTString& folder);
@@ -651,6 +783,9 @@ private:
     std::int32_t m_currentView = -1;
     std::int32_t m_previousView = -1;
     std::int32_t m_titleMode = titleModeNormal;
+    std::int32_t m_previousTitleMode = titleModeNormal;
+    std::int32_t m_currentLayout = -1;
+    std::array<ZENTString, 3> m_savedScanViewTitles;
     double m_lastSampleFrequency = 0.0;
     ZENTVQDefectPrimitive* m_activeDefectDrop = nullptr; // not owned
     struct SphereHooks {
@@ -681,6 +816,51 @@ private:
     bool m_tornDown = false;
     bool m_initStarted = false;
     bool m_arbitratorUnlocked = false;
+
+public:
+    // Table-driven mirroring: ties the settings of sphere i of the kind to
+    // their partners in sphere j of each partner kind (the instance itself
+    // for its own block), after the kind's fixed table; only the T-scan kind
+    // has one. A partner sphere that is not there is passed over; a missing
+    // own sphere throws
+    // ZENTExceptionVQInstanceSphereInitSphereMirroringMissingSphere, the 3D
+    // kind and kinds above 10 ZENTExceptionVQInstanceSphereUnknownSettingSphereIndex.
+    void initSphereMirroring(std::uint32_t kind, std::uint32_t i, std::uint32_t j);
+    // The A-scan, B-scan and T-scan layout of a T-scan set-up: entering adds
+    // an A-scan, a B-scan and a gates sphere over the focused C-scan set
+    // (without one, TScanSelectViewABScans false is posted and nothing is
+    // added); leaving closes them and selects the T-scan sphere. Under the
+    // render lock.
+    void setTScanABView(bool showABScans);
+    bool getIsTScanABViewShown() const { return m_tScanABView; }
+    bool getIsLeavingTScanABView() const { return m_leavingTScanABView; }
+    // Whether an instance shows the A/B view of its T-scan; cleared by each
+    // new instance.
+    static bool getIsTScanABViewActive() { return s_tScanABViewActive; }
+    // Hands C-scan set index of the universal data store (none beyond the
+    // last set) to the first A-scan and B-scan spheres; nothing while the
+    // store holds no set.
+    void focusCScanSet(std::uint32_t index);
+    static constexpr std::int32_t indexFocusCScanSetIndex = 69979;
+    // Remove the mirrors between sphere i of the kind and the shared,
+    // colour-map, gates and T-scan spheres, before that sphere is closed.
+    void unmirrorAScanSphere(std::uint32_t i);
+    void unmirrorBScanSphere(std::uint32_t i);
+    void unmirrorGatesSphere(std::uint32_t i);
+
+private:
+    void enterTScanABView();
+    void leaveTScanABView();
+    // The colour map's first view (its colour bar) at the fixed place key.
+    void placeColourBar(const ZENTString& key);
+    static bool clearTScanABViewActive()
+    {
+        s_tScanABViewActive = false;
+        return false;
+    }
+    static inline bool s_tScanABViewActive = false;
+    bool m_tScanABView = clearTScanABViewActive();
+    bool m_leavingTScanABView = false;
 };
 
 ZENT_CLASS_KEY(ZENTVQInstanceSphere)

@@ -5,8 +5,10 @@
 // that kind's own steps. The steps of the individual kinds (their data,
 // their view places, their mirrored settings) come with those spheres.
 #include "ZENTVQInstanceSphere.h"
+#include "ZENTVQInstanceSphereMirrorTables.h"
 
 #include "ZENTClassFactory.h"
+#include "ZENTVQ3DSphere.h"
 #include "ZENTVQAScanControl.h"
 #include "ZENTVQAScanSphere.h"
 #include "ZENTVQBScanControl.h"
@@ -21,15 +23,19 @@
 #include "ZENTVQEvaluationSphere.h"
 #include "ZENTVQGatesSphere.h"
 #include "ZENTVQGenericDataStore.h"
+#include "ZENTVQInstanceTabDialog.h"
 #include "ZENTVQSharedSphere.h"
 #include "ZENTVQStateGUISuggester.h"
 #include "ZENTVQStateNegotiator.h"
 #include "ZENTVQTCGSphere.h"
 #include "ZENTVQTScanSphere.h"
 #include "ZENTVQUniversalDataStore.h"
+#include "ZENTVQWizardSphere.h"
 
 #include <algorithm>
 #include <memory>
+
+using namespace ZENTVQInstanceMirrorTables;
 
 namespace {
 
@@ -210,46 +216,8 @@ ZENTVQInstanceSphere::BuildSteps fixedViewSteps(const bool& fixed, const ZENTPoi
     return steps;
 }
 
-// A sphere's own setting tied to a setting of a partner sphere.
-struct MirrorPair {
-    std::int32_t own;
-    std::int32_t partner;
-};
 
-// The A-scan settings that follow the shared ones (the maximum of the
-// A-scan delay follows the maximum of the shared probe delay).
-constexpr MirrorPair aScanSharedMirrors[] = {
-    { 2431, 170 }, // OnlineState
-    { 2432, 171 }, // ApplicationState
-    { 2433, 172 }, // Gain
-    { 2434, 173 }, // Range
-    { 2435, 174 }, // DefaultMaterialVelocity
-    { 2436, 175 }, // Delay
-    { 2437, 176 }, // Rectification
-    { 2438, 177 }, // RepetitionRate
-    { 2444, 178 }, // BScanIndex
-    { 2443, 28 }, // AScanIndex
-    { 2475, 1648 }, // maximum of AScanIndex
-    { 2446, 783 }, // SuggestAllInProgress, SharedSuggestAllInProgress
-    { 2468, 1621 }, // maximum of Delay, maximum of ProbeDelay
-    { 2439, 4 }, // SampleFrequency
-    { 2440, 1 }, // ProbeDelay
-};
 
-// The gates settings that follow the shared ones.
-constexpr MirrorPair gatesSharedMirrors[] = {
-    { 2600, 174 }, // DefaultMaterialVelocity
-    { 2594, 23 }, // DitchAScanData
-    { 2595, 171 }, // ApplicationState
-    { 2596, 179 }, // VWGActive
-    { 2601, 4 }, // SampleFrequency
-    { 2604, 173 }, // Range
-    { 2603, 176 }, // Rectification
-    { 2602, 175 }, // Delay
-    { 2606, 783 }, // SuggestAllInProgress, SharedSuggestAllInProgress
-    { 2607, 784 }, // ScheduleReGate
-    { 2608, 785 }, // SoftwareGating
-};
 
 // The evaluation settings that follow the shared ones.
 constexpr MirrorPair evaluationSharedMirrors[] = {
@@ -293,22 +261,6 @@ void ZENTVQInstanceSphere::addAScanSphere(bool isLateAddition)
 
 namespace {
 
-// The B-scan settings that follow the shared ones.
-constexpr MirrorPair bScanSharedMirrors[] = {
-    { 2479, 170 }, // OnlineState
-    { 2506, 28 }, // AScanIndex
-    { 2582, 1648 }, // maximum of AScanIndex
-    { 2480, 171 }, // ApplicationState
-    { 2481, 172 }, // Gain
-    { 2482, 173 }, // Range
-    { 2485, 178 }, // BScanIndex
-    { 2495, 181 }, // ColourMapView
-    { 2496, 182 }, // AutoSetColourMap
-    { 2497, 184 }, // CreateHistogram
-    { 2498, 186 }, // CMSCP
-    { 2505, 783 }, // SuggestAllInProgress, SharedSuggestAllInProgress
-    { 2484, 21 }, // Normalise
-};
 
 // The B-scan's colour-map options (CMOScheme00 to CMOMeanCoord00) follow
 // the shared slot 00; values, maximums and minimums.
@@ -321,14 +273,6 @@ constexpr std::int32_t bScanMaximumOffset = 76;
 constexpr std::int32_t sharedValueToMinimum = 810;
 constexpr std::int32_t sharedValueToMaximum = 1620;
 
-// The colour map's look-up table and focus ranges, in the B-scan block.
-constexpr MirrorPair bScanColourMapMirrors[] = {
-    { 2509, 68026 }, // pLUT
-    { 2510, 68027 }, // FocusDataMinAmp
-    { 2511, 68028 }, // FocusDataMaxAmp
-    { 2512, 68029 }, // FocusDataMinToF
-    { 2513, 68030 }, // FocusDataMaxToF
-};
 
 } // namespace
 
@@ -722,6 +666,26 @@ void ZENTVQInstanceSphere::addTScanSphere()
             tScan->setUniversalDataStore(m_universalDataStore);
         }
     };
+    // Only a sphere of the kind's class has the settings to tie: its look-up
+    // table and focus ranges follow the colour map's (68026 to 68030), the
+    // rest follows the instance's mirror table once it is entered.
+    steps.mirror = [this](ZENTVQSphere& sphere) {
+        if (dynamic_cast<ZENTVQTScanSphere*>(&sphere) == nullptr
+            || dynamic_cast<ZENTVQColourMapSphere*>(getSphere(kindColourMap, 0)) == nullptr) {
+            return;
+        }
+        constexpr std::int32_t tScanLUT = 24123;
+        constexpr std::int32_t colourMapLUT = 68026;
+        constexpr std::int32_t lutSettings = 5;
+        for (std::int32_t k = 0; k < lutSettings; ++k) {
+            mirrorWithFirstOf(sphere, tScanLUT + k, kindColourMap, colourMapLUT + k);
+        }
+    };
+    steps.afterEnter = [this](ZENTVQSphere& sphere) {
+        if (dynamic_cast<ZENTVQTScanSphere*>(&sphere) != nullptr) {
+            initSphereMirroring(kindTScan, 0, 0);
+        }
+    };
     steps.initForLoadedScan = [](ZENTVQSphere& sphere) {
         if (auto* tScan = dynamic_cast<ZENTVQTScanSphere*>(&sphere)) {
             tScan->initForLoadedTScan();
@@ -797,12 +761,140 @@ void ZENTVQInstanceSphere::addColourMapSphere()
     buildSphere(kindColourMap, false, steps);
 }
 
+namespace {
+
+// The wizard settings that follow the shared ones.
+constexpr MirrorPair wizardSharedMirrors[] = {
+    { 70166, 171 }, // ApplicationState
+    { 70167, 783 }, // SuggestAllInProgress, SharedSuggestAllInProgress
+    { 70189, 21 }, // Normalise
+    { 70190, 795 }, // QuickNormDelay
+    { 70193, 794 }, // QuickNormDateIndex
+};
+
+// The C-scan's positions, always followed.
+constexpr MirrorPair wizardCScanPositionMirrors[] = {
+    { 70194, 2979 }, // ArmPosition
+    { 70195, 2980 }, // ProbePosition
+    { 70196, 2981 }, // PartPosition
+};
+
+// The C-scan's buttons and configuration settings the wizard drives, while
+// the wizard is available; in this order.
+constexpr MirrorPair wizardCScanMirrors[] = {
+    { 70186, 2966 }, // StateButton
+    { 70187, 2967 }, // PauseButton
+    { 70191, 2983 }, // Calibrate, QuickNorm
+    { 70203, 9930 }, // CScanGoButtonString
+    { 70199, 3001 }, // NewINI
+    { 70198, 2999 }, // ConfigIniFile
+    { 70197, 2994 }, // LdIni
+    { 70200, 2998 }, // Load
+    { 70204, 2988 }, // Merge
+    { 70205, 2989 }, // ImportNew
+    { 70206, 2990 }, // Export
+    { 70207, 2976 }, // MaxPeakOverwrite
+    { 70208, 2977 }, // MaxPeakGateIndex
+    { 70201, 2987 }, // MTDirection
+    { 70202, 2978 }, // CrawlerRoute
+    { 70212, 9931 }, // WizardIsCalib
+    { 70185, 9933 }, // 3DIsTestPart
+    { 70172, 2982 }, // WizardPartRegionToolString, CScanPartRegionString
+};
+
+constexpr MirrorPair wizardCScanDeviceMirror = { 70168, 2993 }; // Device
+
+// While the wizard is available: the water pump and the end of a quick
+// normalisation of the shared sphere, the views of the instance.
+constexpr MirrorPair wizardAvailableSharedMirrors[] = {
+    { 70188, 15 }, // WaterPump
+    { 70192, 796 }, // QuickNormComplete
+};
+constexpr MirrorPair wizardInstanceMirrors[] = {
+    { 70214, 69941 }, // View
+    { 70215, 69940 }, // ViewBtn
+};
+
+} // namespace
+
 void ZENTVQInstanceSphere::addWizardSphere()
 {
     BuildSteps steps;
+    steps.prepare = [this](ZENTVQSphere& sphere) {
+        if (auto* wizard = dynamic_cast<ZENTVQWizardSphere*>(&sphere)) {
+            wizard->setInstanceSphere(this);
+            wizard->setSharedSphere(dynamic_cast<ZENTVQSharedSphere*>(getSphere(kindShared, 0)));
+            wizard->setShapeSelectState(m_wizardSelectState);
+        }
+    };
     steps.enterRightAfterInit = true;
+    steps.mirror = [this](ZENTVQSphere& sphere) {
+        if (dynamic_cast<ZENTVQWizardSphere*>(&sphere) == nullptr) {
+            return; // only a sphere of the kind's class has the settings to tie
+        }
+        for (const MirrorPair& pair : wizardSharedMirrors) {
+            mirrorWithFirstOf(sphere, pair.own, kindShared, pair.partner);
+        }
+        if (getSphere(kindCScan, 0) != nullptr) {
+            for (const MirrorPair& pair : wizardCScanPositionMirrors) {
+                mirrorWithFirstOf(sphere, pair.own, kindCScan, pair.partner);
+            }
+            if (m_wizardAvailable) {
+                for (const MirrorPair& pair : wizardCScanMirrors) {
+                    mirrorWithFirstOf(sphere, pair.own, kindCScan, pair.partner);
+                }
+            }
+            mirrorWithFirstOf(sphere, wizardCScanDeviceMirror.own, kindCScan, wizardCScanDeviceMirror.partner);
+        }
+        if (m_wizardAvailable) {
+            for (const MirrorPair& pair : wizardAvailableSharedMirrors) {
+                mirrorWithFirstOf(sphere, pair.own, kindShared, pair.partner);
+            }
+            for (const MirrorPair& pair : wizardInstanceMirrors) {
+                mirrorWithFirstOf(sphere, pair.own, kindInstance, pair.partner);
+            }
+        }
+    };
     buildSphere(kindWizard, false, steps);
 }
+
+namespace {
+
+// The C-scan's buttons and configuration settings the 3D sphere drives.
+constexpr MirrorPair threeDCScanMirrors[] = {
+    { 70340, 9932 }, // WizardCalPointIndex
+    { 70329, 2966 }, // StateButton
+    { 70330, 2967 }, // PauseButton
+    { 70331, 9930 }, // CScanGoButtonString
+    { 70338, 9931 }, // WizardIsCalib
+    { 70360, 9933 }, // 3DIsTestPart
+    { 70349, 2994 }, // LdIni
+    { 70350, 2999 }, // ConfigIniFile
+};
+
+// The wizard's selection, limits and commands the 3D sphere follows.
+constexpr MirrorPair threeDWizardMirrors[] = {
+    { 70343, 70169 }, // PartNumber
+    { 70344, 70170 }, // ScanNumber
+    { 70345, 70171 }, // ToolNumber
+    { 70346, 70176 }, // WizardImport
+    { 70411, 70277 }, // maximum of PartNumber
+    { 70412, 70278 }, // maximum of ScanNumber
+    { 70413, 70279 }, // maximum of ToolNumber
+    { 70347, 70209 }, // WizardAreSettingsLoaded
+    { 70337, 70211 }, // WizardCalibrate
+    { 70359, 70184 }, // WizardTestPart
+    { 70357, 70213 }, // 3DCancelAll, WizardCancelAll
+    { 70348, 70166 }, // ApplicationState
+    { 70352, 70210 }, // WizardDoPartCalibrationPointsExist
+};
+
+constexpr MirrorPair threeDInstanceMirrors[] = {
+    { 70353, 69941 }, // View
+    { 70354, 69940 }, // ViewBtn
+};
+
+} // namespace
 
 void ZENTVQInstanceSphere::add3DSphere()
 {
@@ -812,7 +904,29 @@ void ZENTVQInstanceSphere::add3DSphere()
         return;
     }
     BuildSteps steps;
+    steps.prepare = [this](ZENTVQSphere& sphere) {
+        if (auto* threeD = dynamic_cast<ZENTVQ3DSphere*>(&sphere)) {
+            threeD->setInstanceSphere(this);
+            threeD->setShapeCreateState(m_wizardCreateState);
+        }
+    };
     steps.enterRightAfterInit = true;
+    steps.mirror = [this](ZENTVQSphere& sphere) {
+        if (dynamic_cast<ZENTVQ3DSphere*>(&sphere) == nullptr || !m_shapeCreationAvailable) {
+            return; // nothing to drive without shape creation
+        }
+        if (getSphere(kindCScan, 0) != nullptr) {
+            for (const MirrorPair& pair : threeDCScanMirrors) {
+                mirrorWithFirstOf(sphere, pair.own, kindCScan, pair.partner);
+            }
+        }
+        for (const MirrorPair& pair : threeDWizardMirrors) {
+            mirrorWithFirstOf(sphere, pair.own, kindWizard, pair.partner);
+        }
+        for (const MirrorPair& pair : threeDInstanceMirrors) {
+            mirrorWithFirstOf(sphere, pair.own, kindInstance, pair.partner);
+        }
+    };
     buildSphere(kind3D, false, steps);
 }
 
@@ -847,13 +961,17 @@ void ZENTVQInstanceSphere::arrangeSphereTabs()
     if (tabs == nullptr) {
         return;
     }
-    // Each tab keeps its size; they are laid out again side by side in the
-    // order of the tab entries.
+    // Each tab keeps its size; they are laid out again side by side after
+    // the strip's left spacer, in the order of the tab entries. The tabs'
+    // windows move with them, so a click lands on the tab drawn there.
     std::int32_t x = 0;
+    if (dynamic_cast<ZENTVQInstanceTabDialog*>(tabs) != nullptr) {
+        x = ZENTVQInstanceTabDialog::getLeftSpacerWidthFor(ZENTGizmo::getScreenSize());
+    }
     for (std::uint32_t kind : tabOrder) {
         if (ZENTVQButtonSuggester* tab = findSphereTab(kind)) {
-            tab->setPosition(ZENTPoint2(x, 0));
-            x += tab->getSize().getdX();
+            tab->setLocationInDesignUnits(ZENTPoint2(x, 0));
+            x += tab->getWindowSizeInDesignUnits().getdX();
         }
     }
     tabs->repaint(ZENTPaintEvent(false, true, false));

@@ -248,7 +248,7 @@ void ZENTVQInstanceSphere::buildDialogs()
     dialog->setParent(getMainWindow());
     dialog->setState(getState());
     getNegotiator()->addProposer(static_cast<ZENTVQStateProposer*>(dialog.get()));
-    dialog->setInstanceMode(m_mode);
+    dialog->setMode(std::uint32_t(m_mode));
     dialog->create();
     ZENTVQInstanceDialog* made = dialog.release();
     setControlDialog(made);

@@ -1,7 +1,8 @@
 // The instance sphere's reactions to the committed settings of its own
 // block: adding, selecting and closing spheres, going online and offline,
-// the application state, the sampling frequency, the views, the
-// colour-map editing view and the probe INI file in use; and the
+// the application state, the sampling frequency and the probe INI file in
+// use (the views and the colour-map editing view are in
+// ZENTVQInstanceSphereViews.cpp); and the
 // replacement of the data source and of the generic data store, which the
 // spheres follow.
 #include "ZENTVQInstanceSphere.h"
@@ -93,6 +94,12 @@ void ZENTVQInstanceSphere::accept(const ZENTVQSetting& setting)
             onOnlineButton();
             break;
         case indexTScanSelectViewABScans:
+            // Cleared while a T-scan layout is shown: back to the plain
+            // T-scan view (button 0).
+            if (!setting.getBool() && m_currentView >= 0 && isFixedLayoutView(std::uint32_t(m_currentView))) {
+                proposeSetting(ZENTVQSetting(getInstanceSphereIndex(), indexViewBtn, unitPlain, std::uint32_t(0)));
+                break;
+            }
             onTScanSelectViewABScans();
             break;
         case indexOnlineStateMirror: {
@@ -112,12 +119,24 @@ void ZENTVQInstanceSphere::accept(const ZENTVQSetting& setting)
         case indexCloseAScanSphere:
         case indexCloseBScanSphere:
         case indexCloseGatesSphere:
-            // The closed sphere's mirrors go with its negotiator: a dying
-            // mediator makes its partners forget it.
+            // The closed sphere's mirrors are taken off first (and any left
+            // go with its negotiator: a dying mediator makes its partners
+            // forget it).
             if (setting.getBool()) {
                 static constexpr std::uint32_t closedKinds[] = { kindAScan, kindBScan, kindGates };
-                closeSphere(closedKinds[index - indexCloseAScanSphere], 0);
+                const std::uint32_t kind = closedKinds[index - indexCloseAScanSphere];
+                if (kind == kindAScan) {
+                    unmirrorAScanSphere(0);
+                } else if (kind == kindBScan) {
+                    unmirrorBScanSphere(0);
+                } else {
+                    unmirrorGatesSphere(0);
+                }
+                closeSphere(kind, 0);
             }
+            break;
+        case indexFocusCScanSetIndex:
+            focusCScanSet(setting.getUnsignedLong());
             break;
         case indexCScanStateMirror:
             updateApplicationState(setting);
@@ -128,9 +147,36 @@ void ZENTVQInstanceSphere::accept(const ZENTVQSetting& setting)
         case indexCmEdView:
             onColourMapEditView(setting.getBool());
             break;
+        case indexTScanStateUpdateParameters:
+            updateTScanParameters(setting);
+            break;
+        case indexRegate:
+            regate(setting);
+            break;
+        case indexPrintSettings:
+            printMachineSettings();
+            break;
         case indexProbeIniFile:
             // The probe INI file in use is part of the info text.
             updateLastSettingsFile(m_fileName);
+            break;
+        case indexWizardPartNumber:
+            showWizardPart(setting.getUnsignedLong());
+            break;
+        case indexWizardScanNumber:
+            showWizardScan(setting.getUnsignedLong());
+            break;
+        case indexWizardToolNumber:
+            showWizardTool(setting.getUnsignedLong());
+            break;
+        case indexWizardPosDevice:
+            showWizardDevice(setting.getUnsignedLong());
+            break;
+        case indexWizardShapeTypes:
+            showWizardShapeType(setting.getUnsignedLong());
+            break;
+        case indexWizardShapeTools:
+            showWizardShapeTool(setting.getUnsignedLong());
             break;
         default:
             break;
@@ -266,18 +312,20 @@ void ZENTVQInstanceSphere::updateApplicationState(const ZENTVQSetting& setting)
         proposeSetting(
             ZENTVQSetting(getInstanceSphereIndex(), indexApplicationStateMirror, unitPlain, applicationState));
     }
-    if (index != indexCScanStateMirror || m_appSphere == nullptr) {
+    if (index != indexCScanStateMirror) {
         return;
     }
     if (std::uint32_t(cScanState) == cScanStatePreparing) {
-        m_appSphere->setButtonEnabled(ZENTVQAppSphere::indexSave, false);
-        m_appSphere->setButtonEnabled(ZENTVQAppSphere::indexClose, false);
+        if (m_appSphere != nullptr) {
+            m_appSphere->setButtonEnabled(ZENTVQAppSphere::indexSave, false);
+            m_appSphere->setButtonEnabled(ZENTVQAppSphere::indexClose, false);
+        }
         if (m_titleMode != titleModeNormal) {
             // A scan shows scan data: back from a special layout.
             proposeSetting(ZENTVQSetting(getInstanceSphereIndex(), indexView, unitPlain,
                 std::uint32_t(state.getSetting(indexViewBtn).getUnsignedLong())));
         }
-    } else if (std::uint32_t(cScanState) == cScanStateFinished) {
+    } else if (std::uint32_t(cScanState) == cScanStateFinished && m_appSphere != nullptr) {
         m_appSphere->setButtonEnabled(ZENTVQAppSphere::indexSave, true);
         m_appSphere->setButtonEnabled(ZENTVQAppSphere::indexClose, true);
     }
@@ -312,98 +360,4 @@ void ZENTVQInstanceSphere::onTScanSelectViewABScans()
         button = 1;
     }
     proposeSetting(ZENTVQSetting(getInstanceSphereIndex(), indexViewBtn, unitPlain, button));
-}
-
-void ZENTVQInstanceSphere::onViewButton(std::uint32_t button)
-{
-    ZENTWaitCursor waitCursor;
-    ZENTVQControlRR::Lock renderLock;
-    std::uint32_t view = button;
-    if (m_currentView == viewTScan || m_currentView == viewABT || m_currentView == viewTScanColourMapEdit) {
-        view += std::uint32_t(viewTScan);
-    }
-    if (!propose(ZENTVQSetting(getInstanceSphereIndex(), indexView, unitPlain, view))) {
-        throw new ZENTExceptionVQInstanceSphereBadView;
-    }
-}
-
-void ZENTVQInstanceSphere::onView(std::uint32_t view)
-{
-    ZENTVQControlRR::Lock renderLock;
-    if (getIsColourMapEditViewActive()) {
-        m_previousView = std::int32_t(view); // shown when the editing ends
-    } else {
-        showView(std::int32_t(view));
-    }
-    if (m_appSphere != nullptr) {
-        m_appSphere->setButtonEnabled(ZENTVQAppSphere::indexClose, std::int32_t(view) < viewThreeDCalibrate);
-    }
-}
-
-void ZENTVQInstanceSphere::showView(std::int32_t view)
-{
-    if (view == m_currentView) {
-        return;
-    }
-    if (m_mode == 1 || m_mode == 2) {
-        applyLayout(view);
-    } else if (m_mode != 3 && m_mode != 4) {
-        throw new ZENTExceptionVQInstanceSphereUnsupportedInstanceMode;
-    }
-    if (ZENTVQMainWindow* window = getMainWindow()) {
-        window->repaint(ZENTPaintEvent(false, true, false));
-    }
-    if (ZENTVQControlDialog* tabs = getSecondaryDialog()) {
-        tabs->repaint(ZENTPaintEvent(false, true, false));
-    }
-    m_previousView = m_currentView;
-    m_currentView = view;
-}
-
-void ZENTVQInstanceSphere::applyLayout(std::int32_t view)
-{
-    ZENTVQControlRR::Lock renderLock;
-    ZENTVQSystemInfo::setLayoutNumber(view);
-    ZENTVQSystemInfo::setLayoutName(ZENTString("Layout"));
-    for (std::uint32_t kind : { kindAScan, kindBScan, kindCScan, kindColourMap }) {
-        if (ZENTVQSphere* sphere = getSphere(kind, 0)) {
-            sphere->applyWindowLayout(std::uint32_t(view));
-        }
-    }
-}
-
-void ZENTVQInstanceSphere::setViewButtonsDisabled(bool disabled)
-{
-    if (ZENTVQControlDialog* dialog = getControlDialog()) {
-        dialog->setControlsDisabled(disabled, indexViewBtn, -1);
-    }
-}
-
-void ZENTVQInstanceSphere::onColourMapEditView(bool active)
-{
-    const std::int32_t instance = getInstanceSphereIndex();
-    if (active) {
-        if (getIsColourMapEditViewActive()) {
-            return;
-        }
-        if (m_currentView == viewABT) {
-            // From the A/B view of a T-scan: the T-scan view first, and the
-            // colour map sphere, whose selection comes back here.
-            m_poster.post(ZENTVQSetting(instance, indexViewBtn, unitPlain, std::uint32_t(0)));
-            m_poster.post(ZENTVQSetting(instance, sphereKinds[kindColourMap].selectSetting, unitMessage, true));
-        } else if (m_currentView == viewTScan) {
-            showView(viewTScanColourMapEdit);
-            setViewButtonsDisabled(true);
-        } else {
-            showView(viewCScanColourMapEdit);
-        }
-        return;
-    }
-    if (!getIsColourMapEditViewActive()) {
-        return;
-    }
-    if (m_currentView == viewTScanColourMapEdit) {
-        setViewButtonsDisabled(false);
-    }
-    showView(m_previousView);
 }

@@ -38,6 +38,8 @@ constexpr std::uint32_t scanTypes
 // gates.
 constexpr std::uint32_t mergeTypes = ZENTVQFileSelector::typeProbe | ZENTVQFileSelector::typeTCG
     | ZENTVQFileSelector::typeColourMap | ZENTVQFileSelector::typeGate;
+// The instance mode of a new T-scan set-up.
+constexpr std::int32_t savingNewTScanMode = 4;
 
 // Hides the main window while a file dialog runs over it, and shows and
 // repaints it again on every way out.
@@ -173,6 +175,11 @@ void ZENTVQSharedSphere::saveFile(bool scans)
     if (universal != nullptr && universal->getNumberOfGenericDataStores() != 0) {
         if (scans) {
             types |= ZENTVQFileSelector::typeTScan;
+        }
+        // A new T-scan whose sets were not all re-gated alike asks first.
+        if (instance.getInstanceMode() == savingNewTScanMode
+            && !instance.confirmTScanRegateBeforeSave()) {
+            return;
         }
     } else if (generic != nullptr) {
         if (scans) {

@@ -107,6 +107,7 @@ void ZENTVQSphere::applyWindowLayout(std::uint32_t layout)
             control->setViewNumber(position);
             control->setIsFrozen(false);
             control->setIsVisible(true);
+            control->updateWindowLayout();
         }
     }
     const std::uint32_t views = getNumberOfViews();

@@ -225,7 +225,7 @@ void ZENTVQTScanSphere::makeControlDialog(ZENTVQTScanState* state, ZENTVQControl
     std::unique_ptr<ZENTVQTScanDialog> dialog(createFromClassFactory<ZENTVQTScanDialog>(globalClassFactory));
     dialog->setParent(getMainWindow());
     dialog->setState(state);
-    dialog->setSphere(this);
+    dialog->setTScanSphere(this);
     dialog->create();
     ZENTVQTScanDialog* made = dialog.release();
     setControlDialog(made);

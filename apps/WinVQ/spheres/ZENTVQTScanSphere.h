@@ -22,6 +22,7 @@
 // render lock and the view's first mutex while it asks.
 
 #include "ZENTClassKey.h"
+#include "ZENTMutex.h"
 #include "ZENTPoint2.h"
 #include "ZENTPoint2M.h"
 #include "ZENTRect2.h"
@@ -34,7 +35,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
+class ZENTEditBox;
 class ZENTGenericDataStore;
 class ZENTKeyModifierListener;
 class ZENTVQControlDialog;
@@ -48,6 +51,7 @@ class ZENTVQTScanGatesState;
 class ZENTVQTScanSharedState;
 class ZENTVQTScanState;
 class ZENTVQUniversalDataStore;
+struct ZENTTScanSampleCScanSetIndices;
 
 class ZENTVQTScanSphere : public ZENTVQImageScanSphere, public ZENTVQTScanViewSphere {
 public:
@@ -381,6 +385,44 @@ public:
     // refused (logged) and builds nothing.
     bool acceptGroupValue(const ZENTVQSetting& setting);
 
+    // The steps of accept (ZENTVQTScanSphereReactions.cpp).
+    // A committed placement (PositionU, PositionV or Theta) of a grouped
+    // set moves or turns the group's other sets by the same step, proposed
+    // with propagatingGroupMove raised so that their commits do not move
+    // the group again; GroupCScanSet and UngroupCScanSetActivated switch
+    // each other off. True when the setting was one of these.
+    bool propagateGroupPlacement(const ZENTVQSetting& setting);
+    // The last focus gate and relative gate per metric (0 amplitude, 1 time
+    // of flight), and their return when the metric switches back; another
+    // metric throws ZENTExceptionVQTScanUnsupportedGateMetric.
+    void rememberFocusGate(const ZENTVQSetting& setting);
+    // A committed placement expands the set's group (not during a
+    // suggest-all or a removal); in edit mode the defect shapes follow the
+    // focus set's turn.
+    void acceptPlacementSetting(std::int32_t index);
+    static bool isPlacementSetting(std::int32_t index);
+    // The pitch controls of the dialog are disabled while the T-scan holds
+    // sets (its cells are fixed then).
+    void setPitchControlsDisabled(bool disabled);
+    bool getPitchControlsDisabled() const { return m_pitchControlsDisabled; }
+    // Prints the view: (to a file) or (on paper, whole or fitted).
+    void printTScanView(bool toFile);
+    // The turn limit latch of a group turn.
+    bool getAngleLimitLatched() const { return m_angleLimitLatched; }
+    double getLatchedAngle() const { return m_latchedAngle; }
+    bool getIsPropagatingGroupMove() const { return m_propagatingGroupMove; }
+
+    // The edit mode of the dialog's placement controls: while the operator
+    // works a dial, an edit box or the angle arrows, the group's pivots are
+    // set once; the end collapses the expanded group.
+    void onPlacementDialActive(bool active);
+    void onThetaArrowsActive(bool active);
+    void onPlacementEditBox(const ZENTEditBox* box);
+    bool getEditMode() const { return m_editMode; }
+    bool getGroupPivotsAssigned() const { return m_groupPivotsAssigned; }
+    bool getEditedSettingPending() const { return m_editedSettingPending; }
+    std::uint32_t getEditedSettingIndex() const { return m_editedSettingIndex; }
+
     // The group model, for the view's gestures and the tests.
     std::uint32_t getSetGroup(std::uint32_t set) const;
     ZENTPoint2 getGroupElementOrigin(std::uint32_t group, std::uint32_t member);
@@ -432,21 +474,42 @@ public:
         return ZENTVQImageScanSphere::getNumberOfDefectPrimitives();
     }
     ZENTMutex* getDefectPrimitivesMutex() override { return getPrimitiveListMutex(); }
-    // The view's gestures come with the T-scan's input handling; until then
-    // the sphere uses no event.
-    void handleMouseButton(std::int32_t, const ZENTPoint2M&, bool, std::int32_t, const ZENTMouseEvent&,
-        const ZENTVQImageViewport&) override
-    {
-    }
-    void handleMouseMove(std::int32_t, const ZENTPoint2M&, bool, std::int32_t, const ZENTMouseEvent&,
-        const ZENTVQImageViewport&) override
-    {
-    }
-    void handleMouseWheel(std::int32_t, const ZENTPoint2M&, bool, std::int32_t, const ZENTMouseEvent&,
-        const ZENTVQImageViewport&) override
-    {
-    }
-    void handleKeyDown(std::int32_t, const ZENTKeyEvent&) override { }
+    // The view's input, handed to the gestures below.
+    void handleMouseButton(std::int32_t viewIndex, const ZENTPoint2M& point, bool inside, std::int32_t flag,
+        const ZENTMouseEvent& event, const ZENTVQImageViewport& mapping) override;
+    void handleMouseMove(std::int32_t viewIndex, const ZENTPoint2M& point, bool inside, std::int32_t flag,
+        const ZENTMouseEvent& event, const ZENTVQImageViewport& mapping) override;
+    void handleMouseWheel(std::int32_t viewIndex, const ZENTPoint2M& point, bool inside, std::int32_t flag,
+        const ZENTMouseEvent& event, const ZENTVQImageViewport& mapping) override;
+    void handleKeyDown(std::int32_t viewIndex, const ZENTKeyEvent& event) override;
+
+    // The gestures of the T-scan view (ZENTVQTScanSphereGestures.cpp). The
+    // view calls them on the user-interface thread holding the render lock;
+    // point is the composite cell under the pointer (8 fraction bits),
+    // inside whether the pointer is over the image. Each mouse handler
+    // offers the event to the defect tools first; true when the event was
+    // used. The zoom view and the focus sample follow every move.
+    bool handleViewMouseButton(std::int32_t viewIndex, const ZENTPoint2M& point, bool inside, bool flag,
+        const ZENTMouseEvent& event, const ZENTVQImageViewport& mapping);
+    bool handleViewMouseMove(std::int32_t viewIndex, const ZENTPoint2M& point, bool inside, bool flag,
+        const ZENTMouseEvent& event, const ZENTVQImageViewport& mapping);
+    bool handleViewMouseWheel(std::int32_t viewIndex, const ZENTPoint2M& point, bool inside, bool flag,
+        const ZENTMouseEvent& event, const ZENTVQImageViewport& mapping);
+    // Keys on the current set: Shift with an arrow nudges it by a cell
+    // (kept on the composite), Ctrl with an arrow turns it by half a
+    // degree, a digit chooses a set of the current ten (a set that is not
+    // there is not chosen), Delete or 'd' removes it, 'a' adds sets.
+    bool handleViewKey(const ZENTKeyEvent& event);
+    // The zoom view's record (the view's image, colours and pitches about
+    // point), proposed and then taken back; the view's image as the active
+    // image, likewise.
+    void publishZoomViewParameters(const ZENTPoint2M& point);
+    void publishActiveImage();
+    std::uint32_t getPressedSet() const { return m_pressedSet; }
+    bool getIsPanning() const { return m_panning; }
+    bool getGroupTurnArmed() const { return m_groupTurnArmed; }
+    std::uint32_t getLastSampleSet() const { return m_lastSampleSet; }
+    std::uint32_t getSetCursorKind() const { return m_setCursor.getKind(); }
 
 protected:
     // The outcome of the last load of C-scan sets.
@@ -471,8 +534,12 @@ private:
     void publish(ZENTVQState* state, bool* flags, std::int32_t kind);
     void endPublication();
     std::uint32_t getCommittedUnsigned(std::int32_t index) const;
-    // Groups.
-    struct SetPlacement;
+    // Groups. Where a set lies on the T-scan's cells: its origin and span as
+    // the rectangle, its angle (radians) also as the rectangle's angle.
+    struct SetPlacement {
+        ZENTRect2 rect;
+        double theta = 0.0;
+    };
     SetPlacement readSetPlacement(std::uint32_t set) const;
     std::uint32_t getNumberOfSets() const;
     void checkGroup(std::uint32_t group) const;
@@ -485,6 +552,33 @@ private:
     void expandGroup(std::uint32_t group);
     void collapseGroup(std::uint32_t group);
     void buildSingleSetGroups();
+    void collapseBeforeRegrouping();
+    // One of the view's mutexes held for a scope, waiting without limit;
+    // nothing without a view.
+    class ViewMutexHold {
+    public:
+        explicit ViewMutexHold(ZENTMutex* mutex)
+        {
+            if (mutex != nullptr) {
+                m_lock.emplace(mutex, -1);
+            }
+        }
+
+    private:
+        std::optional<ZENTMutexLock> m_lock;
+    };
+    // Gestures.
+    ZENTMutex* getViewFirstMutex() const;
+    ZENTMutex* getViewSecondMutex() const;
+    // The set composed at point (its focus gate), or its whole map record.
+    bool findSetAt(const ZENTPoint2M& point, std::uint32_t& set);
+    bool findSampleAt(const ZENTPoint2M& point, ZENTTScanSampleCScanSetIndices& record);
+    void startPanning(const ZENTMouseEvent& event);
+    bool panFromStart(const ZENTMouseEvent& event, const ZENTVQImageViewport& mapping);
+    bool setMouseButton(const ZENTPoint2M& point, bool inside, const ZENTMouseEvent& event);
+    bool setMouseMove(
+        const ZENTPoint2M& point, bool inside, const ZENTMouseEvent& event, const ZENTVQImageViewport& mapping);
+    void dragSet(const ZENTPoint2M& point, bool ctrl, bool shift);
 
     ZENTVQChildWindow* m_childWindow = nullptr; // owned by the main window
     ZENTVQTScanControl* m_tScanControl = nullptr; // owned by the window
@@ -540,5 +634,7 @@ private:
     bool m_suppressNextDrag = false;
     bool m_angleLimitLatched = false;
     double m_latchedAngle = 0.0;
+    // The cursor the hovered sets ask of the view's window.
+    ZENTVQOverlayCursor m_setCursor;
 };
 ZENT_CLASS_KEY(ZENTVQTScanSphere)

@@ -1,13 +1,19 @@
 // The T-scan sphere as the recipient of its block: after the image-scan
-// sphere's own reactions, the settings that make the composite, change the
-// focus set, add, remove and regate sets and name the focus gate.
+// sphere's own reactions, the group pairs, the group moves and the focus
+// gate memory, then the settings that make the composite, change the focus
+// set, add, remove and regate sets, name the focus gate, print and colour
+// the view, and the placements that lift a set's group out of the
+// composite.
 #include "ZENTVQTScanSphere.h"
 
 #include "ZENTGenericErrorMessageBox.h"
+#include "ZENTVQBoundedColourLUT.h"
+#include "ZENTVQTScanControl.h"
 #include "ZENTVQUniversalDataStore.h"
 
 namespace {
 
+constexpr std::int32_t indexViewIndex = 24091;
 constexpr std::int32_t indexCreate = 24092;
 constexpr std::int32_t indexFocusGateIndex = 24099;
 constexpr std::int32_t indexFocusGateMetric = 24100;
@@ -18,6 +24,17 @@ constexpr std::int32_t indexRemoveCScanSet = 24108;
 constexpr std::int32_t indexAddCScanSet = 24110;
 constexpr std::int32_t indexUseGates = 24331;
 constexpr std::int32_t indexIsGateModeActive = 24333;
+constexpr std::int32_t indexCanvasColour = 24122;
+constexpr std::int32_t indexPrintToFile = 33560;
+constexpr std::int32_t indexPrint = 33561;
+constexpr std::int32_t indexPrintAll = 33562;
+constexpr std::int32_t indexMergeAlgorithm = 33569;
+constexpr std::int32_t indexToolTipColour = 33577;
+constexpr std::int32_t indexCrossHairColour = 33579;
+constexpr std::int32_t indexLabelColour = 33582;
+// Empty samples on a light canvas, or on black.
+constexpr std::uint32_t lightCanvasColour = 0xFFDDDDDDu;
+constexpr std::uint32_t darkCanvasColour = 0xFF000000u;
 
 } // namespace
 
@@ -25,8 +42,17 @@ void ZENTVQTScanSphere::accept(const ZENTVQSetting& setting)
 {
     try {
         ZENTVQImageScanSphere::accept(setting);
+        acceptGroupValue(setting);
+        propagateGroupPlacement(setting);
+        rememberFocusGate(setting);
         const std::int32_t index = setting.getSettingIndex();
         switch (index) {
+        case indexViewIndex:
+            if (setting.getUnsignedLong() == 0) {
+                setPitchControlsDisabled(m_universalDataStore != nullptr
+                    && m_universalDataStore->getNumberOfGenericDataStores() != 0);
+            }
+            break;
         case indexCreate:
             if (setting.getBool()) {
                 createComposite();
@@ -82,11 +108,51 @@ void ZENTVQTScanSphere::accept(const ZENTVQSetting& setting)
         case indexIsGateModeActive:
             onGateModeActive(setting);
             break;
+        case indexCanvasColour:
+            ZENTVQBoundedColourLUT::setNoCoverageColour(setting.getBool() ? lightCanvasColour : darkCanvasColour);
+            break;
+        case indexPrintToFile:
+            if (setting.getBool()) {
+                printTScanView(true);
+            }
+            break;
+        case indexPrint:
+        case indexPrintAll:
+            if (setting.getBool()) {
+                printTScanView(false);
+            }
+            break;
+        case indexMergeAlgorithm:
+            setMergeAlgorithm(setting);
+            break;
+        case indexToolTipColour:
+            if (m_tScanControl != nullptr) {
+                m_tScanControl->setToolTipColourIndex(setting.getUnsignedLong());
+            }
+            break;
+        case indexCrossHairColour:
+            if (m_tScanControl != nullptr) {
+                m_tScanControl->setCrossHairColourIndex(setting.getUnsignedLong());
+            }
+            break;
+        case indexLabelColour:
+            setDefectColourIndex(setting.getUnsignedLong());
+            if (m_tScanControl != nullptr) {
+                m_tScanControl->setLabelColourIndex(setting.getUnsignedLong());
+            }
+            break;
         default:
+            acceptPlacementSetting(index);
             break;
         }
         if (!m_refreshingFocusGates) {
             refreshFocusGateList();
+        }
+        if (m_editedSettingPending && std::uint32_t(index) == m_editedSettingIndex) {
+            if (m_expandedGroup != noIndex) {
+                setGroupExpanded(m_expandedGroup, false);
+            }
+            m_editedSettingPending = false;
         }
     } catch (ZENTException* e) {
         ZENTGenericErrorMessageBox report(e);

@@ -70,13 +70,6 @@ std::int32_t cellsOf(const ZENTVQSetting& setting, std::int32_t unit)
 
 } // namespace
 
-// Where a set lies on the T-scan's cells: its origin and span as the
-// rectangle, its angle (radians) also as the rectangle's angle.
-struct ZENTVQTScanSphere::SetPlacement {
-    ZENTRect2 rect;
-    double theta = 0.0;
-};
-
 ZENTVQTScanSphere::SetPlacement ZENTVQTScanSphere::readSetPlacement(std::uint32_t set) const
 {
     // The block holds the placements of the first 1024 sets; the settings
@@ -288,8 +281,18 @@ ZENTPoint2 ZENTVQTScanSphere::getGroupCentre(std::uint32_t group)
     return ZENTPoint2(int(sumX / corners), int(sumY / corners));
 }
 
+void ZENTVQTScanSphere::collapseBeforeRegrouping()
+{
+    // Regrouping renumbers the groups: a group left expanded would keep a
+    // number that no longer names it, and its sets out of the composite.
+    if (m_expandedGroup != noIndex) {
+        setGroupExpanded(m_expandedGroup, false);
+    }
+}
+
 void ZENTVQTScanSphere::groupSetsInRectangle(const ZENTRect2& selection, ZENTRect2* bounds)
 {
+    collapseBeforeRegrouping();
     {
         ViewMutexScope lock(m_tScanControl != nullptr ? m_tScanControl->getFirstMutex() : nullptr);
         ZENTRect2 area(selection.getPoint(), selection.getSize());
@@ -360,6 +363,7 @@ void ZENTVQTScanSphere::ungroup(std::uint32_t group)
 {
     ViewMutexScope lock(m_tScanControl != nullptr ? m_tScanControl->getFirstMutex() : nullptr);
     checkGroup(group);
+    collapseBeforeRegrouping();
     m_suppressNextDrag = true;
     setMoveEveryPrimitive(false);
     if (group < m_rememberedGroupCentres.getSize()) {
@@ -491,7 +495,9 @@ void ZENTVQTScanSphere::collapseGroup(std::uint32_t group)
         std::int32_t x = cellsOf(getCommitted(first + setPositionUOffset), unitCellsU);
         std::int32_t y = cellsOf(getCommitted(first + setPositionVOffset), unitCellsV);
         if (angle == 0) {
-            // An unturned set cannot start before the first cell.
+            // An unturned set cannot start before the first cell. The
+            // correction is the set's alone: the rest of its group stays.
+            ZENTRaisedFlag alone(m_propagatingGroupMove);
             if (x < 0) {
                 x = 0;
                 proposeValue(first + setPositionUOffset, unitMetres, 0.0);
@@ -548,8 +554,13 @@ void ZENTVQTScanSphere::setMergeAlgorithm(const ZENTVQSetting& setting)
 
 void ZENTVQTScanSphere::buildSingleSetGroups()
 {
-    m_groupsBuilt = true;
+    // Without sets there is nothing to build yet: the sets loaded later
+    // still get their groups.
     const std::uint32_t sets = std::min(getNumberOfSets(), maximumSets);
+    if (sets == 0) {
+        return;
+    }
+    m_groupsBuilt = true;
     for (std::uint32_t set = 0; set < sets; ++set) {
         makeSingleSetGroup(set, false);
     }
@@ -564,7 +575,13 @@ bool ZENTVQTScanSphere::acceptGroupValue(const ZENTVQSetting& setting)
     const PackedField10x10 pair = setting.getPacked10x10();
     const std::uint32_t group = pair.second;
     const std::uint32_t set = pair.first;
-    if (group == noGroupField || set == noGroupField || m_writingGroupValues) {
+    if (m_writingGroupValues) {
+        // The sphere is writing the pairs of groups it is making itself:
+        // single-set groups made now would put its sets in two groups.
+        m_groupsBuilt = true;
+        return false;
+    }
+    if (group == noGroupField || set == noGroupField) {
         if (m_universalDataStore != nullptr && m_universalDataStore->getIsTScansAllocated() && !m_groupsBuilt) {
             buildSingleSetGroups();
         }

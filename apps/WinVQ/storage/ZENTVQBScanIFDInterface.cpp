@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using ZENTColourMapIFDInterfaceValues::put;
 using ZENTColourMapIFDInterfaceValues::take;
 
@@ -27,6 +31,56 @@ constexpr std::size_t writeBatchBytes = 256 * 1024;
 std::uint32_t wordsFor(std::uint64_t nibbles)
 {
     return static_cast<std::uint32_t>((nibbles + nibblesPerWord - 1) / nibblesPerWord);
+}
+
+// An image row's bytes as samples: (byte - 128) x 16, the low nibble
+// left for the low-bits block.
+void bScanBytesToSamples(const std::uint8_t* __restrict in, std::int16_t* __restrict out, std::uint32_t count)
+{
+    std::uint32_t s = 0;
+#if defined(__SSE2__)
+    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i zero = _mm_setzero_si128();
+    for (; s + 16 <= count; s += 16) {
+        // byte ^ 0x80 is byte - 128 as a signed byte; in the high half of a
+        // 16-bit lane, an arithmetic shift by 4 gives it times 16.
+        const __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + s)), bias);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + s), _mm_srai_epi16(_mm_unpacklo_epi8(zero, x), 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + s + 8), _mm_srai_epi16(_mm_unpackhi_epi8(zero, x), 4));
+    }
+#endif
+    for (; s < count; ++s) {
+        out[s] = static_cast<std::int16_t>((int(in[s]) - 128) * 16);
+    }
+}
+
+// Adds the nibbles of whole low-bits words to samples (count a multiple of
+// eight): word w's nibble k, from the lowest, goes to sample 8w + k.
+void bScanAddLowNibbles(const std::uint8_t* __restrict words, std::int16_t* __restrict row, std::uint32_t count)
+{
+    std::uint32_t s = 0;
+#if defined(__SSE2__)
+    const __m128i lowNibbles = _mm_set1_epi8(0x0F);
+    const __m128i zero = _mm_setzero_si128();
+    for (; s + 16 <= count; s += 16) {
+        // Two words: byte i holds nibbles 2i (low) and 2i + 1 (high), so
+        // interleaving the low and the high nibbles puts them in order.
+        const __m128i packed = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(words + s / 2));
+        const __m128i low = _mm_and_si128(packed, lowNibbles);
+        const __m128i high = _mm_and_si128(_mm_srli_epi16(packed, 4), lowNibbles);
+        const __m128i nibbles = _mm_unpacklo_epi8(low, high);
+        auto* first = reinterpret_cast<__m128i*>(row + s);
+        auto* second = reinterpret_cast<__m128i*>(row + s + 8);
+        _mm_storeu_si128(first, _mm_add_epi16(_mm_loadu_si128(first), _mm_unpacklo_epi8(nibbles, zero)));
+        _mm_storeu_si128(second, _mm_add_epi16(_mm_loadu_si128(second), _mm_unpackhi_epi8(nibbles, zero)));
+    }
+#endif
+    for (; s < count; s += nibblesPerWord) {
+        const std::uint32_t word = take<std::uint32_t>(words + s / 2);
+        for (std::uint32_t k = 0; k < nibblesPerWord; ++k) {
+            row[s + k] = static_cast<std::int16_t>(row[s + k] + ((word >> (4 * k)) & 15u));
+        }
+    }
 }
 
 } // namespace
@@ -314,11 +368,7 @@ void ZENTVQBScanIFDInterface::setStripOffsets(std::uint32_t index, const void* v
             continue; // a plain-layout row without data
         }
         m_store->allocateAScanRow(target, position);
-        std::int16_t* out = bScan->getSamples16()[position];
-        const std::uint8_t* row = bytes + std::size_t(r) * m_rowLength;
-        for (std::uint32_t s = 0; s < samples; ++s) {
-            out[s] = static_cast<std::int16_t>((int(row[s]) - 128) * 16);
-        }
+        bScanBytesToSamples(bytes + std::size_t(r) * m_rowLength, bScan->getSamples16()[position], samples);
     }
 }
 
@@ -371,12 +421,10 @@ void ZENTVQBScanIFDInterface::setSampleLowBits(std::uint32_t index, const void* 
             addNibble(row[s]);
         }
         // On a word boundary: one word gives the next eight samples.
-        for (; s + nibblesPerWord <= samples; s += nibblesPerWord, n += nibblesPerWord) {
-            const std::uint32_t word = take<std::uint32_t>(words + 4 * (n / nibblesPerWord));
-            for (std::uint32_t k = 0; k < nibblesPerWord; ++k) {
-                row[s + k] = static_cast<std::int16_t>(row[s + k] + ((word >> (4 * k)) & 15u));
-            }
-        }
+        const std::uint32_t whole = (samples - s) / nibblesPerWord * nibblesPerWord;
+        bScanAddLowNibbles(words + 4 * (n / nibblesPerWord), row + s, whole);
+        s += whole;
+        n += whole;
         for (; s < samples; ++s) {
             addNibble(row[s]);
         }

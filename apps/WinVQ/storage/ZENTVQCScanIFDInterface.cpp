@@ -31,6 +31,42 @@ constexpr std::int32_t lowThresholdOffset = 1;
 constexpr std::int32_t highThresholdOffset = 2;
 constexpr std::int32_t reversedOffset = 4;
 
+// Colours count cells into out, three bytes (red, green, blue) each, and
+// returns the end of what it wrote. The look-up runs on a block of cells
+// into a local block of colours, with the reserved values (no data, no
+// coverage) put right afterwards: so the common look-up has no call in it
+// and keeps the table's fields in registers rather than reloading them
+// after every byte written.
+std::uint8_t* putCScanPictureColours(
+    const ZENTVQBoundedColourLUT& table, const std::int32_t* cells, std::uint32_t count, std::uint8_t* out)
+{
+    constexpr std::uint32_t blockCells = 256;
+    constexpr std::int32_t firstReserved = ZENTVQBoundedColourLUT::noCoverageValue;
+    std::uint32_t colours[blockCells];
+    for (std::uint32_t first = 0; first < count; first += blockCells) {
+        const std::uint32_t n = std::min(blockCells, count - first);
+        const std::int32_t* block = cells + first;
+        bool reserved = false;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            reserved |= block[i] >= firstReserved;
+            colours[i] = table.getColourForValue(std::min(block[i], firstReserved - 1));
+        }
+        if (reserved) {
+            for (std::uint32_t i = 0; i < n; ++i) {
+                if (block[i] >= firstReserved) {
+                    colours[i] = table.getColourForValue(block[i]);
+                }
+            }
+        }
+        for (std::uint32_t i = 0; i < n; ++i, out += 3) {
+            out[0] = static_cast<std::uint8_t>(colours[i] >> 16);
+            out[1] = static_cast<std::uint8_t>(colours[i] >> 8);
+            out[2] = static_cast<std::uint8_t>(colours[i]);
+        }
+    }
+    return out;
+}
+
 double numberOf(const ZENTVQSetting& s)
 {
     switch (s.getType()) {
@@ -193,13 +229,15 @@ void ZENTVQCScanIFDInterface::getStripOffsets(std::uint32_t, ZENTTiffTagStream& 
         const std::uint32_t last = std::min<std::uint32_t>(m_height, first + std::uint32_t(rowsPerBatch));
         std::uint8_t* out = picture.data();
         for (std::uint32_t v = first; v < last; ++v) {
-            const std::int32_t* cells = v < rows ? m_cScan->getRow(v) : nullptr;
-            for (std::uint32_t u = 0; u < m_width; ++u, out += 3) {
-                const std::uint32_t colour
-                    = cells != nullptr && u < columns ? table.getColourForValue(cells[u]) : noDataColour;
-                out[0] = static_cast<std::uint8_t>(colour >> 16);
-                out[1] = static_cast<std::uint8_t>(colour >> 8);
-                out[2] = static_cast<std::uint8_t>(colour);
+            std::uint32_t u = 0;
+            if (v < rows) {
+                out = putCScanPictureColours(table, m_cScan->getRow(v), std::min(columns, m_width), out);
+                u = std::min(columns, m_width);
+            }
+            for (; u < m_width; ++u, out += 3) {
+                out[0] = static_cast<std::uint8_t>(noDataColour >> 16);
+                out[1] = static_cast<std::uint8_t>(noDataColour >> 8);
+                out[2] = static_cast<std::uint8_t>(noDataColour);
             }
         }
         stream.writeBytes(picture.data(), static_cast<std::uint32_t>(out - picture.data()));

@@ -61,7 +61,7 @@ void ZENTVQGenericDataStore::releaseRow(std::int16_t* row)
     if (row == nullptr) {
         return;
     }
-    const bool own = !m_ownRows.empty() && m_ownRows.erase(row) != 0;
+    const bool own = m_ownRows.erase(row);
     if (m_memoryManager != nullptr && !own) {
         m_memoryManager->free(row);
     } else {

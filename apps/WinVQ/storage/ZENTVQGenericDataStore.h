@@ -30,10 +30,10 @@
 #include "ZENTPtrSequence.h"
 #include "ZENTSequence.h"
 #include "ZENTString.h"
+#include "ZENTVQRowAddressSet.h"
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 
 class ZENTAScan;
 class ZENTBScan;
@@ -247,6 +247,6 @@ private:
     std::int32_t m_instance = 0;
     // Rows the store allocated itself: freed with free even when a memory
     // manager is set, since the manager takes back only its own blocks.
-    std::unordered_set<const std::int16_t*> m_ownRows;
+    ZENTVQRowAddressSet m_ownRows;
 };
 ZENT_CLASS_KEY(ZENTVQGenericDataStore)

@@ -84,6 +84,11 @@ void ZENTChildWindowMessageHandlerMFC::show(bool visible)
     ShowWindow(visible ? SW_SHOWNORMAL : SW_HIDE);
 }
 
+void ZENTChildWindowMessageHandlerMFC::raise()
+{
+    SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 std::uintptr_t ZENTChildWindowMessageHandlerMFC::systemCursorOf(std::uint32_t kind)
 {
     return kind < std::size(systemCursors) ? systemCursors[kind] : 0;

@@ -47,6 +47,7 @@ public:
     void setRectangleInDesignUnits(
         std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height) override;
     void show(bool visible) override;
+    void raise() override;
 
     // Holds back the non-client paint only.
     outside::mfc::BOOL PreTranslateMessage(outside::mfc::MSG* msg) override;

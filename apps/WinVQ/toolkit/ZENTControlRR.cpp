@@ -163,6 +163,11 @@ void ZENTControlRR::destroyArbitrator()
     s_arbitrator.reset();
 }
 
+bool ZENTControlRR::endArbitratorThread()
+{
+    return !s_arbitrator || s_arbitrator->endThread();
+}
+
 void ZENTControlRR::lockArbitrator(bool lock)
 {
     if (s_arbitrator) {

@@ -157,6 +157,10 @@ public:
     // Shared state.
     static void ensureArbitrator();
     static void destroyArbitrator();
+    // Ends the shared arbitrator's thread for good (see
+    // ZENTControlRRArbitrator::endThread); the arbitrator stays until
+    // destroyArbitrator. False when its thread did not end in time.
+    static bool endArbitratorThread();
     static ZENTControlRRArbitrator* getArbitrator() { return s_arbitrator.get(); }
     static void lockArbitrator(bool lock);
     static bool getIsArbitratorLocked();

@@ -45,7 +45,7 @@ void ZENTControlRRArbitrator::setIsRunning(bool running)
 {
     ZENTRenderRequestLock lock;
     m_running.store(running);
-    if (running && !m_started) {
+    if (running && !m_started && !m_ending.load()) {
         // The mutexes exist before the thread can use them.
         ZENTControlRR::makeRenderMutexes();
         try {
@@ -63,6 +63,26 @@ void ZENTControlRRArbitrator::setIsRunning(bool running)
         }
         m_started = true;
     }
+}
+
+bool ZENTControlRRArbitrator::endThread()
+{
+    m_ending.store(true);
+    m_running.store(false);
+    if (!m_started || m_finished.load()) {
+        return true;
+    }
+    m_countedHold.reset();
+    bool ended = false;
+    try {
+        ended = m_threadFactory->killThread();
+    } catch (ZENTException* exception) {
+        delete exception;
+    }
+    if (m_lockCount.load() != 0) {
+        m_countedHold = std::make_unique<ZENTRenderRequestLock>();
+    }
+    return ended || m_finished.load();
 }
 
 void ZENTControlRRArbitrator::registerControl(ZENTControlRR* control)
@@ -140,6 +160,9 @@ void ZENTControlRRArbitrator::renderPass()
         ZENTException* failure = nullptr;
         {
             ZENTRenderRequestLock lock;
+            if (m_ending.load()) {
+                return; // what the controls read may be going
+            }
             if (i < m_numberOfControls.load() && m_active[i] && m_controls[i] != nullptr) {
                 try {
                     m_controls[i]->tick();
@@ -168,6 +191,9 @@ void ZENTControlRRArbitrator::renderPass()
     if (rendered > 0) {
         try {
             ZENTRenderRequestLock lock;
+            if (m_ending.load()) {
+                return;
+            }
             ZENTControlRR::flushBatches();
             m_flushes.fetch_add(1);
         } catch (ZENTException* exception) {
@@ -184,6 +210,6 @@ void ZENTControlRRArbitrator::run()
             m_passes.fetch_add(1);
         }
         m_sleeper->sleep(m_pause);
-    } while (m_running.load() && !getIsStopRequested());
+    } while (m_running.load() && !m_ending.load() && !getIsStopRequested());
     m_finished.store(true);
 }

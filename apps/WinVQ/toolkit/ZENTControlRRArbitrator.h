@@ -42,8 +42,17 @@ public:
     ZENTControlRRArbitrator& operator=(const ZENTControlRRArbitrator&) = delete;
 
     // Stores the running flag; true also makes the render mutexes and starts
-    // the thread (once).
+    // the thread (once, and never after endThread).
     void setIsRunning(bool running);
+
+    // Ends the thread for good before what its controls read is freed: no
+    // control is ticked or drawn once this is called. The thread may be
+    // waiting for the render lock that the counted hold keeps, so the hold
+    // is let go while the thread ends and taken again afterwards when the
+    // count is above 0. The calling thread must hold the render lock no
+    // other way. Returns false when the thread did not end in the thread
+    // factory's time (it then ends after its current control).
+    bool endThread();
 
     // Appends the control, active. ("register" is a keyword of the language.)
     void registerControl(ZENTControlRR* control);
@@ -93,6 +102,7 @@ private:
     std::unique_ptr<ZENTRenderRequestLock> m_countedHold; // while the count is above 0
     std::atomic<bool> m_running { false };
     std::atomic<bool> m_finished { false };
+    std::atomic<bool> m_ending { false };
     bool m_started = false;
     std::atomic<std::uint32_t> m_lockCount { 1 };
     std::atomic<std::uint64_t> m_passes { 0 };

@@ -2,6 +2,7 @@
 
 #include "ZENTClassFactory.h"
 #include "ZENTDialMessageHandler.h"
+#include "ZENTMouseEvent.h"
 #include "ZENTMutex.h"
 #include "ZENTRenderSurface.h"
 #include "ZENTRenderSurfaceImageFactory.h"
@@ -75,6 +76,19 @@ std::int32_t ZENTDial::clampToRange(std::int32_t v) const
 std::int32_t ZENTDial::getIndicatorAngle() const
 {
     return static_cast<std::int32_t>(std::int64_t { m_value } * sweep / (m_maximum - m_minimum)) + startAngle;
+}
+
+void ZENTDial::mouseButton(const ZENTMouseEvent& e)
+{
+    ZENTControl::mouseButton(e);
+    if ((e.getButtons() & ZENTMouseEvent::buttonLeft) == 0) {
+        return;
+    }
+    if (e.getAction() == ZENTMouseEvent::actionButtonDown) {
+        m_dragSignal.fire(true);
+    } else if (e.getAction() == ZENTMouseEvent::actionButtonUp) {
+        m_dragSignal.fire(false);
+    }
 }
 
 void ZENTDial::stepBy(std::int32_t delta)

@@ -6,7 +6,9 @@
 // turn in the middle). The user turns it by dragging up (more) or down
 // (less) with the left button held; its window reports the drag in steps,
 // which reach stepBy. Every change through stepBy, and every notified
-// setValue, fires the value signal with the new value.
+// setValue, fires the value signal with the new value. The drag signal
+// fires with true when the left button goes down on the dial and with
+// false when it comes up, so that an owner knows when the user is turning.
 //
 // The pictures are borrowed from an image factory that all dials share
 // (the first dial makes it, the last destroy releases it); the drawing lock
@@ -48,6 +50,7 @@ public:
     std::int32_t getIndicatorAngle() const;
 
     Nods<std::int32_t>& getValueSignal() { return m_valueSignal; }
+    Nods<bool>& getDragSignal() { return m_dragSignal; }
     ZENTRenderSurface* getIndicatorImage() const { return m_indicatorImage; }
     ZENTRenderSurface* getKnobImage() const { return m_knobImage; }
 
@@ -59,7 +62,8 @@ public:
     void destroy() override;
     void sizeChanged(const ZENTSize2& size) override { ZENTControl::sizeChanged(size); }
     void windowSizeChanged(const ZENTSize2& windowSize) override { ZENTControl::windowSizeChanged(windowSize); }
-    void mouseButton(const ZENTMouseEvent& e) override { ZENTControl::mouseButton(e); }
+    // The control's handling, then the drag signal for the left button.
+    void mouseButton(const ZENTMouseEvent& e) override;
     // Under the drawing lock: the indicator turned to the value, keyed on
     // black, with the knob added over it so that its light parts lighten
     // and its dark parts darken.
@@ -79,6 +83,7 @@ private:
     std::int32_t m_maximum = rangeMaximum;
     std::int32_t m_value = (rangeMinimum + rangeMaximum) / 2;
     Nods<std::int32_t> m_valueSignal;
+    Nods<bool> m_dragSignal;
     ZENTRenderSurface* m_indicatorImage = nullptr; // borrowed from the image factory
     ZENTRenderSurface* m_knobImage = nullptr; // borrowed from the image factory
     ZENTMutex* m_drawingLock = nullptr; // owned, from create to destroy

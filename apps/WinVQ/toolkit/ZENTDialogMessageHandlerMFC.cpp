@@ -52,6 +52,11 @@ void ZENTDialogMessageHandlerMFC::show(bool visible)
     ShowWindow(visible ? SW_SHOW : SW_HIDE);
 }
 
+void ZENTDialogMessageHandlerMFC::raise()
+{
+    SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 // Messages -------------------------------------------------------------------
 
 BOOL ZENTDialogMessageHandlerMFC::PreTranslateMessage(MSG*)

@@ -35,6 +35,7 @@ public:
     void create() override;
     void destroy() override;
     void show(bool visible) override;
+    void raise() override;
 
     outside::mfc::BOOL PreTranslateMessage(outside::mfc::MSG* msg) override;
 

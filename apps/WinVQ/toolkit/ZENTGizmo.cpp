@@ -128,6 +128,23 @@ void ZENTGizmo::removeChild(ZENTGizmo* child)
     }
 }
 
+void ZENTGizmo::raiseChild(ZENTGizmo* child)
+{
+    for (std::uint32_t i = 0; i < m_numberOfChildren; ++i) {
+        if (m_children[i] != child) {
+            continue;
+        }
+        for (std::uint32_t j = i + 1; j < m_numberOfChildren; ++j) {
+            m_children[j - 1] = m_children[j];
+        }
+        m_children[m_numberOfChildren - 1] = child;
+        if (ZENTGizmoMessageHandler* handler = child->getMessageHandler()) {
+            handler->raise();
+        }
+        return;
+    }
+}
+
 ZENTGizmo* ZENTGizmo::getChild(std::uint32_t index) const
 {
     return m_children.getAt(index);

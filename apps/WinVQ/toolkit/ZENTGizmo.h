@@ -95,6 +95,10 @@ public:
     void addChild(ZENTGizmo* child);
     // Deletes the child and closes the gap in the list; the capacity stays.
     void removeChild(ZENTGizmo* child);
+    // Puts the child above its siblings: the last in the list, which is
+    // composed last, and its platform window on top of theirs. Nothing for
+    // a gizmo that is not a child of this one.
+    void raiseChild(ZENTGizmo* child);
     // Throws ZENTExceptionSequenceInvalidIndex at or beyond the capacity.
     ZENTGizmo* getChild(std::uint32_t index) const;
     std::uint32_t getNumberOfChildren() const { return m_numberOfChildren; }

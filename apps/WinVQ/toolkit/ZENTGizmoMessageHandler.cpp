@@ -102,3 +102,5 @@ void ZENTGizmoMessageHandler::destroy() { }
 void ZENTGizmoMessageHandler::setRectangleInDesignUnits(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) { }
 
 void ZENTGizmoMessageHandler::show(bool) { }
+
+void ZENTGizmoMessageHandler::raise() { }

@@ -102,6 +102,9 @@ public:
     // window's handler does.
     virtual void setRectangleInDesignUnits(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
     virtual void show(bool visible);
+    // Puts the platform window above its siblings; a plain handler has
+    // none, so nothing happens.
+    virtual void raise();
 
     // The function keys F1 to F12.
     static constexpr std::uint32_t keyF1 = 0x70;

@@ -11,5 +11,7 @@ class ZENTVQExportFileChooserImpl : public ZENTVQExportFileChooser {
 public:
     bool chooseSaveFile(ZENTGizmo& view, const ZENTString& title, const ZENTString& defaultName,
         std::uint32_t fileTypes, ZENTString& path) override;
+    bool chooseOpenFile(ZENTGizmo& view, const ZENTString& title, std::uint32_t fileTypes,
+        std::uint32_t defaultDirectoryType, ZENTString& path) override;
 };
 ZENT_CLASS_KEY(ZENTVQExportFileChooserImpl)

@@ -277,6 +277,12 @@ void ZENTVQScanControl::placeOnSharedSurface()
     ZENTControlRR::markSurfaceDirty();
 }
 
+void ZENTVQScanControl::updateWindowLayout()
+{
+    placeOnSharedSurface();
+    layoutChanged();
+}
+
 void ZENTVQScanControl::locationChanged(const ZENTPoint2& location)
 {
     ZENTVQControlRR::locationChanged(location);

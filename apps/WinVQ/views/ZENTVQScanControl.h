@@ -127,6 +127,10 @@ public:
     virtual ZENTPoint2 getRulerOffset() { return ZENTPoint2(0, 0); }
     // Called after location and window-size changes.
     virtual void layoutChanged() { }
+    // A window layout was applied to the view: its place on the shared
+    // surface from the layout's key (when it draws there), then
+    // layoutChanged, as after a move.
+    void updateWindowLayout();
     // The view's name in the layout keys ("AScan", "CScan2" ...).
     virtual ZENTString getViewName() = 0;
     // The mutexes that guard the view's data while it is drawn (null when

@@ -44,6 +44,10 @@ OUTSIDE_MFC_API LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LP
 OUTSIDE_MFC_API BOOL IsWindow(HWND window); // any thread
 OUTSIDE_MFC_API DWORD GetWindowThreadId(HWND window); // any thread; 0 for a window that has gone
 OUTSIDE_MFC_API HWND GetParent(HWND window);
+// A window's relative in the window tree: its first child (GW_CHILD), or
+// the first, last, next lower or next higher of its siblings in z-order
+// (topmost first); null when there is none or the window has gone.
+OUTSIDE_MFC_API HWND GetWindow(HWND window, UINT command);
 // A null window: every window of the calling thread, frames included.
 OUTSIDE_MFC_API BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 OUTSIDE_MFC_API BOOL UpdateWindow(HWND window);

@@ -1,6 +1,7 @@
 #include "WindowManager.h"
 
 #include "MfcTesting.h"
+#include "MfcWindows.h"
 #include "MfcWnd.h"
 
 #include "WinThreadMessages.h"
@@ -240,6 +241,34 @@ void setWrongThreadReporter(WrongThreadReporter reporter)
     auto shared = reporter ? std::make_shared<WrongThreadReporter>(std::move(reporter)) : nullptr;
     std::lock_guard<std::mutex> lock(detail::hooks().mutex);
     detail::hooks().reporter = std::move(shared);
+}
+
+HWND GetWindow(HWND window, UINT command)
+{
+    detail::Table& t = detail::table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    const auto found = t.windows.find(window);
+    if (found == t.windows.end()) {
+        return nullptr;
+    }
+    const detail::WindowEntry& entry = *found->second;
+    if (command == GW_CHILD) {
+        return entry.children.empty() ? nullptr : entry.children.front();
+    }
+    const std::vector<HWND>& siblings = entry.parent == nullptr ? t.topLevel : t.windows.at(entry.parent)->children;
+    const auto at = std::find(siblings.begin(), siblings.end(), window);
+    switch (command) {
+    case GW_HWNDFIRST:
+        return siblings.front();
+    case GW_HWNDLAST:
+        return siblings.back();
+    case GW_HWNDNEXT:
+        return at + 1 < siblings.end() ? *(at + 1) : nullptr;
+    case GW_HWNDPREV:
+        return at > siblings.begin() ? *(at - 1) : nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace outside::mfc

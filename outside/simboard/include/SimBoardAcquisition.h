@@ -68,7 +68,8 @@ struct SimEcho {
 };
 
 // The echoes an element sees with the probe at a position (the selected
-// encoder's count in encoder mode, else the B-scan's running number).
+// encoder's count in encoder mode, else the B-scans made since the trigger
+// mode last changed).
 using SimEchoModel = std::function<std::vector<SimEcho>(std::uint32_t element, std::int64_t position)>;
 
 // The virtual test piece the board sees when no model is set: an interface
@@ -192,6 +193,11 @@ private:
     std::uint64_t clockMicroseconds_ = 0; // the board's time
     std::uint64_t clickPhase_ = 0; // clicks toward the next B-scan, in 2^-bits
     std::uint64_t sequence_ = 0;
+    // Outside encoder mode the probe starts at the piece's edge whenever
+    // the trigger mode changes (a scan starts): the B-scan running number
+    // at that change, and the mode it changed to.
+    std::uint64_t positionOrigin_ = 0;
+    std::uint32_t originTriggerSelect_ = 0;
     SimBScan scratch_;
     std::uint64_t cacheGeneration_ = 0; // changes with the echo model and the noise
     std::vector<std::uint32_t> cacheSettings_; // what the cached A-scans depend on besides echoes and noise

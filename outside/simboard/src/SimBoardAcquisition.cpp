@@ -269,9 +269,13 @@ bool SimBoardAcquisition::fire(SimDriverState& state, std::uint64_t microseconds
         if (hook_ && hook_(card_.getIndex(), state.encoders[kPulseCounter], microseconds))
             ++state.encoders[kReplyCounter];
     }
+    if (state.triggerSelect != originTriggerSelect_) {
+        originTriggerSelect_ = state.triggerSelect;
+        positionOrigin_ = sequence_;
+    }
     const std::int64_t position = state.triggerSelect == 2
         ? state.encoders[std::min<std::uint32_t>(state.encoderSelect, kDriverEncoders - 1)]
-        : static_cast<std::int64_t>(sequence_);
+        : static_cast<std::int64_t>(sequence_ - positionOrigin_);
     makeEncodedBScan(state, position, scratch_);
     ++sequence_;
     return card_.getBanks().trigger(scratch_);
@@ -351,6 +355,8 @@ void SimBoardAcquisition::restart()
     clockMicroseconds_ = 0;
     clickPhase_ = 0;
     sequence_ = 0;
+    positionOrigin_ = 0;
+    originTriggerSelect_ = 0;
 }
 
 std::uint64_t SimBoardAcquisition::getBScanCount() const

@@ -446,3 +446,26 @@ TEST_F(SimBoardAcquisition, TheProbesDelayLinePutsTheTestPieceBehindTheStartDela
     oneEcho(100, 1000);
     EXPECT_EQ(1000, bScan().samples[0][100]);
 }
+
+TEST_F(SimBoardAcquisition, OutsideEncoderModeTheProbeStartsAtThePiecesEdgeWhenTheTriggerModeChanges)
+{
+    // The positions the echo model is asked for, in the order of the
+    // B-scans (every slot of a B-scan asks for the same one).
+    std::vector<std::int64_t> positions;
+    acquisition->setEchoModel([&](std::uint32_t, std::int64_t position) {
+        if (positions.empty() || positions.back() != position)
+            positions.push_back(position);
+        return std::vector<simboard::SimEcho> { { 100, 1000 + static_cast<std::int32_t>(position) } };
+    });
+    for (int n = 0; n < 3; ++n)
+        ASSERT_TRUE(acquisition->forceTrigger());
+    ASSERT_EQ((std::vector<std::int64_t> { 0, 1, 2 }), positions);
+    // A scan starts: forced triggers in the new mode see the piece from
+    // its edge again, whatever ran before.
+    positions.clear();
+    edit([](SimDriverState& s) { s.triggerSelect = 3; });
+    for (int n = 0; n < 2; ++n)
+        ASSERT_TRUE(acquisition->forceTrigger());
+    EXPECT_EQ((std::vector<std::int64_t> { 0, 1 }), positions);
+    EXPECT_EQ(5u, acquisition->getBScanCount()) << "the running number goes on";
+}

@@ -188,7 +188,7 @@ extern "C" int32_t RawScan_ExtractCScan(const int32_t* tokens, uint32_t firstBSc
             if (!readWord(entries[0], firstWord - 4, header))
                 return fail(RawScan_CScanHeaderCorrupt);
             int32_t isHeader = 0;
-            if (!RawScan_CheckCScanHeader(header, slot, &isHeader))
+            if (!checkHeader(RAWSCAN_GATE_HEADER, header, slot, &isHeader))
                 return fail(isHeader ? RawScan_CScanDesynchronised : RawScan_CScanHeaderCorrupt);
             if (program.error)
                 return fail(program.error);

@@ -47,7 +47,7 @@ int32_t locateBodyIn(
     if (!readWord(entries[2 * slot], 0, word))
         return codes.formatError;
     int32_t isHeader = 0;
-    if (!RawScan_CheckAScanHeader(word, slot, &isHeader))
+    if (!checkHeader(RAWSCAN_ASCAN_HEADER, word, slot, &isHeader))
         return isHeader ? codes.desynchronised : codes.formatError;
     body = &entries[2 * slot + 1];
     return body->pointer ? 0 : codes.noData; // handed out by pointer extraction
@@ -77,7 +77,7 @@ int32_t copyBody(const RawScan& record, uint32_t slot, const MemoryBlock& body, 
     bool zeroRest, int32_t overrunCode)
 {
     const uint64_t available
-        = static_cast<uint64_t>(RawScan_ReturnBytesPerSample(record.eightBitSamples)) * record.samplesPerSlot[slot];
+        = static_cast<uint64_t>(sampleBytesOf(record.eightBitSamples)) * record.samplesPerSlot[slot];
     const uint64_t rowBytes = 2ull * rowSamples;
     const uint64_t bytes = std::min(available, rowBytes);
     if (!fits(body, 0, bytes))

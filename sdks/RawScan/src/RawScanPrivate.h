@@ -33,6 +33,19 @@ constexpr uint32_t poolsPerCard = RAWSCAN_MAX_SLOTS + 3;
 // The card's pool at index (card and index must be inside the table).
 PoolEntry cardPool(uint32_t card, uint32_t index);
 
+// A header word's checks, shared by the exported checks and the
+// extractions (which call them once per A-scan, so they stay inline).
+inline uint32_t sampleBytesOf(uint32_t eightBitSamples)
+{
+    return eightBitSamples ? 1 : 2;
+}
+inline int32_t checkHeader(uint32_t header, uint32_t word, uint32_t index, int32_t* looksLikeHeader)
+{
+    if (looksLikeHeader)
+        *looksLikeHeader = (word & 0xFFFFFF00u) == header;
+    return word == (header | index);
+}
+
 // Entries per B-scan in the lists.
 inline uint32_t aScanEntriesPerBScan(uint32_t aScansPerBScan)
 {

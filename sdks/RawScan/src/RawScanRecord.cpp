@@ -384,21 +384,17 @@ uint32_t RawScan_ReturnRawScanGateValuesMemoryBlockListSize(void)
 
 uint32_t RawScan_ReturnBytesPerSample(uint32_t eightBitSamples)
 {
-    return eightBitSamples ? 1 : 2;
+    return sampleBytesOf(eightBitSamples);
 }
 
 int32_t RawScan_CheckAScanHeader(uint32_t word, uint32_t index, int32_t* looksLikeHeader)
 {
-    if (looksLikeHeader)
-        *looksLikeHeader = (word & 0xFFFFFF00u) == RAWSCAN_ASCAN_HEADER;
-    return word == (RAWSCAN_ASCAN_HEADER | index);
+    return checkHeader(RAWSCAN_ASCAN_HEADER, word, index, looksLikeHeader);
 }
 
 int32_t RawScan_CheckCScanHeader(uint32_t word, uint32_t index, int32_t* looksLikeHeader)
 {
-    if (looksLikeHeader)
-        *looksLikeHeader = (word & 0xFFFFFF00u) == RAWSCAN_GATE_HEADER;
-    return word == (RAWSCAN_GATE_HEADER | index);
+    return checkHeader(RAWSCAN_GATE_HEADER, word, index, looksLikeHeader);
 }
 
 int32_t RawScan_CreateRawScanBScanDescriptions(const RawScan* record, BlockDescription** descriptions, uint32_t* count)

@@ -20,10 +20,12 @@
 #include "ZENTVQSetting.h"
 #include "ZENTVQSettingPoster.h"
 
+#include "Display.h"
 #include "PointerInput.h"
 #include "SimBoardRegistry.h"
 #include "WinMessageBox.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -151,6 +153,24 @@ protected:
     ScriptedUser* m_user = nullptr;
     std::unique_ptr<ScriptedUser> m_cancelling;
 };
+
+// The pixels inside a rectangle of the screen that differ between two
+// captures of a display (the alpha byte not compared).
+inline std::uint32_t changedPixelsBetween(const outside::display::Display::Picture& before,
+    const outside::display::Display::Picture& after, const ZENTPoint2& origin, const ZENTSize2& size)
+{
+    std::uint32_t changed = 0;
+    const std::int32_t width = std::min(before.width, after.width);
+    const std::int32_t height = std::min(before.height, after.height);
+    for (std::int32_t y = std::max(0, origin.getY()); y < std::min(height, origin.getY() + size.getdY()); ++y) {
+        for (std::int32_t x = std::max(0, origin.getX()); x < std::min(width, origin.getX() + size.getdX()); ++x) {
+            const std::size_t at = std::size_t(y) * std::size_t(after.width) + std::size_t(x);
+            const std::size_t was = std::size_t(y) * std::size_t(before.width) + std::size_t(x);
+            changed += (after.pixels[at] & 0xFFFFFFu) != (before.pixels[was] & 0xFFFFFFu) ? 1u : 0u;
+        }
+    }
+    return changed;
+}
 
 // The process's simulated boards made one board of the default
 // configuration, unless they are that already. The board driver's hardware

@@ -18,13 +18,23 @@
 #include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 
 #include "Display.h"
+#include "OutsidePath.h"
+#include "PointerInput.h"
+#include "SimBoardAcquisition.h"
+#include "SimBoardRegistry.h"
+#include "WinFileDialog.h"
 #include "WinMessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -35,6 +45,16 @@ constexpr std::int32_t unitPlain = 1;
 
 class WinVQProgramBScan : public SimulatedBoardProgramFixture {
 protected:
+    // New C-scan and the view of its B-scan sphere; null when either is
+    // missing.
+    ZENTVQBScanControl* openBScanView()
+    {
+        m_instance = openNewCScan();
+        auto* bScan = m_instance == nullptr
+            ? nullptr
+            : dynamic_cast<ZENTVQBScanSphere*>(m_instance->getSphere(ZENTVQInstanceSphere::kindBScan, 0));
+        return bScan == nullptr ? nullptr : bScan->getBScanControl();
+    }
     // The pixels of display 0 inside a rectangle that differ from another
     // capture's.
     static std::uint32_t changedPixels(const outside::display::Display::Picture& before,
@@ -51,6 +71,8 @@ protected:
         }
         return changed;
     }
+
+    ZENTVQInstanceSphere* m_instance = nullptr;
 };
 
 TEST_F(WinVQProgramBScan, NewCScanBuildsTheBScanAndColourMapSpheresAndShowsTheBScanWindow)
@@ -108,13 +130,9 @@ TEST_F(WinVQProgramBScan, NewCScanBuildsTheBScanAndColourMapSpheresAndShowsTheBS
 
 TEST_F(WinVQProgramBScan, ASlot00OptionRebuildsTheBScanTableThroughTheApplicationAndTheColourMapTakesIt)
 {
-    ZENTVQInstanceSphere* instance = openNewCScan();
-    ASSERT_NE(nullptr, instance);
-    const std::int32_t index = instance->getInstanceSphereIndex();
-    auto* bScan = dynamic_cast<ZENTVQBScanSphere*>(instance->getSphere(ZENTVQInstanceSphere::kindBScan, 0));
-    ASSERT_NE(nullptr, bScan);
-    ZENTVQBScanControl* view = bScan->getBScanControl();
+    ZENTVQBScanControl* view = openBScanView();
     ASSERT_NE(nullptr, view);
+    const std::int32_t index = m_instance->getInstanceSphereIndex();
     ZENTVQProgrammableColourLUTFactorySingleton* library = getProgrammableColourLUTFactory();
     ASSERT_GT(library->getNumberOfColourMaps(), 0u);
     const std::uint32_t map = library->getNumberOfColourMaps() - 1;
@@ -130,6 +148,125 @@ TEST_F(WinVQProgramBScan, ASlot00OptionRebuildsTheBScanTableThroughTheApplicatio
     ZENTColourLUT* table = view->getColourLUT();
     EXPECT_EQ(table, stored(index, 2509).getKind12());
     EXPECT_EQ(table, stored(index, 68026).getKind12());
+
+    closeProgram();
+}
+
+// The live B-scan of the test piece: the column of the interface echo
+// (a strong echo on every element) is drawn in the table's colours of
+// strong samples, a column far after the back wall in those of weak ones;
+// Ctrl+S on the view writes the last B-scan as one CSV line per sample,
+// whose strongest line on each element is the interface echo's.
+TEST_F(WinVQProgramBScan, TheInterfaceEchoIsDrawnInTheTablesStrongColoursAndCtrlSWritesOneLinePerSample)
+{
+    ZENTVQBScanControl* view = openBScanView();
+    ASSERT_NE(nullptr, view);
+    const std::int32_t index = m_instance->getInstanceSphereIndex();
+    // Layout 0 shows the B-scan window under the A-scan's.
+    send(ZENTVQSetting(index, ZENTVQInstanceSphere::indexViewBtn, unitPlain, 0u));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return view->getIsVisible() && view->getColourLUT() != nullptr
+                && view->getSampleMapping(0).screenSize.getdX() > 0 && view->getSampleMapping(0).screenSize.getdY() > 0;
+        },
+        std::chrono::seconds(30)));
+    outside::display::Display* display = outside::display::getDisplay(0);
+    ASSERT_NE(nullptr, display);
+
+    const std::uint64_t seed = simboard::SimBoardRegistry::getInstance().getSeed();
+    const std::vector<simboard::SimEcho> echoes = simboard::testPieceEchoes(seed, 0, 0);
+    const std::int32_t echoTime = echoes.front().time;
+    const std::int32_t echoPeak = echoes.front().amplitude;
+    const auto* table = dynamic_cast<const ZENTVQBoundedColourLUT*>(view->getColourLUT());
+    ASSERT_NE(nullptr, table);
+    std::set<std::uint32_t> strong;
+    std::set<std::uint32_t> weak;
+    for (std::int32_t v = echoPeak / 2; v <= 2047; ++v) {
+        strong.insert(table->getColourForValue(v) & 0xFFFFFFu);
+    }
+    for (std::int32_t v = -echoPeak / 8; v <= echoPeak / 8; ++v) {
+        weak.insert(table->getColourForValue(v) & 0xFFFFFFu);
+    }
+    // The share of a column's rows whose colour is in a set.
+    const auto share = [&](const outside::display::Display::Picture& picture, std::int32_t sample,
+                           const std::set<std::uint32_t>& colours) {
+        const auto& m = view->getSampleMapping(0);
+        const ZENTPoint2 origin = view->getAbsolutePosition(m.screenOrigin);
+        const std::int32_t x = origin.getX()
+            + std::int32_t((double(sample - m.logicalOrigin.getX()) + 0.5) * m.screenSize.getdX()
+                / std::max(m.logicalSize.getdX(), 1));
+        std::uint32_t in = 0;
+        for (std::int32_t y = origin.getY(); y < origin.getY() + m.screenSize.getdY(); ++y) {
+            const std::size_t at = std::size_t(y) * std::size_t(picture.width) + std::size_t(x);
+            in += colours.count(picture.pixels[at] & 0xFFFFFFu) != 0 ? 1u : 0u;
+        }
+        return double(in) / m.screenSize.getdY();
+    };
+    const std::int32_t quietSample = echoes.back().time * 3;
+    ASSERT_LT(quietSample, view->getSampleMapping(0).logicalOrigin.getX() + view->getSampleMapping(0).logicalSize.getdX());
+    double echoShare = 0.0;
+    double quietShare = 0.0;
+    const bool drawn = pumpUntil(
+        [&] {
+            const auto picture = display->capture();
+            if (!picture) {
+                return false;
+            }
+            echoShare = share(*picture, echoTime, strong);
+            quietShare = share(*picture, quietSample, weak);
+            return echoShare > 0.9 && quietShare > 0.9;
+        },
+        std::chrono::seconds(30));
+    const std::string image = m_root + "/bscan-echo.bmp";
+    ASSERT_TRUE(outside::display::saveSnapshot(0, image));
+    std::cout << "display 0 with the live B-scan: " << image << std::endl;
+    EXPECT_TRUE(drawn) << "interface column " << echoShare << " strong, quiet column " << quietShare << " weak";
+
+    // Ctrl+S, the file selector answered.
+    const std::string folder = m_root + "/csv";
+    std::filesystem::create_directories(folder);
+    outside::win::headless::scriptFileDialogAnswer(
+        outside::win::FileDialogAnswer { outside::win::idOk, outside::path::toDriveForm(folder), { "live.csv" }, 0 });
+    namespace input = outside::display::headless;
+    input::injectFocus(true);
+    view->setFocus();
+    // The keys are read as their messages are handled: Ctrl is held until
+    // the file is there.
+    constexpr std::int32_t keyControl = 0x11;
+    input::injectKeyDown(keyControl);
+    input::injectKeyDown('S');
+    input::injectKeyUp('S');
+    const std::string file = folder + "/live.csv";
+    ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(file) && std::filesystem::file_size(file) > 0; },
+        std::chrono::seconds(20)))
+        << outside::win::headless::takeFileDialogRecords().size() << " file dialogs, "
+        << std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()) << " files";
+    pumpFor(std::chrono::milliseconds(300));
+    std::ifstream in(file);
+    std::vector<std::vector<double>> lines;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<double> values;
+        std::istringstream fields(line);
+        for (std::string field; std::getline(fields, field, ',');) {
+            values.push_back(std::stod(field));
+        }
+        lines.push_back(std::move(values));
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(std::size_t(view->getSampleMapping(0).logicalSize.getdX()), lines.size());
+    // On every element the strongest sample is the interface echo's.
+    const std::size_t elements = lines.front().size();
+    ASSERT_GT(elements, 0u);
+    for (std::size_t a = 0; a < elements; ++a) {
+        std::size_t strongest = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            ASSERT_EQ(elements, lines[i].size()) << "line " << i;
+            if (std::abs(lines[i][a]) > std::abs(lines[strongest][a])) {
+                strongest = i;
+            }
+        }
+        EXPECT_NEAR(double(echoTime), double(strongest), 3.0) << "element " << a;
+    }
 
     closeProgram();
 }

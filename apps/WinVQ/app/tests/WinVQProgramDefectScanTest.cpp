@@ -7,6 +7,7 @@
 // loaded C-scan.
 #include "ScriptedUserSupport.h"
 
+#include "ZENTPoint2M.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQCScanControl.h"
 #include "ZENTVQCScanSphere.h"
@@ -106,20 +107,36 @@ protected:
         return texts;
     }
     // Drags the rectangle tool over view 0 from one image cell to another.
+    // Selecting the evaluation can lay the view out again; the drag starts
+    // once the view's own mapping puts both cells under the chosen pixels.
     void drawRectangle(ZENTVQCScanControl& view, ZENTPoint2 from, ZENTPoint2 to)
     {
         send(m_index, indexSelectEvaluationSphere, unitMessage, true);
         send(m_index, indexDrawing, unitPlain, true);
         send(m_index, indexToolType, unitPlain, ZENTVQImageScanSphere::toolRectangle);
-        const ZENTVQImageViewport mapping = view.getCurrentImage(0);
-        const ZENTPoint2 origin = view.getAbsolutePosition(ZENTPoint2(0, 0));
-        const auto pixelOf = [&](const ZENTPoint2& cell) {
-            return outside::display::ScreenPoint { origin.getX() + mapping.screenCorner.getX()
+        const auto inView = [&](const ZENTPoint2& cell) {
+            const ZENTVQImageViewport mapping = view.getCurrentImage(0);
+            if (mapping.dataSize.getdX() <= 0 || mapping.dataSize.getdY() <= 0) {
+                return ZENTPoint2(-1, -1);
+            }
+            return ZENTPoint2(mapping.screenCorner.getX()
                     + std::int32_t((cell.getX() - mapping.dataOrigin.getX() + 0.5) * mapping.screenSize.getdX()
                         / mapping.dataSize.getdX()),
-                origin.getY() + mapping.screenCorner.getY()
+                mapping.screenCorner.getY()
                     + std::int32_t((cell.getY() - mapping.dataOrigin.getY() + 0.5) * mapping.screenSize.getdY()
-                        / mapping.dataSize.getdY()) };
+                        / mapping.dataSize.getdY()));
+        };
+        const auto mapsTo = [&](const ZENTPoint2& cell) {
+            ZENTPoint2M sample(0, 0, 8);
+            return view.screenToSample(inView(cell), sample) && sample.getX() == cell.getX()
+                && sample.getY() == cell.getY();
+        };
+        ASSERT_TRUE(pumpUntil([&] { return mapsTo(from) && mapsTo(to); }, std::chrono::seconds(20)))
+            << "the view does not show the cells yet";
+        const ZENTPoint2 origin = view.getAbsolutePosition(ZENTPoint2(0, 0));
+        const auto pixelOf = [&](const ZENTPoint2& cell) {
+            const ZENTPoint2 p = inView(cell);
+            return outside::display::ScreenPoint { origin.getX() + p.getX(), origin.getY() + p.getY() };
         };
         namespace input = outside::display::headless;
         input::injectMove(pixelOf(from));
@@ -162,8 +179,15 @@ TEST_F(ZENTVQInstanceScanFilesProgram, DefectScanOfARectangleIsWrittenBesideTheC
     ZENTVQCScanControl* view = sphere->getCScanControl(0);
     ASSERT_NE(nullptr, view);
     drawRectangle(*view, ZENTPoint2(1, 2), ZENTPoint2(6, 9));
-    ASSERT_EQ(1u, sphere->getNumberOfDefectPrimitives());
-    ASSERT_NE(nullptr, m_instance->getActiveDefectDrop());
+    if (HasFatalFailure()) {
+        return;
+    }
+    // Under a sanitizer on a busy machine the drag's messages can still be
+    // on their way when the last pause ends.
+    ASSERT_TRUE(pumpUntil([&] { return sphere->getNumberOfDefectPrimitives() == 1u; }, std::chrono::seconds(20)))
+        << "evaluation " << sphere->getSelectEvaluationSphere() << ", drawing " << sphere->getDrawingEnabled()
+        << ", tool " << sphere->getToolTypeIndex() << ", boxes:" << boxTexts();
+    ASSERT_TRUE(pumpUntil([&] { return m_instance->getActiveDefectDrop() != nullptr; }, std::chrono::seconds(20)));
 
     // Save defect scan, as the evaluation dialog's button sends it.
     const std::string folder = m_root + "/defects";

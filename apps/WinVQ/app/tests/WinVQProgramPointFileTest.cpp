@@ -10,6 +10,7 @@
 
 #include "BmpCodec.h"
 #include "OutsidePath.h"
+#include "CScanSetFileSupport.h"
 #include "ZENTCScan.h"
 #include "ZENTFileTiffTagStream.h"
 #include "ZENTIFDSerialiser.h"
@@ -76,21 +77,8 @@ void writeCScanFile(const std::string& nativeFile, std::uint32_t u, std::uint32_
         }
         store.setDataExtentU(u);
         store.setDataExtentV(v);
-        ZENTVQStoreManager manager;
-        manager.setMasterState(&master);
-        manager.setGenericDataStore(&store);
-        ZENTVQIFDSerialiserFactory::NegotiatorSequence negotiators;
-        negotiators.setSize(0);
-        ZENTVQIFDSerialiserFactory factory;
-        factory.setNegotiatorSequence(&negotiators);
-        factory.setMasterState(&master);
-        factory.setStoreManager(&manager);
-        factory.setFileContentFlags(
-            ZENTVQIFDSerialiserFactory::FileContentSettings | ZENTVQIFDSerialiserFactory::FileContentCScan);
-        factory.resetIteration();
-        ZENTFileTiffTagStream stream;
-        stream.setFileName(ZENTString(outside::path::toDriveForm(nativeFile)));
-        ZENTIFDSerialiser::save(stream, factory, 0);
+        CScanSetFile::saveStore(master, store, ZENTVQIFDSerialiserFactory::FileContentSettings | ZENTVQIFDSerialiserFactory::FileContentCScan,
+            ZENTString(outside::path::toDriveForm(nativeFile)));
     }
     master.unregisterFromInstance();
 }

@@ -5,6 +5,7 @@
 
 #include "WinVQFixtureSystemINI.h"
 #include "WinVQProgramFolderSupport.h"
+#include "WinVQProgramProcessSupport.h"
 #include "ZENTClassFactory.h"
 #include "ZENTLogHook.h"
 #include "ZENTSleeper.h"
@@ -23,33 +24,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <functional>
 #include <random>
-#include <spawn.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace win = outside::win;
+using namespace WinVQProcessTest;
 
 // A worker that keeps asking the registry for objects until it is told to
 // stop: if the registry went before the worker was joined, the sanitizer
@@ -128,140 +122,16 @@ TEST_F(WinVQProgramTest, AFactoryThreadStillRunningAtTheEndIsStoppedAndJoinedBef
     EXPECT_EQ(globalClassFactory, nullptr);
 }
 
-// The built program, started from the program folder with its data folders,
-// drive C: and display in the test's folder, as a user starts it.
-struct ProgramRun {
-    int exitCode = -1; // as a shell sees it; 1000 + signal when killed
-    std::string err;
-    bool overTime = false; // killed at its time limit
-};
-
-ProgramRun runProgram(const std::string& root, const std::vector<std::string>& arguments,
-    std::string program = WINVQ_PROGRAM_PATH, const std::string& display = "headless", int timeLimitSeconds = 0)
-{
-    std::vector<std::string> environment;
-    const char* replaced[] = { "WINVQ_COMMON_APPDATA=", "WINVQ_COMMON_DOCUMENTS=", "WINVQ_USER_APPDATA=",
-        "WINVQ_DRIVE_C=", "XDG_DATA_HOME=", "WINVQ_DISPLAY=", "WINVQ_SNAPSHOT=" };
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        bool keep = true;
-        for (const char* name : replaced) {
-            keep = keep && std::strncmp(*entry, name, std::strlen(name)) != 0;
-        }
-        if (keep) {
-            environment.emplace_back(*entry);
-        }
-    }
-    for (const char* folder : { "common_appdata", "common_documents", "user_appdata", "drive_c", "xdg_data" }) {
-        std::filesystem::create_directories(root + "/" + folder);
-    }
-    environment.push_back("WINVQ_COMMON_APPDATA=" + root + "/common_appdata");
-    environment.push_back("WINVQ_COMMON_DOCUMENTS=" + root + "/common_documents");
-    environment.push_back("WINVQ_USER_APPDATA=" + root + "/user_appdata");
-    environment.push_back("WINVQ_DRIVE_C=" + root + "/drive_c");
-    environment.push_back("XDG_DATA_HOME=" + root + "/xdg_data");
-    environment.push_back("WINVQ_DISPLAY=" + display);
-    environment.push_back("WINVQ_SNAPSHOT=" + root + "/snapshot.bmp");
-    std::vector<char*> envp;
-    for (auto& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-
-    std::vector<std::string> argumentCopies(arguments);
-    std::vector<char*> argv { program.data() };
-    for (auto& argument : argumentCopies) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-
-    const std::string errPath = root + "/stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        throw std::runtime_error("cannot start " + program);
-    }
-    int status = 0;
-    bool overTime = false;
-    const auto started = std::chrono::steady_clock::now();
-    for (;;) {
-        const pid_t ended = waitpid(pid, &status, timeLimitSeconds > 0 ? WNOHANG : 0);
-        if (ended == pid) {
-            break;
-        }
-        if (ended < 0 && errno != EINTR) {
-            throw std::runtime_error("cannot wait for " + program);
-        }
-        if (ended == 0) {
-            if (std::chrono::steady_clock::now() - started > std::chrono::seconds(timeLimitSeconds) && !overTime) {
-                // Over its time: ended from outside, and said so.
-                overTime = true;
-                kill(pid, SIGKILL);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    ProgramRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-    run.overTime = overTime;
-    std::ifstream err(errPath, std::ios::binary);
-    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    return run;
-}
-
-std::size_t countOf(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A shell command's exit status (-1 when it did not run to its end).
-int runCommand(const std::string& command)
-{
-    const int status = std::system(command.c_str());
-    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string quoted(const std::string& text)
-{
-    return "'" + text + "'";
-}
-
-// A Python that has Pillow (the test job's packages install it).
-std::string pillowPython()
-{
-    for (const char* candidate : { "python3", "/usr/bin/python3" }) {
-        if (runCommand(std::string(candidate) + " -c 'import PIL' >/dev/null 2>&1") == 0) {
-            return candidate;
-        }
-    }
-    return {};
-}
-
 // The demo session's run folder, prepared by the session's own script as
 // scripts/run.sh prepares it: the program folder linked, its system INI
 // file with the session's keys, the macro on drive C: and the data folders.
 class WinVQProgramProcessTest : public ZENTTempFolderTest {
 protected:
-    std::string prepareDemo()
+    std::string prepareDemo(const std::string& name = "run")
     {
-        const std::string run = nativePath("run");
+        const std::string run = nativePath(name);
         const std::string bin = std::filesystem::path(WINVQ_PROGRAM_PATH).parent_path().string();
-        EXPECT_EQ(runCommand(quoted(std::string(WINVQ_DEMO_SESSION_DIR) + "/prepare.sh") + " " + quoted(bin) + " "
+        EXPECT_EQ(shell(quoted(std::string(WINVQ_DEMO_SESSION_DIR) + "/prepare.sh") + " " + quoted(bin) + " "
                       + quoted(run)),
             0);
         return run;
@@ -269,13 +139,6 @@ protected:
     static std::string programIn(const std::string& run) { return run + "/program/WinVQ"; }
     static std::string macroIn(const std::string& run) { return run + "/drive_c/demo/session.mac"; }
     static std::string logIn(const std::string& run) { return run + "/common_appdata/Zent Labs/Vortaq 2/syslog.txt"; }
-    // A macro line as the program records it.
-    static std::string macroLine(
-        const std::string& time, int instance, const std::string& name, const std::string& value)
-    {
-        return "12/13/2026 " + time + " debug MacroPlayer instance " + std::to_string(instance) + " setting \"" + name
-            + "\" to \"" + value + "\"\r\n";
-    }
     // The answer to the internal-error box of a sphere kind the program does
     // not have yet: the box's text holds line feeds, so the record is escaped.
     static std::string internalErrorAnswer(const std::string& time)
@@ -316,7 +179,7 @@ protected:
             command += " " + quoted(run + "/" + image);
         }
         std::vector<double> out;
-        if (python.empty() || runCommand(command + " > " + quoted(outPath) + " 2>&1") != 0) {
+        if (python.empty() || shell(command + " > " + quoted(outPath) + " 2>&1") != 0) {
             ADD_FAILURE() << readText(outPath);
             return out;
         }
@@ -346,9 +209,9 @@ protected:
     }
     // The demo's run folder whose macro only presses Close: for the tests
     // of the start and the end, which need no scan opened.
-    std::string prepareQuickRun()
+    std::string prepareQuickRun(const std::string& name = "run")
     {
-        const std::string run = prepareDemo();
+        const std::string run = prepareDemo(name);
         std::ofstream(macroIn(run), std::ios::binary | std::ios::trunc)
             << "A run that ends at once.\r\n"
             << macroLine("10:00:00.000", 1, "App.Close", "true");
@@ -388,7 +251,7 @@ TEST_F(WinVQProgramProcessTest, TheDemoSessionLogsOnShowsTheApplicationDialogAnd
     const std::string python = pillowPython();
     ASSERT_FALSE(python.empty()) << "python3 with Pillow (python3-pil) is needed";
     const std::string outPath = root + "/compare.txt";
-    ASSERT_EQ(runCommand(python + " " + quoted(std::string(WINVQ_TEST_DATA_DIR) + "/check_snapshot.py") + " "
+    ASSERT_EQ(shell(python + " " + quoted(std::string(WINVQ_TEST_DATA_DIR) + "/check_snapshot.py") + " "
                   + quoted(root + "/snapshot.bmp") + " " + quoted(root + "/program/skins/first_screen.bmp") + " > "
                   + quoted(outPath)),
         0)
@@ -434,7 +297,7 @@ TEST_F(WinVQProgramProcessTest, TheDemoSessionsScanIsSavedAutomaticallyAndItsSta
     }
     for (const std::string& file : files) {
         const std::string out = root + "/tiffinfo.txt";
-        EXPECT_EQ(runCommand("tiffinfo " + quoted(folder + file) + " > " + quoted(out) + " 2>&1"), 0)
+        EXPECT_EQ(shell("tiffinfo " + quoted(folder + file) + " > " + quoted(out) + " 2>&1"), 0)
             << file << ": " << readText(out);
         EXPECT_EQ(readText(out).find("rror"), std::string::npos) << file << ": " << readText(out);
     }
@@ -443,7 +306,7 @@ TEST_F(WinVQProgramProcessTest, TheDemoSessionsScanIsSavedAutomaticallyAndItsSta
     const std::string python = pillowPython();
     ASSERT_FALSE(python.empty()) << "python3 with Pillow (python3-pil) is needed";
     const std::string out = root + "/bmp.txt";
-    EXPECT_EQ(runCommand(python
+    EXPECT_EQ(shell(python
                   + " -c 'import sys; from PIL import Image; im = Image.open(sys.argv[1]); im.load(); "
                     "print(im.size[0], im.size[1])' "
                   + quoted(folder + "scan001.bmp") + " > " + quoted(out) + " 2>&1"),
@@ -463,7 +326,7 @@ TEST_F(WinVQProgramProcessTest, TheDemoSessionsScanIsSavedAutomaticallyAndItsSta
         const std::string path = saved + "." + file;
         ASSERT_TRUE(std::filesystem::exists(path)) << log;
         const std::string info = root + "/tiffinfo-saved.txt";
-        EXPECT_EQ(runCommand("tiffinfo " + quoted(path) + " > " + quoted(info) + " 2>&1"), 0) << readText(info);
+        EXPECT_EQ(shell("tiffinfo " + quoted(path) + " > " + quoted(info) + " 2>&1"), 0) << readText(info);
         EXPECT_EQ(readText(info).find("rror"), std::string::npos) << file << ": " << readText(info);
         EXPECT_NE(readText(path).find(" Vortaq 2 "), std::string::npos) << file << " holds no version line";
         const std::string name = "saved." + file;
@@ -576,36 +439,42 @@ TEST_F(WinVQProgramProcessTest, WithoutItsSystemINIFileTheProgramEndsAtTheLogsSt
     EXPECT_NE(run.err.find("It is likely that WinVQSystem.ini has been corrupted."), std::string::npos) << run.err;
 }
 
-// The time limits below leave room for sanitizer builds on a busy machine:
-// they catch a run that hangs, not a slow one.
+// The time limits below are the most a run may take (it is ended there);
+// sanitizer builds on a busy two-core machine take several times what a
+// plain build on a quiet one does, so the limits leave that room.
 TEST_F(WinVQProgramProcessTest, ADamagedSystemINIFileEndsTheProgramAfterItsBoxWithAStatusOfItsOwn)
 {
     const std::string root = prepareQuickRun();
     const std::string whole = readText(systemINIIn(root));
+    // Scrambling goes byte by byte: a cut of the file is the same cut of
+    // its text.
+    const std::size_t sysLog = WinVQProgramFolderTest::scrambled(whole).find("[SysLog]");
+    ASSERT_NE(sysLog, std::string::npos);
+    const std::string startUpBox = "It is likely that WinVQSystem.ini has been corrupted.";
+    // A section lost after [SysLog]: the first look-up of it fails, in the
+    // generic error box that names the file and the section.
+    const std::string lostSection = "WinVQSystem.eini' is missing section";
     const struct {
         const char* name;
         std::string bytes;
+        int status;
+        const std::string& box;
     } cases[] = {
-        { "empty", "" },
-        { "truncated", whole.substr(0, whole.size() / 3) },
-        { "random", randomBytes(4096, 136) },
+        { "empty", "", ZENTAbortHook::startUpFailureStatus, startUpBox },
+        { "cut before [SysLog]", whole.substr(0, sysLog), ZENTAbortHook::startUpFailureStatus, startUpBox },
+        { "cut after [SysLog]", whole.substr(0, whole.size() / 3), 1, lostSection },
+        { "random", randomBytes(4096, 136), ZENTAbortHook::startUpFailureStatus, startUpBox },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeBytes(systemINIIn(root), c.bytes);
-        const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 60);
+        const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 10);
+        std::printf("%s: ended after %.1f s\n", c.name, run.seconds);
         EXPECT_FALSE(run.overTime);
-        // A status of the program's own, no signal: 3 when [SysLog] is
-        // lost (the log's start-up box), 1 when the file or a later section
-        // is (the box names the file).
-        EXPECT_NE(run.exitCode, 0) << run.err;
-        EXPECT_LT(run.exitCode, 1000) << run.err;
-        if (run.exitCode == ZENTAbortHook::startUpFailureStatus) {
-            EXPECT_NE(run.err.find("It is likely that WinVQSystem.ini has been corrupted."), std::string::npos)
-                << run.err;
-        } else {
-            EXPECT_NE(run.err.find("WinVQSystem.eini"), std::string::npos) << run.err;
-        }
+        // A status of the program's own, never a signal, after the box.
+        EXPECT_EQ(run.exitCode, c.status) << run.err;
+        EXPECT_EQ(countOf(run.err, c.box), 1u) << run.err;
+        EXPECT_EQ(run.err.find("The subsequent behaviour of the program is undefined"), std::string::npos) << run.err;
     }
 }
 
@@ -631,7 +500,8 @@ TEST_F(WinVQProgramProcessTest, ALogonFileThatCannotBeReadEndsTheProgramAndNobod
         if (c.present) {
             writeBytes(logonFileIn(root), c.bytes);
         }
-        const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 90);
+        const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 60);
+        std::printf("%s: ended after %.1f s\n", c.name, run.seconds);
         EXPECT_FALSE(run.overTime);
         EXPECT_EQ(run.exitCode, ZENTAbortHook::startUpFailureStatus) << run.err;
         const std::string log = readText(logIn(root));
@@ -653,7 +523,7 @@ TEST_F(WinVQProgramProcessTest, AnAutomaticLogonIsLoggedAlsoWhenTheLogKeepsOnlyE
         WinVQProgramFolderTest::scrambled("[Logon]\r\nAutoLogon = \"Operator\"\r\n[MacroPlayer]\r\nFileToRun = "
                                           "\"C:\\demo\\session.mac\"\r\n[SysLog]\r\nLogToFile = \"err\"\r\n"
             + product));
-    const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 120);
+    const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 60);
     EXPECT_FALSE(run.overTime);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string log = readText(logIn(root));
@@ -681,7 +551,8 @@ TEST_F(WinVQProgramProcessTest, MacrosThatCannotBePlayedEndTheRunByThemselves)
         SCOPED_TRACE(c.name);
         std::filesystem::remove(logIn(root));
         writeMacro(root, c.macro);
-        const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 180);
+        const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 60);
+        std::printf("%s: ended after %.1f s\n", c.name, run.seconds);
         EXPECT_FALSE(run.overTime);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         const std::string log = readText(logIn(root));
@@ -713,7 +584,7 @@ TEST_F(WinVQProgramProcessTest, AFileThatIsNotAScanFileOfTheProgramGetsOneBoxAnd
     // the same baseline TIFF layout written here.
     const std::string python = pillowPython();
     if (python.empty()
-        || runCommand(python + " -c "
+        || shell(python + " -c "
                + quoted("import sys; from PIL import Image; "
                         "Image.new(\"RGB\", (32, 16), (200, 40, 10)).save(sys.argv[1]); "
                         "Image.new(\"L\", (32, 16), 90).save(sys.argv[2])")
@@ -748,7 +619,8 @@ TEST_F(WinVQProgramProcessTest, AFileThatIsNotAScanFileOfTheProgramGetsOneBoxAnd
         writeMacro(root,
             "The box about the file, then Close.\r\n" + macroLine("10:00:00.000", 0, box, "1")
                 + macroLine("10:00:00.001", 0, box, "1") + macroLine("10:00:00.002", 1, "App.Close", "true"));
-        const ProgramRun run = runProgram(root, { folder + "/" + name }, programIn(root), "headless", 120);
+        const ProgramRun run = runProgram(root, { folder + "/" + name }, programIn(root), "headless", 60);
+        std::printf("%s: ended after %.1f s\n", name, run.seconds);
         EXPECT_FALSE(run.overTime);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         const std::string log = readText(logIn(root));
@@ -799,15 +671,93 @@ TEST_F(WinVQProgramProcessTest, NewCScanWritesFewLinesToTheLogWhateverIsStillMis
 
 TEST_F(WinVQProgramProcessTest, ALogThatCannotBeWrittenIsSaidOnceNamingTheFolderAndTheRunGoesOn)
 {
-    const std::string root = prepareQuickRun();
-    // Where the log file should be, a folder: no user, root neither, can
-    // write the log there.
-    std::filesystem::create_directories(logIn(root));
-    const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 120);
-    EXPECT_FALSE(run.overTime);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    const std::string folder = outside::path::toDriveForm(root + "/common_appdata/Zent Labs/Vortaq 2");
-    EXPECT_EQ(countOf(run.err, "the system log cannot be written in " + folder + ":"), 1u) << run.err;
+    // Places no user, root neither, can write the log in (root ignores
+    // permission bits, so read-only folders would not do).
+    const std::string dataFolder = "/common_appdata/Zent Labs/Vortaq 2";
+    const struct {
+        const char* name;
+        const char* runFolder;
+        std::function<void(const std::string& root)> spoil;
+    } cases[] = {
+        { "a folder where the log file should be", "run-log-folder",
+            [](const std::string& root) { std::filesystem::create_directories(logIn(root)); } },
+        { "a data folder that cannot be made: its parent is a file", "run-parent-file",
+            [](const std::string& root) {
+                std::filesystem::create_directories(root + "/common_appdata");
+                writeBytes(root + "/common_appdata/Zent Labs", "not a folder\n");
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string root = prepareQuickRun(c.runFolder);
+        c.spoil(root);
+        const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 60);
+        EXPECT_FALSE(run.overTime);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::string folder = outside::path::toDriveForm(root + dataFolder);
+        EXPECT_EQ(countOf(run.err, "the system log cannot be written in " + folder + ":"), 1u) << run.err;
+        EXPECT_EQ(countOf(run.err, "the system log cannot be written"), 1u) << run.err;
+    }
+}
+
+// The end of a session with a scan on the simulated board: every thread the
+// program started ends before the program does. The render arbitrator,
+// kept waiting on the render lock while no scan is open, and the board's
+// data collection, which ends with the board, used not to. Four runs at
+// once; Close asks nothing. The pause before Close lets a busy machine
+// finish New C-scan first: sanitized runs side by side on a loaded machine
+// take up to about a minute for it, and a Close that comes while the
+// spheres are still being built is another matter than the end of the
+// threads. (Twenty runs were checked once; four keep the test affordable.)
+TEST_F(WinVQProgramProcessTest, EveryThreadStopsBeforeTheEndOfASessionWithAScan)
+{
+    constexpr std::size_t runs = 4;
+    constexpr std::size_t atOnce = 4;
+    std::vector<std::string> roots;
+    for (std::size_t i = 0; i < runs; ++i) {
+        const std::string root = prepareDemo("run-" + std::to_string(i));
+        const std::string session = WinVQProgramFolderTest::scrambled(readText(systemINIIn(root)));
+        writeBytes(systemINIIn(root),
+            WinVQProgramFolderTest::scrambled("[CScan]\r\nSaveBeforeExit = \"never\"\r\n" + session));
+        writeMacro(root,
+            "New C-scan, then Close twice.\r\n" + macroLine("10:00:00.000", 1, "App.NewCScan", "true")
+                + macroLine("10:01:30.000", 1, "App.Close", "true")
+                + macroLine("10:01:30.100", 1, "App.Close", "true"));
+        roots.push_back(root);
+    }
+    std::vector<ProgramRun> results(runs);
+    std::vector<std::string> failures(runs);
+    for (std::size_t first = 0; first < runs; first += atOnce) {
+        std::vector<std::thread> batch;
+        for (std::size_t i = first; i < std::min(runs, first + atOnce); ++i) {
+            batch.emplace_back([&, i] {
+                try {
+                    results[i] = runProgram(roots[i], {}, programIn(roots[i]), "headless", 600);
+                } catch (const std::exception& e) {
+                    failures[i] = e.what();
+                }
+            });
+        }
+        for (std::thread& running : batch) {
+            running.join();
+        }
+    }
+    double longest = 0;
+    for (std::size_t i = 0; i < runs; ++i) {
+        SCOPED_TRACE("run " + std::to_string(i));
+        const ProgramRun& run = results[i];
+        longest = std::max(longest, run.seconds);
+        ASSERT_EQ(failures[i], "");
+        EXPECT_FALSE(run.overTime);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err.find("did not stop"), std::string::npos) << run.err;
+        const std::string log = readText(logIn(roots[i]));
+        EXPECT_EQ(log.find("did not stop"), std::string::npos) << log;
+        // The scan was there: its default settings file was looked for.
+        EXPECT_EQ(countOf(log, "cscandef.vq2' Mode=Read"), 1u) << log;
+        EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
+    }
+    std::printf("the longest of %zu runs took %.1f s\n", runs, longest);
 }
 
 TEST_F(WinVQProgramProcessTest, AMacroLoadsThroughTheApplicationBarAndAnswersTheFileSelector)
@@ -853,7 +803,7 @@ TEST_F(WinVQProgramProcessTest, ExportSavesTheSettingsFileTheMacroNames)
     EXPECT_EQ(log.find("timed out waiting for string FileSelector"), std::string::npos) << log;
     ASSERT_TRUE(std::filesystem::exists(file)) << log;
     const std::string out = root + "/tiffinfo.txt";
-    EXPECT_EQ(runCommand("tiffinfo " + quoted(file) + " > " + quoted(out) + " 2>&1"), 0) << readText(out);
+    EXPECT_EQ(shell("tiffinfo " + quoted(file) + " > " + quoted(out) + " 2>&1"), 0) << readText(out);
     EXPECT_EQ(readText(out).find("rror"), std::string::npos) << readText(out);
     EXPECT_NE(readText(out).find("Vortaq 2 "), std::string::npos) << readText(out);
     EXPECT_EQ(countOf(log, "Saving file: " + path + "."), 1u) << log;
@@ -1050,7 +1000,7 @@ TEST_F(WinVQProgramProcessTest, TheSharedDialogShowsItsProbeMenuAndSwitchesTheUn
           "skin = sum(ImageStat.Stat(ImageChops.difference(b.crop(strip), bg.crop(strip))).mean) / 3; "
           "changed = ImageChops.difference(a.crop(delay), b.crop(delay)).getbbox() is not None; "
           "print(\"%.1f %d\" % (skin, changed))";
-    ASSERT_EQ(runCommand(python + " -c " + quoted(script) + " " + quoted(root + "/snapshot-1.bmp") + " "
+    ASSERT_EQ(shell(python + " -c " + quoted(script) + " " + quoted(root + "/snapshot-1.bmp") + " "
                   + quoted(root + "/snapshot-2.bmp") + " " + quoted(root + "/program/skins/background.bmp") + " > "
                   + quoted(outPath)),
         0)

@@ -4,7 +4,7 @@
 // session's own script, ends with status 0, reports no failure of the
 // T-scan kind, and the image written as the first Close hid the main window
 // shows the T-scan view's window with its title bar and the T-scan dialog.
-#include "ZENTTempFolderTest.h"
+#include "WinVQProgramProcessSupport.h"
 
 #include "BmpCodec.h"
 
@@ -27,57 +27,10 @@
 
 namespace {
 
-std::string quoted(const std::string& text)
-{
-    return "'" + text + "'";
-}
+using namespace WinVQProcessTest;
 
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A shell command's exit status (-1 when it did not run to its end).
-int shell(const std::string& command)
-{
-    const int status = std::system(command.c_str());
-    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A macro line as the program records it.
-std::string macroLine(const std::string& time, int instance, const std::string& name, const std::string& value)
-{
-    return "12/13/2026 " + time + " debug MacroPlayer instance " + std::to_string(instance) + " setting \"" + name
-        + "\" to \"" + value + "\"\r\n";
-}
-
-class WinVQTScanProcessTest : public ZENTTempFolderTest {
+class WinVQTScanProcessTest : public MacroRunTest {
 protected:
-    // The run folder as the demo session's script prepares it, with this
-    // test's macro.
-    std::string prepare(const std::string& macro)
-    {
-        const std::string run = nativePath("run");
-        const std::string bin = std::filesystem::path(WINVQ_PROGRAM_PATH).parent_path().string();
-        EXPECT_EQ(0,
-            shell(quoted(std::string(WINVQ_DEMO_SESSION_DIR) + "/prepare.sh") + " " + quoted(bin) + " " + quoted(run)));
-        std::ofstream(run + "/drive_c/demo/session.mac", std::ios::binary | std::ios::trunc) << macro;
-        return run;
-    }
-    // The program's status, run in the session's environment on the
-    // headless screen (at most limit seconds; 124 when it was stopped).
-    static int runProgram(const std::string& run, int limit)
-    {
-        const std::string command = "cd " + quoted(run) + " && run=" + quoted(run) + " && . "
-            + quoted(std::string(WINVQ_DEMO_SESSION_DIR) + "/environment.sh")
-            + " && WINVQ_DISPLAY=headless timeout -s KILL " + std::to_string(limit)
-            + " program/WinVQ </dev/null 2>stderr >stdout; echo $? > status";
-        shell(command);
-        int status = -1;
-        std::istringstream(readText(run + "/status")) >> status;
-        return status;
-    }
     // The largest difference of the channel means of two boxes (left, top,
     // right, bottom) of the image.
     static double differs(const outside::bmp::Image& image, const int (&a)[4], const int (&b)[4])
@@ -116,7 +69,7 @@ TEST_F(WinVQTScanProcessTest, ANewTScanShowsItsViewAndDialogAndTheRunEndsWithZer
             "MessageBox.Do you want to save the scan before it is closed?:17", "2");
     }
     macro += macroLine("10:00:01.100", 1, "App.Close", "true");
-    const std::string run = prepare(macro);
+    const std::string run = prepare("run", macro);
     EXPECT_EQ(0, runProgram(run, 300)) << readText(run + "/stderr");
 
     const std::string log = readText(run + "/common_appdata/Zent Labs/Vortaq 2/syslog.txt");

@@ -86,6 +86,8 @@ SKINS = [
     ("radio_wave_RF_on", 56, 44, wave("RF", True)),
     ("radio_wave_HWN_off", 56, 44, wave("HWN", False)),
     ("radio_wave_HWN_on", 56, 44, wave("HWN", True)),
+    # The strip of an instance's sphere tabs.
+    ("tab_button_bg", 320, 24, toolkit.panel((28, 36, 52), 1)),
 ]
 
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The T-scan sphere's tests: the real sphere over its own master state of
-// one instance, with its real window, T-scan view and least dialog in a main
+// one instance, with its real window, T-scan view and T-scan dialog in a main
 // window on the headless screen, and the real universal data store with
 // generic stores made in it. Per-set states are real T-scan sub-states,
 // each initialised in a scratch instance of its own so that two sets can
@@ -13,10 +13,28 @@
 #include "ZENTBindingTestSupport.h"
 #include "ZENTFrameTestSupport.h"
 
+#include "ZENTAutoRepeatMouseListener.h"
+#include "ZENTDial.h"
+#include "ZENTDialMessageHandler.h"
+#include "ZENTDialMessageHandlerMFC.h"
+#include "ZENTEditBox.h"
+#include "ZENTEditBoxMessageHandler.h"
+#include "ZENTEditBoxMessageHandlerMFC.h"
 #include "ZENTINIFile.h"
 #include "ZENTKeyModifierListener.h"
 #include "ZENTKeyModifierListenerMFC.h"
 #include "ZENTParentWindowMessageHandlerMFC.h"
+#include "ZENTRadioButtonsMessageHandler.h"
+#include "ZENTRadioButtonsMessageHandlerMFC.h"
+#include "ZENTTextDialArrowsMessageHandler.h"
+#include "ZENTTextDialArrowsMessageHandlerMFC.h"
+#include "ZENTTitledEditBox.h"
+#include "ZENTTitledEditBoxMessageHandler.h"
+#include "ZENTTitledEditBoxMessageHandlerMFC.h"
+#include "ZENTVQButtonSuggester.h"
+#include "ZENTVQEditBoxSuggester.h"
+#include "ZENTVQRadioButtonsSuggester.h"
+#include "ZENTVQTextDialArrowsSuggester.h"
 #include "ZENTVQChildWindow.h"
 #include "ZENTVQCustomerDialogEntriesImpl.h"
 #include "ZENTVQGenericDataStore.h"
@@ -98,6 +116,21 @@ protected:
         m_registry.add<ZENTKeyModifierListener, ZENTKeyModifierListenerMFC>();
         m_registry.add<ZENTVQTScanDialog, ZENTVQTScanDialog>();
         m_registry.add<ZENTVQCustomerDialogEntries, ZENTVQCustomerDialogEntriesImpl>();
+        // The dialog's controls.
+        m_registry.add<ZENTDial, ZENTDial>();
+        m_registry.add<ZENTDialMessageHandler, ZENTDialMessageHandlerMFC>();
+        m_registry.add<ZENTEditBox, ZENTEditBox>();
+        m_registry.add<ZENTEditBoxMessageHandler, ZENTEditBoxMessageHandlerMFC>();
+        m_registry.add<ZENTButton, ZENTButton>();
+        m_registry.add<ZENTAutoRepeatMouseListener, ZENTAutoRepeatMouseListener>();
+        m_registry.add<ZENTRadioButtonsMessageHandler, ZENTRadioButtonsMessageHandlerMFC>();
+        m_registry.add<ZENTTextDialArrowsMessageHandler, ZENTTextDialArrowsMessageHandlerMFC>();
+        m_registry.add<ZENTTitledEditBox, ZENTTitledEditBox>();
+        m_registry.add<ZENTTitledEditBoxMessageHandler, ZENTTitledEditBoxMessageHandlerMFC>();
+        m_registry.add<ZENTVQButtonSuggester, ZENTVQButtonSuggester>();
+        m_registry.add<ZENTVQEditBoxSuggester, ZENTVQEditBoxSuggester>();
+        m_registry.add<ZENTVQTextDialArrowsSuggester, ZENTVQTextDialArrowsSuggester>();
+        m_registry.add<ZENTVQRadioButtonsSuggester, ZENTVQRadioButtonsSuggester>();
     }
 
     void SetUp() override

@@ -4,9 +4,8 @@
 // collapse through the real universal data store and T-scan view, the
 // focus set's store, the merge algorithm, and the building of groups from
 // persistent pairs as a file brings them.
-#include "TScanSphereTestSupport.h"
+#include "TScanPlacedSetsTestSupport.h"
 
-#include "ZENTCScan.h"
 #include "ZENTMutex.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQPackedFields.h"
@@ -23,116 +22,18 @@
 
 namespace {
 
-using namespace TScanSphereTest;
-using TScan = ::ZENTVQTScanSphere;
+using namespace TScanPlacedSetsTest;
 
-constexpr std::int32_t unitMetres = 7;
-constexpr std::int32_t unitMillimetres = 8;
-constexpr std::int32_t unitRadians = 22;
 constexpr std::uint32_t emptyPair = 0xFFFFFu;
 
-std::int32_t setSetting(std::uint32_t set, std::int32_t offset)
-{
-    return TScan::firstSetSetting + TScan::settingsPerSet * std::int32_t(set) + offset;
-}
-
-// A set as the test places it: origin and span in whole cells (1 mm), the
-// angle in radians.
-struct Placed {
-    std::int32_t u;
-    std::int32_t v;
-    std::int32_t spanU;
-    std::int32_t spanV;
-    double theta = 0.0;
-};
-
-class ZENTVQTScanSphereGroups : public Fixture {
+class ZENTVQTScanSphereGroups : public PlacedSetsFixture {
 protected:
-    // A T-scan of 200 x 100 cells of 1 mm, and the sphere over it.
-    TScan& makeTScan()
-    {
-        m_store->setRequestedTScanWidth(200);
-        m_store->setRequestedTScanHeight(100);
-        m_store->reset();
-        TestTScanSphere& sphere = makeSphere();
-        negotiate(TScan::indexPitchU, unitMillimetres, 1.0);
-        negotiate(TScan::indexPitchV, unitMillimetres, 1.0);
-        return sphere;
-    }
-
-    void negotiate(std::int32_t index, std::int32_t unit, double value)
-    {
-        ZENTVQSetting result;
-        ASSERT_TRUE(m_sphere->getNegotiator()->negotiate(ZENTVQSetting(sphereInstance, index, unit, value), result))
-            << "setting " << index;
-    }
-
-    // Adds a set with the amplitude and time-of-flight C-scans of gate 0
-    // of its span, as a scan file brings them, every cell holding value,
-    // and places it by its settings.
-    void addSet(const Placed& placed, std::int32_t value = 500)
-    {
-        const std::uint32_t set = m_store->getNumberOfGenericDataStores();
-        ZENTVQGenericDataStore& store = addStore("Set " + std::to_string(set), 0);
-        const auto u = std::uint32_t(placed.spanU);
-        const auto v = std::uint32_t(placed.spanV);
-        store.setDataExtentU(u);
-        store.setDataExtentV(v);
-        for (std::int32_t metric = 0; metric < 2; ++metric) {
-            ZENTCScan cScan(u, v, ZENTCScanParameter(0, metric, 0, 0));
-            for (std::uint32_t y = 0; y < v; ++y) {
-                for (std::uint32_t x = 0; x < u; ++x) {
-                    cScan.setSample(x, y, value);
-                }
-            }
-            store.putCScan(std::uint32_t(metric), cScan);
-        }
-        place(set, placed);
-    }
-
-    void place(std::uint32_t set, const Placed& placed)
-    {
-        negotiate(setSetting(set, TScan::setSpanUOffset), unitMetres, placed.spanU / 1000.0);
-        negotiate(setSetting(set, TScan::setSpanVOffset), unitMetres, placed.spanV / 1000.0);
-        negotiate(setSetting(set, TScan::setPositionUOffset), unitMetres, placed.u / 1000.0);
-        negotiate(setSetting(set, TScan::setPositionVOffset), unitMetres, placed.v / 1000.0);
-        negotiate(setSetting(set, TScan::setThetaOffset), unitRadians, placed.theta);
-    }
-
-    // n sets side by side, each a group of its own and composed, as adding
-    // them does.
-    TScan& singleGroups(std::uint32_t n)
-    {
-        TScan& sphere = makeTScan();
-        for (std::uint32_t s = 0; s < n; ++s) {
-            addSet({ std::int32_t(30 * s), 10, 20, 10 });
-            sphere.makeSingleSetGroup(s, false);
-            sphere.setGroupExpanded(sphere.getNumberOfGroups() - 1, false);
-        }
-        return sphere;
-    }
-
-    static std::vector<std::uint32_t> members(TScan& sphere, std::uint32_t group)
-    {
-        std::vector<std::uint32_t> out;
-        for (std::uint32_t e = 0; e < sphere.getGroupElementCount(group); ++e) {
-            out.push_back(sphere.getGroupElementSetIndex(group, e));
-        }
-        return out;
-    }
-
     static PackedField10x10 pair(std::uint32_t slot)
     {
         return stored(TScan::indexFirstGroupValue + std::int32_t(slot)).getPacked10x10();
     }
     static std::uint32_t pairWord(std::uint32_t slot) { return pair(slot).toWord(); }
     static std::uint32_t numberOfPairs() { return stored(TScan::indexGroupNumberOfValues).getUnsignedLong(); }
-
-    std::uint32_t sourceAt(std::int32_t u, std::int32_t v)
-    {
-        std::uint32_t source = 0;
-        return m_store->getSourceStore(ZENTPoint2(u, v), 0, &source) ? source : TScan::noIndex;
-    }
 
     ZENTVQSetting pairSetting(std::uint32_t slot, std::uint32_t group, std::uint32_t set)
     {

@@ -135,7 +135,7 @@ TEST_F(ZENTVQTScanSphere, TheDialogIsTheLeastTScanDialogProposingTheColourMapVie
     sphere.buildDialogs();
     auto* dialog = dynamic_cast<ZENTVQTScanDialog*>(sphere.getControlDialog());
     ASSERT_NE(nullptr, dialog);
-    EXPECT_EQ(&sphere, dialog->getSphere());
+    EXPECT_EQ(&sphere, dialog->getTScanSphere());
     EXPECT_EQ(sphere.getState(), dialog->getState());
     EXPECT_EQ(ZENTString("TScanDialog"), dialog->getDialogName());
     EXPECT_EQ(5u, stored(TScan::indexColourMapView).getUnsignedLong());

@@ -106,6 +106,26 @@ TEST_F(ZENTVQBScanIFDInterfaceTest, SamplesKeepTheirHighBitsInTheImageAndTheirLo
     expectSameBScan(rig.bScan(0), reader.scans.bScan(0));
 }
 
+TEST_F(ZENTVQBScanIFDInterfaceTest, EveryRowLengthReadsBackExactlyWhereRowsStartAndEndMidWord)
+{
+    // Lengths below, at and around the blocks of 8 and 16 samples the
+    // reader converts at once; with three A-scans a row's nibbles start
+    // part-way through a word for every length not a multiple of 8.
+    for (const std::uint32_t samples : { 1u, 3u, 7u, 8u, 9u, 15u, 16u, 17u, 23u, 24u, 31u, 33u, 100u }) {
+        SCOPED_TRACE(samples);
+        rig.store->releaseAll();
+        rig.sizeBScans(1, 4, samples);
+        for (const std::uint32_t a : { 0u, 1u, 3u }) {
+            rig.fillAScan(0, a, [a](std::uint32_t s) {
+                // Both ends of the twelve bits, then every nibble value.
+                return s == 0 ? std::int16_t(-2048) : s == 1 ? std::int16_t(2047) : sampleAt(a, s);
+            });
+        }
+        ScanReader reader(rig.write());
+        expectSameBScan(rig.bScan(0), reader.scans.bScan(0));
+    }
+}
+
 TEST_F(ZENTVQBScanIFDInterfaceTest, ABScanWithoutDataIsOneRowOfMidGreyAtPositionZero)
 {
     rig.sizeBScans(1, 6, 8);

@@ -260,6 +260,52 @@ TEST_F(ZENTVQCScanIFDInterfacePicture, EachPixelIsRedGreenBlueOfItsCellsColour)
     }
 }
 
+TEST_F(ZENTVQCScanIFDInterfacePicture, ReservedValuesAnywhereInALongRowTakeTheirOwnColours)
+{
+    // Rows longer than the blocks the picture is coloured in, reserved
+    // values at either end of a block and alone in one, beside the largest
+    // ordinary values.
+    constexpr std::uint32_t width = 600;
+    constexpr std::uint32_t height = 3;
+    const auto value = [](std::uint32_t u, std::uint32_t v) -> std::int32_t {
+        switch ((u + 7 * v) % 9) {
+        case 0:
+            return ZENTVQBoundedColourLUT::noCoverageValue;
+        case 1:
+            return ZENTVQBoundedColourLUT::missingDataValue;
+        case 2:
+            return 0x7FFFFFFF;
+        case 3:
+            return ZENTVQBoundedColourLUT::noCoverageValue - 1;
+        default:
+            return std::int32_t(u * 37 + v) % 4000 - 2000;
+        }
+    };
+    ZENTCScan& cScan = rig.putCScan(0, 0, 0, width, height, value);
+    for (const std::uint32_t u : { 255u, 256u, 511u, 512u, 599u }) {
+        cScan.setSample(u, 1, ZENTVQBoundedColourLUT::missingDataValue);
+    }
+    setThresholds(0, 0, -500.0, 500.0);
+    const std::uint32_t saved = ZENTVQBoundedColourLUT::getNoCoverageColour();
+    ZENTVQBoundedColourLUT::setNoCoverageColour(0xFF102030u);
+    std::vector<std::uint8_t> bytes;
+    const auto directory = writeFirst(bytes);
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t v = 0; v < height; ++v) {
+        for (std::uint32_t u = 0; u < width; ++u) {
+            expected.push_back(directory->getColourTable()->getColourForValue(cScan.getSample(u, v)));
+        }
+    }
+    ZENTVQBoundedColourLUT::setNoCoverageColour(saved);
+    EXPECT_EQ(expected[0], 0xFF102030u);
+    const std::uint8_t* picture = strip(bytes, directories(bytes).at(0));
+    for (std::uint32_t i = 0; i < width * height; ++i) {
+        ASSERT_EQ(picture[3 * i], std::uint8_t(expected[i] >> 16)) << "cell " << i;
+        ASSERT_EQ(picture[3 * i + 1], std::uint8_t(expected[i] >> 8)) << "cell " << i;
+        ASSERT_EQ(picture[3 * i + 2], std::uint8_t(expected[i])) << "cell " << i;
+    }
+}
+
 // An older file: the cells as floats in tag 65093.
 std::vector<std::uint8_t> floatFile(std::uint32_t gate, std::uint32_t metric, const std::vector<float>& cells,
     std::uint32_t width, std::uint32_t height)

@@ -255,4 +255,42 @@ TEST_F(ZENTControlRRArbitratorTest, DestroyingTheArbitratorWaitsForTheThreadsCyc
     EXPECT_EQ(view.m_ended, ticks); // no cycle after the destructor returned
 }
 
+// The program's end: the user-interface thread holds the counted lock, so
+// the thread waits for the render lock at its next control. Ending it must
+// neither wait for ever on that lock nor let the thread tick a control
+// again, since what the controls read is freed next.
+TEST_F(ZENTControlRRArbitratorTest, EndingTheThreadWhileTheCountedLockIsHeldTicksNothingMore)
+{
+    SlowView view;
+    ZENTControlRR::lockArbitrator(false); // the shared arbitrator's hold
+    ZENTControlRRArbitrator arbitrator;
+    arbitrator.registerControl(&view);
+    arbitrator.setIsRunning(true);
+    arbitrator.lock(false);
+    EXPECT_TRUE(waitFor([&] { return view.m_started > 2; }));
+    arbitrator.lock(true); // waits for the control being ticked
+    const int ticks = view.m_started;
+    EXPECT_EQ(view.m_ended.load(), ticks);
+    // Time for the thread to come round to the lock at the control again
+    // (a tick takes 5 ms, the pause between passes 1 ms).
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    EXPECT_TRUE(arbitrator.endThread());
+    EXPECT_TRUE(arbitrator.getHasFinished());
+    EXPECT_EQ(view.m_started.load(), ticks);
+    // The counted lock is as it was.
+    EXPECT_EQ(arbitrator.getLockCount(), 1u);
+    EXPECT_TRUE(ZENTRenderRequestLock::getIsHeldByThisThread());
+
+    // An ended thread is not started again.
+    arbitrator.setIsRunning(true);
+    arbitrator.lock(false);
+    EXPECT_FALSE(ZENTRenderRequestLock::getIsHeldByThisThread());
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(view.m_started.load(), ticks);
+    EXPECT_TRUE(arbitrator.endThread());
+    arbitrator.lock(true);
+    ZENTControlRR::lockArbitrator(true);
+}
+
 } // namespace

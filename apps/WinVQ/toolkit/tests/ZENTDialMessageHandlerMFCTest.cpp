@@ -309,3 +309,36 @@ TEST_F(ZENTDialMessageHandlerMFC, ADoubleClickFiresNothingOfItsOwn)
 }
 
 } // namespace
+
+namespace {
+
+// Keeps what the dial's drag signal fired.
+class DragRecorder {
+public:
+    void heard(bool dragging) { m_heard.push_back(dragging); }
+    std::vector<bool> m_heard;
+};
+
+TEST_F(ZENTDialMessageHandlerMFC, TheLeftButtonGoingDownAndUpOnTheDialFiresItsDragSignal)
+{
+    ::ZENTDial dial;
+    openRecorded(dial);
+    DragRecorder drags;
+    dial.getDragSignal().connect(new NodWinkFunction<DragRecorder, bool>(&drags, &DragRecorder::heard));
+    pressOn(dial, 40, 50);
+    EXPECT_EQ(drags.m_heard, (std::vector<bool> { true }));
+    moveTo({ 512, 364 });
+    EXPECT_EQ(drags.m_heard.size(), 1u) << "moves are not drags of their own";
+    release();
+    EXPECT_EQ(drags.m_heard, (std::vector<bool> { true, false }));
+
+    // Another button is no drag.
+    headless::injectMove(onScreen(dial, 40, 50));
+    headless::injectButton(MouseButton::right, true);
+    headless::injectButton(MouseButton::right, false);
+    pumpUntilIdle();
+    EXPECT_EQ(drags.m_heard.size(), 2u);
+    dial.destroy();
+}
+
+} // namespace

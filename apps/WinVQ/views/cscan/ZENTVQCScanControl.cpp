@@ -247,6 +247,12 @@ void ZENTVQCScanControl::destroy()
     }
     m_systemInfo.reset();
     m_blinkTimer.reset();
+    ZENTVQCScanControlScene& scene = getScene();
+    scene.scanConfigurationFileName = ZENTString();
+    scene.partFileName = ZENTString();
+    scene.toolFileName = ZENTString();
+    clearPartModel();
+    m_surfaceTexture.reset();
 }
 
 // Links set by the sphere -----------------------------------------------------------------

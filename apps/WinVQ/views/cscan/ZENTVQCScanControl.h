@@ -45,6 +45,7 @@
 #include "ZENTPoint2M.h"
 #include "ZENTRect2.h"
 #include "ZENTSequence.h"
+#include "ZENTVQCScanControlScene.h"
 #include "ZENTVQCScanSphereNotices.h"
 #include "ZENTVQImageScanControl.h"
 #include "ZENTVQSetting.h"
@@ -53,6 +54,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,7 @@ class ZENTRenderSurface3D;
 class ZENTSystemInfo;
 class ZENTTexture3D;
 class ZENTTimer;
+class ZENTVQConfigIniFile;
 class ZENTVQPositionArrow;
 
 ZENT_DECLARE_EXCEPTION(
@@ -516,6 +519,110 @@ public:
     static void setIsLowMemoryStopPosted(bool posted) { s_isLowMemoryStopPosted.store(posted); }
     // 0 not determined, 1 a position device is present, 2 none.
     static std::int32_t getPositionDeviceState() { return s_positionDeviceState.load(); }
+
+    // The part model and the render mode of the 3-D edition
+    // (ZENTVQCScanControlPartModel.cpp). The scene is shared by every
+    // C-scan view; see ZENTVQCScanControlScene.h.
+    using UVExtent = ZENT::Geometry::TwoDimensional::Vector<std::uint32_t>;
+    static constexpr std::int32_t regateCountSetting = 3225;
+    static constexpr std::int32_t persistArmSetting = 3000;
+    static constexpr std::int32_t partRegionStringSetting = 2982;
+    static constexpr std::int32_t waitCursorStateSetting = 9934;
+    // How long a view stays flat after a failed load of the part model.
+    static constexpr std::int32_t failedLoadFlatMs = 1000;
+    static constexpr std::uint32_t emptyPartBeepFrequency = 128;
+    static constexpr std::uint32_t emptyPartBeepDuration = 200;
+    // The request that runs a file dialog of the part model's loading on
+    // the user-interface thread.
+    static constexpr std::uint32_t requestChoosePartFile = 1;
+    // The chequerboard's square side and colours.
+    static constexpr std::uint32_t chequerSquare = 8;
+    static constexpr std::uint32_t chequerGreen = 0xFF00C000u;
+    static constexpr std::uint32_t chequerGrey = 0xFFC0C0C0u;
+
+    static ZENTVQCScanControlScene& getScene();
+
+    // Render thread, inside a drawing holding both locks: watches the
+    // conditions of the 3-D-mapped mode and loads, reloads, enters or
+    // leaves it; true when renderMode changed. A load that needs a file
+    // dialog leaves the view flat and asks the user-interface thread for the
+    // dialog (requestChoosePartFile); the load runs again with its answer.
+    // After a failed load the view stays flat for failedLoadFlatMs.
+    bool updateRenderMode();
+    // Loads the part surface (or, with Ctrl held, one .quads file the user
+    // picks), its render objects and the texture for the display; false
+    // when no part could be loaded. Never shows a dialog itself.
+    bool loadPartModel(std::int32_t textureMode, std::int32_t& display);
+    // A new surface texture of the display from the C-scan image (modes 0
+    // and 1) or a chequerboard (2 and 3), through a bitmap file in a folder
+    // of its own (owner-only, under the user's temporary folder) that is
+    // removed once the texture has loaded.
+    void createSurfaceTexture(std::int32_t textureMode, std::int32_t& display);
+    // A bitmap file of extent (u, v) pixels of 8 x 8 squares, light grey at
+    // the origin, green beside it.
+    static void writeChequerboardImage(const UVExtent& extent, const ZENTString& fileName);
+    // Reads the probe file's tool transform when its path changed.
+    void updateToolTransform();
+    // Empties the part surface and every object collection and resets the
+    // view's cached part parameters.
+    void clearPartModel();
+    // User-interface thread: the file dialogs, through the export file
+    // chooser, with the main window hidden. True with the chosen path.
+    bool chooseScanConfigurationFile(ZENTString& fileName);
+    bool chooseQuadMeshFile(ZENTString& fileName);
+    // User-interface thread: runs the dialog a load asked for and keeps its
+    // answer for the next load.
+    void runRequestedPartFileDialog();
+    // The 3-D-mapped frame's camera back on the middle of the part.
+    virtual void resetCamera(bool animate);
+
+    ZENTTexture3D* getSurfaceTexture() const { return m_surfaceTexture.get(); }
+    std::int32_t getTextureMode() const { return m_textureMode; }
+    std::int32_t getLastRegateCount() const { return m_lastRegateCount; }
+    // Whether a load waits for the answer of a file dialog.
+    bool getIsPartFileDialogPending() const;
+    // The cached part parameters clearPartModel resets.
+    struct PartParameters {
+        std::int32_t tiltPartIndex = 0;
+        std::array<double, 4> tiltQuaternion { 0.0, 0.0, 0.0, 0.0 };
+        bool hasTilt = false;
+        std::int32_t searchPartIndex = 0;
+        std::uint32_t searchMaxDoNMoreTimes = 0;
+        std::uint32_t searchDivideByNTimes = 4;
+        bool searchEnableFlipAngle = false;
+    };
+    PartParameters& getPartParameters() { return m_partParameters; }
+
+private:
+    enum class PartLoad { loaded, failed, deferred };
+    enum class PartFileKind { scanConfiguration, quadMesh };
+    // A file dialog a load asked for, and its answer once given.
+    struct PartFileRequest {
+        bool isPending = false;
+        bool isAnswered = false;
+        PartFileKind kind = PartFileKind::scanConfiguration;
+        bool isOK = false;
+        ZENTString fileName;
+    };
+    PartLoad loadPartModelOrAsk(std::int32_t textureMode, std::int32_t& display);
+    // The answer waiting for kind (taken), or the dialog asked for.
+    PartLoad takeOrAskPartFile(PartFileKind kind, ZENTString& fileName);
+    bool getIsPartFileAnswered(PartFileKind kind) const;
+    bool readScanConfiguration(ZENTVQConfigIniFile& config, PartLoad& outcome);
+    // Step one of the arm-to-part transform: the part file's placement,
+    // inverted, or the identity for a user's mesh.
+    void readArmToPartTransform(ZENTVQConfigIniFile& config, bool fromUserFile);
+    void makePartMeshObjects();
+
+    std::unique_ptr<ZENTTexture3D> m_surfaceTexture;
+    std::int32_t m_textureMode = 0;
+    std::int32_t m_lastRegateCount = 0;
+    PartParameters m_partParameters;
+    bool m_previousIsFrozen = false;
+    // Runs from a failed load while the view is held flat.
+    std::unique_ptr<ZENTTimer> m_flatTimer;
+    mutable std::mutex m_partFileRequestGuard;
+    PartFileRequest m_partFileRequest;
 
 protected:
     // Setting reads for the instance of the view's state.

@@ -163,6 +163,9 @@ void ZENTVQCScanControl::drawContent(const ZENTRect2& area, ZENTRenderSurface* s
     }
     const std::uint32_t adapter = adapterOfSurface(surface);
     m_contextRectangles[adapter] = area;
+    if (updateRenderMode()) {
+        return; // the 3-D-mapped drawing takes over
+    }
     ZENTCScanDataSource* source = m_dataSource.load();
     if (source == nullptr) {
         return;

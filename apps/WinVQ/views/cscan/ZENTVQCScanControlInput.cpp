@@ -179,6 +179,10 @@ ZENTVQCScanControl::PositionDeviceMouseRecord ZENTVQCScanControl::getPreviousDev
 void ZENTVQCScanControl::handleRequest(std::uint32_t request)
 {
     ZENTVQImageScanControl::handleRequest(request);
+    if (request == requestChoosePartFile) {
+        runRequestedPartFileDialog();
+        return;
+    }
     if (request != requestReplayDeviceRecord) {
         return;
     }

@@ -69,8 +69,10 @@ void ZENTVQCScanControl::checkEndOfScan(std::int32_t scanState)
     if (scanState != stateScanning && scanState != statePaused) {
         return;
     }
+    // A board that ended the scan by itself (its last cell reached) is no
+    // longer live for this scan, though it still acquires.
     ZENTCScanDataSource* source = m_dataSource.load();
-    const bool live = source != nullptr && source->getIsLive();
+    const bool live = source != nullptr && source->getIsLive() && source->getIsScanning();
     if (live && !readBool(buttonRequestsAbortSetting)) {
         return;
     }

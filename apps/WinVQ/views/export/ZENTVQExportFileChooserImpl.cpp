@@ -42,22 +42,24 @@ ZENTGizmo* findMainWindow(ZENTGizmo& view)
     return nullptr;
 }
 
-} // namespace
-
-bool ZENTVQExportFileChooserImpl::chooseSaveFile(
-    ZENTGizmo& view, const ZENTString& title, const ZENTString& defaultName, std::uint32_t fileTypes, ZENTString& path)
+// One choice of the file selector in the dialog type, while the main window
+// is hidden.
+bool runFileSelector(ZENTGizmo& view, std::uint32_t dialogType, const ZENTString& title, const ZENTString* defaultName,
+    std::uint32_t fileTypes, std::uint32_t defaultDirectoryType, ZENTString& path)
 {
     // Shown again also when the selector throws.
     HiddenWindow hidden(findMainWindow(view));
     // Destroying the selector finishes the choice (the folder and filter are
     // remembered).
     std::unique_ptr<ZENTVQFileSelector> selector(createFromClassFactory<ZENTVQFileSelector>(globalClassFactory));
-    selector->setDialogType(ZENTFileSelector::dialogTypeSave);
-    selector->setInitialFileName(defaultName);
+    selector->setDialogType(dialogType);
+    if (defaultName != nullptr) {
+        selector->setInitialFileName(*defaultName);
+    }
     selector->setFileTypes(fileTypes);
-    selector->setDefaultDirectoryType(ZENTVQFileSelector::directoryScan);
-    // init replaces the title by the standard save title, which the dialog
-    // shows and macros key their answers on.
+    selector->setDefaultDirectoryType(defaultDirectoryType);
+    // init replaces the title by the standard title of the dialog type,
+    // which the dialog shows and macros key their answers on.
     selector->setTitle(title);
     selector->init();
     selector->run();
@@ -66,4 +68,20 @@ bool ZENTVQExportFileChooserImpl::chooseSaveFile(
     }
     path = selector->getPathName();
     return true;
+}
+
+} // namespace
+
+bool ZENTVQExportFileChooserImpl::chooseSaveFile(
+    ZENTGizmo& view, const ZENTString& title, const ZENTString& defaultName, std::uint32_t fileTypes, ZENTString& path)
+{
+    return runFileSelector(view, ZENTFileSelector::dialogTypeSave, title, &defaultName, fileTypes,
+        ZENTVQFileSelector::directoryScan, path);
+}
+
+bool ZENTVQExportFileChooserImpl::chooseOpenFile(ZENTGizmo& view, const ZENTString& title, std::uint32_t fileTypes,
+    std::uint32_t defaultDirectoryType, ZENTString& path)
+{
+    return runFileSelector(
+        view, ZENTFileSelector::dialogTypeLoad, title, nullptr, fileTypes, defaultDirectoryType, path);
 }

@@ -27,6 +27,7 @@
 #include "ZENTSmartPointer2.h"
 #include "ZENTSystemInfo.h"
 #include "ZENTVQAppSphere.h"
+#include "ZENTVQApplicationMessage.h"
 #include "ZENTVQBScanState.h"
 #include "ZENTVQEvaluationState.h"
 #include "ZENTVQGatesState.h"
@@ -45,6 +46,7 @@
 #include "ZENTVQWizardState.h"
 
 #include "WinMessageBox.h"
+#include "WinThreadMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -342,6 +344,24 @@ protected:
         StartFixture::TearDown();
     }
 
+    // Ends the started application and starts it again with the logged-on
+    // Operator's rights of one dialog's entries given ("Key = \"Groups\""
+    // lines added to the logon file's Deny section of the dialog).
+    void restartWithDeniedEntries(const std::string& dialog, const std::string& lines)
+    {
+        m_application.reset();
+        std::string logons
+            = WinVQStartTest::scrambled(WinVQStartTest::readBytes(m_program + "/ini_files/WinVQLogons.eini"));
+        const std::string section = "[Deny" + dialog + "]";
+        const std::size_t at = logons.find(section);
+        ASSERT_NE(std::string::npos, at) << section;
+        logons.insert(at + section.size(), "\r\n" + lines);
+        writeLogonFile(logons);
+        startApplication();
+        ASSERT_TRUE(pumpUntil([this] { return m_application->getAppSphere()->getAppDialog() != nullptr; }));
+        outside::win::headless::takeMessageBoxRecords();
+    }
+
     // Writes the keys, registers the test spheres (but the missing kinds),
     // starts the application and waits for the logon.
     void start(const std::string& keys = "", std::vector<std::uint32_t> missing = {})
@@ -423,6 +443,30 @@ protected:
     // A path in the test's folder, native and in the program's form.
     std::string native(const std::string& name) const { return m_root + "/" + name; }
     std::string drive(const std::string& name) const { return outside::path::toDriveForm(native(name)); }
+
+    // What the application does with a setting posted to an instance: the
+    // first such message waiting on this thread's queue (up to the limit)
+    // is negotiated by the instance. False when none came.
+    static bool deliverPostedSettingTo(ZENTVQInstanceSphere& instance, std::int32_t limitMs)
+    {
+        const auto postedSetting = [](const outside::win::ThreadMessage& message) {
+            if (message.message != ZENTApplicationMessage::threadMessageNumber || message.window != nullptr) {
+                return false;
+            }
+            auto* posted
+                = dynamic_cast<ZENTVQApplicationMessage*>(reinterpret_cast<ZENTApplicationMessage*>(message.lParam));
+            return posted != nullptr && posted->getPayloadKind() == ZENTVQApplicationMessage::payloadSetting;
+        };
+        outside::win::ThreadMessage message;
+        if (!outside::win::waitSelectedMessage(limitMs, postedSetting)
+            || !outside::win::peekSelectedMessage(message, true, postedSetting)) {
+            return false;
+        }
+        std::unique_ptr<ZENTVQApplicationMessage> posted(
+            dynamic_cast<ZENTVQApplicationMessage*>(reinterpret_cast<ZENTApplicationMessage*>(message.lParam)));
+        instance.handlePostedSetting(posted->getSetting());
+        return true;
+    }
 
     // Declared first: they outlive the instance, which TearDown deletes.
     RecordingEnumerator m_enumerator;

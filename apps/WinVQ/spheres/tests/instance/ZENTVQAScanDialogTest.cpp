@@ -28,9 +28,12 @@ constexpr std::int32_t dials[] = { 2433, 2434, 2436, 2438, 2435 };
 
 class DialogFixture : public SphereFixture {
 protected:
-    ::ZENTVQAScanDialog& open()
+    ::ZENTVQAScanDialog& open(const std::string& deniedEntries = "")
     {
         startProgram();
+        if (!deniedEntries.empty()) {
+            restartWithDeniedEntries("AScanDialog", deniedEntries);
+        }
         ::ZENTVQAScanSphere& sphere = makeAScan(nullptr);
         try {
             sphere.buildDialogs();
@@ -154,6 +157,23 @@ TEST_F(ZENTVQAScanDialog, TheSelectedRectificationShowsItsOnSkinAndTheOthersThei
         for (std::size_t b = a + 1; b < skins.size(); ++b) {
             EXPECT_NE(skins[a], skins[b]) << a << " " << b;
         }
+    }
+}
+
+TEST_F(ZENTVQAScanDialog, ADeniedRectificationEntryLeavesOutTheWholeGroup)
+{
+    open("RectificationRadioButtons = \"Operators-invisible\"");
+    ASSERT_NE(nullptr, m_dialog);
+    EXPECT_EQ(nullptr, m_dialog->findWidget(2437));
+    // No group of the four rectification options is left, and every other
+    // control is.
+    for (ZENTGizmo* child : children()) {
+        auto* options = dynamic_cast<::ZENTVQRadioButtonsSuggester*>(child);
+        EXPECT_TRUE(options == nullptr || options->getNumberOfOptions() != 4u);
+    }
+    for (std::int32_t index : { 2433, 2434, 2436, 2438, 2435, 2443, 2445 }) {
+        SCOPED_TRACE(index);
+        EXPECT_NE(nullptr, control(index));
     }
 }
 

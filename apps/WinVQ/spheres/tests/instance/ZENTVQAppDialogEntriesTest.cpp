@@ -25,17 +25,7 @@ protected:
     void restartWithAppDialogRights(const std::string& keys)
     {
         start();
-        m_application.reset();
-        std::string logons
-            = WinVQStartTest::scrambled(WinVQStartTest::readBytes(m_program + "/ini_files/WinVQLogons.eini"));
-        const std::string section = "[DenyAppDialog]";
-        const std::size_t at = logons.find(section);
-        ASSERT_NE(std::string::npos, at);
-        logons.insert(at + section.size(), "\r\n" + keys);
-        writeLogonFile(logons);
-        startApplication();
-        ASSERT_TRUE(pumpUntil([this] { return m_application->getAppSphere()->getAppDialog() != nullptr; }));
-        headless::takeMessageBoxRecords();
+        restartWithDeniedEntries("AppDialog", keys);
     }
     // The bar's buttons: setting index, title and whether locked.
     struct Shown {

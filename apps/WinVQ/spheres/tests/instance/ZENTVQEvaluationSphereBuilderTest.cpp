@@ -7,6 +7,7 @@
 
 #include "ZENTReferenceHandles.h"
 #include "ZENTVQButtonSuggester.h"
+#include "ZENTVQInstanceTabDialog.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQDefectPrimitive.h"
 #include "ZENTVQEvaluationDialog.h"
@@ -240,17 +241,18 @@ TEST_F(ZENTVQEvaluationSphereBuilder, TheEvaluationTabSitsInItsPlaceAndSelectsTh
     initOrFail(instance);
     ZENTVQButtonSuggester* tab = instance.findSphereTab(Kind::kindEvaluation);
     ASSERT_NE(tab, nullptr);
-    // Laid out in the tab order: after the tabs of the kinds before it.
-    std::int32_t x = 0;
+    // Laid out in the tab order: after the strip's spacer and the tabs of
+    // the kinds before it (design units).
+    std::int32_t x = ZENTVQInstanceTabDialog::getLeftSpacerWidthFor(ZENTGizmo::getScreenSize());
     for (std::uint32_t kind : ZENTVQInstanceSphere::tabOrder) {
         if (kind == Kind::kindEvaluation) {
             break;
         }
         if (ZENTVQButtonSuggester* before = instance.findSphereTab(kind)) {
-            x += before->getSize().getdX();
+            x += before->getWindowSizeInDesignUnits().getdX();
         }
     }
-    EXPECT_EQ(tab->getPosition().getX(), x);
+    EXPECT_EQ(tab->getPosition().getX(), ZENTGizmo::toPixels(ZENTPoint2(x, 0)).getX());
     ZENTVQSetting result;
     ASSERT_TRUE(tab->suggest(ZENTVQSetting(instanceIndex, selectEvaluationSphere, 28, true), result));
     EXPECT_EQ(instance.getSelectedSphereKind(), std::int32_t(Kind::kindEvaluation));

@@ -41,11 +41,15 @@ protected:
 TEST_F(ZENTVQScanEnd, PreparingSizesANewStoreFromTheBoardAndPointsTheListenerAtIt)
 {
     SpyInstance& sphere = startLive();
-    ZENTVQGenericDataStore* before = sphere.getGenericDataStore();
+    // The old store is freed, so the new one may get its address: a mark
+    // tells them apart.
+    const ZENTString mark(u"the store before the scan");
+    ASSERT_NE(nullptr, sphere.getGenericDataStore());
+    sphere.getGenericDataStore()->setName(mark);
     prepare(sphere);
     ZENTVQGenericDataStore* store = sphere.getGenericDataStore();
     ASSERT_NE(nullptr, store);
-    EXPECT_NE(before, store);
+    EXPECT_FALSE(store->getName() == mark);
     EXPECT_EQ(1800u, store->getNumberOfSamplesPerAScan()); // Range in points
     EXPECT_EQ(4u, store->getAScansPerBScan());
     EXPECT_EQ(6u, store->getConfiguredNumberOfBScans());

@@ -60,17 +60,10 @@ TEST_F(ZENTVQSphereBuilderTest, KindWhoseTabEntryIsAbsentIsBuiltWithoutTab)
 {
     // The logon file hides the T-scan tab from the Operator's group.
     start();
-    m_application.reset();
-    std::string logons
-        = WinVQStartTest::scrambled(WinVQStartTest::readBytes(m_program + "/ini_files/WinVQLogons.eini"));
-    const std::string section = "[DenyInstanceDialog]";
-    const std::size_t at = logons.find(section);
-    ASSERT_NE(std::string::npos, at);
-    logons.insert(at + section.size(), "\r\nTScan = \"Operators-invisible\"");
-    writeLogonFile(logons);
-    startApplication();
-    ASSERT_TRUE(pumpUntil([this] { return m_application->getAppSphere()->getAppDialog() != nullptr; }));
-    headless::takeMessageBoxRecords();
+    restartWithDeniedEntries("InstanceDialog", "TScan = \"Operators-invisible\"");
+    if (HasFatalFailure()) {
+        return;
+    }
 
     SpyInstance& instance = make();
     initOrFail(instance);

@@ -1,0 +1,229 @@
+// The instance's two dialogs in the whole program: the built WinVQ run
+// headless as the demo session runs it, on the simulated board, plays a
+// macro of its own. New C-scan; the gates tab chosen; Go and Stop, which
+// leave the instance offline with a scan; the online button pressed twice
+// (online, then offline again). Each cancelled Close leaves an image of the
+// screen: the application bar at the top left and the instance dialog at
+// the top right (six view buttons, then the online button) with nothing of
+// either covering the other, the eight sphere tabs side by side in their
+// strip above the sphere dialogs, the gates tab pressed and the gate dialog
+// in the sphere dialogs' place once chosen, and the online button's text
+// changing as the instance goes online and offline.
+#include "WinVQProgramProcessSupport.h"
+
+#include "BmpCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace WinVQProcessTest;
+
+using WinVQProgramProcessInstanceDialog = MacroRunTest;
+
+using Colour = std::array<int, 3>;
+
+Colour colourAt(const outside::bmp::Image& image, int x, int y)
+{
+    const std::uint32_t p = image.at(x, y);
+    return { int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF) };
+}
+
+bool near(const Colour& c, const Colour& skin, int tolerance)
+{
+    return std::abs(c[0] - skin[0]) <= tolerance && std::abs(c[1] - skin[1]) <= tolerance
+        && std::abs(c[2] - skin[2]) <= tolerance;
+}
+
+// The faces of the buttons, as their skins are drawn at their top rows.
+bool isPushButton(const Colour& c)
+{
+    return c[0] > 150 && c[1] > 90 && c[1] < 170 && c[2] < 90;
+}
+bool isViewButton(const Colour& c)
+{
+    return near(c, { 51, 61, 81 }, 8) || near(c, { 51, 191, 81 }, 12);
+}
+// The face of a tab, up or down.
+bool isTabFace(const Colour& c)
+{
+    return near(c, { 146, 146, 146 }, 8) || (c[0] == c[1] && c[1] == c[2] && c[0] >= 185 && c[0] <= 212);
+}
+
+// Runs (start, length) of one row whose pixels pass the test.
+struct PixelRun {
+    int start;
+    int length;
+};
+std::vector<PixelRun> runsOf(const outside::bmp::Image& image, int y, const std::function<bool(const Colour&)>& test)
+{
+    std::vector<PixelRun> runs;
+    int start = -1;
+    for (int x = 0; x <= image.width; ++x) {
+        const bool in = x < image.width && test(colourAt(image, x, y));
+        if (in && start < 0) {
+            start = x;
+        } else if (!in && start >= 0) {
+            runs.push_back({ start, x - start });
+            start = -1;
+        }
+    }
+    return runs;
+}
+// The runs at least minimum pixels long.
+std::vector<PixelRun> longRuns(std::vector<PixelRun> runs, int minimum)
+{
+    runs.erase(std::remove_if(runs.begin(), runs.end(), [minimum](const PixelRun& r) { return r.length < minimum; }),
+        runs.end());
+    return runs;
+}
+
+std::string describe(const std::vector<PixelRun>& runs)
+{
+    std::string text;
+    for (const PixelRun& r : runs) {
+        text += "(" + std::to_string(r.start) + "," + std::to_string(r.length) + ") ";
+    }
+    return text;
+}
+
+// The white pixels of a box (a button's text), row by row.
+std::vector<bool> whitePixels(const outside::bmp::Image& image, int left, int top, int right, int bottom)
+{
+    std::vector<bool> white;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const Colour c = colourAt(image, x, y);
+            white.push_back(c[0] > 200 && c[1] > 200 && c[2] > 200);
+        }
+    }
+    return white;
+}
+
+// The middle row of the tab strip: the first row below the screen's upper
+// two thirds where the first place of a tab shows a tab's face and the
+// place after the last is the strip's dark background.
+int tabRow(const outside::bmp::Image& image, int tabWidth, int tabs)
+{
+    for (int y = image.height * 2 / 3; y < image.height - 16; ++y) {
+        const Colour beyond = colourAt(image, tabs * tabWidth + tabWidth / 2, y);
+        if (isTabFace(colourAt(image, tabWidth / 2, y)) && beyond[0] < 60 && beyond[2] < 80) {
+            return y + 8;
+        }
+    }
+    return -1;
+}
+
+TEST_F(WinVQProgramProcessInstanceDialog, ShowsTheViewOnlineAndSphereTabButtonsAndFollowsThem)
+{
+    const std::string save = "MessageBox.Do you want to save the scan before it is closed?:17";
+    const std::string macro
+        = "New C-scan, the gates tab, Go, Stop, online, offline, each with a cancelled Close; then Close.\r\n"
+        + macroLine("10:00:00.000", 1, "App.NewCScan", "true") + macroLine("10:00:08.000", 1, "App.Close", "true")
+        + macroLine("10:00:08.001", 0, save, "4") + macroLine("10:00:09.000", 2, "Instance.SelectGatesSphere", "true")
+        + macroLine("10:00:10.000", 1, "App.Close", "true") + macroLine("10:00:10.001", 0, save, "4")
+        + macroLine("10:00:11.000", 2, "CScan.StateButton", "true")
+        + macroLine("10:00:19.000", 2, "CScan.StateButton", "true")
+        + macroLine("10:00:24.000", 2, "Instance.OnlineButton", "true")
+        + macroLine("10:00:25.000", 1, "App.Close", "true") + macroLine("10:00:25.001", 0, save, "4")
+        + macroLine("10:00:26.000", 2, "Instance.OnlineButton", "true")
+        + macroLine("10:00:28.000", 1, "App.Close", "true") + macroLine("10:00:28.001", 0, save, "2")
+        + macroLine("10:00:30.000", 1, "App.Close", "true");
+    const std::string run = prepare("instance", macro);
+    EXPECT_EQ(0, runProgram(run, 300)) << readText(run + "/stderr");
+    const std::string log = logOf(run);
+    EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Macro Player skipped the line"), std::string::npos) << log;
+    EXPECT_EQ(log.find("timed out waiting for string"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ZENTExceptionVQInstanceDialog"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ButttonSelectorInvalidIndex"), std::string::npos) << log;
+    // The scan ran and ended: the instance went offline with its data.
+    EXPECT_NE(log.find("Changing C Scan state from 7 to 0"), std::string::npos) << log;
+
+    const std::optional<outside::bmp::Image> opened = outside::bmp::readFile(run + "/snapshot-1.bmp");
+    const std::optional<outside::bmp::Image> gates = outside::bmp::readFile(run + "/snapshot-2.bmp");
+    const std::optional<outside::bmp::Image> online = outside::bmp::readFile(run + "/snapshot-3.bmp");
+    const std::optional<outside::bmp::Image> offline = outside::bmp::readFile(run + "/snapshot-4.bmp");
+    ASSERT_TRUE(opened && gates && online && offline) << log;
+    ASSERT_EQ(opened->width, 1280);
+    ASSERT_EQ(opened->height, 1024);
+
+    // Design units of the 1280 x 1024 screen (65536 across, 65536 down).
+    const int button = 4840 * 1280 / 65536;
+    const int tab = 6000 * 1280 / 65536;
+    const int barButtons = 5 * 3630 * 1280 / 65536;
+
+    // The top row of buttons, above their captions.
+    const int top = 11;
+    const std::vector<PixelRun> views = longRuns(runsOf(*opened, top, isViewButton), button - 14);
+    const std::vector<PixelRun> pushes = longRuns(runsOf(*opened, top, isPushButton), button / 2);
+    ASSERT_EQ(views.size(), 6u) << describe(views);
+    for (std::size_t i = 1; i < views.size(); ++i) {
+        EXPECT_NEAR(views[i].start - views[i - 1].start, button, 1) << describe(views);
+    }
+    // The online button right of the view buttons, the dialog 5 pixels short
+    // of the client area's right end (its frame's width inside the screen).
+    ASSERT_FALSE(pushes.empty());
+    const PixelRun onlineButton = pushes.back();
+    EXPECT_NEAR(onlineButton.start, views.back().start + button, 2) << describe(pushes);
+    EXPECT_GE(onlineButton.start + onlineButton.length, 1280 - 30);
+    EXPECT_LE(onlineButton.start + onlineButton.length, 1280 - 5);
+    // The application bar's buttons all end before the instance dialog's
+    // first; nothing of either lies between.
+    for (const PixelRun& r : pushes) {
+        if (r.start != onlineButton.start) {
+            EXPECT_LE(r.start + r.length, barButtons + 4) << describe(pushes);
+        }
+    }
+    EXPECT_GT(views.front().start, barButtons);
+
+    // The eight tabs one tab apart in their strip, laid out from its left
+    // end in the order Settings, A-scan, TCG, Gates, B-scan, C-scan, colour
+    // map, evaluation; nothing after the eighth.
+    const int row = tabRow(*opened, tab, 8);
+    ASSERT_GT(row, 0);
+    // The tabs down at their places (a face lighter than a tab's that is up).
+    const auto pressed = [&](const outside::bmp::Image& image) {
+        std::vector<int> down;
+        for (int i = 0; i < 8; ++i) {
+            const Colour face = colourAt(image, i * tab + tab / 2, row);
+            EXPECT_TRUE(isTabFace(face)) << "tab " << i << " at " << i * tab;
+            if (face[0] > 170) {
+                down.push_back(i);
+            }
+        }
+        const Colour beyond = colourAt(image, 8 * tab + tab / 2, row);
+        EXPECT_FALSE(isTabFace(beyond)) << "no ninth tab";
+        return down;
+    };
+    // The C-scan tab down when the instance opens, the gates tab once chosen.
+    EXPECT_EQ(pressed(*opened), std::vector<int> { 5 });
+    EXPECT_EQ(pressed(*gates), std::vector<int> { 3 });
+
+    // The sphere dialogs' place below the strip shows another dialog.
+    std::vector<bool> before = whitePixels(*opened, 0, row + 40, 1280, 1000);
+    std::vector<bool> after = whitePixels(*gates, 0, row + 40, 1280, 1000);
+    EXPECT_NE(before, after) << "the gate dialog in the sphere dialogs' place";
+
+    // The online button's caption: "Go Offline" while online (when opened,
+    // and after the first press), "Go Online" after the second.
+    const auto caption = [&](const outside::bmp::Image& image) {
+        return whitePixels(image, onlineButton.start, 14, onlineButton.start + onlineButton.length, 34);
+    };
+    EXPECT_EQ(caption(*opened), caption(*online)) << "Go Offline both";
+    EXPECT_NE(caption(*online), caption(*offline)) << "Go Online after the second press";
+    const std::vector<bool> offlineCaption = caption(*offline);
+    EXPECT_GT(std::count(offlineCaption.begin(), offlineCaption.end(), true), 20);
+}
+
+} // namespace

@@ -1,0 +1,424 @@
+// One scan through the whole program, as a user runs it: the built WinVQ,
+// started as scripts/run.sh starts it (the demo session's run folder,
+// headless, the simulated board with a fixed seed), plays a macro: New
+// C-scan, the scan set up over the virtual test piece's flaw, Go, and the
+// scan runs to its last cell, stops by itself and is saved automatically;
+// Close, Load of the saved file, a click on C-scan view 0, the acceptance
+// threshold, the generated defect rectangles and their CSV file, Close,
+// Close. The log, the files (tiffinfo, Pillow, the program's own reader),
+// the CSV and the screen's images show each step. A second run stops the
+// scan by hand through the stop question.
+#include "CScanSetFileSupport.h"
+#include "WinVQProgramFolderSupport.h"
+#include "WinVQProgramProcessSupport.h"
+
+#include "OutsidePath.h"
+#include "SimBoardAcquisition.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace WinVQProcessTest;
+
+// The run's seed of the simulated board, and the seed card 0 gives its
+// virtual test piece.
+constexpr std::uint64_t simSeed = 7;
+constexpr std::uint64_t cardSeed = simSeed ^ 0x5A17000000000000ull;
+
+// The scan: U cells of 1 mm along the 1-D test map, V cells one an element.
+constexpr int scanLength = 200;
+constexpr int scanHeight = 64;
+constexpr int flawDiameter = 25;
+// Pulses a second: some 17 B-scans a second, which the downloads keep up
+// with on a loaded machine under the sanitizers (the board drops B-scans
+// when both its banks are full).
+constexpr int pulseRate = 1000;
+
+// The state lines of one scan that runs to its end, in their order.
+const char* const scanStates[] = { "0 to 1", "1 to 2", "2 to 3", "3 to 4", "4 to 6", "6 to 7", "7 to 0" };
+
+// Where the flaw disc lies in the scan: its cells, their bounding box and
+// its centre cell.
+struct Flaw {
+    std::vector<std::vector<bool>> cells; // [u][v]
+    int count = 0;
+    int left = scanLength;
+    int right = -1;
+    int top = scanHeight;
+    int bottom = -1;
+    double centreU() const { return (left + right) / 2.0; }
+    double centreV() const { return (top + bottom) / 2.0; }
+};
+
+bool flawAt(std::int64_t position, std::int64_t element)
+{
+    return simboard::testPieceEchoes(cardSeed, std::uint32_t(element), position).size() == 3;
+}
+
+Flaw flawOfScan()
+{
+    Flaw flaw;
+    flaw.cells.assign(scanLength, std::vector<bool>(scanHeight, false));
+    for (int u = 0; u < scanLength; ++u) {
+        for (int v = 0; v < scanHeight; ++v) {
+            if (flawAt(u, v)) {
+                flaw.cells[std::size_t(u)][std::size_t(v)] = true;
+                ++flaw.count;
+                flaw.left = std::min(flaw.left, u);
+                flaw.right = std::max(flaw.right, u);
+                flaw.top = std::min(flaw.top, v);
+                flaw.bottom = std::max(flaw.bottom, v);
+            }
+        }
+    }
+    return flaw;
+}
+
+// The flaw's echo strength in gate 1, and how far the noise moves a value.
+constexpr std::int32_t flawAmplitude = 1200;
+constexpr std::int32_t amplitudeNoise = 24;
+
+// How a scan's cells lie on the test piece: column leadIn + p is position
+// p. The scan's first columns may hold B-scans the card made before the
+// scan's trigger mode (a positive lead-in), or the card's first B-scans in
+// that mode may have come before the scan took B-scans (a negative one).
+// Row v is the A-scan of element element0 + v (an aperture's element);
+// rows from `rows` on were acquired by no A-scan.
+struct Placement {
+    bool found = false;
+    int leadIn = 0;
+    int element0 = 0;
+    int rows = 0;
+    int fewestMismatches = 0; // of the best placement
+};
+
+Placement placeOnThePiece(const ZENTCScan& amplitude)
+{
+    Placement placement;
+    const int columns = int(amplitude.getNumberOfUSamples());
+    const int lastColumn = columns - 1;
+    while (placement.rows < int(amplitude.getNumberOfVSamples())
+        && amplitude.getSample(std::uint32_t(lastColumn), std::uint32_t(placement.rows)) != ZENTCScan::emptyValue) {
+        ++placement.rows;
+    }
+    int matches = 0;
+    placement.fewestMismatches = columns * placement.rows;
+    for (int leadIn = -32; leadIn <= 32; ++leadIn) {
+        for (int element0 = 0; element0 <= 16; ++element0) {
+            int mismatches = 0;
+            for (int u = std::max(leadIn, 0); u < columns; ++u) {
+                for (int v = 0; v < placement.rows; ++v) {
+                    const bool strong = amplitude.getSample(std::uint32_t(u), std::uint32_t(v)) > flawAmplitude / 2;
+                    mismatches += strong == flawAt(u - leadIn, v + element0) ? 0 : 1;
+                }
+            }
+            matches += mismatches == 0 ? 1 : 0;
+            if (mismatches < placement.fewestMismatches) {
+                placement.fewestMismatches = mismatches;
+                placement.leadIn = leadIn;
+                placement.element0 = element0;
+            }
+        }
+    }
+    placement.found = matches == 1;
+    return placement;
+}
+
+// The scan's strong cells against the piece's flaw under a placement, row
+// by row: '#' both, 'X' the scan only, 'o' the piece only.
+std::string drawnAgainstThePiece(const ZENTCScan& amplitude, const Placement& placement)
+{
+    std::string out;
+    for (int v = 0; v < placement.rows; ++v) {
+        for (int u = 0; u < int(amplitude.getNumberOfUSamples()); ++u) {
+            const bool strong = amplitude.getSample(std::uint32_t(u), std::uint32_t(v)) > flawAmplitude / 2;
+            const bool flaw = flawAt(u - placement.leadIn, v + placement.element0);
+            out += strong ? (flaw ? '#' : 'X') : (flaw ? 'o' : '.');
+        }
+        out += '\n';
+    }
+    // The values of the columns that differ, along the middle row.
+    const int middle = placement.rows / 2;
+    for (int u = 0; u < int(amplitude.getNumberOfUSamples()); ++u) {
+        const std::int32_t value = amplitude.getSample(std::uint32_t(u), std::uint32_t(middle));
+        if ((value > flawAmplitude / 2) != flawAt(u - placement.leadIn, middle + placement.element0)) {
+            out += "column " + std::to_string(u) + ": " + std::to_string(value) + "\n";
+        }
+    }
+    return out;
+}
+
+class MainProgramScan : public MacroRunTest {
+protected:
+    // The run folder of the demo session with the keys of this run in front
+    // of its system INI file: the scan ends at its last cell, Stop asks
+    // first, Close asks only for unsaved data, the scan end saves the
+    // picture, and the log keeps the state lines.
+    std::string prepareScan(const std::string& name, const std::string& macro)
+    {
+        const std::string run = prepare(name, macro);
+        const std::string ini = run + "/program/ini_files/WinVQSystem.eini";
+        const std::string plain = WinVQProgramFolderTest::scrambled(readText(ini));
+        std::filesystem::remove(ini);
+        std::ofstream(ini, std::ios::binary) << WinVQProgramFolderTest::scrambled(
+            "[CScan]\r\nStopMode = \"length\"\r\nQueryOnScanStop = \"true\"\r\nSaveBeforeExit = \"data\"\r\n"
+            "AutoSaveImage = \"basic\"\r\n[SysLog]\r\nLogToFile = \"notice\"\r\n"
+            + plain);
+        return run;
+    }
+
+    // New C-scan and the scan's set-up over the test piece (pitches before
+    // the extent, which the C-scan keeps in cells), then Go.
+    static std::string newScanLines()
+    {
+        return macroLine("10:00:00.000", 1, "App.NewCScan", "true")
+            + macroLine("10:00:05.000", 2, "Shared.Device", "4")
+            + macroLine("10:00:05.050", 2, "Shared.RepetitionRate", std::to_string(pulseRate))
+            + macroLine("10:00:05.100", 2, "CScan.PitchU", "1")
+            + macroLine("10:00:05.150", 2, "Shared.ElementPitchAbsolute", "1")
+            + macroLine("10:00:05.200", 2, "CScan.PitchV", "1")
+            + macroLine("10:00:05.300", 2, "CScan.Length", std::to_string(scanLength))
+            + macroLine("10:00:05.400", 2, "CScan.Height", std::to_string(scanHeight))
+            + macroLine("10:00:05.450", 2, "Shared.NumberArrayElementsAbsolute", std::to_string(scanHeight))
+            + macroLine("10:00:05.500", 2, "Gates.IsActive00", "true")
+            + macroLine("10:00:05.600", 2, "Gates.IsActive01", "true")
+            + macroLine("10:00:05.700", 2, "Gates.IsActive02", "true")
+            + macroLine("10:00:05.800", 2, "Gates.Start01", "180") + macroLine("10:00:05.900", 2, "Gates.Width01", "60")
+            + macroLine("10:00:06.000", 2, "Shared.AutoSave", "true")
+            + macroLine("10:00:07.000", 2, "CScan.StateButton", "true");
+    }
+
+    static std::string scanFolder(const std::string& run)
+    {
+        return run + "/common_documents/Zent Labs/Vortaq 2/";
+    }
+
+    // The state lines' changes in the order of the log.
+    static std::vector<std::string> stateChanges(const std::string& log)
+    {
+        std::vector<std::string> changes;
+        const std::regex line("Changing C Scan state from ([0-9]+ to [0-9]+)");
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it) {
+            changes.push_back((*it)[1]);
+        }
+        return changes;
+    }
+};
+
+TEST_F(MainProgramScan, AScanRunsToItsEndIsSavedLoadedAndItsFlawMeasured)
+{
+    const Flaw flaw = flawOfScan();
+    // The whole disc lies inside the scanned area.
+    ASSERT_GT(flaw.count, 400);
+    ASSERT_EQ(flaw.right - flaw.left + 1, flawDiameter);
+    ASSERT_EQ(flaw.bottom - flaw.top + 1, flawDiameter);
+    ASSERT_GT(flaw.left, 0);
+    ASSERT_LT(flaw.right, scanLength - 1);
+    ASSERT_GT(flaw.top, 0);
+    ASSERT_LT(flaw.bottom, scanHeight - 1);
+
+    const std::string run = nativePath("scan");
+    const std::string scanFile
+        = outside::path::toDriveForm(scanFolder(run)) + "scan001.cscan.tif";
+    const std::string csv = run + "/drive_c/demo/flaw.csv";
+    const std::string macro = "A scan to its end, saved, loaded and measured.\r\n" + newScanLines()
+        + macroLine("10:01:00.000", 1, "App.Close", "true") + macroLine("10:01:03.000", 1, "App.Load", "true")
+        + macroLine("10:01:03.001", 0, "FileSelector.Open a file", scanFile + ":1")
+        + macroLine("10:01:09.000", 2, "CScan.SelectEvaluationSphere", "true")
+        + cScanViewMouseLine("10:01:11.000", 0, 3, 0, 100, 50) + cScanViewMouseLine("10:01:11.300", 0, 0, 1, 100, 50)
+        + cScanViewMouseLine("10:01:11.600", 0, 1, 1, 100, 50)
+        + macroLine("10:01:12.500", 2, "Evaluation.ViewIndex", "2")
+        + macroLine("10:01:13.000", 2, "Evaluation.AcceptanceThresholdReferenceAmplitude", "50.1187")
+        + macroLine("10:01:13.100", 2, "Evaluation.AcceptanceThresholdDeltaAmplitude", "0")
+        + macroLine("10:01:13.150", 2, "Evaluation.AcceptanceThresholdMaskStatus", "0")
+        + macroLine("10:01:13.200", 2, "Evaluation.GenerateMinDefectRects", "true")
+        + macroLine("10:01:15.000", 2, "Evaluation.SaveCSV", "true")
+        + macroLine("10:01:15.001", 0, "FileSelector.Save the file as", "C:\\demo\\flaw.csv:1")
+        + macroLine("10:01:19.000", 1, "App.Close", "true") + macroLine("10:01:22.000", 1, "App.Close", "true");
+    std::filesystem::create_directories(run);
+    std::filesystem::remove_all(run);
+    prepareScan("scan", macro);
+    EXPECT_EQ(0, runProgram(run, 600)) << readText(run + "/stderr");
+    const std::string log = logOf(run);
+    EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
+    EXPECT_EQ(log.find("timed out"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Macro Player skipped the line"), std::string::npos) << log;
+    const std::vector<std::string> expected(std::begin(scanStates), std::end(scanStates));
+    EXPECT_EQ(stateChanges(log), expected) << log;
+
+    // The scan end's files under the first scan name, each read by
+    // tiffinfo without an error: the settings directory and per enabled
+    // gate an amplitude and a time-of-flight C-scan of the scan's cells.
+    const std::string folder = scanFolder(run);
+    ASSERT_TRUE(std::filesystem::exists(folder + "scan001.cscan.tif")) << log;
+    ASSERT_TRUE(std::filesystem::exists(folder + "scan001.bmp")) << log;
+    std::vector<std::string> tiffs { "scan001.cscan.tif" };
+    if (std::filesystem::exists(folder + "scan001.abcscan.tif")) {
+        tiffs.push_back("scan001.abcscan.tif");
+    }
+    for (const std::string& file : tiffs) {
+        const std::string out = run + "/tiffinfo.txt";
+        EXPECT_EQ(0, shell("tiffinfo " + quoted(folder + file) + " > " + quoted(out) + " 2>/dev/null")) << file;
+        EXPECT_EQ(readText(out).find("rror"), std::string::npos) << file << ": " << readText(out);
+    }
+    const std::string info = run + "/tiffinfo-cscan.txt";
+    shell("tiffinfo " + quoted(folder + "scan001.cscan.tif") + " > " + quoted(info) + " 2>/dev/null");
+    EXPECT_EQ(7u, countOf(readText(info), "TIFF Directory at offset")) << readText(info);
+    const std::string scanSize
+        = "Image Width: " + std::to_string(scanLength) + " Image Length: " + std::to_string(scanHeight);
+    EXPECT_EQ(6u, countOf(readText(info), scanSize)) << readText(info);
+
+    // Pillow opens the scan file and loads every directory, and the picture.
+    const std::string python = pillowPython();
+    ASSERT_FALSE(python.empty()) << "python3 with Pillow (python3-pil) is needed";
+    const std::string sizes = run + "/sizes.txt";
+    ASSERT_EQ(0,
+        shell(python
+            + " -c 'import sys\nfrom PIL import Image\nfor name in sys.argv[1:]:\n    im = Image.open(name)\n"
+              "    for k in range(getattr(im, \"n_frames\", 1)):\n        im.seek(k); im.load(); print(im.size[0], "
+              "im.size[1])' "
+            + quoted(folder + "scan001.cscan.tif") + " " + quoted(folder + "scan001.bmp") + " > " + quoted(sizes)
+            + " 2>&1"))
+        << readText(sizes);
+    EXPECT_EQ(countOf(readText(sizes), std::to_string(scanLength) + " " + std::to_string(scanHeight)), 7u)
+        << readText(sizes);
+
+    // Read back through the program's own reader: the gate-1 amplitude
+    // C-scan holds, in every cell, the amplitude the test piece gives the
+    // element and position the cell was acquired at.
+    ZENTVQGenericDataStore store;
+    ASSERT_TRUE(CScanSetFile::loadStore(93, store, ZENTString(scanFile), [](const ZENTVQMasterState&) {}));
+    ASSERT_EQ(6u, store.getNumberOfCScans());
+    for (std::uint32_t k = 0; k < 6; ++k) {
+        ZENTCScan* cScan = nullptr;
+        store.getCScanForWritingByIndex(k, &cScan);
+        EXPECT_EQ(std::int32_t(k / 2), cScan->getCScanParameter().getGate()) << k;
+        EXPECT_EQ(std::int32_t(k % 2), cScan->getCScanParameter().getMetric()) << k;
+    }
+    ZENTCScan* amplitude = nullptr;
+    store.getCScanForWritingByIndex(2, &amplitude);
+    ASSERT_EQ(std::uint32_t(scanLength), amplitude->getNumberOfUSamples());
+    ASSERT_EQ(std::uint32_t(scanHeight), amplitude->getNumberOfVSamples());
+    const Placement placement = placeOnThePiece(*amplitude);
+    ASSERT_TRUE(placement.found) << "no single placement on the test piece explains the scan; the best, lead-in "
+                                 << placement.leadIn << " and element " << placement.element0 << ", misses "
+                                 << placement.fewestMismatches << " cells:\n"
+                                 << drawnAgainstThePiece(*amplitude, placement);
+    std::printf("lead-in %d B-scans, element of row 0: %d, %d rows acquired\n", placement.leadIn, placement.element0,
+        placement.rows);
+    EXPECT_LE(std::abs(placement.leadIn), 16) << "B-scans before the scan's own, or missed at its start";
+    EXPECT_GE(placement.rows, scanHeight - 8);
+    int flawCells = 0;
+    int left = scanLength;
+    int right = -1;
+    int top = scanHeight;
+    int bottom = -1;
+    for (int u = std::max(placement.leadIn, 0); u < scanLength; ++u) {
+        for (int v = 0; v < scanHeight; ++v) {
+            const std::int32_t value = amplitude->getSample(std::uint32_t(u), std::uint32_t(v));
+            if (v >= placement.rows) {
+                EXPECT_EQ(ZENTCScan::emptyValue, value) << "cell " << u << ", " << v;
+                continue;
+            }
+            if (flawAt(u - placement.leadIn, v + placement.element0)) {
+                EXPECT_NEAR(flawAmplitude, value, amplitudeNoise) << "cell " << u << ", " << v;
+                ++flawCells;
+                left = std::min(left, u);
+                right = std::max(right, u);
+                top = std::min(top, v);
+                bottom = std::max(bottom, v);
+            } else {
+                EXPECT_LE(value, amplitudeNoise) << "cell " << u << ", " << v;
+            }
+        }
+    }
+    // The whole disc is in the scan.
+    EXPECT_EQ(flaw.count, flawCells);
+    EXPECT_EQ(flawDiameter, right - left + 1);
+    EXPECT_EQ(flawDiameter, bottom - top + 1);
+
+    // The CSV of the loaded scan's one generated rectangle: the disc's size
+    // and centre at 1 mm a cell.
+    const std::string records = readText(csv);
+    std::istringstream lines(records);
+    std::string header;
+    std::getline(lines, header);
+    EXPECT_EQ("Defect,\"A, mm2\",\"L, mm\",\"W, mm\",\"Cu, mm\",\"Cv, mm\"", header) << records;
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);) {
+        rows.push_back(line);
+    }
+    ASSERT_EQ(1u, rows.size()) << records;
+    int number = 0;
+    double area = 0;
+    double length = 0;
+    double width = 0;
+    double cu = 0;
+    double cv = 0;
+    ASSERT_EQ(6, std::sscanf(rows[0].c_str(), "%d,%lf,%lf,%lf,%lf,%lf", &number, &area, &length, &width, &cu, &cv))
+        << records;
+    EXPECT_EQ(1, number);
+    EXPECT_NEAR(flawDiameter, length, 1.0) << records;
+    EXPECT_NEAR(flawDiameter, width, 1.0) << records;
+    EXPECT_NEAR((left + right) / 2.0 + 0.5, cu, 1.0) << records;
+    EXPECT_NEAR((top + bottom) / 2.0 + 0.5, cv, 1.0) << records;
+
+    // The end image is the start screen: no C-scan view's window is left.
+    EXPECT_TRUE(std::filesystem::exists(run + "/snapshot.bmp"));
+}
+
+// Go, then Go again part-way along the scan: the stop question, answered
+// Yes, ends the scan by hand, which is saved all the same.
+TEST_F(MainProgramScan, AScanStoppedByHandAfterTheStopQuestionIsSavedAndReadable)
+{
+    const std::string run = nativePath("stop");
+    const std::string macro = "A scan stopped by hand.\r\n" + newScanLines()
+        + macroLine("10:00:14.000", 2, "CScan.StateButton", "true")
+        + macroLine("10:00:14.001", 0, "MessageBox.Do you want to stop the scan?:8", "1")
+        + macroLine("10:00:40.000", 1, "App.Close", "true") + macroLine("10:00:43.000", 1, "App.Close", "true");
+    prepareScan("stop", macro);
+    EXPECT_EQ(0, runProgram(run, 600)) << readText(run + "/stderr");
+    const std::string log = logOf(run);
+    EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
+    // The question was asked and took its answer: an answer not taken
+    // leaves a time-out in the log.
+    EXPECT_EQ(log.find("timed out"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Macro Player skipped the line"), std::string::npos) << log;
+    const std::vector<std::string> expected(std::begin(scanStates), std::end(scanStates));
+    EXPECT_EQ(stateChanges(log), expected) << log;
+
+    const std::string file = scanFolder(run) + "scan001.cscan.tif";
+    ASSERT_TRUE(std::filesystem::exists(file)) << log;
+    const std::string out = run + "/tiffinfo.txt";
+    EXPECT_EQ(0, shell("tiffinfo " + quoted(file) + " > " + quoted(out) + " 2>/dev/null")) << readText(out);
+    EXPECT_EQ(readText(out).find("rror"), std::string::npos) << readText(out);
+
+    // Stopped part-way: the scan's last column was never reached.
+    ZENTVQGenericDataStore store;
+    ASSERT_TRUE(CScanSetFile::loadStore(
+        94, store, ZENTString(outside::path::toDriveForm(file)), [](const ZENTVQMasterState&) {}));
+    ASSERT_EQ(6u, store.getNumberOfCScans());
+    ZENTCScan* amplitude = nullptr;
+    store.getCScanForWritingByIndex(2, &amplitude);
+    ASSERT_GT(amplitude->getNumberOfUSamples(), 0u);
+    ASSERT_GT(amplitude->getNumberOfVSamples(), 0u);
+    EXPECT_NE(ZENTCScan::emptyValue, amplitude->getSample(0, 0));
+    const std::uint32_t last = amplitude->getNumberOfUSamples() - 1;
+    EXPECT_TRUE(amplitude->getNumberOfUSamples() < std::uint32_t(scanLength)
+        || amplitude->getSample(last, 0) == ZENTCScan::emptyValue)
+        << amplitude->getNumberOfUSamples() << " columns, the last filled";
+}
+
+} // namespace
