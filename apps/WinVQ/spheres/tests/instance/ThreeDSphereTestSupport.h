@@ -34,7 +34,13 @@ public:
         std::thread::id thread;
     };
 
-    void updateListMaxima() override { ++listUpdates; }
+    // The flag the sphere raises for the dialog's next shape-name check,
+    // which consumes it, as it stood when the part list was refreshed.
+    void updateListMaxima() override
+    {
+        ++listUpdates;
+        ignoredLastPartAtListUpdate = s_ignoreLastPart;
+    }
     void setJobControlsEnabled(bool enabled, std::int32_t jobKind) override
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -47,6 +53,7 @@ public:
     }
 
     int listUpdates = 0;
+    bool ignoredLastPartAtListUpdate = false;
 
 private:
     mutable std::mutex m_lock;
