@@ -200,7 +200,8 @@ void ZENTVQ3DDialog::createMenu0Controls()
         ZENTVQWizardUtilities::getCompatibleTools(folder, device, tools);
     }
     const ZENTValue step(std::uint32_t(1));
-    createTextDialArrows(posDeviceSettingIndex, entry("PosDevice"), threeDUnitPlain, step, dial, deviceNames, 1, nullptr);
+    createTextDialArrows(
+        posDeviceSettingIndex, entry("PosDevice"), threeDUnitPlain, step, dial, deviceNames, 1, nullptr);
     createTextDialArrows(
         shapeTypeSettingIndex, entry("ShapeType"), threeDUnitPlain, step, dial, toSequence(objects), 1, nullptr);
     createTextDialArrows(
@@ -219,7 +220,8 @@ void ZENTVQ3DDialog::createMenu0Controls()
             edit->setText(m_shapeName, false);
         }
     }
-    createEditBox(shapePitchSettingIndex, entry("ShapePitch"), threeDUnitMillimetres, box, false, 0, 0, 0, 1, true, 1, 2);
+    createEditBox(
+        shapePitchSettingIndex, entry("ShapePitch"), threeDUnitMillimetres, box, false, 0, 0, 0, 1, true, 1, 2);
 
     struct PartButton {
         const char* key;
@@ -472,12 +474,13 @@ void ZENTVQ3DDialog::setControlStates()
     const bool scanning = application == 2;
     setEnabled(shapeCreateSettingIndex, online && nameValid && !calibrating && (armReady || !armShape));
     setEnabled(isTransientPartSettingIndex, online && nameValid && !calibrating);
-    setEnabled(calibrateSettingIndex,
-        online && armReady && armPositioning && loaded && !calibrating && calibrationPoints);
+    setEnabled(
+        calibrateSettingIndex, online && armReady && armPositioning && loaded && !calibrating && calibrationPoints);
     setEnabled(testPartSettingIndex, online && armReady && armPositioning && loaded && !calibrating);
     setEnabled(stateButtonSettingIndex, scanning || (online && !(loaded && calibrating && wizardAvailable)));
     setEnabled(pauseButtonSettingIndex, scanning);
-    const bool armTools = online ? armReady && !calibrating : application == 1 && armReady && armPositioning && instanceKind1;
+    const bool armTools
+        = online ? armReady && !calibrating : application == 1 && armReady && armPositioning && instanceKind1;
     for (const std::int32_t index : { testArmSettingIndex, armDialogSettingIndex, psiAngleSettingIndex }) {
         setEnabled(index, armTools);
     }

@@ -87,10 +87,9 @@ TEST_F(WinVQProgramProcess3DDialog, TakesTheSphereDialogsPlaceAndDisablesCreateF
         + macroLine("10:00:13.000", 1, "App.Close", "true") + macroLine("10:00:13.001", 0, save, "4")
         + macroLine("10:00:14.000", 2, "3D.WizardShapeName", "newpart")
         + macroLine("10:00:18.000", 1, "App.Close", "true") + macroLine("10:00:18.001", 0, save, "4")
-        + macroLine("10:00:19.000", 2, "3D.WizardShapeName", "a")
-        + macroLine("10:00:23.000", 1, "App.Close", "true") + macroLine("10:00:23.001", 0, save, "4")
-        + macroLine("10:00:25.000", 1, "App.Close", "true") + macroLine("10:00:25.001", 0, save, "2")
-        + macroLine("10:00:27.000", 1, "App.Close", "true");
+        + macroLine("10:00:19.000", 2, "3D.WizardShapeName", "a") + macroLine("10:00:23.000", 1, "App.Close", "true")
+        + macroLine("10:00:23.001", 0, save, "4") + macroLine("10:00:25.000", 1, "App.Close", "true")
+        + macroLine("10:00:25.001", 0, save, "2") + macroLine("10:00:27.000", 1, "App.Close", "true");
     const std::string run = prepare("threed", macro);
     ASSERT_NO_FATAL_FAILURE(addSystemKeys(run,
         "[Wizard]\r\nIsAvailable = \"true\"\r\nIsShapeCreateAvailable = \"true\"\r\n[CScan]\r\nArmEnable = "

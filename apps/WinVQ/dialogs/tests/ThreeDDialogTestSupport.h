@@ -78,12 +78,12 @@ public:
 };
 
 // Every control of the dialog, by its setting.
-inline constexpr std::int32_t allControls[] = { Dialog::stateButtonSettingIndex, Dialog::pauseButtonSettingIndex,
-    Dialog::posDeviceSettingIndex, Dialog::shapeTypeSettingIndex, Dialog::shapeToolSettingIndex,
-    Dialog::shapeNameSettingIndex, Dialog::shapePitchSettingIndex, Dialog::shapeCreateSettingIndex,
-    Dialog::isTransientPartSettingIndex, Dialog::calibrateSettingIndex, Dialog::testPartSettingIndex,
-    Dialog::cancelAllSettingIndex, Dialog::testArmSettingIndex, Dialog::armDialogSettingIndex,
-    Dialog::psiAngleSettingIndex };
+inline constexpr std::int32_t allControls[]
+    = { Dialog::stateButtonSettingIndex, Dialog::pauseButtonSettingIndex, Dialog::posDeviceSettingIndex,
+          Dialog::shapeTypeSettingIndex, Dialog::shapeToolSettingIndex, Dialog::shapeNameSettingIndex,
+          Dialog::shapePitchSettingIndex, Dialog::shapeCreateSettingIndex, Dialog::isTransientPartSettingIndex,
+          Dialog::calibrateSettingIndex, Dialog::testPartSettingIndex, Dialog::cancelAllSettingIndex,
+          Dialog::testArmSettingIndex, Dialog::armDialogSettingIndex, Dialog::psiAngleSettingIndex };
 
 class ThreeDDialogFixture : public ThreeDFixture {
 protected:
@@ -98,8 +98,8 @@ protected:
     // Starts the program as the 3D sphere's tests do, runs beforeSelect
     // (with the 3D sphere made, before its dialog is), then selects the 3D
     // sphere, which builds the program's 3D dialog (or the list recorder).
-    void openDialog(const std::string& keys = "", const std::function<void()>& beforeSelect = {},
-        bool recordLists = false)
+    void openDialog(
+        const std::string& keys = "", const std::function<void()>& beforeSelect = {}, bool recordLists = false)
     {
         std::vector<std::uint32_t> own = programSphereKinds();
         own.push_back(Kind::kindWizard);
@@ -194,10 +194,7 @@ protected:
         }
         return texts;
     }
-    static std::string duplicateNameText()
-    {
-        return toStd(getMessageBoxText(ZENTString("DuplicatePartName")));
-    }
+    static std::string duplicateNameText() { return toStd(getMessageBoxText(ZENTString("DuplicatePartName"))); }
     // Tools of the library that name a position device.
     void toolsFor(const std::string& device, const std::vector<std::string>& tools) const
     {
