@@ -5,7 +5,7 @@
 // real wizard folder tree and the stock templates in the test's program
 // folder, and the program's own A-scan, B-scan, C-scan, gates, TCG,
 // colour-map, evaluation, wizard and 3D spheres. The 3D dialog is the
-// program's least one, registered in front as a recorder of what the sphere
+// program's own, registered in front under a recorder of what the sphere
 // tells it (and on which thread).
 
 #include "WizardSphereTestSupport.h"
