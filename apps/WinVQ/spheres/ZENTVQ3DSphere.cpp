@@ -19,9 +19,7 @@
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQSettingPoster.h"
-#include "ZENTVQStateArbitratorBoundsCheck.h"
 #include "ZENTVQStateNegotiator.h"
-#include "ZENTVQStateParticipantBoundsCheck.h"
 #include "ZENTVQSystemINIFile.h"
 #include "ZENTVQWizardSettingsHandlerSingleton.h"
 #include "ZENTVQWizardShapeCreateState.h"
@@ -164,14 +162,7 @@ void ZENTVQ3DSphere::init()
     negotiator->setRange(firstIndex, lastIndex);
     negotiator->addSuggester(state);
     negotiator->addSuggester(static_cast<ZENTVQStateSuggester*>(this));
-    auto* boundsParticipant
-        = addOwnedObject(createFromClassFactory<ZENTVQStateParticipantBoundsCheck>(globalClassFactory));
-    boundsParticipant->addIndexRange(firstIndex, lastIndex);
-    negotiator->addParticipant(boundsParticipant);
-    auto* boundsArbitrator
-        = addOwnedObject(createFromClassFactory<ZENTVQStateArbitratorBoundsCheck>(globalClassFactory));
-    boundsArbitrator->addIndexRange(firstIndex, lastIndex);
-    negotiator->addArbitrator(boundsArbitrator);
+    addBoundsChecks(negotiator, firstIndex, lastIndex);
     negotiator->setAnteRecipient(state);
     negotiator->addRecipient(static_cast<ZENTVQStateRecipient*>(this));
     setMediator(negotiator);

@@ -6,33 +6,6 @@
 // spheres) with the program's real 3D dialog, built when the test selects
 // the 3D sphere. Settings a test stores before are what the dialog is
 // built with.
-//
-// The start fixture finds the build's program folder through the program's
-// path; this test program is not built beside it by a path of its own, so
-// the path is worked out from where the fixture system INI file lies (the
-// program folder's ini_files).
-
-#include "LogonTestSupport.h"
-#include "WinVQFixtureSystemINI.h"
-
-#include "OutsidePath.h"
-
-#include <filesystem>
-#include <string>
-
-namespace ThreeDDialogTest {
-
-inline std::string builtProgramPath()
-{
-    const auto ini = outside::path::toNative(LogonTest::builtINIFile("WinVQSystem.eini"));
-    return ini ? (std::filesystem::path(*ini).parent_path().parent_path() / "WinVQ").string() : std::string();
-}
-
-} // namespace ThreeDDialogTest
-
-#ifndef WINVQ_PROGRAM_PATH
-#define WINVQ_PROGRAM_PATH (::ThreeDDialogTest::builtProgramPath())
-#endif
 
 #include "../../spheres/tests/instance/ThreeDSphereTestSupport.h"
 
@@ -50,6 +23,7 @@ inline std::string builtProgramPath()
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace ThreeDDialogTest {
