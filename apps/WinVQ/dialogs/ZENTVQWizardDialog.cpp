@@ -342,9 +342,27 @@ void ZENTVQWizardDialog::createMenu1Controls()
     enterWizardView();
 }
 
+bool ZENTVQWizardDialog::getIsNamedBySelection(const ZENTVQSetting& setting) const
+{
+    const std::int32_t index = setting.getSettingIndex();
+    if (m_selectState == nullptr || setting.getType() != ZENTValue::typeUnsigned
+        || (index != partNumberSettingIndex && index != scanNumberSettingIndex && index != toolNumberSettingIndex)) {
+        return true;
+    }
+    const string_vector& names = index == partNumberSettingIndex ? m_selectState->getParts()
+        : index == scanNumberSettingIndex                       ? m_selectState->getPartScans()
+                                                                : m_selectState->getRegionTools();
+    return setting.getUnsignedLong() < names.strings.size();
+}
+
 void ZENTVQWizardDialog::accept(const ZENTVQSetting& setting)
 {
-    ZENTVQControlDialog::accept(setting);
+    // A number the wizard's lists do not name leaves the selection as it
+    // was (the wizard library refuses it); its dial keeps the selection's
+    // name rather than failing the commit.
+    if (getIsNamedBySelection(setting)) {
+        ZENTVQControlDialog::accept(setting);
+    }
     const std::int32_t index = setting.getSettingIndex();
     switch (index) {
     case applicationStateSettingIndex:

@@ -184,6 +184,8 @@ private:
     // The text of a key of the dialog's language section.
     static ZENTString text(const char* key);
     static ZENTString& storedFeedbackText();
+    // False for a part, scan or tool number beyond the selection's lists.
+    bool getIsNamedBySelection(const ZENTVQSetting& setting) const;
     void columnGap();
     void createSelectionDials(ZENTVQCustomerDialogEntries& entries);
     // The committed number of a wizard or C-scan setting (a switch is 0 or

@@ -77,6 +77,18 @@ TEST_F(ZENTVQWizardDialog, GoAndPauseFollowTheScanStateWhenTheMenuIsBuilt)
     }
 }
 
+TEST_F(ZENTVQWizardDialog, APartNumberBeyondTheListsKeepsTheDialsName)
+{
+    openWizard();
+    auto* part = dynamic_cast<ZENTVQTextDialArrowsSuggester*>(suggester(Dialog::partNumberSettingIndex));
+    ASSERT_NE(part, nullptr);
+    // The block's bounds let 5 through; the tree names two parts.
+    EXPECT_TRUE(commitPlain(Dialog::partNumberSettingIndex, 5));
+    EXPECT_EQ(utf8(part->getEditBox()->getText()), "pipe");
+    EXPECT_TRUE(commitPlain(Dialog::partNumberSettingIndex, 1));
+    EXPECT_EQ(utf8(part->getEditBox()->getText()), "plate");
+}
+
 TEST_F(ZENTVQWizardDialog, PositionDialsShowTheStoredIndexOneBased)
 {
     openWizard({ plain(Dialog::armPositionSettingIndex, 0), plain(Dialog::partPositionSettingIndex, 2) });
