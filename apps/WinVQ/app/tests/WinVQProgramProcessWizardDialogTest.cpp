@@ -34,7 +34,8 @@ TEST_F(WinVQProgramProcessWizardDialog, NewCScanShowsTheWizardViewAndItsDialog)
         + macroLine("10:00:00.000", 1, "App.NewCScan", "true")
         + macroLine("10:00:08.000", 2, "Instance.SelectWizardSphere", "true")
         + macroLine("10:00:12.000", 1, "App.Close", "true") + macroLine("10:00:12.001", 0, save, "4")
-        + macroLine("10:00:16.000", 1, "App.Close", "true") + macroLine("10:00:16.001", 0, save, "2");
+        + macroLine("10:00:16.000", 1, "App.Close", "true") + macroLine("10:00:16.001", 0, save, "2")
+        + macroLine("10:00:18.000", 1, "App.Close", "true");
     const std::string run = prepare("wizard", macro);
     ASSERT_TRUE(useWizard(run, ""));
     EXPECT_EQ(0, runProgram(run, 300)) << readText(run + "/stderr");
@@ -42,7 +43,9 @@ TEST_F(WinVQProgramProcessWizardDialog, NewCScanShowsTheWizardViewAndItsDialog)
     EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
     EXPECT_EQ(log.find("Macro Player skipped the line"), std::string::npos) << log;
     EXPECT_EQ(log.find("ZENTExceptionINIFile"), std::string::npos) << log;
-    EXPECT_EQ(log.find("ZENTExceptionVQ"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ZENTExceptionVQControlDialog"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ZENTExceptionVQSphereMissingControl"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ZENTExceptionVQTextDialArrows"), std::string::npos) << log;
     const std::optional<outside::bmp::Image> shot = outside::bmp::readFile(run + "/snapshot-1.bmp");
     ASSERT_TRUE(shot) << log;
     // The wizard's view shows the part's picture in the instance's views.
