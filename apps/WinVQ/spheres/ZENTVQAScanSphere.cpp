@@ -13,12 +13,10 @@
 #include "ZENTVQDataSourceRoles.h"
 #include "ZENTVQGainSettingLineRenderObject.h"
 #include "ZENTVQMainWindow.h"
-#include "ZENTVQStateArbitratorBoundsCheck.h"
 #include "ZENTVQStateGUISuggester.h"
 #include "ZENTVQStateNegotiator.h"
 #include "ZENTVQStateParticipant.h"
 #include "ZENTVQStateParticipantAScan.h"
-#include "ZENTVQStateParticipantBoundsCheck.h"
 #include "ZENTVQSystemINIFile.h"
 #include "ZENTVQTextDialArrowsSuggester.h"
 
@@ -149,14 +147,7 @@ void ZENTVQAScanSphere::init()
         negotiator->addParticipant(participant);
     }
     negotiator->addParticipant(addOwnedObject(createFromClassFactory<ZENTVQStateParticipantAScan>(globalClassFactory)));
-    auto* boundsParticipant
-        = addOwnedObject(createFromClassFactory<ZENTVQStateParticipantBoundsCheck>(globalClassFactory));
-    boundsParticipant->addIndexRange(firstIndex, lastIndex);
-    negotiator->addParticipant(boundsParticipant);
-    auto* boundsArbitrator
-        = addOwnedObject(createFromClassFactory<ZENTVQStateArbitratorBoundsCheck>(globalClassFactory));
-    boundsArbitrator->addIndexRange(firstIndex, lastIndex);
-    negotiator->addArbitrator(boundsArbitrator);
+    addBoundsChecks(negotiator, firstIndex, lastIndex);
     if (ZENTVQStateRecipient* recipient = ZENTVQDataSourceRoles::of(m_dataSource).recipient) {
         negotiator->addRecipient(recipient);
     }

@@ -12,11 +12,9 @@
 #include "ZENTVQColourMapParameter.h"
 #include "ZENTVQDataSourceRoles.h"
 #include "ZENTVQMainWindow.h"
-#include "ZENTVQStateArbitratorBoundsCheck.h"
 #include "ZENTVQStateNegotiator.h"
 #include "ZENTVQStateParticipant.h"
 #include "ZENTVQStateParticipantBScan.h"
-#include "ZENTVQStateParticipantBoundsCheck.h"
 #include "ZENTVQSystemINIFile.h"
 
 #include <memory>
@@ -160,14 +158,7 @@ void ZENTVQBScanSphere::init()
     auto* rules = addOwnedObject(createFromClassFactory<ZENTVQStateParticipantBScan>(globalClassFactory));
     rules->setState(state);
     negotiator->addParticipant(rules);
-    auto* boundsParticipant
-        = addOwnedObject(createFromClassFactory<ZENTVQStateParticipantBoundsCheck>(globalClassFactory));
-    boundsParticipant->addIndexRange(firstIndex, lastIndex);
-    negotiator->addParticipant(boundsParticipant);
-    auto* boundsArbitrator
-        = addOwnedObject(createFromClassFactory<ZENTVQStateArbitratorBoundsCheck>(globalClassFactory));
-    boundsArbitrator->addIndexRange(firstIndex, lastIndex);
-    negotiator->addArbitrator(boundsArbitrator);
+    addBoundsChecks(negotiator, firstIndex, lastIndex);
     negotiator->setAnteRecipient(state);
     negotiator->addRecipient(static_cast<ZENTVQStateRecipient*>(this));
     if (ZENTVQStateRecipient* recipient = ZENTVQDataSourceRoles::of(m_dataSource).recipient) {

@@ -9,9 +9,7 @@
 #include "ZENTVQEvaluationDialog.h"
 #include "ZENTVQEvaluationState.h"
 #include "ZENTVQMainWindow.h"
-#include "ZENTVQStateArbitratorBoundsCheck.h"
 #include "ZENTVQStateNegotiator.h"
-#include "ZENTVQStateParticipantBoundsCheck.h"
 
 namespace {
 
@@ -44,14 +42,7 @@ void ZENTVQEvaluationSphere::init()
     negotiator->setRange(firstIndex, lastIndex);
     negotiator->addSuggester(state);
     negotiator->addSuggester(static_cast<ZENTVQStateSuggester*>(this));
-    auto* boundsParticipant
-        = addOwnedObject(createFromClassFactory<ZENTVQStateParticipantBoundsCheck>(globalClassFactory));
-    boundsParticipant->addIndexRange(firstIndex, lastIndex);
-    negotiator->addParticipant(boundsParticipant);
-    auto* boundsArbitrator
-        = addOwnedObject(createFromClassFactory<ZENTVQStateArbitratorBoundsCheck>(globalClassFactory));
-    boundsArbitrator->addIndexRange(firstIndex, lastIndex);
-    negotiator->addArbitrator(boundsArbitrator);
+    addBoundsChecks(negotiator, firstIndex, lastIndex);
     negotiator->setAnteRecipient(state);
     negotiator->addRecipient(static_cast<ZENTVQStateRecipient*>(this));
     setMediator(negotiator);

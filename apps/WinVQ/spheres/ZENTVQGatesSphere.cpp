@@ -19,12 +19,10 @@
 #include "ZENTVQGatesState.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQSoftwareGating.h"
-#include "ZENTVQStateArbitratorBoundsCheck.h"
 #include "ZENTVQStateArbitratorGates.h"
 #include "ZENTVQStateNegotiator.h"
 #include "ZENTVQStateParticipant.h"
 #include "ZENTVQStateParticipantAScan.h"
-#include "ZENTVQStateParticipantBoundsCheck.h"
 #include "ZENTVQStateParticipantGates.h"
 #include "ZENTVQStateRecipientGate.h"
 
@@ -142,14 +140,7 @@ void ZENTVQGatesSphere::init()
     gatesParticipant->setState(state);
     negotiator->addParticipant(gatesParticipant);
     negotiator->addProposer(gatesParticipant);
-    auto* boundsParticipant
-        = addOwnedObject(createFromClassFactory<ZENTVQStateParticipantBoundsCheck>(globalClassFactory));
-    boundsParticipant->addIndexRange(firstIndex, lastIndex);
-    negotiator->addParticipant(boundsParticipant);
-    auto* boundsArbitrator
-        = addOwnedObject(createFromClassFactory<ZENTVQStateArbitratorBoundsCheck>(globalClassFactory));
-    boundsArbitrator->addIndexRange(firstIndex, lastIndex);
-    negotiator->addArbitrator(boundsArbitrator);
+    addBoundsChecks(negotiator, firstIndex, lastIndex);
     auto* gateRecipient = addOwnedObject(createFromClassFactory<ZENTVQStateRecipientGate>(globalClassFactory));
     negotiator->addRecipient(gateRecipient);
     negotiator->addProposer(gateRecipient);

@@ -11,11 +11,9 @@
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQSharedDialog.h"
 #include "ZENTVQSharedState.h"
-#include "ZENTVQStateArbitratorBoundsCheck.h"
 #include "ZENTVQStateArbitratorShared.h"
 #include "ZENTVQStateNegotiator.h"
 #include "ZENTVQStateParticipant.h"
-#include "ZENTVQStateParticipantBoundsCheck.h"
 #include "ZENTVQStateParticipantShared.h"
 #include "ZENTVQStateProposer.h"
 #include "ZENTVQStateRecipientShared.h"
@@ -77,14 +75,7 @@ void ZENTVQSharedSphere::init()
         negotiator->addProposer(proposer);
     }
 
-    auto* boundsParticipant
-        = addOwnedObject(createFromClassFactory<ZENTVQStateParticipantBoundsCheck>(globalClassFactory));
-    boundsParticipant->addIndexRange(firstIndex, lastIndex);
-    negotiator->addParticipant(boundsParticipant);
-    auto* boundsArbitrator
-        = addOwnedObject(createFromClassFactory<ZENTVQStateArbitratorBoundsCheck>(globalClassFactory));
-    boundsArbitrator->addIndexRange(firstIndex, lastIndex);
-    negotiator->addArbitrator(boundsArbitrator);
+    addBoundsChecks(negotiator, firstIndex, lastIndex);
     if (ZENTVQStateParticipant* participant = ZENTVQDataSourceRoles::of(m_dataSource).participant) {
         negotiator->addParticipant(participant);
     }

@@ -3,14 +3,17 @@
 // window layouts in ZENTVQSphereLayout.cpp.
 #include "ZENTVQSphere.h"
 
+#include "ZENTClassFactory.h"
 #include "ZENTControl.h"
 #include "ZENTVQChildWindow.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQSettingsLock.h"
 #include "ZENTVQState.h"
+#include "ZENTVQStateArbitratorBoundsCheck.h"
 #include "ZENTVQStateGUISuggester.h"
 #include "ZENTVQStateNegotiator.h"
+#include "ZENTVQStateParticipantBoundsCheck.h"
 #include "ZENTVQSystemINIFile.h"
 
 ZENTVQSphere::ZENTVQSphere()
@@ -240,4 +243,14 @@ void ZENTVQSphere::removeFromMainWindow(ZENTVQControlDialog*& dialog)
     } else {
         delete leaving;
     }
+}
+
+void ZENTVQSphere::addBoundsChecks(ZENTVQStateNegotiator* negotiator, ZENTVQSettingIndex first, ZENTVQSettingIndex last)
+{
+    auto* participant = addOwnedObject(createFromClassFactory<ZENTVQStateParticipantBoundsCheck>(globalClassFactory));
+    participant->addIndexRange(first, last);
+    negotiator->addParticipant(participant);
+    auto* arbitrator = addOwnedObject(createFromClassFactory<ZENTVQStateArbitratorBoundsCheck>(globalClassFactory));
+    arbitrator->addIndexRange(first, last);
+    negotiator->addArbitrator(arbitrator);
 }

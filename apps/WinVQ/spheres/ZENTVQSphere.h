@@ -39,6 +39,7 @@
 #include "ZENTSize2.h"
 #include "ZENTString.h"
 #include "ZENTVQSetting.h"
+#include "ZENTVQSettingIndex.h"
 #include "ZENTVQSphereReportSection.h"
 
 #include <cstdint>
@@ -125,6 +126,9 @@ public:
         return object;
     }
     std::uint32_t getNumberOfOwnedObjects() const { return static_cast<std::uint32_t>(m_ownedObjects.size()); }
+    // Adds the bounds check of the settings first..last to the negotiator,
+    // as a participant and as an arbitrator, both owned by this sphere.
+    void addBoundsChecks(ZENTVQStateNegotiator* negotiator, ZENTVQSettingIndex first, ZENTVQSettingIndex last);
 
     // Dialogs. Stores the dialog and adds it to the main window, which owns
     // it.

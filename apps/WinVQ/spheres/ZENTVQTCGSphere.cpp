@@ -7,10 +7,8 @@
 #include "ZENTStringPrinter.h"
 #include "ZENTVQAScanControl.h"
 #include "ZENTVQMainWindow.h"
-#include "ZENTVQStateArbitratorBoundsCheck.h"
 #include "ZENTVQStateNegotiator.h"
 #include "ZENTVQStateParticipant.h"
-#include "ZENTVQStateParticipantBoundsCheck.h"
 #include "ZENTVQStateParticipantTCG.h"
 #include "ZENTVQSystemINIFile.h"
 #include "ZENTVQTCGDialog.h"
@@ -120,18 +118,11 @@ void ZENTVQTCGSphere::init()
     if (ZENTVQStateParticipant* participant = participantOf(m_dataSource)) {
         negotiator->addParticipant(participant);
     }
-    auto* boundsParticipant
-        = addOwnedObject(createFromClassFactory<ZENTVQStateParticipantBoundsCheck>(globalClassFactory));
-    boundsParticipant->addIndexRange(firstIndex, lastIndex);
-    negotiator->addParticipant(boundsParticipant);
+    addBoundsChecks(negotiator, firstIndex, lastIndex);
     auto* tcgParticipant = addOwnedObject(createFromClassFactory<ZENTVQStateParticipantTCG>(globalClassFactory));
     tcgParticipant->setState(state);
     negotiator->addParticipant(tcgParticipant);
     negotiator->addSuggester(static_cast<ZENTVQStateSuggester*>(tcgParticipant));
-    auto* boundsArbitrator
-        = addOwnedObject(createFromClassFactory<ZENTVQStateArbitratorBoundsCheck>(globalClassFactory));
-    boundsArbitrator->addIndexRange(firstIndex, lastIndex);
-    negotiator->addArbitrator(boundsArbitrator);
     if (ZENTVQStateRecipient* recipient = recipientOf(m_dataSource)) {
         negotiator->addRecipient(recipient);
     }

@@ -5,7 +5,7 @@
 // real wizard folder tree and the stock templates in the test's program
 // folder, and the program's own A-scan, B-scan, C-scan, gates, TCG,
 // colour-map, evaluation, wizard and 3D spheres. The 3D dialog is the
-// program's least one, registered in front as a recorder of what the sphere
+// program's own, registered in front under a recorder of what the sphere
 // tells it (and on which thread).
 
 #include "WizardSphereTestSupport.h"
@@ -34,7 +34,13 @@ public:
         std::thread::id thread;
     };
 
-    void updateListMaxima() override { ++listUpdates; }
+    // The flag the sphere raises for the dialog's next shape-name check,
+    // which consumes it, as it stood when the part list was refreshed.
+    void updateListMaxima() override
+    {
+        ++listUpdates;
+        ignoredLastPartAtListUpdate = s_ignoreLastPart;
+    }
     void setJobControlsEnabled(bool enabled, std::int32_t jobKind) override
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -47,6 +53,7 @@ public:
     }
 
     int listUpdates = 0;
+    bool ignoredLastPartAtListUpdate = false;
 
 private:
     mutable std::mutex m_lock;

@@ -62,7 +62,7 @@ TEST_F(ZENTVQ3DSphere, ATransientLastPartIsReplacedUnderItsNumber)
 
     EXPECT_EQ((std::vector<std::string> { "01_a", "02_c" }), partFolders());
     EXPECT_TRUE(m_tree.exists("parts/02_c/IsTransient")) << "the new part is transient too";
-    EXPECT_TRUE(ZENTVQ3DDialog::s_ignoreLastPart);
+    EXPECT_TRUE(threeDDialog()->ignoredLastPartAtListUpdate);
     outside::win::headless::takeMessageBoxRecords();
 }
 
