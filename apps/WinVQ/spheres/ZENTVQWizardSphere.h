@@ -92,6 +92,11 @@ public:
     void teardown() override;
     void accept(const ZENTVQSetting& setting) override;
 
+    // The tools of the wizard library that the selected region can take and
+    // does not hold yet: the wizard dialog's tool dial and its range, and
+    // whether a tool can be added.
+    void refreshAvailableTools() { updateAvailableTools(); }
+
     // The wizard folder the sphere deletes parts in (empty while the wizard
     // is not available).
     const std::string& getWizardDirectory() const { return m_wizardDirectory; }

@@ -214,4 +214,68 @@ protected:
     }
 };
 
+// The scan-setup wizard's dialog tests: keys in front of the run's system
+// INI file (the first occurrence of a key wins), scrambled again with the
+// program's cipher tool, and a wizard folder of one part "red" (a red
+// picture), its scan "s1" of region "r1" and the tool "probeA" in the run's
+// program folder.
+inline void writeWizardBitmap(const std::string& path, std::uint32_t colour)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    const int side = 64;
+    const std::uint32_t rowBytes = side * 3;
+    const std::uint32_t size = 54 + rowBytes * side;
+    const auto word = [&out](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            out.put(char((v >> (8 * i)) & 0xFF));
+        }
+    };
+    out.put('B');
+    out.put('M');
+    word(size, 4);
+    word(0, 4);
+    word(54, 4);
+    word(40, 4);
+    word(side, 4);
+    word(side, 4);
+    word(1, 2);
+    word(24, 2);
+    word(0, 4);
+    word(rowBytes * side, 4);
+    word(2835, 4);
+    word(2835, 4);
+    word(0, 4);
+    word(0, 4);
+    for (int i = 0; i < side * side; ++i) {
+        word(colour & 0xFFFFFF, 3);
+    }
+}
+
+// False when the system INI file could not be read or written again.
+inline bool useWizard(const std::string& run, const std::string& keys)
+{
+    const std::string ini = run + "/program/ini_files/WinVQSystem.eini";
+    const std::string plain = run + "/wizard-system.ini";
+    const std::string tool = quoted(run + "/program/enctool");
+    if (shell(tool + " " + quoted(ini) + " " + quoted(plain) + " Wv7q.Ini >/dev/null") != 0) {
+        return false;
+    }
+    const std::string product = readText(plain);
+    std::filesystem::remove(ini);
+    std::ofstream(plain, std::ios::binary | std::ios::trunc)
+        << "[Wizard]\r\nIsAvailable = \"true\"\r\n" + keys + "\r\n" + product;
+    if (shell(tool + " " + quoted(plain) + " " + quoted(ini) + " Wv7q.Ini >/dev/null") != 0) {
+        return false;
+    }
+    const std::string w = run + "/program/vq2_settings/";
+    writeWizardBitmap(w + "parts/01_red/red.bmp", 0xE02020u);
+    std::filesystem::create_directories(w + "parts/01_red/01_r1/01_probeA");
+    writeWizardBitmap(w + "parts/01_red/01_r1/01_s1.bmp", 0x808080u);
+    std::filesystem::create_directories(w + "tools/01_probeA");
+    std::ofstream(w + "tools/01_probeA/probeA.tini", std::ios::binary) << "[PositionCapture]\r\nDevice=encoder\r\n";
+    writeWizardBitmap(w + "misc/missing.bmp", 0x000000u);
+    return true;
+}
+
 } // namespace WinVQProcessTest

@@ -31,7 +31,20 @@ using Wizard = ZENTVQWizardSphere;
 // The wizard dialog, noting the sphere's calls.
 class RecordingWizardDialog : public ZENTVQWizardDialog {
 public:
-    void updateControlStates() override { ++controlStateUpdates; }
+    // The sphere's calls only: the dialog's own reactions to committed
+    // settings update the states too.
+    void updateControlStates() override
+    {
+        if (m_accepting == 0) {
+            ++controlStateUpdates;
+        }
+    }
+    void accept(const ZENTVQSetting& setting) override
+    {
+        ++m_accepting;
+        ZENTVQWizardDialog::accept(setting);
+        --m_accepting;
+    }
     void setCanAddTool(bool canAdd) override
     {
         canAddTool.push_back(canAdd);
@@ -44,6 +57,9 @@ public:
     int feedbackRefreshes = 0;
     std::vector<bool> canAddTool;
     std::vector<bool> partDeletable;
+
+private:
+    int m_accepting = 0;
 };
 
 // Every committed setting of a negotiator, by index.

@@ -25,7 +25,22 @@ protected:
         m_tree.part(3, "c", 1, { "probeA" });
         m_tree.library({ "probeA" });
         openWizard();
-        // What the set-up posted is handled as the application would.
+        // The wizard dialog's build posted the wizard's view: the tests start
+        // from the instance's own layout, so that post is dropped.
+        const auto wizardView = [](const outside::win::ThreadMessage& message) {
+            if (message.message != ZENTApplicationMessage::threadMessageNumber || message.window != nullptr) {
+                return false;
+            }
+            auto* posted
+                = dynamic_cast<ZENTVQApplicationMessage*>(reinterpret_cast<ZENTApplicationMessage*>(message.lParam));
+            return posted != nullptr && posted->getPayloadKind() == ZENTVQApplicationMessage::payloadSetting
+                && posted->getSetting().getSettingIndex() == ZENTVQWizardDialog::viewSettingIndex;
+        };
+        outside::win::ThreadMessage dropped;
+        while (outside::win::peekSelectedMessage(dropped, true, wizardView)) {
+            delete reinterpret_cast<ZENTApplicationMessage*>(dropped.lParam);
+        }
+        // What else the set-up posted is handled as the application would.
         while (deliverPostedSettingTo(*m_instance, 0)) { }
         ASSERT_EQ(2u, stored(Wizard::indexPartNumber + Wizard::maximumOffset));
     }
