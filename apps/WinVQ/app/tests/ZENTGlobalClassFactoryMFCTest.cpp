@@ -327,14 +327,13 @@ protected:
 
 TEST_F(ZENTGlobalClassFactoryMFC, RegistersTheRowsInTableOrder)
 {
-    // Rows whose classes are not built yet are left out; the others keep
-    // the table's order, each name once.
+    // Every row of the table, in its order, each name once.
     const std::vector<std::string> registered = names();
     ASSERT_FALSE(registered.empty());
     EXPECT_EQ("ZENTDial", registered.front());
     EXPECT_EQ("ZENTRotationIndicatorIndexedTriangleRenderObject3DClassFactory", registered.back());
     EXPECT_EQ(m_registry.getFactoryCount(), registered.size());
-    EXPECT_LE(registered.size(), table().size());
+    EXPECT_EQ(registered.size(), table().size());
     auto next = table().begin();
     for (const std::string& name : registered) {
         next = std::find_if(next, table().end(), [&](const Row& row) { return name == row.name; });
