@@ -134,16 +134,19 @@ if(WINVQ_TESTS AND NOT TARGET winvq_tsan_tests)
   add_custom_target(winvq_tsan_tests)
 endif()
 
-# winvq_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ISOLATED <Suite>.<Case> ...] [NO_MAIN])
+# winvq_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ISOLATED <Suite>.<Case> ...]
+#            [TIMED <suite regex> ...] [NO_MAIN])
 # One GoogleTest program; each of its suites is registered as the CTest test
 # "<name>.<Suite>" so that `ctest -R` selects a library's or a class's tests
 # by name. A case that tests what a process does only once is named under
 # ISOLATED and runs in a process of its own.
+# Suites matching a TIMED regex run the built program with a macro that
+# acts at fixed times; they are labelled "timed" (see scripts/test.sh).
 function(winvq_test name)
   if(NOT WINVQ_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "NO_MAIN" "" "SOURCES;LIBS;LABELS;ISOLATED" ${ARGN})
+  cmake_parse_arguments(A "NO_MAIN" "" "SOURCES;LIBS;LABELS;ISOLATED;TIMED" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   winvq_warnings(${name})
   set_property(GLOBAL APPEND PROPERTY WINVQ_UNITY_TEST_TARGETS ${name})
@@ -178,6 +181,7 @@ if(NOT EXISTS \"\${list_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${list_file}\"
   set(WINVQ_OUT \"\${list_file}\")
   set(WINVQ_CMAKE [==[${CMAKE_COMMAND}]==])
   set(WINVQ_ISOLATED [==[${A_ISOLATED}]==])
+  set(WINVQ_TIMED [==[${A_TIMED}]==])
   include([==[${PROJECT_SOURCE_DIR}/cmake/WinVQTestSuites.cmake]==])
 endif()
 include(\"\${list_file}\")

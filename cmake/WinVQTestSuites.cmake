@@ -11,8 +11,11 @@
 # process) is named in WINVQ_ISOLATED as "<Suite>.<Case>": it becomes the
 # CTest test "<prefix><Suite>.<Case>" and its suite's test leaves it out.
 #
+# A suite whose name matches one of the regexes in WINVQ_TIMED gets the
+# label "timed" besides WINVQ_LABELS.
+#
 # Expects: WINVQ_EXE, WINVQ_PREFIX, WINVQ_WORKDIR, WINVQ_LABELS, WINVQ_OUT,
-# WINVQ_CMAKE, WINVQ_ISOLATED.
+# WINVQ_CMAKE, WINVQ_ISOLATED, WINVQ_TIMED.
 
 if(NOT EXISTS "${WINVQ_EXE}")
   # Not built in this tree (the ThreadSanitizer tree builds only some
@@ -50,8 +53,16 @@ macro(winvq_add_test name filter count)
   string(APPEND script
     "add_test([==[${name}]==] [==[${WINVQ_EXE}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WINVQ_WORKDIR}]==]")
-  if(NOT WINVQ_LABELS STREQUAL "")
-    string(APPEND script " LABELS [==[${WINVQ_LABELS}]==]")
+  set(labels "${WINVQ_LABELS}")
+  string(REGEX REPLACE "\\..*$" "" test_suite "${filter}")
+  foreach(timed IN LISTS WINVQ_TIMED)
+    if(test_suite MATCHES "${timed}")
+      list(APPEND labels timed)
+      break()
+    endif()
+  endforeach()
+  if(NOT labels STREQUAL "")
+    string(APPEND script " LABELS [==[${labels}]==]")
   endif()
   # The number of cases the test runs, for the run's summary.
   string(APPEND script " ENVIRONMENT WINVQ_SUITE_CASES=${count})\n")

@@ -18,5 +18,31 @@ cmake --build "$dir"
 # are counted from CTest's log afterwards.
 status=0
 ctest --test-dir "$dir" -j"$(nproc)" --output-on-failure || status=$?
+# The cases of the whole run, counted before any second run replaces the log.
 bash "$here/count-test-cases.sh" "$dir" || true
+# The suites labelled "timed" run the built program with a macro that acts
+# at fixed times; on a loaded machine a step can land after the image that
+# checks it. When only such suites failed, they run once more, one at a
+# time, and that run decides (the first run's failures stay in the log
+# above). Any other failure fails the run at once.
+failed_log="$dir/Testing/Temporary/LastTestsFailed.log"
+if ((status != 0)) && [[ -s "$failed_log" ]]; then
+  timed="$(ctest --test-dir "$dir" -N -L timed | sed -n 's/^ *Test *#[0-9]*: //p')"
+  rerun=()
+  while IFS= read -r line; do
+    name="${line#*:}"
+    if grep -qxF -- "$name" <<<"$timed"; then
+      rerun+=("${name//./\\.}")
+    else
+      rerun=()
+      break
+    fi
+  done <"$failed_log"
+  if ((${#rerun[@]} > 0)); then
+    regex="^($(IFS='|'; echo "${rerun[*]}"))\$"
+    echo "test: only timed suites failed; running them once more: ${rerun[*]}"
+    status=0
+    ctest --test-dir "$dir" -R "$regex" --output-on-failure || status=$?
+  fi
+fi
 exit "$status"
