@@ -580,10 +580,7 @@ TEST_F(ZENTVQInstanceViewsProgram, F12OnTheMainWindowStartsAndThenStopsTheScan)
 // While a scan runs only the layouts that show a C-scan window can be
 // chosen: layout 1's C-scan keys are all "none" here and layout 2 has none
 // at all; once the scan has stopped every view button can be chosen again.
-// Held back: on a loaded machine the scan sometimes stays in state 6 after
-// the second F12 with these layouts (one run in four), which is to be found
-// before the test runs again.
-TEST_F(ZENTVQInstanceViewsProgram, DISABLED_WhileAScanRunsTheLayoutsWithoutACScanWindowCannotBeChosen)
+TEST_F(ZENTVQInstanceViewsProgram, WhileAScanRunsTheLayoutsWithoutACScanWindowCannotBeChosen)
 {
     std::string product = productSystemINI();
     const auto replaceLine = [&product](const std::string& from, const std::string& to) {

@@ -16,6 +16,7 @@ constexpr std::int32_t unitSamplesV = 27;
 constexpr std::int32_t unitYesNo = 28;
 
 // Scan states of CScan.CScanState.
+constexpr std::int64_t stateIdle = 0;
 constexpr std::int64_t stateWaitingForViews = 2;
 constexpr std::int64_t stateScanning = 4;
 constexpr std::int64_t statePaused = 5;
@@ -30,10 +31,16 @@ std::int32_t ZENTVQCScanControl::followScanState(std::int32_t scanState)
 {
     const bool active = m_isScanDisplayActive.load();
     std::int32_t code = active ? scanDisplayActive : scanDisplayInactive;
+    // A view whose display was started owes the sphere its Ready at the
+    // stop even when it never drew a frame while the scan ran (a short scan,
+    // a pause, a starved render thread): without it the scan stays stopping.
+    if (scanState == stateIdle || scanState == stateStopped) {
+        m_isScanDisplayStarted.store(false);
+    }
     if (scanState == stateWaitingForViews && !active) {
         startScanDisplay();
         code = scanDisplayStarted;
-    } else if (scanState == stateStopping && active) {
+    } else if (scanState == stateStopping && (active || m_isScanDisplayStarted.load())) {
         stopScanDisplay();
         code = scanDisplayStopped;
     } else if (scanState == stateScanning && !active) {
@@ -50,6 +57,7 @@ std::int32_t ZENTVQCScanControl::followScanState(std::int32_t scanState)
 void ZENTVQCScanControl::startScanDisplay()
 {
     m_isScanDisplayActive.store(true);
+    m_isScanDisplayStarted.store(true);
     m_image.clear();
     s_isLowMemoryStopPosted.store(false);
     m_isReverseScanRender.store(readBool(sharedReverseScanRenderSetting));
@@ -59,6 +67,7 @@ void ZENTVQCScanControl::startScanDisplay()
 void ZENTVQCScanControl::stopScanDisplay()
 {
     m_isScanDisplayActive.store(false);
+    m_isScanDisplayStarted.store(false);
     post(ZENTVQSetting(getInstance(), readySetting, unitYesNo, true));
     m_isReverseScanRender.store(false);
     m_isDataRangeDirty.store(true);

@@ -470,6 +470,45 @@ TEST_F(ZENTVQCScanControl, StoppingReportsReadyAndDirtiesTheRange)
     EXPECT_TRUE(posted().empty());
 }
 
+// The render thread sees only the states its frames happen to meet; a
+// view whose display was started must still report Ready at the stop, or
+// the sphere waits for it for ever.
+TEST_F(ZENTVQCScanControl, AStartedDisplayReportsReadyAtTheStopWhateverStatesItMissed)
+{
+    Control* view = addCScanView();
+    pumpMessages();
+    struct Case {
+        std::vector<std::int32_t> seen;
+        bool ready;
+    };
+    for (const Case& c : { Case { { 2, 3, 6 }, true }, Case { { 2, 3, 4, 5, 6 }, true }, Case { { 2, 5, 6 }, true },
+             Case { { 2, 0, 6 }, false }, Case { { 2, 3, 7, 6 }, false }, Case { { 2, 6, 6 }, true } }) {
+        std::string trace;
+        for (std::int32_t s : c.seen) {
+            trace += std::to_string(s) + " ";
+        }
+        SCOPED_TRACE(trace);
+        storeBool(Control::buttonRequestsAbortSetting, false);
+        m_source.m_live = true;
+        std::int32_t last = 0;
+        for (std::int32_t s : c.seen) {
+            last = view->followScanState(s);
+        }
+        Posted settings = posted();
+        const auto readies
+            = std::count_if(settings.begin(), settings.end(), [](const auto& s) { return s.first == Control::readySetting; });
+        // One Ready for the start, one for the stop.
+        EXPECT_EQ(readies, c.ready ? 2 : 1);
+        EXPECT_FALSE(view->getIsScanDisplayActive());
+        if (c.ready && c.seen.size() > 2 && c.seen[c.seen.size() - 2] != 6) {
+            EXPECT_EQ(last, Control::scanDisplayStopped);
+        }
+        view->followScanState(0);
+        pumpMessages();
+        posted();
+    }
+}
+
 TEST_F(ZENTVQCScanControl, AJumpStraightToScanningActivatesWithoutClearing)
 {
     m_source.fill(4, 2, 11, [](std::uint32_t, std::uint32_t) { return 7; });
