@@ -7,6 +7,7 @@
 #include "Display.h"
 #include "MfcTypes.h"
 
+#include <chrono>
 #include <cstdlib>
 
 ZENTVQMainWindow::ZENTVQMainWindow()
@@ -55,6 +56,10 @@ void ZENTVQMainWindow::applyIsShown(bool shown)
             if (auto* frame = dynamic_cast<ZENTParentWindowMessageHandlerMFC*>(getMessageHandler())) {
                 frame->UpdateWindow();
             }
+            // The views drawn by the render thread show what was changed
+            // before this point only after its next whole pass; a starved
+            // thread may be seconds behind.
+            ZENTControlRR::waitForRenderPass(std::chrono::seconds(10));
             outside::display::saveSnapshot(0, getNumberedSnapshotPath(path, ++m_hiddenSnapshots));
         }
     }

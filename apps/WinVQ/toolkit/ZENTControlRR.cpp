@@ -180,6 +180,11 @@ bool ZENTControlRR::getIsArbitratorLocked()
     return s_arbitrator && s_arbitrator->getIsLocked();
 }
 
+bool ZENTControlRR::waitForRenderPass(std::chrono::milliseconds timeout)
+{
+    return s_arbitrator && s_arbitrator->waitForNextPass(timeout);
+}
+
 void ZENTControlRR::markSurfaceDirty()
 {
     makeRenderMutexes();

@@ -33,6 +33,7 @@
 #include "ZENTSize2.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -164,6 +165,9 @@ public:
     static ZENTControlRRArbitrator* getArbitrator() { return s_arbitrator.get(); }
     static void lockArbitrator(bool lock);
     static bool getIsArbitratorLocked();
+    // ZENTControlRRArbitrator::waitForNextPass of the shared arbitrator;
+    // false without one.
+    static bool waitForRenderPass(std::chrono::milliseconds timeout);
     static void markSurfaceDirty();
     static bool getIsSurfaceDirty();
     static void queueClear(const ZENTRect2& outer, const ZENTRect2& inner, ZENTRenderSurface* target);

@@ -7,6 +7,8 @@
 #include "ZENTSleeper.h"
 #include "ZENTThreadFactory.h"
 
+#include <thread>
+
 std::atomic<std::uint32_t> ZENTControlRRArbitrator::s_passesPerCycle { 1 };
 
 ZENTControlRRArbitrator::ZENTControlRRArbitrator()
@@ -200,6 +202,24 @@ void ZENTControlRRArbitrator::renderPass()
             delete exception; // no control is concerned; the next pass goes on
         }
     }
+}
+
+bool ZENTControlRRArbitrator::waitForNextPass(std::chrono::milliseconds timeout) const
+{
+    if (!m_started || m_finished.load() || m_ending.load() || !m_running.load() || getIsLocked()) {
+        return false;
+    }
+    // The pass under way when asked may have drawn before the change; the
+    // one after it has not.
+    const std::uint64_t wanted = m_passes.load() + 2;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (m_passes.load() < wanted) {
+        if (m_finished.load() || std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 void ZENTControlRRArbitrator::run()

@@ -21,6 +21,7 @@
 #include "ZENTThreadable.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -85,6 +86,12 @@ public:
     // Passes completed since construction, and passes that flushed.
     std::uint64_t getPassCount() const { return m_passes.load(); }
     std::uint64_t getFlushCount() const { return m_flushes.load(); }
+    // Waits until a pass that began after the call has completed, so that
+    // what the screen shows includes every change made before it. False at
+    // once when no thread renders (not started, ended, or held by the
+    // counted lock), and false when the timeout passes first. For the
+    // user-interface thread, which must hold the render lock no other way.
+    bool waitForNextPass(std::chrono::milliseconds timeout) const;
 
     void run() override;
     // One pass of the loop: reset the batches, tick and render each active

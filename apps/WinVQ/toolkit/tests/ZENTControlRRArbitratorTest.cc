@@ -293,4 +293,50 @@ TEST_F(ZENTControlRRArbitratorTest, EndingTheThreadWhileTheCountedLockIsHeldTick
     ZENTControlRR::lockArbitrator(true);
 }
 
+// A view that remembers the mark it last saw at the start of a tick.
+class MarkSeeingView : public FilledView {
+public:
+    void tick() override
+    {
+        const int mark = m_mark.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        m_seen.store(mark);
+    }
+    std::atomic<int> m_mark { 0 };
+    std::atomic<int> m_seen { -1 };
+};
+
+// The screen image is taken after waiting for a pass: that pass must have
+// begun after the change, not merely ended after it.
+TEST_F(ZENTControlRRArbitratorTest, WaitingForTheNextPassSeesEveryEarlierChange)
+{
+    MarkSeeingView view;
+    ZENTControlRR::lockArbitrator(false); // the shared arbitrator's hold
+    ZENTControlRRArbitrator arbitrator;
+    arbitrator.registerControl(&view);
+    // Not started: no thread to wait for.
+    arbitrator.lock(false);
+    auto began = std::chrono::steady_clock::now();
+    EXPECT_FALSE(arbitrator.waitForNextPass(std::chrono::seconds(5)));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1));
+
+    arbitrator.setIsRunning(true);
+    for (int mark = 1; mark <= 20; ++mark) {
+        view.m_mark.store(mark);
+        ASSERT_TRUE(arbitrator.waitForNextPass(std::chrono::seconds(30)));
+        EXPECT_EQ(view.m_seen.load(), mark);
+    }
+    // Held by the counted lock: the thread cannot draw, and the wait says so
+    // at once.
+    arbitrator.lock(true);
+    began = std::chrono::steady_clock::now();
+    EXPECT_FALSE(arbitrator.waitForNextPass(std::chrono::seconds(5)));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1));
+    arbitrator.lock(false);
+    EXPECT_TRUE(arbitrator.endThread());
+    EXPECT_FALSE(arbitrator.waitForNextPass(std::chrono::seconds(5)));
+    arbitrator.lock(true);
+    ZENTControlRR::lockArbitrator(true);
+}
+
 } // namespace
