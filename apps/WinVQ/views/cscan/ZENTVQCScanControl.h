@@ -44,11 +44,14 @@
 #include "ZENTMeanValueStream.h"
 #include "ZENTPoint2M.h"
 #include "ZENTRect2.h"
+#include "ZENTRenderTarget3D.h"
 #include "ZENTSequence.h"
 #include "ZENTVQCScanControlScene.h"
 #include "ZENTVQCScanSphereNotices.h"
 #include "ZENTVQImageScanControl.h"
 #include "ZENTVQSetting.h"
+
+#include "ThreeDimensionalQuaternion.h"
 
 #include <array>
 #include <atomic>
@@ -63,6 +66,7 @@ class ZENTMutex;
 class ZENTMutexLock;
 class ZENTPrinterEvent;
 class ZENTRenderSurface3D;
+class ZENTVQBoundedColourLUT;
 class ZENTSystemInfo;
 class ZENTTexture3D;
 class ZENTTimer;
@@ -573,8 +577,130 @@ public:
     // User-interface thread: runs the dialog a load asked for and keeps its
     // answer for the next load.
     void runRequestedPartFileDialog();
-    // The 3-D-mapped frame's camera back on the middle of the part.
+    // The 3-D-mapped frame's camera back on the middle of the part: a
+    // mode-1 flight to the centre cell of the part's (u, v) extent, 1000 ms
+    // when animated, else at once.
     virtual void resetCamera(bool animate);
+
+    // The 3-D-mapped frame (ZENTVQCScanControl3D.cpp). Everything below
+    // that touches the shared scene takes the per-control lock and the view
+    // lock (nesting on one thread is allowed).
+    using Cell = ZENTVQCScanControlScene::Cell;
+    using Point3 = ZENT::Geometry::ThreeDimensional::Point;
+    using Vector3 = ZENT::Geometry::ThreeDimensional::Vector;
+    static constexpr std::int32_t wizardCalPointIndexSetting = 9932;
+    static constexpr std::int32_t testPartSetting = 9933;
+    static constexpr std::int32_t evaluationDrawingEnabledSetting = 3235;
+    // The flights' durations (milliseconds).
+    static constexpr std::uint32_t followFlightMs = 500;
+    static constexpr std::uint32_t pickFlightMs = 750;
+    static constexpr std::uint32_t resetFlightMs = 1000;
+    static constexpr std::uint32_t calibrationFlightMs = 2000;
+    // The calibration marker's move (milliseconds).
+    static constexpr std::uint32_t calibrationMarkerMs = 2000;
+    // The render request that replays the device mouse record.
+    static constexpr std::uint32_t requestReplayDeviceRecord = 0;
+
+    // One frame into the context's 3-D surface (render thread).
+    void drawIntoSurface(const ZENTRect2& area, ZENTRenderSurface3D* surface) override;
+    // The pairs' samples into the texture's texels through the table, each
+    // at its cell mirrored by the part surface's flips; cells outside the
+    // texture are skipped, and a texture that does not lock takes nothing.
+    void writeNewCellsToTexture(ZENTTexture3D* texture,
+        const ZENTSequence<ZENTCScanDataSource::CoordinateSamplePair>& pairs, std::uint32_t count,
+        const ZENTVQBoundedColourLUT& table);
+    // The cell the arm probe's axis points at; false (cell unchanged) when
+    // the arm gives no reading or the ray misses the part.
+    bool getProbeCell(ZENTPoint2& cell);
+    // Arm coordinates into part coordinates (the scene's transform).
+    static void armToPart(const Point3& armPoint, const Vector3& armDirection, Point3& partPoint,
+        Vector3& partDirection);
+    static Point3 armPointToPart(const Point3& armPoint);
+    static Vector3 armDirectionToPart(const Vector3& armDirection);
+    // Flies the camera to the cell (or the first of its neighbours at
+    // distance 2 with a surface point): mode 0 turns only, mode 1 centres,
+    // mode 2 centres nearer; with the part's tilt.
+    void flyToCell(const Cell& cell, std::int32_t mode, std::uint32_t durationMs, bool useTilt);
+    // Flies to the cell nearest the point (part-file coordinates) and moves
+    // the calibration marker's target there.
+    void flyToCalibrationPoint(const Point3& point);
+    // The trackball radius: the world length of a fifth of the viewport.
+    double getPickTolerance();
+    // The point under the window point on the trackball sphere, and the
+    // sphere's centre; false when the ray passes the sphere.
+    bool pickSurface(const ZENTPoint2& window, Point3& origin, Point3& picked);
+    // The window rectangle the last frame drew on each display.
+    const ZENTRect2& getDisplayRectangle(std::uint32_t display) const { return m_displayRectangles[display & 1u]; }
+    // The calibration marker's cell after elapsedMs of its move.
+    static Cell interpolateCalibrationMarker(const Cell& from, const Cell& to, std::uint64_t elapsedMs);
+    // The frame's steps, in the order the frame runs them (render thread,
+    // under the frame's locks).
+    void updateSearchTuning();
+    void followScanOnPart();
+    void runArmAsMouse();
+    void updateCalibrationMarker();
+    void updateProbeArrowAndButtons(std::int64_t applicationState);
+    // Whether the frame shows the probe arrow and the cursor arrow.
+    bool isProbeArrowShown(std::int64_t applicationState);
+
+    // The 3-D overlay objects (ZENTVQCScanControl3DOverlays.cpp).
+    // The colours of the overlays.
+    static const ZENTRGBA overlayRed;
+    static const ZENTRGBA overlayYellow;
+    static const ZENTRGBA overlayLightGrey;
+    static const ZENTRGBA overlayDarkGrey;
+    static const ZENTRGBA overlayGreen;
+    // How long the overlay passes wait for the sphere's shape mutex.
+    static constexpr std::int32_t shapeMutexTimeoutMs = 5000;
+    // The capacities of a handle disc and of a footprint square.
+    static constexpr std::uint32_t handleDiscVertices = 160;
+    static constexpr std::uint32_t handleDiscTriangles = 80;
+    static constexpr std::int32_t handleDiscRadius = 5;
+    // Arrow at a cell: style 0 the calibration marker, 1 the cursor arrow.
+    void placeCellArrow(std::int32_t style, const Cell& cell, ZENTIndexedTriangleRenderObject3DCollection& collection);
+    void placeProbeArrow(ZENTIndexedTriangleRenderObject3DCollection& collection, bool useTool);
+    void placeCursorArrow(ZENTIndexedTriangleRenderObject3DCollection& collection);
+    // Builds an arrow into *object (a new one when it is null); false when
+    // the object refused a lock.
+    bool buildArrowObject(const Point3& tip, const Vector3& firstAxis, const Vector3& secondAxis, double length,
+        const ZENTRGBA& colour0, const ZENTRGBA& colour1, const ZENTRGBA& colour2, const ZENTRGBA& colour3,
+        ZENTIndexedTriangleRenderObject3D** object);
+    // 64 x the square root of the first mesh's mean quad area.
+    static double getArrowSize();
+    void placeRotationIndicator(const Point3& origin, double size, const ZENTRenderPipelineTransforms& transforms,
+        bool flag, ZENTIndexedTriangleRenderObject3DCollection& collection);
+    // The shape patches and handle discs; applies the queued removals
+    // first. Nothing changes when the shape mutex does not come.
+    void updateShapeOverlays(ZENTIndexedTriangleRenderObject3DCollection& collection);
+    // A lifted square per cell on a valid quad; false (the object hidden
+    // for the frame) when a lock of the object fails.
+    bool buildCellPatches(const std::vector<ZENTPoint2>& cells, const ZENTRGBA& diffuse, const ZENTRGBA& specular,
+        ZENTIndexedTriangleRenderObject3D* object, bool withReserve);
+    void updateProbeFootprints(const ZENTCScan::QuadIntersectionSequence& records, std::uint32_t count,
+        ZENTIndexedTriangleRenderObject3DCollection& collection);
+    // Any thread, holding the sphere's shape mutex or not: queue the
+    // removal of shape index's object (or of all), which the next frame
+    // applies under its locks and the shape mutex. Never waits for a lock
+    // but the queue's own.
+    void removeShapeOverlay(std::uint32_t index);
+    void clearShapeOverlays();
+    // The queued removals, applied (under the frame's locks and the shape
+    // mutex).
+    void applyShapeRemovals();
+    const std::array<std::uint32_t, 2>& getCachedShapeColours() const { return m_cachedShapeColours; }
+    static ZENTRGBA toRGBA(std::uint32_t argb);
+
+    // The 3-D navigation (ZENTVQCScanControl3DInput.cpp), user-interface
+    // thread under both locks: a middle-button rotation, a left-button pan.
+    static bool getIsRotating() { return s_isRotating.load(); }
+    static bool getIsPanning() { return s_isPanning.load(); }
+    // The mapped-mode half of the button and move handlers; the wheel's
+    // zoom.
+    void mappedMouseButton(const ZENTMouseEvent& e, bool reviewing, bool onImage, const ZENTPoint2M& sample);
+    void mappedMouseMoved(const ZENTMouseEvent& e, bool reviewing, bool onImage, const ZENTPoint2M& sample);
+    void mappedMouseWheel(const ZENTMouseEvent& e);
+    // The world-space factor of one wheel step.
+    static constexpr double wheelZoomStep = 0.75;
 
     ZENTTexture3D* getSurfaceTexture() const { return m_surfaceTexture.get(); }
     std::int32_t getTextureMode() const { return m_textureMode; }
@@ -720,6 +846,23 @@ private:
     std::atomic<ZENTRenderSurface3D*> m_contextSurface { nullptr }; // not owned
     PositionDeviceMouseRecord m_currentDeviceMouseRecord;
     PositionDeviceMouseRecord m_previousDeviceMouseRecord;
+    // The 3-D-mapped frame's own target and the rectangles it last drew on
+    // each display.
+    std::unique_ptr<ZENTRenderTarget3D> m_renderTarget3D;
+    std::array<ZENTRect2, 2> m_displayRectangles { ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(1, 1)),
+        ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(1, 1)) };
+    // The shape colours (normal, selected) the patches were last built with.
+    std::array<std::uint32_t, 2> m_cachedShapeColours { 0, 0 };
+    // The 3-D navigation's state.
+    ZENT::Geometry::ThreeDimensional::Quaternion m_rotationAtDragStart { 1.0, 0.0, 0.0, 0.0 };
+    Vector3 m_dragStartVector { 0.0, 0.0, 0.0 };
+    Vector3 m_dragCurrentVector { 0.0, 0.0, 0.0 };
+    bool m_dragStartHit = false;
+    // (0, 0) in the anchor: no anchor yet.
+    Cell m_panAnchor { 0, 0 };
+    Cell m_panCurrent { 0, 0 };
+    static std::atomic<bool> s_isRotating;
+    static std::atomic<bool> s_isPanning;
 
     static std::atomic<bool> s_isLowMemoryStopPosted;
     static std::atomic<std::int32_t> s_positionDeviceState;

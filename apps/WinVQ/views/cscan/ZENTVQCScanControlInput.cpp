@@ -1,8 +1,8 @@
 // How the operator works the C-scan view: the mouse (to the sphere first,
 // then the picking of the A-scan under the pointer), the wheel, the key
 // table, the focus and the replay of the measuring arm's mouse records.
-// The 3-D navigation of the mapped mode (rotate, pan, zoom, fly) belongs to
-// the 3-D-mapped drawing.
+// The 3-D navigation of the mapped mode (rotate, pan, zoom, fly) is in
+// ZENTVQCScanControl3DInput.cpp.
 
 #include "ZENTVQCScanControl.h"
 
@@ -21,7 +21,6 @@ constexpr std::int32_t unitPlain = 1;
 constexpr std::int32_t unitMillimetres = 8;
 constexpr std::int32_t unitYesNo = 28;
 constexpr std::int32_t unitBScanIndex = 44;
-constexpr std::uint32_t requestReplayDeviceRecord = 0;
 
 bool isLetter(std::uint16_t key, char16_t upper)
 {
@@ -48,9 +47,16 @@ bool ZENTVQCScanControl::getSamplePositionAt(const ZENTPoint2& point, ZENTPoint2
     if (!drawsOwnSurfaces()) {
         return screenToSample(point, sample);
     }
-    // Picking on the part's mesh comes with the 3-D-mapped drawing; until
-    // a mesh is there no point lies on it.
-    return false;
+    ZENTVQCScanControlScene& scene = getScene();
+    Point3 origin(0.0, 0.0, 0.0);
+    Vector3 direction(0.0, 0.0, 0.0);
+    scene.sceneTransforms.getPickRay(point, origin, direction);
+    ZENTQuadMeshCollection::UV cell(0, 0);
+    if (!scene.partSurface.pickUV(origin, direction, cell, false)) {
+        return false;
+    }
+    sample = ZENTPoint2M(cell.getU(), cell.getV(), sample.getNumberOfFractionBits());
+    return true;
 }
 
 void ZENTVQCScanControl::mouseButton(const ZENTMouseEvent& e)
@@ -64,13 +70,18 @@ void ZENTVQCScanControl::mouseButton(const ZENTMouseEvent& e)
     const bool onImage = getSamplePositionAt(e.getPosition(), sample);
     const bool consumed = m_sphere != nullptr
         && m_sphere->handleMouseButton(getCScanViewIndex(), sample, onImage, mapped, e, getImageMappings());
-    if (consumed || !mapped) {
+    if (!consumed && mapped) {
+        mappedMouseButton(e, readLong(applicationStateSetting) == 1, onImage, sample);
         return;
     }
-    const bool reviewing = readLong(applicationStateSetting) == 1;
-    if (e.getButtons() == ZENTMouseEvent::buttonRight && e.getModifiers() == 0
-        && e.getAction() == ZENTMouseEvent::actionButtonDown && reviewing && onImage) {
-        selectAScanAt(sample);
+    // The sphere used the event, or the view is flat: a left double click
+    // still flies a 3-D-capable view to the cell under the pointer.
+    if (m_has3DDevice && e.getButtons() == ZENTMouseEvent::buttonLeft
+        && e.getModifiers() == 0 && e.getAction() == ZENTMouseEvent::actionDoubleClick) {
+        ZENTPoint2M cell(0, 0, 8);
+        if (getSamplePositionAt(e.getPosition(), cell)) {
+            flyToCell(Cell(cell.getX(), cell.getY()), 2, pickFlightMs, true);
+        }
     }
 }
 
@@ -98,8 +109,8 @@ void ZENTVQCScanControl::mouseMoved(const ZENTMouseEvent& e)
                 setIsMouseOverImageFlag(false);
                 setIsToolTipShownFlag(false);
             }
-        } else if (rightAlone && e.getModifiers() == 0 && reviewing && onImage) {
-            selectAScanAt(sample);
+        } else {
+            mappedMouseMoved(e, reviewing, onImage, sample);
         }
     }
     m_lastMousePosition = e.getPosition();
@@ -111,7 +122,8 @@ void ZENTVQCScanControl::mouseWheel(const ZENTMouseEvent& e)
     ViewLock viewLock;
     ZENTVQImageScanControl::mouseWheel(e);
     if (drawsOwnSurfaces()) {
-        return; // the 3-D zoom is the mapped drawing's
+        mappedMouseWheel(e); // not recorded for the macro player
+        return;
     }
     recordMouseEvent(e);
     ZENTPoint2M sample(0, 0, 8);

@@ -199,13 +199,6 @@ bool ZENTVQCScanControl::updateRenderMode()
     return changed;
 }
 
-void ZENTVQCScanControl::resetCamera(bool animate)
-{
-    // The camera and its flights belong to the 3-D-mapped frame; the part
-    // model asks for the reset, the frame carries it out.
-    (void)animate;
-}
-
 // Loading the part model ----------------------------------------------------------------------
 
 bool ZENTVQCScanControl::loadPartModel(std::int32_t textureMode, std::int32_t& display)

@@ -1,0 +1,233 @@
+#pragma once
+
+// What the tests of the C-scan view's 3-D-mapped mode share: the 3-D
+// edition with the software Direct3D stand-in, a scan configuration whose
+// part is a flat plate, a view switched into the mapped mode, the shared
+// scene put back to its start between tests, a frame drawn into a 3-D
+// surface of the test's own, and where a part point lies in the world.
+
+#include "CScanViewTestSupport.h"
+
+#include "ZENTArrowIndexedTriangleRenderObject3DClassFactory.h"
+#include "ZENTIndexedTriangleRenderObjectD3D.h"
+#include "ZENTRenderSurfaceD3D.h"
+#include "ZENTRotationIndicatorIndexedTriangleRenderObject3DClassFactory.h"
+#include "ZENTTextureD3D.h"
+#include "ZENTTriangleObjectConverters.h"
+#include "ZENTVQConfigIniFile.h"
+#include "ZENTVQSystemInfo.h"
+#include "ZENTVQUserINIFile.h"
+#include "ZENTVQWizardSettingsHandlerSingleton.h"
+#include "ZENTWaitCursorInternalMFC.h"
+
+#include "QuadValidityGenerator.h"
+#include "RectMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace WinVQViewsTest {
+
+class CScan3DFixture : public CScanViewFixture {
+protected:
+    using Control = ::ZENTVQCScanControl;
+    using Cell = Control::Cell;
+    using Point3 = Control::Point3;
+    using Vector3 = Control::Vector3;
+
+    static constexpr const char* partFolder = "vq3d_settings/parts/01_plate/01_top";
+    static constexpr const char* settingsRel = "vq3d_settings/parts/01_plate/01_top/01_probeA/probeA.vq2";
+
+    CScan3DFixture()
+    {
+        m_registry.add<ZENTTexture3D, ZENTTextureD3D>();
+        m_registry.add<ZENTRenderSurface3D, ZENTRenderSurfaceD3D>();
+        m_registry.add<ZENTIndexedTriangleRenderObject3D, ZENTIndexedTriangleRenderObjectD3D>();
+        m_registry.add<ZENTMeshTriangleObject3D, ZENTMeshTriangleObject3D>();
+        m_registry
+            .add<ZENTMeshTriangleObjectCollection3DClassFactory, ZENTMeshTriangleObjectCollection3DClassFactory>();
+        m_registry.add<ZENTMeshTriangleRenderObject3DCollectionClassFactory,
+            ZENTMeshTriangleRenderObject3DCollectionClassFactory>();
+        m_registry.add<ZENTArrowIndexedTriangleRenderObject3DClassFactory,
+            ZENTArrowIndexedTriangleRenderObject3DClassFactory>();
+        m_registry.add<ZENTRotationIndicatorIndexedTriangleRenderObject3DClassFactory,
+            ZENTRotationIndicatorIndexedTriangleRenderObject3DClassFactory>();
+        m_registry.add<ZENTWaitCursorInternal, ZENTWaitCursorInternalMFC>();
+    }
+
+    void SetUp() override
+    {
+        CScanViewFixture::SetUp();
+        m_systemType = ZENTVQSystemInfo::getSystemType();
+        ZENTVQSystemInfo::setSystemType(1);
+        // No measuring arm unless a test connects the simulated one.
+        Control::setPositionDeviceState(2);
+        setINI("Graphics", "EnableMappedScan3DRendering", "true");
+        releaseUserINIFile();
+        getUserINIFile()->setFileName(ZENTString(drivePath("WinVQUser.ini")));
+        const char* tmp = std::getenv("TMPDIR");
+        m_oldTmp = tmp != nullptr ? std::optional<std::string>(tmp) : std::nullopt;
+        std::filesystem::create_directories(nativePath("tmp"));
+        ::setenv("TMPDIR", nativePath("tmp").c_str(), 1);
+        resetScene();
+    }
+
+    void TearDown() override
+    {
+        resetScene();
+        CScanViewFixture::TearDown();
+        ZENTVQConfigIniFile::ConfigSingleton::destroyInstance();
+        ZENTVQWizardSettingsHandlerSingleton::destroyInstance();
+        releaseUserINIFile();
+        ZENTVQSystemInfo::setSystemType(m_systemType);
+        if (m_oldTmp) {
+            ::setenv("TMPDIR", m_oldTmp->c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
+
+    // The scene as the program starts with it.
+    static void resetScene()
+    {
+        ZENTVQCScanControlScene& scene = Control::getScene();
+        scene.cameraFlight.reset();
+        scene.cameraFlightMode = 0;
+        scene.calibrationPointIndex = -1;
+        scene.calibrationMarkerFrom = Cell(0, 0);
+        scene.calibrationMarkerTo = Cell(0, 0);
+        scene.lastCursorCell = Cell(0, 0);
+        scene.sceneTransforms = ZENTRenderPipelineTransforms();
+        scene.shapeSelection = ZENTVQCScanControlScene::ShapeSelection();
+        scene.shapeRemovals.clear();
+        for (ZENTIndexedTriangleRenderObject3DCollection* collection : scene.getObjectCollections()) {
+            collection->deleteAllAndClear();
+        }
+        scene.partSurface.clear();
+        scene.partSurface.setFlipFlags(false, false);
+        scene.armToPartTransform = ZENTVQCScanControlScene::ArmToPartTransform();
+        scene.partFileName = ZENTString();
+        scene.toolFileName = ZENTString();
+        scene.scanConfigurationFileName = ZENTString();
+    }
+
+    void writeText(const std::string& rel, const std::string& text)
+    {
+        std::filesystem::create_directories(std::filesystem::path(nativePath(rel)).parent_path());
+        writeFile(rel, text);
+    }
+
+    // A flat plate of sizeU x sizeV unit quads in z = 0; the quads for
+    // which invalid(u, v) is true are left out.
+    template <typename Invalid>
+    void writePlane(const std::string& rel, int sizeU, int sizeV, Invalid invalid)
+    {
+        using ZENT::Geometry::ThreeDimensional::QuadMesh::RectMesh;
+        struct Generator : ZENT::Geometry::ThreeDimensional::QuadMesh::QuadValidityGenerator {
+            explicit Generator(Invalid test)
+                : m_test(test)
+            {
+            }
+            bool getValidity(const ZENT::Geometry::TwoDimensional::Point<int>& quad) override
+            {
+                return !m_test(quad.getU(), quad.getV());
+            }
+            Invalid m_test;
+        } generator(invalid);
+        RectMesh mesh;
+        ASSERT_TRUE(mesh.setAsPlane(ZENT::Geometry::TwoDimensional::Vector<std::uint32_t>(sizeU, sizeV), 1.0,
+            Point3(0.0, 0.0, 0.0), Vector3(1.0, 0.0, 0.0), Vector3(0.0, 1.0, 0.0), generator));
+        std::filesystem::create_directories(std::filesystem::path(nativePath(rel)).parent_path());
+        mesh.save(nativePath(rel).c_str());
+    }
+
+    void writePlane(const std::string& rel, int sizeU, int sizeV)
+    {
+        writePlane(rel, sizeU, sizeV, [](int, int) { return false; });
+    }
+
+    // A scan configuration whose part is the plate (part file text extra);
+    // the view's PersistArm names it.
+    template <typename Invalid>
+    void configurePart(int sizeU, int sizeV, const std::string& extra, Invalid invalid)
+    {
+        writePlane(std::string(partFolder) + "/plate.quads", sizeU, sizeV, invalid);
+        writeText(std::string(partFolder) + "/top.qini", "[QuadFile1]\r\nName = plate.quads\r\n" + extra);
+        writeText("vq3d_settings/tools/01_probeA/probeA.tini", "[PositionCapture]\r\nDevice = encoder\r\n");
+        writeText(settingsRel, "");
+        m_persistArm = std::make_unique<ZENTString>(drivePath(settingsRel));
+        m_rig->store(ZENTVQSetting(instance, Control::persistArmSetting, 1, m_persistArm.get()));
+    }
+
+    void configurePart(int sizeU = 100, int sizeV = 40, const std::string& extra = "")
+    {
+        configurePart(sizeU, sizeV, extra, [](int, int) { return false; });
+    }
+
+    // A view of width x height in the 3-D-mapped mode on the configured part.
+    template <typename View = Control> View* mappedView(std::int32_t width = 400, std::int32_t height = 300)
+    {
+        View* view = addCScanView<View>(width, height);
+        view->tick();
+        handleRebuildMessages();
+        storeLong(Control::dimensionViewSetting + 5 * view->getCScanViewIndex(), 1);
+        view->updateRenderMode();
+        EXPECT_EQ(view->getRenderMode(), 1);
+        posted();
+        return view;
+    }
+
+    // A system-memory 3-D surface of the view's size.
+    std::unique_ptr<ZENTRenderSurfaceD3D> makeSurface3D(const ZENTSize2& size)
+    {
+        std::unique_ptr<ZENTRenderSurface3D> made(createFromClassFactory<ZENTRenderSurface3D>(globalClassFactory));
+        std::unique_ptr<ZENTRenderSurfaceD3D> surface(dynamic_cast<ZENTRenderSurfaceD3D*>(made.release()));
+        surface->setSurfaceDomain(1);
+        surface->setSize(size);
+        surface->create();
+        return surface;
+    }
+
+    // One 3-D-mapped frame of the view into a surface of the test's.
+    void frame(Control& view)
+    {
+        if (!m_surface3D) {
+            m_surface3D = makeSurface3D(view.getSize());
+        }
+        view.drawIntoSurface(ZENTRect2(ZENTPoint2(0, 0), view.getSize()), m_surface3D.get());
+    }
+
+    // Where a part point lies in the world under the scene's transform.
+    static Point3 worldOf(const Point3& p)
+    {
+        const ZENTRenderPipelineTransforms& transforms = Control::getScene().sceneTransforms;
+        ZENTRenderPipelineTransforms::WorldTransform world;
+        transforms.getWorldTransform(world);
+        const Vector3 turned = transforms.getRotation() * (p - Point3(0.0, 0.0, 0.0));
+        return Point3(0.0, 0.0, 0.0) + turned + world.translation;
+    }
+
+    // The surface point of a cell.
+    static Point3 surfacePoint(const Cell& cell)
+    {
+        Point3 p(0.0, 0.0, 0.0);
+        Vector3 u(0.0, 0.0, 0.0);
+        Vector3 v(0.0, 0.0, 0.0);
+        Vector3 n(0.0, 0.0, 0.0);
+        EXPECT_TRUE(Control::getScene().partSurface.getSurfacePointAndAxes(cell, p, u, v, n));
+        return p;
+    }
+
+    static double distance(const Point3& a, const Point3& b) { return std::sqrt((a - b).lSqr()); }
+
+    int m_systemType = 0;
+    std::optional<std::string> m_oldTmp;
+    std::unique_ptr<ZENTString> m_persistArm;
+    std::unique_ptr<ZENTRenderSurfaceD3D> m_surface3D;
+};
+
+} // namespace WinVQViewsTest
