@@ -42,11 +42,14 @@ protected:
     static constexpr const char* partFolder = "vq3d_settings/parts/01_plate/01_top";
     static constexpr const char* settingsRel = "vq3d_settings/parts/01_plate/01_top/01_probeA/probeA.vq2";
 
-    CScan3DFixture()
+    // Without the row of the render objects when a test adds its own.
+    explicit CScan3DFixture(bool withObjectRow = true)
     {
         m_registry.add<ZENTTexture3D, ZENTTextureD3D>();
         m_registry.add<ZENTRenderSurface3D, ZENTRenderSurfaceD3D>();
-        m_registry.add<ZENTIndexedTriangleRenderObject3D, ZENTIndexedTriangleRenderObjectD3D>();
+        if (withObjectRow) {
+            m_registry.add<ZENTIndexedTriangleRenderObject3D, ZENTIndexedTriangleRenderObjectD3D>();
+        }
         m_registry.add<ZENTMeshTriangleObject3D, ZENTMeshTriangleObject3D>();
         m_registry
             .add<ZENTMeshTriangleObjectCollection3DClassFactory, ZENTMeshTriangleObjectCollection3DClassFactory>();
