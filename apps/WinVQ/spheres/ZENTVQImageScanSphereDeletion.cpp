@@ -9,6 +9,9 @@
 // EvaluationPrimitiveDelete.
 #include "ZENTVQImageScanSphere.h"
 
+#include "ZENTVQCScanControl.h"
+#include "ZENTVQCScanSphere.h"
+
 #include "ZENTMutex.h"
 #include "ZENTSysLogSingleton.h"
 #include "ZENTVQCircleDefectPrimitive.h"
@@ -45,6 +48,32 @@ bool isBlank(char16_t c)
 
 } // namespace
 
+namespace {
+
+// The C-scan sphere's 3-D-mapped views keep one patch object per shape; the
+// shape's object goes with it (index), or all of them (-1). The views only
+// queue the removal, so the shape mutex held here cannot stall them.
+void dropShapeOverlays(ZENTVQImageScanSphere& sphere, std::int32_t index)
+{
+    auto* cScan = dynamic_cast<ZENTVQCScanSphere*>(&sphere);
+    if (cScan == nullptr || cScan->getNumberOfViews() == 0) {
+        return;
+    }
+    try {
+        if (ZENTVQCScanControl* view = cScan->getCScanControl()) {
+            if (index < 0) {
+                view->clearShapeOverlays();
+            } else {
+                view->removeShapeOverlay(std::uint32_t(index));
+            }
+        }
+    } catch (ZENTException* e) {
+        delete e; // no view yet: no objects to drop
+    }
+}
+
+} // namespace
+
 void ZENTVQImageScanSphere::deleteSelectedPrimitive()
 {
     ZENTVQControlRR::Lock renderLock;
@@ -76,6 +105,7 @@ void ZENTVQImageScanSphere::deleteSelectedPrimitive()
     m_primitives.removeAt(std::uint32_t(s));
     m_primitives[m_primitives.getSize() - 1] = nullptr;
     --m_numberOfPrimitives;
+    dropShapeOverlays(*this, s);
     const std::uint32_t n = m_numberOfPrimitives;
 
     const std::int32_t firstPoint = getFirstPointValueSettingIndex();
@@ -162,6 +192,7 @@ void ZENTVQImageScanSphere::deleteAllPrimitives()
         proposeValue(firstType + std::int32_t(i), unitPlain, noType);
     }
     m_numberOfPrimitives = 0;
+    dropShapeOverlays(*this, -1);
 
     proposeValue(getTotalNumberOfPointValuesSettingIndex(), unitPlain, std::uint32_t(0));
     for (std::uint32_t entry = 0; entry < oldPoints; ++entry) {

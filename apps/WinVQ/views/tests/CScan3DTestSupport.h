@@ -227,6 +227,65 @@ protected:
 
     static double distance(const Point3& a, const Point3& b) { return std::sqrt((a - b).lSqr()); }
 
+    // The pixel of the view (W x H) where a part point is drawn: the
+    // pipeline's closed form for the default camera (eye on the z axis,
+    // projection height 1).
+    static ZENTPoint2 screenOf(const Point3& p, double width, double height)
+    {
+        ZENTRenderPipelineTransforms::ViewTransform view;
+        Control::getScene().sceneTransforms.getViewTransform(view);
+        const Point3 w = worldOf(p);
+        const double d = view.eye.getZ() - w.getZ();
+        const double sx = (2.0 * height * w.getX() / (width * d) + 1.0) * width / 2.0;
+        const double sy = (1.0 - 2.0 * w.getY() / d) * height / 2.0;
+        return ZENTPoint2(static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)));
+    }
+
+    // The middle of a cell's quad.
+    static Point3 cellCentre(const Cell& cell)
+    {
+        const Point3 a = surfacePoint(cell);
+        const Point3 b = surfacePoint(Cell(cell.getU() + 1, cell.getV() + 1));
+        return Point3((a.getX() + b.getX()) / 2.0, (a.getY() + b.getY()) / 2.0, (a.getZ() + b.getZ()) / 2.0);
+    }
+
+    // A texel lit as the rasteriser lights a surface facing the viewer:
+    // emissive 0.3 + material ambient 0.2 x global ambient 0x20 / 255 +
+    // material diffuse 0.5 x light 0.8 x N.L (0.624695).
+    static std::uint32_t litTexel(std::uint32_t texel)
+    {
+        const double lit = 0.3 + 0.2 * (32.0 / 255.0) + 0.5 * 0.8 * 0.624695;
+        std::uint32_t out = 0;
+        for (int shift : { 16, 8, 0 }) {
+            out |= static_cast<std::uint32_t>(std::lround(double((texel >> shift) & 0xFFu) * lit)) << shift;
+        }
+        return out;
+    }
+
+    static bool near(std::uint32_t a, std::uint32_t b, int tolerance)
+    {
+        for (int shift : { 16, 8, 0 }) {
+            if (std::abs(int((a >> shift) & 0xFFu) - int((b >> shift) & 0xFFu)) > tolerance) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // A frame of the view with the part facing the viewer (no turn, no
+    // shift) saved from the screen as a bitmap file; its pixels.
+    outside::bmp::Image drawFacingPicture(Control& view, const std::string& name)
+    {
+        frame(view); // the load's camera reset ends
+        Control::getScene().sceneTransforms.setWorldTransform(ZENTRenderPipelineTransforms::WorldTransform());
+        frame(view);
+        const ZENTRect2 area(ZENTPoint2(0, 0), view.getSize());
+        m_surface3D->saveFrontBufferToFile(ZENTString(drivePath(name)), area);
+        std::optional<outside::bmp::Image> picture = outside::bmp::readFile(nativePath(name));
+        EXPECT_TRUE(picture.has_value()) << name;
+        return picture.value_or(outside::bmp::Image {});
+    }
+
     int m_systemType = 0;
     std::optional<std::string> m_oldTmp;
     std::unique_ptr<ZENTString> m_persistArm;

@@ -427,4 +427,37 @@ TEST_F(ZENTVQCScanControl3DOverlays, TheCalibrationArrowVanishesOnAMissingQuadAn
     EXPECT_EQ(scene().calibrationMarkerObjects.size(), 1u);
 }
 
+TEST_F(ZENTVQCScanControl3DOverlays, ARectangleShapesPatchesLieOverTheTexturedPartAtItsOutlineCells)
+{
+    configurePart();
+    m_source.fill(100, 40, 11, [](std::uint32_t, std::uint32_t) { return std::int32_t(200); });
+    Control* view = mappedView();
+    const std::uint32_t texel = view->getColourLUT()->getColourForValue(200);
+    // A rectangle drawn as a closed four-vertex outline.
+    ZENTVQDefectPrimitive* rectangle
+        = addPolygon({ ZENTPoint2(30, 10), ZENTPoint2(70, 10), ZENTPoint2(70, 30), ZENTPoint2(30, 30) });
+    std::vector<ZENTPoint2> outline;
+    rectangle->getOutlineCells(outline);
+    ASSERT_GT(outline.size(), 8u);
+    for (const ZENTPoint2& c : outline) {
+        ASSERT_FALSE(c.getX() > 35 && c.getX() < 65 && c.getY() > 15 && c.getY() < 25) << c.getX() << ", " << c.getY();
+    }
+    const outside::bmp::Image picture = drawFacingPicture(*view, "patches3d.bmp");
+    ASSERT_EQ(scene().shapeOverlayObjects.size(), 1u);
+    // Two outline cells show the patch (the stand-in draws coloured objects
+    // in the material's grey), a cell inside the outline the texture.
+    for (const ZENTPoint2& cell : { outline[1], outline[outline.size() / 2] }) {
+        const ZENTPoint2 at = screenOf(cellCentre(Cell(cell.getX(), cell.getY())), 400.0, 300.0);
+        const std::uint32_t seen = picture.at(at.getX(), at.getY()) & 0x00FFFFFFu;
+        const std::uint32_t r = (seen >> 16) & 0xFFu;
+        const std::uint32_t g = (seen >> 8) & 0xFFu;
+        const std::uint32_t b = seen & 0xFFu;
+        EXPECT_TRUE(r == g && g == b && r > 64) << cell.getX() << ", " << cell.getY() << ": " << std::hex << seen;
+        EXPECT_FALSE(near(seen, litTexel(texel), 8));
+    }
+    const ZENTPoint2 inside = screenOf(cellCentre(Cell(50, 20)), 400.0, 300.0);
+    EXPECT_TRUE(near(picture.at(inside.getX(), inside.getY()) & 0x00FFFFFFu, litTexel(texel), 3))
+        << std::hex << picture.at(inside.getX(), inside.getY());
+}
+
 } // namespace

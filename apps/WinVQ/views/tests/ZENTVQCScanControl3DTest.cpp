@@ -271,4 +271,29 @@ TEST_F(ZENTVQCScanControl3D, APartChangeReadsItsSearchTuningAndTiltOnce)
     ZENT::Geometry::ThreeDimensional::QuadMesh::QuadIntersectionData::isEnableFlipAngle.store(false);
 }
 
+TEST_F(ZENTVQCScanControl3D, AFlatPartTexturedWithTwoColoursIsDrawnLitAtTheCellsProjectedPoints)
+{
+    configurePart();
+    // Two halves of the C-scan: the left in one value, the right in another.
+    m_source.fill(100, 40, 11, [](std::uint32_t u, std::uint32_t) { return std::int32_t(u < 50 ? 200 : 1800); });
+    Control* view = mappedView();
+    const ZENTVQBoundedColourLUT* table = view->getColourLUT();
+    ASSERT_NE(table, nullptr);
+    const std::uint32_t left = table->getColourForValue(200);
+    const std::uint32_t right = table->getColourForValue(1800);
+    ASSERT_FALSE(near(left, right, 16));
+    const outside::bmp::Image picture = drawFacingPicture(*view, "cscan3d.bmp");
+    ASSERT_GE(picture.width, 400);
+    ASSERT_GE(picture.height, 300);
+    for (const auto& [cell, colour] : { std::pair { Cell(20, 10), left }, std::pair { Cell(80, 30), right } }) {
+        const ZENTPoint2 at = screenOf(cellCentre(cell), 400.0, 300.0);
+        ASSERT_TRUE(at.getX() > 0 && at.getX() < 400 && at.getY() > 0 && at.getY() < 300) << at.getX() << ", " << at.getY();
+        const std::uint32_t seen = picture.at(at.getX(), at.getY()) & 0x00FFFFFFu;
+        EXPECT_TRUE(near(seen, litTexel(colour), 3))
+            << cell.getU() << ", " << cell.getV() << ": " << std::hex << seen << " " << litTexel(colour);
+    }
+    // Beyond the part the cleared background stays.
+    EXPECT_EQ(picture.at(2, 2) & 0x00FFFFFFu, 0u);
+}
+
 } // namespace
