@@ -609,6 +609,10 @@ public:
     void writeNewCellsToTexture(ZENTTexture3D* texture,
         const ZENTSequence<ZENTCScanDataSource::CoordinateSamplePair>& pairs, std::uint32_t count,
         const ZENTVQBoundedColourLUT& table);
+    // The same into locked texels of width x height (pitch bytes a row).
+    static void writeCellsToTexels(void* bits, std::int32_t pitch, std::int64_t width, std::int64_t height,
+        bool reverseU, bool reverseV, const ZENTSequence<ZENTCScanDataSource::CoordinateSamplePair>& pairs,
+        std::uint32_t count, const ZENTVQBoundedColourLUT& table);
     // The cell the arm probe's axis points at; false (cell unchanged) when
     // the arm gives no reading or the ray misses the part.
     bool getProbeCell(ZENTPoint2& cell);

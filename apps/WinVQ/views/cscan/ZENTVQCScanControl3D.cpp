@@ -430,11 +430,16 @@ void ZENTVQCScanControl::writeNewCellsToTexture(ZENTTexture3D* texture,
         return; // the cells return with the next texture made from the image
     }
     const ZENTSize2 size = texture->getTextureSize();
-    const std::int64_t width = size.getdX();
-    const std::int64_t height = size.getdY();
     bool reverseU = false;
     bool reverseV = false;
     getScene().partSurface.getFlipFlags(reverseU, reverseV);
+    writeCellsToTexels(bits, pitch, size.getdX(), size.getdY(), reverseU, reverseV, pairs, count, table);
+}
+
+void ZENTVQCScanControl::writeCellsToTexels(void* bits, std::int32_t pitch, std::int64_t width, std::int64_t height,
+    bool reverseU, bool reverseV, const ZENTSequence<ZENTCScanDataSource::CoordinateSamplePair>& pairs,
+    std::uint32_t count, const ZENTVQBoundedColourLUT& table)
+{
     auto* base = static_cast<std::uint8_t*>(bits);
     const std::uint32_t n = std::min<std::uint32_t>(count, pairs.getSize());
     for (std::uint32_t i = 0; i < n; ++i) {

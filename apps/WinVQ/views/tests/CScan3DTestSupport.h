@@ -9,12 +9,16 @@
 #include "CScanViewTestSupport.h"
 
 #include "ZENTArrowIndexedTriangleRenderObject3DClassFactory.h"
+#include "ZENTBitmapFont.h"
+#include "ZENTGaussianAlphaLUT.h"
 #include "ZENTIndexedTriangleRenderObjectD3D.h"
 #include "ZENTRenderSurfaceD3D.h"
 #include "ZENTRotationIndicatorIndexedTriangleRenderObject3DClassFactory.h"
 #include "ZENTTextureD3D.h"
 #include "ZENTTriangleObjectConverters.h"
 #include "ZENTVQConfigIniFile.h"
+#include "ZENTVQDefectPrimitive.h"
+#include "ZENTVQLineDefectPrimitive.h"
 #include "ZENTVQSystemInfo.h"
 #include "ZENTVQUserINIFile.h"
 #include "ZENTVQWizardSettingsHandlerSingleton.h"
@@ -290,6 +294,67 @@ protected:
     std::optional<std::string> m_oldTmp;
     std::unique_ptr<ZENTString> m_persistArm;
     std::unique_ptr<ZENTRenderSurfaceD3D> m_surface3D;
+};
+
+// With measurement shapes in the fixture's sphere: the rows and INI keys
+// the shapes need; the shapes added are the fixture's and go with it.
+class CScan3DShapeFixture : public CScan3DFixture {
+protected:
+    explicit CScan3DShapeFixture(bool withObjectRow = true)
+        : CScan3DFixture(withObjectRow)
+    {
+        m_registry.add<ZENTBitmapFont, ZENTBitmapFont>();
+        m_registry.add<ZENTGaussianAlphaLUT, ZENTGaussianAlphaLUT>();
+    }
+
+    void SetUp() override
+    {
+        CScan3DFixture::SetUp();
+        ZENTVQDefectPrimitive::releaseClassResources();
+        setINI("Evaluation", "VerboseRenderInfoLevel", "10");
+        setINI("Evaluation", "NonVerboseRenderInfoLevel", "0");
+    }
+
+    void TearDown() override
+    {
+        for (ZENTVQDefectPrimitive* shape : m_owned) {
+            delete shape;
+        }
+        m_owned.clear();
+        m_cScanSphere.m_shapes.setSize(0);
+        ZENTVQDefectPrimitive::releaseClassResources();
+        CScan3DFixture::TearDown();
+    }
+
+    // Appends the shape to the sphere's shapes (owned by the fixture).
+    ZENTVQDefectPrimitive* addShape(ZENTVQDefectPrimitive* shape)
+    {
+        m_owned.push_back(shape);
+        ZENTSequence<ZENTVQDefectPrimitive*>& shapes = m_cScanSphere.m_shapes;
+        const std::uint32_t n = shapes.getSize();
+        ZENTSequence<ZENTVQDefectPrimitive*> grown;
+        grown.setSize(n + 1);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            grown[i] = shapes[i];
+        }
+        grown[n] = shape;
+        shapes = grown;
+        return shape;
+    }
+
+    // A line shape from (u0, v) to (u1, v).
+    ZENTVQDefectPrimitive* addLine(int u0, int u1, int v)
+    {
+        auto* line = new ZENTVQLineDefectPrimitive;
+        line->allocatePoints();
+        line->setValue(0, u0);
+        line->setValue(2, v);
+        line->setValue(4, u1);
+        line->setValue(6, v);
+        return addShape(line);
+    }
+
+    std::vector<ZENTVQDefectPrimitive*> m_owned;
 };
 
 } // namespace WinVQViewsTest

@@ -7,10 +7,7 @@
 
 #include "CScan3DTestSupport.h"
 
-#include "ZENTBitmapFont.h"
-#include "ZENTGaussianAlphaLUT.h"
 #include "ZENTMutex.h"
-#include "ZENTVQLineDefectPrimitive.h"
 #include "ZENTVQPolygonDefectPrimitive.h"
 
 #include "QuadIntersectionData.h"
@@ -63,46 +60,18 @@ public:
     static inline bool s_refuseLocks = false;
 };
 
-class ZENTVQCScanControl3DOverlays : public CScan3DFixture {
+class ZENTVQCScanControl3DOverlays : public CScan3DShapeFixture {
 protected:
     ZENTVQCScanControl3DOverlays()
-        : CScan3DFixture(false)
+        : CScan3DShapeFixture(false)
     {
         m_registry.add<ZENTIndexedTriangleRenderObject3D, NotingRenderObject>();
-        m_registry.add<ZENTBitmapFont, ZENTBitmapFont>();
-        m_registry.add<ZENTGaussianAlphaLUT, ZENTGaussianAlphaLUT>();
-    }
-
-    void SetUp() override
-    {
-        CScan3DFixture::SetUp();
-        ZENTVQDefectPrimitive::releaseClassResources();
-        setINI("Evaluation", "VerboseRenderInfoLevel", "10");
-        setINI("Evaluation", "NonVerboseRenderInfoLevel", "0");
     }
 
     void TearDown() override
     {
         NotingRenderObject::s_refuseLocks = false;
-        for (ZENTVQDefectPrimitive* shape : m_owned) {
-            delete shape;
-        }
-        m_owned.clear();
-        m_cScanSphere.m_shapes.setSize(0);
-        ZENTVQDefectPrimitive::releaseClassResources();
-        CScan3DFixture::TearDown();
-    }
-
-    // A line shape from (u0, v) to (u1, v), appended to the sphere's shapes.
-    ZENTVQDefectPrimitive* addLine(int u0, int u1, int v)
-    {
-        auto* line = new ZENTVQLineDefectPrimitive;
-        line->allocatePoints();
-        line->setValue(0, u0);
-        line->setValue(2, v);
-        line->setValue(4, u1);
-        line->setValue(6, v);
-        return addShape(line);
+        CScan3DShapeFixture::TearDown();
     }
 
     // A polygon through the given cells.
@@ -120,21 +89,6 @@ protected:
         return addShape(polygon);
     }
 
-    ZENTVQDefectPrimitive* addShape(ZENTVQDefectPrimitive* shape)
-    {
-        m_owned.push_back(shape);
-        ZENTSequence<ZENTVQDefectPrimitive*>& shapes = m_cScanSphere.m_shapes;
-        const std::uint32_t n = shapes.getSize();
-        ZENTSequence<ZENTVQDefectPrimitive*> grown;
-        grown.setSize(n + 1);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            grown[i] = shapes[i];
-        }
-        grown[n] = shape;
-        shapes = grown;
-        return shape;
-    }
-
     static NotingRenderObject* noted(ZENTIndexedTriangleRenderObject3DCollection& collection, std::uint32_t i)
     {
         return dynamic_cast<NotingRenderObject*>(*(collection.begin() + static_cast<std::ptrdiff_t>(i)));
@@ -147,8 +101,6 @@ protected:
     }
 
     ZENTVQCScanControlScene& scene() { return Control::getScene(); }
-
-    std::vector<ZENTVQDefectPrimitive*> m_owned;
 };
 
 TEST_F(ZENTVQCScanControl3DOverlays, ATenCellOutlineReservesHalfAgainAndLiftsASquarePerCellOnAValidQuad)
