@@ -8,7 +8,14 @@
 #include "ZENTTestTimers.h"
 #include "ZENTVQBoundedColourLUT.h"
 
+#include "ZENTFaroArmTesting.h"
+#include "ZENTVQFaroArm3DPositionDevice.h"
+#include "ZENTVQFaroArm3DPositionDeviceSingleton.h"
+
 #include "QuadIntersectionData.h"
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +24,63 @@ namespace {
 using namespace WinVQViewsTest;
 using ZENT::Geometry::ThreeDimensional::QuadMesh::RectMesh;
 
-class ZENTVQCScanControl3D : public CScan3DFixture { };
+class ZENTVQCScanControl3D : public CScan3DFixture {
+protected:
+    void TearDown() override
+    {
+        if (m_armConnected) {
+            ZENTVQFaroArm3DPositionDeviceSingleton().getInstance()->disconnect();
+            zentfaroarm::resetSimulation();
+            ZENTVQFaroArm3DPositionDevice::setRecordEventTimeout(
+                ZENTVQFaroArm3DPositionDevice::defaultRecordEventTimeout);
+        }
+        CScan3DFixture::TearDown();
+    }
+
+    // The simulated arm, replaying readings of its probe over the plate
+    // every millisecond, and the view as the one the arm works.
+    void connectArm(Control& view)
+    {
+        zentfaroarm::resetSimulation();
+        zentfaroarm::setReadingPeriod(std::chrono::microseconds(1000));
+        ZENTVQFaroArm3DPositionDevice::setRecordEventTimeout(500);
+        ZENTVQ3DPositionDevice* device = ZENTVQFaroArm3DPositionDeviceSingleton().getInstance();
+        ASSERT_TRUE(device->connect(nullptr));
+        m_armConnected = true;
+        Control::setPositionDeviceState(1);
+        Control::setActiveMappedViewIndex(view.getCScanViewIndex());
+        ASSERT_TRUE(view.isActiveDeviceView());
+        // Arm millimetres are the plate's units.
+        ZENTVQCScanControlScene& scene = Control::getScene();
+        scene.armToPartTransform.armToPartMap.setLinearMap(identity());
+        scene.armToPartTransform.armToPartMap.setTranslation(Vector3(0.0, 0.0, 0.0));
+        scene.armToPartTransform.rotationOrigin = Point3(0.0, 0.0, 0.0);
+        scene.armToPartTransform.surfaceOrigin = scene.partSurface.getCentre();
+        scene.armToPartTransform.surfaceScale = scene.partSurface.getScale();
+    }
+
+    static ZENT::Geometry::ThreeDimensional::LinearMap identity()
+    {
+        ZENT::Geometry::ThreeDimensional::LinearMap map;
+        map.setAsIdentity();
+        return map;
+    }
+
+    // The probe 10 mm above the plate's point (x, y), pointing down at it.
+    static void probeAt(double x, double y, bool firstButton)
+    {
+        zentfaroarm::ArmReading reading;
+        reading.position[0] = x;
+        reading.position[1] = y;
+        reading.position[2] = 10.0;
+        reading.angles[1] = 180.0;
+        reading.firstButton = firstButton;
+        zentfaroarm::setScript({ reading }, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    bool m_armConnected = false;
+};
 
 TEST_F(ZENTVQCScanControl3D, TheScanIsFollowedToTheMiddleOfTheFetchedCells)
 {
@@ -294,6 +357,49 @@ TEST_F(ZENTVQCScanControl3D, AFlatPartTexturedWithTwoColoursIsDrawnLitAtTheCells
     }
     // Beyond the part the cleared background stays.
     EXPECT_EQ(picture.at(2, 2) & 0x00FFFFFFu, 0u);
+}
+
+TEST_F(ZENTVQCScanControl3D, TheArmsFirstButtonHeldOnThePartPressesMovesOnlyOnANewCellAndReleases)
+{
+    configurePart();
+    Control* view = mappedView();
+    frame(*view);
+    connectArm(*view);
+    ZENTPoint2 cell(-1, -1);
+    probeAt(20.5, 10.5, false);
+    ASSERT_TRUE(view->getProbeCell(cell));
+    const ZENTPoint2 first = cell;
+
+    struct Step {
+        double x;
+        double y;
+        bool button;
+        std::int32_t action; // of the current record afterwards
+        std::int32_t buttons;
+        bool newRecord;
+    };
+    // Held on one cell, then on the next, then let go.
+    const Step steps[] = { { 20.5, 10.5, true, 0, 1, true }, { 20.5, 10.5, true, 0, 1, false },
+        { 20.6, 10.4, true, 0, 1, false }, { 25.5, 12.5, true, 3, 1, true }, { 25.5, 12.5, true, 3, 1, false },
+        { 25.5, 12.5, false, 1, 1, true }, { 25.5, 12.5, false, 1, 1, false } };
+    int records = 0;
+    for (const Step& step : steps) {
+        probeAt(step.x, step.y, step.button);
+        const Control::PositionDeviceMouseRecord before = view->getDeviceMouseRecord();
+        view->runArmAsMouse();
+        const Control::PositionDeviceMouseRecord after = view->getDeviceMouseRecord();
+        const bool isNew = !(before.action == after.action && before.samplePoint == after.samplePoint
+            && before.buttons == after.buttons && before.onImage == after.onImage);
+        records += isNew ? 1 : 0;
+        EXPECT_EQ(isNew, step.newRecord) << step.x << " " << step.button;
+        EXPECT_EQ(after.action, step.action) << step.x << " " << step.button;
+        EXPECT_EQ(after.buttons, step.buttons) << step.x << " " << step.button;
+        EXPECT_TRUE(after.onImage);
+    }
+    EXPECT_EQ(records, 3);
+    const Control::PositionDeviceMouseRecord last = view->getDeviceMouseRecord();
+    EXPECT_NE(last.samplePoint, first);
+    EXPECT_EQ(view->getPreviousDeviceMouseRecord().action, 3);
 }
 
 } // namespace
