@@ -120,8 +120,7 @@ TEST_F(ZENTVQCScanControl3D, WithoutArmPositionsTheScanResetsTheCameraToTheMiddl
     storeLong(Control::applicationStateSetting, 1);
     frame(*view);
     EXPECT_EQ(Control::getScene().cameraFlightMode, 0);
-    // Mode 1 brings the cell (50, 20) to the eye point (0, 0, 0)... of the
-    // flight's placing form: the origin of the world.
+    // A mode-1 flight places the cell (50, 20) at the world's origin.
     EXPECT_LT(distance(worldOf(surfacePoint(Cell(50, 20))), Point3(0.0, 0.0, 0.0)), 1e-6);
 }
 
