@@ -221,11 +221,28 @@ function(winvq_fuzz_target name)
 endfunction()
 
 # winvq_benchmark(<name> SOURCES ... [LIBS ...])
-# Built only with WINVQ_BENCH, in its own (Release) build folder.
+# Built only with WINVQ_BENCH; timed in a Release build folder of their own
+# (scripts/bench.sh). A test tree that also builds them (CI's sanitizer
+# tree) gets one test per benchmark, labelled bench, that runs every case
+# once for the least time: it judges no figure, it only catches a benchmark
+# that aborts, leaks or trips a sanitizer. The test command leaves them out
+# of its run; CI runs them in a stage of their own.
 function(winvq_benchmark name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   find_package(benchmark REQUIRED)
   add_executable(${name} ${A_SOURCES})
   winvq_warnings(${name})
   target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
+  set_property(GLOBAL APPEND PROPERTY WINVQ_BENCH_PROGRAMS ${name})
+  if(WINVQ_TESTS)
+    # One iteration a case: any positive minimum below one iteration's time.
+    add_test(NAME bench.${name} COMMAND ${name} --benchmark_min_time=0.000001)
+    set_tests_properties(bench.${name} PROPERTIES LABELS "bench")
+    # Known long runs start first (bench/CMakeLists.txt lists them).
+    foreach(entry ${WINVQ_BENCH_SMOKE_SECONDS})
+      if(entry MATCHES "^${name}=([0-9]+)$")
+        set_tests_properties(bench.${name} PROPERTIES COST ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endif()
 endfunction()

@@ -15,9 +15,11 @@ configure "$dir" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DWINVQ_UNITY=ON ${WINVQ_CMAKE_ARGS:-}
 cmake --build "$dir"
 # Each GoogleTest suite is one CTest test (one process); the cases they ran
-# are counted from CTest's log afterwards.
+# are counted from CTest's log afterwards. A tree that also builds the
+# benchmarks has a smoke run of each (label bench); CI runs those in a stage
+# of their own, so they are left out here.
 status=0
-ctest --test-dir "$dir" -j"$(nproc)" --output-on-failure || status=$?
+ctest --test-dir "$dir" -j"$(nproc)" -LE '^bench$' --output-on-failure || status=$?
 # The cases of the whole run, counted before any second run replaces the log.
 bash "$here/count-test-cases.sh" "$dir" || true
 # The suites labelled "timed" run the built program with a macro that acts

@@ -467,6 +467,9 @@ void mesaOffScreen(benchmark::State& state)
     OSMesaContext context = OSMesaCreateContextExt(OSMESA_BGRA, 16, 0, 0, nullptr);
     std::vector<std::uint8_t> pixels(frameBytes);
     if (context == nullptr || !OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_BYTE, frameWidth, frameHeight)) {
+        if (context != nullptr) {
+            OSMesaDestroyContext(context);
+        }
         state.SkipWithError("Mesa's off-screen context could not be made");
         return;
     }

@@ -5,6 +5,7 @@
 // (clearing the T-scans and the map, then placing back to front). memcpy of
 // the two T-scans' bytes runs beside it in the same run, so the ratio holds
 // on a noisy machine.
+#include "../support/BenchRatios.h"
 #include "ZENTCScan.h"
 #include "ZENTClassFactory.h"
 #include "ZENTCriticalSectionMFC.h"
@@ -105,4 +106,6 @@ BENCHMARK(BM_ComposeFourScansMemcpy)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+BENCHMARK_MAIN_WITH_RATIOS({
+    { "BM_ComposeFourScans", "BM_ComposeFourScansMemcpy" },
+});

@@ -3,7 +3,9 @@
 // them back into an empty store; beside them libtiff writes and reads the
 // same 8-bit pages (512 rows of 1000 bytes, uncompressed, one strip each)
 // in the same folder, in the same run, so the ratio holds on a noisy
-// machine.
+// machine. The libtiff read leaves the bytes in its page buffer; the codec
+// also widens them into the store's samples.
+#include "../support/BenchRatios.h"
 #include "ScanFuzzSetUp.h"
 #include "ZENTBScan.h"
 #include "ZENTException.h"
@@ -189,6 +191,7 @@ bool writeWithLibtiff(const std::string& path)
 void BM_LibtiffSave(benchmark::State& state)
 {
     const std::string path = (folder().native / "libtiff.tif").string();
+    pages(); // made once, outside the timed writes
     for (auto _ : state) {
         if (!writeWithLibtiff(path)) {
             state.SkipWithError("libtiff did not write");
@@ -235,4 +238,8 @@ BENCHMARK(BM_WfmCodecSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibtiffSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WfmCodecLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibtiffLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+BENCHMARK_MAIN_WITH_RATIOS({
+    { "BM_WfmCodecSave", "BM_LibtiffSave" },
+    { "BM_WfmCodecLoad", "BM_LibtiffLoad" },
+});
