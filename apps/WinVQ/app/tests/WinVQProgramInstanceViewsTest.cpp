@@ -9,6 +9,10 @@
 
 #include "ZENTButtonSelector.h"
 #include "ZENTControl.h"
+#include "ZENTPointRenderObject.h"
+#include "ZENTSmartPointer2.h"
+#include "ZENTSysLogSingleton.h"
+#include "ZENTSystemInfo.h"
 #include "ZENTVQAScanControl.h"
 #include "ZENTVQAScanSphere.h"
 #include "ZENTVQAppDialog.h"
@@ -19,19 +23,15 @@
 #include "ZENTVQCScanControl.h"
 #include "ZENTVQCScanSphere.h"
 #include "ZENTVQChildWindow.h"
-#include "ZENTPointRenderObject.h"
 #include "ZENTVQColourMapBarLineRenderObject.h"
 #include "ZENTVQColourMapBarRectangleRenderObject.h"
 #include "ZENTVQColourMapBarRenderObjectMouseArbitrator.h"
 #include "ZENTVQColourMapSphere.h"
-#include "ZENTVQLUTColourBarControl.h"
-#include "ZENTVQMacroPlayerSingleton.h"
-#include "ZENTSysLogSingleton.h"
-#include "ZENTSystemInfo.h"
-#include "ZENTSmartPointer2.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQInstanceTabDialog.h"
+#include "ZENTVQLUTColourBarControl.h"
+#include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQSettingPoster.h"
 #include "ZENTVQSystemINIFile.h"
@@ -484,6 +484,14 @@ TEST_F(ZENTVQInstanceFunctionKeysHelp, AnEmptyLineEndsTheHelp)
 
 class ZENTVQInstanceViewsProgram : public InstanceViewsFixture {
 protected:
+    // A short scan on the timed 1-D test map.
+    void setUpShortScan()
+    {
+        send(ZENTVQSetting(m_index, indexSharedDevice, unitPlain, device1DTestMap));
+        send(ZENTVQSetting(m_index, indexSharedRepetitionRate, unitHertz, 500u));
+        send(ZENTVQSetting(m_index, indexSharedDitchAScanData, unitPlain, true));
+        send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, 300u));
+    }
     std::int32_t scanState() const { return std::int32_t(stored(Instance::indexCScanStateMirror).getAsLong()); }
     // The pixels of display 0 inside a rectangle that differ from another
     // capture's.
@@ -579,10 +587,7 @@ TEST_F(ZENTVQInstanceViewsProgram, EachLayoutShowsTheScanWindowsWhereItsKeysPlac
 TEST_F(ZENTVQInstanceViewsProgram, F12OnTheMainWindowStartsAndThenStopsTheScan)
 {
     ASSERT_NE(nullptr, openNewCScan());
-    send(ZENTVQSetting(m_index, indexSharedDevice, unitPlain, device1DTestMap));
-    send(ZENTVQSetting(m_index, indexSharedRepetitionRate, unitHertz, 500u));
-    send(ZENTVQSetting(m_index, indexSharedDitchAScanData, unitPlain, true));
-    send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, 300u));
+    setUpShortScan();
     ASSERT_EQ(stateIdle, scanState());
     outside::display::headless::injectKey(std::int32_t(keyF12));
     ASSERT_TRUE(pumpUntil([&] { return scanState() == stateScanning; }, std::chrono::seconds(120))) << scanState();
@@ -600,10 +605,7 @@ TEST_F(ZENTVQInstanceViewsProgram, TheStartButtonShowsItsTextAsTheScanStartsAndS
     ASSERT_NE(nullptr, openNewCScan());
     outside::display::Display* display = outside::display::getDisplay(0);
     ASSERT_NE(nullptr, display);
-    send(ZENTVQSetting(m_index, indexSharedDevice, unitPlain, device1DTestMap));
-    send(ZENTVQSetting(m_index, indexSharedRepetitionRate, unitHertz, 500u));
-    send(ZENTVQSetting(m_index, indexSharedDitchAScanData, unitPlain, true));
-    send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, 300u));
+    setUpShortScan();
     const auto select = [&](std::uint32_t kind) {
         send(ZENTVQSetting(m_index, Instance::sphereKinds[kind].selectSetting, unitMessage, true));
     };
@@ -639,8 +641,7 @@ TEST_F(ZENTVQInstanceViewsProgram, TheStartButtonShowsItsTextAsTheScanStartsAndS
     const auto stale = [&](const outside::display::Display::Picture& shown) {
         button->repaint(ZENTPaintEvent(true, true, false));
         const auto repainted = capture();
-        return repainted.has_value() ? changedPixels(shown, *repainted, captionOrigin(), captionSize())
-                                     : 0xFFFFFFFFu;
+        return repainted.has_value() ? changedPixels(shown, *repainted, captionOrigin(), captionSize()) : 0xFFFFFFFFu;
     };
     const auto idle = capture();
     ASSERT_TRUE(idle.has_value());
@@ -683,8 +684,7 @@ TEST_F(ZENTVQInstanceViewsProgram, TheStartButtonShowsItsTextAsTheScanStartsAndS
         select(Instance::kindGates);
         ASSERT_EQ(std::int32_t(Instance::kindGates), m_instance->getSelectedSphereKind());
         outside::display::headless::injectKey(std::int32_t(keyF12));
-        ASSERT_TRUE(pumpUntil([&] { return scanState() == step.state; }, std::chrono::seconds(120)))
-            << scanState();
+        ASSERT_TRUE(pumpUntil([&] { return scanState() == step.state; }, std::chrono::seconds(120))) << scanState();
         select(Instance::kindCScan);
         ASSERT_TRUE(findButton());
         EXPECT_EQ(step.text, toStd(button->getTitle()));
@@ -710,9 +710,11 @@ TEST_F(ZENTVQInstanceViewsProgram, WhileAScanRunsTheLayoutsWithoutACScanWindowCa
     for (const char* key : { "Layout2CScan0 =", "Layout2CScan1 =", "Layout2CScan2 =", "Layout2CScan3 =" }) {
         replaceLine(key, "");
     }
-    writeBytes(m_program + "/ini_files/WinVQSystem.eini", scrambled(std::string(automaticLogonKeys) + "\r\n" + product));
+    writeBytes(
+        m_program + "/ini_files/WinVQSystem.eini", scrambled(std::string(automaticLogonKeys) + "\r\n" + product));
     ASSERT_NE(nullptr, openNewCScan());
-    auto* buttons = dynamic_cast<ZENTButtonSelector*>(m_instance->getControlDialog()->findSuggester(Instance::indexViewBtn));
+    auto* buttons
+        = dynamic_cast<ZENTButtonSelector*>(m_instance->getControlDialog()->findSuggester(Instance::indexViewBtn));
     ASSERT_NE(nullptr, buttons);
     ASSERT_GE(buttons->getNumberOfOptions(), 4u);
     const auto disabledButtons = [&] {
@@ -727,10 +729,7 @@ TEST_F(ZENTVQInstanceViewsProgram, WhileAScanRunsTheLayoutsWithoutACScanWindowCa
     };
     EXPECT_EQ(std::vector<std::uint32_t> {}, disabledButtons());
 
-    send(ZENTVQSetting(m_index, indexSharedDevice, unitPlain, device1DTestMap));
-    send(ZENTVQSetting(m_index, indexSharedRepetitionRate, unitHertz, 500u));
-    send(ZENTVQSetting(m_index, indexSharedDitchAScanData, unitPlain, true));
-    send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, 300u));
+    setUpShortScan();
     ASSERT_EQ(stateIdle, scanState());
     outside::display::headless::injectKey(std::int32_t(keyF12));
     ASSERT_TRUE(pumpUntil([&] { return scanState() == stateScanning; }, std::chrono::seconds(120))) << scanState();
@@ -772,10 +771,7 @@ TEST_F(WinVQProgramColourBarDrag, DraggingTheLowerEdgeCommitsTheThresholdAndReco
     ASSERT_NE(nullptr, openNewCScan());
     outside::display::Display* display = outside::display::getDisplay(0);
     ASSERT_NE(nullptr, display);
-    send(ZENTVQSetting(m_index, indexSharedDevice, unitPlain, device1DTestMap));
-    send(ZENTVQSetting(m_index, indexSharedRepetitionRate, unitHertz, 500u));
-    send(ZENTVQSetting(m_index, indexSharedDitchAScanData, unitPlain, true));
-    send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, 300u));
+    setUpShortScan();
     outside::display::headless::injectKey(std::int32_t(keyF12));
     ASSERT_TRUE(pumpUntil([&] { return scanState() == stateScanning; }, std::chrono::seconds(120))) << scanState();
     pumpFor(std::chrono::seconds(3));
@@ -809,8 +805,8 @@ TEST_F(WinVQProgramColourBarDrag, DraggingTheLowerEdgeCommitsTheThresholdAndReco
     ASSERT_NE(std::string::npos, toStd(lowName).find("CMOLowThreshold")) << toStd(lowName);
     const double before = stored(lowIndex).getDouble();
 
-    ZENTVQCScanControl* view = dynamic_cast<ZENTVQCScanSphere*>(m_instance->getSphere(Instance::kindCScan, 0))
-                                   ->getCScanControl(0);
+    ZENTVQCScanControl* view
+        = dynamic_cast<ZENTVQCScanSphere*>(m_instance->getSphere(Instance::kindCScan, 0))->getCScanControl(0);
     ASSERT_NE(nullptr, view);
     ASSERT_TRUE(view->getIsVisible());
     // Beside it: the bar's window right of the C-scan's.
@@ -845,7 +841,8 @@ TEST_F(WinVQProgramColourBarDrag, DraggingTheLowerEdgeCommitsTheThresholdAndReco
     const double after = stored(lowIndex).getDouble();
     EXPECT_GT(after, before);
     const std::string log = logText().substr(logStart);
-    const std::string key = "MacroPlayer instance " + std::to_string(m_index) + " setting \"" + toStd(lowName) + "\" to \"";
+    const std::string key
+        = "MacroPlayer instance " + std::to_string(m_index) + " setting \"" + toStd(lowName) + "\" to \"";
     const std::size_t last = log.rfind(key);
     ASSERT_NE(std::string::npos, last) << log;
     const std::size_t value = last + key.size();

@@ -269,9 +269,8 @@ TEST_F(WinVQProgramProcessInstanceDialog, TheStartButtonShowsTheScanStateOnTheSc
         + macroLine("10:00:00.000", 1, "App.NewCScan", "true") + macroLine("10:00:14.000", 1, "App.Close", "true")
         + macroLine("10:00:14.001", 0, save, "4") + macroLine("10:00:16.000", 2, "CScan.StateButton", "true")
         + macroLine("10:00:21.000", 1, "App.Close", "true") + macroLine("10:00:21.001", 0, save, "4")
-        + macroLine("10:00:24.000", 2, "CScan.StateButton", "true")
-        + macroLine("10:00:29.000", 1, "App.Close", "true") + macroLine("10:00:29.001", 0, save, "2")
-        + macroLine("10:00:32.000", 1, "App.Close", "true");
+        + macroLine("10:00:24.000", 2, "CScan.StateButton", "true") + macroLine("10:00:29.000", 1, "App.Close", "true")
+        + macroLine("10:00:29.001", 0, save, "2") + macroLine("10:00:32.000", 1, "App.Close", "true");
     const std::string run = prepare("startbutton", macro);
     EXPECT_EQ(0, runProgram(run, 300)) << readText(run + "/stderr");
     const std::string log = logOf(run);

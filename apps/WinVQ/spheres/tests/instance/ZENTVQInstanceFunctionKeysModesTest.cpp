@@ -6,8 +6,8 @@
 #include "InstanceSphereTestSupport.h"
 
 #include "ZENTSysLogSingleton.h"
-#include "ZENTVQCScanState.h"
 #include "ZENTVQButtonSuggester.h"
+#include "ZENTVQCScanState.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQSetting.h"
@@ -243,8 +243,8 @@ TEST_F(ZENTVQInstanceFunctionKeys, F12StartsAnIdleScanStopsARunningOrPausedOneAn
 TEST_F(ZENTVQInstanceFunctionKeys, AStripOfSharedCScanAndColourMapSpheresHasThoseThreeTabsInOrder)
 {
     start();
-    for (std::uint32_t kind : { Kind::kindAScan, Kind::kindTCG, Kind::kindGates, Kind::kindBScan,
-             Kind::kindEvaluation, Kind::kindWizard, Kind::kind3D }) {
+    for (std::uint32_t kind : { Kind::kindAScan, Kind::kindTCG, Kind::kindGates, Kind::kindBScan, Kind::kindEvaluation,
+             Kind::kindWizard, Kind::kind3D }) {
         journal.failInit[kind] = true;
     }
     SpyInstance& sphere = makeLive();
@@ -275,8 +275,8 @@ TEST_F(ZENTVQInstanceFunctionKeys, AStripOfSharedCScanAndColourMapSpheresHasThos
         byPlace.push_back(place.second);
     }
     EXPECT_EQ(std::vector<std::uint32_t>(std::begin(expected), std::end(expected)), byPlace);
-    for (std::uint32_t kind : { Kind::kindAScan, Kind::kindTCG, Kind::kindGates, Kind::kindBScan,
-             Kind::kindEvaluation }) {
+    for (std::uint32_t kind :
+        { Kind::kindAScan, Kind::kindTCG, Kind::kindGates, Kind::kindBScan, Kind::kindEvaluation }) {
         EXPECT_EQ(nullptr, sphere.findSphereTab(kind)) << kind;
     }
     // The captions are the entries' texts.
