@@ -108,6 +108,8 @@ void ZENTVQColourMapSphere::buildColourBar(ZENTVQState* state)
     bar->setState(state);
     bar->create();
     bar->setIsFrozen(false);
+    // Shown with its window: the layouts place and show the window only.
+    bar->setIsVisible(true);
     m_colourBarWindow = window.get();
     m_colourBar = bar.get();
     addViewControl(m_colourBarWindow, m_colourBar);

@@ -9,6 +9,10 @@
 
 #include "ZENTButtonSelector.h"
 #include "ZENTControl.h"
+#include "ZENTPointRenderObject.h"
+#include "ZENTSmartPointer2.h"
+#include "ZENTSysLogSingleton.h"
+#include "ZENTSystemInfo.h"
 #include "ZENTVQAScanControl.h"
 #include "ZENTVQAScanSphere.h"
 #include "ZENTVQAppDialog.h"
@@ -19,14 +23,21 @@
 #include "ZENTVQCScanControl.h"
 #include "ZENTVQCScanSphere.h"
 #include "ZENTVQChildWindow.h"
+#include "ZENTVQColourMapBarLineRenderObject.h"
+#include "ZENTVQColourMapBarRectangleRenderObject.h"
+#include "ZENTVQColourMapBarRenderObjectMouseArbitrator.h"
+#include "ZENTVQColourMapSphere.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQInstanceTabDialog.h"
+#include "ZENTVQLUTColourBarControl.h"
+#include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQSettingPoster.h"
 #include "ZENTVQSystemINIFile.h"
 
 #include "Display.h"
+#include "OutsidePath.h"
 #include "PointerInput.h"
 #include "SimBoardRegistry.h"
 #include "WinMessageBox.h"
@@ -37,7 +48,9 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -471,6 +484,14 @@ TEST_F(ZENTVQInstanceFunctionKeysHelp, AnEmptyLineEndsTheHelp)
 
 class ZENTVQInstanceViewsProgram : public InstanceViewsFixture {
 protected:
+    // A short scan on the timed 1-D test map.
+    void setUpShortScan()
+    {
+        send(ZENTVQSetting(m_index, indexSharedDevice, unitPlain, device1DTestMap));
+        send(ZENTVQSetting(m_index, indexSharedRepetitionRate, unitHertz, 500u));
+        send(ZENTVQSetting(m_index, indexSharedDitchAScanData, unitPlain, true));
+        send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, 300u));
+    }
     std::int32_t scanState() const { return std::int32_t(stored(Instance::indexCScanStateMirror).getAsLong()); }
     // The pixels of display 0 inside a rectangle that differ from another
     // capture's.
@@ -566,15 +587,111 @@ TEST_F(ZENTVQInstanceViewsProgram, EachLayoutShowsTheScanWindowsWhereItsKeysPlac
 TEST_F(ZENTVQInstanceViewsProgram, F12OnTheMainWindowStartsAndThenStopsTheScan)
 {
     ASSERT_NE(nullptr, openNewCScan());
-    send(ZENTVQSetting(m_index, indexSharedDevice, unitPlain, device1DTestMap));
-    send(ZENTVQSetting(m_index, indexSharedRepetitionRate, unitHertz, 500u));
-    send(ZENTVQSetting(m_index, indexSharedDitchAScanData, unitPlain, true));
-    send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, 300u));
+    setUpShortScan();
     ASSERT_EQ(stateIdle, scanState());
     outside::display::headless::injectKey(std::int32_t(keyF12));
     ASSERT_TRUE(pumpUntil([&] { return scanState() == stateScanning; }, std::chrono::seconds(120))) << scanState();
     outside::display::headless::injectKey(std::int32_t(keyF12));
     EXPECT_TRUE(pumpUntil([&] { return scanState() == stateIdle; }, std::chrono::seconds(120))) << scanState();
+}
+
+// The C-scan dialog's start button shows its current text on the screen as
+// the scan state changes it ("Stop" while the scan runs, "Go" once it has
+// ended), also when it changed while another sphere's dialog stood in the
+// C-scan dialog's place: the screen shows what a full repaint of the
+// button would draw.
+TEST_F(ZENTVQInstanceViewsProgram, TheStartButtonShowsItsTextAsTheScanStartsAndStops)
+{
+    ASSERT_NE(nullptr, openNewCScan());
+    outside::display::Display* display = outside::display::getDisplay(0);
+    ASSERT_NE(nullptr, display);
+    setUpShortScan();
+    const auto select = [&](std::uint32_t kind) {
+        send(ZENTVQSetting(m_index, Instance::sphereKinds[kind].selectSetting, unitMessage, true));
+    };
+    select(Instance::kindCScan);
+    // The sphere's dialog is made again each time the sphere is selected.
+    ZENTVQSphere* cScan = m_instance->getSphere(Instance::kindCScan, 0);
+    ASSERT_NE(nullptr, cScan);
+    ZENTControl* button = nullptr;
+    ZENTPoint2 origin;
+    ZENTSize2 size;
+    const auto captionOrigin = [&] { return ZENTPoint2(origin.getX(), origin.getY() + size.getdY() / 4); };
+    const auto captionSize = [&] { return ZENTSize2(size.getdX(), size.getdY() / 2); };
+    const auto findButton = [&] {
+        ZENTVQControlDialog* dialog = cScan->getControlDialog();
+        button = dialog != nullptr
+            ? dynamic_cast<ZENTControl*>(dialog->findSuggester(ZENTVQCScanSphere::indexStateButton))
+            : nullptr;
+        if (button != nullptr) {
+            origin = button->getAbsolutePosition(ZENTPoint2(0, 0));
+            size = button->getSize();
+        }
+        return button != nullptr && button->getIsVisible() && size.getdX() * size.getdY() > 0;
+    };
+    ASSERT_TRUE(findButton());
+    const auto capture = [&] {
+        pumpFor(std::chrono::milliseconds(500));
+        return display->capture();
+    };
+    // The button's pixels that a full repaint of it changes.
+    // The button's pixels that a full repaint of it changes, in its middle
+    // half, which holds the caption (the C-scan view's scan-position bar,
+    // drawn by the render thread, may reach over its top rows).
+    const auto stale = [&](const outside::display::Display::Picture& shown) {
+        button->repaint(ZENTPaintEvent(true, true, false));
+        const auto repainted = capture();
+        return repainted.has_value() ? changedPixels(shown, *repainted, captionOrigin(), captionSize()) : 0xFFFFFFFFu;
+    };
+    const auto idle = capture();
+    ASSERT_TRUE(idle.has_value());
+    const std::string idleText = toStd(button->getTitle());
+    EXPECT_EQ(0u, stale(*idle));
+
+    // Started and stopped while the C-scan dialog is shown.
+    ASSERT_EQ(stateIdle, scanState());
+    outside::display::headless::injectKey(std::int32_t(keyF12));
+    ASSERT_TRUE(pumpUntil([&] { return scanState() == stateScanning; }, std::chrono::seconds(120))) << scanState();
+    const std::string scanningText = toStd(button->getTitle());
+    EXPECT_NE(idleText, scanningText);
+    const auto scanning = capture();
+    ASSERT_TRUE(scanning.has_value());
+    const std::string image = m_root + "/scanning.bmp";
+    ASSERT_TRUE(outside::display::saveSnapshot(0, image));
+    std::cout << "display 0 while scanning: " << image << std::endl;
+    EXPECT_GT(changedPixels(*idle, *scanning, captionOrigin(), captionSize()), 10u)
+        << "the button still shows " << idleText;
+    EXPECT_EQ(0u, stale(*scanning));
+    outside::display::headless::injectKey(std::int32_t(keyF12));
+    ASSERT_TRUE(pumpUntil([&] { return scanState() == stateIdle; }, std::chrono::seconds(120))) << scanState();
+    EXPECT_EQ(idleText, toStd(button->getTitle()));
+    const auto stopped = capture();
+    ASSERT_TRUE(stopped.has_value());
+    EXPECT_GT(changedPixels(*scanning, *stopped, captionOrigin(), captionSize()), 10u)
+        << "the button still shows its scanning text";
+    EXPECT_EQ(0u, stale(*stopped));
+
+    // Started and stopped while the gates dialog stands in its place.
+    send(ZENTVQSetting(m_index, Instance::indexOnlineButton, unitMessage, true));
+    ASSERT_TRUE(pumpUntil([&] { return stored(Instance::indexOnlineStateMirror).getBool(); }));
+    pumpFor(std::chrono::milliseconds(500));
+    struct Step {
+        std::int32_t state;
+        std::string text;
+    };
+    for (const Step& step : { Step { stateScanning, scanningText }, Step { stateIdle, idleText } }) {
+        SCOPED_TRACE(step.state);
+        select(Instance::kindGates);
+        ASSERT_EQ(std::int32_t(Instance::kindGates), m_instance->getSelectedSphereKind());
+        outside::display::headless::injectKey(std::int32_t(keyF12));
+        ASSERT_TRUE(pumpUntil([&] { return scanState() == step.state; }, std::chrono::seconds(120))) << scanState();
+        select(Instance::kindCScan);
+        ASSERT_TRUE(findButton());
+        EXPECT_EQ(step.text, toStd(button->getTitle()));
+        const auto shown = capture();
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(0u, stale(*shown)) << toStd(button->getTitle());
+    }
 }
 
 // While a scan runs only the layouts that show a C-scan window can be
@@ -593,9 +710,11 @@ TEST_F(ZENTVQInstanceViewsProgram, WhileAScanRunsTheLayoutsWithoutACScanWindowCa
     for (const char* key : { "Layout2CScan0 =", "Layout2CScan1 =", "Layout2CScan2 =", "Layout2CScan3 =" }) {
         replaceLine(key, "");
     }
-    writeBytes(m_program + "/ini_files/WinVQSystem.eini", scrambled(std::string(automaticLogonKeys) + "\r\n" + product));
+    writeBytes(
+        m_program + "/ini_files/WinVQSystem.eini", scrambled(std::string(automaticLogonKeys) + "\r\n" + product));
     ASSERT_NE(nullptr, openNewCScan());
-    auto* buttons = dynamic_cast<ZENTButtonSelector*>(m_instance->getControlDialog()->findSuggester(Instance::indexViewBtn));
+    auto* buttons
+        = dynamic_cast<ZENTButtonSelector*>(m_instance->getControlDialog()->findSuggester(Instance::indexViewBtn));
     ASSERT_NE(nullptr, buttons);
     ASSERT_GE(buttons->getNumberOfOptions(), 4u);
     const auto disabledButtons = [&] {
@@ -610,10 +729,7 @@ TEST_F(ZENTVQInstanceViewsProgram, WhileAScanRunsTheLayoutsWithoutACScanWindowCa
     };
     EXPECT_EQ(std::vector<std::uint32_t> {}, disabledButtons());
 
-    send(ZENTVQSetting(m_index, indexSharedDevice, unitPlain, device1DTestMap));
-    send(ZENTVQSetting(m_index, indexSharedRepetitionRate, unitHertz, 500u));
-    send(ZENTVQSetting(m_index, indexSharedDitchAScanData, unitPlain, true));
-    send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, 300u));
+    setUpShortScan();
     ASSERT_EQ(stateIdle, scanState());
     outside::display::headless::injectKey(std::int32_t(keyF12));
     ASSERT_TRUE(pumpUntil([&] { return scanState() == stateScanning; }, std::chrono::seconds(120))) << scanState();
@@ -623,6 +739,118 @@ TEST_F(ZENTVQInstanceViewsProgram, WhileAScanRunsTheLayoutsWithoutACScanWindowCa
     ASSERT_TRUE(pumpUntil([&] { return scanState() == stateIdle; }, std::chrono::seconds(120))) << scanState();
     EXPECT_TRUE(pumpUntil([&] { return disabledButtons().empty(); }));
     EXPECT_EQ(std::vector<std::uint32_t> {}, disabledButtons());
+}
+
+// -- The colour bar in the whole program ---------------------------------------
+
+// The colour-map edit view of a New C-scan after a short scan: the lower
+// threshold edge of the C-scan view's colour bar dragged up with the mouse
+// while the macro is recorded. The colour bar is shown beside the C-scan,
+// the threshold is committed and the record holds it as a setting a macro
+// plays back.
+class WinVQProgramColourBarDrag : public ZENTVQInstanceViewsProgram {
+protected:
+    void TearDown() override
+    {
+        if (ZENTVQMacroPlayerSingleton::getHasInstance()) {
+            ZENTVQMacroPlayerSingleton::getInstance()->setRecording(false);
+        }
+        ZENTVQInstanceViewsProgram::TearDown();
+    }
+    static std::string logText()
+    {
+        ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
+        const auto path = outside::path::toNative(toStd(info->getDataFolder()) + "\\syslog.txt");
+        std::ifstream in(path.value_or(std::string()), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(WinVQProgramColourBarDrag, DraggingTheLowerEdgeCommitsTheThresholdAndRecordsIt)
+{
+    ASSERT_NE(nullptr, openNewCScan());
+    outside::display::Display* display = outside::display::getDisplay(0);
+    ASSERT_NE(nullptr, display);
+    setUpShortScan();
+    outside::display::headless::injectKey(std::int32_t(keyF12));
+    ASSERT_TRUE(pumpUntil([&] { return scanState() == stateScanning; }, std::chrono::seconds(120))) << scanState();
+    pumpFor(std::chrono::seconds(3));
+    outside::display::headless::injectKey(std::int32_t(keyF12));
+    ASSERT_TRUE(pumpUntil([&] { return scanState() == stateIdle; }, std::chrono::seconds(120))) << scanState();
+
+    // The way an operator goes: the colour-map tab (F6), then its editing
+    // view.
+    m_instance->handleFunctionKey(keyF6, 1, 0, 0);
+    pumpFor(std::chrono::milliseconds(300));
+    ASSERT_EQ(std::int32_t(Instance::kindColourMap), m_instance->getSelectedSphereKind());
+    send(ZENTVQSetting(m_index, Instance::indexCmEdView, unitPlain, true));
+    ASSERT_EQ(Instance::viewCScanColourMapEdit, m_instance->getCurrentView());
+    pumpFor(std::chrono::seconds(3));
+
+    auto* colourMap = dynamic_cast<ZENTVQColourMapSphere*>(m_instance->getSphere(Instance::kindColourMap, 0));
+    ASSERT_NE(nullptr, colourMap);
+    ZENTVQLUTColourBarControl* bar = colourMap->getColourBarControl();
+    ASSERT_NE(nullptr, bar);
+    ASSERT_TRUE(bar->getIsVisible());
+    ASSERT_NE(nullptr, bar->getArbitrator());
+    ASSERT_NE(nullptr, bar->getArbitrator()->getRectangle());
+    const ZENTVQColourMapBarLineRenderObject& lower
+        = bar->getArbitrator()->getRectangle()->getEdge(ZENTVQColourMapBarLineRenderObject::roleLower);
+    ASSERT_GE(lower.getViewIndex(), 0);
+    const std::int32_t lowIndex = ZENTVQColourMapBarLineRenderObject::firstBlockSetting
+        + lower.getViewIndex() * ZENTVQColourMapBarLineRenderObject::settingsPerBlock
+        + ZENTVQColourMapBarLineRenderObject::lowerOffset;
+    ZENTString lowName;
+    ZENTVQSetting(m_index).getFullName(lowName, lowIndex);
+    ASSERT_NE(std::string::npos, toStd(lowName).find("CMOLowThreshold")) << toStd(lowName);
+    const double before = stored(lowIndex).getDouble();
+
+    ZENTVQCScanControl* view
+        = dynamic_cast<ZENTVQCScanSphere*>(m_instance->getSphere(Instance::kindCScan, 0))->getCScanControl(0);
+    ASSERT_NE(nullptr, view);
+    ASSERT_TRUE(view->getIsVisible());
+    // Beside it: the bar's window right of the C-scan's.
+    EXPECT_GE(bar->getAbsolutePosition(ZENTPoint2(0, 0)).getX(),
+        view->getAbsolutePosition(ZENTPoint2(0, 0)).getX() + view->getSize().getdX());
+
+    // The edge's row: the logical space (4096 rows from the bottom) fills
+    // the bar.
+    const ZENTPoint2 barOrigin = bar->getAbsolutePosition(ZENTPoint2(0, 0));
+    const ZENTSize2 barSize = bar->getSize();
+    const std::int32_t logicalRow = lower.getEndPoint(0)->getPoint().getY();
+    const std::int32_t x = barOrigin.getX() + barSize.getdX() / 4;
+    const std::int32_t y = barOrigin.getY() + (4095 - logicalRow) * barSize.getdY() / 4096;
+    ASSERT_GT(y, barOrigin.getY() + 30) << logicalRow;
+
+    ZENTVQMacroPlayerSingleton* player = ZENTVQMacroPlayerSingleton::getInstance();
+    player->setRecordLevel(ZENTSysLogSingleton::levelError);
+    player->setRecording(true);
+    const std::size_t logStart = logText().size();
+    outside::display::headless::injectMove({ x, y });
+    pumpFor(std::chrono::milliseconds(200));
+    outside::display::headless::injectButton(outside::display::MouseButton::left, true);
+    pumpFor(std::chrono::milliseconds(200));
+    for (std::int32_t step = 1; step <= 5; ++step) {
+        outside::display::headless::injectMove({ x, y - step * 6 });
+        pumpFor(std::chrono::milliseconds(200));
+    }
+    outside::display::headless::injectButton(outside::display::MouseButton::left, false);
+    pumpFor(std::chrono::milliseconds(500));
+    player->setRecording(false);
+
+    const double after = stored(lowIndex).getDouble();
+    EXPECT_GT(after, before);
+    const std::string log = logText().substr(logStart);
+    const std::string key
+        = "MacroPlayer instance " + std::to_string(m_index) + " setting \"" + toStd(lowName) + "\" to \"";
+    const std::size_t last = log.rfind(key);
+    ASSERT_NE(std::string::npos, last) << log;
+    const std::size_t value = last + key.size();
+    EXPECT_NEAR(after, std::stod(log.substr(value, log.find('"', value) - value)), 1e-6) << log;
+
+    const std::string image = m_root + "/dragged.bmp";
+    ASSERT_TRUE(outside::display::saveSnapshot(0, image));
+    std::cout << "display 0 after the drag: " << image << std::endl;
 }
 
 } // namespace

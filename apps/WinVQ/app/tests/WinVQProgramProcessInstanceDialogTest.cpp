@@ -227,3 +227,76 @@ TEST_F(WinVQProgramProcessInstanceDialog, ShowsTheViewOnlineAndSphereTabButtonsA
 }
 
 } // namespace
+
+namespace {
+
+// The box of the C-scan dialog's start button: the green face nearest the
+// screen's lower left quarter (none: an empty box).
+struct Box {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+bool isGoFace(const Colour& c)
+{
+    return c[1] >= 60 && c[1] <= 140 && c[1] > c[0] + 30 && c[1] > c[2] + 30;
+}
+Box goButtonBox(const outside::bmp::Image& image)
+{
+    Box box { image.width, image.height, 0, 0 };
+    for (int y = image.height / 2; y < image.height; ++y) {
+        for (int x = 0; x < image.width / 4; ++x) {
+            if (isGoFace(colourAt(image, x, y))) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+        }
+    }
+    return box.right > box.left ? box : Box {};
+}
+
+// The start button's caption follows the scan on the screen: "Go" when the
+// instance opens, "Stop" while the scan runs, and no longer "Stop" once it
+// has ended. The instance has 14 s to open; each image is taken by a
+// cancelled Close 5 s after the press it shows.
+TEST_F(WinVQProgramProcessInstanceDialog, TheStartButtonShowsTheScanStateOnTheScreen)
+{
+    const std::string save = "MessageBox.Do you want to save the scan before it is closed?:17";
+    const std::string macro = "New C-scan, Go, Stop, each with a cancelled Close; then Close.\r\n"
+        + macroLine("10:00:00.000", 1, "App.NewCScan", "true") + macroLine("10:00:14.000", 1, "App.Close", "true")
+        + macroLine("10:00:14.001", 0, save, "4") + macroLine("10:00:16.000", 2, "CScan.StateButton", "true")
+        + macroLine("10:00:21.000", 1, "App.Close", "true") + macroLine("10:00:21.001", 0, save, "4")
+        + macroLine("10:00:24.000", 2, "CScan.StateButton", "true") + macroLine("10:00:29.000", 1, "App.Close", "true")
+        + macroLine("10:00:29.001", 0, save, "2") + macroLine("10:00:32.000", 1, "App.Close", "true");
+    const std::string run = prepare("startbutton", macro);
+    EXPECT_EQ(0, runProgram(run, 300)) << readText(run + "/stderr");
+    const std::string log = logOf(run);
+    EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Macro Player skipped the line"), std::string::npos) << log;
+    EXPECT_EQ(log.find("timed out waiting for string"), std::string::npos) << log;
+    EXPECT_NE(log.find("Changing C Scan state from 3 to 4"), std::string::npos) << log;
+    EXPECT_NE(log.find("Changing C Scan state from 7 to 0"), std::string::npos) << log;
+
+    const std::optional<outside::bmp::Image> opened = outside::bmp::readFile(run + "/snapshot-1.bmp");
+    const std::optional<outside::bmp::Image> scanning = outside::bmp::readFile(run + "/snapshot-2.bmp");
+    const std::optional<outside::bmp::Image> stopped = outside::bmp::readFile(run + "/snapshot-3.bmp");
+    ASSERT_TRUE(opened && scanning && stopped) << log;
+    const Box box = goButtonBox(*opened);
+    ASSERT_GT(box.right - box.left, 40) << box.left << " " << box.right;
+    ASSERT_GT(box.bottom - box.top, 30) << box.top << " " << box.bottom;
+    EXPECT_LT(box.right - box.left, 200);
+    const auto caption = [&](const outside::bmp::Image& image) {
+        return whitePixels(image, box.left, box.top, box.right, box.bottom);
+    };
+    const std::vector<bool> go = caption(*opened);
+    const std::vector<bool> stop = caption(*scanning);
+    EXPECT_GT(std::count(go.begin(), go.end(), true), 10);
+    EXPECT_GT(std::count(stop.begin(), stop.end(), true), 10);
+    EXPECT_NE(go, stop) << "the button still reads Go while the scan runs";
+    EXPECT_NE(stop, caption(*stopped)) << "the button still reads Stop after the scan";
+}
+
+} // namespace

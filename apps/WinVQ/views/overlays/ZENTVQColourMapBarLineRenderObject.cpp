@@ -1,6 +1,8 @@
 #include "ZENTVQColourMapBarLineRenderObject.h"
 
 #include "ZENTVQColourMapBarPointRenderObject.h"
+#include "ZENTVQMacroPlayerSingleton.h"
+#include "ZENTVQSetting.h"
 
 #include <algorithm>
 
@@ -71,7 +73,18 @@ void ZENTVQColourMapBarLineRenderObject::moveSelf(const ZENTSize2& delta, const 
     const std::int32_t y = getEndPoint(0)->getPoint().getY() + mapSizeToCoordinateSpace(pixels, mapping).getdY();
     const double value = m_visibleMinimum
         + (m_visibleMaximum - m_visibleMinimum) * double(y - mapping.source.getPoint().getY()) / coordinateSpaceExtent;
-    proposeValue(m_role == roleLower ? m_lowerIndex : m_upperIndex, m_displayUnit, ZENTValue(value));
+    const std::int32_t index = m_role == roleLower ? m_lowerIndex : m_upperIndex;
+    if (!proposeValue(index, m_displayUnit, ZENTValue(value))) {
+        return;
+    }
+    // The threshold the drag left is recorded as a setting, so that a macro
+    // plays the drag back as its result.
+    if (ZENTVQMacroPlayerSingleton::getHasInstance()) {
+        ZENTVQMacroPlayerSingleton* player = ZENTVQMacroPlayerSingleton::getInstance();
+        if (!player->isPlaying()) {
+            player->logSetting(ZENTVQSetting(getSphereInstanceIndex()).getCurrentSetting(index));
+        }
+    }
 }
 
 double ZENTVQColourMapBarLineRenderObject::inDisplayUnit(const ZENTVQSetting& setting) const
