@@ -14,6 +14,9 @@
 
 #include "OutsidePath.h"
 #include "SimBoardAcquisition.h"
+#include "ZENTCMapData.h"
+#include "ZENTVQColourMapFileSerialiserImpl.h"
+#include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -160,6 +164,124 @@ std::string drawnAgainstThePiece(const ZENTCScan& amplitude, const Placement& pl
     return out;
 }
 
+// The user's own colour maps, in the default colour-map file of the
+// program's data folder, which every instance reads as it starts: map 1,
+// the amplitude map the C-scan views take unless told otherwise, two solid
+// blocks, the lower one up to 30 % of full screen height in the background
+// colour and the upper one in the flaw's colour; map 2, the time-of-flight
+// map, one solid block. Solid blocks give every value of a block the same
+// colour, so the flaw's cells (1200 of 2047, some 59 %) have one colour and
+// the noise another.
+constexpr std::uint32_t backgroundColour = 0x283C78u;
+constexpr std::uint32_t flawColour = 0xFFC800u;
+constexpr std::uint32_t depthColour = 0x5A5A5Au;
+constexpr double flawColourFrom = 30.0; // % of full screen height
+
+ZENTCMapData solidMap(const char* name, const std::vector<std::pair<double, std::uint32_t>>& blocks, double maximum)
+{
+    ZENTCMapData map;
+    map.setName(ZENTString(name));
+    map.scaleMinimum = 0.0;
+    map.scaleMaximum = maximum;
+    map.numberOfBlocks = std::uint32_t(blocks.size());
+    map.blocks.setSize(std::uint32_t(blocks.size()) + 2);
+    // Under range: the first block's colour; over range: the last one's.
+    for (std::uint32_t b = 0; b < blocks.size() + 2; ++b) {
+        const auto& source = blocks[std::min<std::size_t>(b == 0 ? 0 : b - 1, blocks.size() - 1)];
+        BlockInfo block;
+        block.startColour = 0xFF000000u | source.second;
+        block.endColour = block.startColour;
+        block.start = b == 0 ? 0.0 : b > blocks.size() ? maximum : source.first;
+        map.blocks[b] = block;
+    }
+    return map;
+}
+
+void writeUsersColourMaps(const std::string& dataFolder)
+{
+    ZENTCMapData amplitude
+        = solidMap("Flaw amplitude", { { 0.0, backgroundColour }, { flawColourFrom, flawColour } }, 100.0);
+    amplitude.isAmplitude = true;
+    amplitude.isTimeOfFlight = false;
+    ZENTCMapData depth = solidMap("Depth", { { 0.0, depthColour } }, 10.0);
+    depth.isAmplitude = false;
+    depth.isTimeOfFlight = true;
+    std::filesystem::create_directories(dataFolder);
+    // Written through the program's serialiser from a library of these maps
+    // alone, forgotten afterwards.
+    delete ZENTVQProgrammableColourLUTFactorySingleton::releaseInstance();
+    getProgrammableColourLUTFactory()->setColourMap(&amplitude);
+    getProgrammableColourLUTFactory()->setColourMap(&depth);
+    ZENTVQColourMapFileSerialiserImpl().saveColourMaps(
+        ZENTString(outside::path::toDriveForm(dataFolder + "/colourmapdef.cmap.tif")));
+    delete ZENTVQProgrammableColourLUTFactorySingleton::releaseInstance();
+}
+
+// The patches of one colour in a picture (a directory of a TIFF file, or a
+// BMP file): groups of pixels of that colour joined side by side or corner
+// to corner, each with its bounding box.
+struct Patch {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int pixels = 0;
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+    double centreX() const { return (left + right) / 2.0; }
+    double centreY() const { return (top + bottom) / 2.0; }
+};
+
+// Read by Pillow; the patches largest first. Empty when Pillow failed,
+// with its message in `failure`.
+std::vector<Patch> patchesOfColour(
+    const std::string& python, const std::string& picture, int frame, std::uint32_t colour, std::string& failure)
+{
+    static const char* const script = "import sys\n"
+                                      "from PIL import Image\n"
+                                      "im = Image.open(sys.argv[1])\n"
+                                      "im.seek(int(sys.argv[2]))\n"
+                                      "im = im.convert('RGB')\n"
+                                      "c = int(sys.argv[3], 16)\n"
+                                      "want = (c >> 16, (c >> 8) & 255, c & 255)\n"
+                                      "w, h = im.size\n"
+                                      "px = im.load()\n"
+                                      "todo = {(x, y) for y in range(h) for x in range(w) if px[x, y] == want}\n"
+                                      "out = []\n"
+                                      "while todo:\n"
+                                      "    stack = [todo.pop()]\n"
+                                      "    xs = []; ys = []\n"
+                                      "    while stack:\n"
+                                      "        x, y = stack.pop(); xs.append(x); ys.append(y)\n"
+                                      "        for dx in (-1, 0, 1):\n"
+                                      "            for dy in (-1, 0, 1):\n"
+                                      "                n = (x + dx, y + dy)\n"
+                                      "                if n in todo:\n"
+                                      "                    todo.discard(n); stack.append(n)\n"
+                                      "    out.append((len(xs), min(xs), min(ys), max(xs), max(ys)))\n"
+                                      "for n, l, t, r, b in sorted(out, reverse=True):\n"
+                                      "    print(l, t, r, b, n)\n";
+    const std::string folder = std::filesystem::path(picture).parent_path().string();
+    const std::string scriptFile = folder + "/patches.py";
+    const std::string out = folder + "/patches.txt";
+    std::ofstream(scriptFile, std::ios::binary | std::ios::trunc) << script;
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%06x", unsigned(colour));
+    std::vector<Patch> patches;
+    if (shell(python + " " + quoted(scriptFile) + " " + quoted(picture) + " " + std::to_string(frame) + " " + hex
+            + " > " + quoted(out) + " 2>&1")
+        != 0) {
+        failure = readText(out);
+        return patches;
+    }
+    std::istringstream lines(readText(out));
+    Patch patch;
+    while (lines >> patch.left >> patch.top >> patch.right >> patch.bottom >> patch.pixels) {
+        patches.push_back(patch);
+    }
+    return patches;
+}
+
 class MainProgramScan : public MacroRunTest {
 protected:
     // The run folder of the demo session with the keys of this run in front
@@ -176,6 +298,7 @@ protected:
             "[CScan]\r\nStopMode = \"length\"\r\nQueryOnScanStop = \"true\"\r\nSaveBeforeExit = \"data\"\r\n"
             "AutoSaveImage = \"basic\"\r\n[SysLog]\r\nLogToFile = \"notice\"\r\n"
             + plain);
+        writeUsersColourMaps(run + "/common_appdata/Zent Labs/Vortaq 2");
         return run;
     }
 
@@ -246,7 +369,8 @@ TEST_F(MainProgramScan, AScanRunsToItsEndIsSavedLoadedAndItsFlawMeasured)
         + macroLine("10:01:13.200", 2, "Evaluation.GenerateMinDefectRects", "true")
         + macroLine("10:01:15.000", 2, "Evaluation.SaveCSV", "true")
         + macroLine("10:01:15.001", 0, "FileSelector.Save the file as", "C:\\demo\\flaw.csv:1")
-        + macroLine("10:01:19.000", 1, "App.Close", "true") + macroLine("10:01:22.000", 1, "App.Close", "true");
+        + macroLine("10:01:18.000", 2, "Evaluation.AcceptanceThresholdMaskStatus", "2")
+        + macroLine("10:01:22.000", 1, "App.Close", "true") + macroLine("10:01:25.000", 1, "App.Close", "true");
     std::filesystem::create_directories(run);
     std::filesystem::remove_all(run);
     prepareScan("scan", macro);
@@ -349,6 +473,32 @@ TEST_F(MainProgramScan, AScanRunsToItsEndIsSavedLoadedAndItsFlawMeasured)
     EXPECT_EQ(flawDiameter, right - left + 1);
     EXPECT_EQ(flawDiameter, bottom - top + 1);
 
+    // The pictures drawn through the user's colour map: the gate-1
+    // amplitude directory's (the settings directory first, then the
+    // C-scans in the store's order; one pixel a cell) and the scan end's
+    // picture of the C-scan view each show the flaw as one patch of the
+    // flaw's colour, as large as the disc and where it lies.
+    const double discCentreU = (left + right) / 2.0;
+    const double discCentreV = (top + bottom) / 2.0;
+    const struct {
+        std::string picture;
+        int frame;
+    } pictures[] = { { folder + "scan001.cscan.tif", 1 + 2 }, { folder + "scan001.bmp", 0 } };
+    for (const auto& picture : pictures) {
+        std::string failure;
+        const std::vector<Patch> patches = patchesOfColour(python, picture.picture, picture.frame, flawColour, failure);
+        ASSERT_EQ(1u, patches.size()) << picture.picture << " " << failure;
+        EXPECT_NEAR(flawDiameter, patches[0].width(), 1) << picture.picture;
+        EXPECT_NEAR(flawDiameter, patches[0].height(), 1) << picture.picture;
+        EXPECT_NEAR(discCentreU, patches[0].centreX(), 1.0) << picture.picture;
+        EXPECT_NEAR(discCentreV, patches[0].centreY(), 1.0) << picture.picture;
+        // The rest of the scanned cells keep the background's colour.
+        std::string backgroundFailure;
+        const std::vector<Patch> background
+            = patchesOfColour(python, picture.picture, picture.frame, backgroundColour, backgroundFailure);
+        EXPECT_FALSE(background.empty()) << picture.picture << " " << backgroundFailure;
+    }
+
     // The CSV of the loaded scan's one generated rectangle: the disc's size
     // and centre at 1 mm a cell.
     const std::string records = readText(csv);
@@ -377,6 +527,7 @@ TEST_F(MainProgramScan, AScanRunsToItsEndIsSavedLoadedAndItsFlawMeasured)
 
     // The end image is the start screen: no C-scan view's window is left.
     EXPECT_TRUE(std::filesystem::exists(run + "/snapshot.bmp"));
+    if (std::getenv("KEEPRUN")) { shell("rm -rf /tmp/hscan-keep && cp -a " + quoted(run) + " /tmp/hscan-keep"); }
 }
 
 // Go, then Go again part-way along the scan: the stop question, answered
