@@ -282,6 +282,41 @@ std::vector<Patch> patchesOfColour(
     return patches;
 }
 
+// The bounding box of the defect outline's pixels inside a region of a
+// screen image: the outline's dark red, drawn with soft edges and seen
+// through the translucent boxes of the defect's texts, is a strong red
+// with little blue and far less green than red. Pixels 0 when there is
+// none.
+Patch outlineInside(const std::string& python, const std::string& picture, const Patch& region, std::string& failure)
+{
+    static const char* const script = "import sys\n"
+                                      "from PIL import Image\n"
+                                      "im = Image.open(sys.argv[1]).convert('RGB')\n"
+                                      "l, t, r, b = (int(a) for a in sys.argv[2:6])\n"
+                                      "px = im.load()\n"
+                                      "w, h = im.size\n"
+                                      "hits = [(x, y) for y in range(max(t, 0), min(b + 1, h))\n"
+                                      "        for x in range(max(l, 0), min(r + 1, w))\n"
+                                      "        if px[x, y][0] >= 140 and px[x, y][2] <= 40 and px[x, y][1] <= px[x, y][0] - 60]\n"
+                                      "if hits:\n"
+                                      "    xs = [p[0] for p in hits]; ys = [p[1] for p in hits]\n"
+                                      "    print(min(xs), min(ys), max(xs), max(ys), len(hits))\n";
+    const std::string folder = std::filesystem::path(picture).parent_path().string();
+    const std::string scriptFile = folder + "/outline.py";
+    const std::string out = folder + "/outline.txt";
+    std::ofstream(scriptFile, std::ios::binary | std::ios::trunc) << script;
+    Patch box;
+    if (shell(python + " " + quoted(scriptFile) + " " + quoted(picture) + " " + std::to_string(region.left) + " "
+            + std::to_string(region.top) + " " + std::to_string(region.right) + " " + std::to_string(region.bottom)
+            + " > " + quoted(out) + " 2>&1")
+        != 0) {
+        failure = readText(out);
+        return box;
+    }
+    std::istringstream(readText(out)) >> box.left >> box.top >> box.right >> box.bottom >> box.pixels;
+    return box;
+}
+
 class MainProgramScan : public MacroRunTest {
 protected:
     // The run folder of the demo session with the keys of this run in front
@@ -370,6 +405,7 @@ TEST_F(MainProgramScan, AScanRunsToItsEndIsSavedLoadedAndItsFlawMeasured)
         + macroLine("10:01:15.000", 2, "Evaluation.SaveCSV", "true")
         + macroLine("10:01:15.001", 0, "FileSelector.Save the file as", "C:\\demo\\flaw.csv:1")
         + macroLine("10:01:18.000", 2, "Evaluation.AcceptanceThresholdMaskStatus", "2")
+        + macroLine("10:01:18.100", 2, "Evaluation.EvaluationVerboseEnabled", "false")
         + macroLine("10:01:22.000", 1, "App.Close", "true") + macroLine("10:01:25.000", 1, "App.Close", "true");
     std::filesystem::create_directories(run);
     std::filesystem::remove_all(run);
@@ -525,9 +561,56 @@ TEST_F(MainProgramScan, AScanRunsToItsEndIsSavedLoadedAndItsFlawMeasured)
     EXPECT_NEAR((left + right) / 2.0 + 0.5, cu, 1.0) << records;
     EXPECT_NEAR((top + bottom) / 2.0 + 0.5, cv, 1.0) << records;
 
-    // The end image is the start screen: no C-scan view's window is left.
-    EXPECT_TRUE(std::filesystem::exists(run + "/snapshot.bmp"));
-    if (std::getenv("KEEPRUN")) { shell("rm -rf /tmp/hscan-keep && cp -a " + quoted(run) + " /tmp/hscan-keep"); }
+    // The screen images of the hidden main window, numbered in their order:
+    // the last one is written as the last Close hides the main window for
+    // good, the one before it as the Close of the loaded instance does.
+    int images = 0;
+    while (std::filesystem::exists(run + "/snapshot-" + std::to_string(images + 1) + ".bmp")) {
+        ++images;
+    }
+    ASSERT_GE(images, 2);
+    const std::string measured = run + "/snapshot-" + std::to_string(images - 1) + ".bmp";
+    // The loaded scan's C-scan view 0, drawn through the user's map with
+    // the threshold's mask off again and the defects' read-outs brief (the
+    // rectangle's texts would cover the flaw): the flaw is the largest
+    // patch of its colour on the screen (the colour bar's blocks are far
+    // smaller), as wide as it is high, since the cells are square.
+    std::string failure;
+    const std::vector<Patch> screenPatches = patchesOfColour(python, measured, 0, flawColour, failure);
+    ASSERT_FALSE(screenPatches.empty()) << measured << " " << failure;
+    const Patch& patch = screenPatches[0];
+    const double cellPixels = double(patch.width()) / flawDiameter;
+    EXPECT_GE(cellPixels, 1.0) << measured;
+    EXPECT_NEAR(patch.width(), patch.height(), 2 * cellPixels) << measured;
+    // The generated rectangle's outline around it: its pixels near the
+    // patch enclose the patch. The smallest rectangle around the disc's
+    // cells may lie turned (a disc's cells span less across their
+    // diagonals), so its outline spans between the disc's width and that
+    // width times the square root of two, give or take two cells.
+    Patch region = patch;
+    region.left -= patch.width();
+    region.top -= patch.height();
+    region.right += patch.width();
+    region.bottom += patch.height();
+    const Patch outline = outlineInside(python, measured, region, failure);
+    ASSERT_GT(outline.pixels, 0) << measured << " " << failure;
+    EXPECT_LE(outline.left, patch.left) << measured;
+    EXPECT_LE(outline.top, patch.top) << measured;
+    EXPECT_GE(outline.right, patch.right) << measured;
+    EXPECT_GE(outline.bottom, patch.bottom) << measured;
+    EXPECT_LE(outline.width(), patch.width() * 1.4143 + 2 * cellPixels) << measured;
+    EXPECT_LE(outline.height(), patch.height() * 1.4143 + 2 * cellPixels) << measured;
+    std::printf("flaw patch %d x %d pixels, outline %d x %d pixels, %.2f pixels a cell\n", patch.width(),
+        patch.height(), outline.width(), outline.height(), cellPixels);
+
+    // The end image is the start screen: no C-scan view's window is left,
+    // so neither the flaw's nor the background's colour shows.
+    ASSERT_TRUE(std::filesystem::exists(run + "/snapshot.bmp"));
+    for (const std::uint32_t colour : { flawColour, backgroundColour }) {
+        failure.clear();
+        const std::vector<Patch> left = patchesOfColour(python, run + "/snapshot.bmp", 0, colour, failure);
+        EXPECT_TRUE(left.empty() && failure.empty()) << colour << " " << failure;
+    }
 }
 
 // Go, then Go again part-way along the scan: the stop question, answered
