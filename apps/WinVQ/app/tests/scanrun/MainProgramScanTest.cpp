@@ -21,9 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -217,6 +217,22 @@ void writeUsersColourMaps(const std::string& dataFolder)
     delete ZENTVQProgrammableColourLUTFactorySingleton::releaseInstance();
 }
 
+// Runs a Pillow script, written next to the picture it reads, with the
+// picture and the arguments; its output, or Pillow's message when it failed.
+bool runPictureScript(const std::string& python, const std::string& name, const char* script,
+    const std::string& picture, const std::string& arguments, std::string& output)
+{
+    const std::string folder = std::filesystem::path(picture).parent_path().string();
+    const std::string scriptFile = folder + "/" + name + ".py";
+    const std::string out = folder + "/" + name + ".txt";
+    std::ofstream(scriptFile, std::ios::binary | std::ios::trunc) << script;
+    const bool ran = shell(python + " " + quoted(scriptFile) + " " + quoted(picture) + " " + arguments + " > "
+                         + quoted(out) + " 2>&1")
+        == 0;
+    output = readText(out);
+    return ran;
+}
+
 // The patches of one colour in a picture (a directory of a TIFF file, or a
 // BMP file): groups of pixels of that colour joined side by side or corner
 // to corner, each with its bounding box.
@@ -261,20 +277,15 @@ std::vector<Patch> patchesOfColour(
                                       "    out.append((len(xs), min(xs), min(ys), max(xs), max(ys)))\n"
                                       "for n, l, t, r, b in sorted(out, reverse=True):\n"
                                       "    print(l, t, r, b, n)\n";
-    const std::string folder = std::filesystem::path(picture).parent_path().string();
-    const std::string scriptFile = folder + "/patches.py";
-    const std::string out = folder + "/patches.txt";
-    std::ofstream(scriptFile, std::ios::binary | std::ios::trunc) << script;
     char hex[16];
     std::snprintf(hex, sizeof hex, "%06x", unsigned(colour));
     std::vector<Patch> patches;
-    if (shell(python + " " + quoted(scriptFile) + " " + quoted(picture) + " " + std::to_string(frame) + " " + hex
-            + " > " + quoted(out) + " 2>&1")
-        != 0) {
-        failure = readText(out);
+    std::string output;
+    if (!runPictureScript(python, "patches", script, picture, std::to_string(frame) + " " + hex, output)) {
+        failure = output;
         return patches;
     }
-    std::istringstream lines(readText(out));
+    std::istringstream lines(output);
     Patch patch;
     while (lines >> patch.left >> patch.top >> patch.right >> patch.bottom >> patch.pixels) {
         patches.push_back(patch);
@@ -289,31 +300,29 @@ std::vector<Patch> patchesOfColour(
 // none.
 Patch outlineInside(const std::string& python, const std::string& picture, const Patch& region, std::string& failure)
 {
-    static const char* const script = "import sys\n"
-                                      "from PIL import Image\n"
-                                      "im = Image.open(sys.argv[1]).convert('RGB')\n"
-                                      "l, t, r, b = (int(a) for a in sys.argv[2:6])\n"
-                                      "px = im.load()\n"
-                                      "w, h = im.size\n"
-                                      "hits = [(x, y) for y in range(max(t, 0), min(b + 1, h))\n"
-                                      "        for x in range(max(l, 0), min(r + 1, w))\n"
-                                      "        if px[x, y][0] >= 140 and px[x, y][2] <= 40 and px[x, y][1] <= px[x, y][0] - 60]\n"
-                                      "if hits:\n"
-                                      "    xs = [p[0] for p in hits]; ys = [p[1] for p in hits]\n"
-                                      "    print(min(xs), min(ys), max(xs), max(ys), len(hits))\n";
-    const std::string folder = std::filesystem::path(picture).parent_path().string();
-    const std::string scriptFile = folder + "/outline.py";
-    const std::string out = folder + "/outline.txt";
-    std::ofstream(scriptFile, std::ios::binary | std::ios::trunc) << script;
+    static const char* const script
+        = "import sys\n"
+          "from PIL import Image\n"
+          "im = Image.open(sys.argv[1]).convert('RGB')\n"
+          "l, t, r, b = (int(a) for a in sys.argv[2:6])\n"
+          "px = im.load()\n"
+          "w, h = im.size\n"
+          "hits = [(x, y) for y in range(max(t, 0), min(b + 1, h))\n"
+          "        for x in range(max(l, 0), min(r + 1, w))\n"
+          "        if px[x, y][0] >= 140 and px[x, y][2] <= 40 and px[x, y][1] <= px[x, y][0] - 60]\n"
+          "if hits:\n"
+          "    xs = [p[0] for p in hits]; ys = [p[1] for p in hits]\n"
+          "    print(min(xs), min(ys), max(xs), max(ys), len(hits))\n";
     Patch box;
-    if (shell(python + " " + quoted(scriptFile) + " " + quoted(picture) + " " + std::to_string(region.left) + " "
-            + std::to_string(region.top) + " " + std::to_string(region.right) + " " + std::to_string(region.bottom)
-            + " > " + quoted(out) + " 2>&1")
-        != 0) {
-        failure = readText(out);
+    std::string output;
+    if (!runPictureScript(python, "outline", script, picture,
+            std::to_string(region.left) + " " + std::to_string(region.top) + " " + std::to_string(region.right) + " "
+                + std::to_string(region.bottom),
+            output)) {
+        failure = output;
         return box;
     }
-    std::istringstream(readText(out)) >> box.left >> box.top >> box.right >> box.bottom >> box.pixels;
+    std::istringstream(output) >> box.left >> box.top >> box.right >> box.bottom >> box.pixels;
     return box;
 }
 
@@ -341,8 +350,7 @@ protected:
     // the extent, which the C-scan keeps in cells), then Go.
     static std::string newScanLines()
     {
-        return macroLine("10:00:00.000", 1, "App.NewCScan", "true")
-            + macroLine("10:00:05.000", 2, "Shared.Device", "4")
+        return macroLine("10:00:00.000", 1, "App.NewCScan", "true") + macroLine("10:00:05.000", 2, "Shared.Device", "4")
             + macroLine("10:00:05.050", 2, "Shared.RepetitionRate", std::to_string(pulseRate))
             + macroLine("10:00:05.100", 2, "CScan.PitchU", "1")
             + macroLine("10:00:05.150", 2, "Shared.ElementPitchAbsolute", "1")
@@ -358,10 +366,7 @@ protected:
             + macroLine("10:00:07.000", 2, "CScan.StateButton", "true");
     }
 
-    static std::string scanFolder(const std::string& run)
-    {
-        return run + "/common_documents/Zent Labs/Vortaq 2/";
-    }
+    static std::string scanFolder(const std::string& run) { return run + "/common_documents/Zent Labs/Vortaq 2/"; }
 
     // The state lines' changes in the order of the log.
     static std::vector<std::string> stateChanges(const std::string& log)
@@ -388,8 +393,7 @@ TEST_F(MainProgramScan, AScanRunsToItsEndIsSavedLoadedAndItsFlawMeasured)
     ASSERT_LT(flaw.bottom, scanHeight - 1);
 
     const std::string run = nativePath("scan");
-    const std::string scanFile
-        = outside::path::toDriveForm(scanFolder(run)) + "scan001.cscan.tif";
+    const std::string scanFile = outside::path::toDriveForm(scanFolder(run)) + "scan001.cscan.tif";
     const std::string csv = run + "/drive_c/demo/flaw.csv";
     const std::string macro = "A scan to its end, saved, loaded and measured.\r\n" + newScanLines()
         + macroLine("10:01:00.000", 1, "App.Close", "true") + macroLine("10:01:03.000", 1, "App.Load", "true")
