@@ -607,9 +607,23 @@ TEST_F(MainProgramScan, AScanRunsToItsEndIsSavedLoadedAndItsFlawMeasured)
     std::printf("flaw patch %d x %d pixels, outline %d x %d pixels, %.2f pixels a cell\n", patch.width(),
         patch.height(), outline.width(), outline.height(), cellPixels);
 
-    // The end image is the start screen: no C-scan view's window is left,
-    // so neither the flaw's nor the background's colour shows.
+    // The end image is the start screen: its middle as the start screen's
+    // skin shows it, the application dialog's buttons over its top bar, and
+    // no C-scan view's window left, so neither the flaw's nor the
+    // background's colour shows.
     ASSERT_TRUE(std::filesystem::exists(run + "/snapshot.bmp"));
+    const std::string compared = run + "/compare.txt";
+    ASSERT_EQ(0,
+        shell(python + " " + quoted(std::string(WINVQ_TEST_DATA_DIR) + "/check_snapshot.py") + " "
+            + quoted(run + "/snapshot.bmp") + " " + quoted(run + "/program/skins/first_screen.bmp") + " > "
+            + quoted(compared)))
+        << readText(compared);
+    double buttons = 0;
+    double middle = 0;
+    ASSERT_EQ(2, std::sscanf(readText(compared).c_str(), "buttons=%lf middle=%lf", &buttons, &middle))
+        << readText(compared);
+    EXPECT_GT(buttons, 20.0);
+    EXPECT_LT(middle, 4.0);
     for (const std::uint32_t colour : { flawColour, backgroundColour }) {
         failure.clear();
         const std::vector<Patch> left = patchesOfColour(python, run + "/snapshot.bmp", 0, colour, failure);
