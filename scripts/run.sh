@@ -8,9 +8,8 @@
 # session kept in scripts/demo-session runs in a fresh folder of the run
 # build: the session's macro logs on, the application dialog shows, New
 # C-scan opens a scan instance set up over the simulated board's test piece
-# with automatic saving on, Go starts the scan and Go again stops it once it
-# has passed its whole length, the scan end saves it, Save saves it again
-# on drive C:, Close is answered "No", Load opens the saved C-scan file, a
+# with automatic saving on, Go starts the scan, which stops by itself at
+# its last cell, the scan end saves it, Save saves it again on drive C:, Close is answered "No", Load opens the saved C-scan file, a
 # click on C-scan view 0, the acceptance threshold and the generated defect
 # rectangles measure its flaw, Save CSV writes them, Close is answered "No",
 # and a second Close ends the program. The script then prints where the
@@ -54,7 +53,7 @@ if [[ "$WINVQ_DISPLAY" == headless* ]]; then
   "$here/demo-session/prepare.sh" "$bin" "$run"
   source "$here/demo-session/environment.sh"
   program="$run/program/WinVQ"
-  echo "run: demo session in $run (log on, show the application dialog, New C-scan set up, AutoSave on, Go, Stop after 30 s, Save, Close answered \"No\", Load, click in view 0, threshold, generated rectangles, Save CSV, Close answered \"No\", Close)"
+  echo "run: demo session in $run (log on, show the application dialog, New C-scan set up, AutoSave on, Go, the scan stops at its end, Save, Close answered \"No\", Load, click in view 0, threshold, generated rectangles, Save CSV, Close answered \"No\", Close)"
 fi
 
 # The system log is syslog.txt in the program's data folder; this run's lines
