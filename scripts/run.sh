@@ -9,8 +9,9 @@
 # build: the session's macro logs on, the application dialog shows, New
 # C-scan opens a scan instance set up over the simulated board's test piece
 # with automatic saving on, Go starts the scan, which stops by itself at
-# its last cell, the scan end saves it, Save saves it again on drive C:, Close is answered "No", Load opens the saved C-scan file, a
-# click on C-scan view 0, the acceptance threshold and the generated defect
+# its last cell, the scan end saves it, Save saves it again on drive C:,
+# Close is answered "No", Load opens the saved C-scan file, a click on
+# C-scan view 0, the acceptance threshold and the generated defect
 # rectangles measure its flaw, Save CSV writes them, Close is answered "No",
 # and a second Close ends the program. The script then prints where the
 # snapshot of display 0 (snapshot.bmp) and the system log (syslog.txt) are,
