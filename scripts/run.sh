@@ -7,14 +7,17 @@
 # Headless (no display reachable, or WINVQ_DISPLAY=headless...), the demo
 # session kept in scripts/demo-session runs in a fresh folder of the run
 # build: the session's macro logs on, the application dialog shows, New
-# C-scan opens a scan instance, automatic saving is switched on, Go starts a
-# scan on the simulated board and Stop ends it 10 s later (the scan does not
-# yet reach its end in the program), Close asks whether to save it and is
-# answered "No", and a second Close ends the program. The script then prints
-# where the snapshot of display 0 (snapshot.bmp) and the system log
-# (syslog.txt) are, with the lines the run logged (among them the scan's
-# "Changing C Scan state from" lines), and the files the session wrote
-# (the scan files of the scan end and of Save, the screen images).
+# C-scan opens a scan instance set up over the simulated board's test piece
+# with automatic saving on, Go starts the scan, which stops by itself at
+# its last cell, the scan end saves it, Save saves it again on drive C:,
+# Close is answered "No", Load opens the saved C-scan file, a click on
+# C-scan view 0, the acceptance threshold and the generated defect
+# rectangles measure its flaw, Save CSV writes them, Close is answered "No",
+# and a second Close ends the program. The script then prints where the
+# snapshot of display 0 (snapshot.bmp) and the system log (syslog.txt) are,
+# with the lines the run logged (among them the scan's "Changing C Scan
+# state from" lines), and the files the session wrote (the scan files of
+# the scan end and of Save, the CSV file, the screen images).
 #
 # Exits with the program's exit code.
 set -euo pipefail
@@ -51,7 +54,7 @@ if [[ "$WINVQ_DISPLAY" == headless* ]]; then
   "$here/demo-session/prepare.sh" "$bin" "$run"
   source "$here/demo-session/environment.sh"
   program="$run/program/WinVQ"
-  echo "run: demo session in $run (log on, show the application dialog, New C-scan, AutoSave on, Go, Stop after 10 s, Save, Close answered \"No\", Close)"
+  echo "run: demo session in $run (log on, show the application dialog, New C-scan set up, AutoSave on, Go, the scan stops at its end, Save, Close answered \"No\", Load, click in view 0, threshold, generated rectangles, Save CSV, Close answered \"No\", Close)"
 fi
 
 # The system log is syslog.txt in the program's data folder; this run's lines
@@ -77,14 +80,22 @@ else
 fi
 if [[ -n "${run:-}" ]]; then
   # What the demo session wrote: the scan files of the scan end and of
-  # Save, and the images of the screen as windows and boxes hid the main
-  # window.
-  for file in "$WINVQ_COMMON_DOCUMENTS/Zent Labs/Vortaq 2"/scan*.tif "$WINVQ_COMMON_DOCUMENTS/Zent Labs/Vortaq 2"/scan*.bmp \
-              "$WINVQ_DRIVE_C/demo"/saved.* "$run"/snapshot-*.bmp; do
-    if [[ -f "$file" ]]; then
-      echo "run: written by the session: $file"
-    fi
-  done
+  # Save, the CSV file of the loaded scan's defect rectangles, the scan
+  # end's picture and the images of the screen as windows and boxes hid the
+  # main window.
+  scans="$WINVQ_COMMON_DOCUMENTS/Zent Labs/Vortaq 2"
+  list() {
+    local what="$1" file
+    shift
+    for file in "$@"; do
+      if [[ -f "$file" ]]; then
+        echo "run: $what: $file"
+      fi
+    done
+  }
+  list "scan file" "$scans"/scan*.tif "$WINVQ_DRIVE_C/demo"/saved.*.tif
+  list "CSV file" "$WINVQ_DRIVE_C/demo"/*.csv
+  list "image" "$scans"/scan*.bmp "$WINVQ_DRIVE_C/demo"/saved.bmp "$run"/snapshot-*.bmp
 fi
 if [[ -n "${WINVQ_SNAPSHOT:-}" ]]; then
   if [[ -f "$WINVQ_SNAPSHOT" ]]; then

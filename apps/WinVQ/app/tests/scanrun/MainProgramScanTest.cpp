@@ -14,18 +14,22 @@
 
 #include "OutsidePath.h"
 #include "SimBoardAcquisition.h"
+#include "ZENTCMapData.h"
+#include "ZENTVQColourMapFileSerialiserImpl.h"
+#include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -160,6 +164,168 @@ std::string drawnAgainstThePiece(const ZENTCScan& amplitude, const Placement& pl
     return out;
 }
 
+// The user's own colour maps, in the default colour-map file of the
+// program's data folder, which every instance reads as it starts: map 1,
+// the amplitude map the C-scan views take unless told otherwise, two solid
+// blocks, the lower one up to 30 % of full screen height in the background
+// colour and the upper one in the flaw's colour; map 2, the time-of-flight
+// map, one solid block. Solid blocks give every value of a block the same
+// colour, so the flaw's cells (1200 of 2047, some 59 %) have one colour and
+// the noise another.
+constexpr std::uint32_t backgroundColour = 0x283C78u;
+constexpr std::uint32_t flawColour = 0xFFC800u;
+constexpr std::uint32_t depthColour = 0x5A5A5Au;
+constexpr double flawColourFrom = 30.0; // % of full screen height
+
+ZENTCMapData solidMap(const char* name, const std::vector<std::pair<double, std::uint32_t>>& blocks, double maximum)
+{
+    ZENTCMapData map;
+    map.setName(ZENTString(name));
+    map.scaleMinimum = 0.0;
+    map.scaleMaximum = maximum;
+    map.numberOfBlocks = std::uint32_t(blocks.size());
+    map.blocks.setSize(std::uint32_t(blocks.size()) + 2);
+    // Under range: the first block's colour; over range: the last one's.
+    for (std::uint32_t b = 0; b < blocks.size() + 2; ++b) {
+        const auto& source = blocks[std::min<std::size_t>(b == 0 ? 0 : b - 1, blocks.size() - 1)];
+        BlockInfo block;
+        block.startColour = 0xFF000000u | source.second;
+        block.endColour = block.startColour;
+        block.start = b == 0 ? 0.0 : b > blocks.size() ? maximum : source.first;
+        map.blocks[b] = block;
+    }
+    return map;
+}
+
+void writeUsersColourMaps(const std::string& dataFolder)
+{
+    ZENTCMapData amplitude
+        = solidMap("Flaw amplitude", { { 0.0, backgroundColour }, { flawColourFrom, flawColour } }, 100.0);
+    amplitude.isAmplitude = true;
+    amplitude.isTimeOfFlight = false;
+    ZENTCMapData depth = solidMap("Depth", { { 0.0, depthColour } }, 10.0);
+    depth.isAmplitude = false;
+    depth.isTimeOfFlight = true;
+    std::filesystem::create_directories(dataFolder);
+    // Written through the program's serialiser from a library of these maps
+    // alone, forgotten afterwards.
+    delete ZENTVQProgrammableColourLUTFactorySingleton::releaseInstance();
+    getProgrammableColourLUTFactory()->setColourMap(&amplitude);
+    getProgrammableColourLUTFactory()->setColourMap(&depth);
+    ZENTVQColourMapFileSerialiserImpl().saveColourMaps(
+        ZENTString(outside::path::toDriveForm(dataFolder + "/colourmapdef.cmap.tif")));
+    delete ZENTVQProgrammableColourLUTFactorySingleton::releaseInstance();
+}
+
+// Runs a Pillow script, written next to the picture it reads, with the
+// picture and the arguments; its output, or Pillow's message when it failed.
+bool runPictureScript(const std::string& python, const std::string& name, const char* script,
+    const std::string& picture, const std::string& arguments, std::string& output)
+{
+    const std::string folder = std::filesystem::path(picture).parent_path().string();
+    const std::string scriptFile = folder + "/" + name + ".py";
+    const std::string out = folder + "/" + name + ".txt";
+    std::ofstream(scriptFile, std::ios::binary | std::ios::trunc) << script;
+    const bool ran = shell(python + " " + quoted(scriptFile) + " " + quoted(picture) + " " + arguments + " > "
+                         + quoted(out) + " 2>&1")
+        == 0;
+    output = readText(out);
+    return ran;
+}
+
+// The patches of one colour in a picture (a directory of a TIFF file, or a
+// BMP file): groups of pixels of that colour joined side by side or corner
+// to corner, each with its bounding box.
+struct Patch {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int pixels = 0;
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+    double centreX() const { return (left + right) / 2.0; }
+    double centreY() const { return (top + bottom) / 2.0; }
+};
+
+// Read by Pillow; the patches largest first. Empty when Pillow failed,
+// with its message in `failure`.
+std::vector<Patch> patchesOfColour(
+    const std::string& python, const std::string& picture, int frame, std::uint32_t colour, std::string& failure)
+{
+    static const char* const script = "import sys\n"
+                                      "from PIL import Image\n"
+                                      "im = Image.open(sys.argv[1])\n"
+                                      "im.seek(int(sys.argv[2]))\n"
+                                      "im = im.convert('RGB')\n"
+                                      "c = int(sys.argv[3], 16)\n"
+                                      "want = (c >> 16, (c >> 8) & 255, c & 255)\n"
+                                      "w, h = im.size\n"
+                                      "px = im.load()\n"
+                                      "todo = {(x, y) for y in range(h) for x in range(w) if px[x, y] == want}\n"
+                                      "out = []\n"
+                                      "while todo:\n"
+                                      "    stack = [todo.pop()]\n"
+                                      "    xs = []; ys = []\n"
+                                      "    while stack:\n"
+                                      "        x, y = stack.pop(); xs.append(x); ys.append(y)\n"
+                                      "        for dx in (-1, 0, 1):\n"
+                                      "            for dy in (-1, 0, 1):\n"
+                                      "                n = (x + dx, y + dy)\n"
+                                      "                if n in todo:\n"
+                                      "                    todo.discard(n); stack.append(n)\n"
+                                      "    out.append((len(xs), min(xs), min(ys), max(xs), max(ys)))\n"
+                                      "for n, l, t, r, b in sorted(out, reverse=True):\n"
+                                      "    print(l, t, r, b, n)\n";
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%06x", unsigned(colour));
+    std::vector<Patch> patches;
+    std::string output;
+    if (!runPictureScript(python, "patches", script, picture, std::to_string(frame) + " " + hex, output)) {
+        failure = output;
+        return patches;
+    }
+    std::istringstream lines(output);
+    Patch patch;
+    while (lines >> patch.left >> patch.top >> patch.right >> patch.bottom >> patch.pixels) {
+        patches.push_back(patch);
+    }
+    return patches;
+}
+
+// The bounding box of the defect outline's pixels inside a region of a
+// screen image: the outline's dark red, drawn with soft edges and seen
+// through the translucent boxes of the defect's texts, is a strong red
+// with little blue and far less green than red. Pixels 0 when there is
+// none.
+Patch outlineInside(const std::string& python, const std::string& picture, const Patch& region, std::string& failure)
+{
+    static const char* const script
+        = "import sys\n"
+          "from PIL import Image\n"
+          "im = Image.open(sys.argv[1]).convert('RGB')\n"
+          "l, t, r, b = (int(a) for a in sys.argv[2:6])\n"
+          "px = im.load()\n"
+          "w, h = im.size\n"
+          "hits = [(x, y) for y in range(max(t, 0), min(b + 1, h))\n"
+          "        for x in range(max(l, 0), min(r + 1, w))\n"
+          "        if px[x, y][0] >= 140 and px[x, y][2] <= 40 and px[x, y][1] <= px[x, y][0] - 60]\n"
+          "if hits:\n"
+          "    xs = [p[0] for p in hits]; ys = [p[1] for p in hits]\n"
+          "    print(min(xs), min(ys), max(xs), max(ys), len(hits))\n";
+    Patch box;
+    std::string output;
+    if (!runPictureScript(python, "outline", script, picture,
+            std::to_string(region.left) + " " + std::to_string(region.top) + " " + std::to_string(region.right) + " "
+                + std::to_string(region.bottom),
+            output)) {
+        failure = output;
+        return box;
+    }
+    std::istringstream(output) >> box.left >> box.top >> box.right >> box.bottom >> box.pixels;
+    return box;
+}
+
 class MainProgramScan : public MacroRunTest {
 protected:
     // The run folder of the demo session with the keys of this run in front
@@ -176,6 +342,7 @@ protected:
             "[CScan]\r\nStopMode = \"length\"\r\nQueryOnScanStop = \"true\"\r\nSaveBeforeExit = \"data\"\r\n"
             "AutoSaveImage = \"basic\"\r\n[SysLog]\r\nLogToFile = \"notice\"\r\n"
             + plain);
+        writeUsersColourMaps(run + "/common_appdata/Zent Labs/Vortaq 2");
         return run;
     }
 
@@ -183,8 +350,7 @@ protected:
     // the extent, which the C-scan keeps in cells), then Go.
     static std::string newScanLines()
     {
-        return macroLine("10:00:00.000", 1, "App.NewCScan", "true")
-            + macroLine("10:00:05.000", 2, "Shared.Device", "4")
+        return macroLine("10:00:00.000", 1, "App.NewCScan", "true") + macroLine("10:00:05.000", 2, "Shared.Device", "4")
             + macroLine("10:00:05.050", 2, "Shared.RepetitionRate", std::to_string(pulseRate))
             + macroLine("10:00:05.100", 2, "CScan.PitchU", "1")
             + macroLine("10:00:05.150", 2, "Shared.ElementPitchAbsolute", "1")
@@ -200,10 +366,7 @@ protected:
             + macroLine("10:00:07.000", 2, "CScan.StateButton", "true");
     }
 
-    static std::string scanFolder(const std::string& run)
-    {
-        return run + "/common_documents/Zent Labs/Vortaq 2/";
-    }
+    static std::string scanFolder(const std::string& run) { return run + "/common_documents/Zent Labs/Vortaq 2/"; }
 
     // The state lines' changes in the order of the log.
     static std::vector<std::string> stateChanges(const std::string& log)
@@ -230,8 +393,7 @@ TEST_F(MainProgramScan, AScanRunsToItsEndIsSavedLoadedAndItsFlawMeasured)
     ASSERT_LT(flaw.bottom, scanHeight - 1);
 
     const std::string run = nativePath("scan");
-    const std::string scanFile
-        = outside::path::toDriveForm(scanFolder(run)) + "scan001.cscan.tif";
+    const std::string scanFile = outside::path::toDriveForm(scanFolder(run)) + "scan001.cscan.tif";
     const std::string csv = run + "/drive_c/demo/flaw.csv";
     const std::string macro = "A scan to its end, saved, loaded and measured.\r\n" + newScanLines()
         + macroLine("10:01:00.000", 1, "App.Close", "true") + macroLine("10:01:03.000", 1, "App.Load", "true")
@@ -246,7 +408,9 @@ TEST_F(MainProgramScan, AScanRunsToItsEndIsSavedLoadedAndItsFlawMeasured)
         + macroLine("10:01:13.200", 2, "Evaluation.GenerateMinDefectRects", "true")
         + macroLine("10:01:15.000", 2, "Evaluation.SaveCSV", "true")
         + macroLine("10:01:15.001", 0, "FileSelector.Save the file as", "C:\\demo\\flaw.csv:1")
-        + macroLine("10:01:19.000", 1, "App.Close", "true") + macroLine("10:01:22.000", 1, "App.Close", "true");
+        + macroLine("10:01:18.000", 2, "Evaluation.AcceptanceThresholdMaskStatus", "2")
+        + macroLine("10:01:18.100", 2, "Evaluation.EvaluationVerboseEnabled", "false")
+        + macroLine("10:01:22.000", 1, "App.Close", "true") + macroLine("10:01:25.000", 1, "App.Close", "true");
     std::filesystem::create_directories(run);
     std::filesystem::remove_all(run);
     prepareScan("scan", macro);
@@ -349,6 +513,32 @@ TEST_F(MainProgramScan, AScanRunsToItsEndIsSavedLoadedAndItsFlawMeasured)
     EXPECT_EQ(flawDiameter, right - left + 1);
     EXPECT_EQ(flawDiameter, bottom - top + 1);
 
+    // The pictures drawn through the user's colour map: the gate-1
+    // amplitude directory's (the settings directory first, then the
+    // C-scans in the store's order; one pixel a cell) and the scan end's
+    // picture of the C-scan view each show the flaw as one patch of the
+    // flaw's colour, as large as the disc and where it lies.
+    const double discCentreU = (left + right) / 2.0;
+    const double discCentreV = (top + bottom) / 2.0;
+    const struct {
+        std::string picture;
+        int frame;
+    } pictures[] = { { folder + "scan001.cscan.tif", 1 + 2 }, { folder + "scan001.bmp", 0 } };
+    for (const auto& picture : pictures) {
+        std::string failure;
+        const std::vector<Patch> patches = patchesOfColour(python, picture.picture, picture.frame, flawColour, failure);
+        ASSERT_EQ(1u, patches.size()) << picture.picture << " " << failure;
+        EXPECT_NEAR(flawDiameter, patches[0].width(), 1) << picture.picture;
+        EXPECT_NEAR(flawDiameter, patches[0].height(), 1) << picture.picture;
+        EXPECT_NEAR(discCentreU, patches[0].centreX(), 1.0) << picture.picture;
+        EXPECT_NEAR(discCentreV, patches[0].centreY(), 1.0) << picture.picture;
+        // The rest of the scanned cells keep the background's colour.
+        std::string backgroundFailure;
+        const std::vector<Patch> background
+            = patchesOfColour(python, picture.picture, picture.frame, backgroundColour, backgroundFailure);
+        EXPECT_FALSE(background.empty()) << picture.picture << " " << backgroundFailure;
+    }
+
     // The CSV of the loaded scan's one generated rectangle: the disc's size
     // and centre at 1 mm a cell.
     const std::string records = readText(csv);
@@ -375,8 +565,70 @@ TEST_F(MainProgramScan, AScanRunsToItsEndIsSavedLoadedAndItsFlawMeasured)
     EXPECT_NEAR((left + right) / 2.0 + 0.5, cu, 1.0) << records;
     EXPECT_NEAR((top + bottom) / 2.0 + 0.5, cv, 1.0) << records;
 
-    // The end image is the start screen: no C-scan view's window is left.
-    EXPECT_TRUE(std::filesystem::exists(run + "/snapshot.bmp"));
+    // The screen images of the hidden main window, numbered in their order:
+    // the last one is written as the last Close hides the main window for
+    // good, the one before it as the Close of the loaded instance does.
+    int images = 0;
+    while (std::filesystem::exists(run + "/snapshot-" + std::to_string(images + 1) + ".bmp")) {
+        ++images;
+    }
+    ASSERT_GE(images, 2);
+    const std::string measured = run + "/snapshot-" + std::to_string(images - 1) + ".bmp";
+    // The loaded scan's C-scan view 0, drawn through the user's map with
+    // the threshold's mask off again and the defects' read-outs brief (the
+    // rectangle's texts would cover the flaw): the flaw is the largest
+    // patch of its colour on the screen (the colour bar's blocks are far
+    // smaller), as wide as it is high, since the cells are square.
+    std::string failure;
+    const std::vector<Patch> screenPatches = patchesOfColour(python, measured, 0, flawColour, failure);
+    ASSERT_FALSE(screenPatches.empty()) << measured << " " << failure;
+    const Patch& patch = screenPatches[0];
+    const double cellPixels = double(patch.width()) / flawDiameter;
+    EXPECT_GE(cellPixels, 1.0) << measured;
+    EXPECT_NEAR(patch.width(), patch.height(), 2 * cellPixels) << measured;
+    // The generated rectangle's outline around it: its pixels near the
+    // patch enclose the patch. The smallest rectangle around the disc's
+    // cells may lie turned (a disc's cells span less across their
+    // diagonals), so its outline spans between the disc's width and that
+    // width times the square root of two, give or take two cells.
+    Patch region = patch;
+    region.left -= patch.width();
+    region.top -= patch.height();
+    region.right += patch.width();
+    region.bottom += patch.height();
+    const Patch outline = outlineInside(python, measured, region, failure);
+    ASSERT_GT(outline.pixels, 0) << measured << " " << failure;
+    EXPECT_LE(outline.left, patch.left) << measured;
+    EXPECT_LE(outline.top, patch.top) << measured;
+    EXPECT_GE(outline.right, patch.right) << measured;
+    EXPECT_GE(outline.bottom, patch.bottom) << measured;
+    EXPECT_LE(outline.width(), patch.width() * 1.4143 + 2 * cellPixels) << measured;
+    EXPECT_LE(outline.height(), patch.height() * 1.4143 + 2 * cellPixels) << measured;
+    std::printf("flaw patch %d x %d pixels, outline %d x %d pixels, %.2f pixels a cell\n", patch.width(),
+        patch.height(), outline.width(), outline.height(), cellPixels);
+
+    // The end image is the start screen: its middle as the start screen's
+    // skin shows it, the application dialog's buttons over its top bar, and
+    // no C-scan view's window left, so neither the flaw's nor the
+    // background's colour shows.
+    ASSERT_TRUE(std::filesystem::exists(run + "/snapshot.bmp"));
+    const std::string compared = run + "/compare.txt";
+    ASSERT_EQ(0,
+        shell(python + " " + quoted(std::string(WINVQ_TEST_DATA_DIR) + "/check_snapshot.py") + " "
+            + quoted(run + "/snapshot.bmp") + " " + quoted(run + "/program/skins/first_screen.bmp") + " > "
+            + quoted(compared)))
+        << readText(compared);
+    double buttons = 0;
+    double middle = 0;
+    ASSERT_EQ(2, std::sscanf(readText(compared).c_str(), "buttons=%lf middle=%lf", &buttons, &middle))
+        << readText(compared);
+    EXPECT_GT(buttons, 20.0);
+    EXPECT_LT(middle, 4.0);
+    for (const std::uint32_t colour : { flawColour, backgroundColour }) {
+        failure.clear();
+        const std::vector<Patch> left = patchesOfColour(python, run + "/snapshot.bmp", 0, colour, failure);
+        EXPECT_TRUE(left.empty() && failure.empty()) << colour << " " << failure;
+    }
 }
 
 // Go, then Go again part-way along the scan: the stop question, answered
