@@ -219,7 +219,12 @@ protected:
     }
 };
 
-TEST_F(WinVQProgramProcessTest, TheDemoSessionLogsOnShowsTheApplicationDialogAndEndsWithExitCodeZero)
+// The demo session's runs, each minutes long under the sanitizers, in a
+// suite of their own so that they run beside the other process tests.
+class WinVQProgramProcessDemoSession : public WinVQProgramProcessTest {
+};
+
+TEST_F(WinVQProgramProcessDemoSession, TheDemoSessionLogsOnShowsTheApplicationDialogAndEndsWithExitCodeZero)
 {
     const std::string root = prepareDemo();
     const ProgramRun run = runProgram(root, {}, programIn(root));
@@ -267,7 +272,7 @@ TEST_F(WinVQProgramProcessTest, TheDemoSessionLogsOnShowsTheApplicationDialogAnd
 // The demo session's scan: Go on the simulated board, Stop, and the scan
 // saved automatically under the first scan name in the default scan folder
 // (the program's folder in the all-users documents folder).
-TEST_F(WinVQProgramProcessTest, TheDemoSessionsScanIsSavedAutomaticallyAndItsStateReturnsToIdle)
+TEST_F(WinVQProgramProcessDemoSession, TheDemoSessionsScanIsSavedAutomaticallyAndItsStateReturnsToIdle)
 {
     const std::string root = prepareDemo();
     const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);
