@@ -342,8 +342,10 @@ bool ZENTVQTScanSphere::addSetFromFile(const ZENTString& path)
     if (m_universalDataStore->getNumberOfGenericDataStores() == 1) {
         if (target->getNumberOfCScans() > 2) {
             for (std::int32_t gate = 1; gate < 8; ++gate) {
-                if (m_universalDataStore->hasTScan(ZENTCScanParameter(gate, 0, 0, 0))) {
-                    proposeValue(indexFocusGateIndex, unitPlain, std::uint32_t(gate));
+                // The setting is the gate's place in the offered list.
+                const std::uint32_t position = getOfferedGatePosition(std::uint32_t(gate));
+                if (m_universalDataStore->hasTScan(ZENTCScanParameter(gate, 0, 0, 0)) && position != noIndex) {
+                    proposeValue(indexFocusGateIndex, unitPlain, position);
                     break;
                 }
             }
