@@ -8,8 +8,8 @@
 #include "ScriptedUserSupport.h"
 
 #include "ZENTGizmo.h"
-#include "ZENTVQChildWindow.h"
 #include "ZENTVQAppSphere.h"
+#include "ZENTVQChildWindow.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQTScanSphere.h"
 #include "ZENTVQUniversalDataStore.h"
@@ -127,8 +127,8 @@ protected:
         m_before = outside::display::getDisplay(0)->capture();
         headless::takeMessageBoxRecords();
 
-        headless::scriptFileDialogAnswer(outside::win::FileDialogAnswer {
-            outside::win::idOk, drive, { "north.cscan.tif", "south.cscan.tif" }, 0 });
+        headless::scriptFileDialogAnswer(
+            outside::win::FileDialogAnswer { outside::win::idOk, drive, { "north.cscan.tif", "south.cscan.tif" }, 0 });
         send(ZENTVQSetting(instance, indexLoadCScanSet, messageUnit, true));
         if (!pumpUntil([&] { return store->getNumberOfGenericDataStores() == 2; }, std::chrono::seconds(30))) {
             ADD_FAILURE() << store->getNumberOfGenericDataStores() << " sets";
