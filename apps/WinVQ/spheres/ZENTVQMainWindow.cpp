@@ -57,9 +57,10 @@ void ZENTVQMainWindow::applyIsShown(bool shown)
                 frame->UpdateWindow();
             }
             // The views drawn by the render thread show what was changed
-            // before this point only after its next whole pass; a starved
-            // thread may be seconds behind.
-            ZENTControlRR::waitForRenderPass(std::chrono::seconds(10));
+            // before this point only after its next whole pass. The wait is
+            // short: the box that hides the window is answered by a macro
+            // that gives it a few seconds to appear.
+            ZENTControlRR::waitForRenderPass(std::chrono::seconds(1));
             outside::display::saveSnapshot(0, getNumberedSnapshotPath(path, ++m_hiddenSnapshots));
         }
     }

@@ -278,23 +278,28 @@ TEST_F(WinVQProgramAScan, GateThreesBarFollowsItsStart)
     const std::uint32_t colour = ZENTVQAScanControl::gateColours[3];
     send(ZENTVQSetting(m_index, ZENTVQGatesSphere::indexActiveIndex, unitPlain, 3u));
     send(ZENTVQSetting(m_index, gateSetting(3, 0), unitPlain, true));
-    const auto barAt = [&](std::uint32_t start, std::optional<Bar>& bar) {
+    // The bar drawn before the move stays on the screen until the render
+    // thread has drawn the view again: the second bar counts only once it
+    // has left the first one's place.
+    const auto barAt = [&](std::uint32_t start, std::optional<Bar>& bar, const std::optional<Bar>& before) {
         send(ZENTVQSetting(m_index, gateSetting(3, 3), unitSamples, start));
         const std::uint32_t stored3
             = stored(m_index, gateSetting(3, 3)).convert(unitSamples, false).getUnsignedLong();
+        ZENTControlRR::waitForRenderPass(std::chrono::seconds(20));
         return pumpUntil(
             [&] {
                 const auto picture = capture();
                 bar = picture ? longestRun(*picture, colour) : std::nullopt;
-                return stored3 == start && bar && bar->right - bar->left >= 4;
+                return stored3 == start && bar && bar->right - bar->left >= 4
+                    && (!before || bar->left != before->left);
             },
             std::chrono::seconds(20));
     };
     std::optional<Bar> first;
     std::optional<Bar> second;
     const std::uint32_t range = std::uint32_t(m_view->getSampleMapping(0).logicalSize.getdX());
-    ASSERT_TRUE(barAt(range / 4, first)) << "gate 3's bar is not drawn at its first start";
-    ASSERT_TRUE(barAt(range / 2, second)) << "gate 3's bar is not drawn at its second start";
+    ASSERT_TRUE(barAt(range / 4, first, std::nullopt)) << "gate 3's bar is not drawn at its first start";
+    ASSERT_TRUE(barAt(range / 2, second, first)) << "gate 3's bar is not drawn at its second start";
     const std::string image = m_root + "/gate3.bmp";
     ASSERT_TRUE(outside::display::saveSnapshot(0, image));
     std::cout << "display 0 with gate 3 moved: " << image << std::endl;
