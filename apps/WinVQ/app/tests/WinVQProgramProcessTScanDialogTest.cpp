@@ -6,16 +6,13 @@
 // leave the screen's images: none, then both sets in the T-scan view, with
 // the dialog at the bottom.
 #include "CScanSetFileSupport.h"
+#include "TScanProcessSupport.h"
 #include "WinVQProgramProcessSupport.h"
 
-#include "BmpCodec.h"
 #include "OutsidePath.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -24,44 +21,9 @@
 namespace {
 
 using namespace WinVQProcessTest;
+using namespace TScanProcessTest;
 
 using WinVQProgramProcessTScanDialog = MacroRunTest;
-
-// A box (left, top, right, bottom) of the 1280 x 1024 screen.
-using Box = std::array<int, 4>;
-
-// The largest difference of the channel means of two boxes of one image.
-double meanDifference(const outside::bmp::Image& image, const Box& a, const Box& b)
-{
-    const auto mean = [&image](const Box& box) {
-        std::array<double, 3> sum {};
-        for (int y = box[1]; y < box[3]; ++y) {
-            for (int x = box[0]; x < box[2]; ++x) {
-                const std::uint32_t p = image.at(x, y);
-                sum[0] += (p >> 16) & 0xFF;
-                sum[1] += (p >> 8) & 0xFF;
-                sum[2] += p & 0xFF;
-            }
-        }
-        const double n = double(box[2] - box[0]) * double(box[3] - box[1]);
-        return std::array<double, 3> { sum[0] / n, sum[1] / n, sum[2] / n };
-    };
-    const auto m = mean(a);
-    const auto n = mean(b);
-    return std::max({ std::abs(m[0] - n[0]), std::abs(m[1] - n[1]), std::abs(m[2] - n[2]) });
-}
-
-// The pixels of a box that differ between two images.
-int changedPixels(const outside::bmp::Image& a, const outside::bmp::Image& b, const Box& box)
-{
-    int changed = 0;
-    for (int y = box[1]; y < box[3]; ++y) {
-        for (int x = box[0]; x < box[2]; ++x) {
-            changed += (a.at(x, y) & 0xFFFFFFu) != (b.at(x, y) & 0xFFFFFFu) ? 1 : 0;
-        }
-    }
-    return changed;
-}
 
 TEST_F(WinVQProgramProcessTScanDialog, TwoSetsAddedThroughTheFileSelectorShowAboveTheDialog)
 {
