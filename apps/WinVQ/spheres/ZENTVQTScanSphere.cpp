@@ -185,6 +185,10 @@ void ZENTVQTScanSphere::makeWindowAndView()
     view->setWindowSize(window->getSize());
     view->create();
     view->setIsFrozen(false);
+    // Showing a window shows its children only when it was shown already,
+    // and the instance's T-scan layout shows the window once: the view is
+    // visible from the start and shows whenever its window does.
+    view->setIsVisible(true);
     addViewControl(window, view);
 }
 

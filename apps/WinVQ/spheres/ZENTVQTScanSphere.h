@@ -34,6 +34,7 @@
 #include "ZENTVQTScanViewSphere.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -235,6 +236,14 @@ public:
     const ZENTSequence<std::uint32_t>& getFocusGates() const { return m_focusGates; }
     const ZENTSequence<ZENTString>& getFocusGateNames() const { return m_focusGateNames; }
     std::uint32_t getNumberOfFocusGates() const { return m_numberOfFocusGates; }
+    // FocusGateIndex and FocusGateRelativeIndex - 1 are positions in the
+    // offered list; the gate at a position (the position itself while no
+    // list was offered, or beyond it). Any thread: the view asks while it
+    // draws.
+    std::uint32_t getOfferedGate(std::uint32_t position) override;
+    // The position of gate in the offered list (the gate itself while no
+    // list was offered); noIndex when the list does not hold it.
+    std::uint32_t getOfferedGatePosition(std::uint32_t gate) const;
     void updateWindowTitle();
     // active[i]: gate i's IsActive in the gates state; lastActive the
     // highest active gate, -1 for none.
@@ -623,6 +632,9 @@ private:
     ZENTKeyModifierListener* m_keyModifierListener = nullptr; // owned from init to teardown
     bool m_setBeingAdded = false;
     std::uint32_t m_numberOfFocusGates = 0;
+    // The offered gates for the render thread: gate i of the list in bits
+    // 4i to 4i + 3, the count in bits 32 to 35 (0 while none was offered).
+    std::atomic<std::uint64_t> m_offeredGates { 0 };
     ZENTSequence<ZENTString> m_focusGateNames { 0u };
     // The records published, one per publication kind (0 to 5).
     std::array<ZENTVQStateUpdateParameters, 6> m_publications {};

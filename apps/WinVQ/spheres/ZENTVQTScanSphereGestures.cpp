@@ -88,7 +88,7 @@ bool ZENTVQTScanSphere::findSetAt(const ZENTPoint2M& point, std::uint32_t& set)
     }
     ViewMutexHold second(getViewSecondMutex());
     std::uint32_t found = 0;
-    if (!m_universalDataStore->getSourceStore(tsgest::wholeCells(point), m_focusGateIndex, &found)
+    if (!m_universalDataStore->getSourceStore(tsgest::wholeCells(point), getOfferedGate(m_focusGateIndex), &found)
         || found >= m_universalDataStore->getNumberOfGenericDataStores()) {
         return false;
     }
@@ -102,7 +102,7 @@ bool ZENTVQTScanSphere::findSampleAt(const ZENTPoint2M& point, ZENTTScanSampleCS
         return false;
     }
     ViewMutexHold second(getViewSecondMutex());
-    return m_universalDataStore->getSourceCell(tsgest::wholeCells(point), m_focusGateIndex, record)
+    return m_universalDataStore->getSourceCell(tsgest::wholeCells(point), getOfferedGate(m_focusGateIndex), record)
         && record.getSource() < m_universalDataStore->getNumberOfGenericDataStores();
 }
 

@@ -227,9 +227,39 @@ void ZENTVQTScanSphere::refreshFocusGateList()
         m_focusGates[0] = 0;
     }
     m_numberOfFocusGates = offered;
+    std::uint64_t packed = std::uint64_t(offered) << 32;
+    for (std::uint32_t i = 0; i < offered; ++i) {
+        packed |= std::uint64_t(m_focusGates[i] & 0xFu) << (4 * i);
+    }
+    m_offeredGates.store(packed);
     ZENTRaisedFlag refreshing(m_refreshingFocusGates);
     proposeValue(indexFocusGateIndex + maximumOffset, unitPlain, offered - 1);
     proposeValue(indexFocusGateRelativeIndex + maximumOffset, unitPlain, offered);
+}
+
+std::uint32_t ZENTVQTScanSphere::getOfferedGate(std::uint32_t position)
+{
+    const std::uint64_t packed = m_offeredGates.load();
+    const std::uint32_t count = std::uint32_t(packed >> 32);
+    if (position >= count) {
+        return position;
+    }
+    return std::uint32_t(packed >> (4 * position)) & 0xFu;
+}
+
+std::uint32_t ZENTVQTScanSphere::getOfferedGatePosition(std::uint32_t gate) const
+{
+    const std::uint64_t packed = m_offeredGates.load();
+    const std::uint32_t count = std::uint32_t(packed >> 32);
+    if (count == 0) {
+        return gate;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if ((std::uint32_t(packed >> (4 * i)) & 0xFu) == gate) {
+            return i;
+        }
+    }
+    return noIndex;
 }
 
 void ZENTVQTScanSphere::updateWindowTitle()
@@ -237,10 +267,11 @@ void ZENTVQTScanSphere::updateWindowTitle()
     if (m_childWindow == nullptr) {
         return;
     }
-    const std::uint32_t gate = getCommittedUnsigned(indexFocusGateIndex);
+    const std::uint32_t gate = getOfferedGate(getCommittedUnsigned(indexFocusGateIndex));
     const std::uint32_t metric = getCommittedUnsigned(indexFocusGateMetric);
     const std::uint32_t relative = getCommittedUnsigned(indexFocusGateRelativeIndex);
-    setViewWindowTitle(m_childWindow, 0, gate, metric, relative == 0 ? noRelativeGate : relative - 1, false);
+    setViewWindowTitle(
+        m_childWindow, 0, gate, metric, relative == 0 ? noRelativeGate : getOfferedGate(relative - 1), false);
 }
 
 void ZENTVQTScanSphere::getActiveGates(const ZENTVQState& gatesState, bool active[8], std::int32_t& lastActive)

@@ -168,7 +168,9 @@ void ZENTVQTScanSphere::loadCScanSets()
 {
     bool ok = true;
     m_outOfMemoryOnLoad = false;
-    ZENTVQControlRR::Lock renderLock;
+    // The render lock is taken where the sets change, not here: the main
+    // window hidden for the file selector and the boxes waits for a render
+    // pass when the screen's image is kept.
     try {
         ZENTDummyBuffer reserve(reserveMegabytes);
         try {
@@ -191,6 +193,7 @@ void ZENTVQTScanSphere::loadCScanSets()
     }
     if (!ok) {
         if (m_setBeingAdded && m_universalDataStore != nullptr) {
+            ZENTVQControlRR::Lock renderLock;
             m_universalDataStore->removeLastGenericDataStore();
         }
         const ZENTString text = m_outOfMemoryOnLoad
@@ -205,10 +208,6 @@ void ZENTVQTScanSphere::loadCScanSets()
 void ZENTVQTScanSphere::loadCScanSetFiles()
 {
     checkDataStore();
-    ZENTVQControlRR::Lock renderLock;
-    ZENTMutex* second = m_tScanControl != nullptr ? m_tScanControl->getSecondMutex() : nullptr;
-    OptionalMutexLock firstHold(second);
-    OptionalMutexLock secondHold(second);
     m_pressedSet = noPressedSet;
     m_lastLoadAdded = 0;
     m_lastLoadFailed = 0;
@@ -219,6 +218,8 @@ void ZENTVQTScanSphere::loadCScanSetFiles()
     selector->setAllowMultipleSelection(true);
     selector->setDefaultDirectoryType(ZENTVQFileSelector::directoryScan);
     {
+        // Chosen before the render lock is taken: hiding the main window
+        // waits for a render pass when the screen's image is kept.
         HiddenMainWindow hidden(getMainWindow());
         selector->init();
         selector->run();
@@ -227,6 +228,10 @@ void ZENTVQTScanSphere::loadCScanSetFiles()
         return;
     }
     {
+        ZENTVQControlRR::Lock renderLock;
+        ZENTMutex* second = m_tScanControl != nullptr ? m_tScanControl->getSecondMutex() : nullptr;
+        OptionalMutexLock firstHold(second);
+        OptionalMutexLock secondHold(second);
         ZENTWaitCursor waitCursor;
         if (ZENTVQMainWindow* window = getMainWindow()) {
             window->repaint(ZENTPaintEvent(true, true, false));
@@ -342,8 +347,10 @@ bool ZENTVQTScanSphere::addSetFromFile(const ZENTString& path)
     if (m_universalDataStore->getNumberOfGenericDataStores() == 1) {
         if (target->getNumberOfCScans() > 2) {
             for (std::int32_t gate = 1; gate < 8; ++gate) {
-                if (m_universalDataStore->hasTScan(ZENTCScanParameter(gate, 0, 0, 0))) {
-                    proposeValue(indexFocusGateIndex, unitPlain, std::uint32_t(gate));
+                // The setting is the gate's place in the offered list.
+                const std::uint32_t position = getOfferedGatePosition(std::uint32_t(gate));
+                if (m_universalDataStore->hasTScan(ZENTCScanParameter(gate, 0, 0, 0)) && position != noIndex) {
+                    proposeValue(indexFocusGateIndex, unitPlain, position);
                     break;
                 }
             }

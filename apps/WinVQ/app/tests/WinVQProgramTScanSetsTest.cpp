@@ -8,8 +8,8 @@
 #include "ScriptedUserSupport.h"
 
 #include "ZENTGizmo.h"
-#include "ZENTVQChildWindow.h"
 #include "ZENTVQAppSphere.h"
+#include "ZENTVQChildWindow.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQTScanSphere.h"
 #include "ZENTVQUniversalDataStore.h"
@@ -127,8 +127,8 @@ protected:
         m_before = outside::display::getDisplay(0)->capture();
         headless::takeMessageBoxRecords();
 
-        headless::scriptFileDialogAnswer(outside::win::FileDialogAnswer {
-            outside::win::idOk, drive, { "north.cscan.tif", "south.cscan.tif" }, 0 });
+        headless::scriptFileDialogAnswer(
+            outside::win::FileDialogAnswer { outside::win::idOk, drive, { "north.cscan.tif", "south.cscan.tif" }, 0 });
         send(ZENTVQSetting(instance, indexLoadCScanSet, messageUnit, true));
         if (!pumpUntil([&] { return store->getNumberOfGenericDataStores() == 2; }, std::chrono::seconds(30))) {
             ADD_FAILURE() << store->getNumberOfGenericDataStores() << " sets";
@@ -174,16 +174,20 @@ TEST_F(ZENTVQTScanSphereSetsProgram, TwoSavedCScanFilesBecomeTwoSetsOneIncrement
     EXPECT_GE(storedMillimetres(indexIncrementV), fileV * filePitch) << "the sets overlap";
 }
 
-// The T-scan view of the whole program stays blank with sets composed (its
-// window is not shown by the set-up's layout, and shown by hand it draws
-// nothing yet): kept for when the instance's views are in.
-TEST_F(ZENTVQTScanSphereSetsProgram, DISABLED_TheTScanViewDrawsTheAddedSets)
+// The files hold C-scans of one gate only, not of the interface gate: the
+// gate dial offers that gate alone, at place 0, and the view draws its
+// composite there.
+TEST_F(ZENTVQTScanSphereSetsProgram, TheTScanViewDrawsTheAddedSetsOfTheOfferedGate)
 {
     ZENTVQTScanSphere* sphere = addTwoSets();
     ASSERT_NE(nullptr, sphere);
     ASSERT_TRUE(m_before.has_value());
-    send(ZENTVQSetting(
-        m_instance->getInstanceSphereIndex(), indexFocusGateIndex, unitPlain, std::uint32_t(CScanSetFile::activeGate)));
+    const std::int32_t instance = m_instance->getInstanceSphereIndex();
+    // Gate 1 is not a place of the one-entry list.
+    send(ZENTVQSetting(instance, indexFocusGateIndex, unitPlain, std::uint32_t(CScanSetFile::activeGate)));
+    EXPECT_EQ(0u, stored(instance, indexFocusGateIndex).getUnsignedLong());
+    ASSERT_EQ(1u, sphere->getNumberOfFocusGates());
+    EXPECT_EQ(std::uint32_t(CScanSetFile::activeGate), sphere->getOfferedGate(0));
     ZENTGizmo* view = sphere->getScanControl(0);
     const ZENTPoint2 origin = view->getAbsolutePosition(ZENTPoint2(0, 0));
     const ZENTSize2 size = view->getSize();

@@ -4,6 +4,7 @@
 // session's own script, ends with status 0, reports no failure of the
 // T-scan kind, and the image written as the first Close hid the main window
 // shows the T-scan view's window with its title bar and the T-scan dialog.
+#include "TScanProcessSupport.h"
 #include "WinVQProgramProcessSupport.h"
 
 #include "BmpCodec.h"
@@ -28,31 +29,9 @@
 namespace {
 
 using namespace WinVQProcessTest;
+using namespace TScanProcessTest;
 
-class WinVQTScanProcessTest : public MacroRunTest {
-protected:
-    // The largest difference of the channel means of two boxes (left, top,
-    // right, bottom) of the image.
-    static double differs(const outside::bmp::Image& image, const int (&a)[4], const int (&b)[4])
-    {
-        const auto mean = [&image](const int(&box)[4]) {
-            std::array<double, 3> sum {};
-            for (int y = box[1]; y < box[3]; ++y) {
-                for (int x = box[0]; x < box[2]; ++x) {
-                    const std::uint32_t p = image.at(x, y);
-                    sum[0] += (p >> 16) & 0xFF;
-                    sum[1] += (p >> 8) & 0xFF;
-                    sum[2] += p & 0xFF;
-                }
-            }
-            const double n = double(box[2] - box[0]) * double(box[3] - box[1]);
-            return std::array<double, 3> { sum[0] / n, sum[1] / n, sum[2] / n };
-        };
-        const auto m = mean(a);
-        const auto n = mean(b);
-        return std::max({ std::abs(m[0] - n[0]), std::abs(m[1] - n[1]), std::abs(m[2] - n[2]) });
-    }
-};
+using WinVQTScanProcessTest = MacroRunTest;
 
 TEST_F(WinVQTScanProcessTest, ANewTScanShowsItsViewAndDialogAndTheRunEndsWithZero)
 {
@@ -90,11 +69,11 @@ TEST_F(WinVQTScanProcessTest, ANewTScanShowsItsViewAndDialogAndTheRunEndsWithZer
     ASSERT_TRUE(image.has_value());
     ASSERT_EQ(1280, image->width);
     ASSERT_EQ(1024, image->height);
-    const int background[4] = { 600, 300, 1200, 600 };
-    const int titleBar[4] = { 20, 80, 400, 104 };
-    const int dialog[4] = { 20, 870, 1200, 1000 };
-    EXPECT_GT(differs(*image, titleBar, background), 40.0) << "title bar";
-    EXPECT_GT(differs(*image, dialog, background), 40.0) << "dialog";
+    const Box background { 600, 300, 1200, 600 };
+    const Box titleBar { 20, 80, 400, 104 };
+    const Box dialog { 20, 870, 1200, 1000 };
+    EXPECT_GT(meanDifference(*image, titleBar, background), 40.0) << "title bar";
+    EXPECT_GT(meanDifference(*image, dialog, background), 40.0) << "dialog";
 }
 
 } // namespace

@@ -154,25 +154,44 @@ TEST_F(ZENTVQTScanSphereSetStates, TheGatesOfTheComposedCScansAreOffered)
 
 TEST_F(ZENTVQTScanSphereSetStates, TheRelativeFocusGateNamesTheTitlesReferenceGate)
 {
-    // Three gates with C-scans offer relative gates up to 3.
-    ScanFile file { "three.cscan.tif" };
-    file.cScans = { { 1, 0 }, { 2, 0 }, { 3, 0 } };
-    file.activeGates = { 1, 2, 3 };
-    write(file);
-    addSets({ file.name });
-    ASSERT_EQ(m_sphere->getNumberOfFocusGates(), 3u);
-    ZENTVQChildWindow* window = m_sphere->getViewWindow(0);
-    ASSERT_NE(window, nullptr);
+    // Three gates with C-scans offer relative gates up to 3; the settings
+    // name places in the offered list, so the title shows the gates there:
+    // the same numbers when the list starts at the interface gate, others
+    // when it starts at gate 1.
     struct Case {
         std::uint32_t relative;
         std::uint32_t referenceGate;
     };
-    for (const Case& c : { Case { 0, 8 }, Case { 3, 2 } }) {
-        ASSERT_TRUE(propose(focusGateRelativeIndex, 1, c.relative));
-        const std::string shown = toStd(window->getName());
-        m_sphere->setViewWindowTitle(window, 0, stored(focusGateIndex).getUnsignedLong(),
-            stored(focusGateMetric).getUnsignedLong(), c.referenceGate, false);
-        EXPECT_EQ(shown, toStd(window->getName())) << c.relative;
+    struct File {
+        const char* name;
+        std::int32_t firstGate;
+        std::vector<Case> cases;
+    };
+    const std::vector<File> files {
+        { "from0.cscan.tif", 0, { { 0, 8 }, { 3, 2 }, { 1, 0 } } },
+        { "from1.cscan.tif", 1, { { 0, 8 }, { 3, 3 }, { 1, 1 } } },
+    };
+    for (const File& f : files) {
+        SCOPED_TRACE(f.name);
+        ScanFile file { f.name };
+        file.cScans = { { f.firstGate, 0 }, { f.firstGate + 1, 0 }, { f.firstGate + 2, 0 } };
+        file.activeGates = { f.firstGate, f.firstGate + 1, f.firstGate + 2 };
+        write(file);
+        addSets({ file.name });
+        ASSERT_EQ(m_sphere->getNumberOfFocusGates(), 3u);
+        ZENTVQChildWindow* window = m_sphere->getViewWindow(0);
+        ASSERT_NE(window, nullptr);
+        for (const Case& c : f.cases) {
+            ASSERT_TRUE(propose(focusGateRelativeIndex, 1, c.relative));
+            const std::string shown = toStd(window->getName());
+            const std::uint32_t gate = m_sphere->getOfferedGate(stored(focusGateIndex).getUnsignedLong());
+            EXPECT_EQ(gate, 1u) << "the first amplitude gate 1-7";
+            m_sphere->setViewWindowTitle(
+                window, 0, gate, stored(focusGateMetric).getUnsignedLong(), c.referenceGate, false);
+            EXPECT_EQ(shown, toStd(window->getName())) << c.relative;
+        }
+        m_sphere->removeCScanSet();
+        ASSERT_EQ(m_store->getNumberOfGenericDataStores(), 0u);
     }
 }
 

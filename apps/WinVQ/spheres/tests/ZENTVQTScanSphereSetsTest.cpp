@@ -36,8 +36,10 @@ TEST_F(ZENTVQTScanSphereSets, TheFirstSetSitsAtTheOriginMakesTheCompositeAndFocu
     EXPECT_DOUBLE_EQ(storedIn(setSetting(0, 1), metres), 0.010);
     EXPECT_EQ(m_store->getGenericDataStore(0)->getNumberOfCScans(), 3u);
     EXPECT_EQ(toStd(m_sphere->getCScanSetName(0)), "first");
-    // Three C-scans: the first gate 1-7 with an amplitude T-scan.
-    EXPECT_EQ(stored(focusGateIndex).getUnsignedLong(), 1u);
+    // Three C-scans: the first gate 1-7 with an amplitude T-scan, gate 1,
+    // first of the offered gates 1 and 2.
+    EXPECT_EQ(stored(focusGateIndex).getUnsignedLong(), 0u);
+    EXPECT_EQ(m_sphere->getOfferedGate(stored(focusGateIndex).getUnsignedLong()), 1u);
     EXPECT_EQ(stored(numberOfCScanSets).getUnsignedLong(), 1u);
     EXPECT_EQ(m_sphere->getNumberOfGroups(), 1u);
     EXPECT_TRUE(m_sphere->getSetHasStates()[0]);
@@ -260,9 +262,51 @@ TEST_F(ZENTVQTScanSphereSets, RemovingSetOneOfThreeClosesTheGap)
     EXPECT_EQ(m_sphere->getSetStates()[2].gatesState, nullptr);
 }
 
+// The focus gate setting is the place of the gate in the offered list, the
+// gates the composite holds: the first amplitude gate 1-7 stands at 0 when
+// the interface gate is missing and at 1 when it is there.
+TEST_F(ZENTVQTScanSphereSets, TheFirstAmplitudeGateIsFocusedAtItsPlaceAmongTheOfferedGates)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::int32_t, std::int32_t>> cScans;
+        std::vector<std::uint32_t> offered;
+        std::uint32_t position;
+    };
+    const std::vector<Case> cases {
+        { "gaps.cscan.tif", { { 0, 0 }, { 3, 0 }, { 5, 0 } }, { 0, 3, 5 }, 1 },
+        { "interface.cscan.tif", { { 0, 0 }, { 1, 0 }, { 1, 1 } }, { 0, 1 }, 1 },
+        { "from1.cscan.tif", { { 1, 0 }, { 1, 1 }, { 2, 0 } }, { 1, 2 }, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanFile file { c.name };
+        file.cScans = c.cScans;
+        write(file);
+        addSets({ c.name });
+        ASSERT_EQ(sets(), 1u);
+        ASSERT_EQ(m_sphere->getNumberOfFocusGates(), c.offered.size());
+        for (std::uint32_t i = 0; i < c.offered.size(); ++i) {
+            EXPECT_EQ(m_sphere->getOfferedGate(i), c.offered[i]);
+            EXPECT_EQ(m_sphere->getOfferedGatePosition(c.offered[i]), i);
+        }
+        EXPECT_EQ(m_sphere->getOfferedGatePosition(7), ZENTVQTScanSphere::noIndex);
+        EXPECT_EQ(stored(focusGateIndex).getUnsignedLong(), c.position);
+        const std::uint32_t gate = m_sphere->getOfferedGate(c.position);
+        EXPECT_TRUE(m_store->hasTScan(ZENTCScanParameter(std::int32_t(gate), 0, 0, 0)));
+        EXPECT_GE(gate, 1u);
+        m_sphere->removeCScanSet();
+        ASSERT_EQ(sets(), 0u);
+    }
+}
+
 TEST_F(ZENTVQTScanSphereSets, RemovingTheLastSetFreesThePitchesAndTheFocusGate)
 {
-    write({ "a.cscan.tif" });
+    // With the interface gate among the gates, the first amplitude gate 1-7
+    // stands at place 1.
+    ScanFile file { "a.cscan.tif" };
+    file.cScans = { { 0, 0 }, { 1, 0 }, { 1, 1 } };
+    write(file);
     addSets({ "a.cscan.tif" });
     ASSERT_EQ(stored(focusGateIndex).getUnsignedLong(), 1u);
     m_sphere->removeCScanSet();

@@ -55,6 +55,10 @@ public:
     ZENTSequence<ZENTVQDefectPrimitive*>* getDefectPrimitives() override { return nullptr; }
     std::uint32_t getNumberOfDefectPrimitives() override { return 0; }
     ZENTMutex* getDefectPrimitivesMutex() override { return nullptr; }
+    std::uint32_t getOfferedGate(std::uint32_t position) override
+    {
+        return position < m_offeredGates.size() ? m_offeredGates[position] : position;
+    }
     void handleMouseButton(std::int32_t first, const ZENTPoint2M& sample, bool inside, std::int32_t fourth,
         const ZENTMouseEvent&, const ZENTVQImageViewport&) override
     {
@@ -77,6 +81,8 @@ public:
     }
 
     std::vector<std::vector<std::uint32_t>> m_groups;
+    // The gates of the focus gate dial; empty for all eight in order.
+    std::vector<std::uint32_t> m_offeredGates;
     std::vector<Call> m_calls;
     bool m_renderLockedInButton = false;
 };

@@ -155,6 +155,46 @@ TEST_F(ZENTVQTScanControlDraw, TheCompositeIsDrawnAtOnePixelPerSampleAndRecorded
     EXPECT_EQ(picture.at(c.getX() + 150, c.getY() + 70) | 0xFF000000u, colourOf(*view, compositeValue(150, 70)));
 }
 
+// The focus gate settings name places in the sphere's list of offered gates:
+// with only gates 3 and 5 offered, place 0 draws gate 3's composite, and
+// relative place 2 refers to gate 5, while the colour maps stay keyed by
+// the places.
+TEST_F(ZENTVQTScanControlDraw, TheFocusGatePlacesNameTheSpheresOfferedGates)
+{
+    ZENTTScan* gate3 = nullptr;
+    m_store.getTScanForWriting(ZENTCScanParameter(3, 0, 0, 0), &gate3);
+    gate3->setNumberOfFractionBits(11);
+    const auto gate3Value = [](std::uint32_t x, std::uint32_t y) { return std::int32_t(1800 - x * 4 - y); };
+    for (std::uint32_t y = 0; y < std::uint32_t(compositeV); ++y) {
+        for (std::uint32_t x = 0; x < std::uint32_t(compositeU); ++x) {
+            gate3->setSample(x, y, gate3Value(x, y));
+        }
+    }
+    TestTScanView* view = setUpView();
+    m_tScanSphere.m_offeredGates = { 3, 5 };
+    storeUnsigned(S::focusGateIndex, 0);
+    storeUnsigned(S::focusGateRelativeIndex, 0);
+    EXPECT_EQ(view->getFocusParameter().getGate(), 3);
+    EXPECT_EQ(view->getColourMapParameter().getGate(), 0);
+    frame(*view);
+    const WinVQRenderTest::Picture picture = WinVQRenderTest::readPixels(*m_surface);
+    const ZENTPoint2 c = compositeCorner(*view);
+    for (const ZENTPoint2& p : { ZENTPoint2(0, 0), ZENTPoint2(150, 70), ZENTPoint2(20, 90) }) {
+        EXPECT_EQ(picture.at(c.getX() + p.getX(), c.getY() + p.getY()) | 0xFF000000u,
+            colourOf(*view, gate3Value(std::uint32_t(p.getX()), std::uint32_t(p.getY()))))
+            << p.getX() << ", " << p.getY();
+    }
+    storeUnsigned(S::focusGateRelativeIndex, 2);
+    const ZENTCScanParameter relative = view->getFocusParameter();
+    EXPECT_EQ(relative.getIsRelative(), 1);
+    EXPECT_EQ(relative.getReferenceGate(), 5);
+    EXPECT_EQ(view->getColourMapParameter().getReferenceGate(), 1);
+    // Without a list the places are the gates.
+    m_tScanSphere.m_offeredGates.clear();
+    EXPECT_EQ(view->getFocusParameter().getGate(), 0);
+    EXPECT_EQ(view->getFocusParameter().getReferenceGate(), 1);
+}
+
 TEST_F(ZENTVQTScanControlDraw, APictureOfAClippedSourceAndATurnedOneWithItsCentreMark)
 {
     TestTScanView* view = setUpView();

@@ -278,6 +278,20 @@ ZENTCScanParameter ZENTVQTScanControl::getColourMapParameter()
     return parameter;
 }
 
+ZENTCScanParameter ZENTVQTScanControl::getFocusParameter()
+{
+    ZENTCScanParameter parameter = getColourMapParameter();
+    if (m_sphere == nullptr) {
+        return parameter;
+    }
+    parameter.setGate(std::int32_t(m_sphere->getOfferedGate(std::uint32_t(parameter.getGate()))));
+    if (parameter.getIsRelative() != 0) {
+        parameter.setRelativeToGate(
+            std::int32_t(m_sphere->getOfferedGate(std::uint32_t(parameter.getReferenceGate()))));
+    }
+    return parameter;
+}
+
 void ZENTVQTScanControl::setLabelColourIndex(std::uint32_t index)
 {
     ZENTVQImageScanControl::setLabelColourIndex(index);

@@ -124,7 +124,12 @@ public:
     // Colour-mapped view.
     std::int32_t getSphereViewPosition() override { return colourMapViewNumber; }
     std::int32_t getSampleBitDepth() override;
+    // The settings' gate positions as they stand: the key the colour maps
+    // of the T-scan are kept under.
     ZENTCScanParameter getColourMapParameter() override;
+    // The data shown: the focus and reference gates that the settings'
+    // positions name in the sphere's offered gate list.
+    ZENTCScanParameter getFocusParameter();
     void getDataRange(std::int32_t& minimum, std::int32_t& maximum, bool absolute) override;
     ZENTVQHistogram* updateHistogram() override;
 

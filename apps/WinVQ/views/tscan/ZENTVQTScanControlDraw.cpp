@@ -139,7 +139,7 @@ void ZENTVQTScanControl::drawTScanImage(const FrameContext& frame)
     if (m_tscanSource == nullptr) {
         throw new ZENTExceptionVQTScanViewNoTScanSource;
     }
-    const ZENTCScanParameter parameter = getColourMapParameter();
+    const ZENTCScanParameter parameter = getFocusParameter();
     if (!m_tscanSource->hasTScan(parameter)) {
         return;
     }
@@ -215,7 +215,7 @@ void ZENTVQTScanControl::drawCScanSources(const FrameContext& frame)
     }
     const ZENTPoint2 q0 = v.screenCorner;
     const ZENTPoint2 q1(v.screenCorner.getX() + v.screenSize.getdX(), v.screenCorner.getY() + v.screenSize.getdY());
-    const ZENTCScanParameter focus = getColourMapParameter();
+    const ZENTCScanParameter focus = getFocusParameter();
     const std::int32_t reference = focus.getIsRelative() != 0 ? focus.getReferenceGate() : 8;
     const ZENTCScanParameter parameter(focus.getGate(), focus.getMetric(), reference, reference != 8 ? 1 : 0);
     const bool transparent = readBool(S::cScanTransparency);

@@ -37,6 +37,12 @@ public:
     virtual std::uint32_t getNumberOfDefectPrimitives() = 0;
     virtual ZENTMutex* getDefectPrimitivesMutex() = 0;
 
+    // The gate shown at position of the focus gate dial, whose list holds
+    // only the gates the T-scan has C-scans of. A sphere that offers no such
+    // list shows the eight gates in order, so the position is the gate.
+    // Any thread.
+    virtual std::uint32_t getOfferedGate(std::uint32_t position) { return position; }
+
     // The view's input: first and fourth arguments are the constants 0;
     // sample has 8 fraction bits, inside tells whether the pointer is over
     // the image, viewport is where the composite was drawn on adapter 0.

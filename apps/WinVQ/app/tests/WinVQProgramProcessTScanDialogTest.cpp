@@ -1,0 +1,101 @@
+// The T-scan dialog through the whole program: the built WinVQ run headless
+// as the demo session runs it, on the simulated board, plays a macro of its
+// own: New T-scan, its dialog shown, "AddC" with two C-scan files chosen in
+// the file selector (written beforehand by the program's own file save).
+// The main window hidden for the selector and the Close after the sets came
+// leave the screen's images: none, then both sets in the T-scan view, with
+// the dialog at the bottom.
+#include "CScanSetFileSupport.h"
+#include "TScanProcessSupport.h"
+#include "WinVQProgramProcessSupport.h"
+
+#include "OutsidePath.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace WinVQProcessTest;
+using namespace TScanProcessTest;
+
+using WinVQProgramProcessTScanDialog = MacroRunTest;
+
+TEST_F(WinVQProgramProcessTScanDialog, TwoSetsAddedThroughTheFileSelectorShowAboveTheDialog)
+{
+    // The files: scans of 50 x 40 positions on the T-scan's own 0.8 mm
+    // cells, written where the run can read them.
+    const std::string run = nativePath("tscan");
+    const std::string folder = nativePath("scans");
+    std::filesystem::create_directories(folder);
+    const std::string drive = outside::path::toDriveForm(folder);
+    try {
+        CScanSetFile::write(ZENTString(drive + "\\north.cscan.tif"), 50, 40, 0.8, 1);
+        CScanSetFile::write(ZENTString(drive + "\\south.cscan.tif"), 50, 40, 0.8, 2);
+    } catch (ZENTException* e) {
+        std::string text;
+        ZENTString(e->getText()).toStdString(text);
+        delete e;
+        FAIL() << "the files are not written: " << text;
+    }
+
+    const std::string save = "MessageBox.Do you want to save the scan before it is closed?:17";
+    const auto closeAnswered = [&](const std::string& time, const std::string& answer) {
+        std::string lines = macroLine(time + ".000", 1, "App.Close", "true");
+        for (int offer = 0; offer < 8; ++offer) {
+            lines += macroLine(time + ".00" + std::to_string(offer + 1), 0, save, answer);
+        }
+        return lines;
+    };
+    // The file selector opens seconds after "AddC" (the reserve's wait, the
+    // main window hidden first), half a minute on a loaded machine; it waits
+    // for its answer as long as the macro pauses, while an answer that comes
+    // first is withdrawn after three seconds: the answer comes late.
+    const std::string macro = "New T-scan, its dialog, AddC of two files, Close, Close answered No, Close.\r\n"
+        + macroLine("10:00:00.000", 1, "App.NewTScan", "true")
+        + macroLine("10:00:04.000", 2, "Instance.SelectTScanSphere", "true")
+        + macroLine("10:00:07.000", 2, "TScan.LoadCScanSet", "true")
+        + macroLine(
+            "10:01:07.000", 0, "FileSelector.Open a file", drive + "\\north.cscan.tif>" + drive + "\\south.cscan.tif:1")
+        + macroLine("10:01:22.000", 1, "App.Close", "true") + closeAnswered("10:01:26", "2")
+        + macroLine("10:01:30.000", 1, "App.Close", "true");
+    std::filesystem::remove_all(run);
+    const std::string prepared = prepare("tscan", macro);
+    ASSERT_EQ(run, prepared);
+    EXPECT_EQ(0, runProgram(run, 300)) << readText(run + "/stderr");
+    const std::string log = logOf(run);
+    EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Macro Player skipped the line"), std::string::npos) << log;
+    EXPECT_EQ(log.find("timed out waiting for string FileSelector"), std::string::npos) << log;
+
+    // The images: the main window hidden for the file selector (no set
+    // yet), then at the Close after the sets were added.
+    const std::optional<outside::bmp::Image> empty = outside::bmp::readFile(run + "/snapshot-1.bmp");
+    const std::optional<outside::bmp::Image> added = outside::bmp::readFile(run + "/snapshot-2.bmp");
+    ASSERT_TRUE(empty && added) << log;
+    ASSERT_EQ(1280, added->width);
+    ASSERT_EQ(1024, added->height);
+
+    // The T-scan view at the top left of its window draws the two sets of
+    // 50 x 40 cells, the second 44.8 mm (56 cells) below the first, at
+    // about three pixels a cell: each set's inside changed, the gap between
+    // them did not.
+    const Box first { 80, 145, 190, 240 };
+    const Box second { 80, 320, 190, 410 };
+    const Box gap { 80, 265, 190, 295 };
+    const auto area = [](const Box& box) { return (box[2] - box[0]) * (box[3] - box[1]); };
+    EXPECT_GT(changedPixels(*empty, *added, first), area(first) * 9 / 10) << "the first set";
+    EXPECT_GT(changedPixels(*empty, *added, second), area(second) * 9 / 10) << "the second set";
+    EXPECT_LT(changedPixels(*empty, *added, gap), area(gap) / 4) << "between the sets";
+    // The T-scan dialog across the bottom differs from the main window's
+    // background above it.
+    const Box dialog { 20, 840, 1260, 1000 };
+    const Box background { 1040, 700, 1270, 800 };
+    EXPECT_GT(meanDifference(*added, dialog, background), 20.0) << "the dialog";
+}
+
+} // namespace
