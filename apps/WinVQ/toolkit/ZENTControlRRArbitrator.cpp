@@ -206,7 +206,10 @@ void ZENTControlRRArbitrator::renderPass()
 
 bool ZENTControlRRArbitrator::waitForNextPass(std::chrono::milliseconds timeout) const
 {
-    if (!m_started || m_finished.load() || m_ending.load() || !m_running.load() || getIsLocked()) {
+    // A caller holding the render lock in any form keeps the thread from
+    // drawing: waiting would only cost the time.
+    if (!m_started || m_finished.load() || m_ending.load() || !m_running.load() || getIsLocked()
+        || ZENTRenderRequestLock::getIsHeldByThisThread()) {
         return false;
     }
     // The pass under way when asked may have drawn before the change; the

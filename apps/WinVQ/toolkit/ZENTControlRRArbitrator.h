@@ -89,8 +89,8 @@ public:
     // Waits until a pass that began after the call has completed, so that
     // what the screen shows includes every change made before it. False at
     // once when no thread renders (not started, ended, or held by the
-    // counted lock), and false when the timeout passes first. For the
-    // user-interface thread, which must hold the render lock no other way.
+    // counted lock or by the caller), and false when the timeout passes
+    // first.
     bool waitForNextPass(std::chrono::milliseconds timeout) const;
 
     void run() override;

@@ -333,6 +333,12 @@ TEST_F(ZENTControlRRArbitratorTest, WaitingForTheNextPassSeesEveryEarlierChange)
     EXPECT_FALSE(arbitrator.waitForNextPass(std::chrono::seconds(5)));
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1));
     arbitrator.lock(false);
+    {
+        ZENTRenderRequestLock held; // taken directly, as a box's caller may
+        began = std::chrono::steady_clock::now();
+        EXPECT_FALSE(arbitrator.waitForNextPass(std::chrono::seconds(5)));
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1));
+    }
     EXPECT_TRUE(arbitrator.endThread());
     EXPECT_FALSE(arbitrator.waitForNextPass(std::chrono::seconds(5)));
     arbitrator.lock(true);
