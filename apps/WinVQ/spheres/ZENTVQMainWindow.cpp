@@ -7,7 +7,6 @@
 #include "Display.h"
 #include "MfcTypes.h"
 
-#include <chrono>
 #include <cstdlib>
 
 ZENTVQMainWindow::ZENTVQMainWindow()
@@ -56,11 +55,6 @@ void ZENTVQMainWindow::applyIsShown(bool shown)
             if (auto* frame = dynamic_cast<ZENTParentWindowMessageHandlerMFC*>(getMessageHandler())) {
                 frame->UpdateWindow();
             }
-            // The views drawn by the render thread show what was changed
-            // before this point only after its next whole pass. The wait is
-            // short: the box that hides the window is answered by a macro
-            // that gives it a few seconds to appear.
-            ZENTControlRR::waitForRenderPass(std::chrono::seconds(1));
             outside::display::saveSnapshot(0, getNumberedSnapshotPath(path, ++m_hiddenSnapshots));
         }
     }
