@@ -6,6 +6,7 @@
 // "Go" again after it, and the C-scan view shows the scanned image.
 // The lines leave the program time: New C-scan builds the instance for some
 // seconds, and a scan takes a moment to start after Go.
+#include "ScreenImageSupport.h"
 #include "WinVQProgramProcessSupport.h"
 
 #include "BmpCodec.h"
@@ -24,30 +25,15 @@
 namespace {
 
 using namespace WinVQProcessTest;
+using namespace ScreenImageTest;
 
 using WinVQProgramProcessCScanDialog = MacroRunTest;
-
-// A box (left, top, right, bottom) of the 1280 x 1024 screen.
-using Box = std::array<int, 4>;
 
 // The largest difference of the channel means of one box in two images.
 double meanDifference(const outside::bmp::Image& a, const outside::bmp::Image& b, const Box& box)
 {
-    const auto mean = [&box](const outside::bmp::Image& image) {
-        std::array<double, 3> sum {};
-        for (int y = box[1]; y < box[3]; ++y) {
-            for (int x = box[0]; x < box[2]; ++x) {
-                const std::uint32_t p = image.at(x, y);
-                sum[0] += (p >> 16) & 0xFF;
-                sum[1] += (p >> 8) & 0xFF;
-                sum[2] += p & 0xFF;
-            }
-        }
-        const double n = double(box[2] - box[0]) * double(box[3] - box[1]);
-        return std::array<double, 3> { sum[0] / n, sum[1] / n, sum[2] / n };
-    };
-    const auto m = mean(a);
-    const auto n = mean(b);
+    const auto m = channelMeans(a, box);
+    const auto n = channelMeans(b, box);
     return std::max({ std::abs(m[0] - n[0]), std::abs(m[1] - n[1]), std::abs(m[2] - n[2]) });
 }
 

@@ -6,7 +6,7 @@
 // leave the screen's images: none, then both sets in the T-scan view, with
 // the dialog at the bottom.
 #include "CScanSetFileSupport.h"
-#include "TScanProcessSupport.h"
+#include "ScreenImageSupport.h"
 #include "WinVQProgramProcessSupport.h"
 
 #include "OutsidePath.h"
@@ -21,7 +21,7 @@
 namespace {
 
 using namespace WinVQProcessTest;
-using namespace TScanProcessTest;
+using namespace ScreenImageTest;
 
 using WinVQProgramProcessTScanDialog = MacroRunTest;
 

@@ -4,7 +4,7 @@
 // session's own script, ends with status 0, reports no failure of the
 // T-scan kind, and the image written as the first Close hid the main window
 // shows the T-scan view's window with its title bar and the T-scan dialog.
-#include "TScanProcessSupport.h"
+#include "ScreenImageSupport.h"
 #include "WinVQProgramProcessSupport.h"
 
 #include "BmpCodec.h"
@@ -29,7 +29,7 @@
 namespace {
 
 using namespace WinVQProcessTest;
-using namespace TScanProcessTest;
+using namespace ScreenImageTest;
 
 using WinVQTScanProcessTest = MacroRunTest;
 

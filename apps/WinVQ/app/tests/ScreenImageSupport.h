@@ -1,6 +1,6 @@
 #pragma once
 
-// What the T-scan's process tests read in the screen images the program
+// What the process tests read in the screen images the program
 // writes: boxes of the 1280 x 1024 screen compared by their channel means
 // or pixel by pixel.
 
@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace TScanProcessTest {
+namespace ScreenImageTest {
 
 // A box (left, top, right, bottom) of the screen.
 using Box = std::array<int, 4>;
@@ -52,4 +52,4 @@ inline int changedPixels(const outside::bmp::Image& a, const outside::bmp::Image
     return changed;
 }
 
-} // namespace TScanProcessTest
+} // namespace ScreenImageTest
