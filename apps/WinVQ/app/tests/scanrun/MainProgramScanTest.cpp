@@ -577,12 +577,15 @@ TEST_F(MainProgramScan, AScanRunsToItsEndIsSavedLoadedAndItsFlawMeasured)
     // The loaded scan's C-scan view 0, drawn through the user's map with
     // the threshold's mask off again and the defects' read-outs brief (the
     // rectangle's texts would cover the flaw): the flaw is the largest
-    // patch of its colour on the screen (the colour bar's blocks are far
-    // smaller), as wide as it is high, since the cells are square.
+    // patch of its colour on the screen that is about as wide as it is
+    // high, since the cells are square (the C-scan's colour bar shows the
+    // flaw's colour in a tall narrow block beside the view).
     std::string failure;
     const std::vector<Patch> screenPatches = patchesOfColour(python, measured, 0, flawColour, failure);
-    ASSERT_FALSE(screenPatches.empty()) << measured << " " << failure;
-    const Patch& patch = screenPatches[0];
+    const auto square = std::find_if(screenPatches.begin(), screenPatches.end(),
+        [](const Patch& p) { return 4 * std::abs(p.width() - p.height()) <= std::max(p.width(), p.height()); });
+    ASSERT_NE(square, screenPatches.end()) << measured << " " << failure;
+    const Patch& patch = *square;
     const double cellPixels = double(patch.width()) / flawDiameter;
     EXPECT_GE(cellPixels, 1.0) << measured;
     EXPECT_NEAR(patch.width(), patch.height(), 2 * cellPixels) << measured;
