@@ -83,14 +83,18 @@ TEST_F(WinVQProgramProcessTScanDialog, TwoSetsAddedThroughTheFileSelectorShowAbo
     // The T-scan view at the top left of its window draws the two sets of
     // 50 x 40 cells, the second 44.8 mm (56 cells) below the first, at
     // about three pixels a cell: each set's inside changed, the gap between
-    // them did not.
+    // them is the view's empty canvas (measured in the same image: the
+    // earlier one may have been taken before the view first drew).
     const Box first { 80, 145, 190, 240 };
     const Box second { 80, 320, 190, 410 };
     const Box gap { 80, 265, 190, 295 };
+    const Box canvas { 400, 300, 700, 500 };
     const auto area = [](const Box& box) { return (box[2] - box[0]) * (box[3] - box[1]); };
     EXPECT_GT(changedPixels(*empty, *added, first), area(first) * 9 / 10) << "the first set";
     EXPECT_GT(changedPixels(*empty, *added, second), area(second) * 9 / 10) << "the second set";
-    EXPECT_LT(changedPixels(*empty, *added, gap), area(gap) / 4) << "between the sets";
+    EXPECT_GT(meanDifference(*added, first, canvas), 60.0) << "the first set on the canvas";
+    EXPECT_GT(meanDifference(*added, second, canvas), 60.0) << "the second set on the canvas";
+    EXPECT_LT(meanDifference(*added, gap, canvas), 8.0) << "between the sets";
     // The T-scan dialog across the bottom differs from the main window's
     // background above it.
     const Box dialog { 20, 840, 1260, 1000 };

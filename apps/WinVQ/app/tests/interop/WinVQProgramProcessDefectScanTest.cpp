@@ -7,7 +7,8 @@
 // tiffinfo lists its directories. The screen's images: one while a Close
 // (cancelled) hides the main window before the rectangle is drawn, one as
 // the save's file selector hides it: the save button enabled only then,
-// and the rectangle's outline on the view.
+// and the rectangle's outline on the view (drawn by the render thread: the
+// save comes four seconds after the drag, for a loaded machine).
 #include "WinVQProgramProcessSupport.h"
 
 #include "BmpCodec.h"
@@ -81,10 +82,10 @@ TEST_F(WinVQProgramProcessDefectScan, TheEvaluationDialogSavesTheDrawnRectangleA
         + viewMouseLine("10:00:21.000", 3, 0, fromX, fromY) + viewMouseLine("10:00:21.300", 0, 1, fromX, fromY)
         + viewMouseLine("10:00:21.600", 3, 1, (fromX + toX) / 2, (fromY + toY) / 2)
         + viewMouseLine("10:00:21.900", 3, 1, toX, toY) + viewMouseLine("10:00:22.200", 1, 1, toX, toY)
-        + macroLine("10:00:24.000", 2, "Evaluation.SaveDefectScan", "true")
-        + macroLine("10:00:24.001", 0, "FileSelector.Save the file as", "C:\\demo\\flaw:1")
-        + macroLine("10:00:28.000", 1, "App.Close", "true") + macroLine("10:00:28.001", 0, save, "2")
-        + macroLine("10:00:31.000", 1, "App.Close", "true");
+        + macroLine("10:00:26.000", 2, "Evaluation.SaveDefectScan", "true")
+        + macroLine("10:00:26.001", 0, "FileSelector.Save the file as", "C:\\demo\\flaw:1")
+        + macroLine("10:00:30.000", 1, "App.Close", "true") + macroLine("10:00:30.001", 0, save, "2")
+        + macroLine("10:00:33.000", 1, "App.Close", "true");
     const std::string run = prepare("defect", macro);
     EXPECT_EQ(0, runProgram(run, 300)) << readText(run + "/stderr");
     const std::string log = logOf(run);
