@@ -373,8 +373,10 @@ struct PlacedScan {
 
 // libtiff reads the file it wrote from the temporary folder (kept in the
 // page cache), every strip of every directory; with place, each strip's
-// rows are then copied into memory laid out like the stores.
-void libtiffRead(benchmark::State& state, bool place)
+// rows are then copied into memory laid out like the stores: made once
+// before the timing, or, with freshMemory, made anew for every read as a
+// load must (its pages first written by the copy).
+void libtiffRead(benchmark::State& state, bool place, bool freshMemory = false)
 {
     const MemoryFile file = libtiffWrite();
     char path[] = "/tmp/scanfiles-XXXXXX";
@@ -387,6 +389,9 @@ void libtiffRead(benchmark::State& state, bool place)
     std::vector<std::uint8_t> strip;
     std::unique_ptr<PlacedScan> placed = place ? std::make_unique<PlacedScan>() : nullptr;
     for (auto _ : state) {
+        if (freshMemory) {
+            placed = std::make_unique<PlacedScan>();
+        }
         TIFF* tiff = TIFFOpen(path, "rm");
         int directories = 0;
         bool readWhole = tiff != nullptr;
@@ -439,6 +444,12 @@ void BM_LibtiffRead(benchmark::State& state)
 void BM_LibtiffReadAndPlace(benchmark::State& state)
 {
     libtiffRead(state, true);
+}
+
+// The same with the placing memory made for each read.
+void BM_LibtiffReadAndPlaceFresh(benchmark::State& state)
+{
+    libtiffRead(state, true, true);
 }
 
 // The automatic save of a finished scan, as the instance runs it when a
@@ -577,6 +588,7 @@ BENCHMARK(BM_LibtiffWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanFileLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibtiffRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibtiffReadAndPlace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibtiffReadAndPlaceFresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibtiffWriteScanFiles)->Unit(benchmark::kMillisecond);
 
@@ -584,5 +596,6 @@ BENCHMARK_MAIN_WITH_RATIOS({
     { "BM_ScanFileSave", "BM_LibtiffWrite" },
     { "BM_ScanFileLoad", "BM_LibtiffRead" },
     { "BM_ScanFileLoad", "BM_LibtiffReadAndPlace" },
+    { "BM_ScanFileLoad", "BM_LibtiffReadAndPlaceFresh" },
     { "BM_AutoSave", "BM_LibtiffWriteScanFiles" },
 });

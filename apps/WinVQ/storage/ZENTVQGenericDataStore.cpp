@@ -47,7 +47,7 @@ ZENTVQGenericDataStore::~ZENTVQGenericDataStore()
 
 std::int16_t* ZENTVQGenericDataStore::allocateRow(std::uint32_t numberOfSamples)
 {
-    auto* row = static_cast<std::int16_t*>(std::malloc(std::size_t(numberOfSamples) * sizeof(std::int16_t)));
+    std::int16_t* row = m_rowPool.allocate(numberOfSamples);
     if (row == nullptr) {
         releaseData();
         throw new ZENTExceptionGenericDataStoreOutOfMemory;
@@ -61,8 +61,9 @@ void ZENTVQGenericDataStore::releaseRow(std::int16_t* row)
     if (row == nullptr) {
         return;
     }
-    const bool own = m_ownRows.erase(row);
-    if (m_memoryManager != nullptr && !own) {
+    if (m_ownRows.erase(row)) {
+        m_rowPool.release(row);
+    } else if (m_memoryManager != nullptr) {
         m_memoryManager->free(row);
     } else {
         std::free(row);
@@ -90,6 +91,10 @@ void ZENTVQGenericDataStore::releaseAllBScans()
         releaseBScan(i);
     }
     m_bScanCount = 0;
+    // With no row of its own left the store gives its row blocks back.
+    if (m_ownRows.isEmpty()) {
+        m_rowPool.clear();
+    }
 }
 
 void ZENTVQGenericDataStore::releaseData()

@@ -31,6 +31,7 @@
 #include "ZENTSequence.h"
 #include "ZENTString.h"
 #include "ZENTVQRowAddressSet.h"
+#include "ZENTVQRowPool.h"
 
 #include <cstdint>
 #include <memory>
@@ -245,8 +246,11 @@ private:
     ZENTString m_name;
     ZENTMemoryManager* m_memoryManager = nullptr; // not owned
     std::int32_t m_instance = 0;
-    // Rows the store allocated itself: freed with free even when a memory
-    // manager is set, since the manager takes back only its own blocks.
+    // Rows the store allocated itself, from its row pool: they go back to
+    // the pool even when a memory manager is set, since the manager takes
+    // back only its own blocks; rows put into the store from elsewhere go
+    // to the manager or, without one, to the heap.
     ZENTVQRowAddressSet m_ownRows;
+    ZENTVQRowPool m_rowPool;
 };
 ZENT_CLASS_KEY(ZENTVQGenericDataStore)

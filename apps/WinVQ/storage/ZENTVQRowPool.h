@@ -1,0 +1,63 @@
+#pragma once
+
+// The memory of the A-scan rows a generic data store allocates itself. A
+// store read from a file or filled by a scan holds tens of thousands of
+// rows of one length; taking each from the heap on its own costs far more
+// than the samples' copy (the heap grows a page at a time, each new page a
+// fault), so rows are carved from large blocks, one run of blocks per row
+// length, and a released row waits on its length's free list for the next
+// row of that length. The blocks go back when the pool is cleared or
+// destroyed.
+//
+// Rows start on 16-byte boundaries, as the heap's own would. Under
+// AddressSanitizer a poisoned gap follows every row and free rows are
+// poisoned, so that an overrun from one row into its neighbour is still
+// reported. Not thread safe: it belongs to its store and follows the
+// store's locking.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class ZENTVQRowPool {
+public:
+    ZENTVQRowPool() = default;
+    ~ZENTVQRowPool() { clear(); }
+    ZENTVQRowPool(const ZENTVQRowPool&) = delete;
+    ZENTVQRowPool& operator=(const ZENTVQRowPool&) = delete;
+
+    // A row of numberOfSamples samples (at least one), its content
+    // undefined; null when no memory can be had.
+    std::int16_t* allocate(std::uint32_t numberOfSamples);
+    // Takes back a row allocate gave; false (and nothing done) for an
+    // address no block of the pool holds.
+    bool release(std::int16_t* row);
+    // Frees every block: every row given out is gone.
+    void clear();
+
+    // The bytes the blocks hold, given out or not.
+    std::size_t getReservedBytes() const { return m_reservedBytes; }
+
+private:
+    struct Block {
+        char* begin;
+        char* end;
+        std::size_t lengthClass; // index into m_lengths
+    };
+    struct Length {
+        std::uint32_t samples;
+        std::size_t stride;
+        std::vector<std::int16_t*> freeRows;
+        char* cursor = nullptr;
+        char* limit = nullptr;
+        std::size_t nextBlockRows = 16;
+    };
+
+    Length& lengthFor(std::uint32_t samples);
+    bool addBlock(std::size_t lengthClass);
+    const Block* blockOf(const void* row) const;
+
+    std::vector<Block> m_blocks; // by begin address
+    std::vector<Length> m_lengths;
+    std::size_t m_reservedBytes = 0;
+};

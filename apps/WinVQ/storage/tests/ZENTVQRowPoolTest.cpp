@@ -1,0 +1,125 @@
+#include "ZENTVQRowPool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+std::uintptr_t addressOf(const void* row)
+{
+    return reinterpret_cast<std::uintptr_t>(row);
+}
+
+// Rows of several lengths, odd ones among them, across many blocks: each on
+// a 16-byte boundary, none overlapping another, each keeping its own
+// samples while the others are written.
+TEST(ZENTVQRowPool, RowsOfMixedLengthsAreAlignedAndKeepTheirSamples)
+{
+    ZENTVQRowPool pool;
+    const std::vector<std::uint32_t> lengths { 1, 7, 999, 1000, 4096, 70001 };
+    std::vector<std::pair<std::int16_t*, std::uint32_t>> rows;
+    for (int round = 0; round < 300; ++round) {
+        for (const std::uint32_t samples : lengths) {
+            std::int16_t* row = pool.allocate(samples);
+            ASSERT_NE(row, nullptr);
+            ASSERT_EQ(addressOf(row) % 16, 0u) << samples;
+            const auto tag = std::int16_t(rows.size() * 31);
+            std::fill(row, row + samples, tag);
+            rows.emplace_back(row, samples);
+        }
+    }
+    std::map<std::uintptr_t, std::uintptr_t> spans;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto [row, samples] = rows[i];
+        const auto tag = std::int16_t(i * 31);
+        ASSERT_TRUE(std::all_of(row, row + samples, [&](std::int16_t s) { return s == tag; })) << "row " << i;
+        spans[addressOf(row)] = addressOf(row + samples);
+    }
+    for (auto it = spans.begin(); std::next(it) != spans.end(); ++it) {
+        ASSERT_LE(it->second, std::next(it)->first) << "rows overlap";
+    }
+    EXPECT_GE(pool.getReservedBytes(), 300u * (1 + 7 + 999 + 1000 + 4096 + 70001) * 2);
+}
+
+// A released row is the next one of its length; another length never gets
+// it; releasing what the pool did not give changes nothing; clear gives
+// every block back.
+TEST(ZENTVQRowPool, ReleasedRowsAreReusedByTheirLengthOnly)
+{
+    ZENTVQRowPool pool;
+    std::int16_t* a = pool.allocate(1000);
+    std::int16_t* b = pool.allocate(1000);
+    std::int16_t* c = pool.allocate(500);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_TRUE(pool.release(a));
+    EXPECT_NE(pool.allocate(500), a);
+    EXPECT_EQ(pool.allocate(1000), a);
+
+    std::int16_t outside[8] {};
+    EXPECT_FALSE(pool.release(outside));
+    EXPECT_FALSE(pool.release(nullptr));
+    EXPECT_FALSE(pool.release(b + 1)) << "not the start of a row";
+
+    const std::size_t reserved = pool.getReservedBytes();
+    EXPECT_GT(reserved, 0u);
+    for (int i = 0; i < 100; ++i) {
+        std::int16_t* again = pool.allocate(1000);
+        ASSERT_NE(again, nullptr);
+        pool.release(again);
+    }
+    EXPECT_EQ(pool.getReservedBytes(), reserved) << "a released row is taken again, no block added";
+    pool.clear();
+    EXPECT_EQ(pool.getReservedBytes(), 0u);
+    EXPECT_FALSE(pool.release(b)) << "cleared";
+    EXPECT_NE(pool.allocate(1000), nullptr);
+}
+
+// Random allocations and releases of two lengths, checked against a record
+// of the rows given out: a row given out twice at once would be caught.
+TEST(ZENTVQRowPool, NoRowIsGivenOutTwice)
+{
+    std::mt19937 random(42);
+    ZENTVQRowPool pool;
+    std::set<std::int16_t*> held;
+    for (int step = 0; step < 20000; ++step) {
+        if (!held.empty() && random() % 3 == 0) {
+            auto it = held.begin();
+            std::advance(it, random() % held.size());
+            ASSERT_TRUE(pool.release(*it));
+            held.erase(it);
+        } else {
+            std::int16_t* row = pool.allocate(random() % 2 == 0 ? 512 : 2000);
+            ASSERT_NE(row, nullptr);
+            ASSERT_TRUE(held.insert(row).second) << "step " << step;
+        }
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer still sees an overrun: the bytes after a row and a released
+// row are poisoned.
+TEST(ZENTVQRowPool, TheGapAfterARowAndAReleasedRowArePoisoned)
+{
+    ZENTVQRowPool pool;
+    std::int16_t* row = pool.allocate(100);
+    std::int16_t* next = pool.allocate(100);
+    ASSERT_TRUE(row && next);
+    EXPECT_EQ(__asan_address_is_poisoned(row + 99), 0);
+    EXPECT_NE(__asan_address_is_poisoned(row + 100), 0);
+    pool.release(next);
+    EXPECT_NE(__asan_address_is_poisoned(next), 0);
+}
+#endif
+
+} // namespace
