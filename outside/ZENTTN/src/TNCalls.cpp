@@ -6,7 +6,7 @@
 #include "ZENTError.h"
 #include "ZENTTNTestInterface.h"
 
-#include <deque>
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <set>
@@ -17,7 +17,11 @@ namespace {
 
 struct Bookkeeping {
     std::mutex mutex;
-    std::deque<TNCall> calls;
+    // The last kCallLogCapacity calls, a ring once full (calls[next] the
+    // oldest): a full log reuses its entries instead of allocating for each
+    // call, which the live path makes thousands of times a second.
+    std::vector<TNCall> calls;
+    std::size_t next = 0;
     std::set<std::string> texts; // never erased, so a text handed out stays valid
     std::map<std::uint32_t, const std::string*> scriptedTexts;
     std::vector<std::string> errorLog;
@@ -36,9 +40,14 @@ void logCall(const char* function, std::vector<std::int64_t> arguments)
 {
     Bookkeeping& b = books();
     std::lock_guard lock(b.mutex);
-    if (b.calls.size() >= kCallLogCapacity)
-        b.calls.pop_front();
-    b.calls.push_back(TNCall { function, std::move(arguments) });
+    if (b.calls.size() < kCallLogCapacity) {
+        b.calls.push_back(TNCall { function, std::move(arguments) });
+        return;
+    }
+    TNCall& oldest = b.calls[b.next];
+    oldest.function = function;
+    oldest.arguments.swap(arguments);
+    b.next = (b.next + 1) % b.calls.size();
 }
 
 bool fail(std::uint32_t code)
@@ -138,7 +147,11 @@ std::vector<TNCall> getCallLog()
 {
     Bookkeeping& b = books();
     std::lock_guard lock(b.mutex);
-    return { b.calls.begin(), b.calls.end() };
+    std::vector<TNCall> log;
+    log.reserve(b.calls.size());
+    log.insert(log.end(), b.calls.begin() + std::ptrdiff_t(b.next), b.calls.end());
+    log.insert(log.end(), b.calls.begin(), b.calls.begin() + std::ptrdiff_t(b.next));
+    return log;
 }
 
 void clearCallLog()
@@ -146,6 +159,7 @@ void clearCallLog()
     Bookkeeping& b = books();
     std::lock_guard lock(b.mutex);
     b.calls.clear();
+    b.next = 0;
 }
 
 void setFailure(const std::string& function, std::uint32_t code, const std::string& text, int count, unsigned after)

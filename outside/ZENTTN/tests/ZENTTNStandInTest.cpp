@@ -314,6 +314,28 @@ TEST_F(ZENTTNStandIn, TheCallLogHoldsEveryCallWithItsArgumentsInOrder)
     EXPECT_TRUE(zenttn::getCallLog().empty());
 }
 
+// A full log drops its oldest calls and still lists the rest oldest first,
+// also after a clear.
+TEST_F(ZENTTNStandIn, AFullCallLogKeepsTheNewestCallsInOrder)
+{
+    for (int round = 0; round < 2; ++round) {
+        const std::size_t extra = 3 + std::size_t(round) * 1000;
+        for (std::size_t i = 0; i < zenttn::kCallLogCapacity + extra; ++i) {
+            TN_SetNumberOfSamples(0, std::int32_t(i % 4096 + 16));
+        }
+        const std::vector<TNCall> log = zenttn::getCallLog();
+        ASSERT_EQ(zenttn::kCallLogCapacity, log.size());
+        for (std::size_t k = 0; k < log.size(); k += 997) {
+            const std::size_t call = extra + k;
+            ASSERT_EQ((std::vector<std::int64_t> { 0, std::int64_t(call % 4096 + 16) }), log[k].arguments) << k;
+        }
+        EXPECT_EQ((std::vector<std::int64_t> { 0, std::int64_t((zenttn::kCallLogCapacity + extra - 1) % 4096 + 16) }),
+            log.back().arguments);
+        zenttn::clearCallLog();
+        EXPECT_TRUE(zenttn::getCallLog().empty());
+    }
+}
+
 TEST_F(ZENTTNStandIn, RecordsAreDescribedFromTheDriversSettings)
 {
     ASSERT_EQ(1, TN_SetNumberOfAScansPerBScan(0, 4));
