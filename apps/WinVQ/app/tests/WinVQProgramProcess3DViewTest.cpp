@@ -2,7 +2,8 @@
 // run headless as the demo session runs it, in the 3D edition, on the
 // simulated board and the simulated arm, with a flat plate from the stock
 // surfaces as the part of a scan configuration in the run's drive C:. The
-// macro scans, switches C-scan view 0 to 3-D and answers the file selector
+// macro scans the plate's length (the array reaching part of its rows),
+// switches C-scan view 0 to 3-D and answers the file selector
 // that asks for the scan configuration with the plate's; a cancelled Close
 // then leaves an image of the screen with the textured part in the view.
 // Then the evaluation's drawing tool drags a rectangle over the scanned
@@ -65,9 +66,10 @@ void useThe3DEdition(const std::string& run, const std::string& keys)
     ASSERT_EQ(0, shell(quoted(enctool) + " " + quoted(plain) + " " + quoted(ini) + " Wv7q.Ini >/dev/null"));
 }
 
-// The plate's size in quads (one quad a cell of the scan).
-constexpr int plateU = 200;
-constexpr int plateV = 64;
+// The plate's size in quads (one quad a cell of the scan): the scan's
+// length, and more rows than the array reaches in one pass.
+constexpr int plateU = 100;
+constexpr int plateV = 80;
 
 // A scan configuration in the wizard's layout under drive C:'s demo folder:
 // the region's part file names the plate, the tool folder's file the tool.
@@ -159,11 +161,11 @@ TEST_F(WinVQProgramProcess3DView, ScannedCellsShowOnThePartAndADrawnRectangleLif
     // The demo session's set-up of the simulated board's test piece, with
     // gate 1 over the back-wall echo: every scanned cell has an echo.
     const char* setUp[][2] = { { "Shared.Device", "4" }, { "Shared.RepetitionRate", "1000" }, { "CScan.PitchU", "1" },
-        { "Shared.ElementPitchAbsolute", "1" }, { "CScan.PitchV", "1" }, { "CScan.Length", "200" },
-        { "CScan.Height", "64" }, { "Shared.NumberArrayElementsAbsolute", "64" }, { "Gates.IsActive00", "true" },
+        { "Shared.ElementPitchAbsolute", "1" }, { "CScan.PitchV", "1" }, { "CScan.Length", "100" },
+        { "CScan.Height", "80" }, { "Shared.NumberArrayElementsAbsolute", "64" }, { "Gates.IsActive00", "true" },
         { "Gates.IsActive01", "true" }, { "Gates.Start01", "330" }, { "Gates.Width01", "60" } };
     std::string macro
-        = "New C-scan, Go, Stop, view 0 in 3-D on the plate, Close cancelled; a rectangle drawn, Close cancelled.\r\n"
+        = "New C-scan, Go (the scan ends by itself), view 0 in 3-D on the plate, Close cancelled; a rectangle drawn, Close cancelled.\r\n"
         + macroLine("10:00:00.000", 1, "App.NewCScan", "true");
     int at = 5000;
     for (const auto& line : setUp) {
@@ -172,20 +174,19 @@ TEST_F(WinVQProgramProcess3DView, ScannedCellsShowOnThePartAndADrawnRectangleLif
         macro += macroLine(time, 2, line[0], line[1]);
         at += 100;
     }
-    macro += macroLine("10:00:08.000", 2, "CScan.StateButton", "true")
-        + macroLine("10:00:15.000", 2, "CScan.StateButton", "true")
-        + macroLine("10:00:21.000", 2, "CScan.SelectEvaluationSphere", "true")
-        + macroLine("10:00:22.000", 2, "CScan.DimensionView1", "1")
-        + macroLine("10:00:22.001", 0, "FileSelector.Open a file", partFile)
-        + macroLine("10:00:30.000", 1, "App.Close", "true") + macroLine("10:00:30.001", 0, save, "4")
-        + macroLine("10:00:32.000", 2, "Evaluation.DrawingEnabled", "true")
-        + macroLine("10:00:32.500", 2, "Evaluation.ToolTypeIndex", "1")
-        + cScanViewMouseLine("10:00:34.000", 0, 3, 0, 20, 20) + cScanViewMouseLine("10:00:34.300", 0, 0, 1, 20, 20)
-        + cScanViewMouseLine("10:00:34.600", 0, 3, 1, 250, 120) + cScanViewMouseLine("10:00:34.900", 0, 3, 1, 480, 235)
-        + cScanViewMouseLine("10:00:35.200", 0, 1, 1, 480, 235)
-        + macroLine("10:00:41.000", 1, "App.Close", "true") + macroLine("10:00:41.001", 0, save, "4")
-        + macroLine("10:00:43.000", 1, "App.Close", "true") + macroLine("10:00:43.001", 0, save, "2")
-        + macroLine("10:00:46.000", 1, "App.Close", "true");
+    macro += macroLine("10:00:07.000", 2, "CScan.StateButton", "true")
+        + macroLine("10:00:25.000", 2, "CScan.SelectEvaluationSphere", "true")
+        + macroLine("10:00:26.000", 2, "CScan.DimensionView1", "1")
+        + macroLine("10:00:26.001", 0, "FileSelector.Open a file", partFile)
+        + macroLine("10:00:33.000", 1, "App.Close", "true") + macroLine("10:00:33.001", 0, save, "4")
+        + macroLine("10:00:35.000", 2, "Evaluation.DrawingEnabled", "true")
+        + macroLine("10:00:35.500", 2, "Evaluation.ToolTypeIndex", "1")
+        + cScanViewMouseLine("10:00:37.000", 0, 3, 0, 20, 20) + cScanViewMouseLine("10:00:37.300", 0, 0, 1, 20, 20)
+        + cScanViewMouseLine("10:00:37.600", 0, 3, 1, 250, 120) + cScanViewMouseLine("10:00:37.900", 0, 3, 1, 480, 235)
+        + cScanViewMouseLine("10:00:38.200", 0, 1, 1, 480, 235)
+        + macroLine("10:00:43.000", 1, "App.Close", "true") + macroLine("10:00:43.001", 0, save, "4")
+        + macroLine("10:00:45.000", 1, "App.Close", "true") + macroLine("10:00:45.001", 0, save, "2")
+        + macroLine("10:00:48.000", 1, "App.Close", "true");
     const std::string run = prepare("threed", macro);
     ASSERT_NO_FATAL_FAILURE(useThe3DEdition(run, ""));
     ASSERT_NO_FATAL_FAILURE(writePlatePart(run));
@@ -197,6 +198,7 @@ TEST_F(WinVQProgramProcess3DView, ScannedCellsShowOnThePartAndADrawnRectangleLif
     EXPECT_EQ(log.find("MutexLockTimedOut"), std::string::npos) << log;
     const std::string change = "Changing C Scan state from ";
     EXPECT_NE(log.find(change + "3 to 4"), std::string::npos) << "no scan ran\n" << log;
+    EXPECT_NE(log.find(change + "7 to 0"), std::string::npos) << "the scan did not end\n" << log;
 
     const std::optional<outside::bmp::Image> mapped = outside::bmp::readFile(run + "/snapshot-2.bmp");
     const std::optional<outside::bmp::Image> drawn = outside::bmp::readFile(run + "/snapshot-3.bmp");
@@ -205,9 +207,10 @@ TEST_F(WinVQProgramProcess3DView, ScannedCellsShowOnThePartAndADrawnRectangleLif
     ASSERT_EQ(mapped->height, 1024);
 
     // The textured part in view 0: the scanned cells in the echo's colour,
-    // the rest of the plate in the colour of no data, around it the cleared
-    // background. The plate lies across the view, u to the right; the cells
-    // are found along the middle row of the part's area.
+    // the rows beyond the array's reach in the colour of no data, around it
+    // the cleared background. The plate lies across the view with v going
+    // up and away; the cells are found along the middle column of the
+    // part's area.
     const auto onPart = [&mapped](int x, int y) {
         const RGB c = rgbAt(*mapped, x, y);
         return echoColour(c) || untexturedColour(c);
@@ -216,19 +219,20 @@ TEST_F(WinVQProgramProcess3DView, ScannedCellsShowOnThePartAndADrawnRectangleLif
     ASSERT_GT(part.count, 2000) << "no textured part in view 0";
     const Box& area = part.box;
     EXPECT_GT(area[2] - area[0], 100);
+    EXPECT_GT(area[3] - area[1], 50);
     EXPECT_EQ(mapped->at(viewZero[0] + 4, viewZero[3] - 4) & 0xFFFFFFu, 0u) << "the cleared background";
-    const int middle = (area[1] + area[3]) / 2;
-    const Found row = findIn(*mapped, { area[0], middle, area[2], middle + 1 }, onPart);
-    ASSERT_GT(row.count, 100);
-    const int left = row.box[0];
-    const int width = row.box[2] - row.box[0];
-    // Cell (10, 32) of the first scanned columns, cell (196, 32) beyond the
-    // scan's end.
-    for (const int dx : { -1, 0, 1 }) {
-        const int scanned = left + width * 10 / 200 + dx;
-        const int beyond = left + width * 196 / 200 + dx;
-        EXPECT_TRUE(echoColour(rgbAt(*mapped, scanned, middle))) << scanned << ", " << middle;
-        EXPECT_TRUE(untexturedColour(rgbAt(*mapped, beyond, middle))) << beyond << ", " << middle;
+    const int column = (area[0] + area[2]) / 2;
+    const Found line = findIn(*mapped, { column, area[1], column + 1, area[3] }, onPart);
+    ASSERT_GT(line.count, 50);
+    const int top = line.box[1];
+    const int height = line.box[3] - line.box[1];
+    // Cell (50, 8) near the array's first element, cell (50, 77) beyond its
+    // last (the far rows are drawn smaller).
+    for (const int dy : { -1, 0, 1 }) {
+        const int scanned = line.box[3] - 1 - height / 10 + dy;
+        const int beyond = top + height / 20 + dy;
+        EXPECT_TRUE(echoColour(rgbAt(*mapped, column, scanned))) << column << ", " << scanned;
+        EXPECT_TRUE(untexturedColour(rgbAt(*mapped, column, beyond))) << column << ", " << beyond;
     }
 
     // The rectangle (the 3-D pick puts the drag's cells around the part's
