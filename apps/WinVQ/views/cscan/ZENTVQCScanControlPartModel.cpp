@@ -185,11 +185,13 @@ bool ZENTVQCScanControl::updateRenderMode()
     const std::int32_t mode = m_renderMode.load();
     const bool changed = mode != oldMode;
     const std::int32_t dimensionSetting = perViewSetting(dimensionViewSetting);
+    // The view's dimension is an unsigned setting: a value of another kind
+    // would be refused by the bounds check as an invalid type.
     if (changed) {
-        post(ZENTVQSetting(getInstance(), dimensionSetting, 1, mode));
+        post(ZENTVQSetting(getInstance(), dimensionSetting, 1, static_cast<std::uint32_t>(mode)));
     }
     if (failed) {
-        post(ZENTVQSetting(getInstance(), dimensionSetting, 1, std::int32_t { 0 }));
+        post(ZENTVQSetting(getInstance(), dimensionSetting, 1, std::uint32_t { 0 }));
         if (!m_flatTimer) {
             m_flatTimer.reset(createFromClassFactory<ZENTTimer>(globalClassFactory));
             m_flatTimer->unit = 0;

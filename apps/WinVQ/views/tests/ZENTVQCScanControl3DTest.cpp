@@ -356,6 +356,38 @@ TEST_F(ZENTVQCScanControl3D, AFlatPartTexturedWithTwoColoursIsDrawnLitAtTheCells
     }
     // Beyond the part the cleared background stays.
     EXPECT_EQ(picture.at(2, 2) & 0x00FFFFFFu, 0u);
+
+    // The probe lying on the right half 1 mm above the plate: its arrow's
+    // head ends at the tip. The device draws with the material as the colour
+    // source (vertex colours off), so the head is the lit material's grey,
+    // not the arrow's own red, and covers the texture drawn there before.
+    connectArm(*view);
+    zentfaroarm::ArmReading reading;
+    reading.position[0] = 60.5;
+    reading.position[1] = 20.5;
+    reading.position[2] = 1.0;
+    reading.angles[1] = 90.0;
+    zentfaroarm::setScript({ reading }, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const outside::bmp::Image probed = drawFacingPicture(*view, "cscan3d-probe.bmp");
+    const ZENTPoint2 tip = screenOf(Control::armPointToPart(Point3(60.5, 20.5, 1.0)), 400.0, 300.0);
+    ASSERT_TRUE(tip.getX() > 0 && tip.getX() < 400 && tip.getY() > 8 && tip.getY() < 300) << tip.getX() << ", " << tip.getY();
+    // The emissive and ambient share is the least a lit surface shows.
+    const int floor = int(std::lround(255.0 * (0.3 + 0.2 * (32.0 / 255.0))));
+    for (const double back : { 1.0, 2.0 }) {
+        // Back from the tip along the head, which the arm's reading lays
+        // along +y of the plate.
+        const ZENTPoint2 at = screenOf(Control::armPointToPart(Point3(60.5, 20.5 + back, 1.0)), 400.0, 300.0);
+        const std::uint32_t seen = probed.at(at.getX(), at.getY()) & 0x00FFFFFFu;
+        const int r = int((seen >> 16) & 0xFFu);
+        const int g = int((seen >> 8) & 0xFFu);
+        const int b = int(seen & 0xFFu);
+        EXPECT_LE(std::abs(r - g), 2) << back << ": " << std::hex << seen;
+        EXPECT_LE(std::abs(g - b), 2) << back << ": " << std::hex << seen;
+        EXPECT_GE(r, floor - 2) << back << ": " << std::hex << seen;
+        EXPECT_FALSE(near(seen, picture.at(at.getX(), at.getY()) & 0x00FFFFFFu, 16))
+            << back << ": " << std::hex << seen << " the part without the arrow";
+    }
 }
 
 TEST_F(ZENTVQCScanControl3D, TheArmsFirstButtonHeldOnThePartPressesMovesOnlyOnANewCellAndReleases)
