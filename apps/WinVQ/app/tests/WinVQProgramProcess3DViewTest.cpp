@@ -33,24 +33,9 @@ using namespace WinVQProcessTest;
 
 using WinVQProgramProcess3DView = MacroRunTest;
 
-// The window layouts of the product's system INI file, which it gives the
-// first edition only, as the 3D edition's (its sections headed
-// [VQ2ConfigurableWindowLayouts] renamed).
-std::string layoutsForThe3DEdition(const std::string& product)
-{
-    const std::string header = "[VQ2ConfigurableWindowLayouts]";
-    std::string sections;
-    for (auto at = product.find(header); at != std::string::npos; at = product.find(header, at + 1)) {
-        auto end = product.find("\n[", at + header.size());
-        end = end == std::string::npos ? product.size() : end + 1;
-        sections += "[VQ3DConfigurableWindowLayouts]" + product.substr(at + header.size(), end - at - header.size());
-        sections += "\r\n";
-    }
-    return sections;
-}
-
-// The run's system INI in the 3D edition: the test's keys and the edition's
-// window layouts in front (the first occurrence of a key wins).
+// The run's system INI in the 3D edition: the test's keys in front (the
+// first occurrence of a key wins); the product's file gives the edition its
+// window layouts.
 void useThe3DEdition(const std::string& run, const std::string& keys)
 {
     const std::string ini = run + "/program/ini_files/WinVQSystem.eini";
@@ -58,9 +43,10 @@ void useThe3DEdition(const std::string& run, const std::string& keys)
     const std::string enctool = run + "/program/enctool";
     ASSERT_EQ(0, shell(quoted(enctool) + " " + quoted(ini) + " " + quoted(plain) + " Wv7q.Ini >/dev/null"));
     const std::string product = readText(plain);
-    const std::string layouts = layoutsForThe3DEdition(product);
-    ASSERT_NE(layouts.find("CScan0"), std::string::npos);
-    const std::string text = "[System]\r\nSystemType = \"VQ3D\"\r\n\r\n" + keys + layouts + product;
+    const auto layouts = product.find("[VQ3DConfigurableWindowLayouts]");
+    ASSERT_NE(layouts, std::string::npos) << "the 3D edition has no window layouts";
+    ASSERT_NE(product.find("CScan0", layouts), std::string::npos);
+    const std::string text = "[System]\r\nSystemType = \"VQ3D\"\r\n\r\n" + keys + product;
     std::filesystem::remove(ini);
     std::ofstream(plain, std::ios::binary | std::ios::trunc) << text;
     ASSERT_EQ(0, shell(quoted(enctool) + " " + quoted(plain) + " " + quoted(ini) + " Wv7q.Ini >/dev/null"));
