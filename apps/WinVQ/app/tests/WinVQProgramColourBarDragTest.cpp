@@ -42,6 +42,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -359,6 +360,108 @@ TEST_F(WinVQProgramColourBarDrag, DraggingTheLowerEdgeCommitsRecordsAndRecolours
         }
     }
     EXPECT_GT(droppedBelow, 0u) << "no cell lies between the old and the new lower threshold";
+}
+
+// -- The T-scan's colour-map editing layout -------------------------------------
+
+// A New T-scan's colour-map editing view (F6, then the editing view): the
+// T-scan in the upper half left of the colour bar, which takes the full
+// height at the right, and the colour-map editor below the T-scan.
+class WinVQProgramTScanColourMapEdit : public ColourMapEditProgram { };
+
+TEST_F(WinVQProgramTScanColourMapEdit, TheBarStandsRightOfTheTScanAndTheEditorBelowIt)
+{
+    ASSERT_NE(nullptr, openNew(ZENTVQAppSphere::indexNewTScan));
+    ASSERT_EQ(Instance::viewTScan, m_instance->getCurrentView());
+    ZENTVQSphere* tScan = m_instance->getSphere(Instance::kindTScan, 0);
+    ASSERT_NE(nullptr, tScan);
+    ZENTVQColourMapSphere* colourMap = openColourMapEditing();
+    ASSERT_NE(nullptr, colourMap);
+    ASSERT_EQ(Instance::viewTScanColourMapEdit, m_instance->getCurrentView());
+    pumpFor(std::chrono::seconds(3));
+
+    ZENTVQChildWindow* tScanWindow = tScan->getChildWindow(0);
+    ZENTVQChildWindow* barWindow = colourMap->getViewWindow(0);
+    ZENTVQChildWindow* editorWindow = colourMap->getViewWindow(1);
+    ASSERT_NE(nullptr, tScanWindow);
+    ASSERT_NE(nullptr, barWindow);
+    ASSERT_NE(nullptr, editorWindow);
+    EXPECT_TRUE(tScanWindow->getIsVisible());
+    EXPECT_TRUE(barWindow->getIsVisible());
+    EXPECT_TRUE(editorWindow->getIsVisible());
+    ZENTVQLUTColourBarControl* bar = colourMap->getColourBarControl();
+    ASSERT_NE(nullptr, bar);
+    EXPECT_TRUE(bar->getIsVisible());
+
+    struct Place {
+        std::int32_t left, top, right, bottom;
+    };
+    // Where the layout put each window in the main window, title bar
+    // included.
+    const auto placeOf = [](ZENTVQChildWindow* window) {
+        const ZENTPoint2& at = window->getLocation();
+        const ZENTSize2& size = window->getWindowSize();
+        return Place { at.getX(), at.getY(), at.getX() + size.getdX(), at.getY() + size.getdY() };
+    };
+    const Place t = placeOf(tScanWindow);
+    const Place b = placeOf(barWindow);
+    const Place e = placeOf(editorWindow);
+    EXPECT_GT(t.right - t.left, 0);
+    EXPECT_GT(t.bottom - t.top, 0);
+    // The bar's window: right of the T-scan, from its top to the editor's
+    // bottom.
+    EXPECT_EQ(t.right, b.left);
+    EXPECT_EQ(t.top, b.top);
+    EXPECT_EQ(e.bottom, b.bottom);
+    // The editor's: below the T-scan, as wide as it.
+    EXPECT_EQ(t.bottom, e.top);
+    EXPECT_EQ(t.left, e.left);
+    EXPECT_EQ(t.right, e.right);
+    // The bar inside its window, over more than half its height: thresholds
+    // can be dragged along it.
+    EXPECT_LE(bar->getLocation().getX() + bar->getSize().getdX(), b.right - b.left);
+    EXPECT_GT(2 * bar->getSize().getdY(), b.bottom - b.top);
+
+    const std::string image = m_root + "/tscan-colour-map-edit.bmp";
+    ASSERT_TRUE(outside::display::saveSnapshot(0, image));
+    std::cout << "display 0 in the T-scan's colour-map editing view: " << image << std::endl;
+    for (const auto& box : outside::win::headless::takeMessageBoxRecords()) {
+        ADD_FAILURE() << box.text;
+    }
+}
+
+// -- The shipped colour maps ---------------------------------------------------
+
+// The colour maps the build puts into the program folder: map 1 offered for
+// amplitude views and map 2 for time-of-flight views (their first choices),
+// each a ramp whose colours differ along the scale and from its
+// out-of-range colours.
+class WinVQProgramShippedColourMaps : public ColourMapEditProgram { };
+
+TEST_F(WinVQProgramShippedColourMaps, TheFirstTwoMapsAreRampsForAmplitudeAndTimeOfFlight)
+{
+    startApplication();
+    ZENTVQProgrammableColourLUTFactorySingleton& library = *getProgrammableColourLUTFactory();
+    ASSERT_GE(library.getNumberOfColourMaps(), 3u);
+    EXPECT_FALSE(library.getIsChanged());
+    EXPECT_TRUE(library.getColourMapData(1).isAmplitude);
+    EXPECT_TRUE(library.getColourMapData(2).isTimeOfFlight);
+    for (std::uint32_t map = 1; map < library.getNumberOfColourMaps(); ++map) {
+        SCOPED_TRACE(toStd(library.getColourMapName(map)));
+        std::unique_ptr<ZENTVQBoundedColourLUT> table(library.createColourLUT(map));
+        table->setLowerBound(1000);
+        table->setUpperBound(2000);
+        std::set<std::uint32_t> ramp;
+        for (std::int32_t value = 1000; value < 2000; value += 100) {
+            ramp.insert(table->getColourForValue(value) & 0xFFFFFFu);
+        }
+        EXPECT_GE(ramp.size(), 8u);
+        const std::uint32_t under = table->getColourForValue(500) & 0xFFFFFFu;
+        const std::uint32_t over = table->getColourForValue(2500) & 0xFFFFFFu;
+        EXPECT_NE(under, over);
+        EXPECT_EQ(0u, ramp.count(under));
+        EXPECT_EQ(0u, ramp.count(over));
+    }
 }
 
 } // namespace
