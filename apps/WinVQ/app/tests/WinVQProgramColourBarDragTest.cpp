@@ -25,7 +25,6 @@
 #include "ZENTVQLUTColourBarControl.h"
 #include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQProgrammableColourLUTFactorySingleton.h"
-#include "ZENTVQSettingPoster.h"
 #include "ZENTVQTScanSphere.h"
 
 #include "Display.h"
@@ -55,7 +54,6 @@ using Instance = ZENTVQInstanceSphere;
 using Picture = outside::display::Display::Picture;
 
 constexpr std::int32_t unitPlain = 1;
-constexpr std::int32_t unitMessage = 28;
 constexpr std::uint32_t keyF6 = 0x75;
 constexpr std::uint32_t keyF12 = 0x7B;
 constexpr std::int32_t stateIdle = 0;
@@ -80,13 +78,11 @@ std::uint32_t pixelAt(const Picture& picture, std::int32_t x, std::int32_t y)
     return picture.pixels[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)] & 0xFFFFFFu;
 }
 
-class ColourMapEditProgram : public ScriptedStartFixture {
+class ColourMapEditProgram : public SimulatedBoardProgramFixture {
 protected:
     void SetUp() override
     {
-        ScriptedStartFixture::SetUp();
-        useDefaultSimulatedBoard();
-        ZENTVQAppSphere::setShowSelfChecks(false);
+        SimulatedBoardProgramFixture::SetUp();
         // The program folder holds the colour maps the build ships.
         std::filesystem::create_directory_symlink(builtProgramFolder() / "colour_maps", m_program + "/colour_maps");
     }
@@ -99,19 +95,10 @@ protected:
             m_instance->suppressDefaultSettingsSave();
             m_application->getAppSphere()->removeInstanceSphere(m_instance->getInstanceSphereIndex());
         }
-        ScriptedStartFixture::TearDown();
-        outside::win::headless::takeMessageBoxRecords();
-        ZENTVQAppSphere::setShowSelfChecks(true);
+        SimulatedBoardProgramFixture::TearDown();
     }
 
-    // A setting sent as a playing macro sends it, then the messages it
-    // brings delivered for a while.
-    void send(const ZENTVQSetting& setting)
-    {
-        ZENTVQSettingPoster().post(setting);
-        pumpFor(std::chrono::milliseconds(200));
-    }
-    ZENTVQSetting stored(std::int32_t index) const { return ZENTVQSetting(m_index).getCurrentSetting(index); }
+    ZENTVQSetting stored(std::int32_t index) const { return SimulatedBoardProgramFixture::stored(m_index, index); }
     std::int32_t scanState() const { return std::int32_t(stored(Instance::indexCScanStateMirror).getAsLong()); }
 
     // The program started and a new instance opened through the
@@ -124,7 +111,7 @@ protected:
             return nullptr;
         }
         outside::win::headless::takeMessageBoxRecords();
-        send(ZENTVQSetting(1, newSetting, unitMessage, true));
+        send(ZENTVQSetting(1, newSetting, messageUnit, true));
         if (!pumpUntil([&] { return app.getNumberOfInstances() == 1; }, std::chrono::seconds(30))) {
             return nullptr;
         }
