@@ -422,15 +422,19 @@ TEST_F(WinVQProgramTScanColourMapEdit, TheBarStandsRightOfTheTScanAndTheEditorBe
 // The colour maps the build puts into the program folder: map 1 offered for
 // amplitude views and map 2 for time-of-flight views (their first choices),
 // each a ramp whose colours differ along the scale and from its
-// out-of-range colours.
+// out-of-range colours; a New C-scan opens with them without a fault.
 class WinVQProgramShippedColourMaps : public ColourMapEditProgram { };
 
 TEST_F(WinVQProgramShippedColourMaps, TheFirstTwoMapsAreRampsForAmplitudeAndTimeOfFlight)
 {
-    startApplication();
+    // A New C-scan edits none of them: closing it offers no colour-map save.
+    ASSERT_NE(nullptr, openNew(ZENTVQAppSphere::indexNewCScan));
     ZENTVQProgrammableColourLUTFactorySingleton& library = *getProgrammableColourLUTFactory();
     ASSERT_GE(library.getNumberOfColourMaps(), 3u);
     EXPECT_FALSE(library.getIsChanged());
+    for (const auto& box : outside::win::headless::takeMessageBoxRecords()) {
+        ADD_FAILURE() << box.text;
+    }
     EXPECT_TRUE(library.getColourMapData(1).isAmplitude);
     EXPECT_TRUE(library.getColourMapData(2).isTimeOfFlight);
     for (std::uint32_t map = 1; map < library.getNumberOfColourMaps(); ++map) {
