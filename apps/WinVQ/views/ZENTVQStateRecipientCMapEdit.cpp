@@ -372,10 +372,14 @@ void ZENTVQStateRecipientCMapEdit::resuggestBlock(std::int32_t instance)
     const ZENTVQCMapEditSelectedBlockInfo& info = *m_selectedBlockInfo;
     const std::uint32_t m = info.getColourMapIndex();
     const std::uint32_t b = info.getSelectedBlock();
-    const std::uint32_t n = library.getNumberOfBlocks(m);
     const bool isStart = info.getIsStart();
     suggestSetting(ZENTVQSetting(instance, smooth, unitPlain, library.getIsRamp(m, b)));
-    suggestSetting(ZENTVQSetting(instance, linkFlag, unitPlain, library.getIsLinked(m, b <= n ? b + 1 : 0)));
+    // The flag the link button edits: that of the block the selection
+    // names for it (at a ramp's start colour, the ramp itself, not the
+    // block after it). Where there is none, or it is block 1, the rules
+    // refuse true, so false is shown.
+    const std::uint32_t next = info.getNextBlock();
+    suggestSetting(ZENTVQSetting(instance, linkFlag, unitPlain, next > 1 && library.getIsLinked(m, next)));
     suggestSetting(ZENTVQSetting(instance, blockStart, unitMapValue, library.getBlockStart(m, b)));
     suggestSetting(ZENTVQSetting(instance, blockEnd, unitMapValue, library.getBlockEnd(m, b)));
     suggestSetting(ZENTVQSetting(instance, blockRed, unitPlain, library.getRed(m, b, isStart)));

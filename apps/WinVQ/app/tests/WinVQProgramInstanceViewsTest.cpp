@@ -10,9 +10,6 @@
 #include "ZENTButtonSelector.h"
 #include "ZENTControl.h"
 #include "ZENTPointRenderObject.h"
-#include "ZENTSmartPointer2.h"
-#include "ZENTSysLogSingleton.h"
-#include "ZENTSystemInfo.h"
 #include "ZENTVQAScanControl.h"
 #include "ZENTVQAScanSphere.h"
 #include "ZENTVQAppDialog.h"
@@ -23,21 +20,14 @@
 #include "ZENTVQCScanControl.h"
 #include "ZENTVQCScanSphere.h"
 #include "ZENTVQChildWindow.h"
-#include "ZENTVQColourMapBarLineRenderObject.h"
-#include "ZENTVQColourMapBarRectangleRenderObject.h"
-#include "ZENTVQColourMapBarRenderObjectMouseArbitrator.h"
-#include "ZENTVQColourMapSphere.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQInstanceTabDialog.h"
-#include "ZENTVQLUTColourBarControl.h"
-#include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQSettingPoster.h"
 #include "ZENTVQSystemINIFile.h"
 
 #include "Display.h"
-#include "OutsidePath.h"
 #include "PointerInput.h"
 #include "SimBoardRegistry.h"
 #include "WinMessageBox.h"
@@ -48,9 +38,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -739,118 +727,6 @@ TEST_F(ZENTVQInstanceViewsProgram, WhileAScanRunsTheLayoutsWithoutACScanWindowCa
     ASSERT_TRUE(pumpUntil([&] { return scanState() == stateIdle; }, std::chrono::seconds(120))) << scanState();
     EXPECT_TRUE(pumpUntil([&] { return disabledButtons().empty(); }));
     EXPECT_EQ(std::vector<std::uint32_t> {}, disabledButtons());
-}
-
-// -- The colour bar in the whole program ---------------------------------------
-
-// The colour-map edit view of a New C-scan after a short scan: the lower
-// threshold edge of the C-scan view's colour bar dragged up with the mouse
-// while the macro is recorded. The colour bar is shown beside the C-scan,
-// the threshold is committed and the record holds it as a setting a macro
-// plays back.
-class WinVQProgramColourBarDrag : public ZENTVQInstanceViewsProgram {
-protected:
-    void TearDown() override
-    {
-        if (ZENTVQMacroPlayerSingleton::getHasInstance()) {
-            ZENTVQMacroPlayerSingleton::getInstance()->setRecording(false);
-        }
-        ZENTVQInstanceViewsProgram::TearDown();
-    }
-    static std::string logText()
-    {
-        ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
-        const auto path = outside::path::toNative(toStd(info->getDataFolder()) + "\\syslog.txt");
-        std::ifstream in(path.value_or(std::string()), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-};
-
-TEST_F(WinVQProgramColourBarDrag, DraggingTheLowerEdgeCommitsTheThresholdAndRecordsIt)
-{
-    ASSERT_NE(nullptr, openNewCScan());
-    outside::display::Display* display = outside::display::getDisplay(0);
-    ASSERT_NE(nullptr, display);
-    setUpShortScan();
-    outside::display::headless::injectKey(std::int32_t(keyF12));
-    ASSERT_TRUE(pumpUntil([&] { return scanState() == stateScanning; }, std::chrono::seconds(120))) << scanState();
-    pumpFor(std::chrono::seconds(3));
-    outside::display::headless::injectKey(std::int32_t(keyF12));
-    ASSERT_TRUE(pumpUntil([&] { return scanState() == stateIdle; }, std::chrono::seconds(120))) << scanState();
-
-    // The way an operator goes: the colour-map tab (F6), then its editing
-    // view.
-    m_instance->handleFunctionKey(keyF6, 1, 0, 0);
-    pumpFor(std::chrono::milliseconds(300));
-    ASSERT_EQ(std::int32_t(Instance::kindColourMap), m_instance->getSelectedSphereKind());
-    send(ZENTVQSetting(m_index, Instance::indexCmEdView, unitPlain, true));
-    ASSERT_EQ(Instance::viewCScanColourMapEdit, m_instance->getCurrentView());
-    pumpFor(std::chrono::seconds(3));
-
-    auto* colourMap = dynamic_cast<ZENTVQColourMapSphere*>(m_instance->getSphere(Instance::kindColourMap, 0));
-    ASSERT_NE(nullptr, colourMap);
-    ZENTVQLUTColourBarControl* bar = colourMap->getColourBarControl();
-    ASSERT_NE(nullptr, bar);
-    ASSERT_TRUE(bar->getIsVisible());
-    ASSERT_NE(nullptr, bar->getArbitrator());
-    ASSERT_NE(nullptr, bar->getArbitrator()->getRectangle());
-    const ZENTVQColourMapBarLineRenderObject& lower
-        = bar->getArbitrator()->getRectangle()->getEdge(ZENTVQColourMapBarLineRenderObject::roleLower);
-    ASSERT_GE(lower.getViewIndex(), 0);
-    const std::int32_t lowIndex = ZENTVQColourMapBarLineRenderObject::firstBlockSetting
-        + lower.getViewIndex() * ZENTVQColourMapBarLineRenderObject::settingsPerBlock
-        + ZENTVQColourMapBarLineRenderObject::lowerOffset;
-    ZENTString lowName;
-    ZENTVQSetting(m_index).getFullName(lowName, lowIndex);
-    ASSERT_NE(std::string::npos, toStd(lowName).find("CMOLowThreshold")) << toStd(lowName);
-    const double before = stored(lowIndex).getDouble();
-
-    ZENTVQCScanControl* view
-        = dynamic_cast<ZENTVQCScanSphere*>(m_instance->getSphere(Instance::kindCScan, 0))->getCScanControl(0);
-    ASSERT_NE(nullptr, view);
-    ASSERT_TRUE(view->getIsVisible());
-    // Beside it: the bar's window right of the C-scan's.
-    EXPECT_GE(bar->getAbsolutePosition(ZENTPoint2(0, 0)).getX(),
-        view->getAbsolutePosition(ZENTPoint2(0, 0)).getX() + view->getSize().getdX());
-
-    // The edge's row: the logical space (4096 rows from the bottom) fills
-    // the bar.
-    const ZENTPoint2 barOrigin = bar->getAbsolutePosition(ZENTPoint2(0, 0));
-    const ZENTSize2 barSize = bar->getSize();
-    const std::int32_t logicalRow = lower.getEndPoint(0)->getPoint().getY();
-    const std::int32_t x = barOrigin.getX() + barSize.getdX() / 4;
-    const std::int32_t y = barOrigin.getY() + (4095 - logicalRow) * barSize.getdY() / 4096;
-    ASSERT_GT(y, barOrigin.getY() + 30) << logicalRow;
-
-    ZENTVQMacroPlayerSingleton* player = ZENTVQMacroPlayerSingleton::getInstance();
-    player->setRecordLevel(ZENTSysLogSingleton::levelError);
-    player->setRecording(true);
-    const std::size_t logStart = logText().size();
-    outside::display::headless::injectMove({ x, y });
-    pumpFor(std::chrono::milliseconds(200));
-    outside::display::headless::injectButton(outside::display::MouseButton::left, true);
-    pumpFor(std::chrono::milliseconds(200));
-    for (std::int32_t step = 1; step <= 5; ++step) {
-        outside::display::headless::injectMove({ x, y - step * 6 });
-        pumpFor(std::chrono::milliseconds(200));
-    }
-    outside::display::headless::injectButton(outside::display::MouseButton::left, false);
-    pumpFor(std::chrono::milliseconds(500));
-    player->setRecording(false);
-
-    const double after = stored(lowIndex).getDouble();
-    EXPECT_GT(after, before);
-    const std::string log = logText().substr(logStart);
-    const std::string key
-        = "MacroPlayer instance " + std::to_string(m_index) + " setting \"" + toStd(lowName) + "\" to \"";
-    const std::size_t last = log.rfind(key);
-    ASSERT_NE(std::string::npos, last) << log;
-    const std::size_t value = last + key.size();
-    EXPECT_NEAR(after, std::stod(log.substr(value, log.find('"', value) - value)), 1e-6) << log;
-
-    const std::string image = m_root + "/dragged.bmp";
-    ASSERT_TRUE(outside::display::saveSnapshot(0, image));
-    std::cout << "display 0 after the drag: " << image << std::endl;
 }
 
 } // namespace

@@ -263,6 +263,47 @@ TEST_F(ZENTVQStateRecipientCMapEdit, FlagsColoursSmoothingAndLinksReachTheMap)
     EXPECT_EQ(library().getGreen(2, 3, true), 0x44u);
 }
 
+// The link shown for a selection is the flag the link button would edit:
+// at the start colour of ramp 1 (which cannot be linked) it is false even
+// though ramp 2 is linked to it, and choosing such a map is not refused.
+TEST_F(ZENTVQStateRecipientCMapEdit, TheLinkShownIsThatOfTheBlockTheSelectionLinks)
+{
+    ZENTCMapData map = ColourMapEditorRig::makeMap("map2", 100.0, { 0.0, 40.0, 70.0 }, true);
+    map.blocks[2].isLinked = true;
+    map.blocks[3].isLinked = true;
+    replaceMap(map);
+    selectMap(2);
+    EXPECT_EQ(info().getColourMapIndex(), 2u);
+    EXPECT_EQ(info().getSelectedBlock(), 1u);
+    ASSERT_TRUE(info().getIsStart());
+    EXPECT_FALSE(stored(linkFlag).getBool());
+
+    // Entries: under range, ramp 1's start and end, the ends of the linked
+    // ramps 2 and 3, over range.
+    struct Case {
+        std::uint32_t entry;
+        std::uint32_t block;
+        std::uint32_t next;
+        bool shown;
+    };
+    for (const Case& c : { Case { 2, 1, 2, true }, Case { 3, 2, 3, true }, Case { 4, 3, 0, false },
+             Case { 1, 1, 1, false } }) {
+        SCOPED_TRACE(c.entry);
+        ASSERT_TRUE(propose(number(blockSelector, c.entry)));
+        EXPECT_EQ(info().getSelectedBlock(), c.block);
+        EXPECT_EQ(info().getNextBlock(), c.next);
+        EXPECT_EQ(stored(linkFlag).getBool(), c.shown);
+    }
+    // Unlinking from ramp 2's end shows the change on the next visit.
+    ASSERT_TRUE(propose(number(blockSelector, 3)));
+    ASSERT_TRUE(propose(flag(linkFlag, false)));
+    EXPECT_FALSE(library().getIsLinked(2, 3));
+    ASSERT_TRUE(propose(number(blockSelector, 0)));
+    ASSERT_TRUE(propose(number(blockSelector, 3)));
+    EXPECT_EQ(info().getSelectedBlock(), 2u);
+    EXPECT_FALSE(stored(linkFlag).getBool());
+}
+
 TEST_F(ZENTVQStateRecipientCMapEdit, LocksAreTakenInOrderAndReleasedInReverse)
 {
     EXPECT_TRUE(propose(flag(timeOfFlight, false)));

@@ -197,10 +197,14 @@ ZENTCMapData solidMap(const char* name, const std::vector<std::pair<double, std:
     return map;
 }
 
+// The user's maps carry the names of the program's own first two maps
+// (the amplitude and the depth map of its colour_maps folder), which the
+// amplitude and time-of-flight views take: the defaults replace them in
+// place, as a library saved after editing them does.
 void writeUsersColourMaps(const std::string& dataFolder)
 {
     ZENTCMapData amplitude
-        = solidMap("Flaw amplitude", { { 0.0, backgroundColour }, { flawColourFrom, flawColour } }, 100.0);
+        = solidMap("Amplitude", { { 0.0, backgroundColour }, { flawColourFrom, flawColour } }, 100.0);
     amplitude.isAmplitude = true;
     amplitude.isTimeOfFlight = false;
     ZENTCMapData depth = solidMap("Depth", { { 0.0, depthColour } }, 10.0);
