@@ -100,10 +100,13 @@ RGB rgbAt(const outside::bmp::Image& image, int x, int y)
     return { int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF) };
 }
 
-// The colour map's colour of the back-wall echo, lit.
+// A scanned cell's colour, lit: one of the amplitude map's bright ramp
+// colours, far from grey (the overlays) and from the dark no-data colour.
 bool echoColour(const RGB& c)
 {
-    return c.r > 120 && c.g < 50 && c.b < 50;
+    const int most = std::max({ c.r, c.g, c.b });
+    const int least = std::min({ c.r, c.g, c.b });
+    return most > 120 && most - least > 90;
 }
 
 // The colour map's colour of the cells the scan did not reach, lit.
