@@ -26,6 +26,8 @@
 #include "ZENTVQStateNegotiator.h"
 #include "ZENTVQStateParticipant.h"
 #include "ZENTVQSystemInfo.h"
+#include "ZENTVQTScanControl.h"
+#include "ZENTVQTScanSphere.h"
 
 #include <memory>
 
@@ -239,11 +241,46 @@ ZENTVQButtonSuggester* ZENTVQInstanceSphere::findSphereTab(std::uint32_t kind) c
     return nullptr;
 }
 
+namespace {
+
+// A recorded mouse event fired through a view's window signals as the
+// platform window fires a live one: the view's own handling (the sphere's
+// gestures and tools, panning, zooming) and every listener attached to the
+// view see it. False when the view or its window is not there.
+bool fireAsLiveMouseEvent(ZENTGizmo* view, const ZENTMouseEvent& recorded)
+{
+    ZENTGizmoMessageHandler* handler = view == nullptr ? nullptr : view->getMessageHandler();
+    if (handler == nullptr) {
+        return false;
+    }
+    const ZENTMouseEvent event(view, recorded.getAction(), recorded.getButtons(), recorded.getModifiers(),
+        recorded.getPosition(), recorded.getWheelSteps(), false);
+    switch (event.getAction()) {
+    case ZENTMouseEvent::actionMove:
+        handler->getMouseMoveSignal().fire(event);
+        break;
+    case ZENTMouseEvent::actionWheel:
+        handler->getMouseWheelSignal().fire(event);
+        break;
+    default:
+        handler->getMouseButtonSignal().fire(event);
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ZENTVQInstanceSphere::replayMouseEvent(const ZENTVQApplicationMessage::MouseEventContainer& container)
 {
     const std::int32_t viewKind = container.getActionCode();
     if (viewKind == std::int32_t(kindCScan)) {
         return replayCScanViewMouseEvent(container);
+    }
+    if (viewKind == std::int32_t(kindTScan)) {
+        // The instance's one T-scan view, whatever number the line gives.
+        auto* tScan = dynamic_cast<ZENTVQTScanSphere*>(getSphere(kindTScan, 0));
+        return tScan != nullptr && fireAsLiveMouseEvent(tScan->getTScanControl(), container.getEvent());
     }
     if (viewKind < 0 || viewKind >= std::int32_t(m_mouseListeners.size())) {
         return false;
@@ -274,27 +311,5 @@ bool ZENTVQInstanceSphere::replayCScanViewMouseEvent(const ZENTVQApplicationMess
     if (sphere == nullptr || number < 0 || number >= std::int32_t(ZENTVQCScanSphere::numberOfViews)) {
         return false;
     }
-    ZENTVQCScanControl* view = sphere->getCScanControl(std::uint32_t(number));
-    ZENTGizmoMessageHandler* handler = view == nullptr ? nullptr : view->getMessageHandler();
-    if (handler == nullptr) {
-        return false;
-    }
-    // Fired through the view's window signals as the platform window fires a
-    // live event: the view's own handling (the sphere's tools, panning,
-    // zooming) and every listener attached to the view see it.
-    const ZENTMouseEvent& recorded = container.getEvent();
-    const ZENTMouseEvent event(view, recorded.getAction(), recorded.getButtons(), recorded.getModifiers(),
-        recorded.getPosition(), recorded.getWheelSteps(), false);
-    switch (event.getAction()) {
-    case ZENTMouseEvent::actionMove:
-        handler->getMouseMoveSignal().fire(event);
-        break;
-    case ZENTMouseEvent::actionWheel:
-        handler->getMouseWheelSignal().fire(event);
-        break;
-    default:
-        handler->getMouseButtonSignal().fire(event);
-        break;
-    }
-    return true;
+    return fireAsLiveMouseEvent(sphere->getCScanControl(std::uint32_t(number)), container.getEvent());
 }
