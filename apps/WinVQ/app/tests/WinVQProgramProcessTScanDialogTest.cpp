@@ -55,14 +55,23 @@ TEST_F(WinVQProgramProcessTScanDialog, TwoSetsAddedThroughTheFileSelectorShowAbo
     // main window hidden first), half a minute on a loaded machine; it waits
     // for its answer as long as the macro pauses, while an answer that comes
     // first is withdrawn after three seconds: the answer comes late.
-    const std::string macro = "New T-scan, its dialog, AddC of two files, Close, Close answered No, Close.\r\n"
+    // Then "PosX" of the focused set (the second, the last one added) is
+    // stepped as the dial records its committed values: the set moves right
+    // along U, alone in its group. A Close answered "Cancel" before and
+    // after the steps leaves an image each and keeps the T-scan open.
+    const std::string positionU = "TScan.PositionU01";
+    const std::string macro
+        = "New T-scan, its dialog, AddC of two files, Close answered Cancel, PosX of set 1 stepped, Close answered "
+          "Cancel, Close answered No, Close.\r\n"
         + macroLine("10:00:00.000", 1, "App.NewTScan", "true")
         + macroLine("10:00:04.000", 2, "Instance.SelectTScanSphere", "true")
         + macroLine("10:00:07.000", 2, "TScan.LoadCScanSet", "true")
         + macroLine(
             "10:01:07.000", 0, "FileSelector.Open a file", drive + "\\north.cscan.tif>" + drive + "\\south.cscan.tif:1")
-        + macroLine("10:01:22.000", 1, "App.Close", "true") + closeAnswered("10:01:26", "2")
-        + macroLine("10:01:30.000", 1, "App.Close", "true");
+        + closeAnswered("10:01:22", "4") + macroLine("10:01:28.000", 2, positionU, "0.016")
+        + macroLine("10:01:28.500", 2, positionU, "0.032") + macroLine("10:01:29.000", 2, positionU, "0.048")
+        + closeAnswered("10:01:34", "4") + closeAnswered("10:01:40", "2")
+        + macroLine("10:01:46.000", 1, "App.Close", "true");
     std::filesystem::remove_all(run);
     const std::string prepared = prepare("tscan", macro);
     ASSERT_EQ(run, prepared);
