@@ -1,10 +1,11 @@
 // The T-scan dialog through the whole program: the built WinVQ run headless
 // as the demo session runs it, on the simulated board, plays a macro of its
 // own: New T-scan, its dialog shown, "AddC" with two C-scan files chosen in
-// the file selector (written beforehand by the program's own file save).
-// The main window hidden for the selector and the Close after the sets came
-// leave the screen's images: none, then both sets in the T-scan view, with
-// the dialog at the bottom.
+// the file selector (written beforehand by the program's own file save),
+// then "PosX" of the focused set stepped. The main window hidden for the
+// selector and for each Close leaves the screen's images: none, both sets
+// in the T-scan view with the dialog at the bottom, then the focused set
+// moved along U.
 #include "CScanSetFileSupport.h"
 #include "ScreenImageSupport.h"
 #include "WinVQProgramProcessSupport.h"
@@ -25,7 +26,7 @@ using namespace ScreenImageTest;
 
 using WinVQProgramProcessTScanDialog = MacroRunTest;
 
-TEST_F(WinVQProgramProcessTScanDialog, TwoSetsAddedThroughTheFileSelectorShowAboveTheDialog)
+TEST_F(WinVQProgramProcessTScanDialog, TwoSetsAddedThroughTheFileSelectorShowAboveTheDialogAndPosXMovesTheFocusedOne)
 {
     // The files: scans of 50 x 40 positions on the T-scan's own 0.8 mm
     // cells, written where the run can read them.
@@ -56,8 +57,8 @@ TEST_F(WinVQProgramProcessTScanDialog, TwoSetsAddedThroughTheFileSelectorShowAbo
     // for its answer as long as the macro pauses, while an answer that comes
     // first is withdrawn after three seconds: the answer comes late.
     // Then "PosX" of the focused set (the second, the last one added) is
-    // stepped as the dial records its committed values: the set moves right
-    // along U, alone in its group. A Close answered "Cancel" before and
+    // turned: three lines as the dial records its committed values, in
+    // metres. The set moves right along U, alone in its group. A Close answered "Cancel" before and
     // after the steps leaves an image each and keeps the T-scan open.
     const std::string positionU = "TScan.PositionU01";
     const std::string macro
@@ -75,7 +76,7 @@ TEST_F(WinVQProgramProcessTScanDialog, TwoSetsAddedThroughTheFileSelectorShowAbo
     std::filesystem::remove_all(run);
     const std::string prepared = prepare("tscan", macro);
     ASSERT_EQ(run, prepared);
-    EXPECT_EQ(0, runProgram(run, 300)) << readText(run + "/stderr");
+    EXPECT_EQ(0, runProgram(run, 600)) << readText(run + "/stderr");
     const std::string log = logOf(run);
     EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
     EXPECT_EQ(log.find("Macro Player skipped the line"), std::string::npos) << log;
@@ -109,6 +110,21 @@ TEST_F(WinVQProgramProcessTScanDialog, TwoSetsAddedThroughTheFileSelectorShowAbo
     const Box dialog { 20, 840, 1260, 1000 };
     const Box background { 1040, 700, 1270, 800 };
     EXPECT_GT(meanDifference(*added, dialog, background), 20.0) << "the dialog";
+
+    // After "PosX" of set 1 went to 48 mm (60 cells, about 185 pixels): the
+    // second set left its place for one further right, the first stayed.
+    // The canvas is measured right of where the moved set now ends.
+    const std::optional<outside::bmp::Image> stepped = outside::bmp::readFile(run + "/snapshot-3.bmp");
+    ASSERT_TRUE(stepped) << log;
+    const Box moved { 265, 320, 375, 410 };
+    const Box farCanvas { 450, 300, 700, 500 };
+    EXPECT_LT(meanDifference(*added, moved, farCanvas), 8.0) << "the new place, before the step";
+    EXPECT_GT(changedPixels(*added, *stepped, moved), area(moved) * 9 / 10) << "the new place";
+    EXPECT_GT(meanDifference(*stepped, moved, farCanvas), 60.0) << "the moved set on the canvas";
+    EXPECT_GT(changedPixels(*added, *stepped, second), area(second) * 9 / 10) << "the old place";
+    EXPECT_LT(meanDifference(*stepped, second, farCanvas), 8.0) << "the old place is canvas";
+    EXPECT_GT(meanDifference(*stepped, first, farCanvas), 60.0) << "the first set stays";
+    EXPECT_LT(changedPixels(*added, *stepped, first), area(first) / 10) << "the first set stays";
 }
 
 } // namespace
