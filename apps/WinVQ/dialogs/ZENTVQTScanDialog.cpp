@@ -200,8 +200,8 @@ void ZENTVQTScanDialog::createPositionDial(
             new NodWinkFunction<ZENTVQTScanSphere, bool>(m_sphere, &ZENTVQTScanSphere::onPositionDialDragged));
     }
     if (ZENTEditBox* box = made->getEditBox()) {
-        box->getChangeSignal().connect(new NodWinkFunction<ZENTVQTScanSphere, const ZENTEditBox*>(
-            m_sphere, &ZENTVQTScanSphere::onPositionEdited));
+        box->getChangeSignal().connect(
+            new NodWinkFunction<ZENTVQTScanSphere, const ZENTEditBox*>(m_sphere, &ZENTVQTScanSphere::onPositionEdited));
     }
     if (!arrowsToo) {
         return;

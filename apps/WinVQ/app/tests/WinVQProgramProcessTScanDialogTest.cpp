@@ -52,21 +52,24 @@ TEST_F(WinVQProgramProcessTScanDialog, TwoSetsAddedThroughTheFileSelectorShowAbo
         }
         return lines;
     };
+    // The T-scan instance's settings exist only once New T-scan has made
+    // it, seconds later on a loaded machine: its lines come well after.
     // The file selector opens seconds after "AddC" (the reserve's wait, the
     // main window hidden first), half a minute on a loaded machine; it waits
     // for its answer as long as the macro pauses, while an answer that comes
     // first is withdrawn after three seconds: the answer comes late.
     // Then "PosX" of the focused set (the second, the last one added) is
     // turned: three lines as the dial records its committed values, in
-    // metres. The set moves right along U, alone in its group. A Close answered "Cancel" before and
-    // after the steps leaves an image each and keeps the T-scan open.
+    // metres. The set moves right along U, alone in its group. A Close
+    // answered "Cancel" before and after the steps leaves an image each and
+    // keeps the T-scan open.
     const std::string positionU = "TScan.PositionU01";
     const std::string macro
         = "New T-scan, its dialog, AddC of two files, Close answered Cancel, PosX of set 1 stepped, Close answered "
           "Cancel, Close answered No, Close.\r\n"
         + macroLine("10:00:00.000", 1, "App.NewTScan", "true")
-        + macroLine("10:00:04.000", 2, "Instance.SelectTScanSphere", "true")
-        + macroLine("10:00:07.000", 2, "TScan.LoadCScanSet", "true")
+        + macroLine("10:00:08.000", 2, "Instance.SelectTScanSphere", "true")
+        + macroLine("10:00:12.000", 2, "TScan.LoadCScanSet", "true")
         + macroLine(
             "10:01:07.000", 0, "FileSelector.Open a file", drive + "\\north.cscan.tif>" + drive + "\\south.cscan.tif:1")
         + closeAnswered("10:01:22", "4") + macroLine("10:01:28.000", 2, positionU, "0.016")

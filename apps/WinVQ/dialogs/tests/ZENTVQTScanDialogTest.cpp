@@ -418,7 +418,8 @@ TEST_F(ZENTVQTScanDialogRecord, ASteppedPositionOfTheFocusedSetIsRecordedAsItsCo
         EXPECT_NEAR(0.001, std::fabs(after - before), 1e-9);
 
         const std::string log = logText().substr(logStart);
-        const std::string key = "MacroPlayer instance " + std::to_string(instance) + " setting \"TScan.PositionU01\" to \"";
+        const std::string key
+            = "MacroPlayer instance " + std::to_string(instance) + " setting \"TScan.PositionU01\" to \"";
         const std::size_t last = log.rfind(key);
         ASSERT_NE(last, std::string::npos) << log;
         const std::size_t value = last + key.size();
