@@ -55,7 +55,7 @@ public:
         : m_sphere(sphere)
     {
     }
-    void invoke(const ZENTButtonEvent& e) override { m_sphere->onThetaArrowsActive(e.getState() != 0); }
+    void invoke(const ZENTButtonEvent& e) override { m_sphere->onPositionArrowPressed(e.getState() != 0); }
 
 private:
     ZENTVQTScanSphere* m_sphere; // not owned
@@ -197,11 +197,11 @@ void ZENTVQTScanDialog::createPositionDial(
     }
     if (ZENTDial* dial = made->getDial()) {
         dial->getDragSignal().connect(
-            new NodWinkFunction<ZENTVQTScanSphere, bool>(m_sphere, &ZENTVQTScanSphere::onPlacementDialActive));
+            new NodWinkFunction<ZENTVQTScanSphere, bool>(m_sphere, &ZENTVQTScanSphere::onPositionDialDragged));
     }
     if (ZENTEditBox* box = made->getEditBox()) {
-        box->getChangeSignal().connect(new NodWinkFunction<ZENTVQTScanSphere, const ZENTEditBox*>(
-            m_sphere, &ZENTVQTScanSphere::onPlacementEditBox));
+        box->getChangeSignal().connect(
+            new NodWinkFunction<ZENTVQTScanSphere, const ZENTEditBox*>(m_sphere, &ZENTVQTScanSphere::onPositionEdited));
     }
     if (!arrowsToo) {
         return;

@@ -427,6 +427,12 @@ public:
     void onPlacementDialActive(bool active);
     void onThetaArrowsActive(bool active);
     void onPlacementEditBox(const ZENTEditBox* box);
+    // What the dialog's position controls call: a position dial pressed
+    // (true) and released (false), an angle arrow pressed and released, a
+    // typed position committed; as the three above.
+    void onPositionDialDragged(bool dragging);
+    void onPositionArrowPressed(bool pressed);
+    void onPositionEdited(const ZENTEditBox* box);
     bool getEditMode() const { return m_editMode; }
     bool getGroupPivotsAssigned() const { return m_groupPivotsAssigned; }
     bool getEditedSettingPending() const { return m_editedSettingPending; }

@@ -154,6 +154,17 @@ void ZENTVQTScanSphere::accept(const ZENTVQSetting& setting)
             }
             m_editedSettingPending = false;
         }
+        // Only the operator's work on a set's position (a drag in the view,
+        // a position dial or the angle arrows held, an entry being typed)
+        // puts off composing it until the work ends. A placement that comes
+        // otherwise (a played macro line, a click of the position arrows,
+        // another proposer) has no end to wait for: left lifted out, the
+        // group would be missing from the composite, so it goes back at
+        // once. The sphere's own proposals end with its own collapse.
+        if (isPlacementSetting(index) && m_expandedGroup != noIndex && !m_editMode && !getIsProposing()
+            && !m_propagatingGroupMove && !m_removingSet) {
+            setGroupExpanded(m_expandedGroup, false);
+        }
     } catch (ZENTException* e) {
         ZENTGenericErrorMessageBox report(e);
         throw;

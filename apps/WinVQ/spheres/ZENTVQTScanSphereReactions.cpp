@@ -303,3 +303,18 @@ void ZENTVQTScanSphere::onPlacementEditBox(const ZENTEditBox* box)
         m_groupPivotsAssigned = false;
     }
 }
+
+void ZENTVQTScanSphere::onPositionDialDragged(bool dragging)
+{
+    onPlacementDialActive(dragging);
+}
+
+void ZENTVQTScanSphere::onPositionArrowPressed(bool pressed)
+{
+    onThetaArrowsActive(pressed);
+}
+
+void ZENTVQTScanSphere::onPositionEdited(const ZENTEditBox* box)
+{
+    onPlacementEditBox(box);
+}

@@ -1,10 +1,11 @@
 // The T-scan dialog through the whole program: the built WinVQ run headless
 // as the demo session runs it, on the simulated board, plays a macro of its
 // own: New T-scan, its dialog shown, "AddC" with two C-scan files chosen in
-// the file selector (written beforehand by the program's own file save).
-// The main window hidden for the selector and the Close after the sets came
-// leave the screen's images: none, then both sets in the T-scan view, with
-// the dialog at the bottom.
+// the file selector (written beforehand by the program's own file save),
+// then "PosX" of the focused set stepped. The main window hidden for the
+// selector and for each Close leaves the screen's images: none, both sets
+// in the T-scan view with the dialog at the bottom, then the focused set
+// moved along U.
 #include "CScanSetFileSupport.h"
 #include "ScreenImageSupport.h"
 #include "WinVQProgramProcessSupport.h"
@@ -25,7 +26,7 @@ using namespace ScreenImageTest;
 
 using WinVQProgramProcessTScanDialog = MacroRunTest;
 
-TEST_F(WinVQProgramProcessTScanDialog, TwoSetsAddedThroughTheFileSelectorShowAboveTheDialog)
+TEST_F(WinVQProgramProcessTScanDialog, TwoSetsAddedThroughTheFileSelectorShowAboveTheDialogAndPosXMovesTheFocusedOne)
 {
     // The files: scans of 50 x 40 positions on the T-scan's own 0.8 mm
     // cells, written where the run can read them.
@@ -51,22 +52,34 @@ TEST_F(WinVQProgramProcessTScanDialog, TwoSetsAddedThroughTheFileSelectorShowAbo
         }
         return lines;
     };
+    // The T-scan instance's settings exist only once New T-scan has made
+    // it, seconds later on a loaded machine: its lines come well after.
     // The file selector opens seconds after "AddC" (the reserve's wait, the
     // main window hidden first), half a minute on a loaded machine; it waits
     // for its answer as long as the macro pauses, while an answer that comes
     // first is withdrawn after three seconds: the answer comes late.
-    const std::string macro = "New T-scan, its dialog, AddC of two files, Close, Close answered No, Close.\r\n"
+    // Then "PosX" of the focused set (the second, the last one added) is
+    // turned: three lines as the dial records its committed values, in
+    // metres. The set moves right along U, alone in its group. A Close
+    // answered "Cancel" before and after the steps leaves an image each and
+    // keeps the T-scan open.
+    const std::string positionU = "TScan.PositionU01";
+    const std::string macro
+        = "New T-scan, its dialog, AddC of two files, Close answered Cancel, PosX of set 1 stepped, Close answered "
+          "Cancel, Close answered No, Close.\r\n"
         + macroLine("10:00:00.000", 1, "App.NewTScan", "true")
-        + macroLine("10:00:04.000", 2, "Instance.SelectTScanSphere", "true")
-        + macroLine("10:00:07.000", 2, "TScan.LoadCScanSet", "true")
+        + macroLine("10:00:08.000", 2, "Instance.SelectTScanSphere", "true")
+        + macroLine("10:00:12.000", 2, "TScan.LoadCScanSet", "true")
         + macroLine(
             "10:01:07.000", 0, "FileSelector.Open a file", drive + "\\north.cscan.tif>" + drive + "\\south.cscan.tif:1")
-        + macroLine("10:01:22.000", 1, "App.Close", "true") + closeAnswered("10:01:26", "2")
-        + macroLine("10:01:30.000", 1, "App.Close", "true");
+        + closeAnswered("10:01:22", "4") + macroLine("10:01:28.000", 2, positionU, "0.016")
+        + macroLine("10:01:28.500", 2, positionU, "0.032") + macroLine("10:01:29.000", 2, positionU, "0.048")
+        + closeAnswered("10:01:34", "4") + closeAnswered("10:01:40", "2")
+        + macroLine("10:01:46.000", 1, "App.Close", "true");
     std::filesystem::remove_all(run);
     const std::string prepared = prepare("tscan", macro);
     ASSERT_EQ(run, prepared);
-    EXPECT_EQ(0, runProgram(run, 300)) << readText(run + "/stderr");
+    EXPECT_EQ(0, runProgram(run, 600)) << readText(run + "/stderr");
     const std::string log = logOf(run);
     EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
     EXPECT_EQ(log.find("Macro Player skipped the line"), std::string::npos) << log;
@@ -100,6 +113,21 @@ TEST_F(WinVQProgramProcessTScanDialog, TwoSetsAddedThroughTheFileSelectorShowAbo
     const Box dialog { 20, 840, 1260, 1000 };
     const Box background { 1040, 700, 1270, 800 };
     EXPECT_GT(meanDifference(*added, dialog, background), 20.0) << "the dialog";
+
+    // After "PosX" of set 1 went to 48 mm (60 cells, about 185 pixels): the
+    // second set left its place for one further right, the first stayed.
+    // The canvas is measured right of where the moved set now ends.
+    const std::optional<outside::bmp::Image> stepped = outside::bmp::readFile(run + "/snapshot-3.bmp");
+    ASSERT_TRUE(stepped) << log;
+    const Box moved { 265, 320, 375, 410 };
+    const Box farCanvas { 450, 300, 700, 500 };
+    EXPECT_LT(meanDifference(*added, moved, farCanvas), 8.0) << "the new place, before the step";
+    EXPECT_GT(changedPixels(*added, *stepped, moved), area(moved) * 9 / 10) << "the new place";
+    EXPECT_GT(meanDifference(*stepped, moved, farCanvas), 60.0) << "the moved set on the canvas";
+    EXPECT_GT(changedPixels(*added, *stepped, second), area(second) * 9 / 10) << "the old place";
+    EXPECT_LT(meanDifference(*stepped, second, farCanvas), 8.0) << "the old place is canvas";
+    EXPECT_GT(meanDifference(*stepped, first, farCanvas), 60.0) << "the first set stays";
+    EXPECT_LT(changedPixels(*added, *stepped, first), area(first) / 10) << "the first set stays";
 }
 
 } // namespace

@@ -9,16 +9,23 @@
 
 #include "ZENTDial.h"
 #include "ZENTEditBox.h"
+#include "ZENTSmartPointer2.h"
+#include "ZENTSysLogSingleton.h"
+#include "ZENTSystemInfo.h"
+#include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQTScanDialog.h"
 #include "ZENTVQTScanSphere.h"
 #include "ZENTVQTScanState.h"
 
 #include "MfcApp.h"
+#include "OutsidePath.h"
 #include "PointerInput.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -360,6 +367,69 @@ TEST_F(ZENTVQTScanDialog, ACommittedPositionEntryNamesTheEditedSettingToTheSpher
     EXPECT_EQ(m_sphere->getEditedSettingIndex(), std::uint32_t(Dialog::setSetting(5, 5)));
     EXPECT_FALSE(m_sphere->getEditMode());
     EXPECT_NEAR(stored(Dialog::setSetting(5, 5)).getDouble(), 0.0075, 1e-12);
+}
+
+// The macro record while the operator clicks "PosX" of set 1 with no macro
+// playing: the player records what the control proposes, as the setting's
+// full name and its committed value in metres, a line a macro plays back.
+class ZENTVQTScanDialogRecord : public TScanDialogFixture {
+protected:
+    void TearDown() override
+    {
+        if (ZENTVQMacroPlayerSingleton::getHasInstance()) {
+            ZENTVQMacroPlayerSingleton::getInstance()->setRecording(false);
+            delete ZENTVQMacroPlayerSingleton::releaseInstance();
+        }
+        TScanDialogFixture::TearDown();
+    }
+    static std::string logText()
+    {
+        ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
+        const auto path = outside::path::toNative(utf8(info->getDataFolder()) + "\\syslog.txt");
+        std::ifstream in(path.value_or(std::string()), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(ZENTVQTScanDialogRecord, ASteppedPositionOfTheFocusedSetIsRecordedAsItsCommittedSetting)
+{
+    const std::int32_t positionU01 = Dialog::setSetting(1, Dialog::positionUOffset);
+    openOnMenu1({ ZENTVQSetting(instance, positionU01, 7, 0.016) });
+    ASSERT_TRUE(commitPlain(Dialog::focusCScanSetIndexSettingIndex, 1));
+    ZENTVQTextDialArrowsSuggester* positionX = textDial(positionU01);
+    ASSERT_NE(positionX, nullptr);
+    ASSERT_EQ(settingName(positionU01), "PositionU01");
+    ZENTString fullName;
+    ZENTVQSetting(instance).getFullName(fullName, positionU01);
+    ASSERT_EQ(utf8(fullName), "TScan.PositionU01");
+
+    ZENTVQMacroPlayerSingleton* player = ZENTVQMacroPlayerSingleton::getInstance();
+    ASSERT_FALSE(player->isPlaying());
+    player->setRecordLevel(ZENTSysLogSingleton::levelError);
+    player->setRecording(true);
+    const std::size_t logStart = logText().size();
+    for (ZENTButton* arrow : { positionX->getUpperArrow(), positionX->getLowerArrow() }) {
+        ASSERT_NE(arrow, nullptr);
+        const double before = stored(positionU01).getDouble();
+        press(*arrow);
+        release();
+        const double after = stored(positionU01).getDouble();
+        // One step of the dial: a millimetre.
+        EXPECT_NEAR(0.001, std::fabs(after - before), 1e-9);
+
+        const std::string log = logText().substr(logStart);
+        const std::string key
+            = "MacroPlayer instance " + std::to_string(instance) + " setting \"TScan.PositionU01\" to \"";
+        const std::size_t last = log.rfind(key);
+        ASSERT_NE(last, std::string::npos) << log;
+        const std::size_t value = last + key.size();
+        EXPECT_NEAR(after, std::stod(log.substr(value, log.find('"', value) - value)), 1e-9) << log;
+    }
+    player->setRecording(false);
+    // The steps name set 1's setting only.
+    const std::string log = logText().substr(logStart);
+    EXPECT_EQ(log.find("PositionU00"), std::string::npos) << log;
+    EXPECT_EQ(log.find("PositionV01"), std::string::npos) << log;
 }
 
 TEST_F(ZENTVQTScanDialog, UseGatesFollowsTheGateModeOnlyAsMenu1IsMade)

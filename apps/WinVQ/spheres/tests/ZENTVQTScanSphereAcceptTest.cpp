@@ -70,7 +70,9 @@ protected:
 TEST_F(ZENTVQTScanSphereAccept, MovingOneSetOfAGroupMovesTheOthersByTheSameCells)
 {
     TScan& sphere = threeSetGroup();
-    // Set 1 from cell 30 to 42: +12 cells.
+    // The operator turns the dial of set 1's position: set 1 from cell 30
+    // to 42, +12 cells.
+    sphere.onPositionDialDragged(true);
     negotiate(setSetting(1, TScan::setPositionUOffset), unitMetres, 0.042);
 
     const auto moved = commitsOf(setSetting(1, TScan::setPositionUOffset));
@@ -103,9 +105,92 @@ TEST_F(ZENTVQTScanSphereAccept, ASetOfAGroupOfItsOwnMovesAlone)
 {
     TScan& sphere = singleGroups(2);
     m_recorder.commits.clear();
+    sphere.onPositionDialDragged(true);
     negotiate(setSetting(0, TScan::setPositionUOffset), unitMetres, 0.004);
     EXPECT_TRUE(commitsOf(setSetting(1, TScan::setPositionUOffset)).empty());
     EXPECT_EQ(sphere.getSetGroup(0), sphere.getExpandedGroup());
+}
+
+// What the composite holds along the row of cell v 15, cell by cell.
+struct CellCase {
+    std::int32_t u;
+    std::uint32_t set;
+};
+
+TEST_F(ZENTVQTScanSphereAccept, APlacementCommittedWhileNobodyWorksIsComposedAtOnceWithItsGroup)
+{
+    // A played macro line or a click of a position arrow: nothing ends it
+    // later, so the group must not stay lifted out of the composite.
+    TScan& sphere = threeSetGroup();
+    negotiate(setSetting(1, TScan::setPositionUOffset), unitMetres, 0.042);
+
+    EXPECT_EQ(TScan::noIndex, sphere.getExpandedGroup());
+    EXPECT_EQ(0u, sphere.getTScanControl()->getNumberOfSources());
+    // Sets 0, 1, 2 of 20 cells from 12, 42 and 72 now; their old first
+    // cells are empty.
+    const CellCase cells[] = { { 0, TScan::noIndex }, { 11, TScan::noIndex }, { 12, 0 }, { 31, 0 },
+        { 32, TScan::noIndex }, { 41, TScan::noIndex }, { 42, 1 }, { 61, 1 }, { 62, TScan::noIndex }, { 72, 2 },
+        { 91, 2 }, { 92, TScan::noIndex } };
+    for (const CellCase& c : cells) {
+        EXPECT_EQ(c.set, sourceAt(c.u, 15)) << "cell " << c.u;
+    }
+    for (std::uint32_t s = 0; s < 3; ++s) {
+        ZENTPoint2 position;
+        m_store->getPosition(s, position);
+        EXPECT_EQ(ZENTPoint2(12 + 30 * std::int32_t(s), 10), position) << s;
+    }
+
+    // The next step is measured from where the group was composed.
+    negotiate(setSetting(1, TScan::setPositionUOffset), unitMetres, 0.045);
+    EXPECT_NEAR(0.015, stored(setSetting(0, TScan::setPositionUOffset)).getDouble(), 1e-12);
+    EXPECT_EQ(0u, sourceAt(15, 15));
+    EXPECT_EQ(TScan::noIndex, sourceAt(14, 15));
+    EXPECT_EQ(TScan::noIndex, sphere.getExpandedGroup());
+}
+
+TEST_F(ZENTVQTScanSphereAccept, ASetOfAGroupOfItsOwnIsComposedAtItsNewPlace)
+{
+    TScan& sphere = singleGroups(2);
+    negotiate(setSetting(1, TScan::setPositionVOffset), unitMetres, 0.050);
+    EXPECT_EQ(TScan::noIndex, sphere.getExpandedGroup());
+    EXPECT_EQ(TScan::noIndex, sourceAt(35, 15));
+    EXPECT_EQ(1u, sourceAt(35, 55));
+    // The other set stays where it was.
+    EXPECT_EQ(0u, sourceAt(5, 15));
+    EXPECT_NEAR(0.010, stored(setSetting(0, TScan::setPositionVOffset)).getDouble(), 1e-12);
+}
+
+TEST_F(ZENTVQTScanSphereAccept, WhileAPositionControlIsWorkedTheGroupStaysLiftedUntilTheWorkEnds)
+{
+    struct Work {
+        const char* what;
+        void (TScan::*handler)(bool);
+    };
+    const Work works[] = { { "a position dial", &TScan::onPositionDialDragged },
+        { "an angle arrow", &TScan::onPositionArrowPressed } };
+    TScan& sphere = threeSetGroup();
+    std::int32_t shift = 0;
+    for (const Work& work : works) {
+        SCOPED_TRACE(work.what);
+        // Each work moves the group 12 cells further along U.
+        shift += 12;
+        (sphere.*work.handler)(true);
+        negotiate(setSetting(1, TScan::setPositionUOffset), unitMetres, (30 + shift) / 1000.0);
+        // Drawn live by the view at their new places, not yet composed.
+        EXPECT_EQ(0u, sphere.getExpandedGroup());
+        EXPECT_EQ(3u, sphere.getTScanControl()->getNumberOfSources());
+        for (std::int32_t s = 0; s < 3; ++s) {
+            EXPECT_EQ(TScan::noIndex, sourceAt(30 * s + shift + 3, 15)) << s;
+        }
+
+        (sphere.*work.handler)(false);
+        EXPECT_EQ(TScan::noIndex, sphere.getExpandedGroup());
+        EXPECT_EQ(0u, sphere.getTScanControl()->getNumberOfSources());
+        for (std::int32_t s = 0; s < 3; ++s) {
+            EXPECT_EQ(std::uint32_t(s), sourceAt(30 * s + shift + 3, 15)) << s;
+        }
+        EXPECT_EQ(TScan::noIndex, sourceAt(shift - 1, 15));
+    }
 }
 
 TEST_F(ZENTVQTScanSphereAccept, TurningAGroupedSetTurnsTheOthersFromTheirComposedAngles)
@@ -125,6 +210,8 @@ TEST_F(ZENTVQTScanSphereAccept, TurningAGroupedSetTurnsTheOthersFromTheirCompose
     ASSERT_NEAR(20.0, composed2, 0.1);
     m_recorder.commits.clear();
 
+    // An angle arrow held: the steps are one turn.
+    sphere.onPositionArrowPressed(true);
     negotiate(setSetting(1, TScan::setThetaOffset), unitRadians, radiansOf(10.0));
     EXPECT_NEAR(10.0, storedDegrees(setSetting(0, TScan::setThetaOffset)), 1e-9);
     EXPECT_NEAR(composed2 + 10.0, storedDegrees(setSetting(2, TScan::setThetaOffset)), 1e-9);
@@ -150,6 +237,7 @@ TEST_F(ZENTVQTScanSphereAccept, AMemberAtTheTurnLimitHoldsTheTurnedSetWhereTheLi
     sphere.groupSetsInRectangle(ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(100, 40)), nullptr);
     sphere.compactGroups();
     const double composed1 = m_store->getAngle(1) * 360.0 / 8192.0;
+    sphere.onPositionArrowPressed(true);
 
     // 4 degrees: set 1 reaches 359, below the limit.
     negotiate(setSetting(0, TScan::setThetaOffset), unitRadians, radiansOf(4.0));

@@ -397,7 +397,9 @@ TEST_F(ZENTVQTScanSphereGroups, ExpandingLiftsTheGroupIntoTheViewAndCollapsingCo
             static_cast<ZENTCScanDataSource*>(m_store->getGenericDataStore(set)), view->getCScanSources().getAt(e));
     }
 
-    // Moved while expanded, collapsed where it now is.
+    // Moved while expanded (the position dial held), collapsed where it
+    // now is.
+    sphere.onPositionDialDragged(true);
     negotiate(setSetting(0, TScan::setPositionUOffset), unitMetres, 0.100);
     negotiate(setSetting(1, TScan::setPositionUOffset), unitMetres, 0.130);
     sphere.setGroupExpanded(group, false);
@@ -438,7 +440,9 @@ TEST_F(ZENTVQTScanSphereGroups, CollapsingBringsAnUnturnedSetBackToTheFirstCellB
     sphere.compactGroups();
     ASSERT_EQ(1u, sphere.getNumberOfGroups());
     sphere.setGroupExpanded(0, true);
-    // Both dragged before the first cell.
+    // Both dragged before the first cell with the position dial, which
+    // puts off composing them until the explicit collapse.
+    sphere.onPositionDialDragged(true);
     negotiate(setSetting(0, TScan::setPositionUOffset), unitMetres, -0.02);
     negotiate(setSetting(1, TScan::setPositionUOffset), unitMetres, -0.02);
     m_recorder.commits.clear();
