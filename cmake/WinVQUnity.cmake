@@ -210,12 +210,14 @@ set(winvq_unity_tests_alone
   apps/WinVQ/arm/tests/ZENTVQArmConfigStockShapesTest.cpp
   apps/WinVQ/arm/tests/ZENTVQArmConfigTest.cpp
   apps/WinVQ/arm/tests/ZENTVQFaroArm3DPositionDeviceTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQ3DDialogTest.cpp
   apps/WinVQ/dialogs/tests/ZENTVQBScanDialogTest.cpp
   apps/WinVQ/dialogs/tests/ZENTVQButtonSelectorSuggesterTest.cpp
   apps/WinVQ/dialogs/tests/ZENTVQButtonSuggesterTest.cpp
   apps/WinVQ/dialogs/tests/ZENTVQCScanDialogTest.cpp
   apps/WinVQ/dialogs/tests/ZENTVQColourMapDialogReactionsTest.cpp
   apps/WinVQ/dialogs/tests/ZENTVQColourMapDialogTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQControlDialogTest.cpp
   apps/WinVQ/dialogs/tests/ZENTVQEvaluationDialogPagesTest.cpp
   apps/WinVQ/dialogs/tests/ZENTVQEvaluationDialogTest.cpp
   apps/WinVQ/dialogs/tests/ZENTVQFileSelectorTest.cpp
@@ -229,6 +231,8 @@ set(winvq_unity_tests_alone
   apps/WinVQ/dialogs/tests/ZENTVQSharedDialogTest.cpp
   apps/WinVQ/dialogs/tests/ZENTVQStateGUISuggesterTest.cpp
   apps/WinVQ/dialogs/tests/ZENTVQTCGDialogTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQTScanDialogTest.cpp
+  apps/WinVQ/dialogs/tests/ZENTVQWizardDialogTest.cpp
   apps/WinVQ/foundation/tests/ZENTVQSystemINIFileTest.cpp
   apps/WinVQ/platform/tests/ZENTFileSelectorTest.cpp
   apps/WinVQ/platform/tests/ZENTStringPrinterMFCTest.cpp
@@ -248,6 +252,7 @@ set(winvq_unity_tests_alone
   apps/WinVQ/settings/tests/ZENTVQStateParticipantTCGTest.cpp
   apps/WinVQ/settings/tests/ZENTVQStateParticipantTScanTest.cpp
   apps/WinVQ/settings/tests/ZENTVQStateRecipientGateTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQ3DSphereTest.cpp
   apps/WinVQ/spheres/tests/ZENTVQCScanSphereAcceptTest.cpp
   apps/WinVQ/spheres/tests/ZENTVQCScanSphereScanSizeTest.cpp
   apps/WinVQ/spheres/tests/ZENTVQCScanSphereScanStateTest.cpp
@@ -267,6 +272,8 @@ set(winvq_unity_tests_alone
   apps/WinVQ/spheres/tests/ZENTVQSphereBaseTest.cpp
   apps/WinVQ/spheres/tests/ZENTVQSphereLayoutTest.cpp
   apps/WinVQ/spheres/tests/ZENTVQSphereTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQTScanSphereAcceptTest.cpp
+  apps/WinVQ/spheres/tests/ZENTVQTScanSphereGesturesTest.cpp
   apps/WinVQ/spheres/tests/ZENTVQTScanSphereGroupsTest.cpp
   apps/WinVQ/spheres/tests/ZENTVQTScanSphereOverridesTest.cpp
   apps/WinVQ/spheres/tests/ZENTVQTScanSphereSetStatesTest.cpp
@@ -303,7 +310,10 @@ set(winvq_unity_tests_alone
   apps/WinVQ/toolkit/tests/ZENTAutoRepeatMouseListenerTest.cpp
   apps/WinVQ/toolkit/tests/ZENTButtonMessageHandlerMFCTest.cpp
   apps/WinVQ/toolkit/tests/ZENTButtonTest.cpp
+  apps/WinVQ/toolkit/tests/ZENTChildWindowMessageHandlerMFCTest.cpp
   apps/WinVQ/toolkit/tests/ZENTDialTest.cpp
+  apps/WinVQ/toolkit/tests/ZENTEditBoxTest.cpp
+  apps/WinVQ/toolkit/tests/ZENTGizmoMessageHandlerTest.cpp
   apps/WinVQ/toolkit/tests/ZENTGizmoStackingTest.cpp
   apps/WinVQ/toolkit/tests/ZENTGizmoTest.cpp
   apps/WinVQ/toolkit/tests/ZENTParentWindowMessageHandlerMFCTest.cpp
@@ -324,6 +334,9 @@ set(winvq_unity_tests_alone
   apps/WinVQ/views/tests/ZENTVQColourMapZoomImageScanControlTest.cpp
   apps/WinVQ/views/tests/ZENTVQColourMappedScanControlTest.cpp
   apps/WinVQ/views/tests/ZENTVQColourMappedScanHistogramControlTest.cpp
+  apps/WinVQ/views/tests/ZENTVQControlRRTest.cpp
+  apps/WinVQ/views/tests/ZENTVQCustomTCGRenderObjectTest.cpp
+  apps/WinVQ/views/tests/ZENTVQDefectPrimitiveHistogramControlTest.cpp
   apps/WinVQ/views/tests/ZENTVQHSVColourSwatchControlTest.cpp
   apps/WinVQ/views/tests/ZENTVQHistogramControlTest.cpp
   apps/WinVQ/views/tests/ZENTVQImageScanControlColourBarTest.cpp

@@ -8,11 +8,11 @@ source "$here/common.sh"
 dir="${WINVQ_BUILD_DIR:-$top/build}"
 # Line tables only: test failures and sanitizer reports still name file and
 # line, and the build takes half the time that full debug information costs.
-# The libraries are compiled in unity batches, which cuts their compile
-# time to about a quarter (see cmake/WinVQUnity.cmake).
+# The libraries and the test programs are compiled in unity batches, which
+# cuts their compile time (see cmake/WinVQUnity.cmake).
 # shellcheck disable=SC2086
 configure "$dir" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DWINVQ_UNITY=ON ${WINVQ_CMAKE_ARGS:-}
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DWINVQ_UNITY=ON -DWINVQ_UNITY_TESTS=ON ${WINVQ_CMAKE_ARGS:-}
 cmake --build "$dir"
 # Each GoogleTest suite is one CTest test (one process); the cases they ran
 # are counted from CTest's log afterwards. A tree that also builds the
