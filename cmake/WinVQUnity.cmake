@@ -190,14 +190,19 @@ set(winvq_unity_tests_alone
   apps/WinVQ/acquisition/tests/ZENTVQRipUVIndicesMapTest.cpp
   apps/WinVQ/app/tests/WinVQProgramBScanTest.cpp
   apps/WinVQ/app/tests/WinVQProgramCScanScreenTest.cpp
+  apps/WinVQ/app/tests/WinVQProgramColourBarDragTest.cpp
   apps/WinVQ/app/tests/WinVQProgramColourMapDialogTest.cpp
   apps/WinVQ/app/tests/WinVQProgramDefectScanTest.cpp
   apps/WinVQ/app/tests/WinVQProgramInstanceViewsTest.cpp
+  apps/WinVQ/app/tests/WinVQProgramProcessEvaluationPagesTest.cpp
+  apps/WinVQ/app/tests/WinVQProgramProcessInstanceDialogTest.cpp
+  apps/WinVQ/app/tests/WinVQProgramProcessTScanDialogTest.cpp
   apps/WinVQ/app/tests/WinVQProgramQuickNormTest.cpp
   apps/WinVQ/app/tests/WinVQProgramTCGTest.cpp
   apps/WinVQ/app/tests/WinVQProgramTScanABViewTest.cpp
   apps/WinVQ/app/tests/WinVQProgramTScanSetsTest.cpp
   apps/WinVQ/app/tests/WinVQProgramTest.cpp
+  apps/WinVQ/app/tests/WinVQTScanProcessTest.cpp
   apps/WinVQ/app/tests/ZENTApplicationMainFrameTest.cpp
   apps/WinVQ/app/tests/ZENTGlobalClassFactoryMFCObjectsTest.cpp
   apps/WinVQ/app/tests/ZENTVQApplicationStartTest.cpp
@@ -205,6 +210,7 @@ set(winvq_unity_tests_alone
   apps/WinVQ/app/tests/ZENTVQLogonDialogProgramTest.cpp
   apps/WinVQ/app/tests/ZENTVQMainWindowTest.cpp
   apps/WinVQ/app/tests/ZENTVQSharedDialogMenusProgramTest.cpp
+  apps/WinVQ/app/tests/scanrun/MainProgramTScanTest.cpp
   apps/WinVQ/arm/tests/ArmTestSupport.cpp
   apps/WinVQ/arm/tests/ZENTVQArmConfigPartTest.cpp
   apps/WinVQ/arm/tests/ZENTVQArmConfigStockShapesTest.cpp
