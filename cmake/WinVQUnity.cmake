@@ -3,9 +3,9 @@
 # inline functions they share are compiled once per batch instead of once
 # per file. With WINVQ_UNITY_TESTS the test programs are batched the same
 # way: their sources all include GoogleTest and much of the program, so
-# that is where most of the cold build's time goes. It is off by default
-# until every test source that clashes is listed below. The checking trees turn this on to save build time;
-# the fuzz tree stays file by file, so every library source that it builds
+# that is where most of the cold build's time goes. Every test source that
+# clashes is listed below, so it is on wherever WINVQ_UNITY is; the fuzz
+# tree stays file by file, so every library source that it builds
 # is still compiled alone (a missing include cannot hide there).
 #
 # A source whose file-local names (anonymous-namespace classes, fixtures,
@@ -14,7 +14,7 @@
 # programs) and compiled on its own. scripts/unity-collisions.py finds such
 # sources in a failed build's log and prints the lines to add here.
 
-option(WINVQ_UNITY_TESTS "Compile the test programs in unity batches too (with WINVQ_UNITY)" OFF)
+option(WINVQ_UNITY_TESTS "Compile the test programs in unity batches too (with WINVQ_UNITY)" ON)
 set(WINVQ_UNITY_BATCH 8 CACHE STRING "Sources per unity batch (WINVQ_UNITY)")
 
 # Paths relative to the source root.
