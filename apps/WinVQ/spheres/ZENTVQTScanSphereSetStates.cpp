@@ -211,20 +211,29 @@ void ZENTVQTScanSphere::refreshFocusGateList()
     if (getControlDialog() == nullptr || m_universalDataStore == nullptr) {
         return;
     }
-    const ZENTSequence<ZENTString> names = ZENTCScanParameter::getGateNames();
-    m_focusGateNames.setSize(0);
+    std::uint32_t gates[8] = {};
     std::uint32_t offered = 0;
     for (std::int32_t gate = 0; gate < 8; ++gate) {
         if (m_universalDataStore->hasTScan(ZENTCScanParameter(gate, 0, 0, 0))) {
-            m_focusGateNames.append(names.getAt(std::uint32_t(gate)));
-            m_focusGates[offered] = std::uint32_t(gate);
-            ++offered;
+            gates[offered++] = std::uint32_t(gate);
         }
     }
     if (offered == 0) {
         offered = 1;
-        m_focusGateNames.append(names.getAt(0));
-        m_focusGates[0] = 0;
+    }
+    // This runs after every accepted setting: the names come from the
+    // system INI file, so they are read again only when the offer changes.
+    bool unchanged = offered == m_numberOfFocusGates && m_focusGateNames.getSize() == offered;
+    for (std::uint32_t i = 0; unchanged && i < offered; ++i) {
+        unchanged = m_focusGates[i] == gates[i];
+    }
+    if (!unchanged) {
+        const ZENTSequence<ZENTString> names = ZENTCScanParameter::getGateNames();
+        m_focusGateNames.setSize(0);
+        for (std::uint32_t i = 0; i < offered; ++i) {
+            m_focusGateNames.append(names.getAt(gates[i]));
+            m_focusGates[i] = gates[i];
+        }
     }
     m_numberOfFocusGates = offered;
     std::uint64_t packed = std::uint64_t(offered) << 32;
