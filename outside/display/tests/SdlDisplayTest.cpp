@@ -52,7 +52,10 @@ struct Windows {
         ASSERT_TRUE(control.create(&frame, RECT { 0, 0, 10, 10 }));
         frame.ShowWindow(SW_SHOW);
         control.ShowWindow(SW_SHOW);
-        control.MoveWindow(100, 100, 100, 50); // (100, 108) to (200, 158) on the screen
+        // Below the frame's title bar (22 + 1 pixels of the default
+        // description) and its own 8 pixels: (100, 131) to (200, 181) on the
+        // screen.
+        control.MoveWindow(100, 100, 100, 50);
         control.SetFocus();
         pumpUntilIdle();
     }
@@ -197,14 +200,14 @@ std::vector<Step> session()
 {
     return {
         { [] {
-             inject::injectMove(ScreenPoint { 150, 130 });
+             inject::injectMove(ScreenPoint { 150, 150 });
          },
-            [](SdlUser& u) { u.move(150, 130); } },
-        { [] { inject::injectClick(MouseButton::left); }, [](SdlUser& u) { u.click(SDL_BUTTON_LEFT, 150, 130); } },
+            [](SdlUser& u) { u.move(150, 150); } },
+        { [] { inject::injectClick(MouseButton::left); }, [](SdlUser& u) { u.click(SDL_BUTTON_LEFT, 150, 150); } },
         { [] { inject::injectClick(MouseButton::left, 2); },
             [](SdlUser& u) {
-                u.click(SDL_BUTTON_LEFT, 150, 130);
-                u.click(SDL_BUTTON_LEFT, 150, 130);
+                u.click(SDL_BUTTON_LEFT, 150, 150);
+                u.click(SDL_BUTTON_LEFT, 150, 150);
             } },
         { [] { inject::injectWheel(2); }, [](SdlUser& u) { u.wheel(2); } },
         { [] { inject::injectWheel(-1); }, [](SdlUser& u) { u.wheel(-1); } },
@@ -244,10 +247,10 @@ std::vector<Step> session()
                 u.text("\xE3\x81\x8B");
             } },
         { [] {
-             inject::injectMove(ScreenPoint { 160, 140 });
+             inject::injectMove(ScreenPoint { 160, 160 });
          },
-            [](SdlUser& u) { u.move(160, 140); } },
-        { [] { inject::injectClick(MouseButton::right); }, [](SdlUser& u) { u.click(SDL_BUTTON_RIGHT, 160, 140); } },
+            [](SdlUser& u) { u.move(160, 160); } },
+        { [] { inject::injectClick(MouseButton::right); }, [](SdlUser& u) { u.click(SDL_BUTTON_RIGHT, 160, 160); } },
     };
 }
 
@@ -408,17 +411,17 @@ TEST(SdlDisplay, AWarpMovesThePointerOnceDespiteTheDesktopsEcho)
     w.create();
     SdlUser user(nativeIdOf(w.frame));
     MessageRecorder recorder;
-    ASSERT_TRUE(SetCursorPos(150, 130));
+    ASSERT_TRUE(SetCursorPos(150, 150));
     pumpUntilIdle();
     // The desktop reports the warp as a move of its own: nothing moved.
-    user.move(150, 130);
+    user.move(150, 150);
     pumpUntilIdle();
     EXPECT_EQ(recorder.of(w.control.m_hWnd, { WM_MOUSEMOVE }), (std::vector<UINT> { WM_MOUSEMOVE }));
     POINT at {};
     ASSERT_TRUE(GetCursorPos(&at));
     EXPECT_EQ(at.x, 150);
-    EXPECT_EQ(at.y, 130);
-    EXPECT_EQ(inject::getPointerWarps(), (std::vector<ScreenPoint> { ScreenPoint { 150, 130 } }));
+    EXPECT_EQ(at.y, 150);
+    EXPECT_EQ(inject::getPointerWarps(), (std::vector<ScreenPoint> { ScreenPoint { 150, 150 } }));
 }
 
 TEST(SdlDisplay, TheDesktopsWindowEventsReachTheFrame)

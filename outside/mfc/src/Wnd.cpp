@@ -138,6 +138,11 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char16_t* className, const char16_t* wi
     }
     entry.object = this;
     entry.threadId = win::ensureMessageQueue();
+    if ((style & (WS_CHILD | WS_POPUP)) == 0) {
+        // An overlapped top-level window always has a title bar and keeps
+        // out of its siblings, whatever style it asked for.
+        style |= WS_CAPTION | WS_CLIPSIBLINGS;
+    }
     entry.style = style & ~WS_VISIBLE;
     entry.exStyle = exStyle;
     entry.id = id;

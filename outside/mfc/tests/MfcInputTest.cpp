@@ -60,8 +60,9 @@ protected:
     }
 };
 
-// The frame's client area starts at screen y 8; the control lies at
-// (100, 100) to (200, 150) inside it, so at (100, 108) on the screen.
+// The frame's client area starts at screen y 28 (its 20-pixel title bar,
+// then the frame's own 8 pixels); the control lies at (100, 100) to
+// (200, 150) inside it, so at (100, 128) on the screen.
 class InputTest : public MfcFramedTest<InputControl> {
 protected:
     void SetUp() override
@@ -104,7 +105,7 @@ const std::vector<UINT> keyMessages = { WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEY
 
 TEST_F(MfcInput, TheDeepestVisibleWindowGetsTheMouseInClientCoordinatesWithTheHeldButtonsAndKeys)
 {
-    inject::injectMove({ 150, 128 });
+    inject::injectMove({ 150, 148 });
     inject::injectKeyDown(VK_SHIFT);
     inject::injectButton(MouseButton::left, true);
     pumpUntilIdle();
@@ -121,15 +122,15 @@ TEST_F(MfcInput, TheDeepestVisibleWindowGetsTheMouseInClientCoordinatesWithTheHe
     // Hidden, the control no longer takes the mouse: the window behind it does.
     control.ShowWindow(SW_HIDE);
     recorder->clear();
-    inject::injectMove({ 151, 128 });
+    inject::injectMove({ 151, 148 });
     pumpUntilIdle();
     EXPECT_TRUE(received(control.m_hWnd, { WM_MOUSEMOVE }).empty());
-    EXPECT_EQ(WindowFromPoint(POINT { 151, 128 }), frame.m_hWndMDIClient);
+    EXPECT_EQ(WindowFromPoint(POINT { 151, 148 }), frame.m_hWndMDIClient);
 }
 
 TEST_F(MfcInput, TheButtonsStateFollowsThePointerOutsideEveryWindow)
 {
-    inject::injectMove({ 150, 128 });
+    inject::injectMove({ 150, 148 });
     inject::injectButton(MouseButton::left, true);
     EXPECT_LT(GetKeyState(VK_LBUTTON), 0);
     inject::injectMove({ 2000, 2000 }); // off every window
@@ -144,7 +145,7 @@ TEST_F(MfcInput, TheCaptureWindowGetsTheMouseEverywhereWithSignedCoordinates)
 {
     EXPECT_EQ(control.SetCapture(), nullptr);
     EXPECT_EQ(GetCapture(), control.m_hWnd);
-    inject::injectMove({ 10, 20 }); // left of and above the control
+    inject::injectMove({ 10, 40 }); // left of and above the control
     pumpUntilIdle();
     auto got = received(control.m_hWnd, { WM_MOUSEMOVE });
     ASSERT_EQ(got.size(), 1u);
@@ -156,7 +157,7 @@ TEST_F(MfcInput, TheCaptureWindowGetsTheMouseEverywhereWithSignedCoordinates)
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(recorder->of(control.m_hWnd, { WM_CAPTURECHANGED }), std::vector<UINT> { WM_CAPTURECHANGED });
     recorder->clear();
-    inject::injectMove({ 11, 20 });
+    inject::injectMove({ 11, 40 });
     pumpUntilIdle();
     EXPECT_TRUE(received(control.m_hWnd, { WM_MOUSEMOVE }).empty());
 }
@@ -168,7 +169,7 @@ TEST_F(MfcInput, ADoubleClickIsDownUpDoubleClickUpForEveryButtonAndOnlyCloseToge
         UINT down;
     } buttons[] = { { MouseButton::left, WM_LBUTTONDOWN }, { MouseButton::right, WM_RBUTTONDOWN },
         { MouseButton::middle, WM_MBUTTONDOWN } };
-    inject::injectMove({ 150, 128 });
+    inject::injectMove({ 150, 148 });
     for (const auto& b : buttons) {
         recorder->clear();
         inject::injectClick(b.button, 3);
@@ -180,7 +181,7 @@ TEST_F(MfcInput, ADoubleClickIsDownUpDoubleClickUpForEveryButtonAndOnlyCloseToge
     // Moved further than the double-click rectangle between the clicks.
     recorder->clear();
     inject::injectClick(MouseButton::left);
-    inject::injectMove({ 153, 128 });
+    inject::injectMove({ 153, 148 });
     inject::injectClick(MouseButton::left);
     pumpUntilIdle();
     EXPECT_EQ(recorder->of(control.m_hWnd, buttonMessages),
@@ -189,7 +190,7 @@ TEST_F(MfcInput, ADoubleClickIsDownUpDoubleClickUpForEveryButtonAndOnlyCloseToge
 
 TEST_F(MfcInput, TheSecondClickOfADoubleClickMustComeWithinHalfASecond)
 {
-    inject::injectMove({ 150, 128 });
+    inject::injectMove({ 150, 148 });
     inject::injectClick(MouseButton::left);
     std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime() + 50));
     inject::injectClick(MouseButton::left);
@@ -200,14 +201,14 @@ TEST_F(MfcInput, TheSecondClickOfADoubleClickMustComeWithinHalfASecond)
 
 TEST_F(MfcInput, AWheelNotchGives120WithScreenCoordinates)
 {
-    inject::injectMove({ 150, 128 });
+    inject::injectMove({ 150, 148 });
     inject::injectWheel(1);
     inject::injectWheel(-2);
     pumpUntilIdle();
     const auto got = received(control.m_hWnd, { WM_MOUSEWHEEL });
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(static_cast<short>(HIWORD(got[0].wParam)), 120);
-    EXPECT_EQ(got[0].lParam, MAKELPARAM(150, 128));
+    EXPECT_EQ(got[0].lParam, MAKELPARAM(150, 148));
     EXPECT_EQ(static_cast<short>(HIWORD(got[1].wParam)), -240);
 }
 
@@ -234,11 +235,11 @@ TEST_F(MfcInput, ATitleBarGetsNonClientMessagesInScreenCoordinates)
 
 TEST_F(MfcInput, SetCursorPosMovesThePointerAndTheWindowsSeeTheMove)
 {
-    EXPECT_TRUE(SetCursorPos(150, 128));
+    EXPECT_TRUE(SetCursorPos(150, 148));
     POINT at;
     ASSERT_TRUE(GetCursorPos(&at));
-    EXPECT_EQ(at, (POINT { 150, 128 }));
-    EXPECT_EQ(inject::getPointerWarps(), (std::vector<ScreenPoint> { ScreenPoint { 150, 128 } }));
+    EXPECT_EQ(at, (POINT { 150, 148 }));
+    EXPECT_EQ(inject::getPointerWarps(), (std::vector<ScreenPoint> { ScreenPoint { 150, 148 } }));
     pumpUntilIdle();
     const auto got = received(control.m_hWnd, { WM_MOUSEMOVE });
     ASSERT_EQ(got.size(), 1u);
@@ -246,7 +247,7 @@ TEST_F(MfcInput, SetCursorPosMovesThePointerAndTheWindowsSeeTheMove)
 
     POINT origin { 0, 0 };
     ASSERT_TRUE(ClientToScreen(control.m_hWnd, &origin));
-    EXPECT_EQ(origin, (POINT { 100, 108 }));
+    EXPECT_EQ(origin, (POINT { 100, 128 }));
 }
 
 TEST_F(MfcInput, AHeldKeyRepeatsWithThePreviousStateBitEachFollowedByItsCharacter)
@@ -416,11 +417,11 @@ TEST_F(MfcInput, TheDisplayLayerLearnsWhereClientAreasLieOnWhichScreen)
     ASSERT_TRUE(placed.has_value());
     EXPECT_EQ(placed->display, 0u);
     EXPECT_EQ(placed->client.left, 100);
-    EXPECT_EQ(placed->client.top, 108);
+    EXPECT_EQ(placed->client.top, 128);
     EXPECT_EQ(placed->client.right, 200);
-    EXPECT_EQ(placed->client.bottom, 158);
+    EXPECT_EQ(placed->client.bottom, 178);
     frame.MoveWindow(0, 100, 1024, 668); // what is inside the frame moves with it
-    EXPECT_EQ(getWindowPlacement(control.m_hWnd)->client.top, 208);
+    EXPECT_EQ(getWindowPlacement(control.m_hWnd)->client.top, 228);
 
     outside::win::DisplayDescription two;
     two.monitors = { outside::win::MonitorDescription { 1024, 768, 271, 203 },
@@ -523,8 +524,8 @@ TEST_F(MfcCursor, SystemCursorsShowTheirShapesAndANullCursorHidesUntilRestored)
 TEST_F(MfcCursor, EveryMoveAsksTheWindowUnderThePointerForItsCursor)
 {
     control.cursor = LoadCursor(nullptr, IDC_IBEAM);
-    inject::injectMove({ 150, 128 });
-    inject::injectMove({ 151, 128 });
+    inject::injectMove({ 150, 148 });
+    inject::injectMove({ 151, 148 });
     pumpUntilIdle();
     const auto asked = received(control.m_hWnd, { WM_SETCURSOR });
     ASSERT_EQ(asked.size(), 2u);
@@ -541,12 +542,12 @@ TEST_F(MfcCursor, AnOpenWaitCursorOverridesTheWindowsCursor)
 {
     control.cursor = LoadCursor(nullptr, IDC_IBEAM);
     outside::win::beginWaitCursor();
-    inject::injectMove({ 150, 128 });
+    inject::injectMove({ 150, 148 });
     pumpUntilIdle();
     EXPECT_EQ(outside::display::getPointerShape(), PointerShape::wait);
     EXPECT_TRUE(received(control.m_hWnd, { WM_SETCURSOR }).empty());
     outside::win::endWaitCursor();
-    inject::injectMove({ 151, 128 });
+    inject::injectMove({ 151, 148 });
     pumpUntilIdle();
     EXPECT_EQ(outside::display::getPointerShape(), PointerShape::iBeam);
 }

@@ -28,8 +28,11 @@ TEST_F(MfcWindowTree, AFrameAChildWindowAndAControlFormOneTreeWithConsistentRect
     EXPECT_EQ(frame.GetWindowText(), u"ZENTWinVQ");
     EXPECT_EQ(frame.GetParent(), nullptr);
     EXPECT_EQ(screenRect(frame), (RECT { 0, 0, 1024, 768 }));
-    // The frame's non-client calculation put the client area 8 pixels lower.
-    EXPECT_EQ(clientOnScreen(frame), (RECT { 0, 8, 1024, 768 }));
+    // An overlapped top-level window has a title bar (19 + 1 pixels) whatever
+    // style it asked for, and the frame's non-client calculation put the
+    // client area 8 pixels lower still.
+    EXPECT_EQ(frame.GetStyle() & (WS_CAPTION | WS_CLIPSIBLINGS), WS_CAPTION | WS_CLIPSIBLINGS);
+    EXPECT_EQ(clientOnScreen(frame), (RECT { 0, 28, 1024, 768 }));
 
     TestChild child;
     ASSERT_TRUE(child.create(&frame, RECT { 10, 20, 210, 170 }));
@@ -43,15 +46,15 @@ TEST_F(MfcWindowTree, AFrameAChildWindowAndAControlFormOneTreeWithConsistentRect
     EXPECT_EQ(child.GetTopLevelParent(), &frame);
     EXPECT_EQ(child.GetStyle() & WS_CHILD, WS_CHILD);
 
-    EXPECT_EQ(screenRect(child), (RECT { 10, 28, 210, 178 }));
+    EXPECT_EQ(screenRect(child), (RECT { 10, 48, 210, 198 }));
     // A caption of 19 + 1 pixels and no side borders.
-    EXPECT_EQ(clientOnScreen(child), (RECT { 10, 48, 210, 178 }));
+    EXPECT_EQ(clientOnScreen(child), (RECT { 10, 68, 210, 198 }));
 
     TestControl control;
     ASSERT_TRUE(control.create(&child, RECT { 5, 5, 55, 25 }, 256));
     EXPECT_EQ(control.GetDlgCtrlID(), 256);
     EXPECT_EQ(control.GetParent(), &child);
-    EXPECT_EQ(screenRect(control), (RECT { 15, 53, 65, 73 }));
+    EXPECT_EQ(screenRect(control), (RECT { 15, 73, 65, 93 }));
 
     // Placing the control at a point p given relative to its parent's outer
     // corner: W outer, C client of the parent on screen.
@@ -64,10 +67,45 @@ TEST_F(MfcWindowTree, AFrameAChildWindowAndAControlFormOneTreeWithConsistentRect
 
     POINT point { 0, 0 };
     control.ClientToScreen(&point);
-    EXPECT_EQ(point, (POINT { 40, 73 }));
+    EXPECT_EQ(point, (POINT { 40, 93 }));
     control.ScreenToClient(&point);
     EXPECT_EQ(point, (POINT { 0, 0 }));
     EXPECT_EQ(CWnd::FromHandle(control.m_hWnd), &control);
+}
+
+TEST_F(MfcWindowTree, AnOverlappedTopLevelWindowAlwaysGetsATitleBarAndClipsItsSiblings)
+{
+    struct Case {
+        const char* what;
+        DWORD style;
+        bool child;
+        bool titled; // WS_CAPTION in its style and a title bar of 19 + 1 pixels
+        bool clipsSiblings;
+    };
+    const Case cases[] = {
+        { "overlapped, no style at all", 0, false, true, true },
+        { "overlapped with a maximise box", WS_MAXIMIZEBOX, false, true, true },
+        { "pop-up", WS_POPUP, false, false, false },
+        { "pop-up asking for a caption", WS_POPUP | WS_CAPTION, false, true, false },
+        { "child", WS_CHILD, true, false, false },
+    };
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, u"parent", WS_POPUP, 0, 0, 800, 600, nullptr, 0));
+    for (const Case& c : cases) {
+        CWnd window;
+        ASSERT_TRUE(window.CreateEx(0, nullptr, u"window", c.style, 100, 50, 300, 200,
+            c.child ? parent.m_hWnd : nullptr, 0))
+            << c.what;
+        EXPECT_EQ((window.GetStyle() & WS_CAPTION) == WS_CAPTION, c.titled) << c.what;
+        EXPECT_EQ((window.GetStyle() & WS_CLIPSIBLINGS) != 0, c.clipsSiblings) << c.what;
+        EXPECT_EQ(screenRect(window), (RECT { 100, 50, 400, 250 })) << c.what;
+        EXPECT_EQ(clientOnScreen(window), (RECT { 100, c.titled ? 70 : 50, 400, 250 })) << c.what;
+        // The rows above the client area answer as the title bar.
+        EXPECT_EQ(window.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(200, 55)), LRESULT { c.titled ? HTCAPTION : HTCLIENT })
+            << c.what;
+        window.DestroyWindow();
+    }
+    parent.DestroyWindow();
 }
 
 TEST_F(MfcWindowTree, AChildWithoutAParentFailsToCreateWithoutAnException)
@@ -189,7 +227,7 @@ TEST_F(MfcWindowTree, TheMdiClientFollowsTheFramesClientArea)
     ASSERT_TRUE(frame.SetWindowPos(nullptr, 100, 50, 800, 600, SWP_NOZORDER));
     CWnd* client = CWnd::FromHandle(frame.m_hWndMDIClient);
     ASSERT_NE(client, nullptr);
-    EXPECT_EQ(screenRect(*client), (RECT { 100, 58, 900, 650 }));
+    EXPECT_EQ(screenRect(*client), (RECT { 100, 78, 900, 650 }));
     EXPECT_EQ(clientOnScreen(frame), screenRect(*client));
 }
 

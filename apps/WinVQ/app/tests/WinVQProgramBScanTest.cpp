@@ -19,6 +19,7 @@
 
 #include "Display.h"
 #include "OutsidePath.h"
+#include "PixelBuffer.h"
 #include "PointerInput.h"
 #include "SimBoardAcquisition.h"
 #include "SimBoardRegistry.h"
@@ -27,12 +28,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -72,6 +76,26 @@ protected:
         return changed;
     }
 
+    // Paints a box of the display's framebuffer (32 bits a pixel) in one
+    // colour, as a surface's direct access would.
+    static void paintScreen(
+        outside::display::Display& display, const ZENTPoint2& origin, const ZENTSize2& size, std::uint32_t colour)
+    {
+        const std::shared_ptr<outside::display::PixelBuffer> screen = display.getFramebuffer();
+        ASSERT_NE(nullptr, screen);
+        ASSERT_EQ(32, screen->getBitsPerPixel());
+        std::lock_guard<std::mutex> lock(screen->getMutex());
+        for (std::int32_t y = std::max(0, origin.getY()); y < std::min(screen->getHeight(), origin.getY() + size.getdY());
+             ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(screen->getRow(y));
+            for (std::int32_t x = std::max(0, origin.getX());
+                 x < std::min(screen->getWidth(), origin.getX() + size.getdX()); ++x) {
+                row[x] = colour;
+            }
+        }
+        screen->markChanged();
+    }
+
     ZENTVQInstanceSphere* m_instance = nullptr;
 };
 
@@ -93,9 +117,10 @@ TEST_F(WinVQProgramBScan, NewCScanBuildsTheBScanAndColourMapSpheresAndShowsTheBS
     EXPECT_NE(nullptr, colourMap->getCMapEditControl());
 
     // Shown, the B-scan window stands on display 0 where it was placed.
-    // The C-scan windows the layout shows are hidden first, so that the
-    // window is measured against the background rather than against views
-    // that look alike.
+    // The C-scan windows the layout shows are hidden first, and the place
+    // where the B-scan window will stand is painted in a colour no view
+    // uses, so that the window is measured against that rather than against
+    // what the views that look alike left on the screen.
     if (ZENTVQSphere* cScan = instance->getSphere(ZENTVQInstanceSphere::kindCScan, 0)) {
         for (std::uint32_t i = 0; i < cScan->getNumberOfChildWindows(); ++i) {
             if (ZENTVQChildWindow* shown = cScan->getChildWindow(i)) {
@@ -106,9 +131,14 @@ TEST_F(WinVQProgramBScan, NewCScanBuildsTheBScanAndColourMapSpheresAndShowsTheBS
     outside::display::Display* display = outside::display::getDisplay(0);
     ASSERT_NE(nullptr, display);
     pumpFor(std::chrono::milliseconds(300));
+    ZENTVQChildWindow* window = bScan->getChildWindow(0);
+    const ZENTPoint2 origin = window->getAbsolutePosition(ZENTPoint2(0, 0));
+    const ZENTSize2 size = window->getWindowSize();
+    const std::uint32_t area = std::uint32_t(size.getdX()) * std::uint32_t(size.getdY());
+    ASSERT_GT(area, 0u);
+    paintScreen(*display, origin, size, 0xFFFF00FFu);
     const auto before = display->capture();
     ASSERT_TRUE(before.has_value());
-    ZENTVQChildWindow* window = bScan->getChildWindow(0);
     window->setIsVisible(true);
     pumpFor(std::chrono::milliseconds(500));
     const auto after = display->capture();
@@ -116,10 +146,6 @@ TEST_F(WinVQProgramBScan, NewCScanBuildsTheBScanAndColourMapSpheresAndShowsTheBS
     const std::string image = m_root + "/bscan-window.bmp";
     ASSERT_TRUE(outside::display::saveSnapshot(0, image));
     std::cout << "display 0 with the B-scan window: " << image << std::endl;
-    const ZENTPoint2 origin = window->getAbsolutePosition(ZENTPoint2(0, 0));
-    const ZENTSize2 size = window->getWindowSize();
-    const std::uint32_t area = std::uint32_t(size.getdX()) * std::uint32_t(size.getdY());
-    ASSERT_GT(area, 0u);
     // Most of a B-scan of the test piece is quiet material in the table's
     // darkest colours; the frame, the echoes and the noise above them change
     // well over a tenth of the place.

@@ -110,16 +110,17 @@ TEST_F(WinVQProgramProcess3DDialog, TakesTheSphereDialogsPlaceAndDisablesCreateF
     ASSERT_TRUE(opened && threeD && newName && existing) << log;
     ASSERT_EQ(threeD->width, 1280);
     ASSERT_EQ(threeD->height, 1024);
-    // The sphere dialogs' place (the bottom 10140 of 65536 design units)
-    // shows another dialog once the 3D tab is chosen.
-    const int dialogTop = 1024 - 10140 * 1024 / 65536;
+    // The sphere dialogs' place (the bottom 10140 of 65536 design units,
+    // moved down with the frame's client area by its title bar of 22 + 1
+    // pixels) shows another dialog once the 3D tab is chosen.
+    const int dialogTop = 1024 - 10140 * 1024 / 65536 + 23;
     EXPECT_TRUE(differIn(*opened, *threeD, dialogTop + 8, 1016, 0, 1280));
 
     // The Create button heads the column right of the name boxes; its
     // title is white while it can be pressed and grey while disabled.
     const auto title = [](const outside::bmp::Image& image) {
         TitlePixels pixels;
-        for (int y = 855; y < 875; ++y) {
+        for (int y = 878; y < 898; ++y) {
             for (int x = 615; x < 700; ++x) {
                 const std::uint32_t p = image.at(x, y) & 0xFFFFFF;
                 pixels.white += p == 0xFFFFFF ? 1 : 0;

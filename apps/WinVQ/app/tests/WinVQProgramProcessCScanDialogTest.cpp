@@ -95,7 +95,7 @@ TEST_F(WinVQProgramProcessCScanDialog, TheGoButtonSaysStopWhileTheScanRunsAndGoA
     // runs it is not the idle one ("Stop"); after Stop it is the idle one
     // again ("Go", on the face of a disabled button now that the instance
     // holds the finished scan: every pixel of it on the idle text).
-    const Box goText { 72, 880, 142, 910 };
+    const Box goText { 72, 903, 142, 933 };
     const std::vector<bool> idle = whitePixels(*before, goText);
     const std::vector<bool> scanning = whitePixels(*during, goText);
     const std::vector<bool> stopped = whitePixels(*after, goText);

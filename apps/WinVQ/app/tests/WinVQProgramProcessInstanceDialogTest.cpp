@@ -163,8 +163,10 @@ TEST_F(WinVQProgramProcessInstanceDialog, ShowsTheViewOnlineAndSphereTabButtonsA
     const int tab = 6000 * 1280 / 65536;
     const int barButtons = 5 * 3630 * 1280 / 65536;
 
-    // The top row of buttons, above their captions.
-    const int top = 11;
+    // The top row of buttons, above their captions (the top strip starts at
+    // the frame's client area, below its title bar of 22 + 1 pixels and its
+    // own 8).
+    const int top = 34;
     const std::vector<PixelRun> views = longRuns(runsOf(*opened, top, isViewButton), button - 14);
     const std::vector<PixelRun> pushes = longRuns(runsOf(*opened, top, isPushButton), button / 2);
     ASSERT_EQ(views.size(), 6u) << describe(views);
@@ -211,14 +213,14 @@ TEST_F(WinVQProgramProcessInstanceDialog, ShowsTheViewOnlineAndSphereTabButtonsA
     EXPECT_EQ(pressed(*gates), std::vector<int> { 3 });
 
     // The sphere dialogs' place below the strip shows another dialog.
-    std::vector<bool> before = whitePixels(*opened, 0, row + 40, 1280, 1000);
-    std::vector<bool> after = whitePixels(*gates, 0, row + 40, 1280, 1000);
+    std::vector<bool> before = whitePixels(*opened, 0, row + 40, 1280, 1023);
+    std::vector<bool> after = whitePixels(*gates, 0, row + 40, 1280, 1023);
     EXPECT_NE(before, after) << "the gate dialog in the sphere dialogs' place";
 
     // The online button's caption: "Go Offline" while online (when opened,
     // and after the first press), "Go Online" after the second.
     const auto caption = [&](const outside::bmp::Image& image) {
-        return whitePixels(image, onlineButton.start, 14, onlineButton.start + onlineButton.length, 34);
+        return whitePixels(image, onlineButton.start, 37, onlineButton.start + onlineButton.length, 57);
     };
     EXPECT_EQ(caption(*opened), caption(*online)) << "Go Offline both";
     EXPECT_NE(caption(*online), caption(*offline)) << "Go Online after the second press";

@@ -374,6 +374,47 @@ TEST_F(WinVQProgramProcessTest, EachRunAddsItsOwnStartAndExitToTheLog)
     EXPECT_EQ(countOf(log, "Exited Application"), 3u);
 }
 
+// The top of the start screen: the main window's title bar (the default
+// display's caption of 22 pixels and its border of 1) shows whole with the
+// program's title in it, and the application bar starts below it, at the
+// frame's client area (the title bar and the frame's own 8 pixels lower),
+// its buttons on its top edge. The rows between the title bar and the bar
+// are the screen's background, never title bar.
+TEST_F(WinVQProgramProcessTest, TheApplicationBarStartsBelowTheWholeTitleBarWithTheProgramsTitle)
+{
+    const std::string root = prepareDemo();
+    writeMacro(root, "The start screen, then Close.\r\n" + macroLine("10:00:04.000", 1, "App.Close", "true"));
+    const ProgramRun run = runProgram(root, {}, programIn(root));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(std::filesystem::exists(root + "/snapshot.bmp"));
+
+    // Over the buttons' columns (x 5 to 340): the title bar's blue in every
+    // row above the bar; dark text pixels of the title in its upper and in
+    // its lower rows; the largest channel distance of each row between the
+    // title bar and the bar from the title bar's last row; the bar's first
+    // row (the buttons' light edge: red well above blue) and the row above.
+    const std::string script
+        = "from PIL import Image, ImageStat; import sys\n"
+          "im = Image.open(sys.argv[1]).convert(\"RGB\")\n"
+          "title = 23; bar = title + 8\n"
+          "mean = lambda box: ImageStat.Stat(im.crop(box)).mean\n"
+          "row = lambda y: mean((5, y, 340, y + 1))\n"
+          "blue = min(row(y)[2] - row(y)[0] for y in range(title))\n"
+          "dark = lambda y0, y1: sum(1 for y in range(y0, y1) for x in range(0, 400) if sum(im.getpixel((x, y))) < 150)\n"
+          "last = row(title - 1)\n"
+          "gap = min(max(abs(a - b) for a, b in zip(row(y), last)) for y in range(title, bar))\n"
+          "edge = row(bar); above = row(bar - 1)\n"
+          "print(blue, dark(0, 8), dark(8, title), gap, edge[0] - edge[2], above[0] - above[2])\n";
+    const std::vector<double> v = measureImages(root, script, { "snapshot.bmp" });
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_GT(v[0], 100.0) << "a row above the bar is not the title bar's";
+    EXPECT_GT(v[1], 10.0) << "the title's upper rows";
+    EXPECT_GT(v[2], 20.0) << "the title's lower rows";
+    EXPECT_GT(v[3], 30.0) << "title bar rows between the title bar and the application bar";
+    EXPECT_GT(v[4], 100.0) << "the buttons' top edge at the bar's top";
+    EXPECT_LT(v[5], 0.0) << "the row above the bar";
+}
+
 TEST_F(WinVQProgramProcessTest, AScreenBelowTheProgramsNeedsShowsItsBoxAndOpensNothing)
 {
     const std::string resolution = "Vortaq 2 requires a screen resolution of at least 1024x768.";
@@ -852,9 +893,9 @@ TEST_F(WinVQProgramCScanWindows, NewCScanShowsTheFourCScanWindowsAndCloseLeavesN
           "for x, y in ((0, 90), (512, 90), (0, 370), (512, 370)):\n"
           "    out.append(differs(mean(im, (x + 5, y + 3, x + 200, y + 20))))\n"
           "    out.append(differs(mean(im, (x + 20, y + 40, x + 480, y + 250))))\n"
-          "r, g, b = mean(im, (72, 856, 139, 885)); out.append(g - (r + b) / 2)\n"
-          "blue = [m[2] - m[0] for m in (mean(end, box) for box in ((4, 45, 85, 70), (0, 75, 1270, 110),\n"
-          "    (0, 90, 1024, 650), (0, 850, 1270, 960)))]\n"
+          "r, g, b = mean(im, (72, 879, 139, 908)); out.append(g - (r + b) / 2)\n"
+          "blue = [m[2] - m[0] for m in (mean(end, box) for box in ((4, 68, 85, 93), (0, 75, 1270, 110),\n"
+          "    (0, 90, 1024, 650), (0, 873, 1270, 983)))]\n"
           "out.append(min(blue))\n"
           "print(\" \".join(\"%.1f\" % v for v in out))\n";
     const std::vector<double> v = measureImages(root, script, { "snapshot-1.bmp", "snapshot.bmp" });
@@ -890,10 +931,10 @@ TEST_F(WinVQProgramProcessTest, AMacroLineForTheCScanViewIndexShowsTheDialogsSec
         = "from PIL import Image, ImageStat; import sys\n"
           "im = Image.open(sys.argv[1]).convert(\"RGB\")\n"
           "mean = lambda box: ImageStat.Stat(im.crop(box)).mean\n"
-          "r, g, b = mean((72, 856, 139, 885)); out = [g - (r + b) / 2]\n"
-          "for box in ((8, 860, 44, 878), (8, 890, 44, 908)):\n"
+          "r, g, b = mean((72, 879, 139, 908)); out = [g - (r + b) / 2]\n"
+          "for box in ((8, 883, 44, 901), (8, 913, 44, 931)):\n"
           "    r, g, b = mean(box); out.append(r - b)\n"
-          "for y0, y1 in ((857, 878), (882, 904), (908, 929)):\n"
+          "for y0, y1 in ((880, 901), (905, 927), (931, 952)):\n"
           "    out.append(max(abs(p - q) for p, q in zip(mean((70, y0, 178, y1)), mean((300, y0, 600, y1)))))\n"
           "print(\" \".join(\"%.1f\" % v for v in out))\n";
     const std::vector<double> v = measureImages(root, script, { "snapshot-1.bmp" });
@@ -932,10 +973,10 @@ TEST_F(WinVQProgramProcessTest, MacroLinesSelectTheGatesTabAndSetGateThreesStart
                                "im = Image.open(sys.argv[1]).convert(\"RGB\")\n"
                                "mean = lambda box: ImageStat.Stat(im.crop(box)).mean\n"
                                "out = []\n"
-                               "for box in ((8, 860, 44, 878), (8, 890, 44, 908)):\n"
+                               "for box in ((8, 883, 44, 901), (8, 913, 44, 931)):\n"
                                "    r, g, b = mean(box); out.append(r - b)\n"
-                               "r, g, b = mean((72, 856, 139, 885)); out.append(g - (r + b) / 2)\n"
-                               "out.extend(mean((164, 860, 172, 980)))\n"
+                               "r, g, b = mean((72, 879, 139, 908)); out.append(g - (r + b) / 2)\n"
+                               "out.extend(mean((164, 883, 172, 1003)))\n"
                                "print(\" \".join(\"%.1f\" % v for v in out))\n";
     const std::vector<double> v = measureImages(root, script, { "snapshot-1.bmp" });
     ASSERT_EQ(v.size(), 6u);

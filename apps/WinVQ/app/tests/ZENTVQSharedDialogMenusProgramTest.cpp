@@ -49,28 +49,30 @@ std::string played(const std::string& time, int instance, const std::string& nam
         + "\" to \"" + value + "\"\r\n";
 }
 
-// Where the bottom dialog's controls stand on the 1280 x 1024 screen, and
-// how they differ from the empty right end of the dialog: the three side
-// tabs (red less blue: lit above 0), then each control of the menu; for
-// the colour-map menu last the width of the text in the dial's value box.
+// Where the bottom dialog's controls stand on the 1280 x 1024 screen (in the
+// frame's client area, below its title bar of 22 + 1 pixels and its own 8),
+// and how they differ from the empty right end of the dialog: the three
+// side tabs (red less blue: lit above 0), then each control of the menu;
+// for the colour-map menu last the width of the text in the dial's value
+// box.
 const char* const measureScript = R"(from PIL import Image, ImageStat; import sys
 im = Image.open(sys.argv[1]).convert("RGB"); menu = sys.argv[2]
 mean = lambda box: ImageStat.Stat(im.crop(box)).mean
-bg = mean((1100, 900, 1200, 990))
+bg = mean((1100, 923, 1200, 1013))
 differs = lambda box: max(abs(a - b) for a, b in zip(mean(box), bg))
 out = []
-for y in (861, 891, 921):
+for y in (884, 914, 944):
     r, g, b = mean((8, y, 44, y + 17)); out.append(r - b)
 if menu == "2":
-    boxes = ((70, 860, 155, 950), (165, 860, 250, 950), (260, 853, 392, 874), (260, 882, 392, 902),
-             (420, 857, 554, 877), (562, 860, 650, 950), (680, 854, 812, 874), (838, 857, 972, 878))
+    boxes = ((70, 883, 155, 973), (165, 883, 250, 973), (260, 876, 392, 897), (260, 905, 392, 925),
+             (420, 880, 554, 900), (562, 883, 650, 973), (680, 877, 812, 897), (838, 880, 972, 901))
 else:
-    boxes = ((70, 857, 202, 877), (70, 882, 202, 902), (70, 912, 202, 932), (212, 860, 298, 950),
-             (326, 857, 460, 877), (326, 887, 460, 907), (326, 916, 460, 936), (326, 950, 460, 970),
-             (468, 857, 602, 877), (610, 880, 1070, 985))
+    boxes = ((70, 880, 202, 900), (70, 905, 202, 925), (70, 935, 202, 955), (212, 883, 298, 973),
+             (326, 880, 460, 900), (326, 910, 460, 930), (326, 939, 460, 959), (326, 973, 460, 993),
+             (468, 880, 602, 900), (610, 903, 1070, 1008))
 out.extend(differs(box) for box in boxes)
 if menu == "0":
-    box = im.crop((213, 958, 296, 975)); w, h = box.size
+    box = im.crop((213, 981, 296, 998)); w, h = box.size
     ground = box.getpixel((w - 3, h // 2))
     marked = [x for x in range(w)
               if any(max(abs(a - b) for a, b in zip(box.getpixel((x, y)), ground)) > 40 for y in range(h))]

@@ -66,7 +66,8 @@ TEST_F(WinVQHeadlessDisplay, WindowsOnTheScreenGetTheirGeometryAndPaintMessagesR
         (std::vector<UINT> { WM_NCPAINT, WM_ERASEBKGND, WM_PAINT }));
     RECT r;
     control.GetWindowRect(&r);
-    EXPECT_EQ(r, (RECT { 10, 38, 60, 58 })); // 8 for the frame, 20 for the title bar
+    // The frame's title bar (20) and its own 8, then the child's title bar (20).
+    EXPECT_EQ(r, (RECT { 10, 58, 60, 78 }));
 }
 
 TEST_F(WinVQHeadlessDisplay, AWindowCallFromAnotherThreadIsCaught)

@@ -72,12 +72,15 @@ TEST_F(ZENTParentWindowMessageHandlerMFC, TheFrameOpensHiddenOnTheHeadlessScreen
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(IsWindow(window->GetSafeHwnd()));
     EXPECT_EQ(window->GetWindowText(), u"ZENTWinVQ");
-    EXPECT_EQ(window->GetStyle(), 0x00010000u);
+    // Asked for an overlapped window with a maximise box, it got the title
+    // bar every overlapped top-level window has.
+    EXPECT_EQ(window->GetStyle(), 0x00010000u | WS_CAPTION | WS_CLIPSIBLINGS);
     EXPECT_FALSE(window->IsWindowVisible()) << "hidden until the owner shows it";
     RECT outer;
     window->GetWindowRect(&outer);
     EXPECT_EQ(outer, (RECT { 0, 0, 1024, 768 }));
-    EXPECT_EQ(clientOnScreen(*window), (RECT { 0, 8, 1024, 768 })) << "the client area starts 8 pixels lower";
+    EXPECT_EQ(clientOnScreen(*window), (RECT { 0, 28, 1024, 768 }))
+        << "the client area starts below the 20-pixel title bar and 8 pixels lower still";
     EXPECT_NE(window->m_hWndMDIClient, nullptr);
 
     frame.setIsVisible(true);
@@ -207,9 +210,9 @@ TEST_F(ZENTParentWindowMessageHandlerMFC, ANegativeCornerReportsLocationZeroAndT
         ZENTPoint2 position;
     };
     const Case cases[] = {
-        { ZENTPoint2(-5, -7), ZENTPoint2(0, 0), ZENTPoint2(-5, 1) },
-        { ZENTPoint2(-30, 12), ZENTPoint2(0, 12), ZENTPoint2(-30, 20) },
-        { ZENTPoint2(10, 20), ZENTPoint2(10, 20), ZENTPoint2(10, 28) },
+        { ZENTPoint2(-5, -7), ZENTPoint2(0, 0), ZENTPoint2(-5, 21) },
+        { ZENTPoint2(-30, 12), ZENTPoint2(0, 12), ZENTPoint2(-30, 40) },
+        { ZENTPoint2(10, 20), ZENTPoint2(10, 20), ZENTPoint2(10, 48) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.at.getX()) + ", " + std::to_string(c.at.getY()));
@@ -421,12 +424,12 @@ TEST_F(ZENTParentWindowMessageHandlerMFC, TheSystemInformationReadsTheFramesClie
     EXPECT_EQ(::ZENTParentWindowMessageHandler::getFrameHandler(2), nullptr);
 
     const ZENTRect2 first = info->getParentWindowClientArea(0);
-    EXPECT_EQ(first.getPoint(), ZENTPoint2(0, 8));
-    EXPECT_EQ(first.getSize(), ZENTSize2(1024, 760));
+    EXPECT_EQ(first.getPoint(), ZENTPoint2(0, 28));
+    EXPECT_EQ(first.getSize(), ZENTSize2(1024, 740));
     const RECT client = clientOnScreen(*secondary);
     const ZENTRect2 second = info->getParentWindowClientArea(1);
     EXPECT_EQ(second.getPoint(), ZENTPoint2(client.left - 1024, client.top));
-    EXPECT_EQ(second.getPoint(), ZENTPoint2(0, 8));
+    EXPECT_EQ(second.getPoint(), ZENTPoint2(0, 28));
     EXPECT_EQ(second.getSize(), ZENTSize2(client.right - client.left, client.bottom - client.top));
     EXPECT_EQ(info->getParentWindowClientArea(2).getSize(), ZENTSize2(0, 0));
 
