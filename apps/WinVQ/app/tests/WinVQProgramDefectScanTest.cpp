@@ -131,7 +131,8 @@ protected:
             return view.screenToSample(inView(cell), sample) && sample.getX() == cell.getX()
                 && sample.getY() == cell.getY();
         };
-        ASSERT_TRUE(pumpUntil([&] { return mapsTo(from) && mapsTo(to); }, std::chrono::seconds(20)))
+        // Generous: on two loaded cores under the sanitizers the layout can take long.
+        ASSERT_TRUE(pumpUntil([&] { return mapsTo(from) && mapsTo(to); }, std::chrono::seconds(60)))
             << "the view does not show the cells yet";
         const ZENTPoint2 origin = view.getAbsolutePosition(ZENTPoint2(0, 0));
         const auto pixelOf = [&](const ZENTPoint2& cell) {

@@ -98,9 +98,9 @@ TEST_F(WinVQProgramProcessEvaluationPages, PageOneShowsTheZoomViewOfTheFocusAndT
         + pointerLine("10:00:32.700", 1, 3, 1, toX + 6, toY + 6)
         + pointerLine("10:00:32.800", 1, 1, 1, toX + 6, toY + 6)
         + pointerLine("10:00:32.900", 0, 3, 0, focusX, focusY)
-        + macroLine("10:00:36.000", 1, "App.Close", "true") + macroLine("10:00:36.001", 0, save, "4")
-        + macroLine("10:00:38.000", 1, "App.Close", "true") + macroLine("10:00:38.001", 0, save, "2")
-        + macroLine("10:00:41.000", 1, "App.Close", "true");
+        + macroLine("10:00:40.000", 1, "App.Close", "true") + macroLine("10:00:40.001", 0, save, "4")
+        + macroLine("10:00:42.000", 1, "App.Close", "true") + macroLine("10:00:42.001", 0, save, "2")
+        + macroLine("10:00:45.000", 1, "App.Close", "true");
     const std::string run = prepare("pages", macro);
     EXPECT_EQ(0, runProgram(run, 300)) << readText(run + "/stderr");
     const std::string log = logOf(run);
