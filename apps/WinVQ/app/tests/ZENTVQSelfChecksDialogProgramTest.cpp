@@ -7,6 +7,7 @@
 // test's folder with its path printed.
 #include "ScriptedUserSupport.h"
 
+#include "ZENTBitmapFont.h"
 #include "ZENTEditBox.h"
 #include "ZENTTitledEditBox.h"
 #include "ZENTVQAppDialog.h"
@@ -40,6 +41,11 @@ struct Seen {
     ZENTPoint2 dialogCorner; // the dialog on the screen then
     ZENTSize2 dialogSize;
     std::string snapshotPath;
+    // Display 0 right after the first line, the lines' box and its font.
+    std::optional<display::Display::Picture> firstPicture;
+    ZENTPoint2 boxCorner;
+    ZENTSize2 boxSize;
+    std::int32_t fontHeight = 0;
 };
 Seen seen;
 
@@ -62,6 +68,12 @@ public:
         if (display::Display* screen = display::getDisplay(0)) {
             seen.picture = screen->capture();
             screen->saveSnapshot(seen.snapshotPath);
+        }
+        if (seen.texts.size() == 1) {
+            seen.firstPicture = seen.picture;
+            seen.boxCorner = getAbsolutePosition(ZENTPoint2(0, 0));
+            seen.boxSize = getSize();
+            seen.fontHeight = getFont() != nullptr ? std::int32_t(getFont()->getHeight()) : 0;
         }
     }
 };
@@ -139,6 +151,51 @@ TEST_F(ZENTVQSelfChecksDialogProgram, TheFirstNewCScanShowsTheBoardsStepsOnTheSc
     }
     ASSERT_GT(all, 0u);
     EXPECT_GT(static_cast<double>(differing) / static_cast<double>(all), 0.5);
+
+    // The box's skin is stretched to the box; its light top edge stays a
+    // band above the first line, which the box draws half a font height
+    // below its top: no row of the line's letters lies under the band. The
+    // band is measured in the box's right quarter, clear of the line; the
+    // line's rows are those in which its left half differs from the right
+    // quarter's colour of the same row.
+    ASSERT_TRUE(seen.firstPicture.has_value());
+    ASSERT_GT(seen.fontHeight, 0);
+    const display::Display::Picture& first = *seen.firstPicture;
+    const auto pixel = [&](std::int32_t x, std::int32_t y) {
+        return first.pixels[std::size_t(y) * std::size_t(first.width) + std::size_t(x)] & 0xFFFFFFu;
+    };
+    const std::int32_t left = seen.boxCorner.getX() + 2;
+    const std::int32_t quarter = seen.boxCorner.getX() + seen.boxSize.getdX() * 3 / 4;
+    const std::int32_t right = seen.boxCorner.getX() + seen.boxSize.getdX() - 2;
+    const auto isLight = [](std::uint32_t p) { return ((p >> 16) & 0xFF) > 245 && ((p >> 8) & 0xFF) > 245 && (p & 0xFF) > 245; };
+    std::int32_t band = 0;
+    while (band < seen.boxSize.getdY() / 2) {
+        bool light = true;
+        for (std::int32_t x = quarter; x < right && light; ++x) {
+            light = isLight(pixel(x, seen.boxCorner.getY() + band));
+        }
+        if (!light) {
+            break;
+        }
+        ++band;
+    }
+    EXPECT_GT(band, 0) << "no light top edge on the lines' box";
+    std::int32_t firstLineRow = -1;
+    for (std::int32_t row = 0; row < seen.boxSize.getdY() / 2 && firstLineRow < 0; ++row) {
+        const std::int32_t y = seen.boxCorner.getY() + row;
+        const std::uint32_t ground = pixel(quarter, y);
+        for (std::int32_t x = left; x < seen.boxCorner.getX() + seen.boxSize.getdX() / 2; ++x) {
+            if (pixel(x, y) != ground) {
+                firstLineRow = row;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(firstLineRow, 0) << "no line in the box";
+    EXPECT_GE(firstLineRow, band);
+    // A capital's top lies within a quarter of the font below the line's top.
+    EXPECT_LE(firstLineRow, seen.fontHeight / 2 + seen.fontHeight / 4)
+        << "the band of " << band << " rows hides the first line's top (font " << seen.fontHeight << ")";
 }
 
 } // namespace

@@ -34,13 +34,19 @@ def clamp(v):
     return max(0, min(255, int(v)))
 
 
-def panel(base, bevel=2):
-    """A grey panel with a light top-left and a dark bottom-right edge."""
+def panel(base, bevel=2, bottom=None):
+    """A grey panel with a light top-left and a dark bottom-right edge.
+
+    bottom (rows, default bevel) lets a tall picture keep a thin light top
+    edge where a box that stretches it is tall, and its dark bottom edge
+    where a box that shrinks it is low."""
+    bottom = bevel if bottom is None else bottom
+
     def make(width, height):
         def pixel(x, y):
             if x < bevel or y < bevel:
                 return tuple(clamp(c + 60) for c in base)
-            if x >= width - bevel or y >= height - bevel:
+            if x >= width - bevel or y >= height - bottom:
                 return tuple(clamp(c - 60) for c in base)
             shade = (y * 24) // max(1, height)
             return tuple(clamp(c - shade) for c in base)
@@ -111,7 +117,10 @@ SKINS = [
     ("knob_back", 64, 64, panel((160, 160, 168), bevel=3)),
     ("knob_indicator", 64, 64, indicator),
     ("dial_skin_background", 128, 64, panel((176, 176, 184))),
-    ("value_display_background", 96, 24, panel((224, 232, 208), bevel=1)),
+    # Tall: a box of many lines (the self-checks) stretches its light top
+    # edge only a few pixels, clear of the first line; the bottom edge covers
+    # the same share of the height as one row of 24 did.
+    ("value_display_background", 96, 96, panel((224, 232, 208), bevel=1, bottom=4)),
     ("background", 160, 120, panel((160, 168, 176), bevel=0)),
     ("first_screen", 320, 240, first_screen),
     ("cscan_position_arrow", 16, 16, arrow),
