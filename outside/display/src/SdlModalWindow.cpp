@@ -166,6 +166,22 @@ bool runModal(const std::string& title, int width, int height, ModalForm& form, 
     // desktop's clicks away from this one.
     SDL_CaptureMouse(SDL_FALSE);
     releaseFontCachesAtExit();
+    // The program's window that had the keyboard gets it back once this
+    // one is gone: without a window manager nobody else hands it back, and
+    // the program would take no key after the dialog.
+    struct FocusBack {
+        std::uint32_t owner = 0;
+        ~FocusBack()
+        {
+            if (SDL_Window* window = owner != 0 ? SDL_GetWindowFromID(owner) : nullptr) {
+                SDL_RaiseWindow(window);
+                SDL_SetWindowInputFocus(window);
+            }
+        }
+    } focusBack;
+    if (SDL_Window* focused = SDL_GetKeyboardFocus() != nullptr ? SDL_GetKeyboardFocus() : SDL_GetMouseFocus()) {
+        focusBack.owner = SDL_GetWindowID(focused);
+    }
     Window window(title, width, height, low);
     if (!window.getIsMade()) {
         return false;
