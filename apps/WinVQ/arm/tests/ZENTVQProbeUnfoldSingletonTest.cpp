@@ -294,7 +294,9 @@ TEST_F(ZENTVQProbeUnfoldSingleton, ANameTooLongForTheBufferIsNeverCutShort)
     // name: cut to the buffer, the longer name would load it.
     const std::size_t room = ::ZENTVQProbeUnfoldSingleton::nameBufferSize - 1 - drivePath("").size();
     std::string relative;
-    while (relative.size() + 101 < room) {
+    // Folders of 100 letters while at least a letter and ".ini" stay for
+    // the file, whatever the length of the test's folder.
+    while (relative.size() + 101 + 5 <= room) {
         relative += std::string(100, 'd') + "/";
     }
     relative += std::string(room - relative.size() - 4, 'c') + ".ini";
