@@ -14,12 +14,6 @@
 # A suite whose name matches one of the regexes in WINVQ_TIMED gets the
 # label "timed" besides WINVQ_LABELS.
 #
-# Processor slots: a timed suite mostly waits for its macro's clock (the
-# program it runs uses well under half a core), so it takes one of CTest's
-# slots and every other test two; the test commands give CTest two slots
-# per core. Tests that compute still run one per core, and the waiting
-# ones run beside them instead of holding a core each.
-#
 # Expects: WINVQ_EXE, WINVQ_PREFIX, WINVQ_WORKDIR, WINVQ_LABELS, WINVQ_OUT,
 # WINVQ_CMAKE, WINVQ_ISOLATED, WINVQ_TIMED.
 
@@ -61,15 +55,12 @@ macro(winvq_add_test name filter count)
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WINVQ_WORKDIR}]==]")
   set(labels "${WINVQ_LABELS}")
   string(REGEX REPLACE "\\..*$" "" test_suite "${filter}")
-  set(slots 2)
   foreach(timed IN LISTS WINVQ_TIMED)
     if(test_suite MATCHES "${timed}")
       list(APPEND labels timed)
-      set(slots 1)
       break()
     endif()
   endforeach()
-  string(APPEND script " PROCESSORS ${slots}")
   if(NOT labels STREQUAL "")
     string(APPEND script " LABELS [==[${labels}]==]")
   endif()

@@ -18,10 +18,8 @@ cmake --build "$dir"
 # are counted from CTest's log afterwards. A tree that also builds the
 # benchmarks has a smoke run of each (label bench); CI runs those in a stage
 # of their own, so they are left out here.
-# Two CTest slots per core: a test that computes takes two, a timed suite,
-# which mostly waits, one (see cmake/WinVQTestSuites.cmake).
 status=0
-ctest --test-dir "$dir" -j"$((2 * $(nproc)))" -LE '^bench$' --output-on-failure || status=$?
+ctest --test-dir "$dir" -j"$(nproc)" -LE '^bench$' --output-on-failure || status=$?
 # The cases of the whole run, counted before any second run replaces the log.
 bash "$here/count-test-cases.sh" "$dir" || true
 # The suites labelled "timed" run the built program with a macro that acts
