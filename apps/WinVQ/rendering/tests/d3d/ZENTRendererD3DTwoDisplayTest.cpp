@@ -60,7 +60,7 @@ protected:
         ASSERT_EQ(runPython("import PIL", "").status, 0) << "Pillow (python3-pil) is missing from " << debianPython;
         if (g_parent == nullptr) {
             static mfc::CFrameWnd parent;
-            ASSERT_TRUE(parent.Create(nullptr, u"second display", 0, mfc::RECT { 1124, 50, 1524, 350 }));
+            ASSERT_TRUE(parent.Create(nullptr, u"second display", mfc::WS_POPUP, mfc::RECT { 1124, 50, 1524, 350 }));
             g_parent = &parent;
             ::ZENTRendererD3D::setSecondDisplayWindowLookup(&secondDisplayWindow);
         }
@@ -263,7 +263,7 @@ TEST_F(ZENTRendererD3D, TheFirstRendererTakesTheMainWindowForTheFirstAdapter)
     }
     mfc::CWinThread thread;
     mfc::CFrameWnd main;
-    ASSERT_TRUE(main.Create(nullptr, u"main", 0, mfc::RECT { 200, 100, 600, 400 }));
+    ASSERT_TRUE(main.Create(nullptr, u"main", mfc::WS_POPUP, mfc::RECT { 200, 100, 600, 400 }));
     thread.m_pMainWnd = &main;
     makeTheRenderer();
     thread.m_pMainWnd = nullptr;
