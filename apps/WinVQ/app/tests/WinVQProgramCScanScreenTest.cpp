@@ -289,7 +289,7 @@ TEST_F(WinVQProgramCScanScreen, AScanIsDrawnWithItsGaugePrintedSavedAndLoadedWit
     board->getSpeeds(&speed, &maximum);
     ASSERT_GT(maximum, 0.0);
     std::sort(bars.begin(), bars.end());
-    ASSERT_FALSE(bars.empty());
+    ASSERT_FALSE(bars.empty()) << "the scan ended before the view showed 3 columns";
     // The probe moves, below the board's maximum speed: a bar part-way up.
     EXPECT_GT(bars.back(), 0) << "bar rows:" << seen;
     EXPECT_LT(bars.back(), rows) << "bar rows:" << seen;
