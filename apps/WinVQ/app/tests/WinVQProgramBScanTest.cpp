@@ -140,16 +140,22 @@ TEST_F(WinVQProgramBScan, NewCScanBuildsTheBScanAndColourMapSpheresAndShowsTheBS
     const auto before = display->capture();
     ASSERT_TRUE(before.has_value());
     window->setIsVisible(true);
-    pumpFor(std::chrono::milliseconds(500));
-    const auto after = display->capture();
-    ASSERT_TRUE(after.has_value());
+    // Most of a B-scan of the test piece is quiet material in the table's
+    // darkest colours; the frame, the echoes and the noise above them change
+    // well over a tenth of the place. On a loaded machine the first frame
+    // can take a while, so the screen is watched until it comes.
+    std::uint32_t changed = 0;
+    pumpUntil(
+        [&] {
+            const auto after = display->capture();
+            changed = after.has_value() ? changedPixels(*before, *after, origin, size) : 0;
+            return changed > area / 10;
+        },
+        std::chrono::seconds(30));
     const std::string image = m_root + "/bscan-window.bmp";
     ASSERT_TRUE(outside::display::saveSnapshot(0, image));
     std::cout << "display 0 with the B-scan window: " << image << std::endl;
-    // Most of a B-scan of the test piece is quiet material in the table's
-    // darkest colours; the frame, the echoes and the noise above them change
-    // well over a tenth of the place.
-    EXPECT_GT(changedPixels(*before, *after, origin, size), area / 10);
+    EXPECT_GT(changed, area / 10);
 
     closeProgram();
 }

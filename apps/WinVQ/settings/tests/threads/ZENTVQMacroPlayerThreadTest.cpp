@@ -297,7 +297,7 @@ void playAgainstChangingStates()
         TestState passing { 1, "Passing", 301, 399 };
         passing.init();
         shared.setSetting(ZENTVQSetting(1, 72, 10, double(round)));
-        if (!lateMade && round == 20) {
+        if (!lateMade && round == 1) {
             late.init();
             late.store(ZENTVQSetting(1, 410, 10, 1.0), ZENTVQSetting(1, 443, 10, 0.0), ZENTVQSetting(1, 476, 10, 9.0));
             ZENTVQSetting(1, 410, 1, 0).setName(ZENTString("Level"));
