@@ -40,11 +40,34 @@ std::uint64_t powerModulo(unsigned n, std::uint32_t poly)
     return r;
 }
 
+// floor(x^64 / (x^32 + poly)), the Barrett multiplier (33 bits).
+std::uint64_t barrettQuotient(std::uint32_t poly)
+{
+    const std::uint64_t divisor = 0x100000000ull | poly;
+    std::uint64_t remainder = 0;
+    std::uint64_t quotient = 0;
+    // Long division of x^64, one bit of the dividend at a time.
+    for (int bit = 64; bit >= 0; --bit) {
+        remainder = (remainder << 1) | (bit == 64 ? 1u : 0u);
+        quotient <<= 1;
+        if (remainder & 0x100000000ull) {
+            remainder ^= divisor;
+            quotient |= 1;
+        }
+    }
+    return quotient;
+}
+
 struct FoldConstants {
     std::uint32_t poly = 0;
     std::uint64_t by128[2] = {}; // x^128, x^192 mod P: one block forward
+    std::uint64_t by256[2] = {}; // x^256, x^320 mod P: two blocks forward
     std::uint64_t by512[2] = {}; // x^512, x^576 mod P: four blocks forward
+    std::uint64_t by768[2] = {}; // x^768, x^832 mod P: six blocks forward
     std::uint64_t by1024[2] = {}; // x^1024, x^1088 mod P: eight blocks forward
+    std::uint64_t x96 = 0; // x^96 mod P
+    std::uint64_t x64 = 0; // x^64 mod P
+    std::uint64_t mu = 0; // floor(x^64 / P)
 };
 
 FoldConstants makeConstants(std::uint32_t poly)
@@ -53,10 +76,17 @@ FoldConstants makeConstants(std::uint32_t poly)
     k.poly = poly;
     k.by128[0] = powerModulo(128, poly);
     k.by128[1] = powerModulo(192, poly);
+    k.by256[0] = powerModulo(256, poly);
+    k.by256[1] = powerModulo(320, poly);
     k.by512[0] = powerModulo(512, poly);
     k.by512[1] = powerModulo(576, poly);
+    k.by768[0] = powerModulo(768, poly);
+    k.by768[1] = powerModulo(832, poly);
     k.by1024[0] = powerModulo(1024, poly);
     k.by1024[1] = powerModulo(1088, poly);
+    k.x96 = powerModulo(96, poly);
+    k.x64 = powerModulo(64, poly);
+    k.mu = barrettQuotient(poly);
     return k;
 }
 
@@ -74,6 +104,37 @@ __attribute__((target("pclmul,ssse3"))) inline __m128i take(
     if (destination != nullptr)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(destination), bytes);
     return _mm_shuffle_epi8(bytes, swap);
+}
+
+// The low 64 bits of a carry-less product.
+__attribute__((target("pclmul,ssse3"))) inline std::uint64_t multiplyLow(std::uint64_t a, std::uint64_t b)
+{
+    const __m128i product = _mm_clmulepi64_si128(
+        _mm_cvtsi64_si128(static_cast<long long>(a)), _mm_cvtsi64_si128(static_cast<long long>(b)), 0x00);
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
+}
+
+// The running value left by a folded 128-bit block X: X x^32 mod P, what
+// the table gives for X's sixteen bytes from 0. X x^32 is brought below
+// x^64 by two multiplications by x^96 and x^64 mod P, then reduced by
+// Barrett's method (exact for a dividend below x^64).
+__attribute__((target("pclmul,ssse3"))) inline std::uint32_t reduceBlock(const FoldConstants& k, __m128i x)
+{
+    const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x)));
+    const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(x));
+    // Y = high * (x^96 mod P) + low * x^32: below x^96.
+    const __m128i shifted = _mm_slli_si128(_mm_cvtsi64_si128(static_cast<long long>(low)), 4);
+    const __m128i y = _mm_xor_si128(
+        _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(high)),
+            _mm_cvtsi64_si128(static_cast<long long>(k.x96)), 0x00),
+        shifted);
+    const auto yHigh = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(y, y)));
+    const auto yLow = static_cast<std::uint64_t>(_mm_cvtsi128_si64(y));
+    // Z = (Y / x^64) * (x^64 mod P) + Y mod x^64: below x^64.
+    const std::uint64_t z = multiplyLow(yHigh, k.x64) ^ yLow;
+    // (Z / x^32) * mu is below x^64: its quotient by x^32 is below x^32.
+    const std::uint64_t quotient = multiplyLow(z >> 32, k.mu) >> 32;
+    return static_cast<std::uint32_t>(z ^ multiplyLow(quotient, k.poly));
 }
 
 __attribute__((target("pclmul,ssse3"))) std::uint32_t foldingCopy(const FoldConstants& k, const std::uint32_t* table,
@@ -102,12 +163,9 @@ __attribute__((target("pclmul,ssse3"))) std::uint32_t foldingCopy(const FoldCons
     for (; count - p >= 16; p += 16)
         x = _mm_xor_si128(fold(x, by128), take(source + p, at(p), swap));
 
-    // What is left is congruent to everything so far: run it through the
-    // table from 0, then go on with the tail.
-    alignas(16) std::uint8_t rest[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(rest), _mm_shuffle_epi8(x, swap));
-    const std::uint32_t folded = copyWithCrcBytewise(table, 0, rest, nullptr, 16);
-    return copyWithCrcBytewise(table, folded, source + p, at(p), count - p);
+    // What is left is congruent to everything so far: its running value
+    // from 0, then on with the tail.
+    return copyWithCrcBytewise(table, reduceBlock(k, x), source + p, at(p), count - p);
 }
 
 #define DC_WIDE_TARGET __attribute__((target("avx2,vpclmulqdq,pclmul,ssse3")))
@@ -126,6 +184,14 @@ DC_WIDE_TARGET inline __m256i foldWide(__m256i y, __m256i k)
     return _mm256_xor_si256(_mm256_clmulepi64_epi128(y, k, 0x11), _mm256_clmulepi64_epi128(y, k, 0x00));
 }
 
+// A pair of fold constants in both halves of a register.
+DC_WIDE_TARGET inline __m256i wide(const std::uint64_t* by)
+{
+    const auto high = static_cast<long long>(by[1]);
+    const auto low = static_cast<long long>(by[0]);
+    return _mm256_set_epi64x(high, low, high, low);
+}
+
 // The same with two blocks per register (256-bit carry-less multiply),
 // eight blocks in flight; for count of at least 128.
 DC_WIDE_TARGET std::uint32_t wideFoldingCopy(const FoldConstants& k, const std::uint32_t* table, std::uint32_t crc,
@@ -133,9 +199,7 @@ DC_WIDE_TARGET std::uint32_t wideFoldingCopy(const FoldConstants& k, const std::
 {
     const __m256i swap = _mm256_setr_epi8(
         15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-    const auto hi = static_cast<long long>(k.by1024[1]);
-    const auto lo = static_cast<long long>(k.by1024[0]);
-    const __m256i by1024 = _mm256_set_epi64x(hi, lo, hi, lo);
+    const __m256i by1024 = wide(k.by1024);
 
     __m256i y0 = _mm256_xor_si256(
         takeWide(source, destination, 0, swap), _mm256_set_epi32(0, 0, 0, 0, static_cast<int>(crc), 0, 0, 0));
@@ -149,14 +213,12 @@ DC_WIDE_TARGET std::uint32_t wideFoldingCopy(const FoldConstants& k, const std::
         y2 = _mm256_xor_si256(foldWide(y2, by1024), takeWide(source, destination, p + 64, swap));
         y3 = _mm256_xor_si256(foldWide(y3, by1024), takeWide(source, destination, p + 96, swap));
     }
-    // The eight blocks in message order, folded into one.
+    // The eight blocks, in message order two to a register, brought to the
+    // last register's place side by side rather than one after another.
+    const __m256i y = _mm256_xor_si256(_mm256_xor_si256(foldWide(y0, wide(k.by768)), foldWide(y1, wide(k.by512))),
+        _mm256_xor_si256(foldWide(y2, wide(k.by256)), y3));
     const __m128i by128 = _mm_set_epi64x(static_cast<long long>(k.by128[1]), static_cast<long long>(k.by128[0]));
-    const __m128i blocks[8] = { _mm256_castsi256_si128(y0), _mm256_extracti128_si256(y0, 1), _mm256_castsi256_si128(y1),
-        _mm256_extracti128_si256(y1, 1), _mm256_castsi256_si128(y2), _mm256_extracti128_si256(y2, 1),
-        _mm256_castsi256_si128(y3), _mm256_extracti128_si256(y3, 1) };
-    __m128i x = blocks[0];
-    for (int i = 1; i < 8; ++i)
-        x = _mm_xor_si128(fold(x, by128), blocks[i]);
+    __m128i x = _mm_xor_si128(fold(_mm256_castsi256_si128(y), by128), _mm256_extracti128_si256(y, 1));
     const __m128i swap128 = _mm256_castsi256_si128(swap);
     for (; count - p >= 16; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + p));
@@ -164,11 +226,8 @@ DC_WIDE_TARGET std::uint32_t wideFoldingCopy(const FoldConstants& k, const std::
             _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + p), bytes);
         x = _mm_xor_si128(fold(x, by128), _mm_shuffle_epi8(bytes, swap128));
     }
-    alignas(16) std::uint8_t rest[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(rest), _mm_shuffle_epi8(x, swap128));
-    const std::uint32_t folded = copyWithCrcBytewise(table, 0, rest, nullptr, 16);
     return copyWithCrcBytewise(
-        table, folded, source + p, destination != nullptr ? destination + p : nullptr, count - p);
+        table, reduceBlock(k, x), source + p, destination != nullptr ? destination + p : nullptr, count - p);
 }
 
 bool hasCarrylessMultiply()
@@ -196,10 +255,15 @@ std::uint32_t copyWithCrc(const std::uint32_t* table, std::uint32_t crc, const s
         // Constants for the table's polynomial (table[1] is the polynomial):
         // those of the board's are made once, any other's for each call.
         static const FoldConstants board = makeConstants(0x04C11DB7u);
-        const FoldConstants constants = table[1] == board.poly ? board : makeConstants(table[1]);
+        if (table[1] != board.poly) {
+            const FoldConstants other = makeConstants(table[1]);
+            if (count >= 128 && hasWideCarrylessMultiply())
+                return wideFoldingCopy(other, table, crc, source, destination, count);
+            return foldingCopy(other, table, crc, source, destination, count);
+        }
         if (count >= 128 && hasWideCarrylessMultiply())
-            return wideFoldingCopy(constants, table, crc, source, destination, count);
-        return foldingCopy(constants, table, crc, source, destination, count);
+            return wideFoldingCopy(board, table, crc, source, destination, count);
+        return foldingCopy(board, table, crc, source, destination, count);
     }
 #endif
     return copyWithCrcBytewise(table, crc, source, destination, count);
