@@ -60,11 +60,15 @@ std::uint64_t barrettQuotient(std::uint32_t poly)
 
 struct FoldConstants {
     std::uint32_t poly = 0;
+    std::uint64_t by0[2] = {}; // 1, x^64 mod P: a block left in place
     std::uint64_t by128[2] = {}; // x^128, x^192 mod P: one block forward
     std::uint64_t by256[2] = {}; // x^256, x^320 mod P: two blocks forward
+    std::uint64_t by384[2] = {}; // x^384, x^448 mod P: three blocks forward
     std::uint64_t by512[2] = {}; // x^512, x^576 mod P: four blocks forward
     std::uint64_t by768[2] = {}; // x^768, x^832 mod P: six blocks forward
     std::uint64_t by1024[2] = {}; // x^1024, x^1088 mod P: eight blocks forward
+    std::uint64_t by1536[2] = {}; // x^1536, x^1600 mod P: twelve blocks forward
+    std::uint64_t by2048[2] = {}; // x^2048, x^2112 mod P: sixteen blocks forward
     std::uint64_t x96 = 0; // x^96 mod P
     std::uint64_t x64 = 0; // x^64 mod P
     std::uint64_t mu = 0; // floor(x^64 / P)
@@ -74,16 +78,24 @@ FoldConstants makeConstants(std::uint32_t poly)
 {
     FoldConstants k;
     k.poly = poly;
+    k.by0[0] = 1;
+    k.by0[1] = powerModulo(64, poly);
     k.by128[0] = powerModulo(128, poly);
     k.by128[1] = powerModulo(192, poly);
     k.by256[0] = powerModulo(256, poly);
     k.by256[1] = powerModulo(320, poly);
+    k.by384[0] = powerModulo(384, poly);
+    k.by384[1] = powerModulo(448, poly);
     k.by512[0] = powerModulo(512, poly);
     k.by512[1] = powerModulo(576, poly);
     k.by768[0] = powerModulo(768, poly);
     k.by768[1] = powerModulo(832, poly);
     k.by1024[0] = powerModulo(1024, poly);
     k.by1024[1] = powerModulo(1088, poly);
+    k.by1536[0] = powerModulo(1536, poly);
+    k.by1536[1] = powerModulo(1600, poly);
+    k.by2048[0] = powerModulo(2048, poly);
+    k.by2048[1] = powerModulo(2112, poly);
     k.x96 = powerModulo(96, poly);
     k.x64 = powerModulo(64, poly);
     k.mu = barrettQuotient(poly);
@@ -230,6 +242,78 @@ DC_WIDE_TARGET std::uint32_t wideFoldingCopy(const FoldConstants& k, const std::
         table, reduceBlock(k, x), source + p, destination != nullptr ? destination + p : nullptr, count - p);
 }
 
+#define DC_WIDEST_TARGET __attribute__((target("avx512f,avx512bw,avx2,vpclmulqdq,pclmul,ssse3")))
+
+DC_WIDEST_TARGET inline __m512i takeWidest(
+    const std::uint8_t* source, std::uint8_t* destination, std::size_t p, __m512i swap)
+{
+    const __m512i bytes = _mm512_loadu_si512(source + p);
+    if (destination != nullptr)
+        _mm512_storeu_si512(destination + p, bytes);
+    return _mm512_shuffle_epi8(bytes, swap);
+}
+
+DC_WIDEST_TARGET inline __m512i foldWidest(__m512i z, __m512i k)
+{
+    return _mm512_xor_si512(_mm512_clmulepi64_epi128(z, k, 0x11), _mm512_clmulepi64_epi128(z, k, 0x00));
+}
+
+// A pair of fold constants in all four quarters of a register.
+DC_WIDEST_TARGET inline __m512i widest(const std::uint64_t* by)
+{
+    const auto high = static_cast<long long>(by[1]);
+    const auto low = static_cast<long long>(by[0]);
+    return _mm512_set_epi64(high, low, high, low, high, low, high, low);
+}
+
+// The same with four blocks per register (512-bit carry-less multiply),
+// sixteen blocks in flight; for count of at least 256.
+DC_WIDEST_TARGET std::uint32_t widestFoldingCopy(const FoldConstants& k, const std::uint32_t* table,
+    std::uint32_t crc, const std::uint8_t* source, std::uint8_t* destination, std::size_t count)
+{
+    const __m512i swap = _mm512_set_epi64(0x0001020304050607ll, 0x08090A0B0C0D0E0Fll, 0x0001020304050607ll,
+        0x08090A0B0C0D0E0Fll, 0x0001020304050607ll, 0x08090A0B0C0D0E0Fll, 0x0001020304050607ll, 0x08090A0B0C0D0E0Fll);
+    const __m512i by2048 = widest(k.by2048);
+    // The running value enters as an XOR on the first four bytes.
+    __m512i z0 = _mm512_xor_si512(takeWidest(source, destination, 0, swap),
+        _mm512_set_epi32(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<int>(crc), 0, 0, 0));
+    __m512i z1 = takeWidest(source, destination, 64, swap);
+    __m512i z2 = takeWidest(source, destination, 128, swap);
+    __m512i z3 = takeWidest(source, destination, 192, swap);
+    std::size_t p = 256;
+    for (; count - p >= 256; p += 256) {
+        z0 = _mm512_xor_si512(foldWidest(z0, by2048), takeWidest(source, destination, p, swap));
+        z1 = _mm512_xor_si512(foldWidest(z1, by2048), takeWidest(source, destination, p + 64, swap));
+        z2 = _mm512_xor_si512(foldWidest(z2, by2048), takeWidest(source, destination, p + 128, swap));
+        z3 = _mm512_xor_si512(foldWidest(z3, by2048), takeWidest(source, destination, p + 192, swap));
+    }
+    // The four registers brought to the last one's place side by side.
+    __m512i z = _mm512_xor_si512(_mm512_xor_si512(foldWidest(z0, widest(k.by1536)), foldWidest(z1, widest(k.by1024))),
+        _mm512_xor_si512(foldWidest(z2, widest(k.by512)), z3));
+    for (; count - p >= 64; p += 64)
+        z = _mm512_xor_si512(foldWidest(z, widest(k.by512)), takeWidest(source, destination, p, swap));
+    // Its four blocks, in message order, each brought to the last one's place.
+    const __m512i lanes = _mm512_set_epi64(static_cast<long long>(k.by0[1]), static_cast<long long>(k.by0[0]),
+        static_cast<long long>(k.by128[1]), static_cast<long long>(k.by128[0]), static_cast<long long>(k.by256[1]),
+        static_cast<long long>(k.by256[0]), static_cast<long long>(k.by384[1]), static_cast<long long>(k.by384[0]));
+    z = foldWidest(z, lanes);
+    // Through memory: this compiler's 512-bit extracts read an undefined
+    // operand that its own warnings then report.
+    alignas(64) __m128i quarters[4];
+    _mm512_store_si512(quarters, z);
+    __m128i x = _mm_xor_si128(_mm_xor_si128(quarters[0], quarters[1]), _mm_xor_si128(quarters[2], quarters[3]));
+    const __m128i by128 = _mm_set_epi64x(static_cast<long long>(k.by128[1]), static_cast<long long>(k.by128[0]));
+    const __m128i swap128 = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    for (; count - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + p));
+        if (destination != nullptr)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + p), bytes);
+        x = _mm_xor_si128(fold(x, by128), _mm_shuffle_epi8(bytes, swap128));
+    }
+    return copyWithCrcBytewise(
+        table, reduceBlock(k, x), source + p, destination != nullptr ? destination + p : nullptr, count - p);
+}
+
 bool hasCarrylessMultiply()
 {
     static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
@@ -241,6 +325,24 @@ bool hasWideCarrylessMultiply()
     static const bool has
         = hasCarrylessMultiply() && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("vpclmulqdq");
     return has;
+}
+
+bool hasWidestCarrylessMultiply()
+{
+    static const bool has = hasWideCarrylessMultiply() && __builtin_cpu_supports("avx512f")
+        && __builtin_cpu_supports("avx512bw");
+    return has;
+}
+
+// The widest folding loop the processor has for count bytes.
+std::uint32_t foldingCopyFor(const FoldConstants& k, const std::uint32_t* table, std::uint32_t crc,
+    const std::uint8_t* source, std::uint8_t* destination, std::size_t count)
+{
+    if (count >= 256 && hasWidestCarrylessMultiply())
+        return widestFoldingCopy(k, table, crc, source, destination, count);
+    if (count >= 128 && hasWideCarrylessMultiply())
+        return wideFoldingCopy(k, table, crc, source, destination, count);
+    return foldingCopy(k, table, crc, source, destination, count);
 }
 
 } // namespace
@@ -255,15 +357,9 @@ std::uint32_t copyWithCrc(const std::uint32_t* table, std::uint32_t crc, const s
         // Constants for the table's polynomial (table[1] is the polynomial):
         // those of the board's are made once, any other's for each call.
         static const FoldConstants board = makeConstants(0x04C11DB7u);
-        if (table[1] != board.poly) {
-            const FoldConstants other = makeConstants(table[1]);
-            if (count >= 128 && hasWideCarrylessMultiply())
-                return wideFoldingCopy(other, table, crc, source, destination, count);
-            return foldingCopy(other, table, crc, source, destination, count);
-        }
-        if (count >= 128 && hasWideCarrylessMultiply())
-            return wideFoldingCopy(board, table, crc, source, destination, count);
-        return foldingCopy(board, table, crc, source, destination, count);
+        if (table[1] != board.poly)
+            return foldingCopyFor(makeConstants(table[1]), table, crc, source, destination, count);
+        return foldingCopyFor(board, table, crc, source, destination, count);
     }
 #endif
     return copyWithCrcBytewise(table, crc, source, destination, count);
