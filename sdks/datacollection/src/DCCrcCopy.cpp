@@ -136,9 +136,8 @@ __attribute__((target("pclmul,ssse3"))) inline std::uint32_t reduceBlock(const F
     const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(x));
     // Y = high * (x^96 mod P) + low * x^32: below x^96.
     const __m128i shifted = _mm_slli_si128(_mm_cvtsi64_si128(static_cast<long long>(low)), 4);
-    const __m128i y = _mm_xor_si128(
-        _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(high)),
-            _mm_cvtsi64_si128(static_cast<long long>(k.x96)), 0x00),
+    const __m128i y = _mm_xor_si128(_mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(high)),
+                                        _mm_cvtsi64_si128(static_cast<long long>(k.x96)), 0x00),
         shifted);
     const auto yHigh = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(y, y)));
     const auto yLow = static_cast<std::uint64_t>(_mm_cvtsi128_si64(y));
@@ -268,8 +267,8 @@ DC_WIDEST_TARGET inline __m512i widest(const std::uint64_t* by)
 
 // The same with four blocks per register (512-bit carry-less multiply),
 // sixteen blocks in flight; for count of at least 256.
-DC_WIDEST_TARGET std::uint32_t widestFoldingCopy(const FoldConstants& k, const std::uint32_t* table,
-    std::uint32_t crc, const std::uint8_t* source, std::uint8_t* destination, std::size_t count)
+DC_WIDEST_TARGET std::uint32_t widestFoldingCopy(const FoldConstants& k, const std::uint32_t* table, std::uint32_t crc,
+    const std::uint8_t* source, std::uint8_t* destination, std::size_t count)
 {
     const __m512i swap = _mm512_set_epi64(0x0001020304050607ll, 0x08090A0B0C0D0E0Fll, 0x0001020304050607ll,
         0x08090A0B0C0D0E0Fll, 0x0001020304050607ll, 0x08090A0B0C0D0E0Fll, 0x0001020304050607ll, 0x08090A0B0C0D0E0Fll);
@@ -329,8 +328,8 @@ bool hasWideCarrylessMultiply()
 
 bool hasWidestCarrylessMultiply()
 {
-    static const bool has = hasWideCarrylessMultiply() && __builtin_cpu_supports("avx512f")
-        && __builtin_cpu_supports("avx512bw");
+    static const bool has
+        = hasWideCarrylessMultiply() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     return has;
 }
 

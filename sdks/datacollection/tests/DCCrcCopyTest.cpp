@@ -105,8 +105,8 @@ TEST_P(DataCollectionCrcCopy, SingleBitsAndAllOnesMatchTheReference)
 }
 
 INSTANTIATE_TEST_SUITE_P(Polynomials, DataCollectionCrcCopy,
-    ::testing::Values(CrcCase { "board", 0x04C11DB7u }, CrcCase { "castagnoli", 0x1EDC6F41u },
-        CrcCase { "koopman", 0x741B8CD7u }),
+    ::testing::Values(
+        CrcCase { "board", 0x04C11DB7u }, CrcCase { "castagnoli", 0x1EDC6F41u }, CrcCase { "koopman", 0x741B8CD7u }),
     [](const ::testing::TestParamInfo<CrcCase>& info) { return std::string(info.param.name); });
 
 } // namespace
