@@ -148,6 +148,19 @@ __attribute__((target("pclmul,ssse3"))) inline std::uint32_t reduceBlock(const F
     return static_cast<std::uint32_t>(z ^ multiplyLow(quotient, k.poly));
 }
 
+// The last whole blocks folded into x one at a time from p on, then the
+// running value of everything so far carried through the bytes left over.
+__attribute__((target("pclmul,ssse3"))) std::uint32_t finishFolding(const FoldConstants& k, const std::uint32_t* table,
+    __m128i x, const std::uint8_t* source, std::uint8_t* destination, std::size_t p, std::size_t count)
+{
+    const __m128i swap = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const __m128i by128 = _mm_set_epi64x(static_cast<long long>(k.by128[1]), static_cast<long long>(k.by128[0]));
+    auto at = [&](std::size_t q) { return destination != nullptr ? destination + q : nullptr; };
+    for (; count - p >= 16; p += 16)
+        x = _mm_xor_si128(fold(x, by128), take(source + p, at(p), swap));
+    return copyWithCrcBytewise(table, reduceBlock(k, x), source + p, at(p), count - p);
+}
+
 __attribute__((target("pclmul,ssse3"))) std::uint32_t foldingCopy(const FoldConstants& k, const std::uint32_t* table,
     std::uint32_t crc, const std::uint8_t* source, std::uint8_t* destination, std::size_t count)
 {
@@ -170,13 +183,7 @@ __attribute__((target("pclmul,ssse3"))) std::uint32_t foldingCopy(const FoldCons
     }
     x1 = _mm_xor_si128(x1, fold(x0, by128));
     x2 = _mm_xor_si128(x2, fold(x1, by128));
-    __m128i x = _mm_xor_si128(x3, fold(x2, by128));
-    for (; count - p >= 16; p += 16)
-        x = _mm_xor_si128(fold(x, by128), take(source + p, at(p), swap));
-
-    // What is left is congruent to everything so far: its running value
-    // from 0, then on with the tail.
-    return copyWithCrcBytewise(table, reduceBlock(k, x), source + p, at(p), count - p);
+    return finishFolding(k, table, _mm_xor_si128(x3, fold(x2, by128)), source, destination, p, count);
 }
 
 #define DC_WIDE_TARGET __attribute__((target("avx2,vpclmulqdq,pclmul,ssse3")))
@@ -229,16 +236,8 @@ DC_WIDE_TARGET std::uint32_t wideFoldingCopy(const FoldConstants& k, const std::
     const __m256i y = _mm256_xor_si256(_mm256_xor_si256(foldWide(y0, wide(k.by768)), foldWide(y1, wide(k.by512))),
         _mm256_xor_si256(foldWide(y2, wide(k.by256)), y3));
     const __m128i by128 = _mm_set_epi64x(static_cast<long long>(k.by128[1]), static_cast<long long>(k.by128[0]));
-    __m128i x = _mm_xor_si128(fold(_mm256_castsi256_si128(y), by128), _mm256_extracti128_si256(y, 1));
-    const __m128i swap128 = _mm256_castsi256_si128(swap);
-    for (; count - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + p));
-        if (destination != nullptr)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + p), bytes);
-        x = _mm_xor_si128(fold(x, by128), _mm_shuffle_epi8(bytes, swap128));
-    }
-    return copyWithCrcBytewise(
-        table, reduceBlock(k, x), source + p, destination != nullptr ? destination + p : nullptr, count - p);
+    const __m128i x = _mm_xor_si128(fold(_mm256_castsi256_si128(y), by128), _mm256_extracti128_si256(y, 1));
+    return finishFolding(k, table, x, source, destination, p, count);
 }
 
 #define DC_WIDEST_TARGET __attribute__((target("avx512f,avx512bw,avx2,vpclmulqdq,pclmul,ssse3")))
@@ -300,17 +299,8 @@ DC_WIDEST_TARGET std::uint32_t widestFoldingCopy(const FoldConstants& k, const s
     // operand that its own warnings then report.
     alignas(64) __m128i quarters[4];
     _mm512_store_si512(quarters, z);
-    __m128i x = _mm_xor_si128(_mm_xor_si128(quarters[0], quarters[1]), _mm_xor_si128(quarters[2], quarters[3]));
-    const __m128i by128 = _mm_set_epi64x(static_cast<long long>(k.by128[1]), static_cast<long long>(k.by128[0]));
-    const __m128i swap128 = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-    for (; count - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + p));
-        if (destination != nullptr)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + p), bytes);
-        x = _mm_xor_si128(fold(x, by128), _mm_shuffle_epi8(bytes, swap128));
-    }
-    return copyWithCrcBytewise(
-        table, reduceBlock(k, x), source + p, destination != nullptr ? destination + p : nullptr, count - p);
+    const __m128i x = _mm_xor_si128(_mm_xor_si128(quarters[0], quarters[1]), _mm_xor_si128(quarters[2], quarters[3]));
+    return finishFolding(k, table, x, source, destination, p, count);
 }
 
 bool hasCarrylessMultiply()
