@@ -71,7 +71,7 @@ void ZENTVQ1DTestBScanUVIndicesMap::setRawScan(RawScan& record)
                 appendUVIndex(UVIndex(b, a, m_nextUCell, std::int32_t(a)));
             }
             if (last) {
-                appendQuadIntersection(makeCellQuadIntersection(m_nextUCell, std::int32_t(a), inside, fileName));
+                appendCellQuadIntersection(m_nextUCell, std::int32_t(a), inside, fileName);
             }
         }
         addTravel(m_nextUCell, 0);

@@ -138,6 +138,9 @@ protected:
     // cell (u, v): its footprint is that one cell, in half-cell units.
     static QuadIntersection makeCellQuadIntersection(
         std::int32_t u, std::int32_t v, bool isValid, const std::string& fileName);
+    // The same record made in the next free slot, as appendQuadIntersection
+    // would put it there, without a whole record copied on the way.
+    void appendCellQuadIntersection(std::int32_t u, std::int32_t v, bool isValid, const std::string& fileName);
 
 private:
     ZENTSequence<UVIndex> m_uvIndices { 0 };
