@@ -42,12 +42,6 @@ void ZENTVQBScanUVIndicesMap::setRawScan(RawScan& record)
     }
 }
 
-void ZENTVQBScanUVIndicesMap::appendUVIndex(const UVIndex& index)
-{
-    m_uvIndices[m_numberOfUVIndices] = index;
-    ++m_numberOfUVIndices;
-}
-
 void ZENTVQBScanUVIndicesMap::getSpeeds(double& measuredSpeed, double& maximumSpeed)
 {
     // The stop-watch wraps at 32 bits (about 71.6 minutes); the unsigned

@@ -105,7 +105,11 @@ public:
     std::uint32_t getUVIndexCapacity() const { return m_uvIndices.getSize(); }
     // Copies index into the next free entry; beyond the capacity throws
     // ZENTExceptionSequenceInvalidIndex.
-    void appendUVIndex(const UVIndex& index);
+    void appendUVIndex(const UVIndex& index)
+    {
+        m_uvIndices[m_numberOfUVIndices] = index;
+        ++m_numberOfUVIndices;
+    }
 
     ZENTRect2& getProbeRectangle() { return m_probeRectangle; }
     void setProbeRectangle(const ZENTRect2& rectangle) { m_probeRectangle = rectangle; }
