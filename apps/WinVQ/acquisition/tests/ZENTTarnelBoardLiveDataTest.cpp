@@ -498,6 +498,41 @@ TEST_F(ZENTTarnelBoardLiveData, TheBScanIsTheCardsAndItsProfileFillsTheGapsWithT
     }
 }
 
+TEST_F(ZENTTarnelBoardLiveData, AProfileOfMoreAScansThanOneReadTakesIsTheCardsForEveryAScan)
+{
+    // Not a multiple of the A-scans whose gate words are read together.
+    constexpr std::uint32_t many = 100;
+    programGates();
+    board.accept(ZENTVQSetting(instance, 2508, 1, 1u)); // LockToTriggerGateIndex: the flaw gate
+    ASSERT_EQ(1, TN_SetNumberOfAScansPerBScan(card, many));
+    const simboard::SimBScan expected = cardBScan();
+    std::vector<std::int32_t> times;
+    std::int64_t sum = 0;
+    std::int64_t found = 0;
+    for (std::uint32_t k = 0; k < many; ++k) {
+        times.push_back(timeField(cardGateWords(expected, k).at(1)));
+        sum += times.back();
+        found += times.back() != 0 ? 1 : 0;
+    }
+    ASSERT_EQ(std::int64_t(many / 2), found) << "only the even elements see the flaw";
+    const auto mean = std::int32_t(sum / found);
+
+    ZENTBScan bScan(true);
+    ZENTSequence<std::int32_t> profile;
+    std::int32_t average = -1;
+    board.getBScan(activeBScanClient(), 0, &bScan, &profile, &average);
+    ASSERT_EQ(many, bScan.getNumberOfAScans());
+    for (std::uint32_t k = 0; k < many; ++k) {
+        ASSERT_EQ(expected.samples.at(slotOf(k)), Samples(bScan.getSamples16()[k], bScan.getSamples16()[k] + samples))
+            << k;
+    }
+    ASSERT_EQ(many, profile.getSize());
+    EXPECT_EQ(mean, average);
+    for (std::uint32_t k = 0; k < many; ++k) {
+        EXPECT_EQ(times[k] != 0 ? times[k] : mean, profile[k]) << k;
+    }
+}
+
 // --- counts and dimensions --------------------------------------------------------
 
 TEST_F(ZENTTarnelBoardLiveData, TheScanDimensionsComeFromTheCScanSettings)
