@@ -183,23 +183,51 @@ inline void copyWords(uint32_t* to, const unsigned char* from, uint32_t count)
         std::memcpy(to + k, from + 4ull * k, 4);
 }
 
-// words[0 to count - 1] = the first words of an A-scan's first set, zero
-// past the slot's gate words; 0 or the code of the fault (words untouched).
-int32_t copyGateWords(const RawScan& record, const MemoryBlock& body, uint32_t aScan, uint32_t* words, uint32_t count)
-{
-    uint32_t slot = 0;
-    if (!logicalSlot(record, aScan, slot))
-        return RawScan_GateValuesInvalidAScanIndex;
-    if (!words && count > 0)
-        return RawScan_NullArgument;
-    const uint32_t copied = std::min(record.gateWordsPerSlot[slot], count);
-    const uint64_t offset = record.internal->gateOffsetPerSlot[slot];
-    if (!fits(body, offset, 4ull * copied))
-        return RawScan_BlockOverrun;
-    copyWords(words, static_cast<const unsigned char*>(body.pointer) + offset, copied);
-    std::fill(words + copied, words + count, 0u);
-    return 0;
-}
+// Reads the first words of the A-scans' first sets in one B-scan's gate
+// body. What it needs of the record is taken once, so that reading many
+// A-scans does not fetch it again after every store into the caller's
+// words (which the compiler must assume could change the record).
+class GateWordReader {
+public:
+    GateWordReader(const RawScan& record, const MemoryBlock& body)
+        : m_aScans(record.aScansPerBScan)
+        , m_slotOfAScan(record.internal->slotOfAScan)
+        , m_wordsPerSlot(record.gateWordsPerSlot)
+        , m_offsetPerSlot(record.internal->gateOffsetPerSlot)
+        , m_body(static_cast<const unsigned char*>(body.pointer))
+        , m_size(body.size)
+    {
+    }
+
+    // words[0 to count - 1] = the first words of an A-scan's first set, zero
+    // past the slot's gate words; 0 or the code of the fault (words
+    // untouched).
+    int32_t read(uint32_t aScan, uint32_t* words, uint32_t count) const
+    {
+        if (aScan >= m_aScans || aScan >= RAWSCAN_MAX_SLOTS)
+            return RawScan_GateValuesInvalidAScanIndex;
+        const uint32_t slot = m_slotOfAScan[aScan];
+        if (slot >= RAWSCAN_MAX_SLOTS)
+            return RawScan_GateValuesInvalidAScanIndex;
+        if (!words && count > 0)
+            return RawScan_NullArgument;
+        const uint32_t copied = std::min(m_wordsPerSlot[slot], count);
+        const uint64_t offset = m_offsetPerSlot[slot];
+        if (!m_body || offset + 4ull * copied > m_size)
+            return RawScan_BlockOverrun;
+        copyWords(words, m_body + offset, copied);
+        std::fill(words + copied, words + count, 0u);
+        return 0;
+    }
+
+private:
+    uint32_t m_aScans;
+    const uint16_t* m_slotOfAScan;
+    const uint32_t* m_wordsPerSlot;
+    const uint32_t* m_offsetPerSlot;
+    const unsigned char* m_body;
+    uint64_t m_size;
+};
 
 // The gate body of a B-scan for the sequenced readers, after their checks;
 // null with the code recorded.
@@ -365,7 +393,7 @@ int32_t RawScan_ExtractGateValues(uint32_t bScan, uint32_t aScan, RawScan* recor
         = gateEntries(record, bScan, RawScan_GateValuesNoGateData, RawScan_GateValuesInvalidBScanIndex);
     if (!entries)
         return 0;
-    if (const int32_t code = copyGateWords(*record, entries[0], aScan, words, count))
+    if (const int32_t code = GateWordReader(*record, entries[0]).read(aScan, words, count))
         return fail(code);
     return 1;
 }
@@ -389,13 +417,14 @@ int32_t RawScan_ExtractGateValuesOfAScans(uint32_t bScan, uint32_t firstAScan, u
             fail(code);
         return fail(code);
     }
+    const GateWordReader reader(*record, entries[0]);
     int32_t result = 1;
     for (uint32_t a = 0; a < aScanCount; ++a) {
         // An index past the last one a 32-bit index can name is no A-scan.
         const uint64_t index = static_cast<uint64_t>(firstAScan) + a;
         const uint32_t aScan = index > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(index);
         uint32_t* set = words ? words + static_cast<uint64_t>(wordsPerAScan) * a : nullptr;
-        if (const int32_t fault = copyGateWords(*record, entries[0], aScan, set, wordsPerAScan))
+        if (const int32_t fault = reader.read(aScan, set, wordsPerAScan))
             result = fail(fault);
     }
     return result;

@@ -228,6 +228,14 @@ protected:
             ASSERT_EQ(-1, storage[j][k]) << j << " " << k;
     }
     void expectUntouched(uint32_t j) const { EXPECT_EQ(std::vector<int16_t>(samples + 3, -1), storage[j]) << j; }
+    // Rows 0 to copiedRows - 1 copied, the record's other rows untouched.
+    void expectFirstRowsOnly(uint32_t copiedRows, uint32_t bScan, uint32_t rowSamples) const
+    {
+        for (uint32_t j = 0; j < copiedRows; ++j)
+            expectCopied(j, bScan, rowSamples);
+        for (uint32_t j = copiedRows; j < aScans; ++j)
+            expectUntouched(j);
+    }
 
     RawScanTestRecord test { RawScanTestLayout { aScans, 2, 2, samples, 2, 1, 7, 0, 0 } };
     std::vector<int16_t> storage[aScans + 1];
@@ -240,10 +248,7 @@ TEST_F(RawScanBScanRows, AShortBodyPartWayThroughKeepsTheRowsBeforeItDoneAndTheR
     test.record().samplesPerSlot[3] = 4 * samples;
     ASSERT_EQ(0, RawScan_ExtractBScan(1, &test.record(), rows.data(), aScans, samples + 2));
     EXPECT_EQ(RawScan_BScanFormatError, ZENT_GetLastError());
-    for (uint32_t j = 0; j < 3; ++j)
-        expectCopied(j, 1, samples + 2);
-    expectUntouched(3);
-    expectUntouched(4);
+    expectFirstRowsOnly(3, 1, samples + 2);
 }
 
 TEST_F(RawScanBScanRows, ANullRowPartWayThroughKeepsTheRowsBeforeItDone)
@@ -252,10 +257,7 @@ TEST_F(RawScanBScanRows, ANullRowPartWayThroughKeepsTheRowsBeforeItDone)
     rows[2] = nullptr;
     ASSERT_EQ(0, RawScan_ExtractBScan(0, &test.record(), rows.data(), aScans, samples));
     EXPECT_EQ(RawScan_NullArgument, ZENT_GetLastError());
-    expectCopied(0, 0, samples);
-    expectCopied(1, 0, samples);
-    expectUntouched(3);
-    expectUntouched(4);
+    expectFirstRowsOnly(2, 0, samples);
     // No samples per row: a null row takes nothing.
     for (auto& row : storage)
         row.assign(samples + 3, -1);
@@ -268,10 +270,7 @@ TEST_F(RawScanBScanRows, FewerRowsThanAScansTakeTheFirstAScansOnly)
 {
     std::vector<int16_t*> rows = rowPointers();
     ASSERT_EQ(1, RawScan_ExtractBScan(1, &test.record(), rows.data(), 3, samples + 1));
-    for (uint32_t j = 0; j < 3; ++j)
-        expectCopied(j, 1, samples + 1);
-    expectUntouched(3);
-    expectUntouched(4);
+    expectFirstRowsOnly(3, 1, samples + 1);
 }
 
 TEST_F(RawScanBScanRows, RowsShorterThanTheAScansTakeTheirFirstSamples)

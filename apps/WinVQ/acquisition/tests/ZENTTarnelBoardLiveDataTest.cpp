@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -505,32 +507,32 @@ TEST_F(ZENTTarnelBoardLiveData, AProfileOfMoreAScansThanOneReadTakesIsTheCardsFo
     programGates();
     board.accept(ZENTVQSetting(instance, 2508, 1, 1u)); // LockToTriggerGateIndex: the flaw gate
     ASSERT_EQ(1, TN_SetNumberOfAScansPerBScan(card, many));
-    const simboard::SimBScan expected = cardBScan();
-    std::vector<std::int32_t> times;
-    std::int64_t sum = 0;
-    std::int64_t found = 0;
+    // The flaw gate's time of flight on the card, the A-scans without one
+    // given the mean of the others.
+    const simboard::SimBScan made = cardBScan();
+    std::vector<std::int32_t> wanted(many);
     for (std::uint32_t k = 0; k < many; ++k) {
-        times.push_back(timeField(cardGateWords(expected, k).at(1)));
-        sum += times.back();
-        found += times.back() != 0 ? 1 : 0;
+        wanted[k] = timeField(cardGateWords(made, k).at(1));
     }
-    ASSERT_EQ(std::int64_t(many / 2), found) << "only the even elements see the flaw";
-    const auto mean = std::int32_t(sum / found);
+    const auto seen = std::count_if(wanted.begin(), wanted.end(), [](std::int32_t t) { return t != 0; });
+    ASSERT_EQ(std::int64_t(many / 2), seen) << "only the even elements see the flaw";
+    const auto mean = std::int32_t(std::accumulate(wanted.begin(), wanted.end(), std::int64_t(0)) / seen);
+    std::replace(wanted.begin(), wanted.end(), 0, mean);
 
     ZENTBScan bScan(true);
     ZENTSequence<std::int32_t> profile;
     std::int32_t average = -1;
     board.getBScan(activeBScanClient(), 0, &bScan, &profile, &average);
     ASSERT_EQ(many, bScan.getNumberOfAScans());
-    for (std::uint32_t k = 0; k < many; ++k) {
-        ASSERT_EQ(expected.samples.at(slotOf(k)), Samples(bScan.getSamples16()[k], bScan.getSamples16()[k] + samples))
-            << k;
-    }
     ASSERT_EQ(many, profile.getSize());
-    EXPECT_EQ(mean, average);
+    std::vector<std::int32_t> got;
     for (std::uint32_t k = 0; k < many; ++k) {
-        EXPECT_EQ(times[k] != 0 ? times[k] : mean, profile[k]) << k;
+        got.push_back(profile[k]);
+        const std::int16_t* row = bScan.getSamples16()[k];
+        ASSERT_EQ(made.samples.at(slotOf(k)), Samples(row, row + samples)) << k;
     }
+    EXPECT_EQ(wanted, got);
+    EXPECT_EQ(mean, average);
 }
 
 // --- counts and dimensions --------------------------------------------------------
