@@ -363,6 +363,14 @@ void ZENTTarnelBoard::fillProfile(ZENTSequence<std::int32_t>& profile, std::int3
     if (profile.getSize() < aScans) {
         profile.setSize(aScans);
     }
+    if (aScans == 0) {
+        if (average != nullptr) {
+            *average = 0;
+        }
+        return;
+    }
+    // The sequence holds at least aScans elements in one array.
+    std::int32_t* const values = &profile[0];
     const std::uint32_t last = m_rawScan.bScanCount - 1;
     std::int64_t sum = 0;
     std::int64_t count = 0;
@@ -371,15 +379,16 @@ void ZENTTarnelBoard::fillProfile(ZENTSequence<std::int32_t>& profile, std::int3
     const std::uint32_t slot = locked ? m_lockToTriggerGateSlot : 0;
     // The gate words of a run of A-scans are read in one call, which finds
     // the B-scan once; an A-scan whose words cannot be read keeps zeros.
-    for (std::uint32_t first = 0; first < aScans; first += profileRun) {
-        const std::uint32_t run = std::min(profileRun, aScans - first);
+    std::uint32_t run = 0;
+    for (std::uint32_t first = 0; first < aScans; first += run) {
+        run = std::min(profileRun, aScans - first);
         std::uint32_t words[profileRun * profileWords] = {};
         if (locked) {
             RawScan_ExtractGateValuesOfAScans(last, first, run, &m_rawScan, words, profileWords);
         }
         for (std::uint32_t i = 0; i < run; ++i) {
             const std::int32_t value = timeOfFlight(words[i * profileWords + slot]);
-            profile[first + i] = value;
+            values[first + i] = value;
             if (value != 0) {
                 sum += value;
                 ++count;
@@ -387,11 +396,7 @@ void ZENTTarnelBoard::fillProfile(ZENTSequence<std::int32_t>& profile, std::int3
         }
     }
     const auto mean = count == 0 ? 0 : std::int32_t(sum / count);
-    for (std::uint32_t a = 0; a < aScans; ++a) {
-        if (profile[a] == 0) {
-            profile[a] = mean;
-        }
-    }
+    std::replace(values, values + aScans, 0, mean);
     if (average != nullptr) {
         *average = mean;
     }
