@@ -389,10 +389,10 @@ void ZENTTarnelBoard::fillProfile(ZENTSequence<std::int32_t>& profile, std::int3
         for (std::uint32_t i = 0; i < run; ++i) {
             const std::int32_t value = timeOfFlight(words[i * profileWords + slot]);
             values[first + i] = value;
-            if (value != 0) {
-                sum += value;
-                ++count;
-            }
+            // Whether a gate found its echo follows the elements, not a
+            // pattern a branch could learn: counted without one.
+            sum += value;
+            count += value != 0 ? 1 : 0;
         }
     }
     const auto mean = count == 0 ? 0 : std::int32_t(sum / count);
