@@ -1008,8 +1008,8 @@ TEST_F(WinVQProgramProcessTest, TheSharedDialogShowsItsProbeMenuAndSwitchesTheUn
     macro += macroLine("10:00:00.010", 2, "Instance.SelectSharedSphere", "true")
         + macroLine("10:00:00.011", 2, "Shared.ViewIndex", "1") + macroLine("10:00:00.012", 1, "App.Close", "true")
         + macroLine("10:00:00.013", 0, save, "4") + macroLine("10:00:00.014", 2, "Shared.UnitDomain", "1")
-        + macroLine("10:00:02.015", 1, "App.Close", "true") + macroLine("10:00:02.016", 0, save, "2")
-        + macroLine("10:00:02.017", 1, "App.Close", "true");
+        + macroLine("10:00:06.015", 1, "App.Close", "true") + macroLine("10:00:06.016", 0, save, "2")
+        + macroLine("10:00:06.017", 1, "App.Close", "true");
     writeMacro(root, macro);
     const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);
     EXPECT_FALSE(run.overTime);
