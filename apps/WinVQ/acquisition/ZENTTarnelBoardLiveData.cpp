@@ -54,6 +54,8 @@ constexpr std::uint32_t bScanPullLimit = 4;
 // Gate words read for an A-scan's gate results and for a profile.
 constexpr std::uint32_t gateResultWords = 32;
 constexpr std::uint32_t profileWords = 8;
+// A-scans whose profile words are read together.
+constexpr std::uint32_t profileRun = 64;
 // The driver's threshold unit: 1/2047 of full scale.
 constexpr float thresholdScale = 0.0004885198f;
 
@@ -361,28 +363,40 @@ void ZENTTarnelBoard::fillProfile(ZENTSequence<std::int32_t>& profile, std::int3
     if (profile.getSize() < aScans) {
         profile.setSize(aScans);
     }
+    if (aScans == 0) {
+        if (average != nullptr) {
+            *average = 0;
+        }
+        return;
+    }
+    // The sequence holds at least aScans elements in one array.
+    std::int32_t* const values = &profile[0];
     const std::uint32_t last = m_rawScan.bScanCount - 1;
     std::int64_t sum = 0;
     std::int64_t count = 0;
-    for (std::uint32_t a = 0; a < aScans; ++a) {
-        std::uint32_t words[profileWords] = {};
-        std::int32_t value = 0;
-        if (m_lockToTriggerGateSlot < profileWords
-            && RawScan_ExtractGateValues(last, a, &m_rawScan, words, profileWords) != 0) {
-            value = timeOfFlight(words[m_lockToTriggerGateSlot]);
+    // Without a trigger gate slot every word read stays zero.
+    const bool locked = m_lockToTriggerGateSlot < profileWords;
+    const std::uint32_t slot = locked ? m_lockToTriggerGateSlot : 0;
+    // The gate words of a run of A-scans are read in one call, which finds
+    // the B-scan once; an A-scan whose words cannot be read keeps zeros.
+    std::uint32_t run = 0;
+    for (std::uint32_t first = 0; first < aScans; first += run) {
+        run = std::min(profileRun, aScans - first);
+        std::uint32_t words[profileRun * profileWords] = {};
+        if (locked) {
+            RawScan_ExtractGateValuesOfAScans(last, first, run, &m_rawScan, words, profileWords);
         }
-        profile[a] = value;
-        if (value != 0) {
+        for (std::uint32_t i = 0; i < run; ++i) {
+            const std::int32_t value = timeOfFlight(words[i * profileWords + slot]);
+            values[first + i] = value;
+            // Whether a gate found its echo follows the elements, not a
+            // pattern a branch could learn: counted without one.
             sum += value;
-            ++count;
+            count += value != 0 ? 1 : 0;
         }
     }
     const auto mean = count == 0 ? 0 : std::int32_t(sum / count);
-    for (std::uint32_t a = 0; a < aScans; ++a) {
-        if (profile[a] == 0) {
-            profile[a] = mean;
-        }
-    }
+    std::replace(values, values + aScans, 0, mean);
     if (average != nullptr) {
         *average = mean;
     }

@@ -50,6 +50,14 @@ ZENT_RAWSCAN_API int32_t RawScan_ExtractCScan(const int32_t* program, uint32_t f
     RawScan* record, CScanGrid* grid, uint32_t maxAScans, uint32_t maxBScans);
 ZENT_RAWSCAN_API int32_t RawScan_ExtractGateValues(
     uint32_t bScan, uint32_t aScan, RawScan* record, uint32_t* words, uint32_t count);
+// What RawScan_ExtractGateValues does for A-scans firstAScan to firstAScan +
+// aScanCount - 1 of a B-scan, into words + wordsPerAScan x i for the i-th of
+// them, with the B-scan looked up once: each A-scan that cannot be read
+// records its code as that call would (its words untouched) and the others
+// are read. 1 when every A-scan was read, else 0; a record or B-scan without
+// gate words fails even for no A-scans, recording its code once.
+ZENT_RAWSCAN_API int32_t RawScan_ExtractGateValuesOfAScans(uint32_t bScan, uint32_t firstAScan, uint32_t aScanCount,
+    RawScan* record, uint32_t* words, uint32_t wordsPerAScan);
 ZENT_RAWSCAN_API int32_t RawScan_ExtractEncoderValue(uint32_t bScan, uint32_t encoder, RawScan* record, int32_t* value);
 ZENT_RAWSCAN_API int32_t RawScan_ExtractEncoderValues(uint32_t bScan, RawScan* record, int32_t* values, uint32_t count);
 ZENT_RAWSCAN_API int32_t RawScan_ExtractEncoderValuesProtected(

@@ -3,6 +3,7 @@
 #include "ZENTSDKUtilities.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 using namespace rawscan;
@@ -71,41 +72,87 @@ int32_t checkBScan(const RawScan& record, uint32_t bScan)
     return 0;
 }
 
-// Copies min(A-scan bytes, 2 x samplesPerRow) bytes of a body into row and
-// zeroes the rest of the row's 2 x samplesPerRow bytes when zeroRest.
-int32_t copyBody(const RawScan& record, uint32_t slot, const MemoryBlock& body, int16_t* row, uint32_t rowSamples,
-    bool zeroRest, int32_t overrunCode)
+// The bytes of a body that go into a row of rowSamples samples, min(A-scan
+// bytes, 2 x rowSamples); false when they do not all lie inside the body.
+bool rowBytesOf(const RawScan& record, uint32_t slot, const MemoryBlock& body, uint32_t rowSamples, uint64_t& bytes)
 {
     const uint64_t available
         = static_cast<uint64_t>(sampleBytesOf(record.eightBitSamples)) * record.samplesPerSlot[slot];
-    const uint64_t rowBytes = 2ull * rowSamples;
-    const uint64_t bytes = std::min(available, rowBytes);
-    if (!fits(body, 0, bytes))
-        return fail(overrunCode);
-    if (!row && rowBytes > 0)
+    bytes = std::min<uint64_t>(available, 2ull * rowSamples);
+    return fits(body, 0, bytes);
+}
+
+// Copies min(A-scan bytes, 2 x samplesPerRow) bytes of a body into row.
+int32_t copyBody(const RawScan& record, uint32_t slot, const MemoryBlock& body, int16_t* row, uint32_t rowSamples)
+{
+    uint64_t bytes = 0;
+    if (!rowBytesOf(record, slot, body, rowSamples, bytes))
+        return fail(RawScan_AScanFormatError);
+    if (!row && rowSamples > 0)
         return fail(RawScan_NullArgument);
     SDKUtilities_ByteCopy(body.pointer, row, static_cast<uint32_t>(bytes));
-    if (zeroRest && rowBytes > bytes)
-        std::memset(reinterpret_cast<unsigned char*>(row) + bytes, 0, static_cast<std::size_t>(rowBytes - bytes));
     return 1;
+}
+
+// Where one row of a B-scan comes from.
+struct RowSource {
+    const void* body;
+    uint64_t bytes;
+};
+
+// Finds the bodies of rows 0 to filled - 1 of a B-scan before anything is
+// copied, so that the lookups of all rows run back to back instead of
+// between the copies. Stops at the first row that cannot be copied and
+// returns its index with the code of its fault (filled when every row can).
+uint32_t findRowSources(const RawScan& record, MemoryBlock* entries, int16_t* const* rows, uint32_t filled,
+    uint32_t samplesPerRow, RowSource* sources, int32_t& code)
+{
+    for (uint32_t j = 0; j < filled; ++j) {
+        const uint32_t slot = slotOf(record, j);
+        MemoryBlock* body = nullptr;
+        code = locateBodyIn(record, entries, slot, bScanCodes, body);
+        if (code)
+            return j;
+        if (!rowBytesOf(record, slot, *body, samplesPerRow, sources[j].bytes)) {
+            code = RawScan_BScanFormatError;
+            return j;
+        }
+        if (!rows[j] && samplesPerRow > 0) {
+            code = RawScan_NullArgument;
+            return j;
+        }
+        sources[j].body = body->pointer;
+    }
+    return filled;
+}
+
+// The B-scan's gate body and trailer entries, or null with the code of the
+// fault, recorded by the caller.
+MemoryBlock* findGateEntries(const RawScan* record, uint32_t bScan, int32_t noGateData, int32_t badBScan, int32_t& code)
+{
+    if (!record) {
+        code = RawScan_NullArgument;
+        return nullptr;
+    }
+    if (!record->internal || !record->internal->gateData) {
+        code = noGateData;
+        return nullptr;
+    }
+    MemoryBlock* entries
+        = bScan < record->bScanCount ? findBScan(record->internal->gateData, gateEntriesPerBScan, bScan) : nullptr;
+    if (!entries)
+        code = badBScan;
+    return entries;
 }
 
 // Common checks of the gate readers; the B-scan's gate body and trailer
 // entries, or null with the code recorded.
 MemoryBlock* gateEntries(const RawScan* record, uint32_t bScan, int32_t noGateData, int32_t badBScan)
 {
-    if (!record) {
-        fail(RawScan_NullArgument);
-        return nullptr;
-    }
-    if (!record->internal || !record->internal->gateData) {
-        fail(noGateData);
-        return nullptr;
-    }
-    MemoryBlock* entries
-        = bScan < record->bScanCount ? findBScan(record->internal->gateData, gateEntriesPerBScan, bScan) : nullptr;
+    int32_t code = 0;
+    MemoryBlock* entries = findGateEntries(record, bScan, noGateData, badBScan, code);
     if (!entries)
-        fail(badBScan);
+        fail(code);
     return entries;
 }
 
@@ -124,6 +171,63 @@ bool logicalSlot(const RawScan& record, uint32_t aScan, uint32_t& slot)
     slot = record.internal->slotOfAScan[aScan];
     return slot < RAWSCAN_MAX_SLOTS;
 }
+
+// Copies count words. A slot has a few gate words, fewer than a call to
+// memcpy is worth when every A-scan of a B-scan is read in turn.
+inline void copyWords(uint32_t* to, const unsigned char* from, uint32_t count)
+{
+    uint32_t k = 0;
+    for (; k + 4 <= count; k += 4)
+        std::memcpy(to + k, from + 4ull * k, 16);
+    for (; k < count; ++k)
+        std::memcpy(to + k, from + 4ull * k, 4);
+}
+
+// Reads the first words of the A-scans' first sets in one B-scan's gate
+// body. What it needs of the record is taken once, so that reading many
+// A-scans does not fetch it again after every store into the caller's
+// words (which the compiler must assume could change the record).
+class GateWordReader {
+public:
+    GateWordReader(const RawScan& record, const MemoryBlock& body)
+        : m_aScans(record.aScansPerBScan)
+        , m_slotOfAScan(record.internal->slotOfAScan)
+        , m_wordsPerSlot(record.gateWordsPerSlot)
+        , m_offsetPerSlot(record.internal->gateOffsetPerSlot)
+        , m_body(static_cast<const unsigned char*>(body.pointer))
+        , m_size(body.size)
+    {
+    }
+
+    // words[0 to count - 1] = the first words of an A-scan's first set, zero
+    // past the slot's gate words; 0 or the code of the fault (words
+    // untouched).
+    int32_t read(uint32_t aScan, uint32_t* words, uint32_t count) const
+    {
+        if (aScan >= m_aScans || aScan >= RAWSCAN_MAX_SLOTS)
+            return RawScan_GateValuesInvalidAScanIndex;
+        const uint32_t slot = m_slotOfAScan[aScan];
+        if (slot >= RAWSCAN_MAX_SLOTS)
+            return RawScan_GateValuesInvalidAScanIndex;
+        if (!words && count > 0)
+            return RawScan_NullArgument;
+        const uint32_t copied = std::min(m_wordsPerSlot[slot], count);
+        const uint64_t offset = m_offsetPerSlot[slot];
+        if (!m_body || offset + 4ull * copied > m_size)
+            return RawScan_BlockOverrun;
+        copyWords(words, m_body + offset, copied);
+        std::fill(words + copied, words + count, 0u);
+        return 0;
+    }
+
+private:
+    uint32_t m_aScans;
+    const uint16_t* m_slotOfAScan;
+    const uint32_t* m_wordsPerSlot;
+    const uint32_t* m_offsetPerSlot;
+    const unsigned char* m_body;
+    uint64_t m_size;
+};
 
 // The gate body of a B-scan for the sequenced readers, after their checks;
 // null with the code recorded.
@@ -194,7 +298,7 @@ int32_t RawScan_ExtractAScan(uint32_t bScan, uint32_t aScan, RawScan* record, in
     MemoryBlock* body = nullptr;
     if (const int32_t code = locateBody(*record, bScan, slot, aScanCodes, body))
         return fail(code);
-    return copyBody(*record, slot, *body, samples, maxSamples, false, RawScan_AScanFormatError);
+    return copyBody(*record, slot, *body, samples, maxSamples);
 }
 
 int32_t RawScan_ExtractAScanPtr(uint32_t bScan, uint32_t aScan, RawScan* record, int16_t** samples, int32_t* count)
@@ -229,19 +333,27 @@ int32_t RawScan_ExtractBScan(uint32_t bScan, RawScan* record, int16_t** rows, ui
     const uint32_t filled = std::min(n, rowCount);
     // The B-scan is looked up in the list once for all its A-scans.
     MemoryBlock* entries = filled > 0 ? bScanEntries(*record, bScan) : nullptr;
-    for (uint32_t j = 0; j < filled; ++j) {
-        const uint32_t slot = slotOf(*record, j);
-        MemoryBlock* body = nullptr;
-        if (const int32_t code = locateBodyIn(*record, entries, slot, bScanCodes, body))
-            return fail(code);
-        if (!copyBody(*record, slot, *body, rows[j], samplesPerRow, true, RawScan_BScanFormatError))
-            return 0;
+    // checkBScan keeps n within the slot table.
+    RowSource sources[RAWSCAN_MAX_SLOTS];
+    int32_t code = 0;
+    const uint32_t copied = findRowSources(*record, entries, rows, filled, samplesPerRow, sources, code);
+    // The rows before a faulty one are copied all the same.
+    const uint64_t rowBytes = 2ull * samplesPerRow;
+    for (uint32_t j = 0; j < copied; ++j) {
+        unsigned char* row = reinterpret_cast<unsigned char*>(rows[j]);
+        const uint64_t bytes = sources[j].bytes;
+        if (bytes > 0)
+            std::memcpy(row, sources[j].body, static_cast<std::size_t>(bytes));
+        if (rowBytes > bytes)
+            std::memset(row + bytes, 0, static_cast<std::size_t>(rowBytes - bytes));
     }
+    if (copied < filled)
+        return fail(code);
     for (uint32_t j = filled; j < rowCount; ++j) {
         if (!rows[j] && samplesPerRow > 0)
             return fail(RawScan_NullArgument);
         if (samplesPerRow > 0)
-            std::memset(rows[j], 0, 2ull * samplesPerRow);
+            std::memset(rows[j], 0, rowBytes);
     }
     return 1;
 }
@@ -281,19 +393,41 @@ int32_t RawScan_ExtractGateValues(uint32_t bScan, uint32_t aScan, RawScan* recor
         = gateEntries(record, bScan, RawScan_GateValuesNoGateData, RawScan_GateValuesInvalidBScanIndex);
     if (!entries)
         return 0;
-    uint32_t slot = 0;
-    if (!logicalSlot(*record, aScan, slot))
-        return fail(RawScan_GateValuesInvalidAScanIndex);
-    if (!words && count > 0)
-        return fail(RawScan_NullArgument);
-    const uint32_t copied = std::min(record->gateWordsPerSlot[slot], count);
-    const uint64_t offset = record->internal->gateOffsetPerSlot[slot];
-    if (!fits(entries[0], offset, 4ull * copied))
-        return fail(RawScan_BlockOverrun);
-    if (copied > 0)
-        std::memcpy(words, static_cast<const unsigned char*>(entries[0].pointer) + offset, 4ull * copied);
-    std::fill(words + copied, words + count, 0u);
+    if (const int32_t code = GateWordReader(*record, entries[0]).read(aScan, words, count))
+        return fail(code);
     return 1;
+}
+
+int32_t RawScan_ExtractGateValuesOfAScans(uint32_t bScan, uint32_t firstAScan, uint32_t aScanCount, RawScan* record,
+    uint32_t* words, uint32_t wordsPerAScan)
+{
+    int32_t code = 0;
+    const MemoryBlock* entries = nullptr;
+    if (!record)
+        code = RawScan_NullArgument;
+    else if (record->sequencedData)
+        code = RawScan_GateValuesInvalidBScanIndex;
+    else
+        entries
+            = findGateEntries(record, bScan, RawScan_GateValuesNoGateData, RawScan_GateValuesInvalidBScanIndex, code);
+    // Each A-scan fails as its own call would, and the fault is recorded at
+    // least once.
+    if (!entries) {
+        for (uint32_t a = 1; a < aScanCount; ++a)
+            fail(code);
+        return fail(code);
+    }
+    const GateWordReader reader(*record, entries[0]);
+    int32_t result = 1;
+    for (uint32_t a = 0; a < aScanCount; ++a) {
+        // An index past the last one a 32-bit index can name is no A-scan.
+        const uint64_t index = static_cast<uint64_t>(firstAScan) + a;
+        const uint32_t aScan = index > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(index);
+        uint32_t* set = words ? words + static_cast<uint64_t>(wordsPerAScan) * a : nullptr;
+        if (const int32_t fault = reader.read(aScan, set, wordsPerAScan))
+            result = fail(fault);
+    }
+    return result;
 }
 
 int32_t RawScan_ExtractEncoderValue(uint32_t bScan, uint32_t encoder, RawScan* record, int32_t* value)

@@ -111,6 +111,7 @@ int main(void)
         CHECK(RawScan_ExtractAScan(0, 1, &record, samples, 4) == 1);
         CHECK(RawScan_ExtractBScan(0, &record, rows, 2, 4) == 1);
         CHECK(RawScan_ExtractGateValues(0, 0, &record, words, 2) == 1);
+        CHECK(RawScan_ExtractGateValuesOfAScans(0, 0, 1, &record, words, 2) == 1);
         CHECK(RawScan_ExtractEncoderValue(0, 0, &record, &value) == 1);
         CHECK(RawScan_ExtractEncoderValues(0, &record, values, 2) == 1);
         CHECK(RawScan_ExtractEncoderValuesProtected(0, &record, values, 2) == 1);

@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -496,6 +498,41 @@ TEST_F(ZENTTarnelBoardLiveData, TheBScanIsTheCardsAndItsProfileFillsTheGapsWithT
     for (std::uint32_t k = 0; k < aScans; ++k) {
         EXPECT_EQ(0, profile[k]) << k;
     }
+}
+
+TEST_F(ZENTTarnelBoardLiveData, AProfileOfMoreAScansThanOneReadTakesIsTheCardsForEveryAScan)
+{
+    // Not a multiple of the A-scans whose gate words are read together.
+    constexpr std::uint32_t many = 100;
+    programGates();
+    board.accept(ZENTVQSetting(instance, 2508, 1, 1u)); // LockToTriggerGateIndex: the flaw gate
+    ASSERT_EQ(1, TN_SetNumberOfAScansPerBScan(card, many));
+    // The flaw gate's time of flight on the card, the A-scans without one
+    // given the mean of the others.
+    const simboard::SimBScan made = cardBScan();
+    std::vector<std::int32_t> wanted(many);
+    for (std::uint32_t k = 0; k < many; ++k) {
+        wanted[k] = timeField(cardGateWords(made, k).at(1));
+    }
+    const auto seen = std::count_if(wanted.begin(), wanted.end(), [](std::int32_t t) { return t != 0; });
+    ASSERT_EQ(std::int64_t(many / 2), seen) << "only the even elements see the flaw";
+    const auto mean = std::int32_t(std::accumulate(wanted.begin(), wanted.end(), std::int64_t(0)) / seen);
+    std::replace(wanted.begin(), wanted.end(), 0, mean);
+
+    ZENTBScan bScan(true);
+    ZENTSequence<std::int32_t> profile;
+    std::int32_t average = -1;
+    board.getBScan(activeBScanClient(), 0, &bScan, &profile, &average);
+    ASSERT_EQ(many, bScan.getNumberOfAScans());
+    ASSERT_EQ(many, profile.getSize());
+    std::vector<std::int32_t> got;
+    for (std::uint32_t k = 0; k < many; ++k) {
+        got.push_back(profile[k]);
+        const std::int16_t* row = bScan.getSamples16()[k];
+        ASSERT_EQ(made.samples.at(slotOf(k)), Samples(row, row + samples)) << k;
+    }
+    EXPECT_EQ(wanted, got);
+    EXPECT_EQ(mean, average);
 }
 
 // --- counts and dimensions --------------------------------------------------------
