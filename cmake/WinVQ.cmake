@@ -142,6 +142,7 @@ endif()
 # ISOLATED and runs in a process of its own.
 # Suites matching a TIMED regex run the built program with a macro that
 # acts at fixed times; they are labelled "timed" (see scripts/test.sh).
+find_program(WINVQ_NICE_PROGRAM nice)
 function(winvq_test name)
   if(NOT WINVQ_TESTS)
     return()
@@ -182,6 +183,7 @@ if(NOT EXISTS \"\${list_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${list_file}\"
   set(WINVQ_CMAKE [==[${CMAKE_COMMAND}]==])
   set(WINVQ_ISOLATED [==[${A_ISOLATED}]==])
   set(WINVQ_TIMED [==[${A_TIMED}]==])
+  set(WINVQ_NICE [==[${WINVQ_NICE_PROGRAM}]==])
   include([==[${PROJECT_SOURCE_DIR}/cmake/WinVQTestSuites.cmake]==])
 endif()
 include(\"\${list_file}\")

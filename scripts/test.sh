@@ -6,20 +6,24 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/setup.sh" test
 source "$here/common.sh"
 dir="${WINVQ_BUILD_DIR:-$top/build}"
-# Line tables only: test failures and sanitizer reports still name file and
-# line, and the build takes half the time that full debug information costs.
-# The libraries and the test programs are compiled in unity batches, which
-# cuts their compile time (see cmake/WinVQUnity.cmake).
 # shellcheck disable=SC2086
-configure "$dir" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DWINVQ_UNITY=ON -DWINVQ_UNITY_TESTS=ON ${WINVQ_CMAKE_ARGS:-}
+configure_tests "$dir" ${WINVQ_CMAKE_ARGS:-}
 cmake --build "$dir"
 # Each GoogleTest suite is one CTest test (one process); the cases they ran
 # are counted from CTest's log afterwards. A tree that also builds the
 # benchmarks has a smoke run of each (label bench); CI runs those in a stage
 # of their own, so they are left out here.
+# The suites that wait on a macro's clock (label timed) and the suites that
+# compute each take up to one slot per processor (see
+# cmake/WinVQTestSuites.cmake): the computing ones run under nice and fill
+# the time the waiting ones leave idle.
+cores="$(nproc)"
+resources="$dir/ctest-resources.json"
+printf '{"version":{"major":1,"minor":0},"local":[{"cpu":[{"id":"0","slots":%d}],"timed":[{"id":"0","slots":%d}]}]}\n' \
+  "$cores" "$cores" >"$resources"
 status=0
-ctest --test-dir "$dir" -j"$(nproc)" -LE '^bench$' --output-on-failure || status=$?
+ctest --test-dir "$dir" -j"$((2 * cores))" --resource-spec-file "$resources" -LE '^bench$' --output-on-failure \
+  || status=$?
 # The cases of the whole run, counted before any second run replaces the log.
 bash "$here/count-test-cases.sh" "$dir" || true
 # The suites labelled "timed" run the built program with a macro that acts
