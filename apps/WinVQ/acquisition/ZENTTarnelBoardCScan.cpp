@@ -550,16 +550,51 @@ void ZENTTarnelBoard::fillGateCScans()
     const std::uint32_t vCells = std::min(m_scanDimensionV, m_gatedRawDataStore.getNumberOfVCells());
     std::uint32_t order[gateCount] = {};
     const std::uint32_t gates = gateDecodingOrder(order);
+    // What each gate needs of the settings, looked up once rather than for
+    // every cell: its word, its rows, its trigger and its depth scale.
+    struct GatePlan {
+        std::uint32_t gate = 0;
+        std::uint32_t slot = 0;
+        std::int32_t** amplitudeRows = nullptr;
+        std::int32_t** timeRows = nullptr;
+        bool triggered = false;
+        // A triggered gate's trigger time rows, when the trigger is enabled
+        // and has a C-scan of its own; its word's slot.
+        std::int32_t** triggerRows = nullptr;
+        std::uint32_t triggerSlot = 0;
+        std::uint32_t multiplier = 0;
+        std::uint32_t shift = 0;
+    };
+    GatePlan plans[gateCount] = {};
+    std::uint32_t planned = 0;
+    for (std::uint32_t j = 0; j < gates; ++j) {
+        const std::uint32_t g = order[j];
+        const auto k = std::uint32_t(getEnabledGateSlot(g));
+        if (k >= words) {
+            continue;
+        }
+        GatePlan& plan = plans[planned++];
+        plan.gate = g;
+        plan.slot = k;
+        plan.amplitudeRows = m_gateAmplitudeRows[g];
+        plan.timeRows = m_gateTimeRows[g];
+        const std::uint32_t t = m_triggerGates.getAt(g);
+        plan.multiplier = m_timeOfFlightMultipliers.getAt(g);
+        plan.shift = m_timeOfFlightShifts.getAt(g);
+        plan.triggered = t != notTriggered;
+        // Only an enabled trigger gate has a word and a C-scan of its own
+        // to build on.
+        if (plan.triggered && t < gateCount && m_gateEnabled.getAt(t) && m_gateTimeRows[t] != nullptr) {
+            plan.triggerRows = m_gateTimeRows[t];
+            plan.triggerSlot = std::uint32_t(getEnabledGateSlot(t));
+        }
+    }
     for (std::uint32_t u = 0; u < uCells; ++u) {
         for (std::uint32_t v = 0; v < vCells; ++v) {
             std::uint32_t* cell = m_gatedRawDataStore.getCell(u, v);
-            for (std::uint32_t j = 0; j < gates; ++j) {
-                const std::uint32_t g = order[j];
-                const auto k = std::uint32_t(getEnabledGateSlot(g));
-                if (k >= words) {
-                    continue;
-                }
-                const std::uint32_t w = cell[k];
+            for (std::uint32_t j = 0; j < planned; ++j) {
+                const GatePlan& plan = plans[j];
+                const std::uint32_t w = cell[plan.slot];
                 std::uint32_t cleared = w;
                 if ((w & amplitudeValidBit) == 0) {
                     cleared &= ~amplitudeMask;
@@ -567,36 +602,30 @@ void ZENTTarnelBoard::fillGateCScans()
                 if ((w & timeValidBit) == 0) {
                     cleared &= ~timeMask;
                 }
-                cell[k] = cleared;
+                cell[plan.slot] = cleared;
                 if (tagOf(w) != writtenTag) {
                     continue;
                 }
-                if (m_gateAmplitudeRows[g] != nullptr) {
-                    m_gateAmplitudeRows[g][v][u] = amplitudeMagnitude(w);
+                if (plan.amplitudeRows != nullptr) {
+                    plan.amplitudeRows[v][u] = amplitudeMagnitude(w);
                 }
-                std::int32_t** timeRows = m_gateTimeRows[g];
-                if (timeRows == nullptr) {
+                if (plan.timeRows == nullptr) {
                     continue;
                 }
-                const std::uint32_t t = m_triggerGates.getAt(g);
-                const std::uint32_t multiplier = m_timeOfFlightMultipliers.getAt(g);
-                const std::uint32_t shift = m_timeOfFlightShifts.getAt(g);
-                if (t == notTriggered) {
-                    timeRows[v][u] = toDepth(timeOfFlight(w), multiplier, shift);
+                if (!plan.triggered) {
+                    plan.timeRows[v][u] = toDepth(timeOfFlight(w), plan.multiplier, plan.shift);
                     continue;
                 }
-                // Only an enabled trigger gate has a word and a C-scan of
-                // its own to build on.
                 std::int32_t value = 0;
-                if (t < gateCount && m_gateEnabled.getAt(t) && m_gateTimeRows[t] != nullptr) {
-                    const auto r = std::uint32_t(getEnabledGateSlot(t));
+                if (plan.triggerRows != nullptr) {
                     const std::int32_t own = timeOfFlight(w);
-                    const std::int32_t trigger = r < words ? timeOfFlight(cell[r]) : 0;
+                    const std::int32_t trigger = plan.triggerSlot < words ? timeOfFlight(cell[plan.triggerSlot]) : 0;
                     if (own != 0 && trigger != 0) {
-                        value = m_gateTimeRows[t][v][u] + toDepth(std::int64_t(own) - trigger, multiplier, shift);
+                        value = plan.triggerRows[v][u]
+                            + toDepth(std::int64_t(own) - trigger, plan.multiplier, plan.shift);
                     }
                 }
-                timeRows[v][u] = value;
+                plan.timeRows[v][u] = value;
             }
         }
     }

@@ -8,6 +8,8 @@
 #include "RawScan.h"
 #include "ZENTTN.h"
 
+#include <string>
+
 namespace {
 
 constexpr std::int32_t unitUCells = 26;
@@ -53,6 +55,8 @@ void ZENTVQ1DTestBScanUVIndicesMap::setRawScan(RawScan& record)
     ZENTVQBScanUVIndicesMap::setRawScan(record);
     const std::uint32_t aScans = record.aScansPerBScan;
     const std::uint32_t bScans = record.bScanCount;
+    // Made once for the record's intersections rather than for each.
+    const std::string fileName("1dtest");
     for (std::uint32_t b = 0; b < bScans; ++b) {
         const bool last = b + 1 == bScans;
         if (last) {
@@ -67,7 +71,7 @@ void ZENTVQ1DTestBScanUVIndicesMap::setRawScan(RawScan& record)
                 appendUVIndex(UVIndex(b, a, m_nextUCell, std::int32_t(a)));
             }
             if (last) {
-                appendQuadIntersection(makeCellQuadIntersection(m_nextUCell, std::int32_t(a), inside, "1dtest"));
+                appendCellQuadIntersection(m_nextUCell, std::int32_t(a), inside, fileName);
             }
         }
         addTravel(m_nextUCell, 0);

@@ -42,12 +42,6 @@ void ZENTVQBScanUVIndicesMap::setRawScan(RawScan& record)
     }
 }
 
-void ZENTVQBScanUVIndicesMap::appendUVIndex(const UVIndex& index)
-{
-    m_uvIndices[m_numberOfUVIndices] = index;
-    ++m_numberOfUVIndices;
-}
-
 void ZENTVQBScanUVIndicesMap::getSpeeds(double& measuredSpeed, double& maximumSpeed)
 {
     // The stop-watch wraps at 32 bits (about 71.6 minutes); the unsigned
@@ -115,15 +109,39 @@ void ZENTVQBScanUVIndicesMap::setSoftwareTriggering()
     }
 }
 
+namespace {
+
+// The two halves of a cell's record: the cell's status, and its footprint
+// (centre given in half cells; 2u and 2v wrap as 32-bit words).
+QuadMesh::QuadIndicesIntersectionStatus cellStatus(
+    std::int32_t u, std::int32_t v, bool isValid, const std::string& fileName)
+{
+    return QuadMesh::QuadIndicesIntersectionStatus(nullptr, ZENT::Geometry::ThreeDimensional::Point(0.0, 0.0, 0.0),
+        TwoD::Point<int>(u, v), isValid, QuadMesh::QuadIntersectionData(0.0, 0.0, 0.0), fileName);
+}
+
+QuadMesh::QuadIndicesEllipseIntersectionInfo cellFootprint(std::int32_t u, std::int32_t v)
+{
+    const std::int32_t centreU = std::int32_t(std::uint32_t(u) * 2u);
+    const std::int32_t centreV = std::int32_t(std::uint32_t(v) * 2u);
+    return QuadMesh::QuadIndicesEllipseIntersectionInfo(TwoD::Point<int>(centreU, centreV), TwoD::Vector<int>(1, 0),
+        TwoD::Vector<int>(0, 1), TwoD::Vector<int>(-1, 0), TwoD::Vector<int>(0, -1), 2);
+}
+
+} // namespace
+
 ZENTVQBScanUVIndicesMap::QuadIntersection ZENTVQBScanUVIndicesMap::makeCellQuadIntersection(
     std::int32_t u, std::int32_t v, bool isValid, const std::string& fileName)
 {
-    // The centre is given in half cells; 2u and 2v wrap as 32-bit words.
-    const std::int32_t centreU = std::int32_t(std::uint32_t(u) * 2u);
-    const std::int32_t centreV = std::int32_t(std::uint32_t(v) * 2u);
-    return QuadIntersection(
-        QuadMesh::QuadIndicesIntersectionStatus(nullptr, ZENT::Geometry::ThreeDimensional::Point(0.0, 0.0, 0.0),
-            TwoD::Point<int>(u, v), isValid, QuadMesh::QuadIntersectionData(0.0, 0.0, 0.0), fileName),
-        QuadMesh::QuadIndicesEllipseIntersectionInfo(TwoD::Point<int>(centreU, centreV), TwoD::Vector<int>(1, 0),
-            TwoD::Vector<int>(0, 1), TwoD::Vector<int>(-1, 0), TwoD::Vector<int>(0, -1), 2));
+    return QuadIntersection(cellStatus(u, v, isValid, fileName), cellFootprint(u, v));
+}
+
+void ZENTVQBScanUVIndicesMap::appendCellQuadIntersection(
+    std::int32_t u, std::int32_t v, bool isValid, const std::string& fileName)
+{
+    // Beyond the elements the slot look-up throws before anything changes.
+    QuadIntersection& record = m_quadIntersections[m_numberOfQuadIntersections];
+    record.first = cellStatus(u, v, isValid, fileName);
+    record.second = cellFootprint(u, v);
+    ++m_numberOfQuadIntersections;
 }

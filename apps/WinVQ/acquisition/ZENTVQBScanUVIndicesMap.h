@@ -105,7 +105,11 @@ public:
     std::uint32_t getUVIndexCapacity() const { return m_uvIndices.getSize(); }
     // Copies index into the next free entry; beyond the capacity throws
     // ZENTExceptionSequenceInvalidIndex.
-    void appendUVIndex(const UVIndex& index);
+    void appendUVIndex(const UVIndex& index)
+    {
+        m_uvIndices[m_numberOfUVIndices] = index;
+        ++m_numberOfUVIndices;
+    }
 
     ZENTRect2& getProbeRectangle() { return m_probeRectangle; }
     void setProbeRectangle(const ZENTRect2& rectangle) { m_probeRectangle = rectangle; }
@@ -138,6 +142,9 @@ protected:
     // cell (u, v): its footprint is that one cell, in half-cell units.
     static QuadIntersection makeCellQuadIntersection(
         std::int32_t u, std::int32_t v, bool isValid, const std::string& fileName);
+    // The same record made in the next free slot, as appendQuadIntersection
+    // would put it there, without a whole record copied on the way.
+    void appendCellQuadIntersection(std::int32_t u, std::int32_t v, bool isValid, const std::string& fileName);
 
 private:
     ZENTSequence<UVIndex> m_uvIndices { 0 };

@@ -124,6 +124,8 @@ void settingsChanged(std::int32_t card)
     if (pThreadStates == nullptr || card < 0 || card >= g_cardCount.load())
         return;
     ThreadState& state = pThreadStates[card];
+    // Before anything else: a download from now on asks the slots' places again.
+    state.settingsGeneration.fetch_add(1);
     switch (state.currentState.load()) {
     case DC_STATE_COLLECTING:
         DC_AllocCardMemoryPools(card, 0);

@@ -285,6 +285,36 @@ void putHeader(uint8_t* at, uint32_t word)
     std::memcpy(at, &word, 4);
 }
 
+// Whether the slot places of one kind (A-scan or gate) asked for an
+// earlier record still hold for this one: no settings change reported since,
+// and the same shape as the driver filled it in (slots, samples, gate words
+// and places, CRC words, trailer). Anything else forgets both kinds.
+bool knowsSlotPlaces(ThreadState& state, const RawScan& record, bool aScans)
+{
+    SlotPlaces& places = state.slotPlaces;
+    std::vector<uint32_t>& shape = places.scratch;
+    const RawScanInternal& internal = *record.internal;
+    const uint32_t slots = std::min<uint32_t>(record.aScansPerBScan, RAWSCAN_MAX_SLOTS);
+    shape.clear();
+    shape.insert(shape.end(),
+        { record.aScansPerBScan, record.storageMode, record.eightBitSamples, internal.gateBlockSize, internal.crcFlag,
+            internal.trailerWords });
+    shape.insert(shape.end(), record.samplesPerSlot, record.samplesPerSlot + slots);
+    shape.insert(shape.end(), record.gateWordsPerSlot, record.gateWordsPerSlot + slots);
+    shape.insert(shape.end(), internal.gateOffsetPerSlot, internal.gateOffsetPerSlot + slots);
+    shape.insert(shape.end(), internal.slotOfAScan, internal.slotOfAScan + slots);
+    shape.insert(shape.end(), internal.setsPerSlot, internal.setsPerSlot + RAWSCAN_SELECTION_SLOTS);
+    const uint32_t generation = state.settingsGeneration.load();
+    if (generation != places.generation || shape != places.shape) {
+        places.generation = generation;
+        places.shape.swap(shape);
+        places.aScansKnown = false;
+        places.gatesKnown = false;
+        return false;
+    }
+    return aScans ? places.aScansKnown : places.gatesKnown;
+}
+
 bool checkAScanHeaders(ThreadState& state, RawScan* record)
 {
     const DCConfiguration& config = state.config;
@@ -292,13 +322,15 @@ bool checkAScanHeaders(ThreadState& state, RawScan* record)
     if (!config.getAScanDataAddress(state.card, &address))
         return false;
     const auto blockSize = static_cast<uint32_t>(config.getAScanBlockSize(state.card));
-    // The slots' offsets are the same in every B-scan of the record: asked
-    // once each.
-    std::vector<uint32_t> slotOffsets;
-    if (!config.simulatedHeaders && record->aScanBScanCount != 0) {
-        slotOffsets.resize(record->aScansPerBScan);
+    // The slots' offsets are the same in every B-scan of the record, and in
+    // every record of its shape until the settings change.
+    const std::vector<uint32_t>& slotOffsets = state.slotPlaces.aScanOffsets;
+    if (!config.simulatedHeaders && record->aScanBScanCount != 0 && !knowsSlotPlaces(state, *record, true)) {
+        state.slotPlaces.aScanOffsets.resize(record->aScansPerBScan);
         for (uint32_t slot = 0; slot < record->aScansPerBScan; ++slot)
-            slotOffsets[slot] = static_cast<uint32_t>(config.getAScanOffset(state.card, static_cast<int32_t>(slot)));
+            state.slotPlaces.aScanOffsets[slot]
+                = static_cast<uint32_t>(config.getAScanOffset(state.card, static_cast<int32_t>(slot)));
+        state.slotPlaces.aScansKnown = true;
     }
     bool corrupt = false;
     bool desynchronised = false;
@@ -351,18 +383,18 @@ bool checkGateHeaders(ThreadState& state, RawScan* record)
     const auto blockSize = static_cast<uint32_t>(config.getGateBlockSize(state.card));
     const uint32_t slots = std::min<uint32_t>(record->aScansPerBScan, RAWSCAN_MAX_SLOTS);
     // The slots' gate sets and offsets, the same in every B-scan of the
-    // record: asked once each.
-    struct SlotGates {
-        uint16_t sets = 0;
-        uint32_t first = 0;
-    };
-    std::vector<SlotGates> slotGates;
-    if (record->bScanCount != 0) {
-        slotGates.resize(slots);
+    // record, and in every record of its shape until the settings change.
+    SlotPlaces& places = state.slotPlaces;
+    if (record->bScanCount != 0 && !knowsSlotPlaces(state, *record, false)) {
+        places.gateSets.resize(slots);
+        places.gateOffsets.resize(slots);
         for (uint32_t slot = 0; slot < slots; ++slot) {
-            slotGates[slot].sets = static_cast<uint16_t>(config.getSetsPerSlot(state.card, static_cast<int32_t>(slot)));
-            slotGates[slot].first = static_cast<uint32_t>(config.getGateOffset(state.card, static_cast<int32_t>(slot)));
+            places.gateSets[slot]
+                = static_cast<uint16_t>(config.getSetsPerSlot(state.card, static_cast<int32_t>(slot)));
+            places.gateOffsets[slot]
+                = static_cast<uint32_t>(config.getGateOffset(state.card, static_cast<int32_t>(slot)));
         }
+        places.gatesKnown = true;
     }
     bool corrupt = false;
     bool desynchronised = false;
@@ -374,9 +406,9 @@ bool checkGateHeaders(ThreadState& state, RawScan* record)
         const uint64_t base = static_cast<uint32_t>(address) + static_cast<uint64_t>(b) * blockSize;
         uint32_t index = 0;
         for (uint32_t slot = 0; slot < slots; ++slot) {
-            const uint16_t sets = slotGates[slot].sets;
+            const uint16_t sets = places.gateSets[slot];
             const uint32_t gateWords = record->gateWordsPerSlot[slot];
-            const uint32_t first = slotGates[slot].first;
+            const uint32_t first = places.gateOffsets[slot];
             for (uint32_t set = 0; set < sets; ++set, ++index) {
                 const uint64_t offset = first + static_cast<uint64_t>(4 * gateWords + 4) * set - 4;
                 if (offset + 4 + 4ull * gateWords > body->size)

@@ -57,6 +57,22 @@ struct SnapshotBanks {
     }
 };
 
+// Where each slot's words lie in a bank, as the driver last gave them: the
+// same for every bank until the driver's settings change, so asked once for
+// records of one shape rather than for every download (card lock).
+struct SlotPlaces {
+    // The record shape and settings generation the places were asked for.
+    std::vector<std::uint32_t> shape;
+    std::uint32_t generation = 0;
+    bool aScansKnown = false;
+    bool gatesKnown = false;
+    std::vector<std::uint32_t> aScanOffsets; // of each slot's samples
+    std::vector<std::uint16_t> gateSets; // gate word sets of each slot
+    std::vector<std::uint32_t> gateOffsets; // of each slot's first gate word
+    // The shape of the record being checked, made for each download.
+    std::vector<std::uint32_t> scratch;
+};
+
 } // namespace dc
 
 // One card. Fields marked "card lock" are used only with the driver's card
@@ -102,6 +118,10 @@ struct ThreadState {
     std::uint64_t dmaBytes = 0;
     std::atomic<std::int32_t> dmaRate { 0 }; // KB/s
     std::int32_t bScansPerSecond = 0;
+    // Settings changes the driver has reported (from any thread); the slot
+    // places are asked again after one.
+    std::atomic<std::uint32_t> settingsGeneration { 0 };
+    dc::SlotPlaces slotPlaces; // card lock
 
     dc::SnapshotBanks snapshot; // card lock
 };
