@@ -156,26 +156,7 @@ set(winvq_unity_alone
 # Test sources that compile alone in unity builds of the test programs;
 # paths relative to the source root.
 set(winvq_unity_tests_alone
-  Geometry/tests/BinarySpacePartitionTreeTest.cpp
-  Geometry/tests/PointCloudTest.cpp
-  Geometry/tests/RectMeshConeIntersectionTest.cpp
-  Geometry/tests/RectMeshDerivedTest.cpp
   Geometry/tests/RectMeshFromTriMeshTest.cpp
-  Geometry/tests/RectMeshGroupTest.cpp
-  Geometry/tests/RectMeshSearchRandomTest.cpp
-  Geometry/tests/RectMeshSearchTest.cpp
-  Geometry/tests/RectMeshStockTest.cpp
-  Geometry/tests/RectMeshTest.cpp
-  Geometry/tests/ThreeDimensionalMapTest.cpp
-  Geometry/tests/ThreeDimensionalShapeFitsTest.cpp
-  Geometry/tests/ThreeDimensionalTest.cpp
-  Geometry/tests/TriMeshConstructTest.cpp
-  Geometry/tests/TriMeshCutsTest.cpp
-  Geometry/tests/TriMeshFilesTest.cpp
-  Geometry/tests/TriMeshFlatteningTest.cpp
-  Geometry/tests/TriMeshPlacementTest.cpp
-  Geometry/tests/TwoDimensionalTest.cpp
-  apps/WinVQ/acquisition/tests/ZENTTNDelayNormalisationTest.cpp
   apps/WinVQ/acquisition/tests/ZENTTarnelBoardCScanTest.cpp
   apps/WinVQ/acquisition/tests/ZENTTarnelBoardGatesTCGTest.cpp
   apps/WinVQ/acquisition/tests/ZENTTarnelBoardLiveDataTest.cpp
@@ -186,182 +167,12 @@ set(winvq_unity_tests_alone
   apps/WinVQ/acquisition/tests/ZENTVQBScanUVIndicesMapTest.cpp
   apps/WinVQ/acquisition/tests/ZENTVQEncoderBScanUVIndicesMapProbeFileTest.cpp
   apps/WinVQ/acquisition/tests/ZENTVQEncoderBScanUVIndicesMapTest.cpp
-  apps/WinVQ/acquisition/tests/ZENTVQRipScanControlTest.cpp
   apps/WinVQ/acquisition/tests/ZENTVQRipUVIndicesMapTest.cpp
-  apps/WinVQ/app/tests/WinVQProgramBScanTest.cpp
-  apps/WinVQ/app/tests/WinVQProgramCScanScreenTest.cpp
-  apps/WinVQ/app/tests/WinVQProgramColourBarDragTest.cpp
-  apps/WinVQ/app/tests/WinVQProgramColourMapDialogTest.cpp
-  apps/WinVQ/app/tests/WinVQProgramDefectScanTest.cpp
-  apps/WinVQ/app/tests/WinVQProgramInstanceViewsTest.cpp
-  apps/WinVQ/app/tests/WinVQProgramProcessEvaluationPagesTest.cpp
-  apps/WinVQ/app/tests/WinVQProgramProcessInstanceDialogTest.cpp
-  apps/WinVQ/app/tests/WinVQProgramProcessTScanDialogTest.cpp
-  apps/WinVQ/app/tests/WinVQProgramQuickNormTest.cpp
-  apps/WinVQ/app/tests/WinVQProgramTCGTest.cpp
-  apps/WinVQ/app/tests/WinVQProgramTScanABViewTest.cpp
-  apps/WinVQ/app/tests/WinVQProgramTScanSetsTest.cpp
-  apps/WinVQ/app/tests/WinVQProgramTest.cpp
-  apps/WinVQ/app/tests/WinVQTScanProcessTest.cpp
-  apps/WinVQ/app/tests/ZENTApplicationMainFrameTest.cpp
-  apps/WinVQ/app/tests/ZENTGlobalClassFactoryMFCObjectsTest.cpp
-  apps/WinVQ/app/tests/ZENTVQApplicationStartTest.cpp
-  apps/WinVQ/app/tests/ZENTVQApplicationTest.cpp
-  apps/WinVQ/app/tests/ZENTVQLogonDialogProgramTest.cpp
-  apps/WinVQ/app/tests/ZENTVQMainWindowTest.cpp
-  apps/WinVQ/app/tests/ZENTVQSharedDialogMenusProgramTest.cpp
-  apps/WinVQ/app/tests/scanrun/MainProgramTScanTest.cpp
   apps/WinVQ/arm/tests/ArmTestSupport.cpp
-  apps/WinVQ/arm/tests/ZENTVQArmConfigPartTest.cpp
-  apps/WinVQ/arm/tests/ZENTVQArmConfigStockShapesTest.cpp
-  apps/WinVQ/arm/tests/ZENTVQArmConfigTest.cpp
-  apps/WinVQ/arm/tests/ZENTVQFaroArm3DPositionDeviceTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQ3DDialogTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQBScanDialogTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQButtonSelectorSuggesterTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQButtonSuggesterTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQCScanDialogTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQColourMapDialogReactionsTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQColourMapDialogTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQControlDialogTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQEvaluationDialogPagesTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQEvaluationDialogTest.cpp
   apps/WinVQ/dialogs/tests/ZENTVQFileSelectorTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQGateDialogTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQInstanceDialogTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQInstanceTabDialogTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQLogonDialogTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQLogonSingletonTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQSelfChecksDialogTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQSharedDialogMenusTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQSharedDialogTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQStateGUISuggesterTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQTCGDialogTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQTScanDialogTest.cpp
-  apps/WinVQ/dialogs/tests/ZENTVQWizardDialogTest.cpp
-  apps/WinVQ/foundation/tests/ZENTVQSystemINIFileTest.cpp
-  apps/WinVQ/platform/tests/ZENTFileSelectorTest.cpp
-  apps/WinVQ/platform/tests/ZENTStringPrinterMFCTest.cpp
-  apps/WinVQ/rendering/tests/ZENTRenderSurfaceDDBlitTest.cpp
-  apps/WinVQ/settings/tests/ThreeDSettingsTest.cpp
-  apps/WinVQ/settings/tests/ZENTVQSampleFrequencyDependentSettingsChangerTest.cpp
-  apps/WinVQ/settings/tests/ZENTVQSettingConvertTest.cpp
-  apps/WinVQ/settings/tests/ZENTVQStateArbitratorBoundsCheckTest.cpp
-  apps/WinVQ/settings/tests/ZENTVQStateArbitratorCScanTest.cpp
-  apps/WinVQ/settings/tests/ZENTVQStateArbitratorSharedTest.cpp
-  apps/WinVQ/settings/tests/ZENTVQStateParticipantAScanTest.cpp
-  apps/WinVQ/settings/tests/ZENTVQStateParticipantBScanTest.cpp
-  apps/WinVQ/settings/tests/ZENTVQStateParticipantBoundsCheckTest.cpp
-  apps/WinVQ/settings/tests/ZENTVQStateParticipantCScanTest.cpp
-  apps/WinVQ/settings/tests/ZENTVQStateParticipantColourMapTest.cpp
-  apps/WinVQ/settings/tests/ZENTVQStateParticipantSharedTest.cpp
-  apps/WinVQ/settings/tests/ZENTVQStateParticipantTCGTest.cpp
-  apps/WinVQ/settings/tests/ZENTVQStateParticipantTScanTest.cpp
-  apps/WinVQ/settings/tests/ZENTVQStateRecipientGateTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQ3DSphereTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQCScanSphereAcceptTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQCScanSphereScanSizeTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQCScanSphereScanStateTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQCScanSphereViewInputTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQChildWindowTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQEvaluationSphereDefectsTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQEvaluationSphereGenerationTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQEvaluationSphereTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQImageScanSphereDeletionTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQImageScanSphereGeneratedTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQImageScanSphereMouseTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQImageScanSphereReportTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQImageScanSphereStatisticsTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQImageScanSphereStoredPrimitivesTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQImageScanSphereTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQImageScanSphereZoomPanTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQSphereBaseTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQSphereLayoutTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQSphereTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQTScanSphereAcceptTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQTScanSphereGesturesTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQTScanSphereGroupsTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQTScanSphereOverridesTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQTScanSphereSetStatesTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQTScanSphereSetsTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQTScanSphereTest.cpp
-  apps/WinVQ/spheres/tests/ZENTVQTScanSupportTest.cpp
-  apps/WinVQ/spheres/tests/instance/ZENTVQAScanGatesBuildersTest.cpp
-  apps/WinVQ/spheres/tests/instance/ZENTVQAScanSphereTest.cpp
-  apps/WinVQ/spheres/tests/instance/ZENTVQBScanSphereTest.cpp
-  apps/WinVQ/spheres/tests/instance/ZENTVQCScanSphereBuilderTest.cpp
-  apps/WinVQ/spheres/tests/instance/ZENTVQCScanSphereLoadedScanTest.cpp
-  apps/WinVQ/spheres/tests/instance/ZENTVQCScanSphereTest.cpp
-  apps/WinVQ/spheres/tests/instance/ZENTVQColourMapBScanBuildersTest.cpp
-  apps/WinVQ/spheres/tests/instance/ZENTVQColourMapSphereTest.cpp
-  apps/WinVQ/spheres/tests/instance/ZENTVQColourMappedScanSphereTest.cpp
-  apps/WinVQ/spheres/tests/instance/ZENTVQEvaluationSphereBuilderTest.cpp
-  apps/WinVQ/spheres/tests/instance/ZENTVQGatesSphereTest.cpp
-  apps/WinVQ/spheres/tests/instance/ZENTVQInstanceSphereImportCheckTest.cpp
-  apps/WinVQ/spheres/tests/instance/ZENTVQSettingsImportTest.cpp
-  apps/WinVQ/spheres/tests/instance/ZENTVQSharedSphereFilesTest.cpp
-  apps/WinVQ/spheres/tests/instance/ZENTVQSharedSphereQuickNormTest.cpp
-  apps/WinVQ/spheres/tests/instance/ZENTVQSharedSphereTest.cpp
-  apps/WinVQ/spheres/tests/instance/ZENTVQTCGBuilderTest.cpp
-  apps/WinVQ/spheres/tests/instance/ZENTVQTCGSphereTest.cpp
-  apps/WinVQ/spheres/tests/instance/ZENTVQTScanMirroringTest.cpp
-  apps/WinVQ/storage/tests/ZENTVQSettingsIFDInterfaceDefectToolsTest.cpp
-  apps/WinVQ/storage/tests/ZENTVQSettingsIFDInterfaceFurtherTest.cpp
-  apps/WinVQ/storage/tests/ZENTVQSettingsIFDInterfaceTScanCompositionTest.cpp
-  apps/WinVQ/storage/tests/ZENTVQSettingsIFDInterfaceTest.cpp
-  apps/WinVQ/storage/tests/ZENTVQStateArbitratorGatesTest.cpp
-  apps/WinVQ/storage/tests/ZENTVQStateParticipantGatesTest.cpp
-  apps/WinVQ/storage/tests/ZENTVQStateParticipantInstanceTest.cpp
   apps/WinVQ/storage/tests/ZENTVQStoreManagerTest.cpp
-  apps/WinVQ/toolkit/tests/ZENTAutoRepeatMouseListenerTest.cpp
-  apps/WinVQ/toolkit/tests/ZENTButtonMessageHandlerMFCTest.cpp
-  apps/WinVQ/toolkit/tests/ZENTButtonTest.cpp
-  apps/WinVQ/toolkit/tests/ZENTChildWindowMessageHandlerMFCTest.cpp
-  apps/WinVQ/toolkit/tests/ZENTDialTest.cpp
-  apps/WinVQ/toolkit/tests/ZENTEditBoxTest.cpp
-  apps/WinVQ/toolkit/tests/ZENTGizmoMessageHandlerTest.cpp
-  apps/WinVQ/toolkit/tests/ZENTGizmoStackingTest.cpp
-  apps/WinVQ/toolkit/tests/ZENTGizmoTest.cpp
-  apps/WinVQ/toolkit/tests/ZENTParentWindowMessageHandlerMFCTest.cpp
-  apps/WinVQ/toolkit/tests/ZENTSwitchTest.cpp
-  apps/WinVQ/toolkit/tests/ZENTTextDialArrowsTest.cpp
-  apps/WinVQ/toolkit/tests/ZENTTextDialTest.cpp
-  apps/WinVQ/toolkit/tests/ZENTTitledEditBoxTest.cpp
   apps/WinVQ/toolkit/tests/ZENTWindowTest.cpp
-  apps/WinVQ/views/tests/ZENTVQBScanControlExportTest.cpp
-  apps/WinVQ/views/tests/ZENTVQBScanControlFrameTest.cpp
-  apps/WinVQ/views/tests/ZENTVQBScanControlTest.cpp
-  apps/WinVQ/views/tests/ZENTVQCMapEditControlBScanTest.cpp
-  apps/WinVQ/views/tests/ZENTVQCMapEditControlTest.cpp
-  apps/WinVQ/views/tests/ZENTVQCScanControlOverlayTest.cpp
-  apps/WinVQ/views/tests/ZENTVQCScanControlTest.cpp
-  apps/WinVQ/views/tests/ZENTVQColourMapBarRectangleRenderObjectTest.cpp
-  apps/WinVQ/views/tests/ZENTVQColourMapBarRenderObjectMouseArbitratorTest.cpp
-  apps/WinVQ/views/tests/ZENTVQColourMapZoomImageScanControlTest.cpp
-  apps/WinVQ/views/tests/ZENTVQColourMappedScanControlTest.cpp
-  apps/WinVQ/views/tests/ZENTVQColourMappedScanHistogramControlTest.cpp
-  apps/WinVQ/views/tests/ZENTVQControlRRTest.cpp
-  apps/WinVQ/views/tests/ZENTVQCustomTCGRenderObjectTest.cpp
-  apps/WinVQ/views/tests/ZENTVQDefectPrimitiveHistogramControlTest.cpp
-  apps/WinVQ/views/tests/ZENTVQHSVColourSwatchControlTest.cpp
-  apps/WinVQ/views/tests/ZENTVQHistogramControlTest.cpp
-  apps/WinVQ/views/tests/ZENTVQImageScanControlColourBarTest.cpp
-  apps/WinVQ/views/tests/ZENTVQImageScanControlExportTest.cpp
-  apps/WinVQ/views/tests/ZENTVQImageScanControlRasterTest.cpp
-  apps/WinVQ/views/tests/ZENTVQImageScanControlTest.cpp
-  apps/WinVQ/views/tests/ZENTVQImageScanControlToolTipTest.cpp
-  apps/WinVQ/views/tests/ZENTVQLUTColourBarControlTest.cpp
-  apps/WinVQ/views/tests/ZENTVQNormalisationParametersTest.cpp
   apps/WinVQ/views/tests/ZENTVQProgrammableColourLUTFactorySingletonTest.cpp
-  apps/WinVQ/views/tests/ZENTVQRenderPrimitiveValueSettingMapTest.cpp
-  apps/WinVQ/views/tests/ZENTVQScopedSettingFlagTest.cpp
-  apps/WinVQ/views/tests/ZENTVQStateParticipantWizardTest.cpp
-  apps/WinVQ/views/tests/ZENTVQStateRecipientColourMapTest.cpp
-  apps/WinVQ/views/tests/ZENTVQStateRecipientSharedConfigurationTest.cpp
-  apps/WinVQ/views/tests/ZENTVQStateRecipientSharedTest.cpp
-  apps/WinVQ/views/tests/ZENTVQTScanControlDrawTest.cpp
-  apps/WinVQ/views/tests/ZENTVQTScanControlTest.cpp
-  sdks/CommonHal/tests/ZENTHALInitialiseTest.cpp
 )
 
 # Marks the sources of <target> that <alone> (paths relative to the source
@@ -396,8 +207,14 @@ function(winvq_unity_apply)
   endif()
   get_property(tests GLOBAL PROPERTY WINVQ_UNITY_TEST_TARGETS)
   foreach(target ${tests})
+    # Each source of a batch sees WINVQ_TEST_FILE defined to a name of its
+    # own, so a test source that puts what follows its includes in that
+    # namespace keeps its fixtures, helpers and using-directives out of the
+    # other sources' way. A source compiled on its own sees no such macro
+    # and its namespace is simply called WINVQ_TEST_FILE.
     set_target_properties(${target} PROPERTIES
-      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WINVQ_UNITY_BATCH})
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WINVQ_UNITY_BATCH}
+      UNITY_BUILD_UNIQUE_ID WINVQ_TEST_FILE)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       # A test class derived from a fixture in an anonymous namespace has
       # a base of internal linkage; GCC warns of that in every source but

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 using ZENT::Geometry::ThreeDimensional::Point;
 using ZENT::Geometry::ThreeDimensional::BinarySpacePartition::InternalNode;
 using ZENT::Geometry::ThreeDimensional::BinarySpacePartition::LeafNode;
@@ -291,3 +293,5 @@ TEST(BinarySpacePartitionTree, PointsWithNaNAreNeverReported)
     EXPECT_EQ(distances[2], Tree::missingDistance);
     EXPECT_EQ(found[3], nullptr);
 }
+
+} // namespace WINVQ_TEST_FILE

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 using ZENT::Geometry::ThreeDimensional::Point;
 using ZENT::Geometry::ThreeDimensional::PointCloud::Cloud;
 
@@ -90,3 +92,5 @@ TEST(ProgressListener, IsCalledThroughTheInterface)
     ZENT::ProgressTerminator* t = &stop;
     EXPECT_TRUE(t->getDoTerminate());
 }
+
+} // namespace WINVQ_TEST_FILE

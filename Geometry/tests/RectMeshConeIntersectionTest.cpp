@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace QuadMeshTestSupport;
 using ZENT::Geometry::ThreeDimensional::Vector;
 using ZENT::Geometry::ThreeDimensional::QuadMesh::QuadIndicesEllipseIntersectionInfo;
@@ -78,3 +80,5 @@ TEST(RectMeshConeIntersection, InvalidQuadLeavesInfoUntouched)
     EXPECT_TRUE(mesh.getConeIntersection(
         Point(3.5, 4.5, 5), Vector(1, 0, 0), Vector(0, 0, 1), 0.0, 0.25, GridIndex(3, 4), 10, info));
 }
+
+} // namespace WINVQ_TEST_FILE

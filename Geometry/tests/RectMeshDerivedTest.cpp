@@ -11,6 +11,8 @@
 #include <cmath>
 #include <initializer_list>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace QuadMeshTestSupport;
 using ZENT::Geometry::ThreeDimensional::AffineMap;
 using ZENT::Geometry::ThreeDimensional::BoundingBoxAA;
@@ -268,3 +270,5 @@ TEST(RectMeshDerived, AreaStatistics)
     const GridMesh k = measured(kite);
     EXPECT_NEAR(k.getMeanQuadArea(), 2.0 + std::sqrt(2.0), 1e-6);
 }
+
+} // namespace WINVQ_TEST_FILE

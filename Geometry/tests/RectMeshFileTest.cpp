@@ -12,6 +12,8 @@
 #include <sstream>
 #include <sys/resource.h>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace QuadMeshTestSupport;
 using ZENT::Geometry::GeometryError;
 using ZENT::Geometry::QuadMeshFileError;
@@ -427,3 +429,5 @@ TEST_F(RectMeshFile, WriteFailureIsReported)
     }
     EXPECT_THROW(mesh.saveQuadAreaDistribution(dir.drive("full.txt")), QuadMeshFileError);
 }
+
+} // namespace WINVQ_TEST_FILE

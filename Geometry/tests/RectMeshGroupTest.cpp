@@ -12,6 +12,8 @@
 #include <cmath>
 #include <functional>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace QuadMeshTestSupport;
 using ZENT::Geometry::ThreeDimensional::AffineMap;
 using ZENT::Geometry::ThreeDimensional::LinearMap;
@@ -382,3 +384,5 @@ TEST_F(RectMeshGroupFiles, GroupsAreSearchedAndPlacedAsOne)
     EXPECT_EQ(groups.getLastIntersectedRectMesh()->getShortFileName(), "A");
     EXPECT_EQ(groups.getUVBoundingBox().getd(), IntVector(10, 10));
 }
+
+} // namespace WINVQ_TEST_FILE

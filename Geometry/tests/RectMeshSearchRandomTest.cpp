@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace QuadMeshTestSupport;
 using ZENT::Geometry::ThreeDimensional::Vector;
 using ZENT::Geometry::ThreeDimensional::QuadMesh::QuadIndicesIntersectionStatus;
@@ -136,3 +138,5 @@ TEST(RectMeshSearchRandom, ComputedPointsAreSearchedAndSaved)
     EXPECT_EQ(loaded.getPoint(GridIndex(3, 7)), Point(3.5, 7.0, 0.0));
     EXPECT_EQ(loaded.getPoint(GridIndex(20, 20)), Point(20.5, 20.0, 0.0));
 }
+
+} // namespace WINVQ_TEST_FILE

@@ -8,6 +8,8 @@
 #include <cfloat>
 #include <cmath>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace QuadMeshTestSupport;
 using ZENT::Geometry::ThreeDimensional::BoundingBoxAA;
 using ZENT::Geometry::ThreeDimensional::Vector;
@@ -397,3 +399,5 @@ TEST(QuadSearchFailure, CarriesItsName)
         EXPECT_STREQ(e.what(), "QuadSearchFailure");
     }
 }
+
+} // namespace WINVQ_TEST_FILE

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace QuadMeshTestSupport;
 using ZENT::Geometry::ThreeDimensional::Vector;
 using ZENT::Geometry::ThreeDimensional::QuadMesh::QuadValidityGenerator;
@@ -247,3 +249,5 @@ TEST(RectMeshStock, HeightField)
     expectPoint(mesh, GridIndex(72, 0), 62.5, -500, 0, 1e-4);
     EXPECT_GT(mesh.getMeanQuadArea(), 7.8125 * 7.8125);
 }
+
+} // namespace WINVQ_TEST_FILE

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace QuadMeshTestSupport;
 using ZENT::Geometry::ThreeDimensional::Vector;
 using ZENT::Geometry::ThreeDimensional::QuadMesh::Edge;
@@ -264,3 +266,5 @@ TEST(RectMesh, CopiesOwnTheirRows)
     EXPECT_EQ(copy.getPoint(GridIndex(2, 2)), Point(2, 2, 0));
     EXPECT_TRUE(copy.getIsQuadValid(GridIndex(1, 1)));
 }
+
+} // namespace WINVQ_TEST_FILE

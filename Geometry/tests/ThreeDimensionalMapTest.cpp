@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace ZENT::Geometry::ThreeDimensional;
 
 namespace {
@@ -217,3 +219,5 @@ TEST(ThreeDimensionalQuaternion, FractionalRotations)
     expectNear(u.rot(q), x);
     expectNear(w.rot(q), y);
 }
+
+} // namespace WINVQ_TEST_FILE

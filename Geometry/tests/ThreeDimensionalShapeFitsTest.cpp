@@ -7,6 +7,8 @@
 #include <numbers>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using ZENT::Geometry::ThreeDimensional::LinearMap;
@@ -319,3 +321,5 @@ TEST(ShapeFitsEllipticParaboloid, FirstGuessTakesTheApexFromTheFirstPoint)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

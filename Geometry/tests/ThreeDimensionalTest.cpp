@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace ZENT::Geometry::ThreeDimensional;
 
 TEST(ThreeDimensionalPoint, StoresSinglePrecision)
@@ -115,3 +117,5 @@ TEST(ThreeDimensionalUtility, TriangleMeasures)
     EXPECT_EQ(Utility::bary(p0, p1, p2, 1, 1, 1), Point(1, 1, 0));
     EXPECT_EQ(Utility::bary(p1, p2, 0.5, 0.5), Point(0.5, 0.5, 0));
 }
+
+} // namespace WINVQ_TEST_FILE

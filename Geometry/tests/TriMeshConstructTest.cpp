@@ -8,6 +8,8 @@
 #include <random>
 #include <set>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace TriMeshTestSupport;
 using ZENT::Geometry::ThreeDimensional::PointCloud::Cloud;
 
@@ -147,3 +149,5 @@ TEST(TriMeshConstruct, CandidateSearch)
     EXPECT_EQ(chosen, 42u);
     EXPECT_EQ(noneCounts[0], 1u);
 }
+
+} // namespace WINVQ_TEST_FILE

@@ -4,6 +4,8 @@
 
 #include <set>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace TriMeshTestSupport;
 using ZENT::Geometry::ThreeDimensional::TriMesh::cutAtMaximum;
 using ZENT::Geometry::ThreeDimensional::TriMesh::cutAtMinimum;
@@ -211,3 +213,5 @@ TEST(TriMeshNormals, FlatFanFacesItsTriangles)
         EXPECT_NEAR(n.getdZ(), 1.0, 1e-12) << v;
     }
 }
+
+} // namespace WINVQ_TEST_FILE

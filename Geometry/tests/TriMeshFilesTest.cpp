@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace TriMeshTestSupport;
 using ZENT::Geometry::ThreeDimensional::TriMesh::FileContents;
 using Faces = std::vector<std::vector<std::uint32_t>>;
@@ -269,3 +271,5 @@ TEST_F(TriMeshFiles, ReportsProgress)
     ASSERT_FALSE(recorder.percentages.empty());
     EXPECT_EQ(recorder.percentages.back(), 92u); // 1 + 100 * 11 / 12
 }
+
+} // namespace WINVQ_TEST_FILE

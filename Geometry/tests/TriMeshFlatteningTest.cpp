@@ -2,6 +2,8 @@
 #include "LinearAlgebraVector.h"
 #include "TriMeshFlatteningSupport.h"
 
+namespace WINVQ_TEST_FILE {
+
 using namespace TriMeshFlatteningSupport;
 using ZENT::LinearAlgebra::SparseMatrix;
 
@@ -271,3 +273,5 @@ TEST(TriMeshFlattening, RoundsHalvesUp)
     for (const auto& [x, expected] : cases)
         EXPECT_EQ(MeshFlatteningInspector::round(x), expected) << x;
 }
+
+} // namespace WINVQ_TEST_FILE

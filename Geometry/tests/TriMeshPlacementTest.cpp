@@ -1,5 +1,7 @@
 #include "TriMeshFlatteningSupport.h"
 
+namespace WINVQ_TEST_FILE {
+
 using namespace TriMeshFlatteningSupport;
 
 namespace {
@@ -111,3 +113,5 @@ TEST(TriMeshPlacement, PrincipalAxesOfTheBoundary)
         }
     }
 }
+
+} // namespace WINVQ_TEST_FILE

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace TriMeshTestSupport;
 using ZENT::Geometry::ThreeDimensional::TriMesh::Map;
 
@@ -207,3 +209,5 @@ TEST(TriMeshMap, ComparesValuesOnly)
     EXPECT_EQ(a.gets(), 7u);
     EXPECT_EQ(b.gett(), 2.0);
 }
+
+} // namespace WINVQ_TEST_FILE

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace ZENT::Geometry::TwoDimensional;
 
 TEST(TwoDimensionalPoint, IndexWrapsModuloTwo)
@@ -121,3 +123,5 @@ TEST(TwoDimensionalLinearMap, RejectsUnsupportedInitialisation)
         EXPECT_STREQ(e.what(), "Unsupported linear map initialisation.");
     }
 }
+
+} // namespace WINVQ_TEST_FILE

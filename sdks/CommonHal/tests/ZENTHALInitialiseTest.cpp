@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace haltest;
 using simboard::sdkBit;
 using simboard::SdkGeneration;
@@ -315,3 +317,5 @@ TEST(ZENTHALGetBoardsIDs, Generation4ReportsMoreMatchingDevicesThanPlaces)
         EXPECT_EQ(nullptr, boards[1]);
     });
 }
+
+} // namespace WINVQ_TEST_FILE

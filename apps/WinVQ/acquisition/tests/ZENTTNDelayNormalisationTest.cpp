@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 constexpr std::int32_t card = 1;
@@ -127,3 +129,5 @@ TEST_F(ZENTTNDelayNormalisation, TheBoardMakesOneWhileMonitoring)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using RipTest::thrownText;
@@ -295,3 +297,5 @@ TEST_F(ZENTVQRipLowLevelTimeout, PollingGoesOnUntilMoreThan5000MillisecondsHaveP
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

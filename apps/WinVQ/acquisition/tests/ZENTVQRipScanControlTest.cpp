@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using RipTest::routeInformation;
@@ -312,3 +314,5 @@ TEST(ZENTVQRipScanControlTimeout, NoRouteInformationWithin5000MillisecondsThrows
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -21,6 +21,8 @@
 #include <fstream>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQStartTest;
@@ -101,3 +103,5 @@ TEST_F(WinVQProgram3D, ShapeCreateMakesThePartAndEndsItsCalibration)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQStartTest;
@@ -456,3 +458,5 @@ TEST_F(WinVQProgramAScan, TheGainDialsUpperArrowRaisesTheGainOnTheCard)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

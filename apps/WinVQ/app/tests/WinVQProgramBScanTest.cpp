@@ -41,6 +41,8 @@
 #include <sstream>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQStartTest;
@@ -304,3 +306,5 @@ TEST_F(WinVQProgramBScan, TheInterfaceEchoIsDrawnInTheTablesStrongColoursAndCtrl
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -40,6 +40,8 @@
 #include <utility>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQStartTest;
@@ -426,3 +428,5 @@ TEST_F(WinVQProgramCScanScreen, AScanIsDrawnWithItsGaugePrintedSavedAndLoadedWit
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQStartTest;
@@ -149,3 +151,5 @@ TEST_F(WinVQProgramColourMapDialog, TheSchemeDialRecoloursTheCScanViewAndAWheelP
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

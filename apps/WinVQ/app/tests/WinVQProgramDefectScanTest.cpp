@@ -30,6 +30,8 @@
 #include <filesystem>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQStartTest;
@@ -224,3 +226,5 @@ TEST_F(ZENTVQInstanceScanFilesProgram, DefectScanOfARectangleIsWrittenBesideTheC
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -42,6 +42,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQStartTest;
@@ -730,3 +732,5 @@ TEST_F(ZENTVQInstanceViewsProgram, WhileAScanRunsTheLayoutsWithoutACScanWindowCa
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQProcessTest;
@@ -157,3 +159,5 @@ TEST_F(WinVQProgramPointFile, ARectangleDrawnByMouseLinesOnALoadedCScanIsSavedAs
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

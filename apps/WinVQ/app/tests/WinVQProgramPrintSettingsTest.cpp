@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQProcessTest;
@@ -96,3 +98,5 @@ TEST_F(WinVQProgramPrintSettings, PrintSettingsOfANewCScanWritesTheReportSharedS
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

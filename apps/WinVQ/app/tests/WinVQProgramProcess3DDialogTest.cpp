@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQProcessTest;
@@ -140,3 +142,5 @@ TEST_F(WinVQProgramProcess3DDialog, TakesTheSphereDialogsPlaceAndDisablesCreateF
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

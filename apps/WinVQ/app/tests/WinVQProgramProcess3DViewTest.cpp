@@ -27,6 +27,8 @@
 #include <optional>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQProcessTest;
@@ -247,3 +249,5 @@ TEST_F(WinVQProgramProcess3DView, ScannedCellsShowOnThePartAndADrawnRectangleLif
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQProcessTest;
@@ -111,3 +113,5 @@ TEST_F(WinVQProgramProcessCScanDialog, TheGoButtonSaysStopWhileTheScanRunsAndGoA
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -20,6 +20,8 @@
 #include <optional>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQProcessTest;
@@ -154,3 +156,5 @@ TEST_F(WinVQProgramProcessEvaluationPages, PageOneShowsTheZoomViewOfTheFocusAndT
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

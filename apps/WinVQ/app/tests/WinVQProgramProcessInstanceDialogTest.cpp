@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQProcessTest;
@@ -302,3 +304,5 @@ TEST_F(WinVQProgramProcessInstanceDialog, TheStartButtonShowsTheScanStateOnTheSc
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQProcessTest;
@@ -131,3 +133,5 @@ TEST_F(WinVQProgramProcessTScanDialog, TwoSetsAddedThroughTheFileSelectorShowAbo
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQProcessTest;
@@ -63,3 +65,5 @@ TEST_F(WinVQProgramProcessWizardDialog, NewCScanShowsTheWizardViewAndItsDialog)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -22,6 +22,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQStartTest;
@@ -89,3 +91,5 @@ TEST_F(WinVQProgramQuickNorm, TheInterfaceGateSeesTheTestPieceAndQuickNormalisat
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

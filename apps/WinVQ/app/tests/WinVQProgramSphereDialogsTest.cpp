@@ -24,6 +24,8 @@
 #include <iostream>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQStartTest;
@@ -170,3 +172,5 @@ TEST_F(WinVQProgramSphereDialogs, TheBScanDialogsPanAndZoomAreDrawnEnabledInTheM
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQStartTest;
@@ -85,3 +87,5 @@ TEST_F(WinVQProgram, TheTCGSwitchedToCustomPointsAndASecondPointMovedReachTheCar
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -42,6 +42,8 @@
 #include <set>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQStartTest;
@@ -265,3 +267,5 @@ TEST_F(ZENTVQTScanABViewProgram, TheABViewShowsTheThreeScanWindowsAndLeavingItOn
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

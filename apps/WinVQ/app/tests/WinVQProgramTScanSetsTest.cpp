@@ -29,6 +29,8 @@
 #include <optional>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQStartTest;
@@ -205,3 +207,5 @@ TEST_F(ZENTVQTScanSphereSetsProgram, TheTScanViewDrawsTheAddedSetsOfTheOfferedGa
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -40,6 +40,8 @@
 #include <thread>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 namespace win = outside::win;
@@ -1067,3 +1069,5 @@ TEST(ZENTVQMainWindowSnapshot, TheNumberedImageTakesItsNumberBeforeTheExtension)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQStartTest;
@@ -144,3 +146,5 @@ TEST_F(WinVQProgramWizard, TheWizardViewShowsThePictureOfTheCommittedPart)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

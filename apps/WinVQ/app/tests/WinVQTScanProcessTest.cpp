@@ -26,6 +26,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQProcessTest;
@@ -77,3 +79,5 @@ TEST_F(WinVQTScanProcessTest, ANewTScanShowsItsViewAndDialogAndTheRunEndsWithZer
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

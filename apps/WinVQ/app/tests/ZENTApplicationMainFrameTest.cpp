@@ -25,6 +25,8 @@
 #include <memory>
 #include <thread>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQFrameTest;
@@ -349,3 +351,5 @@ TEST_F(ZENTTimerFactoryMFC, AListenerTicksOnTheUserInterfaceThreadAtItsPeriod)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

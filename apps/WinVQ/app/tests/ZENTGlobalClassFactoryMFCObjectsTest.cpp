@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQStartTest;
@@ -74,3 +76,5 @@ TEST_F(ZENTGlobalClassFactoryMFCObjects, EveryRowMakesANewObjectOfItsConcreteCla
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -34,6 +34,8 @@
 #include <thread>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQStartTest;
@@ -317,3 +319,5 @@ TEST_F(ZENTVQApplicationStartTest, WithoutAColourMapFolderTheLibraryHoldsTheDefa
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -45,6 +45,8 @@
 #include <string>
 #include <thread>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 namespace win = outside::win;
@@ -335,3 +337,5 @@ TEST_F(ZENTVQApplicationTest, AFailedDisplayCheckStillLetsTheStartUpHookSucceedA
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQStartTest;
@@ -227,3 +229,5 @@ TEST_F(ZENTVQLogonDialogProgram, CancelEndsTheProgramThroughItsQuitPathWithTheEx
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

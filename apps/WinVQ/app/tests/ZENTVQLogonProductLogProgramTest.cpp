@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQStartTest;
@@ -75,3 +77,5 @@ TEST_F(ZENTVQLogonProductLogProgram, AFailedLogonIsWrittenToTheLogThatKeepsOnlyE
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

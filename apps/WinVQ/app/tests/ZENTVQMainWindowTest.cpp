@@ -25,6 +25,8 @@
 #include <memory>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQStartTest;
@@ -82,3 +84,5 @@ TEST_F(ZENTVQMainWindowTest, CancelInTheLogonDialogEndsTheProgramThroughQuit)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

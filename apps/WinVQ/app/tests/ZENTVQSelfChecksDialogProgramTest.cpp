@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQStartTest;
@@ -199,3 +201,5 @@ TEST_F(ZENTVQSelfChecksDialogProgram, TheFirstNewCScanShowsTheBoardsStepsOnTheSc
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 std::string textOf(const std::string& path)
@@ -201,3 +203,5 @@ TEST_F(WinVQProgramProcessSharedDialogMenus, TheMapsMenuShowsItsButtonsAndTheCol
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 using ZENT::Geometry::ThreeDimensional::AffineMap;
 using ZENT::Geometry::ThreeDimensional::Point;
 using zentfaroarm::ArmReading;
@@ -611,3 +613,5 @@ TEST_F(ZENTVQArmConfigPartCalibration, APlacementThatCannotBeWrittenFailsTheCali
 }
 
 } // namespace armconfigtests
+
+} // namespace WINVQ_TEST_FILE

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 using ZENT::Geometry::ThreeDimensional::Point;
 using ZENT::Geometry::ThreeDimensional::Vector;
 using ZENT::Geometry::ThreeDimensional::QuadMesh::RectMesh;
@@ -415,3 +417,5 @@ TEST_F(ZENTVQArmConfigStockShapes, ADomeTheBuilderRefusesGivesItsFailureLine)
 }
 
 } // namespace armconfigtests
+
+} // namespace WINVQ_TEST_FILE

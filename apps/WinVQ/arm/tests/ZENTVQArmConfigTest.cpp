@@ -24,6 +24,8 @@
 #include <thread>
 #include <utility>
 
+namespace WINVQ_TEST_FILE {
+
 using zentfaroarm::ArmReading;
 
 namespace {
@@ -453,3 +455,5 @@ TEST_F(ZENTVQArmConfig, MessageSinksAndTheCalibrationGuard)
 }
 
 } // namespace armconfigtests
+
+} // namespace WINVQ_TEST_FILE

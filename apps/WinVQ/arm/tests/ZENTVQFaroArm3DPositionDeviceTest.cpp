@@ -15,6 +15,8 @@
 #include <numbers>
 #include <thread>
 
+namespace WINVQ_TEST_FILE {
+
 using ZENT::Geometry::ThreeDimensional::LinearMap;
 using ZENT::Geometry::ThreeDimensional::Point;
 using ZENT::Geometry::ThreeDimensional::Vector;
@@ -530,3 +532,5 @@ TEST_F(ZENTVQFaroArm3DPositionDevice, PolledReadingsOfARecordRewrittenContinuous
 }
 
 } // namespace armtests
+
+} // namespace WINVQ_TEST_FILE

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <fstream>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace ThreeDDialogTest;
@@ -330,3 +332,5 @@ TEST_F(ZENTVQ3DDialogStates, ArmJobsDisableTheirControlsAndOnlyThePartTestTouche
 } // namespace
 
 #undef WINVQ_PROGRAM_PATH
+
+} // namespace WINVQ_TEST_FILE

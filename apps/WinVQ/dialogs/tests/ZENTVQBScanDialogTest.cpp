@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using Dialog = ::ZENTVQBScanDialog;
@@ -188,3 +190,5 @@ TEST_F(ZENTVQBScanDialog, OnlyARebuildWithTheProposerConnectedAsksForColourMapVi
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQSuggesterTest;
@@ -231,3 +233,5 @@ TEST_F(ZENTVQButtonSelectorSuggester, AUnitTheUnsignedSettingDoesNotTakeThrowsFr
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQSuggesterTest;
@@ -298,3 +300,5 @@ TEST_F(ZENTVQSwitchSuggester, CreateChecksTheBinding)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using Dialog = ::ZENTVQCScanDialog;
@@ -501,3 +503,5 @@ TEST_F(ZENTVQCScanDialogStates, TheElementPitchKeepsItsStateWhileTheINILoadingIs
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -8,6 +8,8 @@
 
 #include "ZENTTestThrow.h"
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace ColourMapDialogTest;
@@ -289,3 +291,5 @@ TEST_F(ZENTVQColourMapDialogReactions, ARefusedHistogramRequestThrowsOutOfTheRea
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace ColourMapDialogTest;
@@ -280,3 +282,5 @@ TEST_F(ZENTVQColourMapDialog, ARefusedViewChoiceStopsTheTabBuild)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

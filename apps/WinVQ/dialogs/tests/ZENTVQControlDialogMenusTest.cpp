@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQSuggesterTest;
@@ -599,3 +601,5 @@ TEST_F(ZENTVQControlDialogPlacement, FourByThreeAndFiveByFourPlacementsAreThoseO
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQSuggesterTest;
@@ -520,3 +522,5 @@ TEST_F(ZENTVQControlDialogLayout, RemovingTheOnlyChildAndSwitchingMenusResetTheL
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

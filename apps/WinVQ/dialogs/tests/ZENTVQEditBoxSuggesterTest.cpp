@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQSuggesterTest;
@@ -187,3 +189,5 @@ TEST_F(ZENTVQEditBoxSuggester, CreateChecksTheBinding)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace EvaluationDialogTest;
@@ -201,3 +203,5 @@ TEST_F(ZENTVQEvaluationDialogPages, AllRectanglesDisableTheirLimitsButNotTheMini
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace EvaluationDialogTest;
@@ -363,3 +365,5 @@ TEST_F(ZENTVQEvaluationDialog, DestroyingTheDialogDropsTheActiveShape)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

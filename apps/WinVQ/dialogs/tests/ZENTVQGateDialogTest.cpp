@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using Dialog = ::ZENTVQGateDialog;
@@ -291,3 +293,5 @@ TEST_F(ZENTVQGateDialog, TheRotatingSelectorsButtonTakesTheFirstFlagOrIsEnabledW
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

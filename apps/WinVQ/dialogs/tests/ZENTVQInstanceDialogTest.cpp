@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceDialogTest;
@@ -303,3 +305,5 @@ TEST_F(ZENTVQInstanceDialog, SharesTheTopStripWithTheApplicationBarWithoutCoveri
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -18,6 +18,8 @@
 #include <span>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceDialogTest;
@@ -203,3 +205,5 @@ TEST_F(ZENTVQInstanceTabDialog, AClickOnATabThatIsUpSelectsItsSphereAndOnTheTabT
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 namespace headless = outside::display::headless;
@@ -456,3 +458,5 @@ TEST_F(ZENTVQLogonDialog, AMissingTextThrowsOutOfCreate)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace std::string_literals;
 
 namespace {
@@ -430,3 +432,5 @@ TEST(ZENTVQAppDialogTest, TheBarsBackgroundFollowsTheScreensWidth)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using StartDialogTest::utf8;
@@ -254,3 +256,5 @@ TEST_F(ZENTVQSelfChecksDialog, TheProductsSystemINIFileHoldsEveryTextTheDialogSh
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace SharedDialogTest;
@@ -441,3 +443,5 @@ TEST_F(ZENTVQSharedDialogMenus, TheApplicationStateAndInstanceKindDecideWhatTheM
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace SharedDialogTest;
@@ -328,3 +330,5 @@ TEST_F(ZENTVQSharedDialog, AMenuSwitchRefreshesOnlyThroughItsSuggestAll)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQSuggesterTest;
@@ -324,3 +326,5 @@ TEST_F(ZENTVQStateGUISuggester, AUnitDomainSwitchShowsMillimetresInInchesAndKeep
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

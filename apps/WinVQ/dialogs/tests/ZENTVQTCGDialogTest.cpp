@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using Dialog = ::ZENTVQTCGDialog;
@@ -252,3 +254,5 @@ TEST_F(ZENTVQTCGDialog, WithoutTheGradientDialTheStepChangesNothingAndTheRulesSk
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using Dialog = ::ZENTVQTScanDialog;
@@ -510,3 +512,5 @@ TEST_F(ZENTVQTScanDialog, HiddenPositionControlsAreLeftOutWithoutTheirSignals)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

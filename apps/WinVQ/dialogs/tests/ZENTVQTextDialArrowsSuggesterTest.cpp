@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQSuggesterTest;
@@ -305,3 +307,5 @@ TEST_F(ZENTVQTextDialArrowsSuggester, ValuesOfTypesItCannotShowOrReadThrow)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQSuggesterTest;
@@ -108,3 +110,5 @@ TEST_F(ZENTVQTextDialSuggester, WhatItCannotSuggestOrShowThrows)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WizardDialogTest;
@@ -575,3 +577,5 @@ TEST_F(ZENTVQWizardDialogStates, ANewDialogShowsTheLastFeedbackOfAnyWizardDialog
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -16,6 +16,8 @@
 #include <iterator>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 std::u16string text(const ZENTString& s)
@@ -235,3 +237,5 @@ TEST(ZENTVQSystemInfo, PlainValuesKeepWhatWasSet)
     ZENTVQSystemInfo::setLayoutName(ZENTString(""));
     ZENTVQSystemInfo::setSettingsFileName(ZENTString(""));
 }
+
+} // namespace WINVQ_TEST_FILE

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace win = outside::win;
 namespace headless = outside::win::headless;
 using namespace FileSelectorTest;
@@ -321,3 +323,5 @@ TEST_F(ZENTFileSelectorMFC, ARealChoiceIsRecordedAndReplaysToTheSameResult)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

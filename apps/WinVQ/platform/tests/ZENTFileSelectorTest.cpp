@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace headless = outside::win::headless;
 using namespace FileSelectorTest;
 
@@ -118,3 +120,5 @@ TEST_F(ZENTFileSelector, TheRememberedFilterIndicesArePerDialogTypeAndShared)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

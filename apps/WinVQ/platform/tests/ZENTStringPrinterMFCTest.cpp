@@ -20,6 +20,8 @@
 #include <typeinfo>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace print = outside::print;
 namespace headless = outside::print::headless;
 using headless::JobRecord;
@@ -423,3 +425,5 @@ TEST_F(ZENTStringPrinter, APrintedReportReadsBackInOrder)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+namespace WINVQ_TEST_FILE {
+
 using WinVQRenderTest::Picture;
 using WinVQRenderTest::readPixels;
 
@@ -501,3 +503,5 @@ TEST_F(ZENTRenderSurfaceDDEffects, AMirroredCopyRecreatesTheTargetLikeThisSurfac
     p = readPixels(*target);
     EXPECT_EQ(p.at(0, 0), marker(2, 1));
 }
+
+} // namespace WINVQ_TEST_FILE

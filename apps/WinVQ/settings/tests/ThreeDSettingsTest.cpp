@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using ThreeDSettings = InstanceCatalogueTest;
@@ -97,3 +99,5 @@ TEST_F(ThreeDSettings, EveryValueIsDefinedAndEveryNameIsItsOwn)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

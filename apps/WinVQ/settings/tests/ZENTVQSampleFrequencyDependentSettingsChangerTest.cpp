@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using Sphere = RuleTestInstance::Sphere;
@@ -77,3 +79,5 @@ TEST(ZENTVQSampleFrequencyDependentSettingsChanger, RescalesToPointsAtTheMediate
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

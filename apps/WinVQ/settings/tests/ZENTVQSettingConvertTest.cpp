@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 constexpr std::int32_t instance = 5;
@@ -535,3 +537,5 @@ TEST_F(ZENTVQSettingConvert, PendingSettingInAnotherUnitReadsInTheStoredUnit)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

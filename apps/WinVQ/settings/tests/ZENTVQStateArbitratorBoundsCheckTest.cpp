@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using Sphere = RuleTestInstance::Sphere;
@@ -123,3 +125,5 @@ TEST(ZENTVQStateArbitratorBoundsCheck, AddIndexRangeReplacesTheList)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

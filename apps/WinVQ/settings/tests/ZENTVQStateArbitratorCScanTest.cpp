@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using Sphere = RuleTestInstance::Sphere;
@@ -138,3 +140,5 @@ TEST_F(ZENTVQStateArbitratorCScan, LengthsInMillimetresForTheRatioOrInInchesBeco
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

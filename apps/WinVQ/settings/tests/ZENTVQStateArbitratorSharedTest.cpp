@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using Sphere = RuleTestInstance::Sphere;
@@ -68,3 +70,5 @@ TEST(ZENTVQStateArbitratorShared, ARefusedWidthIsNegotiatedToTheWidthOfItsCode)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using Sphere = RuleTestInstance::Sphere;
@@ -66,3 +68,5 @@ TEST(ZENTVQStateParticipantAScan, TheElementCountProposedInTheSameMediationCount
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using Sphere = RuleTestInstance::Sphere;
@@ -111,3 +113,5 @@ TEST(ZENTVQStateParticipantBScan, ItListsItsFourSettingsAndThrowsWithoutItsState
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

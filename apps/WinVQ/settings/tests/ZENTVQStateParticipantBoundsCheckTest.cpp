@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using Sphere = RuleTestInstance::Sphere;
@@ -131,3 +133,5 @@ TEST(ZENTVQStateParticipantBoundsCheck, AValueOfAnotherKindThanItsBoundsLeavesTh
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

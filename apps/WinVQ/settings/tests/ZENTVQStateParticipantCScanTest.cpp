@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using Sphere = RuleTestInstance::Sphere;
@@ -276,3 +278,5 @@ TEST_F(ZENTVQStateParticipantCScanCalibration, ArmPositionZeroPassesWithNoCalibr
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using Sphere = RuleTestInstance::Sphere;
@@ -196,3 +198,5 @@ TEST_F(ZENTVQStateParticipantColourMap, WithoutItsStateItThrows)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using Sphere = RuleTestInstance::Sphere;
@@ -314,3 +316,5 @@ TEST_F(ZENTVQStateParticipantShared, AnElementPitchRatioInALengthMustBeWholePitc
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

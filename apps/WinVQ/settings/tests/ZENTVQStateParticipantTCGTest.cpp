@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using Sphere = RuleTestInstance::Sphere;
@@ -182,3 +184,5 @@ TEST(ZENTVQStateParticipantTCGAlone, WithoutItsStateEverySettingIsRefused)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using Sphere = RuleTestInstance::Sphere;
@@ -231,3 +233,5 @@ TEST(ZENTVQStateParticipantTScanAlone, ListsTheSpanAndTheSetSettingsAndNeedsItsS
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using Sphere = RuleTestInstance::Sphere;
@@ -120,3 +122,5 @@ TEST_F(ZENTVQStateRecipientGate, ARefusedGateVelocityDoesNotStopTheOthers)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using ThreeD = ZENTVQ3DSphere;
@@ -124,3 +126,5 @@ TEST_F(ZENTVQ3DSphere, PartNumbersHaveTwoDigitsBelowTenAndTheirOwnDigitsFromTen)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

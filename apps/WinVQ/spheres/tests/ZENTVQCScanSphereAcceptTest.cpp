@@ -14,6 +14,8 @@
 #include <cmath>
 #include <limits>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace CScanSphereScanTest;
@@ -231,3 +233,5 @@ TEST_F(ZENTVQCScanSphereAcceptNormalisation, LargeSumsSaturateAndDegenerateScans
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

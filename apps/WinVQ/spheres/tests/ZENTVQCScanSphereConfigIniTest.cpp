@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace CScanSphereScanTest;
@@ -366,3 +368,5 @@ TEST_F(ZENTVQCScanSphereConfigIni, NoToTheArmQuestionClosesThroughTheApplication
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace CScanSphereScanTest;
@@ -114,3 +116,5 @@ TEST_F(ZENTVQCScanSphereScanSize, PausingLimitsThePansToTheScanSoFar)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace CScanSphereScanTest;
@@ -334,3 +336,5 @@ TEST_F(ZENTVQCScanSphereScanStateWarnings, AnUnknownFreeSpaceWarnsAndLogsTheFold
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace CScanSphereScanTest;
@@ -245,3 +247,5 @@ TEST_F(ZENTVQCScanSphereViewInput, APlainWheelStepZoomsAboutThePointerOnTheImage
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQToolkitTest;
@@ -100,3 +102,5 @@ TEST_F(ZENTVQChildWindowTest, APlacementFromTheSystemINIFileMovesAndSizesTheWind
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace EvaluationTest;
@@ -271,3 +273,5 @@ TEST_F(ZENTVQEvaluationSphereCSV, TheRecordsAreWrittenWithOneDecimalAndReadBackB
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

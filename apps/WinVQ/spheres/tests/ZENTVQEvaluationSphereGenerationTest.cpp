@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace EvaluationTest;
@@ -91,3 +93,5 @@ TEST_F(ZENTVQEvaluationSphereGeneration, AHundredAndOneQualifyingGroupsGiveTheHu
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

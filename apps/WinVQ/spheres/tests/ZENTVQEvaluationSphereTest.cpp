@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 constexpr std::int32_t instance = 7;
@@ -300,3 +302,5 @@ TEST_F(ZENTVQEvaluationSphere, StatisticsBeforeAnyGenerationSayTheIndicationsAre
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace DefectBlockTest;
@@ -287,3 +289,5 @@ TEST(ZENTVQImageScanSphereDeletionNames, AnnotationsReadAsAWordAndANumberWithABo
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <thread>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace DefectBlockTest;
@@ -227,3 +229,5 @@ TEST_F(ZENTVQImageScanSphereGenerated, ANullRectangleMakesNothing)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

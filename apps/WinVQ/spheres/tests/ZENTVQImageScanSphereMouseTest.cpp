@@ -20,6 +20,8 @@
 #include <numbers>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace DefectBlockTest;
@@ -383,3 +385,5 @@ TEST_F(ZENTVQImageScanSphereMoveTurn, PrimitivesOnAFocusSetFollowItsTurnOnceItPa
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

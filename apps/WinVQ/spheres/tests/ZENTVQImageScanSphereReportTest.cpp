@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace CScanSphereScanTest;
@@ -271,3 +273,5 @@ TEST_F(ZENTVQImageScanSphereReport, AFileThatCannotBeWrittenPassesTheErrorOn)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

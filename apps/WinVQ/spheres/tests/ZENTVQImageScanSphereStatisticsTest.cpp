@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace DefectBlockTest;
@@ -236,3 +238,5 @@ TEST_F(ZENTVQImageScanSphereStatistics, AShapeOverNoValidSampleGivesEmptyTexts)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

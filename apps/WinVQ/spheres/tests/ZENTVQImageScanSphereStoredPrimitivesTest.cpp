@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace DefectBlockTest;
@@ -509,3 +511,5 @@ TEST_F(ZENTVQImageScanSphereStoredPrimitives, AtMost511PrimitivesAreMade)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace ImageScanSphereTest;
@@ -372,3 +374,5 @@ TEST_F(ZENTVQImageScanSphere, AListChangeWaitsForTheMutexHeldElsewhereThenTimesO
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace ImageScanSphereTest;
@@ -231,3 +233,5 @@ TEST_F(ZENTVQImageScanSphereWindowTitle, TitlesComeFromTheWindowNamesTexts)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

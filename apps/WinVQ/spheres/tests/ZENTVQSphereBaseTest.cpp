@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 std::string toStd(const ZENTString& text)
@@ -550,3 +552,5 @@ TEST_F(ZENTVQSphere, ABoundDialogsWidgetsSuggestToTheNegotiatorAndTheDialogFollo
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using WinVQViewsTest::TestScanView;
@@ -322,3 +324,5 @@ TEST_F(ZENTVQSphereLayout, TheConfigurableLayoutsAreTheConsecutiveLayoutEntriesO
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 namespace win = outside::win;
@@ -162,3 +164,5 @@ TEST_F(ZENTVQTarnelcallbackTest, EachBoardEventFromAnotherThreadIsPostedAsTheApp
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -18,6 +18,8 @@
 #include <numbers>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace TScanPlacedSetsTest;
@@ -434,3 +436,5 @@ TEST_F(ZENTVQTScanSphereAccept, OutsideEditModeATurnLeavesTheCentresOfRotation)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace TScanPlacedSetsTest;
@@ -357,3 +359,5 @@ TEST_F(ZENTVQTScanSphereGestures, HoveringNamesTheGroupUnderThePointer)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

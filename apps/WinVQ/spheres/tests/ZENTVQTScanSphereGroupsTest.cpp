@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace TScanPlacedSetsTest;
@@ -562,3 +564,5 @@ TEST_F(ZENTVQTScanSphereGroups, AnEmptyPairMakesEverySetAGroupOfItsOwnOnceTheCom
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

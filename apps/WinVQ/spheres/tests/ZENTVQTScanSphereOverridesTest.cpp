@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace TScanSphereTest;
@@ -224,3 +226,5 @@ TEST_F(ZENTVQTScanSphereOverrides, TheViewGetsTheSpheresDefectPrimitives)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace TScanSetsTest;
@@ -218,3 +220,5 @@ TEST_F(ZENTVQTScanSphereSetStates, ASetsSettingsReachTheMasterStateWhenPublished
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace TScanSetsTest;
@@ -335,3 +337,5 @@ TEST_F(ZENTVQTScanSphereSets, TheSpanResizesTheCompositeAndSetsTheIncrementAndPa
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

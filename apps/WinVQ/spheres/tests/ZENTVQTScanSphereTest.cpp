@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace TScanSphereTest;
@@ -332,3 +334,5 @@ TEST_F(ZENTVQTScanSphere, RestoringASetWithoutFlagsChangesNothingInTheMaster)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

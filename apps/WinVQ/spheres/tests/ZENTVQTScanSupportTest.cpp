@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 namespace win = outside::win;
@@ -274,3 +276,5 @@ TEST_F(ZENTVQTScanSupport, EachExceptionCarriesItsClassName)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace ZENTTIFFFields;
 using Bytes = std::vector<std::uint8_t>;
 using Tags = std::vector<TestIFDInterface::TagAndType>;
@@ -506,3 +508,5 @@ TEST_F(ZENTGenericIFDInterface, ADirectoryWithNoEntriesIsWrittenAndRead)
 }
 
 } // namespace genericTests
+
+} // namespace WINVQ_TEST_FILE

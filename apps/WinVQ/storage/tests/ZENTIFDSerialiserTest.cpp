@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace ZENTTIFFFields;
 using Kind = ZENTIFDSerialiserFactory::Kind;
 using Bytes = std::vector<std::uint8_t>;
@@ -334,3 +336,5 @@ TEST_F(ZENTIFDSerialiser, AFactoryWithNothingToWriteGivesAHeaderOnly)
 }
 
 } // namespace containerTests
+
+} // namespace WINVQ_TEST_FILE

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace ScanIFDTest;
@@ -40,3 +42,5 @@ TEST_F(ZENTVQBScanIFDInterfaceInterop, PillowOpensAnEightBitGreyPictureOfTheStri
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

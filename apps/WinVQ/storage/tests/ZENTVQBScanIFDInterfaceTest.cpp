@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace ScanIFDTest;
@@ -318,3 +320,5 @@ TEST_F(ZENTVQBScanIFDInterfaceTest, AnInterfaceWithoutADataStoreThrowsAtInit)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace ZENTTIFFFields;
@@ -206,3 +208,5 @@ TEST_F(ZENTVQCMapArbitaryIFDInterfaceFile, AWidthTheFileCannotHoldIsRefusedAsARe
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace ScanIFDTest;
@@ -77,3 +79,5 @@ TEST_F(ZENTVQCScanIFDInterfaceInterop, PillowOpensAnRgbPictureInTheTablesColours
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

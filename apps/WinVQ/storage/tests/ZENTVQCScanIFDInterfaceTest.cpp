@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace ScanIFDTest;
@@ -391,3 +393,5 @@ TEST_F(ZENTVQCScanIFDInterfaceTest, AnInterfaceWithoutMasterStateThrowsAtInit)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using SettingsIFDBytes::word;
@@ -299,3 +301,5 @@ TEST(ZENTVQSettingsIFDInterfaceDefectTools, TheOriginOffsetIsWrittenAndReadAsTwo
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

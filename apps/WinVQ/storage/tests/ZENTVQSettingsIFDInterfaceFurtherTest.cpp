@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using SettingsIFDBytes::word;
@@ -768,3 +770,5 @@ TEST(ZENTVQSettingsIFDInterfaceFurther, TextsThatAreUtf8ReadAsUtf8AndOthersByteF
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using SettingsIFDBytes::word;
@@ -409,3 +411,5 @@ TEST_F(ZENTVQSettingsIFDInterfaceTScanComposition, ASettingsFileHoldsNoCompositi
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using SettingsIFDBytes::word;
@@ -760,3 +762,5 @@ TEST(ZENTVQSettingsIFDInterface, TwelveColourMapsMakeAPictureOfTwelveRows)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using Gate = GatesRulesInstance::Gate;
@@ -114,3 +116,5 @@ TEST_F(ZENTVQStateArbitratorGates, ASuggestedInactiveTriggerGateEndsAtAnActiveOn
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

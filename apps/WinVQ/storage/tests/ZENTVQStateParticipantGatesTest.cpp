@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace headless = outside::win::headless;
 
 namespace {
@@ -409,3 +411,5 @@ TEST(ZENTVQStateParticipantGatesMessage, OnlyTheFirstThreeIntegerDirectivesAreFi
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 constexpr std::int32_t instance = 75;
@@ -95,3 +97,5 @@ TEST_F(ZENTVQStateParticipantInstance, ItIsMadeByItsName)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace ScanIFDTest;
@@ -94,3 +96,5 @@ TEST_F(ZENTVQTScanIFDInterfaceInterop, TiffinfoReadsEveryDirectoryAndPillowSeesB
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace ScanIFDTest;
@@ -234,3 +236,5 @@ TEST_F(ZENTVQTScanIFDInterface, SetUpNeedsAUniversalStoreAndATScanToWrite)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQFrameTest;
@@ -301,3 +303,5 @@ TEST_F(ZENTAutoRepeatMouseListenerWithoutFrame, AnAutoRepeatGizmoNeedsTheMainFra
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQBindingTest;
@@ -451,3 +453,5 @@ TEST_F(ZENTButtonMessageHandlerMFC, IdentifiersCountFrom256AndAFailedCreationUse
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQButtonTest;
@@ -350,3 +352,5 @@ TEST_F(ZENTRadioButtonsMessageHandlerMFC, APressFiresWithoutTakingTheFocusAndARe
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

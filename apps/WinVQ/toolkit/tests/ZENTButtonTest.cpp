@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQButtonTest;
@@ -277,3 +279,5 @@ TEST_F(ZENTButton, ButtonsShareOneImageFactoryUntilTheLastDestroy)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

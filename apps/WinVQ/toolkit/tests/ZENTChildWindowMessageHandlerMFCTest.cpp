@@ -16,6 +16,8 @@
 
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQBindingTest;
@@ -514,3 +516,5 @@ TEST_F(ZENTDialogMessageHandlerMFC, FunctionKeysGoToTheRecipientWithTheirModifie
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

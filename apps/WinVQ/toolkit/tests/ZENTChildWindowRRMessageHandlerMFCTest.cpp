@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQBindingTest;
@@ -172,3 +174,5 @@ TEST_F(ZENTChildWindowRRMessageHandlerMFC, ControlsInsideOtherGizmosOfTheWindowA
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

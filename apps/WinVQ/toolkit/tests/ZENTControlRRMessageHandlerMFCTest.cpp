@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQBindingTest;
@@ -454,3 +456,5 @@ TEST_F(ZENTControlRRMessageHandlerMFCTest, ASizeMessageReportsSizePositionLocati
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

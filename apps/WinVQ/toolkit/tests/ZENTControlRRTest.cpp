@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQToolkitTest;
 
 namespace {
@@ -214,3 +216,5 @@ TEST_F(ZENTControlRRTest, WithOneDisplayAMirroredControlDrawsOnTheFirstOnly)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

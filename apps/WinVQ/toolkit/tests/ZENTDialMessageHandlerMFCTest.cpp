@@ -18,6 +18,8 @@
 #include <optional>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQValueWidgetTest;
@@ -342,3 +344,5 @@ TEST_F(ZENTDialMessageHandlerMFC, TheLeftButtonGoingDownAndUpOnTheDialFiresItsDr
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -11,6 +11,8 @@
 #include <limits>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQValueWidgetTest;
@@ -207,3 +209,5 @@ TEST_F(ZENTDial, TheWindowsStepsReachStepBy)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

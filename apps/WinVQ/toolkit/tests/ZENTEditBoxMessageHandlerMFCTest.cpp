@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQValueWidgetTest;
@@ -290,3 +292,5 @@ TEST_F(ZENTEditBoxMessageHandlerMFC, AnEndOrResultWithoutAStartReleasesNothing)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

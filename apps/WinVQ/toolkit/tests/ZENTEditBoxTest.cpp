@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQValueWidgetTest;
@@ -406,3 +408,5 @@ TEST_F(ZENTEditBox, TheCaretStandsAfterTheTextWhileEditingWithTheFocus)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

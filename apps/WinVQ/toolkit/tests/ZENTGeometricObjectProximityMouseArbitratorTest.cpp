@@ -31,6 +31,8 @@
 #include <thread>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 using MouseArbitrator = ::ZENTGeometricObjectProximityMouseArbitrator;
 using Node = ::ZENTGeometricObjectProximityNode;
 
@@ -340,3 +342,5 @@ TEST_F(ZENTGeometricObjectProximityMouseArbitrator, TheWheelAndOtherButtonMasksD
 }
 
 } // namespace mousearbitratortest
+
+} // namespace WINVQ_TEST_FILE

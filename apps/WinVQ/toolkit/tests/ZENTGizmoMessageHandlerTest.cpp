@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQToolkitTest;
@@ -356,3 +358,5 @@ TEST_F(ZENTKeyEvent, TheConstructorKeepsTheFiveValuesInOrder)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

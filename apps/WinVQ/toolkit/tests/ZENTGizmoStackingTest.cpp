@@ -12,6 +12,8 @@
 
 #include "MfcWindows.h"
 
+namespace WINVQ_TEST_FILE {
+
 using WinVQRenderTest::Picture;
 using WinVQRenderTest::readPixels;
 
@@ -99,3 +101,5 @@ TEST_F(ZENTGizmoStackingWindows, ARaisedChildWindowOrDialogComesFirstInItsParent
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 using WinVQRenderTest::Picture;
 using WinVQRenderTest::readPixels;
 
@@ -548,3 +550,5 @@ TEST_F(ZENTGizmoSkins, EveryGeneratedSkinLoadsThroughTheImageFactory)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -24,6 +24,8 @@
 #include <string>
 #include <thread>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQFrameTest;
@@ -472,3 +474,5 @@ TEST_F(ZENTParentWindowMessageHandlerMFC, ANativeCloseDestroysTheFrameKillsItsTi
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

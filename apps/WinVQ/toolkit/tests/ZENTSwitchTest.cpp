@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQCompositeTest;
@@ -210,3 +212,5 @@ TEST_F(ZENTSwitch, DeletingASwitchDestroysItsWindow)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

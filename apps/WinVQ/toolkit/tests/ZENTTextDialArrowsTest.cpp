@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQCompositeTest;
@@ -300,3 +302,5 @@ INSTANTIATE_TEST_SUITE_P(Screens, ZENTTextDialArrowsOnScreens,
         ScreenCase { 1280, 1024, 22, 8, 5 }, ScreenCase { 1600, 1200, 26, 10, 6 }));
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

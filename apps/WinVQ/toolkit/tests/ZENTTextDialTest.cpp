@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQCompositeTest;
@@ -152,3 +154,5 @@ TEST_F(ZENTTextDial, ThePressIsReportedWithoutTheFocusAndCharactersAreNot)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

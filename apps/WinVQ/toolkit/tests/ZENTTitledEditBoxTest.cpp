@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQCompositeTest;
@@ -274,3 +276,5 @@ INSTANTIATE_TEST_SUITE_P(Screens, ZENTTitledEditBoxOnScreens,
         ScreenCase { 1280, 1024, 22, 8, 5 }, ScreenCase { 1600, 1200, 26, 10, 6 }));
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

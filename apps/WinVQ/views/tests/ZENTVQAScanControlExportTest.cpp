@@ -21,6 +21,8 @@
 #include <iterator>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 namespace headless = outside::win::headless;
 
@@ -276,3 +278,5 @@ TEST_F(ZENTVQAScanControlExport, APictureThatCannotBeMadeIsLoggedAndThrownWithNo
     EXPECT_FALSE(ZENTControlRR::getIsArbitratorLocked());
     EXPECT_TRUE(std::filesystem::is_empty(nativePath("exports")));
 }
+
+} // namespace WINVQ_TEST_FILE

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 
 namespace {
@@ -457,3 +459,5 @@ TEST_F(ZENTVQAScanControlReadoutsPictures, TwoGatesWithEchoesShowTheirMarkersPea
         EXPECT_TRUE(labelled);
     }
 }
+
+} // namespace WINVQ_TEST_FILE

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 
 namespace {
@@ -367,3 +369,5 @@ TEST_F(ZENTVQAScanControlPictures, AnRFRampAndAGradientTCGAreDrawn)
     EXPECT_NE(rgb(tcg.at(x0 + 450, y0)), 0u);
     EXPECT_NE(rgb(tcg.at(x0 + 200, y0 + 100)), 0u);
 }
+
+} // namespace WINVQ_TEST_FILE

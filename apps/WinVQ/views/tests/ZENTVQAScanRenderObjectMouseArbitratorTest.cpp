@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace ascanarbitratortest {
 
 using namespace WinVQViewsTest;
@@ -293,3 +295,5 @@ TEST_F(ZENTVQAScanLeftBorderRenderObjectMouseArbitrator, TheGainLocksByStateAndB
 }
 
 } // namespace ascanarbitratortest
+
+} // namespace WINVQ_TEST_FILE

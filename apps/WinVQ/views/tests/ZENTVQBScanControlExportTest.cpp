@@ -5,6 +5,8 @@
 
 #include "ZENTKeyEvent.h"
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 namespace headless = outside::win::headless;
 
@@ -153,3 +155,5 @@ TEST_F(ZENTVQBScanControlExport, CtrlIDrawsTheViewIntoAPictureOfItsOwnAndSavesIt
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 
 namespace {
@@ -426,3 +428,5 @@ TEST_F(ZENTVQBScanControlFrame, ADiagonalStripeIsDrawnOnTheComputedPixels)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -8,6 +8,8 @@
 #include "ZENTSysLogSingleton.h"
 #include "ZENTVQMacroPlayerSingleton.h"
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 
 namespace {
@@ -302,3 +304,5 @@ TEST_F(ZENTVQBScanControl, TheDataCentreAndOriginComeFromRecordZero)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

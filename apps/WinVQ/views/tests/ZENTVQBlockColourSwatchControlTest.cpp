@@ -6,6 +6,8 @@
 #include "ZENTVQBlockColourSwatchControl.h"
 #include "ZENTVQColourBlockControl.h"
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 using Swatch = ::ZENTVQBlockColourSwatchControl;
 
@@ -150,3 +152,5 @@ TEST_F(ZENTVQBlockColourSwatchControl, ThePictureShowsFourByFourCells)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

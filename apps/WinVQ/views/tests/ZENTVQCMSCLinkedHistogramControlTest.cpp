@@ -4,6 +4,8 @@
 
 #include "ZENTVQCMSCLinkedHistogramControl.h"
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 using Context = ZENTVQHistogramControl::PlotContext;
 
@@ -105,3 +107,5 @@ TEST_F(ZENTVQCMSCLinkedHistogramControl, TheThresholdBucketsAreTheTablesBoundsIn
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

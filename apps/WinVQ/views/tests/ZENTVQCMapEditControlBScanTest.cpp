@@ -5,6 +5,8 @@
 #include "ZENTVQCMapEditControl.h"
 #include "ZENTVQColourMapParameter.h"
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 
 namespace {
@@ -28,3 +30,5 @@ TEST_F(ZENTVQCMapEditControlBScan, ABScanViewReadsTheBScanSlotOfTheColourMapBloc
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQViewsTest;
@@ -607,3 +609,5 @@ TEST_F(ZENTVQCMapEditControl, TheDragTargetsBoundariesAreDrawnRed)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

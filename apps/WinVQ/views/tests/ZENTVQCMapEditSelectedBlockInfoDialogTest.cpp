@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace CMapEditTest;
@@ -144,3 +146,5 @@ TEST_F(ZENTVQCMapEditSelectedBlockInfoDialog, ChoosingAMapSelectsItsFirstBlockOn
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace CMapEditTest;
@@ -106,3 +108,5 @@ TEST_F(ZENTVQCMapEditSelectedBlockInfo, AMapTheLibraryLacksLeavesTheSelection)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQViewsTest;
@@ -202,3 +204,5 @@ TEST_F(ZENTVQCScanControl3DInput, ALeftDoubleClickOnTheMeshFliesThereAndARightDo
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

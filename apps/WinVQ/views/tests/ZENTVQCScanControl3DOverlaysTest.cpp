@@ -19,6 +19,8 @@
 #include <future>
 #include <thread>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQViewsTest;
@@ -413,3 +415,5 @@ TEST_F(ZENTVQCScanControl3DOverlays, ARectangleShapesPatchesLieOverTheTexturedPa
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQViewsTest;
@@ -434,3 +436,5 @@ TEST_F(ZENTVQCScanControl3D, TheArmsFirstButtonHeldOnThePartPressesMovesOnlyOnAN
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -16,6 +16,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQViewsTest;
@@ -261,3 +263,5 @@ TEST_F(ZENTVQCScanControlCalibration, AnUnwritableFileEndsTheModeWithOneLogLine)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

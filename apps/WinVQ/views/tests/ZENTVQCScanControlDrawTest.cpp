@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQViewsTest;
@@ -480,3 +482,5 @@ TEST_F(ZENTVQCScanControlDraw, TheMemoryGaugeRampsFromGreenAndBlinksWhenMemoryRu
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

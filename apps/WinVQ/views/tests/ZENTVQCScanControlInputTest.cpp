@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQViewsTest;
@@ -393,3 +395,5 @@ TEST_F(ZENTVQCScanControlInput, CommaAndPeriodChangeTheDrawDelayInStepsWithinIts
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

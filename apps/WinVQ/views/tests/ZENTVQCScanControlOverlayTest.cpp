@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQViewsTest;
@@ -702,3 +704,5 @@ TEST_F(ZENTVQCScanControlOverlayCursor, AScanningFrameShowsTheGaugeTheCursorAndT
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -35,6 +35,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQViewsTest;
@@ -597,3 +599,5 @@ TEST_F(ZENTVQCScanControlPartModel, ClearingEmptiesTheSceneAndKeepsTheTransforms
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

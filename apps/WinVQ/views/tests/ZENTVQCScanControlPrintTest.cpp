@@ -27,6 +27,8 @@
 #include <filesystem>
 #include <set>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQViewsTest;
@@ -358,3 +360,5 @@ TEST_F(ZENTVQCScanControlPrint, TheFlatFrameLeavesNo3DPictureToExport)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

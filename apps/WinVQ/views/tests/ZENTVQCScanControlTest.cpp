@@ -14,6 +14,8 @@
 
 #include <thread>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 
 namespace {
@@ -772,3 +774,5 @@ TEST_F(ZENTVQCScanControl, AChangedTableAsksForANewTexture)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -4,6 +4,8 @@
 
 #include "ZENTVQColourBlockControl.h"
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 
 namespace {
@@ -53,3 +55,5 @@ TEST_F(ZENTVQColourBlockControl, SetColourRepaintsAndFiresOnlyWhenAskedTo)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQColourBarTest;
@@ -216,3 +218,5 @@ TEST_F(ZENTVQColourMapBarRectangleRenderObject, AnEmptyWindowProposesNoMeanAndKe
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -17,6 +17,8 @@
 #include <string>
 #include <thread>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQColourBarTest;
@@ -256,3 +258,5 @@ TEST_F(ZENTVQColourMapBarRenderObjectMouseArbitrator, TwoBarsShareOneMutexThatIt
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

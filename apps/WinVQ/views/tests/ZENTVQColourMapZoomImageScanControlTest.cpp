@@ -19,6 +19,8 @@
 
 #include <filesystem>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 namespace win = outside::win;
 
@@ -190,3 +192,5 @@ TEST_F(ZENTVQColourMapZoomImageScanControl, BothZoomViewsAreMadeFromTheProductTa
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 
 namespace {
@@ -319,3 +321,5 @@ TEST_F(ZENTVQColourMappedScanControl, ARefusedRequestLeavesNothingPending)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

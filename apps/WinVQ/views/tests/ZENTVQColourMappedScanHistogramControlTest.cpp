@@ -6,6 +6,8 @@
 #include "ZENTBitmapFont.h"
 #include "ZENTVQColourMappedScanHistogramControl.h"
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 using Context = ZENTVQHistogramControl::PlotContext;
 
@@ -140,3 +142,5 @@ TEST_F(ZENTVQColourMappedScanHistogramControl, AnInstanceWithoutItsWindowSetting
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

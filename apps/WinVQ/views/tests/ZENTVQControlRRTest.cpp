@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+namespace WINVQ_TEST_FILE {
+
 using WinVQViewsTest::ScanViewFixture;
 using WinVQViewsTest::TestScanView;
 
@@ -90,3 +92,5 @@ TEST_F(ZENTVQControlRR, NestedLocksLetTheRenderPassGoOnlyAtTheOutermostRelease)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

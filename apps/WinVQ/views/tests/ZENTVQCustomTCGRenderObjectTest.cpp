@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace tcgcurvetest {
 
 using namespace WinVQViewsTest;
@@ -234,3 +236,5 @@ TEST_F(ZENTVQCustomTCGRenderObject, TheOriginShiftsEverySegmentAndItsPoints)
 }
 
 } // namespace tcgcurvetest
+
+} // namespace WINVQ_TEST_FILE

@@ -11,6 +11,8 @@
 
 #include <numeric>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 using WinVQRenderTest::Picture;
 using WinVQShapeTest::cell;
@@ -244,3 +246,5 @@ TEST_F(ZENTVQDefectPrimitiveHistogramControl, DestroyedWithTheViewStillCreated)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -6,6 +6,8 @@
 
 #include "ZENTTestThrow.h"
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 
 namespace {
@@ -381,3 +383,5 @@ TEST_F(ZENTVQEvaluationZoomImageScanControl, AFiveByFiveWindowIsDrawnAndSavedAsA
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace gainlinetest {
 
 using namespace WinVQViewsTest;
@@ -89,3 +91,5 @@ TEST_F(ZENTVQGainSettingLineRenderObject, DraggingProposesTheGainOfThePositionEv
 }
 
 } // namespace gainlinetest
+
+} // namespace WINVQ_TEST_FILE

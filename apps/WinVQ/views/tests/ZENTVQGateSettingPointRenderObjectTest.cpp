@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace WINVQ_TEST_FILE {
+
 namespace gatehandletest {
 
 using namespace WinVQGateOverlayTest;
@@ -248,3 +250,5 @@ TEST_F(ZENTVQGateSettingPointRenderObject, AHandleNotBoundToASphereStays)
 }
 
 } // namespace gatehandletest
+
+} // namespace WINVQ_TEST_FILE

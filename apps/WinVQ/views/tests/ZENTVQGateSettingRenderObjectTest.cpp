@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace gatebartest {
 
 using namespace WinVQGateOverlayTest;
@@ -151,3 +153,5 @@ TEST_F(ZENTVQGateSettingRenderObject, EachGateShadesItsBarWithATableAroundItsCol
 }
 
 } // namespace gatebartest
+
+} // namespace WINVQ_TEST_FILE

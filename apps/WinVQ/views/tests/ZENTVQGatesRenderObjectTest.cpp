@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace WINVQ_TEST_FILE {
+
 namespace gategrouptest {
 
 using namespace WinVQGateOverlayTest;
@@ -157,3 +159,5 @@ TEST_F(ZENTVQGatesRenderObject, TheGroupIsAsNearAsItsNearestBar)
 }
 
 } // namespace gategrouptest
+
+} // namespace WINVQ_TEST_FILE

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 using Swatch = ::ZENTVQHSVColourSwatchControl;
 using C = ::ZENTFixedPointComplex;
@@ -442,3 +444,5 @@ TEST_F(ZENTVQHSVColourSwatchControl, ThePictureOfTheWheelInModeZero)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

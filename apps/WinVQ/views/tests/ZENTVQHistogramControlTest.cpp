@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 using WinVQRenderTest::Picture;
 using Context = ZENTVQHistogramControl::PlotContext;
@@ -376,3 +378,5 @@ TEST_F(ZENTVQHistogramControl, ViewsShareOneStopwatchWhileAnyIsCreated)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

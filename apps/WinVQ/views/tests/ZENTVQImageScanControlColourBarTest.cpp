@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 
 namespace {
@@ -208,3 +210,5 @@ TEST_F(ZENTVQImageScanControlColourBar, APictureWithTheDockedToolTipAndTheBarSav
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

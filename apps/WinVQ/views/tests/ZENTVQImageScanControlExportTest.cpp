@@ -22,6 +22,8 @@
 #include <iterator>
 #include <set>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 namespace win = outside::win;
 
@@ -324,3 +326,5 @@ TEST_F(ZENTVQImageScanControlExport, PrintingTilesThePictureOverPagesOfAPdfFile)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -11,6 +11,8 @@
 #include <functional>
 #include <set>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 
 namespace {
@@ -434,3 +436,5 @@ TEST_F(ZENTVQImageScanControlRaster, PicturesOfTheImageScaledMirroredAndQuarterT
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

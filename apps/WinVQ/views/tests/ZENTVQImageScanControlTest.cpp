@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 
 namespace {
@@ -484,3 +486,5 @@ TEST_F(ZENTVQImageScanControl, SpaceMakesTheFocusSampleTheOriginAndCtrlIReachesT
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

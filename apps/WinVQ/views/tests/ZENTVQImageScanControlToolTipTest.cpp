@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 
 namespace {
@@ -282,3 +284,5 @@ TEST_F(ZENTVQImageScanControlToolTip, AFloatingTipNearTheRightEdgeIsRightJustifi
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -18,6 +18,8 @@
 #include <optional>
 #include <thread>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 namespace Bar = WinVQColourBarTest;
@@ -293,3 +295,5 @@ TEST_F(ZENTVQLUTColourBarControl, TwoBarsShareOneMutexAndADrawingWaitsForADragSt
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace SharedIndex;
@@ -208,3 +210,5 @@ TEST_F(ZENTVQStateRecipientSharedNormalisationQuery, AnyOtherAnswerThrowsAndSugg
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace SharedIndex;
@@ -88,3 +90,5 @@ TEST_F(ZENTVQNormalisationParameters, AScanOfTheWrongSizeLetsItsRecordGoToo)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

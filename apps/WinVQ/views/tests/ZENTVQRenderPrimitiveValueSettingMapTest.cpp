@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace overlaymaptest {
 
 using Gate = ZENTVQGatesSettings::GateSetting;
@@ -229,3 +231,5 @@ TEST_F(ZENTVQRenderPrimitiveValueSettingMap, ValuesAndCoordinatesFollowTheKindOf
 }
 
 } // namespace overlaymaptest
+
+} // namespace WINVQ_TEST_FILE

@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQViewsTest;
@@ -52,3 +54,5 @@ TEST_F(ZENTVQScopedSettingFlag, AScopeLeftByAnExceptionStillPostsFalse)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace CMapEditTest;
@@ -344,3 +346,5 @@ TEST_F(ZENTVQStateParticipantCMapEdit, WithoutItsStateOrSelectionItThrows)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

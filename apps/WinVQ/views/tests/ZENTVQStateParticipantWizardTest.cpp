@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 constexpr std::int32_t instance = 74;
@@ -122,3 +124,5 @@ TEST_F(ZENTVQStateParticipantWizard, ItIsMadeByItsName)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

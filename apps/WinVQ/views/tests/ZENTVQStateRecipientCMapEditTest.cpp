@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace CMapEditTest;
@@ -421,3 +423,5 @@ TEST(ZENTVQStateRecipientCMapEditRow, TheClassFactoryMakesTheColourMapRoles)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using Sphere = RuleTestInstance::Sphere;
@@ -195,3 +197,5 @@ TEST_F(ZENTVQStateRecipientColourMap, ARefusedSuggestionThrowsOutOfTheMediation)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace SharedIndex;
@@ -210,3 +212,5 @@ TEST_F(ZENTVQStateRecipientSharedConfiguration, ARefusedSuggestionNamesItsSettin
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

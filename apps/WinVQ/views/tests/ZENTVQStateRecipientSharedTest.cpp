@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace SharedIndex;
@@ -375,3 +377,5 @@ TEST_F(ZENTVQStateRecipientShared, ARefusedSuggestionThrowsOutOfTheCommit)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 namespace S = ZENTVQTScanControlSettings;
 
@@ -404,3 +406,5 @@ TEST_F(ZENTVQTScanControlDraw, AFailingFrameIsLoggedOnceUntilAFrameSucceedsAgain
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

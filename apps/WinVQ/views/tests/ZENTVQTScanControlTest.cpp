@@ -10,6 +10,8 @@
 
 #include <climits>
 
+namespace WINVQ_TEST_FILE {
+
 using namespace WinVQViewsTest;
 namespace S = ZENTVQTScanControlSettings;
 
@@ -375,3 +377,5 @@ TEST_F(ZENTVQTScanControl, AnswersWithoutASourceOrSphereAreSafe)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

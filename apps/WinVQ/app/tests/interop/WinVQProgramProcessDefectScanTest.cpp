@@ -22,6 +22,8 @@
 #include <optional>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQProcessTest;
@@ -124,3 +126,5 @@ TEST_F(WinVQProgramProcessDefectScan, TheEvaluationDialogSavesTheDrawnRectangleA
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

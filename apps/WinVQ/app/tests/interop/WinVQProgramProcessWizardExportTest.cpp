@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQProcessTest;
@@ -59,3 +61,5 @@ TEST_F(WinVQProgramProcessWizardExport, ExportWritesTheLocalSettingsFileThatImpo
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -32,6 +32,8 @@
 #include <utility>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQProcessTest;
@@ -681,3 +683,5 @@ TEST_F(MainProgramScan, AScanStoppedByHandAfterTheStopQuestionIsSavedAndReadable
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WinVQProcessTest;
@@ -644,3 +646,5 @@ TEST_F(MainProgramTScan, AStoredSetUpOfTwoSetsShowsEachSetInItsColoursWhereItsOr
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

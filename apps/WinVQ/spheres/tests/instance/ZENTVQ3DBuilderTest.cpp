@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace ThreeDSphereTest;
@@ -84,3 +86,5 @@ TEST_F(ZENTVQ3DBuilder, WithoutAWizardSphereNoneIsBuilt)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

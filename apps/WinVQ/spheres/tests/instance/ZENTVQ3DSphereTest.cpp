@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace ThreeDSphereTest;
@@ -218,3 +220,5 @@ TEST_F(ZENTVQ3DSphere, TheInstancesTeardownDestroysTheWizardSettingsHandler)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace AScanGatesTest;
@@ -178,3 +180,5 @@ TEST_F(ZENTVQAScanDialog, ADeniedRectificationEntryLeavesOutTheWholeGroup)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace AScanGatesTest;
@@ -262,3 +264,5 @@ TEST_F(ZENTVQAScanSphere, MessageLinesGoToTheView)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -63,3 +65,5 @@ TEST_F(ZENTVQAppDialog, AGroupDeniedSaveSeesFourButtonsInOrderAndADisabledLoadIs
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

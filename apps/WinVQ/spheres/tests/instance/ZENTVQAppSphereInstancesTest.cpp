@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -694,3 +696,5 @@ TEST_F(ZENTVQAppSphereInstancesCommandLineTest, AFileThatIsNotAScanFileOfTheProg
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

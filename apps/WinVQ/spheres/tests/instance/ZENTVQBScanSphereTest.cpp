@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace BScanColourMapTest;
@@ -320,3 +322,5 @@ TEST_F(ZENTVQBScanSphere, ItsReportSectionHoldsGainAndRangeUnderTheDialogsTexts)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -279,3 +281,5 @@ TEST_F(ZENTVQCScanSphereBuilder, ALoadedScanFileMarksTheSphereAsShowingALoadedSc
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

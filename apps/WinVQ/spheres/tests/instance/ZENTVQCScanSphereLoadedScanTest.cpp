@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -43,3 +45,5 @@ TEST_F(ZENTVQCScanSphereLoadedScan, TheFilesStoreReachesTheCScanSphereAndNamesTh
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

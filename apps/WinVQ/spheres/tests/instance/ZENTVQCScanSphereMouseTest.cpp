@@ -17,6 +17,8 @@
 
 #include <stdexcept>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -171,3 +173,5 @@ TEST_F(ZENTVQCScanSphereMouse, TheWheelAndTheRightButtonAreLeftToTheView)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -12,6 +12,8 @@
 
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -146,3 +148,5 @@ TEST_F(ZENTVQColourMapBScanBuilders, InACScanSetUpTheColourMapIsTiedToTheFirstBS
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace BScanColourMapTest;
@@ -147,3 +149,5 @@ TEST_F(ZENTVQColourMapSphere, TheEditorsMutexesAreTheEditorClasss)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

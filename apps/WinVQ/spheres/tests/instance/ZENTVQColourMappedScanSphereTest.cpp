@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace BScanColourMapTest;
@@ -210,3 +212,5 @@ TEST_F(ZENTVQColourMappedScanSphere, FocusDataFollowTheViewsDataRange)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -281,3 +283,5 @@ TEST_F(ZENTVQEvaluationSphereBuilder, AFailureAfterEnteringLeavesNeitherSphereNo
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace AScanGatesTest;
@@ -310,3 +312,5 @@ TEST_F(ZENTVQGatesSphere, PrintedTableHasTheActiveGatesWithWidthOrEndByLines)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

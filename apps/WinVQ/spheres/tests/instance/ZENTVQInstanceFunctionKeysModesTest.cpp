@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -286,3 +288,5 @@ TEST_F(ZENTVQInstanceFunctionKeys, AStripOfSharedCScanAndColourMapSpheresHasThos
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

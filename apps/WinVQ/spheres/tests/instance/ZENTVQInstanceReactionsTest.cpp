@@ -35,6 +35,8 @@
 #include <optional>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -492,3 +494,5 @@ TEST_F(ZENTVQInstanceReactions, ATScanWhoseSphereRefusesTheRegateQuestionSavesNo
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

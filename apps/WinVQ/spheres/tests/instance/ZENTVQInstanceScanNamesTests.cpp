@@ -12,6 +12,8 @@
 #include <fstream>
 #include <utility>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace ScanEndTest;
@@ -136,3 +138,5 @@ TEST_F(ZENTVQInstanceScanNames, WithoutAStoreNothingIsCut)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -16,6 +16,8 @@
 
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -213,3 +215,5 @@ TEST_F(ZENTVQInstanceSettingsFiles, TheInstancesWarningsAboutFiles)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -81,3 +83,5 @@ TEST_F(ZENTVQInstanceSphereImport, AnImportedSettingsFileAsksNoNormalisationQues
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

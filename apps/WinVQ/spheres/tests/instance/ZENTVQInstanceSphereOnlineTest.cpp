@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -322,3 +324,5 @@ TEST_F(ZENTVQInstanceSphereOnline, DataSourceAndStoreReachTheSpheresThatTakeThem
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -17,6 +17,8 @@
 
 #include <stdexcept>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -140,3 +142,5 @@ TEST_F(ZENTVQInstanceSphereReplay, AnInstanceWithoutACScanSphereDropsCScanLines)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -19,6 +19,8 @@
 
 #include <cstdlib>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -244,3 +246,5 @@ TEST_F(ZENTVQInstanceSphereTeardownTest, ChangedColourMapsAreSavedAsDefaultsOnly
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

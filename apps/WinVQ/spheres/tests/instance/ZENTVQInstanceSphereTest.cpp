@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -518,3 +520,5 @@ TEST_F(ZENTVQInstanceSphereTest, VisibleChildWindowOfAnySphereCounts)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

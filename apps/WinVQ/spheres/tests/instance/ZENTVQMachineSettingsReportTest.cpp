@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -299,3 +301,5 @@ TEST_F(ZENTVQMachineSettingsReport, AMissingLanguageTextClosesTheDocumentAndShow
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

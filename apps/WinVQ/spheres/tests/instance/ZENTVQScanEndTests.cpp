@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace ScanEndTest;
@@ -314,3 +316,5 @@ TEST_F(ZENTVQScanEnd, AScanWithoutAShownCScanViewAsksForTheScanLayout)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

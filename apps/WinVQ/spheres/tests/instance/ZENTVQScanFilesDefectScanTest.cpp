@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace DefectScanTest;
@@ -195,3 +197,5 @@ TEST_F(ZENTVQInstanceDefectScanTScan, WritesBothFilesAndLeavesCellsWithoutASetEm
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

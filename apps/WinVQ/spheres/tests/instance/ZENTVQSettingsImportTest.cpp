@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -252,3 +254,5 @@ TEST_F(ZENTVQSettingsImport, FileThatLoadsItsConfigurationReloadsItEvenUnderTheS
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

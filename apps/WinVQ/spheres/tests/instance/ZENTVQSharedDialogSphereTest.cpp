@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace SharedSphereTest;
@@ -53,3 +55,5 @@ TEST_F(ZENTVQSharedDialog, TheSpheresUnitDomainAndTheDialogsConversionShowThePro
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

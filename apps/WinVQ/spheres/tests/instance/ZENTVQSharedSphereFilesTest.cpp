@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -254,3 +256,5 @@ TEST_F(ZENTVQSharedSphereFiles, MergeOffersProbeTCGColourMapAndGateFilesAndACanc
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -339,3 +341,5 @@ TEST_F(ZENTVQSharedSphereQuickNorm, WithTheWizardAvailableAndItsDialogClosedTheO
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace ScanEndTest;
@@ -317,3 +319,5 @@ TEST_F(ZENTVQSharedSphereFilesSave, SaveOnTheApplicationBarSavesTheScanUnlessOne
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

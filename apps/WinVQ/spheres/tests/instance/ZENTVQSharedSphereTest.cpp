@@ -31,6 +31,8 @@
 #include <thread>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -403,3 +405,5 @@ TEST_F(ZENTVQSharedSphereBuilder, SharedSettingPostedFromAWorkerIsCommittedInThe
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

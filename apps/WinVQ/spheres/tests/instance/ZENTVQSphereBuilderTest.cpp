@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -139,3 +141,5 @@ TEST_F(ZENTVQSphereBuilderTest, LateAdditionTakesTheSelectedDialogAwayAndBuildsI
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace AScanGatesTest;
@@ -153,3 +155,5 @@ TEST_F(ZENTVQTCGBuilder, OnTheSimulatedBoardTheCardsTCGFollowsACommittedNumberOf
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

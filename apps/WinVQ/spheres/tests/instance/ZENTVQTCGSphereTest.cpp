@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace AScanGatesTest;
@@ -475,3 +477,5 @@ TEST_F(ZENTVQTCGCustomPoints, ARefusedSuggestionThrowsAndKeepsWhatWasCommittedBe
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

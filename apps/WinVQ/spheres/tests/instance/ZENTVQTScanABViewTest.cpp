@@ -16,6 +16,8 @@
 #include <functional>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -276,3 +278,5 @@ TEST_F(ZENTVQTScanABView, AfterLeavingTheProbeDelayReachesNoClosedSphere)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

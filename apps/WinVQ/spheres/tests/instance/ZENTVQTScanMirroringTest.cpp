@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -252,3 +254,5 @@ TEST_F(ZENTVQTScanBuilder, ALoadedTScanFileOpensWithItsSphereTiedAndNoErrorBox)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

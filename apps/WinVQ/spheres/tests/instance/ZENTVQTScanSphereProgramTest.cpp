@@ -19,6 +19,8 @@
 #include <chrono>
 #include <string>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace InstanceSphereTest;
@@ -126,3 +128,5 @@ TEST_F(ZENTVQTScanSphereProgram, CloseOfASoundTScanAsksNothingMoreAndTheProgramG
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <set>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WizardSphereTest;
@@ -243,3 +245,5 @@ TEST_F(ZENTVQWizardBuilder, WithTheWizardTheCScansButtonsAndTheViewsAreTiedToo)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WINVQ_TEST_FILE {
+
 namespace {
 
 using namespace WizardSphereTest;
@@ -278,3 +280,5 @@ TEST_F(ZENTVQWizardSphere, InitPublishesItsObjectsAndTheTreesLimits)
 }
 
 } // namespace
+
+} // namespace WINVQ_TEST_FILE
