@@ -14,16 +14,11 @@
 # A suite whose name matches one of the regexes in WINVQ_TIMED gets the
 # label "timed" besides WINVQ_LABELS.
 #
-# The two kinds of suite share the processors differently. A timed suite
-# mostly waits on its macro's clock, but when its program acts it must get
-# a processor at once; every other suite computes all the time. So a timed
-# suite takes a slot of the resource "timed" and runs at normal priority,
-# every other suite a slot of the resource "cpu" and runs under
-# `nice -n 10`: with a resource file giving each type one slot per
-# processor (scripts/test.sh), the computing suites fill the time the timed
-# ones leave idle without delaying them, and neither kind runs more suites
-# at once than there are processors. Without a resource file CTest ignores
-# the slots and runs as many suites as -j says.
+# A timed suite mostly waits on its macro's clock, but when its program
+# acts it must get a processor at once; every other suite computes all the
+# time. So every suite but a timed one runs under `nice -n 10`: beside a
+# timed suite it takes only the time the timed one leaves idle (and CI's
+# background builds, under `nice -n 19`, only what both leave).
 #
 # Expects: WINVQ_EXE, WINVQ_PREFIX, WINVQ_WORKDIR, WINVQ_LABELS, WINVQ_OUT,
 # WINVQ_CMAKE, WINVQ_ISOLATED, WINVQ_TIMED, WINVQ_NICE (the nice program, or
@@ -64,23 +59,22 @@ set(total 0)
 macro(winvq_add_test name filter count)
   set(labels "${WINVQ_LABELS}")
   string(REGEX REPLACE "\\..*$" "" test_suite "${filter}")
-  set(resource cpu)
+  set(is_timed FALSE)
   foreach(timed IN LISTS WINVQ_TIMED)
     if(test_suite MATCHES "${timed}")
       list(APPEND labels timed)
-      set(resource timed)
+      set(is_timed TRUE)
       break()
     endif()
   endforeach()
-  if(resource STREQUAL "cpu" AND WINVQ_NICE)
+  if(NOT is_timed AND WINVQ_NICE)
     set(command "[==[${WINVQ_NICE}]==] -n 10 [==[${WINVQ_EXE}]==]")
   else()
     set(command "[==[${WINVQ_EXE}]==]")
   endif()
   string(APPEND script
     "add_test([==[${name}]==] ${command} [==[--gtest_filter=${filter}]==])\n"
-    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WINVQ_WORKDIR}]==]"
-    " RESOURCE_GROUPS ${resource}:1")
+    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WINVQ_WORKDIR}]==]")
   if(NOT labels STREQUAL "")
     string(APPEND script " LABELS [==[${labels}]==]")
   endif()

@@ -13,17 +13,8 @@ cmake --build "$dir"
 # are counted from CTest's log afterwards. A tree that also builds the
 # benchmarks has a smoke run of each (label bench); CI runs those in a stage
 # of their own, so they are left out here.
-# The suites that wait on a macro's clock (label timed) and the suites that
-# compute each take up to one slot per processor (see
-# cmake/WinVQTestSuites.cmake): the computing ones run under nice and fill
-# the time the waiting ones leave idle.
-cores="$(nproc)"
-resources="$dir/ctest-resources.json"
-printf '{"version":{"major":1,"minor":0},"local":[{"cpu":[{"id":"0","slots":%d}],"timed":[{"id":"0","slots":%d}]}]}\n' \
-  "$cores" "$cores" >"$resources"
 status=0
-ctest --test-dir "$dir" -j"$((2 * cores))" --resource-spec-file "$resources" -LE '^bench$' --output-on-failure \
-  || status=$?
+ctest --test-dir "$dir" -j"$(nproc)" -LE '^bench$' --output-on-failure || status=$?
 # The cases of the whole run, counted before any second run replaces the log.
 bash "$here/count-test-cases.sh" "$dir" || true
 # The suites labelled "timed" run the built program with a macro that acts
