@@ -15,12 +15,19 @@ namespace zenttn {
 
 namespace {
 
+struct LoggedCall {
+    const char* function;
+    std::vector<std::int64_t> arguments;
+};
+
 struct Bookkeeping {
     std::mutex mutex;
     // The last kCallLogCapacity calls, a ring once full (calls[next] the
     // oldest): a full log reuses its entries instead of allocating for each
-    // call, which the live path makes thousands of times a second.
-    std::vector<TNCall> calls;
+    // call, which the live path makes thousands of times a second. The
+    // names are the entry points' own (static) texts, kept as pointers and
+    // made strings only when the log is read; the room is taken once.
+    std::vector<LoggedCall> calls;
     std::size_t next = 0;
     std::set<std::string> texts; // never erased, so a text handed out stays valid
     std::map<std::uint32_t, const std::string*> scriptedTexts;
@@ -41,10 +48,12 @@ void logCall(const char* function, std::vector<std::int64_t> arguments)
     Bookkeeping& b = books();
     std::lock_guard lock(b.mutex);
     if (b.calls.size() < kCallLogCapacity) {
-        b.calls.push_back(TNCall { function, std::move(arguments) });
+        if (b.calls.capacity() < kCallLogCapacity)
+            b.calls.reserve(kCallLogCapacity);
+        b.calls.push_back(LoggedCall { function, std::move(arguments) });
         return;
     }
-    TNCall& oldest = b.calls[b.next];
+    LoggedCall& oldest = b.calls[b.next];
     oldest.function = function;
     oldest.arguments.swap(arguments);
     b.next = (b.next + 1) % b.calls.size();
@@ -149,8 +158,10 @@ std::vector<TNCall> getCallLog()
     std::lock_guard lock(b.mutex);
     std::vector<TNCall> log;
     log.reserve(b.calls.size());
-    log.insert(log.end(), b.calls.begin() + std::ptrdiff_t(b.next), b.calls.end());
-    log.insert(log.end(), b.calls.begin(), b.calls.begin() + std::ptrdiff_t(b.next));
+    for (std::size_t i = 0; i < b.calls.size(); ++i) {
+        const LoggedCall& call = b.calls[(b.next + i) % b.calls.size()];
+        log.push_back(TNCall { call.function, call.arguments });
+    }
     return log;
 }
 

@@ -151,11 +151,12 @@ std::int32_t beforeSnapshotDownload(std::int32_t card)
     return 1;
 }
 
-void fillGates(RawScan& record, std::uint32_t slot, const SimDriverState& state)
+// The gates as every slot describes them.
+void describeGates(GateDescription (&gates)[RAWSCAN_GATES_PER_SLOT], const SimDriverState& state)
 {
     for (unsigned g = 0; g < RAWSCAN_GATES_PER_SLOT; ++g) {
         const simboard::SimGateRecord& words = state.gates[g];
-        GateDescription& gate = record.gates[slot][g];
+        GateDescription& gate = gates[g];
         gate.enabled = SimDriverCard::getIsGateEnabled(state, g) ? 1 : 0;
         gate.peakMode = words[simboard::gateword::peakMode] != 0 ? 1 : 0;
         gate.ownValidity = 1;
@@ -181,6 +182,8 @@ std::int32_t fillRecord(std::int32_t card, RawScan* record, std::int32_t downloa
         record->aScansPerBScan = slots;
         record->storageMode = state.storageOptions;
         record->eightBitSamples = 0;
+        GateDescription gates[RAWSCAN_GATES_PER_SLOT] = {};
+        describeGates(gates, state);
         const std::uint32_t count = downloading ? c->getBanks().getWaitingBScanCount() : 0;
         record->bScanCount = count;
         record->aScanBScanCount = count;
@@ -191,7 +194,7 @@ std::int32_t fillRecord(std::int32_t card, RawScan* record, std::int32_t downloa
             internal.gateOffsetPerSlot[s] = layout.getGateOffset(s);
             if (s < RAWSCAN_SELECTION_SLOTS)
                 internal.setsPerSlot[s] = state.setsPerSlot;
-            fillGates(*record, s, state);
+            std::copy(std::begin(gates), std::end(gates), std::begin(record->gates[s]));
         }
         internal.gateBlockSize = layout.getGateBlockSize();
         internal.crcFlag = state.crcWords ? 1 : 0;

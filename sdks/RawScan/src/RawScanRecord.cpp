@@ -2,6 +2,7 @@
 #include "RawScanPrivate.h"
 #include "ZENTSDKUtilities.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -274,8 +275,13 @@ int32_t RawScan_AllocRawScanDataAMemoryBlockNode(RawScan* record)
         std::memset(headers, 0, static_cast<std::size_t>(headerBytes));
     }
     PoolEntry bodyPools[RAWSCAN_MAX_SLOTS];
-    for (uint32_t j = 0; j < n; ++j)
-        bodyPools[j] = cardPool(record->cardIndex, record->sequencedData ? j : 0);
+    if (record->sequencedData) {
+        for (uint32_t j = 0; j < n; ++j)
+            bodyPools[j] = cardPool(record->cardIndex, j);
+    } else {
+        // Every slot's bodies come from slot 0's pool: its table entry read once.
+        std::fill(bodyPools, bodyPools + n, cardPool(record->cardIndex, 0));
+    }
     const PoolEntry trailerPool = cardPool(record->cardIndex, bScanTrailerPool);
     for (uint32_t b = 0; b < m; ++b) {
         MemoryBlock* bScan = entries + 1 + static_cast<uint64_t>(per) * b;
