@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -389,6 +390,59 @@ TEST_F(ZENTTNStandIn, RecordsAreDescribedFromTheDriversSettings)
         c.unlock(0);
     });
     other.join();
+}
+
+TEST_F(ZENTTNStandIn, EverySlotDescribesEveryGateAsItsRecordSays)
+{
+    ASSERT_EQ(1, TN_SetNumberOfAScansPerBScan(0, 6));
+    struct GateChange {
+        std::uint32_t gate, active, trigger, selection, peak;
+    };
+    // Words 4, 8, 11 and 12 of a record: trigger, active, selection type and
+    // peak mode; an inactive gate keeps its other words in its description.
+    for (const GateChange& change : { GateChange { 1, 1, 15, 4, 1 }, GateChange { 3, 1, 1, 2, 0 },
+             GateChange { 6, 0, 3, 5, 1 }, GateChange { 7, 1, 6, 0, 1 } }) {
+        std::uint32_t record[TN_GATE_RECORD_WORDS];
+        ASSERT_EQ(1, TN_GetGate(0, change.gate, record));
+        record[4] = change.trigger;
+        record[8] = change.active;
+        record[11] = change.selection;
+        record[12] = change.peak;
+        ASSERT_EQ(1, TN_AddGate(0, record)) << "gate " << change.gate;
+    }
+    GateDescription expected[TN_GATES] = {};
+    for (int g = 0; g < TN_GATES; ++g) {
+        std::uint32_t record[TN_GATE_RECORD_WORDS];
+        ASSERT_EQ(1, TN_GetGate(0, std::uint32_t(g), record));
+        expected[g].enabled = record[8] != 0 ? 1 : 0;
+        expected[g].peakMode = record[12] != 0 ? 1 : 0;
+        expected[g].ownValidity = 1;
+        expected[g].triggerGate = std::int32_t(std::min<std::uint32_t>(record[4], RAWSCAN_NO_TRIGGER_GATE));
+        expected[g].selectionType = std::int32_t(record[11]);
+    }
+    ASSERT_EQ(1, expected[1].enabled);
+    ASSERT_EQ(1, expected[3].triggerGate);
+    ASSERT_EQ(0, expected[6].enabled);
+    ASSERT_EQ(1, expected[6].peakMode);
+
+    const DCConfiguration c = zenttn::makeDataCollectionConfiguration(1, true);
+    RawScanInternal internal {};
+    RawScan record {};
+    record.internal = &internal;
+    // What an earlier record left must not show through.
+    std::memset(record.gates, 0x5A, sizeof record.gates);
+    ASSERT_EQ(1, c.fillRecord(0, &record, 0));
+    ASSERT_EQ(6u, record.aScansPerBScan);
+    for (std::uint32_t a = 0; a < record.aScansPerBScan; ++a) {
+        for (int g = 0; g < TN_GATES; ++g) {
+            const GateDescription& d = record.gates[a][g];
+            EXPECT_EQ(expected[g].enabled, d.enabled) << "slot " << a << " gate " << g;
+            EXPECT_EQ(expected[g].peakMode, d.peakMode) << "slot " << a << " gate " << g;
+            EXPECT_EQ(expected[g].ownValidity, d.ownValidity) << "slot " << a << " gate " << g;
+            EXPECT_EQ(expected[g].triggerGate, d.triggerGate) << "slot " << a << " gate " << g;
+            EXPECT_EQ(expected[g].selectionType, d.selectionType) << "slot " << a << " gate " << g;
+        }
+    }
 }
 
 TEST_F(ZENTTNStandIn, EnumerationReportsTheSimulatedBoards)
