@@ -83,17 +83,25 @@ bool fillRect(PixelBuffer& buffer, const Rect& rect, std::uint32_t colour)
     }
     const int bytes = buffer.getBytesPerPixel();
     const std::size_t width = static_cast<std::size_t>(rect.getWidth());
-    for (std::int32_t y = rect.top; y < rect.bottom; ++y) {
-        std::uint8_t* row = buffer.getRow(y) + static_cast<std::size_t>(rect.left) * bytes;
-        if (bytes == 4) {
-            // Rows of a 32-bit buffer start on word boundaries (pitch and base
-            // are multiples of 4).
-            std::fill_n(reinterpret_cast<std::uint32_t*>(row), width, colour);
-        } else {
-            for (std::size_t x = 0; x < width; ++x) {
-                storePixel(row + x * bytes, colour, bytes);
-            }
+    if (rect.top >= rect.bottom || width == 0) {
+        buffer.markChanged();
+        return true;
+    }
+    // The first row pixel by pixel, the others copied from it (a block copy
+    // is many times faster than a store per pixel).
+    std::uint8_t* first = buffer.getRow(rect.top) + static_cast<std::size_t>(rect.left) * bytes;
+    if (bytes == 4) {
+        // Rows of a 32-bit buffer start on word boundaries (pitch and base
+        // are multiples of 4).
+        std::fill_n(reinterpret_cast<std::uint32_t*>(first), width, colour);
+    } else {
+        for (std::size_t x = 0; x < width; ++x) {
+            storePixel(first + x * bytes, colour, bytes);
         }
+    }
+    const std::size_t rowBytes = width * static_cast<std::size_t>(bytes);
+    for (std::int32_t y = rect.top + 1; y < rect.bottom; ++y) {
+        std::memcpy(buffer.getRow(y) + static_cast<std::size_t>(rect.left) * bytes, first, rowBytes);
     }
     buffer.markChanged();
     return true;
