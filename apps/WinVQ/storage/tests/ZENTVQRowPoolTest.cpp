@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <memory>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -106,7 +108,127 @@ TEST(ZENTVQRowPool, NoRowIsGivenOutTwice)
     }
 }
 
+// Rows of one pool, each filled with its own tag.
+struct TaggedRows {
+    std::vector<std::pair<std::int16_t*, std::uint32_t>> rows;
+    std::int16_t base = 0;
+
+    static std::int16_t tagOf(std::int16_t base, std::size_t i) { return std::int16_t(base + std::int16_t(i * 7)); }
+
+    bool add(ZENTVQRowPool& pool, std::uint32_t samples)
+    {
+        std::int16_t* row = pool.allocate(samples);
+        if (row == nullptr) {
+            return false;
+        }
+        std::fill(row, row + samples, tagOf(base, rows.size()));
+        rows.emplace_back(row, samples);
+        return true;
+    }
+
+    // The first row whose samples are not all its tag, or rows.size().
+    std::size_t firstSpoiled() const
+    {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto [row, samples] = rows[i];
+            const std::int16_t tag = tagOf(base, i);
+            if (!std::all_of(row, row + samples, [&](std::int16_t s) { return s == tag; })) {
+                return i;
+            }
+        }
+        return rows.size();
+    }
+};
+
+// The large blocks of a pool that is gone serve the pools made after it,
+// whose rows may be of another length: two pools alive at once never share
+// memory, and every row keeps its samples, whatever block it came from.
+TEST(ZENTVQRowPool, PoolsAliveTogetherNeverShareTheBlocksOfPoolsThatAreGone)
+{
+    // Enough rows of each length for blocks of several megabytes.
+    constexpr std::size_t rowsPerPool = 6000;
+    const std::vector<std::uint32_t> lengths { 1000, 1500, 999, 2048, 1001, 777 };
+    auto older = std::make_unique<ZENTVQRowPool>();
+    TaggedRows olderRows;
+    for (std::size_t i = 0; i < rowsPerPool; ++i) {
+        ASSERT_TRUE(olderRows.add(*older, lengths[0]));
+    }
+    for (std::size_t round = 1; round < lengths.size(); ++round) {
+        auto newer = std::make_unique<ZENTVQRowPool>();
+        TaggedRows newerRows;
+        newerRows.base = std::int16_t(round * 1000);
+        for (std::size_t i = 0; i < rowsPerPool; ++i) {
+            ASSERT_TRUE(newerRows.add(*newer, lengths[round]));
+        }
+        ASSERT_EQ(olderRows.firstSpoiled(), olderRows.rows.size()) << "round " << round;
+        ASSERT_EQ(newerRows.firstSpoiled(), newerRows.rows.size()) << "round " << round;
+        std::map<std::uintptr_t, std::uintptr_t> spans;
+        for (const TaggedRows* rows : { &olderRows, &newerRows }) {
+            for (const auto& [row, samples] : rows->rows) {
+                spans[addressOf(row)] = addressOf(row + samples);
+            }
+        }
+        ASSERT_EQ(spans.size(), 2 * rowsPerPool) << "round " << round;
+        for (auto it = spans.begin(); std::next(it) != spans.end(); ++it) {
+            ASSERT_LE(it->second, std::next(it)->first) << "rows overlap in round " << round;
+        }
+        older = std::move(newer);
+        olderRows = std::move(newerRows);
+    }
+}
+
+// Stores on several threads make and drop pools at once: the blocks that
+// pass between them are never held by two, and every row keeps its
+// samples.
+TEST(ZENTVQRowPool, PoolsMadeAndDroppedOnSeveralThreadsKeepTheirRows)
+{
+    constexpr int threads = 4;
+    constexpr int rounds = 8;
+    constexpr std::size_t rowsPerPool = 3000;
+    std::vector<std::size_t> spoiled(threads, 0);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([t, &spoiled] {
+            for (int round = 0; round < rounds; ++round) {
+                ZENTVQRowPool pool;
+                TaggedRows rows;
+                rows.base = std::int16_t(t * 4000 + round * 100);
+                const std::uint32_t samples = 900 + std::uint32_t((t * rounds + round) % 5) * 150;
+                for (std::size_t i = 0; i < rowsPerPool; ++i) {
+                    if (!rows.add(pool, samples)) {
+                        ++spoiled[std::size_t(t)];
+                        return;
+                    }
+                }
+                if (rows.firstSpoiled() != rows.rows.size()) {
+                    ++spoiled[std::size_t(t)];
+                }
+            }
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    EXPECT_EQ(spoiled, std::vector<std::size_t>(threads, 0));
+}
+
 #if defined(__SANITIZE_ADDRESS__)
+// A row of a pool that is gone is still reported when used, whether its
+// block went back to the system or waits for another pool.
+TEST(ZENTVQRowPool, TheRowsOfAClearedPoolArePoisoned)
+{
+    ZENTVQRowPool pool;
+    std::vector<std::int16_t*> rows;
+    for (int i = 0; i < 4000; ++i) {
+        rows.push_back(pool.allocate(1000));
+        ASSERT_NE(rows.back(), nullptr);
+    }
+    pool.clear();
+    for (std::int16_t* row : { rows.front(), rows[rows.size() / 2], rows.back() }) {
+        EXPECT_NE(__asan_address_is_poisoned(row), 0);
+    }
+}
+
 // The sanitizer still sees an overrun: the bytes after a row and a released
 // row are poisoned.
 TEST(ZENTVQRowPool, TheGapAfterARowAndAReleasedRowArePoisoned)
