@@ -1,5 +1,7 @@
 #include "ZENTVQRowPool.h"
 
+#include "RowPoolTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <random>
 #include <memory>
 #include <set>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #endif
 
 namespace {
+
+using RowPoolTest::TaggedRows;
 
 std::uintptr_t addressOf(const void* row)
 {
@@ -108,38 +111,6 @@ TEST(ZENTVQRowPool, NoRowIsGivenOutTwice)
     }
 }
 
-// Rows of one pool, each filled with its own tag.
-struct TaggedRows {
-    std::vector<std::pair<std::int16_t*, std::uint32_t>> rows;
-    std::int16_t base = 0;
-
-    static std::int16_t tagOf(std::int16_t base, std::size_t i) { return std::int16_t(base + std::int16_t(i * 7)); }
-
-    bool add(ZENTVQRowPool& pool, std::uint32_t samples)
-    {
-        std::int16_t* row = pool.allocate(samples);
-        if (row == nullptr) {
-            return false;
-        }
-        std::fill(row, row + samples, tagOf(base, rows.size()));
-        rows.emplace_back(row, samples);
-        return true;
-    }
-
-    // The first row whose samples are not all its tag, or rows.size().
-    std::size_t firstSpoiled() const
-    {
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto [row, samples] = rows[i];
-            const std::int16_t tag = tagOf(base, i);
-            if (!std::all_of(row, row + samples, [&](std::int16_t s) { return s == tag; })) {
-                return i;
-            }
-        }
-        return rows.size();
-    }
-};
-
 // The large blocks of a pool that is gone serve the pools made after it,
 // whose rows may be of another length: two pools alive at once never share
 // memory, and every row keeps its samples, whatever block it came from.
@@ -175,41 +146,6 @@ TEST(ZENTVQRowPool, PoolsAliveTogetherNeverShareTheBlocksOfPoolsThatAreGone)
         older = std::move(newer);
         olderRows = std::move(newerRows);
     }
-}
-
-// Stores on several threads make and drop pools at once: the blocks that
-// pass between them are never held by two, and every row keeps its
-// samples.
-TEST(ZENTVQRowPool, PoolsMadeAndDroppedOnSeveralThreadsKeepTheirRows)
-{
-    constexpr int threads = 4;
-    constexpr int rounds = 8;
-    constexpr std::size_t rowsPerPool = 3000;
-    std::vector<std::size_t> spoiled(threads, 0);
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([t, &spoiled] {
-            for (int round = 0; round < rounds; ++round) {
-                ZENTVQRowPool pool;
-                TaggedRows rows;
-                rows.base = std::int16_t(t * 4000 + round * 100);
-                const std::uint32_t samples = 900 + std::uint32_t((t * rounds + round) % 5) * 150;
-                for (std::size_t i = 0; i < rowsPerPool; ++i) {
-                    if (!rows.add(pool, samples)) {
-                        ++spoiled[std::size_t(t)];
-                        return;
-                    }
-                }
-                if (rows.firstSpoiled() != rows.rows.size()) {
-                    ++spoiled[std::size_t(t)];
-                }
-            }
-        });
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
-    EXPECT_EQ(spoiled, std::vector<std::size_t>(threads, 0));
 }
 
 #if defined(__SANITIZE_ADDRESS__)
