@@ -43,6 +43,12 @@ if(WINVQ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -O1 -g1 -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+  # The test programs start thousands of times in a run, and a
+  # position-independent program relocates millions of pointers in the
+  # sanitizers' check data at each start (a tenth of the test run's
+  # processor time): the checking build links its programs at a fixed
+  # address instead.
+  add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>")
 endif()
 if(WINVQ_TSAN)
   add_compile_options(-fsanitize=thread -O1 -g1 -fno-omit-frame-pointer)

@@ -30,8 +30,6 @@ template <typename T> void ZENTValue::store(T value, std::uint32_t type)
     m_type = type;
 }
 
-ZENTValue::ZENTValue() = default;
-
 ZENTValue::ZENTValue(std::uint32_t value)
 {
     setUnsigned(value);

@@ -35,7 +35,9 @@ public:
     // Selects the constructor of the second unsigned kind.
     struct Kind6 { };
 
-    ZENTValue();
+    // Inline: arrays of settings of tens of thousands of values are made
+    // at once, and a call per element is most of their cost.
+    ZENTValue() = default;
     ZENTValue(std::uint32_t value);
     ZENTValue(std::uint64_t value);
     ZENTValue(std::int32_t value);

@@ -163,6 +163,11 @@ protected:
     // participant from its own participant signals.
     void removeFromPartnersParticipants()
     {
+        // Most mediators mirror nothing; their range can still span
+        // thousands of indices, and every recipient leaving walks it.
+        if (m_pairTotal == 0) {
+            return;
+        }
         ZENTGroupParticipant<S>* self = this;
         for (const std::vector<Pair>& pairs : m_pairs) {
             for (const Pair& pair : pairs) {

@@ -28,8 +28,6 @@ ZENTExceptionVQSettingMissingSetting::ZENTExceptionVQSettingMissingSetting(const
 {
 }
 
-ZENTVQSetting::ZENTVQSetting() = default;
-
 ZENTVQSetting::ZENTVQSetting(std::int32_t instanceIndex)
     : m_settingIndex(-1)
     , m_instanceIndex(instanceIndex)

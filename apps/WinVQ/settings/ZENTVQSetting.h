@@ -63,7 +63,7 @@ public:
 
     // A default value (signed 32-bit 0, kind -1), unit 0, setting index 0,
     // instance index 0.
-    ZENTVQSetting();
+    ZENTVQSetting() = default;
     // An instance specifier: a default value, unit 0, setting index -1.
     explicit ZENTVQSetting(std::int32_t instanceIndex);
 

@@ -168,20 +168,21 @@ std::vector<std::uint8_t> encode(const std::uint32_t* pixels, std::int32_t width
     put32(out, 0); // colours used
     put32(out, 0); // important colours
 
+    // The rows written in place (the padding and the fourth bytes stay 0):
+    // a screen is millions of bytes.
+    const std::size_t dataStart = out.size();
+    out.resize(dataStart + dataSize);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(pixels);
-    for (std::int32_t y = height - 1; y >= 0; --y) {
+    const std::size_t pixelBytes = static_cast<std::size_t>(bitsPerPixel / 8);
+    std::uint8_t* rowOut = out.data() + dataStart;
+    for (std::int32_t y = height - 1; y >= 0; --y, rowOut += stride) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(bytes + static_cast<std::size_t>(y) * pitchBytes);
-        for (std::int32_t x = 0; x < width; ++x) {
+        std::uint8_t* at = rowOut;
+        for (std::int32_t x = 0; x < width; ++x, at += pixelBytes) {
             const std::uint32_t p = row[x];
-            out.push_back(static_cast<std::uint8_t>(p));
-            out.push_back(static_cast<std::uint8_t>(p >> 8));
-            out.push_back(static_cast<std::uint8_t>(p >> 16));
-            if (bitsPerPixel == 32) {
-                out.push_back(0);
-            }
-        }
-        for (std::uint64_t pad = static_cast<std::uint64_t>(width) * (bitsPerPixel / 8); pad < stride; ++pad) {
-            out.push_back(0);
+            at[0] = static_cast<std::uint8_t>(p);
+            at[1] = static_cast<std::uint8_t>(p >> 8);
+            at[2] = static_cast<std::uint8_t>(p >> 16);
         }
     }
     return out;

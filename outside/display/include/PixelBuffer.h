@@ -88,14 +88,20 @@ public:
     bool waitForNoDirectAccess(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds timeout);
 
 private:
-    PixelBuffer(std::int32_t width, std::int32_t height, int bitsPerPixel, std::int32_t pitch,
-        std::unique_ptr<std::uint8_t[]> bits);
+    // The pixels come from calloc: a large buffer is then mapped zeroed and
+    // its pages are only paid for when first drawn to.
+    struct FreeBits {
+        void operator()(std::uint8_t* bits) const noexcept;
+    };
+    using Bits = std::unique_ptr<std::uint8_t[], FreeBits>;
+
+    PixelBuffer(std::int32_t width, std::int32_t height, int bitsPerPixel, std::int32_t pitch, Bits bits);
 
     const std::int32_t m_width;
     const std::int32_t m_height;
     const int m_bitsPerPixel;
     const std::int32_t m_pitch;
-    const std::unique_ptr<std::uint8_t[]> m_bits;
+    const Bits m_bits;
     mutable std::mutex m_mutex;
     std::condition_variable m_quiet;
     int m_directAccesses = 0;

@@ -1,8 +1,8 @@
 #include "PixelBuffer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <optional>
 #include <vector>
 
@@ -26,8 +26,12 @@ std::int32_t nearest(std::int64_t i, std::int64_t from, std::int64_t to)
 
 } // namespace
 
-PixelBuffer::PixelBuffer(
-    std::int32_t width, std::int32_t height, int bitsPerPixel, std::int32_t pitch, std::unique_ptr<std::uint8_t[]> bits)
+void PixelBuffer::FreeBits::operator()(std::uint8_t* bits) const noexcept
+{
+    std::free(bits);
+}
+
+PixelBuffer::PixelBuffer(std::int32_t width, std::int32_t height, int bitsPerPixel, std::int32_t pitch, Bits bits)
     : m_width(width)
     , m_height(height)
     , m_bitsPerPixel(bitsPerPixel)
@@ -51,7 +55,7 @@ std::shared_ptr<PixelBuffer> PixelBuffer::make(
         return nullptr;
     }
     const std::int64_t pitch = pitchBytes != 0 ? pitchBytes : (row + 3) & ~std::int64_t { 3 };
-    std::unique_ptr<std::uint8_t[]> bits(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(pitch * height)]());
+    Bits bits(static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(pitch), static_cast<std::size_t>(height))));
     if (!bits) {
         return nullptr;
     }
@@ -79,17 +83,25 @@ bool fillRect(PixelBuffer& buffer, const Rect& rect, std::uint32_t colour)
     }
     const int bytes = buffer.getBytesPerPixel();
     const std::size_t width = static_cast<std::size_t>(rect.getWidth());
-    for (std::int32_t y = rect.top; y < rect.bottom; ++y) {
-        std::uint8_t* row = buffer.getRow(y) + static_cast<std::size_t>(rect.left) * bytes;
-        if (bytes == 4) {
-            // Rows of a 32-bit buffer start on word boundaries (pitch and base
-            // are multiples of 4).
-            std::fill_n(reinterpret_cast<std::uint32_t*>(row), width, colour);
-        } else {
-            for (std::size_t x = 0; x < width; ++x) {
-                storePixel(row + x * bytes, colour, bytes);
-            }
+    if (rect.top >= rect.bottom || width == 0) {
+        buffer.markChanged();
+        return true;
+    }
+    // The first row pixel by pixel, the others copied from it (a block copy
+    // is many times faster than a store per pixel).
+    std::uint8_t* first = buffer.getRow(rect.top) + static_cast<std::size_t>(rect.left) * bytes;
+    if (bytes == 4) {
+        // Rows of a 32-bit buffer start on word boundaries (pitch and base
+        // are multiples of 4).
+        std::fill_n(reinterpret_cast<std::uint32_t*>(first), width, colour);
+    } else {
+        for (std::size_t x = 0; x < width; ++x) {
+            storePixel(first + x * bytes, colour, bytes);
         }
+    }
+    const std::size_t rowBytes = width * static_cast<std::size_t>(bytes);
+    for (std::int32_t y = rect.top + 1; y < rect.bottom; ++y) {
+        std::memcpy(buffer.getRow(y) + static_cast<std::size_t>(rect.left) * bytes, first, rowBytes);
     }
     buffer.markChanged();
     return true;
@@ -108,14 +120,22 @@ bool copyRect(PixelBuffer& destination, const Rect& destinationRect, const Pixel
 
     if (w == sourceRect.getWidth() && h == sourceRect.getHeight()) {
         // Within one buffer, walk the rows away from the overlap; memmove
-        // takes care of the overlap inside a row.
-        const bool upwards = &destination == &source && destinationRect.top > sourceRect.top;
+        // takes care of the overlap inside a row. Rows of two buffers, or of
+        // one buffer on different rows, never overlap and take the plain
+        // copy, the faster one (some runtimes move bytes one at a time).
+        const bool shared = &destination == &source;
+        const bool upwards = shared && destinationRect.top > sourceRect.top;
+        const bool sameRows = shared && destinationRect.top == sourceRect.top;
         const std::size_t rowBytes = static_cast<std::size_t>(w) * bytes;
         for (std::int32_t i = 0; i < h; ++i) {
             const std::int32_t r = upwards ? h - 1 - i : i;
-            std::memmove(
-                destination.getRow(destinationRect.top + r) + static_cast<std::size_t>(destinationRect.left) * bytes,
-                source.getRow(sourceRect.top + r) + static_cast<std::size_t>(sourceRect.left) * bytes, rowBytes);
+            std::uint8_t* to = destination.getRow(destinationRect.top + r) + static_cast<std::size_t>(destinationRect.left) * bytes;
+            const std::uint8_t* from = source.getRow(sourceRect.top + r) + static_cast<std::size_t>(sourceRect.left) * bytes;
+            if (sameRows) {
+                std::memmove(to, from, rowBytes);
+            } else {
+                std::memcpy(to, from, rowBytes);
+            }
         }
         destination.markChanged();
         return true;

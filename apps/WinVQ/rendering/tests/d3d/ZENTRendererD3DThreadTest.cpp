@@ -110,8 +110,12 @@ TEST_F(ZENTRendererD3D, ScenesOfTwoThreadsFollowOneAnotherWhileAThirdClears)
     };
     std::thread clearing([&] {
         const std::unique_ptr<ZENTRenderer3D> renderer = makeRenderer();
+        // A pause between clears: a thread that takes the device's lock
+        // again at once can keep the scenes out for minutes on a loaded
+        // machine under ThreadSanitizer (nothing makes the lock fair).
         while (!stop.load()) {
             renderer->clearAll();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     });
     std::thread first(scenes, 0);
