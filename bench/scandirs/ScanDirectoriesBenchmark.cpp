@@ -247,6 +247,15 @@ void plainRead(benchmark::State& state, const std::vector<std::uint8_t>& bytes)
         return;
     }
     std::vector<std::uint8_t> into(bytes.size());
+    // One read before the timing: a first read into pages the process has
+    // not yet touched costs a fault per page, and when that one slow read
+    // alone filled the minimum time it was the figure reported (the
+    // reference swung between 6 and 600 ms on a loaded machine). The reads
+    // under test run many times, their first one not what is reported.
+    if (!readWhole(file.path(), into)) {
+        state.SkipWithError("the temporary file could not be read");
+        return;
+    }
     for (auto _ : state) {
         if (!readWhole(file.path(), into)) {
             state.SkipWithError("the temporary file could not be read");

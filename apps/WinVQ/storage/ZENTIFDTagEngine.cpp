@@ -7,6 +7,7 @@
 #include "ZENTTiffTagStream.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using namespace ZENTTIFFFields;
@@ -204,15 +205,22 @@ private:
             checkWithin(m_stream, m_streamLength, offset, bytes);
         }
         const std::size_t size = static_cast<std::size_t>(bytes);
-        if (m_buffer.size() < size + slackBytes) {
-            m_buffer.resize(size + slackBytes);
+        if (m_bufferBytes < size + slackBytes) {
+            // Not zeroed first: the read fills it (an image strip is most
+            // of a directory's bytes, and zeroing it cost a pass of its own).
+            m_buffer.reset(new std::uint8_t[size + slackBytes]);
+            m_bufferBytes = size + slackBytes;
         }
-        std::memset(m_buffer.data() + size, 0, slackBytes);
+        std::uint8_t* buffer = m_buffer.get();
+        std::memset(buffer + size, 0, slackBytes);
         if (size != 0) {
             m_stream.seek(static_cast<std::int64_t>(offset), 0);
-            m_stream.readBytes(m_buffer.data(), static_cast<std::uint32_t>(size));
+            const std::uint32_t got = m_stream.readBytes(buffer, static_cast<std::uint32_t>(size));
+            if (got < size) {
+                std::memset(buffer + got, 0, size - got);
+            }
         }
-        return m_buffer.data();
+        return buffer;
     }
 
     void setEach(std::uint32_t item, const std::uint8_t* values, std::uint32_t count, std::uint32_t size)
@@ -330,7 +338,8 @@ private:
     const std::uint32_t m_streamLength;
     std::uint32_t m_nextItem = 0;
     ReadImageSize m_image;
-    std::vector<std::uint8_t> m_buffer;
+    std::unique_ptr<std::uint8_t[]> m_buffer;
+    std::size_t m_bufferBytes = 0;
 };
 
 } // namespace

@@ -15,6 +15,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define WINVQ_BSCAN_WIDE 1
+#define WINVQ_BSCAN_WIDE_TARGET __attribute__((target("avx2")))
+#endif
 
 using ZENTColourMapIFDInterfaceValues::put;
 using ZENTColourMapIFDInterfaceValues::take;
@@ -33,11 +38,63 @@ std::uint32_t wordsFor(std::uint64_t nibbles)
     return static_cast<std::uint32_t>((nibbles + nibblesPerWord - 1) / nibblesPerWord);
 }
 
+#if defined(WINVQ_BSCAN_WIDE)
+// Whether the processor has the wider vectors, asked once: a large file's
+// rows are most of its load, and twice the samples a step halves that.
+const bool bScanHasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+// The leading multiple of 16 samples of bScanBytesToSamples; the samples
+// done.
+WINVQ_BSCAN_WIDE_TARGET std::uint32_t bScanBytesToSamplesAvx2(
+    const std::uint8_t* __restrict in, std::int16_t* __restrict out, std::uint32_t count)
+{
+    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+    std::uint32_t s = 0;
+    for (; s + 16 <= count; s += 16) {
+        // byte ^ 0x80 read as a signed byte is byte - 128; widened with its
+        // sign and shifted left by 4 it is (byte - 128) x 16.
+        const __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + s)), bias);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + s), _mm256_slli_epi16(_mm256_cvtepi8_epi16(x), 4));
+    }
+    return s;
+}
+
+// The leading multiple of 32 samples of bScanAddLowNibbles; the samples
+// done.
+WINVQ_BSCAN_WIDE_TARGET std::uint32_t bScanAddLowNibblesAvx2(
+    const std::uint8_t* __restrict words, std::int16_t* __restrict row, std::uint32_t count)
+{
+    const __m128i lowNibbles = _mm_set1_epi8(0x0F);
+    std::uint32_t s = 0;
+    for (; s + 32 <= count; s += 32) {
+        // Sixteen bytes: byte i holds nibbles 2i (low) and 2i + 1 (high).
+        const __m128i packed = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + s / 2));
+        const __m128i low = _mm_and_si128(packed, lowNibbles);
+        const __m128i high = _mm_and_si128(_mm_srli_epi16(packed, 4), lowNibbles);
+        auto* first = reinterpret_cast<__m256i*>(row + s);
+        auto* second = reinterpret_cast<__m256i*>(row + s + 16);
+        _mm256_storeu_si256(
+            first, _mm256_add_epi16(_mm256_loadu_si256(first), _mm256_cvtepu8_epi16(_mm_unpacklo_epi8(low, high))));
+        _mm256_storeu_si256(second,
+            _mm256_add_epi16(_mm256_loadu_si256(second), _mm256_cvtepu8_epi16(_mm_unpackhi_epi8(low, high))));
+    }
+    return s;
+}
+#endif
+
 // An image row's bytes as samples: (byte - 128) x 16, the low nibble
 // left for the low-bits block.
 void bScanBytesToSamples(const std::uint8_t* __restrict in, std::int16_t* __restrict out, std::uint32_t count)
 {
     std::uint32_t s = 0;
+#if defined(WINVQ_BSCAN_WIDE)
+    if (bScanHasAvx2) {
+        s = bScanBytesToSamplesAvx2(in, out, count);
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
     const __m128i zero = _mm_setzero_si128();
@@ -59,6 +116,11 @@ void bScanBytesToSamples(const std::uint8_t* __restrict in, std::int16_t* __rest
 void bScanAddLowNibbles(const std::uint8_t* __restrict words, std::int16_t* __restrict row, std::uint32_t count)
 {
     std::uint32_t s = 0;
+#if defined(WINVQ_BSCAN_WIDE)
+    if (bScanHasAvx2) {
+        s = bScanAddLowNibblesAvx2(words, row, count);
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i lowNibbles = _mm_set1_epi8(0x0F);
     const __m128i zero = _mm_setzero_si128();

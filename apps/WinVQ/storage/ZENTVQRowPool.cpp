@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
 
@@ -25,6 +26,72 @@ constexpr std::size_t rowAlignment = 16;
 // small store reserves little and a large one takes few blocks.
 constexpr std::size_t largestBlockBytes = std::size_t(8) << 20;
 constexpr std::size_t hugePageBytes = std::size_t(2) << 20;
+// The most the large blocks of cleared pools may hold while they wait for
+// another pool.
+constexpr std::size_t reserveMostBytes = std::size_t(256) << 20;
+
+// Large blocks of pools that were cleared or destroyed. Loading a scan file
+// or starting a scan fills a new store with tens of megabytes of rows; on
+// fresh memory most of that time is the system zeroing and mapping pages,
+// so a store's large blocks wait here (up to reserveMostBytes, the rest
+// freed) for the next store's instead of going back to the system. A block
+// is held by one pool or by the reserve, never both; it is kept poisoned
+// under AddressSanitizer, so a row of a gone store is still reported if
+// used. Shared by every store, on any thread: one lock, taken once per
+// block of megabytes.
+class BlockReserve {
+public:
+    // Keeps the block; false (and nothing kept) when the reserve is full.
+    bool keep(char* begin, std::size_t bytes)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (bytes > reserveMostBytes - m_bytes) {
+            return false;
+        }
+        m_blocks.push_back({ begin, bytes });
+        m_bytes += bytes;
+        return true;
+    }
+
+    // The smallest block of at least bytes and less than twice as many
+    // (a larger one would sit mostly unused), or null.
+    char* take(std::size_t bytes, std::size_t& taken)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        auto best = m_blocks.end();
+        for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it) {
+            if (it->bytes >= bytes && it->bytes / 2 < bytes && (best == m_blocks.end() || it->bytes < best->bytes)) {
+                best = it;
+            }
+        }
+        if (best == m_blocks.end()) {
+            return nullptr;
+        }
+        char* begin = best->begin;
+        taken = best->bytes;
+        m_bytes -= best->bytes;
+        *best = m_blocks.back();
+        m_blocks.pop_back();
+        return begin;
+    }
+
+private:
+    struct Kept {
+        char* begin;
+        std::size_t bytes;
+    };
+    std::mutex m_mutex;
+    std::vector<Kept> m_blocks;
+    std::size_t m_bytes = 0;
+};
+
+// Never destroyed: pools of static stores may be cleared after every other
+// static object has gone.
+BlockReserve& blockReserve()
+{
+    static BlockReserve* const reserve = new BlockReserve;
+    return *reserve;
+}
 
 } // namespace
 
@@ -55,13 +122,19 @@ bool ZENTVQRowPool::addBlock(std::size_t lengthClass)
         // 2 MiB instead of one per 4 KiB page when the rows are first
         // written, which is most of a large file's load.
         bytes = (bytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
-        rows = bytes / length.stride;
-        begin = static_cast<char*>(std::aligned_alloc(hugePageBytes, bytes));
-#if defined(MADV_HUGEPAGE)
+        std::size_t taken = 0;
+        begin = blockReserve().take(bytes, taken);
         if (begin != nullptr) {
-            madvise(begin, bytes, MADV_HUGEPAGE);
-        }
+            bytes = taken;
+        } else {
+            begin = static_cast<char*>(std::aligned_alloc(hugePageBytes, bytes));
+#if defined(MADV_HUGEPAGE)
+            if (begin != nullptr) {
+                madvise(begin, bytes, MADV_HUGEPAGE);
+            }
 #endif
+        }
+        rows = bytes / length.stride;
     } else {
         begin = static_cast<char*>(std::aligned_alloc(rowAlignment, bytes));
     }
@@ -132,7 +205,15 @@ bool ZENTVQRowPool::release(std::int16_t* row)
 void ZENTVQRowPool::clear()
 {
     for (const Block& block : m_blocks) {
-        WINVQ_ROW_POOL_UNPOISON(block.begin, std::size_t(block.end - block.begin));
+        const auto bytes = std::size_t(block.end - block.begin);
+        if (bytes >= hugePageBytes) {
+            // Its rows are all gone: poisoned as a whole while it waits.
+            WINVQ_ROW_POOL_POISON(block.begin, bytes);
+            if (blockReserve().keep(block.begin, bytes)) {
+                continue;
+            }
+        }
+        WINVQ_ROW_POOL_UNPOISON(block.begin, bytes);
         std::free(block.begin);
     }
     m_blocks.clear();

@@ -7,7 +7,9 @@
 // fault), so rows are carved from large blocks, one run of blocks per row
 // length, and a released row waits on its length's free list for the next
 // row of that length. The blocks go back when the pool is cleared or
-// destroyed.
+// destroyed: the large ones (2 MiB and more) to a reserve shared by every
+// pool, of at most 256 MiB, from which the next pool's large blocks are
+// taken before new memory is asked for; the rest to the system.
 //
 // Rows start on 16-byte boundaries, as the heap's own would. Under
 // AddressSanitizer a poisoned gap follows every row and free rows are

@@ -323,6 +323,45 @@ TEST_F(ZENTGenericIFDInterface, BulkTagsAreGotAndSetInOneCall)
     EXPECT_EQ(TiffBytes::u32(calls[1].bytes, 20), 60u);
 }
 
+// A stream that gives half of what each large read asks for and says so,
+// without failing.
+class HalfReadStream : public MemoryTiffTagStream {
+public:
+    using MemoryTiffTagStream::MemoryTiffTagStream;
+    std::uint32_t readBytes(void* buffer, std::uint32_t bytes) override
+    {
+        return read(buffer, bytes >= 64 ? bytes / 2 : bytes);
+    }
+};
+
+TEST_F(ZENTGenericIFDInterface, ValuesAStreamDidNotGiveReachTheSetterAsZeros)
+{
+    const Tags tags = { { tagCellValues, typeSLong }, { tagCellGrid, typeLong } };
+    TestIFDInterface writer(tags);
+    writer.init();
+    std::vector<std::uint64_t> values(64);
+    std::vector<std::uint64_t> grid(32);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = 0x01010101u * (i + 1);
+    }
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        grid[i] = 0x80000000u + i;
+    }
+    writer.setNumbers(tagCellValues, values);
+    writer.setNumbers(tagCellGrid, grid);
+    HalfReadStream stream(TiffBytes::writeOne(writer, true));
+    const TestIFDInterface::Calls calls = read(stream, tags);
+    ASSERT_EQ(calls.size(), 2u);
+    // Each value block: its first half as written, the rest zeros (not
+    // what an earlier block or the memory held).
+    for (const auto& [call, written] : { std::make_pair(calls[0], values), std::make_pair(calls[1], grid) }) {
+        ASSERT_EQ(call.bytes.size(), written.size() * 4);
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            EXPECT_EQ(TiffBytes::u32(call.bytes, i * 4), i < written.size() / 2 ? std::uint32_t(written[i]) : 0u) << i;
+        }
+    }
+}
+
 TEST_F(ZENTGenericIFDInterface, LowBitsHeldInTheEntryAreReadFromTheOffsetItGives)
 {
     // Half the pixel count (5 x 3 / 2 = 7 bytes) from the offset in the field.

@@ -128,6 +128,25 @@ TEST_F(ZENTVQBScanIFDInterfaceTest, EveryRowLengthReadsBackExactlyWhereRowsStart
     }
 }
 
+TEST_F(ZENTVQBScanIFDInterfaceTest, RowsAroundTheWidestBlocksReadBackExactly)
+{
+    // Lengths at and around the blocks of 32 samples a processor with the
+    // wider vectors converts at once, with the 16- and 8-sample blocks and
+    // single samples after them; rows starting part-way through a word.
+    for (const std::uint32_t samples : { 32u, 40u, 47u, 48u, 49u, 56u, 63u, 64u, 65u, 95u, 97u, 1000u, 1001u }) {
+        SCOPED_TRACE(samples);
+        rig.store->releaseAll();
+        rig.sizeBScans(1, 5, samples);
+        for (const std::uint32_t a : { 0u, 1u, 2u, 4u }) {
+            rig.fillAScan(0, a, [a](std::uint32_t s) {
+                return s == 0 ? std::int16_t(2047) : s + 1 == 32 ? std::int16_t(-2048) : sampleAt(a, s);
+            });
+        }
+        ScanReader reader(rig.write());
+        expectSameBScan(rig.bScan(0), reader.scans.bScan(0));
+    }
+}
+
 TEST_F(ZENTVQBScanIFDInterfaceTest, ABScanWithoutDataIsOneRowOfMidGreyAtPositionZero)
 {
     rig.sizeBScans(1, 6, 8);

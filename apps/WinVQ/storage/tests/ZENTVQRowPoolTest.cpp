@@ -1,11 +1,14 @@
 #include "ZENTVQRowPool.h"
 
+#include "RowPoolTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <map>
 #include <random>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -15,6 +18,8 @@
 #endif
 
 namespace {
+
+using RowPoolTest::TaggedRows;
 
 std::uintptr_t addressOf(const void* row)
 {
@@ -106,7 +111,60 @@ TEST(ZENTVQRowPool, NoRowIsGivenOutTwice)
     }
 }
 
+// The large blocks of a pool that is gone serve the pools made after it,
+// whose rows may be of another length: two pools alive at once never share
+// memory, and every row keeps its samples, whatever block it came from.
+TEST(ZENTVQRowPool, PoolsAliveTogetherNeverShareTheBlocksOfPoolsThatAreGone)
+{
+    // Enough rows of each length for blocks of several megabytes.
+    constexpr std::size_t rowsPerPool = 6000;
+    const std::vector<std::uint32_t> lengths { 1000, 1500, 999, 2048, 1001, 777 };
+    auto older = std::make_unique<ZENTVQRowPool>();
+    TaggedRows olderRows;
+    for (std::size_t i = 0; i < rowsPerPool; ++i) {
+        ASSERT_TRUE(olderRows.add(*older, lengths[0]));
+    }
+    for (std::size_t round = 1; round < lengths.size(); ++round) {
+        auto newer = std::make_unique<ZENTVQRowPool>();
+        TaggedRows newerRows;
+        newerRows.base = std::int16_t(round * 1000);
+        for (std::size_t i = 0; i < rowsPerPool; ++i) {
+            ASSERT_TRUE(newerRows.add(*newer, lengths[round]));
+        }
+        ASSERT_EQ(olderRows.firstSpoiled(), olderRows.rows.size()) << "round " << round;
+        ASSERT_EQ(newerRows.firstSpoiled(), newerRows.rows.size()) << "round " << round;
+        std::map<std::uintptr_t, std::uintptr_t> spans;
+        for (const TaggedRows* rows : { &olderRows, &newerRows }) {
+            for (const auto& [row, samples] : rows->rows) {
+                spans[addressOf(row)] = addressOf(row + samples);
+            }
+        }
+        ASSERT_EQ(spans.size(), 2 * rowsPerPool) << "round " << round;
+        for (auto it = spans.begin(); std::next(it) != spans.end(); ++it) {
+            ASSERT_LE(it->second, std::next(it)->first) << "rows overlap in round " << round;
+        }
+        older = std::move(newer);
+        olderRows = std::move(newerRows);
+    }
+}
+
 #if defined(__SANITIZE_ADDRESS__)
+// A row of a pool that is gone is still reported when used, whether its
+// block went back to the system or waits for another pool.
+TEST(ZENTVQRowPool, TheRowsOfAClearedPoolArePoisoned)
+{
+    ZENTVQRowPool pool;
+    std::vector<std::int16_t*> rows;
+    for (int i = 0; i < 4000; ++i) {
+        rows.push_back(pool.allocate(1000));
+        ASSERT_NE(rows.back(), nullptr);
+    }
+    pool.clear();
+    for (std::int16_t* row : { rows.front(), rows[rows.size() / 2], rows.back() }) {
+        EXPECT_NE(__asan_address_is_poisoned(row), 0);
+    }
+}
+
 // The sanitizer still sees an overrun: the bytes after a row and a released
 // row are poisoned.
 TEST(ZENTVQRowPool, TheGapAfterARowAndAReleasedRowArePoisoned)
