@@ -22,7 +22,6 @@ namespace {
 constexpr std::int32_t unitPlain = 1;
 constexpr std::int32_t unitZoom = 18;
 constexpr std::int32_t unitPercent = 20;
-constexpr std::int32_t unitCommand = 28;
 constexpr std::int32_t unitPanPercent = 35;
 constexpr std::int32_t unitScale = 37;
 constexpr std::int32_t lowerButtonStyle = 1;

@@ -129,7 +129,7 @@ private:
         const View& view, std::uint32_t* pixels, std::int64_t pitch, std::int32_t width, std::int32_t height);
 
     const std::int32_t m_colourBits = 10;
-    const std::int32_t m_zoomBits = 16;
+    [[maybe_unused]] const std::int32_t m_zoomBits = 16;
     const std::int32_t m_numberOfTransforms = 16;
     // Set in create (user-interface thread) before the first draw.
     ZENTRect2 m_wheelRect;

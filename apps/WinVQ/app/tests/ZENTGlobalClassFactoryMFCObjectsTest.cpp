@@ -67,7 +67,9 @@ TEST_F(ZENTGlobalClassFactoryMFCObjects, EveryRowMakesANewObjectOfItsConcreteCla
         ASSERT_NE(nullptr, first);
         ASSERT_NE(nullptr, second);
         EXPECT_NE(first.get(), second.get());
-        EXPECT_EQ(typeid(*first), typeid(*second));
+        const ZENTObject& firstObject = *first;
+        const ZENTObject& secondObject = *second;
+        EXPECT_EQ(typeid(firstObject), typeid(secondObject));
         // The factory's type names the class it makes.
         const std::string factoryType = typeNameOf(*factory);
         const std::string made = typeNameOf(*first).substr(std::string("class ").size());

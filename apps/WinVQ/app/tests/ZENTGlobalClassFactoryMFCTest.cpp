@@ -379,9 +379,11 @@ TEST_F(ZENTGlobalClassFactoryMFC, TheBoardTheMemoryManagerAndTheFileSelectorCome
         createFromClassFactory<ZENTGenericAcquisitionBoard>(globalClassFactory));
     EXPECT_NE(nullptr, dynamic_cast<ZENTTarnelBoard*>(board.get()));
     ZENTSmartPointer2<ZENTMemoryManager> memory(createFromClassFactory<ZENTMemoryManager>(globalClassFactory));
-    EXPECT_EQ(typeid(ZENTTNMemoryManager), typeid(*memory.get()));
+    const ZENTMemoryManager& memoryObject = *memory.get();
+    EXPECT_EQ(typeid(ZENTTNMemoryManager), typeid(memoryObject));
     std::unique_ptr<ZENTVQFileSelector> selector(createFromClassFactory<ZENTVQFileSelector>(globalClassFactory));
-    EXPECT_EQ(typeid(ZENTFileSelectorMFC<ZENTVQFileSelector>), typeid(*selector));
+    const ZENTVQFileSelector& selectorObject = *selector;
+    EXPECT_EQ(typeid(ZENTFileSelectorMFC<ZENTVQFileSelector>), typeid(selectorObject));
 }
 
 TEST_F(ZENTGlobalClassFactoryMFC, EachTemplateRowAnswersARequestForItsTemplateType)

@@ -188,7 +188,7 @@ TEST_F(ZENTVQStateSuggestAll, AFlagThatCannotBeSuggestedFalseIsStillLowered)
     loadDevice("encoder");
     SuggestRig rig;
     // The flag's own index refuses false: only the raising passes.
-    rig.vote.setAction([&rig](const ZENTVQSetting& s) { return s.getSettingIndex() != 1 || s.getBool(); });
+    rig.vote.setAction([](const ZENTVQSetting& s) { return s.getSettingIndex() != 1 || s.getBool(); });
     rig.state.suggestAll();
     EXPECT_FALSE(rig.flag());
 }

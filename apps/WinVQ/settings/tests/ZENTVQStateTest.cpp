@@ -37,8 +37,10 @@ TEST(ZENTVQState, BlockSplitsIntoThirds)
 TEST(ZENTVQState, BlockNotInThirdsIsRefusedAndNothingStored)
 {
     TestState state(1, "S", 2431, 2478);
-    for (const auto& [first, last] : { std::pair { 10, 11 }, std::pair { 10, 10 }, std::pair { 10, 14 },
+    for (const auto& range : { std::pair { 10, 11 }, std::pair { 10, 10 }, std::pair { 10, 14 },
              std::pair { 10, 8 }, std::pair { 10, 5 }, std::pair { INT32_MIN, INT32_MAX } }) {
+        const std::int32_t first = range.first;
+        const std::int32_t last = range.second;
         SCOPED_TRACE(first);
         SCOPED_TRACE(last);
         EXPECT_ZENT_THROW(state.setBlock(first, last), ZENTExceptionVQStateInvalidFirstLastRange);

@@ -116,7 +116,9 @@ TEST(ZENTVQGenericDataStore, PutAScanOutOfRangeThrowsAndChangesNothing)
     aScan.setNumberOfSamples(8);
     std::int16_t block[8] = {};
     aScan.setSamples16(block);
-    for (auto [u, v] : { std::pair(3u, 0u), std::pair(0u, 4u), std::pair(0xFFFFFFFFu, 0u) }) {
+    for (const auto& cell : { std::pair(3u, 0u), std::pair(0u, 4u), std::pair(0xFFFFFFFFu, 0u) }) {
+        const std::uint32_t u = cell.first;
+        const std::uint32_t v = cell.second;
         EXPECT_EQ(thrownText([&] { filled.store->putAScan(u, v, &aScan); }), u"Index out of range");
     }
     EXPECT_TRUE(filled.manager.freedOrder.empty());

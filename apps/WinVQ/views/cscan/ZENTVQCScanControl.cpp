@@ -57,8 +57,6 @@ SharedCalibrationTimer& sharedCalibrationTimer()
     return shared;
 }
 
-constexpr std::int32_t unitMillimetres = 8;
-
 } // namespace
 
 std::atomic<bool> ZENTVQCScanControl::s_isLowMemoryStopPosted { false };

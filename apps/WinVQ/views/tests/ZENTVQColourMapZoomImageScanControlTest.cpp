@@ -184,8 +184,10 @@ TEST_F(ZENTVQColourMapZoomImageScanControl, BothZoomViewsAreMadeFromTheProductTa
         createFromClassFactory<ZENTVQEvaluationZoomImageScanControl>(globalClassFactory));
     const std::unique_ptr<ZENTVQEvaluationZoomImageScanControl> colourMap(
         createFromClassFactory<View>(globalClassFactory));
-    EXPECT_EQ(typeid(*evaluation), typeid(ZENTVQEvaluationZoomImageScanControl));
-    EXPECT_EQ(typeid(*colourMap), typeid(View));
+    const ZENTVQEvaluationZoomImageScanControl& evaluationControl = *evaluation;
+    const ZENTVQEvaluationZoomImageScanControl& colourMapControl = *colourMap;
+    EXPECT_EQ(typeid(evaluationControl), typeid(ZENTVQEvaluationZoomImageScanControl));
+    EXPECT_EQ(typeid(colourMapControl), typeid(View));
     EXPECT_EQ(evaluation->getParametersSettingIndex(), 70445);
     EXPECT_EQ(colourMap->getParametersSettingIndex(), 68031);
     EXPECT_EQ(colourMap->getSideLengthSettingIndex(), 68032);

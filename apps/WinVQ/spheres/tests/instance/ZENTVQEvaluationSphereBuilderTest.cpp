@@ -191,7 +191,7 @@ TEST_F(ZENTVQEvaluationSphereBuilder, InACScanSetUpItIsBuiltAfterTheBScanAndBefo
     ASSERT_NE(dynamic_cast<JournaledEvaluationSphere*>(instance.getSphere(Kind::kindEvaluation, 0)), nullptr);
     const std::vector<std::uint32_t>& order = journal.order;
     const auto at
-        = [&order](std::uint32_t kind) { return std::find(order.begin(), order.end(), kind) - order.begin(); };
+        = [&](std::uint32_t kind) { return std::find(order.begin(), order.end(), kind) - order.begin(); };
     ASSERT_LT(at(Kind::kindBScan), std::ptrdiff_t(order.size()));
     ASSERT_LT(at(Kind::kindCScan), std::ptrdiff_t(order.size()));
     EXPECT_LT(at(Kind::kindBScan), at(Kind::kindEvaluation));
