@@ -39,10 +39,22 @@ endif()
 # The checking builds (sanitizers, fuzzing) keep line tables only (-g1):
 # their reports still name file and line, and full debug information more
 # than doubled their compile time (variable tracking in large test bodies).
+# Code that works with a sanitizer (poisoning pooled memory, skipping what
+# cannot run under one) tests these, the same with every compiler.
+if(WINVQ_SANITIZE OR WINVQ_FUZZ)
+  add_compile_definitions(WINVQ_ADDRESS_SANITIZER)
+elseif(WINVQ_TSAN)
+  add_compile_definitions(WINVQ_THREAD_SANITIZER)
+endif()
 if(WINVQ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -O1 -g1 -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # The C programs that test the libraries' C interfaces load C++
+    # libraries, whose checks need the runtime's C++ part.
+    add_link_options(-fsanitize-link-c++-runtime)
+  endif()
   # The test programs start thousands of times in a run, and a
   # position-independent program relocates millions of pointers in the
   # sanitizers' check data at each start (a tenth of the test run's
@@ -180,7 +192,8 @@ function(winvq_test name)
 set(list_file [==[${list_file}]==])
 if(NOT EXISTS \"\${list_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${list_file}\"
    OR \"\${CMAKE_CURRENT_LIST_FILE}\" IS_NEWER_THAN \"\${list_file}\"
-   OR [==[${PROJECT_SOURCE_DIR}/cmake/WinVQTestSuites.cmake]==] IS_NEWER_THAN \"\${list_file}\")
+   OR [==[${PROJECT_SOURCE_DIR}/cmake/WinVQTestSuites.cmake]==] IS_NEWER_THAN \"\${list_file}\"
+   OR [==[${PROJECT_SOURCE_DIR}/cmake/WinVQTestCosts.txt]==] IS_NEWER_THAN \"\${list_file}\")
   set(WINVQ_EXE \"\${exe}\")
   set(WINVQ_PREFIX [==[${name}.]==])
   set(WINVQ_WORKDIR [==[${WINVQ_BIN_DIR}]==])
@@ -190,6 +203,7 @@ if(NOT EXISTS \"\${list_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${list_file}\"
   set(WINVQ_ISOLATED [==[${A_ISOLATED}]==])
   set(WINVQ_TIMED [==[${A_TIMED}]==])
   set(WINVQ_NICE [==[${WINVQ_NICE_PROGRAM}]==])
+  set(WINVQ_COSTS [==[${PROJECT_SOURCE_DIR}/cmake/WinVQTestCosts.txt]==])
   include([==[${PROJECT_SOURCE_DIR}/cmake/WinVQTestSuites.cmake]==])
 endif()
 include(\"\${list_file}\")

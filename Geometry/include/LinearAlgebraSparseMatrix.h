@@ -27,7 +27,9 @@ public:
     // nothing here throws it.
     class ZENT_GEOMETRY_API SparseMatrixUnsupportedSSE2Function { };
 
-    enum Canonical {
+    // Fixed underlying type: any number a caller passes is then a value of the
+    // type, so the checks that refuse unknown ones are well defined.
+    enum Canonical : int {
         canonicalZero = 0,
         canonicalIdentity = 1,
     };

@@ -48,16 +48,18 @@ class Edge;
 class QuadFileHeader;
 class QuadValidityGenerator;
 
-// How extendBoundary grows the valid region.
-enum BoundaryExtensionAlgorithm {
+// How extendBoundary grows the valid region. This and the enumerations
+// below have a fixed underlying type: any number a caller passes is then a
+// value of the type, so the checks that refuse unknown ones are well defined.
+enum BoundaryExtensionAlgorithm : int {
     // Rings of points extrapolated linearly outward from the boundary.
     BoundaryExtensionBasic = 0
 };
 
 // The plane a mirror reflects in (the coordinate that is negated).
-enum CanonicalPlane { CanonicalPlaneYZ = 0, CanonicalPlaneXZ = 1, CanonicalPlaneXY = 2 };
+enum CanonicalPlane : int { CanonicalPlaneYZ = 0, CanonicalPlaneXZ = 1, CanonicalPlaneXY = 2 };
 // The grid axis whose point order is reversed.
-enum CanonicalAxis { CanonicalAxisV = 0, CanonicalAxisU = 1 };
+enum CanonicalAxis : int { CanonicalAxisV = 0, CanonicalAxisU = 1 };
 
 class ZENT_GEOMETRY_API RectMesh {
 public:
@@ -65,7 +67,7 @@ public:
     using Extents = TwoDimensional::Vector<std::uint32_t>;
 
     // How getSubSampled chooses its step.
-    enum ResampleDataType {
+    enum ResampleDataType : int {
         ResampleToMaxQuads = 0, // halve the resolution until at most n quads remain
         ResampleByFactor = 1 // keep every n-th grid point along both axes
     };

@@ -15,7 +15,9 @@ class Quaternion;
 
 class ZENT_GEOMETRY_API LinearMap {
 public:
-    enum RotationAxis { XAxis = 0, YAxis = 1, ZAxis = 2 };
+    // Fixed underlying type: any number a caller passes is then a value of the
+    // type, so the checks that refuse unknown ones are well defined.
+    enum RotationAxis : int { XAxis = 0, YAxis = 1, ZAxis = 2 };
 
     LinearMap() = default;
     LinearMap(const LinearMap& o) = default;

@@ -9,7 +9,9 @@
 
 namespace ZENT::Geometry::TwoDimensional {
 
-enum DefaultLinearMaps { Identity = 0 };
+// Fixed underlying type: any number a caller passes is then a value of the
+// type, so the checks that refuse unknown ones are well defined.
+enum DefaultLinearMaps : int { Identity = 0 };
 
 template <class T> class LinearMap;
 

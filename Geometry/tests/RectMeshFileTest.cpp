@@ -44,7 +44,7 @@ public:
     std::vector<std::string> events;
 };
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(WINVQ_ADDRESS_SANITIZER) && !defined(WINVQ_THREAD_SANITIZER)
 // In a child process: loads name with about 48 MiB of address space to
 // spare. 0 when the load reports the lack of memory and keeps the mesh.
 int loadWithLittleMemory(const std::string& name)
@@ -299,7 +299,7 @@ TEST_F(RectMeshFile, BadFilesThrowAndLeaveTheMeshAsItWas)
 
 TEST_F(RectMeshFile, LoadOutOfMemoryIsReportedAndKeepsTheMesh)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(WINVQ_ADDRESS_SANITIZER) || defined(WINVQ_THREAD_SANITIZER)
     GTEST_SKIP() << "an address-space limit cannot be set under a sanitizer";
 #else
     // A valid file of 4 M invalid points needs about 100 MB in memory.

@@ -71,7 +71,7 @@ TEST(RectMesh, InitGivesInvalidPointsAndQuadValidityFollowsCorners)
 
 TEST(RectMesh, HugeExtentsFailCleanly)
 {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef WINVQ_ADDRESS_SANITIZER
     GTEST_SKIP() << "AddressSanitizer aborts on an impossible allocation instead of throwing std::bad_alloc";
 #endif
     GridMesh mesh;

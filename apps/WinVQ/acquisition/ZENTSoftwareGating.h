@@ -171,6 +171,8 @@ protected:
     static constexpr std::int32_t unitHertz = 2;
     static constexpr std::int32_t unitSamples = 6;
     static constexpr std::int32_t unitSignedSamples = 39;
+    // A threshold's stored unit: a fraction of full scale.
+    static constexpr std::int32_t unitFullScaleFraction = 21;
     // Full scale of a 12-bit sample: a threshold's fraction times this.
     static constexpr double thresholdFullScale = 2047.0;
 

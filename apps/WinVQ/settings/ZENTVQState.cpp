@@ -50,7 +50,7 @@ void ZENTVQState::init()
     const auto count = std::uint32_t(std::int64_t(m_last) + 1 - m_first);
     ZENTVQSettingsLock lock;
     m_settings.reallocDiscard(count);
-    m_temporarySettings.reallocDiscard(count);
+    m_temporarySettings.clear();
     m_temporaryFlags.reallocDiscard(count);
 }
 
@@ -159,16 +159,21 @@ void ZENTVQState::setTemporarySetting(ZENTVQSetting setting)
 {
     ZENTVQSettingsLock lock;
     const std::uint32_t element = elementOf(setting.getSettingIndex());
-    m_temporarySettings[element] = setting;
+    if (element >= m_temporaryFlags.getSize()) {
+        zentThrowSequenceInvalidIndex();
+    }
+    m_temporarySettings.insert_or_assign(element, setting);
     m_temporaryFlags[element] = true;
 }
 
 const ZENTVQSetting& ZENTVQState::getTemporarySetting(std::int32_t index) const
 {
+    // Under the lock: another thread may be adding an entry to the map.
+    ZENTVQSettingsLock lock;
     if (!hasTemporarySetting(index)) {
         throw new ZENTExceptionVQStateInvalidTempSetting;
     }
-    return const_cast<ZENTSequence<ZENTVQSetting>&>(m_temporarySettings)[elementOf(index)];
+    return m_temporarySettings.at(elementOf(index));
 }
 
 void ZENTVQState::clearTemporarySetting(std::int32_t index)

@@ -28,6 +28,8 @@
 #include "ZENTObject.h"
 #include "ZENTSequence.h"
 #include "ZENTString.h"
+
+#include <unordered_map>
 #include "ZENTVQConfigIniFile.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQStateAnteRecipient.h"
@@ -212,7 +214,12 @@ private:
     void getBound(ZENTVQValue& out, std::int32_t index, std::int32_t offset, bool useTemporary) const;
 
     ZENTSequence<ZENTVQSetting> m_settings;
-    ZENTSequence<ZENTVQSetting> m_temporarySettings;
+    // Temporary settings exist only while a mediation runs and only for the
+    // few indices it touches; a dense array of every index (tens of
+    // thousands of settings per state) cost more than the rest of a state's
+    // making. Entries are never erased before the next init, so a reference
+    // handed out stays valid as long as a dense array's element did.
+    std::unordered_map<std::uint32_t, ZENTVQSetting> m_temporarySettings;
     ZENTSequence<bool> m_temporaryFlags;
     std::int32_t m_first = 0;
     std::int32_t m_last = 1;

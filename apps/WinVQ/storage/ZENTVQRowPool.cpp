@@ -8,7 +8,7 @@
 #include <new>
 #include <sys/mman.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(WINVQ_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #define WINVQ_ROW_POOL_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
 #define WINVQ_ROW_POOL_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)

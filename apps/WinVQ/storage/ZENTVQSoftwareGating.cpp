@@ -142,8 +142,12 @@ bool ZENTVQSoftwareGating::updateGateCopy(std::uint32_t gate, std::uint32_t k, c
         return replace(copy.start, std::uint16_t(wordOf(setting.convert(unitSamples, false))));
     case GS::width:
         return replace(copy.end, std::uint16_t(copy.start + wordOf(setting.convert(unitSamples, false))));
-    case GS::threshold:
-        return replace(copy.threshold, std::int16_t(std::trunc(numberOf(setting) * thresholdFullScale)));
+    case GS::threshold: {
+        // A threshold may be posted in percent (as an A-scan shows it); the
+        // copy is in sample units of the fraction the state stores.
+        const double samples = std::trunc(numberOf(setting.convert(unitFullScaleFraction, false)) * thresholdFullScale);
+        return replace(copy.threshold, std::int16_t(std::clamp(samples, -32768.0, 32767.0)));
+    }
     case GS::polarity:
         return replace(copy.polarity, wordOf(setting));
     case GS::amplitudePeak:

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(WINVQ_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -148,7 +148,7 @@ TEST(ZENTVQRowPool, PoolsAliveTogetherNeverShareTheBlocksOfPoolsThatAreGone)
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(WINVQ_ADDRESS_SANITIZER)
 // A row of a pool that is gone is still reported when used, whether its
 // block went back to the system or waits for another pool.
 TEST(ZENTVQRowPool, TheRowsOfAClearedPoolArePoisoned)

@@ -327,6 +327,13 @@ TEST_F(ZENTVQSoftwareRegating, EachGateSettingComparesItsOwnCopy)
         { "another width", [&] { commit(gating, 1, GS::width, std::uint32_t(90)); }, true },
         { "a threshold of the same sample units", [&] { commit(gating, 1, GS::threshold, 0.2001); }, false },
         { "another threshold", [&] { commit(gating, 1, GS::threshold, 0.3); }, true },
+        // An A-scan posts its threshold in percent.
+        { "the same threshold in percent",
+            [&] {
+                gating.settingChanged(
+                    ZENTVQSetting(instance, ZENTVQGatesSettings::gateSettingIndex(1, GS::threshold), 20, 30.0));
+            },
+            false },
         { "polarity", [&] { commit(gating, 1, GS::polarity, std::uint32_t(0)); }, true },
         { "amplitude peak", [&] { commit(gating, 1, GS::amplitudePeak, std::uint32_t(1)); }, true },
         { "depth peak", [&] { commit(gating, 1, GS::depthPeak, std::uint32_t(1)); }, true },
