@@ -11,8 +11,9 @@ namespace {
 
 // The read-ahead: a directory with its entries and short values fits; a
 // read of more than half of it (an image strip, a block of values) skips
-// it.
-constexpr std::uint32_t readAheadBytes = 64 * 1024;
+// it. Small, since the start of an image read after a directory passes
+// through it: a copy more of those bytes.
+constexpr std::uint32_t readAheadBytes = 8 * 1024;
 constexpr std::uint32_t directReadBytes = readAheadBytes / 2;
 // ZENTFile::read's "the whole length".
 constexpr std::uint32_t wholeLength = 0xFFFFFFFFu;

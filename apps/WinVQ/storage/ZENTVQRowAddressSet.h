@@ -1,14 +1,13 @@
 #pragma once
 
-// A set of row addresses: the generic data store's record of the A-scan
-// rows it allocated itself. A store read from a file holds one such row per
-// A-scan, tens of thousands of them, and asks about each as it is
+// A set of row addresses, for a record of A-scan rows (tens of thousands
+// of them in a store read from a file) asked about one by one as each is
 // released; an open-addressing table (linear probing, removal by shifting
 // the run back, no tombstones) keeps that to a multiply and a probe or two,
 // without an allocation per row.
 //
 // The null address is never held (inserting it does nothing). Not thread
-// safe: it belongs to its store and follows the store's locking.
+// safe: it belongs to its owner and follows the owner's locking.
 
 #include <cstddef>
 #include <cstdint>
