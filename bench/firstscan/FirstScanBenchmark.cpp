@@ -7,7 +7,9 @@
 //   clock, about one B-scan) until the map ends the scan, and the end with
 //   its gate C-scans. The counters split the time into the card making its
 //   B-scans ("card"), the requests that download and place them ("requests")
-//   and the request that ends the scan ("end"), each in seconds a scan.
+//   and the request that ends the scan ("end"), each in seconds a scan. A
+//   B-scan the card makes on demand inside a request's download (when the
+//   clock has not triggered one yet) is the card's time, not the request's.
 // - BM_ScanSampleBytesMemcpy: memcpy of the scan's sample bytes (100 x 64 x
 //   512 x 2), in the same run, so that the ratio holds on a noisy machine.
 // Making and releasing the store are left out of the time.
@@ -203,10 +205,13 @@ void BM_FirstScan(benchmark::State& state)
             const Clock::time_point start = Clock::now();
             acquisition().advance(20);
             const Clock::time_point made = Clock::now();
+            const std::chrono::nanoseconds onDemandBefore = acquisition().getOnDemandTime();
             board.getCScan(client, parameter, &cScan, 0, &changes, &changeCount);
             const Clock::time_point served = Clock::now();
-            card += made - start;
-            (board.getIsScanning() ? requests : end) += served - made;
+            const auto onDemand = std::chrono::duration_cast<Clock::duration>(
+                acquisition().getOnDemandTime() - onDemandBefore);
+            card += made - start + onDemand;
+            (board.getIsScanning() ? requests : end) += served - made - onDemand;
         }
         board.accept(ZENTVQSetting(instance, 2965, 1, std::int32_t(7))); // CScanState: finished
         state.PauseTiming();

@@ -59,6 +59,13 @@ public:
         Access access(directory, *this);
         ZENTIFDTagEngine::readTags(stream, access, readImage, wholeImage);
     }
+    // As readTags, the image read into memory the directory keeps.
+    void readTags(
+        ZENTTiffTagStream& stream, T& directory, bool readImage, bool wholeImage, ZENTIFDTagEngine::ImageBuffer& image)
+    {
+        Access access(directory, *this);
+        ZENTIFDTagEngine::readTags(stream, access, readImage, wholeImage, image);
+    }
 
     // While a set accessor runs: how many bytes of the file's data start at
     // its value pointer (the value and those after it; the whole buffer for

@@ -154,13 +154,15 @@ struct ReadImageSize {
 
 class DirectoryReader {
 public:
-    DirectoryReader(ZENTTiffTagStream& stream, ZENTIFDTagAccess& directory, bool readImage, bool wholeImage)
+    DirectoryReader(ZENTTiffTagStream& stream, ZENTIFDTagAccess& directory, bool readImage, bool wholeImage,
+        ZENTIFDTagEngine::ImageBuffer* image)
         : m_stream(stream)
         , m_directory(directory)
         , m_readImage(readImage)
         , m_wholeImage(wholeImage)
         , m_itemCount(directory.getItemCount())
         , m_streamLength(stream.getLength())
+        , m_imageBuffer(image != nullptr ? *image : m_values)
     {
     }
 
@@ -197,21 +199,23 @@ private:
         return true;
     }
 
-    // Reads bytes from offset into the shared buffer, followed by zeros;
-    // nothing is read, and the offset not looked at, for no bytes.
-    std::uint8_t* readAt(std::uint64_t offset, std::uint64_t bytes)
+    // Reads bytes from offset into the shared buffer (or into into),
+    // followed by zeros; nothing is read, and the offset not looked at, for
+    // no bytes.
+    std::uint8_t* readAt(std::uint64_t offset, std::uint64_t bytes) { return readAt(offset, bytes, m_values); }
+    std::uint8_t* readAt(std::uint64_t offset, std::uint64_t bytes, ZENTIFDTagEngine::ImageBuffer& into)
     {
         if (bytes != 0) {
             checkWithin(m_stream, m_streamLength, offset, bytes);
         }
         const std::size_t size = static_cast<std::size_t>(bytes);
-        if (m_bufferBytes < size + slackBytes) {
+        if (into.size < size + slackBytes) {
             // Not zeroed first: the read fills it (an image strip is most
             // of a directory's bytes, and zeroing it cost a pass of its own).
-            m_buffer.reset(new std::uint8_t[size + slackBytes]);
-            m_bufferBytes = size + slackBytes;
+            into.bytes.reset(new std::uint8_t[size + slackBytes]);
+            into.size = size + slackBytes;
         }
-        std::uint8_t* buffer = m_buffer.get();
+        std::uint8_t* buffer = into.bytes.get();
         std::memset(buffer + size, 0, slackBytes);
         if (size != 0) {
             m_stream.seek(static_cast<std::int64_t>(offset), 0);
@@ -238,7 +242,7 @@ private:
         if (bytes == 0) {
             return; // no image to hand over
         }
-        const std::uint8_t* pixels = readAt(offset, bytes);
+        const std::uint8_t* pixels = readAt(offset, bytes, m_imageBuffer);
         if (m_wholeImage) {
             m_directory.setValue(item, 0, pixels, static_cast<std::uint32_t>(bytes));
             return;
@@ -338,8 +342,8 @@ private:
     const std::uint32_t m_streamLength;
     std::uint32_t m_nextItem = 0;
     ReadImageSize m_image;
-    std::unique_ptr<std::uint8_t[]> m_buffer;
-    std::size_t m_bufferBytes = 0;
+    ZENTIFDTagEngine::ImageBuffer m_values;
+    ZENTIFDTagEngine::ImageBuffer& m_imageBuffer; // m_values or the directory's
 };
 
 } // namespace
@@ -408,7 +412,13 @@ void writeTags(ZENTTiffTagStream& stream, ZENTIFDTagAccess& directory, bool isLa
 
 void readTags(ZENTTiffTagStream& stream, ZENTIFDTagAccess& directory, bool readImage, bool wholeImage)
 {
-    DirectoryReader(stream, directory, readImage, wholeImage).run();
+    DirectoryReader(stream, directory, readImage, wholeImage, nullptr).run();
+}
+
+void readTags(
+    ZENTTiffTagStream& stream, ZENTIFDTagAccess& directory, bool readImage, bool wholeImage, ImageBuffer& image)
+{
+    DirectoryReader(stream, directory, readImage, wholeImage, &image).run();
 }
 
 } // namespace ZENTIFDTagEngine

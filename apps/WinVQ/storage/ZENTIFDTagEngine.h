@@ -20,7 +20,9 @@
 // (ZENTExceptionFileError, "Too few bytes read"). No value buffer is made
 // per value; one buffer serves the whole directory.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class ZENTTiffTagStream;
 
@@ -54,5 +56,15 @@ void writeTags(ZENTTiffTagStream& stream, ZENTIFDTagAccess& directory, bool isLa
 // in one call with index 0, else one call per pixel. Leaves the stream at
 // the next directory, or at its end after the last one.
 void readTags(ZENTTiffTagStream& stream, ZENTIFDTagAccess& directory, bool readImage, bool wholeImage);
+
+// Memory a directory lends the reader for its image: the bytes handed to
+// the StripOffsets set accessor then stay valid after the later tags are
+// read, and after readTags returns or throws, until the next read into it.
+struct ImageBuffer {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+};
+void readTags(
+    ZENTTiffTagStream& stream, ZENTIFDTagAccess& directory, bool readImage, bool wholeImage, ImageBuffer& image);
 
 } // namespace ZENTIFDTagEngine

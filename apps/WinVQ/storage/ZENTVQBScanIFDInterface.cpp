@@ -78,8 +78,44 @@ WINVQ_BSCAN_WIDE_TARGET std::uint32_t bScanAddLowNibblesAvx2(
         auto* second = reinterpret_cast<__m256i*>(row + s + 16);
         _mm256_storeu_si256(
             first, _mm256_add_epi16(_mm256_loadu_si256(first), _mm256_cvtepu8_epi16(_mm_unpacklo_epi8(low, high))));
-        _mm256_storeu_si256(second,
-            _mm256_add_epi16(_mm256_loadu_si256(second), _mm256_cvtepu8_epi16(_mm_unpackhi_epi8(low, high))));
+        _mm256_storeu_si256(
+            second, _mm256_add_epi16(_mm256_loadu_si256(second), _mm256_cvtepu8_epi16(_mm_unpackhi_epi8(low, high))));
+    }
+    return s;
+}
+
+// The leading multiple of 32 samples of bScanMergeRow; the samples done.
+// The rows of a loaded file are far more than the caches hold and are not
+// read back while loading: where a row starts on a 16-byte boundary, its
+// samples go straight to memory (no read of the lines they replace).
+WINVQ_BSCAN_WIDE_TARGET std::uint32_t bScanMergeRowAvx2(const std::uint8_t* __restrict in,
+    const std::uint8_t* __restrict nibbles, std::int16_t* __restrict out, std::uint32_t count)
+{
+    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i lowNibbles = _mm_set1_epi8(0x0F);
+    const bool streaming = reinterpret_cast<std::uintptr_t>(out) % 16 == 0;
+    std::uint32_t s = 0;
+    for (; s + 32 <= count; s += 32) {
+        const __m128i first = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + s)), bias);
+        const __m128i second = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + s + 16)), bias);
+        const __m128i packed = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nibbles + s / 2));
+        const __m128i low = _mm_and_si128(packed, lowNibbles);
+        const __m128i high = _mm_and_si128(_mm_srli_epi16(packed, 4), lowNibbles);
+        // (byte - 128) x 16 has its low four bits clear: the nibble ors in.
+        const __m256i lower = _mm256_or_si256(
+            _mm256_slli_epi16(_mm256_cvtepi8_epi16(first), 4), _mm256_cvtepu8_epi16(_mm_unpacklo_epi8(low, high)));
+        const __m256i upper = _mm256_or_si256(
+            _mm256_slli_epi16(_mm256_cvtepi8_epi16(second), 4), _mm256_cvtepu8_epi16(_mm_unpackhi_epi8(low, high)));
+        if (streaming) {
+            auto* at = reinterpret_cast<__m128i*>(out + s);
+            _mm_stream_si128(at, _mm256_castsi256_si128(lower));
+            _mm_stream_si128(at + 1, _mm256_extracti128_si256(lower, 1));
+            _mm_stream_si128(at + 2, _mm256_castsi256_si128(upper));
+            _mm_stream_si128(at + 3, _mm256_extracti128_si256(upper, 1));
+        } else {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + s), lower);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + s + 16), upper);
+        }
     }
     return s;
 }
@@ -145,6 +181,45 @@ void bScanAddLowNibbles(const std::uint8_t* __restrict words, std::int16_t* __re
     }
 }
 
+// An image row's bytes and its low nibbles as samples in one pass:
+// (byte - 128) x 16 + nibble. The nibbles run in byte order, the low one of
+// each byte first, from the low nibble of nibbles[0] (or from its high
+// nibble when oddStart).
+void bScanMergeRow(const std::uint8_t* __restrict in, const std::uint8_t* __restrict nibbles, bool oddStart,
+    std::int16_t* __restrict out, std::uint32_t count)
+{
+    std::uint32_t s = 0;
+    if (!oddStart) {
+#if defined(WINVQ_BSCAN_WIDE)
+        if (bScanHasAvx2) {
+            s = bScanMergeRowAvx2(in, nibbles, out, count);
+        }
+#endif
+#if defined(__SSE2__)
+        const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+        const __m128i lowNibbles = _mm_set1_epi8(0x0F);
+        const __m128i zero = _mm_setzero_si128();
+        for (; s + 16 <= count; s += 16) {
+            const __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + s)), bias);
+            const __m128i packed = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(nibbles + s / 2));
+            const __m128i low = _mm_and_si128(packed, lowNibbles);
+            const __m128i high = _mm_and_si128(_mm_srli_epi16(packed, 4), lowNibbles);
+            const __m128i ordered = _mm_unpacklo_epi8(low, high);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + s),
+                _mm_or_si128(_mm_srai_epi16(_mm_unpacklo_epi8(zero, x), 4), _mm_unpacklo_epi8(ordered, zero)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + s + 8),
+                _mm_or_si128(_mm_srai_epi16(_mm_unpackhi_epi8(zero, x), 4), _mm_unpackhi_epi8(ordered, zero)));
+        }
+#endif
+    }
+    const std::uint32_t shift = oddStart ? 1 : 0;
+    for (; s < count; ++s) {
+        const std::uint32_t k = s + shift;
+        const std::uint32_t nibble = (nibbles[k / 2] >> (4 * (k % 2))) & 15u;
+        out[s] = static_cast<std::int16_t>((int(in[s]) - 128) * 16 + int(nibble));
+    }
+}
+
 } // namespace
 
 ZENTVQBScanIFDInterface::ZENTVQBScanIFDInterface() = default;
@@ -176,7 +251,39 @@ void ZENTVQBScanIFDInterface::init()
 void ZENTVQBScanIFDInterface::read(ZENTTiffTagStream& stream)
 {
     m_imageRead = false;
-    ZENTBScanIFDInterface::read(stream);
+    m_imageWaiting = false;
+    m_inRead = true;
+    try {
+        readTags(stream, *this, true, true, m_image);
+    } catch (...) {
+        // The rows hold what the image gave, as when they are filled at once.
+        m_inRead = false;
+        convertWaitingImage();
+        throw;
+    }
+    m_inRead = false;
+    convertWaitingImage();
+}
+
+void ZENTVQBScanIFDInterface::convertWaitingImage()
+{
+    if (!m_imageWaiting) {
+        return;
+    }
+    m_imageWaiting = false;
+    ZENTBScan* bScan = readBScan();
+    if (bScan == nullptr) {
+        return;
+    }
+    std::int16_t** rows = bScan->getSamples16();
+    const std::uint32_t positions
+        = std::min<std::uint32_t>(bScan->getNumberOfAScans(), std::uint32_t(m_imageRowOf.size()));
+    for (std::uint32_t a = 0; a < positions; ++a) {
+        const std::uint32_t r = m_imageRowOf[a];
+        if (r != noImageRow && rows[a] != nullptr) {
+            bScanBytesToSamples(m_waitingBytes + std::size_t(r) * m_waitingRowLength, rows[a], m_waitingSamples);
+        }
+    }
 }
 
 void ZENTVQBScanIFDInterface::refuse(const char16_t* reason)
@@ -424,6 +531,24 @@ void ZENTVQBScanIFDInterface::setStripOffsets(std::uint32_t index, const void* v
     m_store->getBScanForWriting(target, &bScan);
     m_bScanIndex = target;
     m_imageRead = true;
+    if (m_inRead) {
+        // The bytes stay in the directory's image buffer: the rows are
+        // filled when the low bits come (or at the end of the read), in one
+        // pass instead of two.
+        m_imageRowOf.assign(m_positions, noImageRow);
+        for (std::uint32_t r = 0; r < m_rows; ++r) {
+            const std::uint32_t position = positions[r];
+            if (position < m_positions) {
+                m_store->allocateAScanRow(target, position);
+                m_imageRowOf[position] = r; // a later row of one position replaces an earlier one
+            }
+        }
+        m_waitingBytes = bytes;
+        m_waitingRowLength = m_rowLength;
+        m_waitingSamples = samples;
+        m_imageWaiting = true;
+        return;
+    }
     for (std::uint32_t r = 0; r < m_rows; ++r) {
         const std::uint32_t position = positions[r];
         if (position >= m_positions) {
@@ -461,6 +586,7 @@ void ZENTVQBScanIFDInterface::setSampleLowBits(std::uint32_t index, const void* 
     }
     if (getSetValueBytes() / 4 < wordsFor(needed)) {
         // The half-read B-scan goes again.
+        m_imageWaiting = false;
         m_store->resizeBScans(m_bScanIndex);
         m_imageRead = false;
         refuse(u"B-scan directory: the low-bits block is shorter than the samples need\n");
@@ -472,10 +598,18 @@ void ZENTVQBScanIFDInterface::setSampleLowBits(std::uint32_t index, const void* 
         sample = static_cast<std::int16_t>(sample + ((word >> (4 * (n % nibblesPerWord))) & 15u));
         ++n;
     };
+    const bool merging = m_imageWaiting && samples == m_waitingSamples;
     for (std::uint32_t a = 0; a < positions; ++a) {
         std::int16_t* row = rows[a];
         if (row == nullptr) {
             n += m_isIndexedLayout ? 0 : samples;
+            continue;
+        }
+        const std::uint32_t imageRow = merging && a < m_imageRowOf.size() ? m_imageRowOf[a] : noImageRow;
+        if (imageRow != noImageRow) {
+            bScanMergeRow(
+                m_waitingBytes + std::size_t(imageRow) * m_waitingRowLength, words + n / 2, n % 2 != 0, row, samples);
+            n += samples;
             continue;
         }
         std::uint32_t s = 0;
@@ -490,5 +624,12 @@ void ZENTVQBScanIFDInterface::setSampleLowBits(std::uint32_t index, const void* 
         for (; s < samples; ++s) {
             addNibble(row[s]);
         }
+    }
+    if (merging) {
+#if defined(__SSE2__)
+        // The rows' streamed stores are in memory before anyone reads them.
+        _mm_sfence();
+#endif
+        m_imageWaiting = false;
     }
 }

@@ -37,6 +37,7 @@
 
 #include "ZENTBScanIFDInterface.h"
 #include "ZENTException.h"
+#include "ZENTIFDTagEngine.h"
 
 #include <cstdint>
 #include <vector>
@@ -122,6 +123,23 @@ private:
     [[noreturn]] static void refuse(const char16_t* reason);
     // The B-scan the image was read into, or null.
     ZENTBScan* readBScan();
+    // Fills the rows of an image whose conversion waits for the low bits
+    // with the image bytes alone (no low-bits block came, or the read
+    // failed after the image).
+    void convertWaitingImage();
+
+    // Inside read: the image's bytes stay in m_image, so the rows are
+    // filled once, from the image and the low bits together, when the
+    // low-bits block comes; m_imageRowOf gives, per position, the image row
+    // that fills it (noImageRow: none).
+    static constexpr std::uint32_t noImageRow = 0xFFFFFFFFu;
+    bool m_inRead = false;
+    bool m_imageWaiting = false;
+    const std::uint8_t* m_waitingBytes = nullptr;
+    std::uint32_t m_waitingRowLength = 0;
+    std::uint32_t m_waitingSamples = 0;
+    std::vector<std::uint32_t> m_imageRowOf;
+    ZENTIFDTagEngine::ImageBuffer m_image;
 
     ZENTVQGenericDataStore* m_store = nullptr; // not owned
     // Row length in bytes and rows of the image.

@@ -52,7 +52,6 @@ std::int16_t* ZENTVQGenericDataStore::allocateRow(std::uint32_t numberOfSamples)
         releaseData();
         throw new ZENTExceptionGenericDataStoreOutOfMemory;
     }
-    m_ownRows.insert(row);
     return row;
 }
 
@@ -61,9 +60,11 @@ void ZENTVQGenericDataStore::releaseRow(std::int16_t* row)
     if (row == nullptr) {
         return;
     }
-    if (m_ownRows.erase(row)) {
-        m_rowPool.release(row);
-    } else if (m_memoryManager != nullptr) {
+    // The pool takes back only rows it gave out and has not taken back.
+    if (m_rowPool.release(row)) {
+        return;
+    }
+    if (m_memoryManager != nullptr) {
         m_memoryManager->free(row);
     } else {
         std::free(row);
@@ -92,7 +93,7 @@ void ZENTVQGenericDataStore::releaseAllBScans()
     }
     m_bScanCount = 0;
     // With no row of its own left the store gives its row blocks back.
-    if (m_ownRows.isEmpty()) {
+    if (m_rowPool.getRowsGivenOut() == 0) {
         m_rowPool.clear();
     }
 }

@@ -30,7 +30,6 @@
 #include "ZENTPtrSequence.h"
 #include "ZENTSequence.h"
 #include "ZENTString.h"
-#include "ZENTVQRowAddressSet.h"
 #include "ZENTVQRowPool.h"
 
 #include <cstdint>
@@ -246,11 +245,11 @@ private:
     ZENTString m_name;
     ZENTMemoryManager* m_memoryManager = nullptr; // not owned
     std::int32_t m_instance = 0;
-    // Rows the store allocated itself, from its row pool: they go back to
-    // the pool even when a memory manager is set, since the manager takes
-    // back only its own blocks; rows put into the store from elsewhere go
-    // to the manager or, without one, to the heap.
-    ZENTVQRowAddressSet m_ownRows;
+    // Rows the store allocated itself come from its row pool, which knows
+    // which of them are given out: they go back to the pool even when a
+    // memory manager is set, since the manager takes back only its own
+    // blocks; rows put into the store from elsewhere go to the manager or,
+    // without one, to the heap.
     ZENTVQRowPool m_rowPool;
 };
 ZENT_CLASS_KEY(ZENTVQGenericDataStore)

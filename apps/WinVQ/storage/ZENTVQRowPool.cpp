@@ -142,10 +142,10 @@ bool ZENTVQRowPool::addBlock(std::size_t lengthClass)
         return false;
     }
     WINVQ_ROW_POOL_POISON(begin, bytes);
-    const Block block { begin, begin + bytes, lengthClass };
-    m_blocks.insert(std::upper_bound(m_blocks.begin(), m_blocks.end(), block,
-                        [](const Block& a, const Block& b) { return a.begin < b.begin; }),
-        block);
+    Block block { begin, begin + bytes, lengthClass, std::vector<std::uint64_t>((rows + 63) / 64, 0) };
+    const auto at = std::upper_bound(
+        m_blocks.begin(), m_blocks.end(), block, [](const Block& a, const Block& b) { return a.begin < b.begin; });
+    m_blocks.insert(at, std::move(block));
     length.cursor = begin;
     length.limit = begin + rows * length.stride;
     length.nextBlockRows = std::min(rows * 2, most);
@@ -170,33 +170,51 @@ std::int16_t* ZENTVQRowPool::allocate(std::uint32_t numberOfSamples)
         row = reinterpret_cast<std::int16_t*>(length.cursor);
         length.cursor += length.stride;
     }
+    mark(*blockOf(row), row, true);
+    ++m_rowsGivenOut;
     WINVQ_ROW_POOL_UNPOISON(row, std::size_t(numberOfSamples) * sizeof(std::int16_t));
     return row;
 }
 
-const ZENTVQRowPool::Block* ZENTVQRowPool::blockOf(const void* row) const
+bool ZENTVQRowPool::mark(Block& block, const std::int16_t* row, bool givenOut)
+{
+    const std::size_t index
+        = std::size_t(reinterpret_cast<const char*>(row) - block.begin) / m_lengths[block.lengthClass].stride;
+    std::uint64_t& word = block.givenOut[index / 64];
+    const std::uint64_t bit = std::uint64_t(1) << (index % 64);
+    if (((word & bit) != 0) == givenOut) {
+        return false;
+    }
+    word ^= bit;
+    return true;
+}
+
+ZENTVQRowPool::Block* ZENTVQRowPool::blockOf(const void* row)
 {
     const char* address = static_cast<const char*>(row);
-    auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), address,
-        [](const char* a, const Block& block) { return a < block.begin; });
+    auto after = std::upper_bound(
+        m_blocks.begin(), m_blocks.end(), address, [](const char* a, const Block& block) { return a < block.begin; });
     if (after == m_blocks.begin()) {
         return nullptr;
     }
-    const Block& block = *(after - 1);
+    Block& block = *(after - 1);
     return address < block.end ? &block : nullptr;
 }
 
 bool ZENTVQRowPool::release(std::int16_t* row)
 {
-    const Block* block = row != nullptr ? blockOf(row) : nullptr;
+    Block* block = row != nullptr ? blockOf(row) : nullptr;
     if (block == nullptr) {
         return false;
     }
     Length& length = m_lengths[block->lengthClass];
     const auto offset = std::size_t(reinterpret_cast<char*>(row) - block->begin);
-    if (offset % length.stride != 0) {
+    // Past the block's last whole row lies no row (a huge block's tail).
+    if (offset % length.stride != 0 || offset / length.stride >= block->givenOut.size() * 64
+        || !mark(*block, row, false)) {
         return false;
     }
+    --m_rowsGivenOut;
     WINVQ_ROW_POOL_POISON(row, length.stride);
     length.freeRows.push_back(row);
     return true;
@@ -219,4 +237,5 @@ void ZENTVQRowPool::clear()
     m_blocks.clear();
     m_lengths.clear();
     m_reservedBytes = 0;
+    m_rowsGivenOut = 0;
 }

@@ -32,8 +32,11 @@ public:
     // undefined; null when no memory can be had.
     std::int16_t* allocate(std::uint32_t numberOfSamples);
     // Takes back a row allocate gave; false (and nothing done) for an
-    // address no block of the pool holds.
+    // address no block of the pool holds and for a row already taken back
+    // (or never given out).
     bool release(std::int16_t* row);
+    // The rows given out and not taken back.
+    std::size_t getRowsGivenOut() const { return m_rowsGivenOut; }
     // Frees every block: every row given out is gone.
     void clear();
 
@@ -45,6 +48,8 @@ private:
         char* begin;
         char* end;
         std::size_t lengthClass; // index into m_lengths
+        // One bit per row of the block: set while the row is given out.
+        std::vector<std::uint64_t> givenOut;
     };
     struct Length {
         std::uint32_t samples;
@@ -57,9 +62,12 @@ private:
 
     Length& lengthFor(std::uint32_t samples);
     bool addBlock(std::size_t lengthClass);
-    const Block* blockOf(const void* row) const;
+    Block* blockOf(const void* row);
+    // Marks row (of block) given out or back; false when it already was.
+    bool mark(Block& block, const std::int16_t* row, bool givenOut);
 
     std::vector<Block> m_blocks; // by begin address
     std::vector<Length> m_lengths;
     std::size_t m_reservedBytes = 0;
+    std::size_t m_rowsGivenOut = 0;
 };

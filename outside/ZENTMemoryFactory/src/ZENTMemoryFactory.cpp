@@ -1,6 +1,8 @@
 #include "ZENTMemoryFactory.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -25,6 +27,8 @@ constexpr std::size_t firstSlabBlocks = 16;
 constexpr std::size_t largestSlabBytes = std::size_t { 4 } << 20;
 // How much memory of freed pools is kept mapped for the next pools.
 constexpr std::size_t slabCacheBytes = std::size_t { 256 } << 20;
+// Pools found without the factory's lock, by handle modulo this.
+constexpr std::size_t recentPoolSlots = 64;
 
 struct Slab;
 struct Pool;
@@ -39,27 +43,38 @@ static_assert(sizeof(BlockHeader) == alignment);
 // One stretch of a pool's memory: this record, then blockCount blocks.
 struct alignas(alignment) Slab {
     Pool* pool;
+    MemoryPoolHandle handle; // of the pool the slab was made for
     std::size_t blockCount;
     std::size_t inUse;
     std::size_t bytes; // of the whole stretch, this record included
 };
 
+// A pool's record outlives the pool: freeing the pools voids it (handle 0)
+// and keeps it for a later pool, so that a thread that found it without the
+// factory's lock can always lock its mutex and see whether it is still the
+// pool it looked for.
 struct Pool {
-    MemoryPoolHandle handle;
+    MemoryPoolHandle handle; // 0 once voided; changed under mutex
     std::size_t blockSize;
     std::size_t stride; // header and block, rounded to the alignment
     std::mutex mutex;
     BlockHeader* freeList = nullptr;
     std::vector<Slab*> slabs;
     std::size_t nextSlabBlocks = firstSlabBlocks;
+    Pool* nextVoided = nullptr; // under the factory's lock
 };
 
 // Pools are looked up under a shared lock and changed under their own mutex;
 // freeing all pools takes the lock exclusively, so it never pulls a pool away
-// from under a thread that is using it.
+// from under a thread that is using it. Taking a block first tries the pool
+// last seen for its handle's slot, without the shared lock: a raw scan takes
+// a block per A-scan, and the shared lock cost more than the rest of the
+// call.
 struct Factory {
     std::shared_mutex mutex;
     std::unordered_map<MemoryPoolHandle, Pool*> pools;
+    Pool* voided = nullptr; // records of freed pools, for the next pools
+    std::array<std::atomic<Pool*>, recentPoolSlots> recent {};
     MemoryPoolHandle nextHandle = 1;
 };
 
@@ -166,7 +181,7 @@ bool grow(Pool& pool)
     }
     if (!memory)
         return false;
-    auto* slab = new (memory) Slab { &pool, count, 0, bytes };
+    auto* slab = new (memory) Slab { &pool, pool.handle, count, 0, bytes };
     pool.slabs.push_back(slab);
     for (std::size_t i = count; i-- > 0;) {
         BlockHeader* header = blockOfSlab(slab, pool.stride, i);
@@ -191,10 +206,33 @@ void returnToPool(BlockHeader* header)
     Slab* slab = header->slab;
     Pool& pool = *slab->pool;
     std::lock_guard lock(pool.mutex);
+    // A block whose pool was freed meanwhile has nowhere to go back to.
+    if (pool.handle == 0 || pool.handle != slab->handle)
+        return;
     header->nextFree = pool.freeList;
     pool.freeList = header;
     --slab->inUse;
     POISON(payloadOf(header), pool.stride - sizeof(BlockHeader));
+}
+
+// Takes a block of a live pool, under its mutex; null when no memory is left.
+void* takeFrom(Pool& pool)
+{
+    if (!pool.freeList && !grow(pool))
+        return nullptr;
+    BlockHeader* header = pool.freeList;
+    pool.freeList = header->nextFree;
+    header->nextFree = nullptr;
+    ++header->slab->inUse;
+    // Only the asked size is usable: a write past it is caught by the
+    // address sanitizer even where the block is rounded up.
+    UNPOISON(payloadOf(header), pool.blockSize);
+    return payloadOf(header);
+}
+
+std::atomic<Pool*>& recentSlot(Factory& f, MemoryPoolHandle handle)
+{
+    return f.recent[handle % recentPoolSlots];
 }
 
 void freePlain(BlockHeader* header)
@@ -209,41 +247,62 @@ extern "C" {
 MemoryPoolHandle MemoryFactory_AllocPool(uint32_t blockSize)
 {
     const std::size_t size = std::max<std::size_t>(blockSize, 1);
-    auto* pool = new (std::nothrow) Pool;
-    if (!pool)
-        return 0;
-    pool->blockSize = size;
-    pool->stride = sizeof(BlockHeader) + (size + alignment - 1) / alignment * alignment;
     Factory& f = factory();
     std::unique_lock lock(f.mutex);
-    pool->handle = f.nextHandle++;
+    Pool* pool = f.voided;
+    if (!pool) {
+        pool = new (std::nothrow) Pool;
+        if (!pool)
+            return 0;
+        pool->handle = 0;
+    }
+    const MemoryPoolHandle handle = f.nextHandle;
     try {
-        f.pools.emplace(pool->handle, pool);
+        f.pools.emplace(handle, pool);
     } catch (const std::bad_alloc&) {
-        delete pool;
+        if (pool != f.voided)
+            delete pool;
         return 0;
     }
-    return pool->handle;
+    if (pool == f.voided) {
+        f.voided = pool->nextVoided;
+        pool->nextVoided = nullptr;
+    }
+    ++f.nextHandle;
+    {
+        // A thread that found the voided record may still look at it.
+        std::lock_guard poolLock(pool->mutex);
+        pool->handle = handle;
+        pool->blockSize = size;
+        pool->stride = sizeof(BlockHeader) + (size + alignment - 1) / alignment * alignment;
+        pool->freeList = nullptr;
+        pool->slabs.clear();
+        pool->nextSlabBlocks = firstSlabBlocks;
+    }
+    recentSlot(f, handle).store(pool, std::memory_order_release);
+    return handle;
 }
 
 void* MemoryFactory_AllocFromPool(MemoryPoolHandle handle)
 {
+    if (handle == 0)
+        return nullptr;
     Factory& f = factory();
+    // Pool records are never deleted, so the one seen last in the handle's
+    // slot can be locked whatever happened to it since; it is the pool only
+    // if it still carries the handle.
+    if (Pool* recent = recentSlot(f, handle).load(std::memory_order_acquire)) {
+        std::lock_guard poolLock(recent->mutex);
+        if (recent->handle == handle)
+            return takeFrom(*recent);
+    }
     std::shared_lock lock(f.mutex);
     Pool* pool = findPool(f, handle);
     if (!pool)
         return nullptr;
+    recentSlot(f, handle).store(pool, std::memory_order_release);
     std::lock_guard poolLock(pool->mutex);
-    if (!pool->freeList && !grow(*pool))
-        return nullptr;
-    BlockHeader* header = pool->freeList;
-    pool->freeList = header->nextFree;
-    header->nextFree = nullptr;
-    ++header->slab->inUse;
-    // Only the asked size is usable: a write past it is caught by the
-    // address sanitizer even where the block is rounded up.
-    UNPOISON(payloadOf(header), pool->blockSize);
-    return payloadOf(header);
+    return takeFrom(*pool);
 }
 
 void MemoryFactory_FreeToPool(MemoryPoolHandle, void* block)
@@ -255,8 +314,8 @@ void MemoryFactory_FreeToPool(MemoryPoolHandle, void* block)
         freePlain(header);
         return;
     }
-    Factory& f = factory();
-    std::shared_lock lock(f.mutex);
+    // The block's pool is live as long as the block is, and its record is
+    // never deleted: its own mutex is enough.
     returnToPool(header);
 }
 
@@ -291,10 +350,17 @@ void MemoryFactory_FreePools(void)
 {
     Factory& f = factory();
     std::unique_lock lock(f.mutex);
+    for (auto& slot : f.recent)
+        slot.store(nullptr, std::memory_order_relaxed);
     for (auto& [handle, pool] : f.pools) {
+        std::lock_guard poolLock(pool->mutex);
         for (Slab* slab : pool->slabs)
             slabCache().keep(slab);
-        delete pool;
+        pool->slabs.clear();
+        pool->freeList = nullptr;
+        pool->handle = 0;
+        pool->nextVoided = f.voided;
+        f.voided = pool;
     }
     f.pools.clear();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -245,6 +246,92 @@ TEST(MemoryFactoryThreads, PoolsMadeAndUsedFromSeveralThreads)
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(0, failures.load());
+}
+
+} // namespace
+
+namespace {
+
+// Pools made after the pools were freed take over the freed pools' records;
+// a handle made before still takes nothing, even from a pool that now has the
+// record it had and that is found the same way.
+TEST(MemoryFactoryFreePools, AVoidedHandleTakesNothingFromThePoolsMadeAfter)
+{
+    constexpr uint32_t size = 24;
+    const MemoryPoolHandle old = MemoryFactory_AllocPool(size);
+    void* oldBlock = MemoryFactory_AllocFromPool(old);
+    ASSERT_NE(nullptr, oldBlock);
+    MemoryFactory_FreePools();
+
+    std::vector<MemoryPoolHandle> made;
+    std::vector<void*> blocks;
+    for (int i = 0; i < 130; ++i) {
+        const MemoryPoolHandle pool = MemoryFactory_AllocPool(size);
+        ASSERT_NE(0u, pool);
+        void* block = MemoryFactory_AllocFromPool(pool);
+        ASSERT_NE(nullptr, block);
+        EXPECT_EQ(pool, MemoryFactory_FindPool(block));
+        made.push_back(pool);
+        blocks.push_back(block);
+        EXPECT_EQ(nullptr, MemoryFactory_AllocFromPool(old)) << "after " << i + 1 << " new pools";
+    }
+    // Every new pool still hands out its own blocks, once each.
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        void* block = MemoryFactory_AllocFromPool(made[i]);
+        ASSERT_NE(nullptr, block);
+        EXPECT_NE(block, blocks[i]);
+        EXPECT_EQ(made[i], MemoryFactory_FindPool(block));
+        MemoryFactory_FreeToPool(made[i], block);
+        MemoryFactory_FreeToPool(made[i], blocks[i]);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Threads take blocks by a handle while another thread frees every pool and
+// makes a new one, over and over: the pool records are voided and taken over
+// while the takers find them without the factory's lock. A handle of a freed
+// pool takes nothing; the last pool works.
+TEST(MemoryFactoryThreads, TakingWhilePoolsAreFreedAndMadeAgain)
+{
+    constexpr int takers = 3;
+    constexpr int rounds = 200;
+    std::atomic<MemoryPoolHandle> current { MemoryFactory_AllocPool(64) };
+    std::atomic<bool> stop { false };
+    std::atomic<int> taken { 0 };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < takers; ++i)
+        threads.emplace_back([&] {
+            while (!stop.load()) {
+                // The block goes with its pool; it is not touched here, as
+                // the pools may be freed at any moment.
+                if (MemoryFactory_AllocFromPool(current.load()))
+                    ++taken;
+            }
+        });
+    // The takers are at work before the first pool goes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (taken.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    std::vector<MemoryPoolHandle> freed;
+    for (int round = 0; round < rounds; ++round) {
+        freed.push_back(current.load());
+        MemoryFactory_FreePools();
+        current.store(MemoryFactory_AllocPool(64));
+        ASSERT_NE(0u, current.load());
+    }
+    stop.store(true);
+    for (auto& t : threads)
+        t.join();
+    EXPECT_GT(taken.load(), 0);
+    for (const MemoryPoolHandle handle : freed)
+        EXPECT_EQ(nullptr, MemoryFactory_AllocFromPool(handle));
+    void* block = MemoryFactory_AllocFromPool(current.load());
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(current.load(), MemoryFactory_FindPool(block));
+    MemoryFactory_FreeToPool(current.load(), block);
 }
 
 } // namespace

@@ -44,6 +44,8 @@
 #include "SimBoardExport.h"
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -131,6 +133,10 @@ public:
     // holds nothing, one B-scan is made now, so that the bank handed over
     // is never empty.
     void ensureData();
+    // The time ensureData has spent making B-scans so far: the board's own
+    // work, though it runs inside the driver's call, so that a caller timing
+    // a download can tell it from the download's.
+    std::chrono::nanoseconds getOnDemandTime() const;
 
     // Null: the virtual test piece.
     void setEchoModel(SimEchoModel model);
@@ -193,6 +199,8 @@ private:
     std::uint64_t clockMicroseconds_ = 0; // the board's time
     std::uint64_t clickPhase_ = 0; // clicks toward the next B-scan, in 2^-bits
     std::uint64_t sequence_ = 0;
+    // Read without the card lock by whoever times a download.
+    std::atomic<std::int64_t> onDemandNanoseconds_ { 0 };
     // Outside encoder mode the probe starts at the piece's edge whenever
     // the trigger mode changes (a scan starts): the B-scan running number
     // at that change, and the mode it changed to.

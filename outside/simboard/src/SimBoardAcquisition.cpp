@@ -318,7 +318,16 @@ void SimBoardAcquisition::ensureData()
     SimBoardBanks& banks = card_.getBanks();
     if (banks.getIsBankWaiting() || banks.getFillingBScanCount() > 0)
         return;
+    const auto start = std::chrono::steady_clock::now();
     card_.modify([&](SimDriverState& state) { fire(state); });
+    const auto spent = std::chrono::steady_clock::now() - start;
+    onDemandNanoseconds_.fetch_add(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count(), std::memory_order_relaxed);
+}
+
+std::chrono::nanoseconds SimBoardAcquisition::getOnDemandTime() const
+{
+    return std::chrono::nanoseconds(onDemandNanoseconds_.load(std::memory_order_relaxed));
 }
 
 void SimBoardAcquisition::setEchoModel(SimEchoModel model)

@@ -469,3 +469,23 @@ TEST_F(SimBoardAcquisition, OutsideEncoderModeTheProbeStartsAtThePiecesEdgeWhenT
     EXPECT_EQ((std::vector<std::int64_t> { 0, 1 }), positions);
     EXPECT_EQ(5u, acquisition->getBScanCount()) << "the running number goes on";
 }
+
+TEST_F(SimBoardAcquisition, OnDemandTimeCountsOnlyTheBScansEnsureDataMakes)
+{
+    EXPECT_EQ(0, acquisition->getOnDemandTime().count());
+    ASSERT_TRUE(acquisition->forceTrigger());
+    EXPECT_EQ(0, acquisition->getOnDemandTime().count()) << "a trigger's B-scan is not made on demand";
+    acquisition->ensureData();
+    EXPECT_EQ(1u, acquisition->getBScanCount()) << "the filling bank held a B-scan already";
+    EXPECT_EQ(0, acquisition->getOnDemandTime().count());
+
+    make(kSeed);
+    acquisition->ensureData();
+    EXPECT_EQ(1u, acquisition->getBScanCount());
+    EXPECT_EQ(1u, filling());
+    const auto spent = acquisition->getOnDemandTime();
+    EXPECT_GT(spent.count(), 0);
+    acquisition->ensureData();
+    EXPECT_EQ(1u, acquisition->getBScanCount());
+    EXPECT_EQ(spent, acquisition->getOnDemandTime());
+}

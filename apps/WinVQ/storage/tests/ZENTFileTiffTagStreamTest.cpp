@@ -119,6 +119,77 @@ TEST_F(ZENTFileTiffTagStream, AReadPastTheEndThrowsTooFewBytesRead)
     EXPECT_EQ(fileErrorCause([&] { stream.readShort(); }, code), "Too few bytes read");
 }
 
+TEST_F(ZENTFileTiffTagStream, ReadsOfEverySizeAfterSeeksOfEveryKindGiveTheFilesBytes)
+{
+    // A file of several read-ahead buffers' length, every byte telling its
+    // offset apart from its neighbours'.
+    constexpr std::uint32_t length = 200003;
+    std::string contents(length, '\0');
+    for (std::uint32_t i = 0; i < length; ++i) {
+        contents[i] = static_cast<char>((i * 7u + i / 251u) & 0xFFu);
+    }
+    writeFile("pattern.bin", contents);
+    struct Step {
+        std::int64_t offset;
+        std::uint32_t origin; // 0 start, 1 current, 2 end; 3: no seek
+        std::uint32_t bytes;
+    };
+    const Step steps[] = {
+        { 0, 3, 2 }, // small reads one after another
+        { 0, 3, 12 },
+        { 0, 3, 65500 }, // to just short of the first buffer's end
+        { 0, 3, 100 }, // across it
+        { -50, 1, 20 }, // back into the buffer
+        { 70000, 0, 4 },
+        { 65530, 0, 12 }, // behind the buffer
+        { 0, 3, 32768 }, // large: past the buffer, straight to the caller
+        { 0, 3, 32767 },
+        { 3, 1, 1 },
+        { 199990, 0, 8 }, // up to five bytes before the end
+        { 0, 3, 5 },
+        { 10, 0, 0 },
+        { 150000, 0, 50003 }, // large, to the end
+        { -1, 2, 1 },
+        { 8, 0, 65536 }, // a whole buffer's length
+        { 0, 3, 70000 },
+    };
+    ::ZENTFileTiffTagStream stream;
+    stream.setFileName(path("pattern.bin"));
+    std::uint8_t head[8] = {};
+    ASSERT_EQ(stream.openForReading(head, sizeof head), 8u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(head), 8), contents.substr(0, 8));
+    std::int64_t position = 8;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(
+            testing::Message() << "seek " << step.offset << " from " << step.origin << ", read " << step.bytes);
+        if (step.origin != 3) {
+            stream.seek(step.offset, step.origin);
+            position = step.origin == 0 ? step.offset
+                : step.origin == 1      ? position + step.offset
+                                        : std::int64_t(length) + step.offset;
+        }
+        ASSERT_EQ(stream.getPosition(), std::uint32_t(position));
+        std::string got(step.bytes, '\0');
+        ASSERT_EQ(stream.readBytes(got.data(), step.bytes), step.bytes);
+        EXPECT_EQ(got, contents.substr(std::size_t(position), step.bytes));
+        position += step.bytes;
+        EXPECT_EQ(stream.getPosition(), std::uint32_t(position));
+        EXPECT_EQ(stream.isAtEnd(), position == length);
+        EXPECT_EQ(stream.getLength(), length);
+    }
+    // One byte more than the file holds fails as the file's own read does.
+    stream.seek(length - 3, 0);
+    std::uint8_t tail[4];
+    int code = 0;
+    EXPECT_EQ(fileErrorCause([&] { stream.read(tail, sizeof tail); }, code), "Too few bytes read");
+    EXPECT_EQ(code, 4);
+    // After the failure the stream asks the file again and still reads.
+    stream.seek(100, 0);
+    EXPECT_EQ(stream.getPosition(), 100u);
+    EXPECT_EQ(stream.readShort(), std::uint16_t(std::uint8_t(contents[100]) | (std::uint8_t(contents[101]) << 8)));
+    EXPECT_EQ(stream.getPosition(), 102u);
+}
+
 TEST_F(ZENTFileTiffTagStream, APathThatCannotBeOpenedThrowsAndLeavesTheStreamClosed)
 {
     ::ZENTFileTiffTagStream stream;

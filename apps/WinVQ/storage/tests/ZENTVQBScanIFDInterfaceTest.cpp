@@ -2,6 +2,7 @@
 
 #include "PictureTiff.h"
 #include "ScanIFDTestSupport.h"
+#include "ZENTFile.h"
 #include "ZENTTestThrow.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +331,66 @@ TEST_F(ZENTVQBScanIFDInterfaceBadInput, BScansOfAnotherSizeThanThoseReadAreRefus
     MemoryTiffTagStream second(bytes);
     EXPECT_ZENT_THROW(ZENTIFDSerialiser::load(second, again, 0x2), ZENTExceptionVQBScanIFDInterfaceInvalidDirectory);
     EXPECT_EQ(reader.store->getBScanCount(), 1u);
+}
+
+// A sample as the image bytes alone give it, without its low nibble.
+std::int16_t imageOnly(std::int16_t sample)
+{
+    return static_cast<std::int16_t>((sample >> 4) * 16);
+}
+
+TEST_F(ZENTVQBScanIFDInterfaceBadInput, ADirectoryWithoutALowBitsBlockGivesTheImageBytesAlone)
+{
+    // The block's entry renamed to a tag the directory does not know.
+    bytes[d.at(tagSampleLowBits).at] = 0xE1;
+    ScanReader reader(bytes, 0x2);
+    ASSERT_EQ(reader.store().getBScanCount(), 1u);
+    const ZENTBScan& read = reader.scans.bScan(0);
+    for (std::uint32_t a = 0; a < 4; ++a) {
+        const std::int16_t* row = read.getSamples16()[a];
+        ASSERT_EQ(row != nullptr, a == 1 || a == 3) << "position " << a;
+        for (std::uint32_t s = 0; row != nullptr && s < 12; ++s) {
+            EXPECT_EQ(row[s], imageOnly(sampleAt(a, s))) << "position " << a << " sample " << s;
+        }
+    }
+}
+
+TEST_F(ZENTVQBScanIFDInterfaceBadInput, AReadFailingAfterTheImageLeavesTheImageBytesInTheRows)
+{
+    // The low-bits block said to lie past the end of the file.
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[d.at(tagSampleLowBits).at + 8 + i] = 0xF0;
+    }
+    ScanRig reader(6);
+    ScanIFDTestFactory factory(reader.rig.manager);
+    MemoryTiffTagStream stream(bytes);
+    EXPECT_ZENT_THROW(ZENTIFDSerialiser::load(stream, factory, 0x2), ZENTExceptionFileError);
+    ASSERT_EQ(reader.store->getBScanCount(), 1u);
+    const ZENTBScan& read = reader.bScan(0);
+    for (const std::uint32_t a : { 1u, 3u }) {
+        const std::int16_t* row = read.getSamples16()[a];
+        ASSERT_NE(row, nullptr) << "position " << a;
+        for (std::uint32_t s = 0; s < 12; ++s) {
+            EXPECT_EQ(row[s], imageOnly(sampleAt(a, s))) << "position " << a << " sample " << s;
+        }
+    }
+}
+
+TEST_F(ZENTVQBScanIFDInterfaceBadInput, OfTwoRowsAtOnePositionTheLaterHoldsItWithTheFirstNibbles)
+{
+    std::uint8_t* rows = &bytes[strip(bytes, d) - bytes.data()];
+    rows[14 + 12] = 1; // the second row (position 3's samples) said to be at position 1
+    ScanReader reader(bytes, 0x2);
+    ASSERT_EQ(reader.store().getBScanCount(), 1u);
+    const ZENTBScan& read = reader.scans.bScan(0);
+    const std::int16_t* row = read.getSamples16()[1];
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(read.getSamples16()[3], nullptr);
+    for (std::uint32_t s = 0; s < 12; ++s) {
+        // Only one position holds data, so the block's first twelve nibbles
+        // (position 1's) are its.
+        EXPECT_EQ(row[s], imageOnly(sampleAt(3, s)) + (sampleAt(1, s) & 15)) << "sample " << s;
+    }
 }
 
 TEST_F(ZENTVQBScanIFDInterfaceTest, AnInterfaceWithoutADataStoreThrowsAtInit)

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
-#include <random>
 #include <memory>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -88,6 +88,41 @@ TEST(ZENTVQRowPool, ReleasedRowsAreReusedByTheirLengthOnly)
     EXPECT_EQ(pool.getReservedBytes(), 0u);
     EXPECT_FALSE(pool.release(b)) << "cleared";
     EXPECT_NE(pool.allocate(1000), nullptr);
+}
+
+// A row taken back twice, or a row never given out, is refused the second
+// time: it goes on no free list twice, so no two rows given out share memory.
+TEST(ZENTVQRowPool, ARowReleasedTwiceOrNeverGivenOutIsRefused)
+{
+    ZENTVQRowPool pool;
+    std::vector<std::int16_t*> rows;
+    // Across a block's first 64 rows and into later blocks.
+    for (int i = 0; i < 200; ++i) {
+        rows.push_back(pool.allocate(300));
+        ASSERT_NE(rows.back(), nullptr);
+    }
+    EXPECT_EQ(pool.getRowsGivenOut(), 200u);
+    for (const std::size_t i : { std::size_t(0), std::size_t(63), std::size_t(64), std::size_t(199) }) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(pool.release(rows[i]));
+        EXPECT_FALSE(pool.release(rows[i])) << "released twice";
+    }
+    EXPECT_EQ(pool.getRowsGivenOut(), 196u);
+    std::int16_t* again[4] = { pool.allocate(300), pool.allocate(300), pool.allocate(300), pool.allocate(300) };
+    std::int16_t* fresh = pool.allocate(300);
+    for (std::int16_t* row : again) {
+        EXPECT_NE(row, fresh);
+        EXPECT_EQ(std::count(std::begin(again), std::end(again), row), 1) << "each freed row given out once";
+    }
+    EXPECT_EQ(pool.getRowsGivenOut(), 201u);
+    // The next row of the block (rows are carved one after another) was
+    // never given out.
+    std::int16_t* next = pool.allocate(300);
+    ASSERT_EQ(pool.getRowsGivenOut(), 202u);
+    EXPECT_FALSE(pool.release(next + (next - fresh)));
+    EXPECT_EQ(pool.getRowsGivenOut(), 202u);
+    pool.clear();
+    EXPECT_EQ(pool.getRowsGivenOut(), 0u);
 }
 
 // Random allocations and releases of two lengths, checked against a record
