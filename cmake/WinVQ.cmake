@@ -50,11 +50,6 @@ if(WINVQ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -O1 -g1 -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    # The C programs that test the libraries' C interfaces load C++
-    # libraries, whose checks need the runtime's C++ part.
-    add_link_options(-fsanitize-link-c++-runtime)
-  endif()
   # The test programs start thousands of times in a run, and a
   # position-independent program relocates millions of pointers in the
   # sanitizers' check data at each start (a tenth of the test run's
@@ -102,6 +97,16 @@ function(winvq_warnings target)
         -Wno-error=restrict -Wno-error=stringop-overflow
         -Wno-error=array-bounds -Wno-error=maybe-uninitialized)
     endif()
+  endif()
+endfunction()
+
+# A C program that tests a library's C interface. Under clang's sanitizers
+# it is linked as C++: the C++ libraries it loads were compiled with checks
+# whose runtime part clang links only into C++ programs.
+function(winvq_c_interface_test target)
+  winvq_warnings(${target})
+  if(WINVQ_SANITIZE AND CMAKE_C_COMPILER_ID STREQUAL "Clang")
+    set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
   endif()
 endfunction()
 
