@@ -197,8 +197,7 @@ function(winvq_test name)
 set(list_file [==[${list_file}]==])
 if(NOT EXISTS \"\${list_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${list_file}\"
    OR \"\${CMAKE_CURRENT_LIST_FILE}\" IS_NEWER_THAN \"\${list_file}\"
-   OR [==[${PROJECT_SOURCE_DIR}/cmake/WinVQTestSuites.cmake]==] IS_NEWER_THAN \"\${list_file}\"
-   OR [==[${PROJECT_SOURCE_DIR}/cmake/WinVQTestCosts.txt]==] IS_NEWER_THAN \"\${list_file}\")
+   OR [==[${PROJECT_SOURCE_DIR}/cmake/WinVQTestSuites.cmake]==] IS_NEWER_THAN \"\${list_file}\")
   set(WINVQ_EXE \"\${exe}\")
   set(WINVQ_PREFIX [==[${name}.]==])
   set(WINVQ_WORKDIR [==[${WINVQ_BIN_DIR}]==])
@@ -208,7 +207,6 @@ if(NOT EXISTS \"\${list_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${list_file}\"
   set(WINVQ_ISOLATED [==[${A_ISOLATED}]==])
   set(WINVQ_TIMED [==[${A_TIMED}]==])
   set(WINVQ_NICE [==[${WINVQ_NICE_PROGRAM}]==])
-  set(WINVQ_COSTS [==[${PROJECT_SOURCE_DIR}/cmake/WinVQTestCosts.txt]==])
   include([==[${PROJECT_SOURCE_DIR}/cmake/WinVQTestSuites.cmake]==])
 endif()
 include(\"\${list_file}\")

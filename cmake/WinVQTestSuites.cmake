@@ -20,14 +20,9 @@
 # timed suite it takes only the time the timed one leaves idle (and CI's
 # background builds, under `nice -n 19`, only what both leave).
 #
-# A test named in WINVQ_COSTS (cmake/WinVQTestCosts.txt: a name and its
-# seconds on two processors, a line each) gets that COST: CTest starts the
-# costliest first, so a fresh tree (with no timings of its own yet) does
-# not leave its longest suites to the end of a run on few processors.
-#
 # Expects: WINVQ_EXE, WINVQ_PREFIX, WINVQ_WORKDIR, WINVQ_LABELS, WINVQ_OUT,
 # WINVQ_CMAKE, WINVQ_ISOLATED, WINVQ_TIMED, WINVQ_NICE (the nice program, or
-# empty), WINVQ_COSTS.
+# empty).
 
 if(NOT EXISTS "${WINVQ_EXE}")
   # Not built in this tree (the ThreadSanitizer tree builds only some
@@ -52,11 +47,6 @@ if(NOT status EQUAL 0)
     "set_tests_properties([==[${WINVQ_PREFIX}ListingFailed]==] PROPERTIES LABELS [==[${WINVQ_LABELS}]==])\n")
   message(WARNING "${WINVQ_EXE} --gtest_list_tests failed (${status}): ${listing_errors}")
   return()
-endif()
-
-set(costs "")
-if(EXISTS "${WINVQ_COSTS}")
-  file(STRINGS "${WINVQ_COSTS}" costs REGEX "^[^#]")
 endif()
 
 string(REPLACE ";" "\\;" listing "${listing}")
@@ -88,12 +78,6 @@ macro(winvq_add_test name filter count)
   if(NOT labels STREQUAL "")
     string(APPEND script " LABELS [==[${labels}]==]")
   endif()
-  foreach(cost IN LISTS costs)
-    if(cost MATCHES "^([^ ]+) +([0-9.]+)$" AND CMAKE_MATCH_1 STREQUAL "${name}")
-      string(APPEND script " COST ${CMAKE_MATCH_2}")
-      break()
-    endif()
-  endforeach()
   # The number of cases the test runs, for the run's summary.
   string(APPEND script " ENVIRONMENT WINVQ_SUITE_CASES=${count})\n")
 endmacro()
