@@ -85,15 +85,14 @@ WINVQ_BSCAN_WIDE_TARGET std::uint32_t bScanAddLowNibblesAvx2(
 }
 
 // The leading multiple of 32 samples of bScanMergeRow; the samples done.
-// The rows of a loaded file are far more than the caches hold and are not
-// read back while loading: where a row starts on a 16-byte boundary, its
-// samples go straight to memory (no read of the lines they replace).
+// Plain stores: a loaded scan is drawn and gated soon after, so its rows
+// are worth keeping in the caches, and where the last-level cache holds a
+// whole scan, stores that bypass it made the load about 1.6 times slower.
 WINVQ_BSCAN_WIDE_TARGET std::uint32_t bScanMergeRowAvx2(const std::uint8_t* __restrict in,
     const std::uint8_t* __restrict nibbles, std::int16_t* __restrict out, std::uint32_t count)
 {
     const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
     const __m128i lowNibbles = _mm_set1_epi8(0x0F);
-    const bool streaming = reinterpret_cast<std::uintptr_t>(out) % 16 == 0;
     std::uint32_t s = 0;
     for (; s + 32 <= count; s += 32) {
         const __m128i first = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + s)), bias);
@@ -106,16 +105,8 @@ WINVQ_BSCAN_WIDE_TARGET std::uint32_t bScanMergeRowAvx2(const std::uint8_t* __re
             _mm256_slli_epi16(_mm256_cvtepi8_epi16(first), 4), _mm256_cvtepu8_epi16(_mm_unpacklo_epi8(low, high)));
         const __m256i upper = _mm256_or_si256(
             _mm256_slli_epi16(_mm256_cvtepi8_epi16(second), 4), _mm256_cvtepu8_epi16(_mm_unpackhi_epi8(low, high)));
-        if (streaming) {
-            auto* at = reinterpret_cast<__m128i*>(out + s);
-            _mm_stream_si128(at, _mm256_castsi256_si128(lower));
-            _mm_stream_si128(at + 1, _mm256_extracti128_si256(lower, 1));
-            _mm_stream_si128(at + 2, _mm256_castsi256_si128(upper));
-            _mm_stream_si128(at + 3, _mm256_extracti128_si256(upper, 1));
-        } else {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + s), lower);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + s + 16), upper);
-        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + s), lower);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + s + 16), upper);
     }
     return s;
 }
@@ -626,10 +617,6 @@ void ZENTVQBScanIFDInterface::setSampleLowBits(std::uint32_t index, const void* 
         }
     }
     if (merging) {
-#if defined(__SSE2__)
-        // The rows' streamed stores are in memory before anyone reads them.
-        _mm_sfence();
-#endif
         m_imageWaiting = false;
     }
 }
