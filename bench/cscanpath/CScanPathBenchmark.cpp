@@ -11,6 +11,10 @@
 //   in the same run, so that the ratios hold on a noisy machine.
 // The simulated card's own work (making the B-scans on the triggers) and
 // the restart of the scan when the image is full are left out of the time.
+// The card's block DMA of a bank into the common buffer runs inside the
+// download and stays in the time; the counter "card" gives it (with any
+// B-scan made on demand) in seconds a record, and the ratios are printed
+// with and without it.
 #include "../support/BenchRatios.h"
 #include "../support/BenchSystemINI.h"
 #include "ZENTApplicationMessageSenderMFC.h"
@@ -36,13 +40,17 @@
 #include "ZENTVQSystemINIFile.h"
 #include "ZENTVQTCGState.h"
 
+#include "SimBoard.h"
+#include "SimBoardAcquisition.h"
 #include "SimBoardRegistry.h"
+#include "SimDriverCard.h"
 #include "WinShellFolders.h"
 #include "ZENTTN.h"
 #include "ZENTTNTestInterface.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -184,6 +192,14 @@ ScanningBoard& scanningBoard()
     return made;
 }
 
+// What the card itself has spent so far inside the driver's calls: block
+// DMA and B-scans made on demand.
+std::chrono::nanoseconds cardTimeInCalls()
+{
+    simboard::SimDriverCard& driverCard = *zenttn::getCard(card);
+    return driverCard.getBoard().getDmaTime() + driverCard.getAcquisition().getOnDemandTime();
+}
+
 void trigger(std::uint32_t bScans)
 {
     for (std::uint32_t b = 0; b < bScans; ++b) {
@@ -214,6 +230,7 @@ void BM_CScanPathPerRecord(benchmark::State& state)
     };
     restart();
     std::uint32_t records = 1;
+    std::chrono::nanoseconds cardTime {};
     for (auto _ : state) {
         state.PauseTiming();
         if (records + 1 >= lengthCells / bScansPerRecord) {
@@ -221,8 +238,10 @@ void BM_CScanPathPerRecord(benchmark::State& state)
             records = 1;
         }
         trigger(bScansPerRecord);
+        const std::chrono::nanoseconds cardBefore = cardTimeInCalls();
         state.ResumeTiming();
         board.getCScan(client, parameter, &cScan, 0, &changes, &changeCount);
+        cardTime += cardTimeInCalls() - cardBefore;
         cells += changeCount;
         ++records;
     }
@@ -232,6 +251,7 @@ void BM_CScanPathPerRecord(benchmark::State& state)
     scanning.stopScan();
     board.setCScanClientSuspended(client, true);
     board.removeCScanClient(client);
+    state.counters["card"] = std::chrono::duration<double>(cardTime).count() / double(state.iterations());
     state.SetBytesProcessed(state.iterations() * recordBytes(gates));
 }
 BENCHMARK(BM_CScanPathPerRecord)
@@ -263,4 +283,8 @@ BENCHMARK_MAIN_WITH_RATIOS({
     { "BM_CScanPathPerRecord/gates:3/maxpeak:1", "BM_RecordBytesMemcpy/gates:3" },
     { "BM_CScanPathPerRecord/gates:8/maxpeak:0", "BM_RecordBytesMemcpy/gates:8" },
     { "BM_CScanPathPerRecord/gates:8/maxpeak:1", "BM_RecordBytesMemcpy/gates:8" },
+    { "BM_CScanPathPerRecord/gates:3/maxpeak:0", "BM_RecordBytesMemcpy/gates:3", "card" },
+    { "BM_CScanPathPerRecord/gates:3/maxpeak:1", "BM_RecordBytesMemcpy/gates:3", "card" },
+    { "BM_CScanPathPerRecord/gates:8/maxpeak:0", "BM_RecordBytesMemcpy/gates:8", "card" },
+    { "BM_CScanPathPerRecord/gates:8/maxpeak:1", "BM_RecordBytesMemcpy/gates:8", "card" },
 });

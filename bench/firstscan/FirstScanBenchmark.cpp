@@ -9,7 +9,8 @@
 //   B-scans ("card"), the requests that download and place them ("requests")
 //   and the request that ends the scan ("end"), each in seconds a scan. A
 //   B-scan the card makes on demand inside a request's download (when the
-//   clock has not triggered one yet) is the card's time, not the request's.
+//   clock has not triggered one yet), and the card's block DMA of a bank
+//   into the common buffer, are the card's time, not the request's.
 // - BM_ScanSampleBytesMemcpy: memcpy of the scan's sample bytes (100 x 64 x
 //   512 x 2), in the same run, so that the ratio holds on a noisy machine.
 // Making and releasing the store are left out of the time.
@@ -36,8 +37,10 @@
 #include "ZENTVQSystemINIFile.h"
 #include "ZENTVQTCGState.h"
 
+#include "SimBoard.h"
 #include "SimBoardAcquisition.h"
 #include "SimBoardRegistry.h"
+#include "SimDriverCard.h"
 #include "ZENTTN.h"
 #include "ZENTTNTestInterface.h"
 
@@ -81,6 +84,13 @@ public:
 simboard::SimBoardAcquisition& acquisition()
 {
     return zenttn::getCard(card)->getAcquisition();
+}
+
+// What the card itself has spent so far inside the driver's calls: B-scans
+// made on demand and block DMA.
+std::chrono::nanoseconds cardTimeInCalls()
+{
+    return acquisition().getOnDemandTime() + zenttn::getCard(card)->getBoard().getDmaTime();
 }
 
 // The instance's settings, the card and the board set up on it for the scan.
@@ -205,13 +215,12 @@ void BM_FirstScan(benchmark::State& state)
             const Clock::time_point start = Clock::now();
             acquisition().advance(20);
             const Clock::time_point made = Clock::now();
-            const std::chrono::nanoseconds onDemandBefore = acquisition().getOnDemandTime();
+            const std::chrono::nanoseconds cardBefore = cardTimeInCalls();
             board.getCScan(client, parameter, &cScan, 0, &changes, &changeCount);
             const Clock::time_point served = Clock::now();
-            const auto onDemand = std::chrono::duration_cast<Clock::duration>(
-                acquisition().getOnDemandTime() - onDemandBefore);
-            card += made - start + onDemand;
-            (board.getIsScanning() ? requests : end) += served - made - onDemand;
+            const auto cardInCalls = std::chrono::duration_cast<Clock::duration>(cardTimeInCalls() - cardBefore);
+            card += made - start + cardInCalls;
+            (board.getIsScanning() ? requests : end) += served - made - cardInCalls;
         }
         board.accept(ZENTVQSetting(instance, 2965, 1, std::int32_t(7))); // CScanState: finished
         state.PauseTiming();

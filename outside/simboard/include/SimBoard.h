@@ -21,6 +21,8 @@
 
 #include "SimBoardExport.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -121,6 +123,10 @@ public:
     // window at localAddress, both wholly inside their memories.
     bool dmaBlock(
         unsigned channel, std::uint64_t busAddress, std::uint32_t localAddress, std::uint32_t byteCount, bool toBoard);
+    // The time block DMA has spent moving bytes so far: the board's own
+    // work, though it runs inside the caller's transfer call, so that a
+    // caller timing a download can tell it from the download's.
+    std::chrono::nanoseconds getDmaTime() const;
     // Read faults. Block DMA from the board applies them to what it puts in
     // the common buffer. Processor reads through the mapped window do not
     // pass through the board; a copy taken that way is corrected for the
@@ -160,6 +166,7 @@ private:
     std::vector<std::uint32_t> descriptors_[kDmaChannels];
     std::vector<SimDmaRecord> dmaLog_;
     std::vector<ReadFault> readFaults_;
+    std::atomic<std::int64_t> dmaNanoseconds_ { 0 };
 };
 
 } // namespace simboard

@@ -186,6 +186,7 @@ bool SimBoard::dmaBlock(
     if (busAddress < busAddress_ || busAddress - busAddress_ > config_.commonBufferSize
         || byteCount > config_.commonBufferSize - (busAddress - busAddress_))
         return false;
+    const auto start = std::chrono::steady_clock::now();
     std::lock_guard lock(mutex_);
     if (!channelOpen_[channel])
         return false;
@@ -203,7 +204,15 @@ bool SimBoard::dmaBlock(
     if (dmaLog_.size() >= kDmaLogLimit)
         dmaLog_.erase(dmaLog_.begin(), dmaLog_.begin() + kDmaLogLimit / 2);
     dmaLog_.push_back({ channel, localAddress, byteCount, toBoard });
+    const auto spent = std::chrono::steady_clock::now() - start;
+    dmaNanoseconds_.fetch_add(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count(), std::memory_order_relaxed);
     return true;
+}
+
+std::chrono::nanoseconds SimBoard::getDmaTime() const
+{
+    return std::chrono::nanoseconds(dmaNanoseconds_.load(std::memory_order_relaxed));
 }
 
 void SimBoard::setReadFault(std::uint32_t localAddress, std::uint32_t count, SimReadFault mode)

@@ -111,6 +111,24 @@ TEST(SimBoard, BlockDmaRefusesAddressesOutsideEitherMemory)
     EXPECT_TRUE(board.getDmaLog().size() == 1);
 }
 
+TEST(SimBoard, DmaTimeCountsOnlyTheTransfersMade)
+{
+    SimBoard board(0, smallBoard(), 1);
+    const std::uint64_t bus = board.getCommonBufferBusAddress();
+    const std::uint32_t size = board.getCommonBufferSize();
+    EXPECT_EQ(0, board.getDmaTime().count());
+    EXPECT_FALSE(board.dmaBlock(0, bus, 0, size, false)) << "channel not open";
+    ASSERT_TRUE(board.openDmaChannel(0, {}));
+    EXPECT_FALSE(board.dmaBlock(0, bus + 8, 0, size, false)) << "beyond the common buffer";
+    EXPECT_EQ(0, board.getDmaTime().count()) << "a refused transfer moves nothing";
+
+    ASSERT_TRUE(board.dmaBlock(0, bus, 0, size, false));
+    const auto once = board.getDmaTime();
+    EXPECT_GT(once.count(), 0);
+    ASSERT_TRUE(board.dmaBlock(0, bus, 0, size, true));
+    EXPECT_GT(board.getDmaTime(), once) << "transfers to the board count too";
+}
+
 TEST(SimBoard, OpenCountFollowsOpenAndClose)
 {
     SimBoard board(0, smallBoard(), 1);
