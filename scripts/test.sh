@@ -13,8 +13,15 @@ cmake --build "$dir"
 # are counted from CTest's log afterwards. A tree that also builds the
 # benchmarks has a smoke run of each (label bench); CI runs those in a stage
 # of their own, so they are left out here.
+# Most of the run's time is suites waiting on clocks (the program's
+# macros, timers, screens painting) with the processors idle: three suites
+# a processor keep them busy. Suites that compute run under `nice` beside
+# the timed ones (see cmake/WinVQTestSuites.cmake); at most 16 at once, as
+# each can take hundreds of megabytes under the sanitizers.
+jobs=$(($(nproc) * 3))
+if ((jobs > 16)); then jobs=16; fi
 status=0
-ctest --test-dir "$dir" -j"$(nproc)" -LE '^bench$' --output-on-failure || status=$?
+ctest --test-dir "$dir" -j"$jobs" -LE '^bench$' --output-on-failure || status=$?
 # The cases of the whole run, counted before any second run replaces the log.
 bash "$here/count-test-cases.sh" "$dir" || true
 # The suites labelled "timed" run the built program with a macro that acts

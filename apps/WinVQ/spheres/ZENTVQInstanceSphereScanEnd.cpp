@@ -35,7 +35,6 @@ namespace {
 
 // Shared block.
 constexpr std::int32_t indexDitchAScanData = 23;
-constexpr std::int32_t indexFreeze = 29;
 constexpr std::int32_t indexDevice = 33;
 constexpr std::int32_t indexNormalisationScan = 36;
 constexpr std::int32_t indexCropOnStop = 37;
