@@ -119,17 +119,8 @@ public:
     // Keeps the slab's memory, or gives it back when the cache is full.
     void keep(Slab* slab)
     {
-        const std::size_t bytes = slab->bytes;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_bytes + bytes <= slabCacheBytes) {
-                POISON(slab, bytes);
-                m_stretches.emplace(bytes, slab);
-                m_bytes += bytes;
-                return;
-            }
-        }
-        releaseSlab(slab);
+        if (!tryKeep(slab))
+            releaseSlab(slab);
     }
 
     // A kept stretch of at least bytes and at most twice that, with its
@@ -149,6 +140,23 @@ public:
     }
 
 private:
+    // False when the cache is full or has no room to note the stretch.
+    bool tryKeep(Slab* slab)
+    {
+        const std::size_t bytes = slab->bytes;
+        std::lock_guard lock(m_mutex);
+        if (m_bytes + bytes > slabCacheBytes)
+            return false;
+        try {
+            m_stretches.emplace(bytes, slab);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        POISON(slab, bytes);
+        m_bytes += bytes;
+        return true;
+    }
+
     std::mutex m_mutex;
     std::multimap<std::size_t, void*> m_stretches;
     std::size_t m_bytes = 0;
@@ -161,9 +169,23 @@ SlabCache& slabCache()
     return *instance;
 }
 
+// Both made when the library is loaded, so that no call of the C interface
+// meets a failing first allocation of theirs.
+[[maybe_unused]] const bool madeOnLoad = (factory(), slabCache(), true);
+
 // Adds a slab's blocks to the free list; false when there is no memory.
 bool grow(Pool& pool)
 {
+    // Room for the slab's entry first, so that nothing is left to undo when
+    // there is none: the C callers expect null, and an exception would end
+    // the program at their boundary.
+    try {
+        pool.slabs.reserve(pool.slabs.size() + 1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
     std::size_t count = pool.nextSlabBlocks;
     std::size_t bytes = sizeof(Slab) + count * pool.stride;
     std::size_t cachedBytes = 0;
@@ -182,7 +204,7 @@ bool grow(Pool& pool)
     if (!memory)
         return false;
     auto* slab = new (memory) Slab { &pool, pool.handle, count, 0, bytes };
-    pool.slabs.push_back(slab);
+    pool.slabs.push_back(slab); // reserved above: cannot throw
     for (std::size_t i = count; i-- > 0;) {
         BlockHeader* header = blockOfSlab(slab, pool.stride, i);
         header->slab = slab;
