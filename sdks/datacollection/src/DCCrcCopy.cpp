@@ -150,8 +150,12 @@ __attribute__((target("pclmul,ssse3"))) inline std::uint32_t reduceBlock(const F
 
 // The last whole blocks folded into x one at a time from p on, then the
 // running value of everything so far carried through the bytes left over.
-__attribute__((target("pclmul,ssse3"))) std::uint32_t finishFolding(const FoldConstants& k, const std::uint32_t* table,
-    __m128i x, const std::uint8_t* source, std::uint8_t* destination, std::size_t p, std::size_t count)
+// Always built into its caller: a call from the wide loops ran this 128-bit
+// code in its legacy encoding with their upper register halves still in
+// use, a switch that cost more than folding a whole kilobyte.
+__attribute__((target("pclmul,ssse3"), always_inline)) inline std::uint32_t finishFolding(const FoldConstants& k,
+    const std::uint32_t* table, __m128i x, const std::uint8_t* source, std::uint8_t* destination, std::size_t p,
+    std::size_t count)
 {
     const __m128i swap = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     const __m128i by128 = _mm_set_epi64x(static_cast<long long>(k.by128[1]), static_cast<long long>(k.by128[0]));
