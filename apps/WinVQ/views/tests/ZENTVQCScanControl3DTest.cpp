@@ -250,9 +250,12 @@ TEST_F(ZENTVQCScanControl3D, AModeOneFlightIsNotReplacedByAnotherButByAModeTwoFl
     const ZENTVQ3DWorldTransformTransition* first = scene.cameraFlight.get();
     view->flyToCell(Cell(80, 30), 1, 1000, true);
     EXPECT_EQ(scene.cameraFlight.get(), first);
-    // A mode-1 flight of no duration does replace it.
+    // A mode-1 flight of no duration does replace it: it stands at its end
+    // at once, where the first has not moved (the test clock stands still).
+    // Its address tells nothing: the new flight may take the freed one's.
     view->flyToCell(Cell(80, 30), 1, 0, true);
-    EXPECT_NE(scene.cameraFlight.get(), first);
+    ASSERT_NE(scene.cameraFlight, nullptr);
+    EXPECT_EQ(scene.cameraFlight->getProgress(), 1.0);
     view->flyToCell(Cell(10, 10), 1, 1000, true); // still mode 1: ignored
     frame(*view); // the flight of no duration has ended
     EXPECT_EQ(scene.cameraFlightMode, 0);
