@@ -115,13 +115,13 @@ void ZENTVQTScanIFDInterface::setFractionBits(std::uint32_t, const void* value)
     }
 }
 
-bool ZENTVQTScanIFDInterface::prepareForValues()
+bool ZENTVQTScanIFDInterface::prepareForValues(const void* cells)
 {
-    const std::uint64_t cells = std::uint64_t(m_width) * m_height;
-    if (getSetValueBytes() / 4 < cells) {
+    const std::uint64_t count = std::uint64_t(m_width) * m_height;
+    if (getSetValueBytes() / 4 < count) {
         refuse(u"T-scan directory: the value block holds fewer values than the picture has cells\n");
     }
-    if (cells == 0) {
+    if (count == 0) {
         return false;
     }
     // A store the manager made is ready at no size: it takes this one.
@@ -131,12 +131,27 @@ bool ZENTVQTScanIFDInterface::prepareForValues()
         m_store->setRequestedTScanHeight(m_height);
         m_store->renewTScans();
     }
-    m_store->getTScanForWriting(ZENTCScanParameter(std::int32_t(m_gate), std::int32_t(m_metric), 0, 0), &m_tScan);
-    m_tScan->allocate(m_width, m_height, false);
-    m_tScan->setNumberOfUSamples(m_width);
-    m_tScan->setNumberOfVSamples(m_height);
-    if (m_hasFractionBitsRead) {
-        m_tScan->setNumberOfFractionBits(m_fractionBitsRead);
+    const auto prepare = [&](ZENTTScan& tScan) {
+        m_tScan = &tScan;
+        tScan.allocate(m_width, m_height, false);
+        tScan.setNumberOfUSamples(m_width);
+        tScan.setNumberOfVSamples(m_height);
+        if (m_hasFractionBitsRead) {
+            tScan.setNumberOfFractionBits(m_fractionBitsRead);
+        }
+        if (cells != nullptr) {
+            takeCells(tScan, cells);
+        }
+    };
+    const ZENTCScanParameter parameter(std::int32_t(m_gate), std::int32_t(m_metric), 0, 0);
+    if (cells != nullptr) {
+        // Sized to the block and written whole: its cells need not be
+        // emptied first.
+        m_store->fillTScan(parameter, prepare);
+    } else {
+        ZENTTScan* tScan = nullptr;
+        m_store->getTScanForWriting(parameter, &tScan);
+        prepare(*tScan);
     }
     m_store->notifyTScanClients();
     return true;
@@ -145,9 +160,9 @@ bool ZENTVQTScanIFDInterface::prepareForValues()
 void ZENTVQTScanIFDInterface::setFixedPointValues(std::uint32_t index, const void* value)
 {
     if (isBlockIndex(index,
-            u"ZENTVQTScanIFDInterface::setFixedPointValues is block mode and should only be called with index == 0\n")
-        && prepareForValues()) {
-        takeCells(*m_tScan, value);
+            u"ZENTVQTScanIFDInterface::setFixedPointValues is block mode and should only be called with index == "
+            u"0\n")) {
+        prepareForValues(value);
     }
 }
 
@@ -155,7 +170,7 @@ void ZENTVQTScanIFDInterface::setFloatValues(std::uint32_t index, const void* va
 {
     if (index == 0) {
         m_floatCell = 0;
-        m_floatsReady = prepareForValues();
+        m_floatsReady = prepareForValues(nullptr);
     }
     if (!m_floatsReady || m_floatCell >= std::uint64_t(m_width) * m_height) {
         return;

@@ -81,9 +81,10 @@ public:
 
 private:
     // Reading a value block: refuses one of fewer than width x height
-    // values, prepares the store, fetches and sizes the T-scan. False when
+    // values, prepares the store, fetches and sizes the T-scan and, given
+    // cells (width x height words, row by row), stores them. False when
     // there are no cells.
-    bool prepareForValues();
+    bool prepareForValues(const void* cells);
     [[noreturn]] static void refuse(const char16_t* reason);
 
     ZENTVQUniversalDataStore* m_store = nullptr; // not owned

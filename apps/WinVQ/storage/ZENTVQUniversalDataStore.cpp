@@ -57,6 +57,7 @@ void ZENTVQUniversalDataStore::reset()
 void ZENTVQUniversalDataStore::releaseAll()
 {
     m_tScans.clear();
+    m_unemptied.clear();
     m_tScansInUse = 0;
     m_stores.clear();
     m_storesInUse = 0;
@@ -75,11 +76,9 @@ void ZENTVQUniversalDataStore::renewTScansAndStores()
 void ZENTVQUniversalDataStore::newTScans(std::uint32_t n)
 {
     m_tScans.clear();
+    m_unemptied.clear();
     for (std::uint32_t k = 0; k < n; ++k) {
-        m_tScans.emplace_back(new ZENTTScan(
-            m_requestedU, m_requestedV, plainParameter(std::int32_t(k / 2), std::int32_t(k % 2)), m_mergeAlgorithm));
-        m_tScans.back()->clear();
-        m_tScanClients.clearServed();
+        appendTScan(k, m_requestedU, m_requestedV);
     }
     m_currentU = m_requestedU;
     m_currentV = m_requestedV;
@@ -92,16 +91,40 @@ void ZENTVQUniversalDataStore::resizeTScans(std::uint32_t n)
     const std::uint32_t held = getNumberOfTScansHeld();
     if (held < n) {
         for (std::uint32_t k = held; k < n; ++k) {
-            m_tScans.emplace_back(new ZENTTScan(
-                m_currentU, m_currentV, plainParameter(std::int32_t(k / 2), std::int32_t(k % 2)), m_mergeAlgorithm));
-            // New cells are uninitialised: empty them before anything merges.
-            m_tScans.back()->clear();
-            m_tScanClients.clearServed();
+            appendTScan(k, m_currentU, m_currentV);
         }
         return;
     }
     m_tScans.resize(n);
+    m_unemptied.resize(n);
     m_tScansInUse = n;
+}
+
+void ZENTVQUniversalDataStore::appendTScan(std::uint32_t k, std::uint32_t u, std::uint32_t v)
+{
+    auto tScan
+        = std::make_unique<ZENTTScan>(u, v, plainParameter(std::int32_t(k / 2), std::int32_t(k % 2)), m_mergeAlgorithm);
+    // The T-scan and its flag go in together or not at all.
+    m_unemptied.push_back(true);
+    try {
+        m_tScans.push_back(std::move(tScan));
+    } catch (...) {
+        m_unemptied.pop_back();
+        throw;
+    }
+    m_tScanClients.clearServed();
+}
+
+ZENTTScan& ZENTVQUniversalDataStore::emptied(std::uint32_t k)
+{
+    ZENTTScan& tScan = *m_tScans[k];
+    if (m_unemptied[k]) {
+        // The cells are still as allocated, and the sizes in use the
+        // capacities, as the T-scan was made.
+        tScan.clear();
+        m_unemptied[k] = false;
+    }
+    return tScan;
 }
 
 void ZENTVQUniversalDataStore::resizePlacements(std::uint32_t n)
@@ -390,7 +413,7 @@ void ZENTVQUniversalDataStore::placeOne(
         const ZENTImageScan* image = static_cast<const ZENTImageScan*>(cScan);
         const std::int32_t gate = image == nullptr ? 0 : image->getCScanParameter().getGate();
         ZENTTScan::MapRows map = mapForCScan(c, std::uint32_t(std::max(gate, 0)));
-        ZENTTScan& tScan = *m_tScans[c];
+        ZENTTScan& tScan = emptied(c);
         if (map != nullptr) {
             // A map smaller than the T-scan would be written beyond its rows.
             const CompositionMap& owner = *m_maps[m_mergeAlgorithm == ZENTTScan::mergeLargestPeak ? gate : 0];
@@ -532,6 +555,7 @@ void ZENTVQUniversalDataStore::recompose()
 {
     for (std::uint32_t t = 0; t < m_tScansInUse; ++t) {
         m_tScans[t]->clear();
+        m_unemptied[t] = false;
     }
     clearMapRect(ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(int(m_requestedU), int(m_requestedV))));
     const ZENTSequence<std::uint32_t> order(m_zOrder);
@@ -550,7 +574,8 @@ void ZENTVQUniversalDataStore::setTScanSize(std::uint32_t u, std::uint32_t v)
         return;
     }
     // Every T-scan held takes the size, so that a later placement into one
-    // not yet in use meets maps of its own size.
+    // not yet in use meets maps of its own size; one not yet emptied stays
+    // so, and is emptied whole when it is reached.
     for (auto& tScan : m_tScans) {
         tScan->allocate(u, v, true);
     }
@@ -643,7 +668,7 @@ bool ZENTVQUniversalDataStore::searchTScan(
     return false;
 }
 
-void ZENTVQUniversalDataStore::getTScanForWriting(const ZENTCScanParameter& parameter, ZENTTScan** out)
+std::uint32_t ZENTVQUniversalDataStore::tScanIndexForWriting(const ZENTCScanParameter& parameter)
 {
     std::uint32_t i = 0;
     if (!searchTScan(parameter, &i, false)) {
@@ -651,7 +676,12 @@ void ZENTVQUniversalDataStore::getTScanForWriting(const ZENTCScanParameter& para
         resizeTScans(m_tScansInUse + 1);
         m_tScans[i]->setCScanParameter(parameter);
     }
-    *out = m_tScans[i].get();
+    return i;
+}
+
+void ZENTVQUniversalDataStore::getTScanForWriting(const ZENTCScanParameter& parameter, ZENTTScan** out)
+{
+    *out = &emptied(tScanIndexForWriting(parameter));
 }
 
 void ZENTVQUniversalDataStore::getTScanForWritingByIndex(std::uint32_t index, ZENTTScan** out)
@@ -659,7 +689,7 @@ void ZENTVQUniversalDataStore::getTScanForWritingByIndex(std::uint32_t index, ZE
     if (index >= m_tScans.size()) {
         resizeTScans(index + 1);
     }
-    *out = m_tScans[index].get();
+    *out = &emptied(index);
     m_tScansInUse = std::max(m_tScansInUse, index + 1);
 }
 
@@ -668,7 +698,7 @@ void ZENTVQUniversalDataStore::putTScan(std::uint32_t index, const ZENTTScan& tS
     if (index >= m_tScans.size()) {
         resizeTScans(index + 1);
     }
-    static_cast<ZENTImageScan&>(*m_tScans[index]) = tScan;
+    static_cast<ZENTImageScan&>(emptied(index)) = tScan;
     m_tScansInUse = std::max(m_tScansInUse, index + 1);
     m_tScanClients.clearServed();
 }
@@ -691,7 +721,7 @@ void ZENTVQUniversalDataStore::getTScanByIndex(std::uint32_t clientHandle, std::
     if (m_tScanClients.areAllServed()) {
         return;
     }
-    static_cast<ZENTImageScan&>(*out) = *m_tScans[index];
+    static_cast<ZENTImageScan&>(*out) = emptied(index);
     m_tScanClients.setServed(clientHandle);
 }
 
@@ -705,7 +735,7 @@ void ZENTVQUniversalDataStore::getTScan(std::uint32_t clientHandle, const ZENTCS
     if (m_tScanClients.areAllServed()) {
         return;
     }
-    static_cast<ZENTImageScan&>(*out) = *m_tScans[index];
+    static_cast<ZENTImageScan&>(*out) = emptied(index);
     m_tScanClients.setServed(clientHandle);
     if (!relative) {
         return;

@@ -141,6 +141,40 @@ TEST_F(ZENTVQTScanIFDInterface, AStoreThatHasItsSizeKeepsItAndOnlyTheTScanIsSize
     expectCells(*tScanOf(read, 0, 0), 8, 5, cellValue);
 }
 
+TEST_F(ZENTVQTScanIFDInterface, TheTScanMadeBesideTheOneReadIsEmptyWhenReached)
+{
+    putTScan(store(), 0, 8, 5, 11, cellValue);
+    const std::vector<std::uint8_t> bytes = writeFile(scans);
+    // The store at no size takes the directory's; one with a size of its
+    // own makes its T-scans at that size.
+    struct Case {
+        std::uint32_t u, v;
+        ZENTSize2 beside;
+    };
+    for (const Case& c : { Case { 0, 0, ZENTSize2(8, 5) }, Case { 20, 30, ZENTSize2(20, 30) } }) {
+        SCOPED_TRACE(testing::Message() << c.u << " x " << c.v);
+        ScanRig reader(6);
+        ZENTVQUniversalDataStore& read = universalOf(reader);
+        if (c.u != 0) {
+            read.setRequestedTScanWidth(c.u);
+            read.setRequestedTScanHeight(c.v);
+            read.renewTScans();
+        }
+        EXPECT_EQ(readFile(reader, bytes), 1u);
+        ASSERT_EQ(read.getNumberOfTScans(), 1u);
+        ASSERT_EQ(read.getNumberOfTScansHeld(), 2u);
+        expectCells(*tScanOf(read, 0, 0), 8, 5, cellValue);
+        ZENTTScan* beside = nullptr;
+        read.getTScanForWritingByIndex(1, &beside);
+        ASSERT_EQ(beside->getSize(), c.beside);
+        for (std::uint32_t y = 0; y < beside->getNumberOfVSamples(); ++y) {
+            for (std::uint32_t x = 0; x < beside->getNumberOfUSamples(); ++x) {
+                ASSERT_EQ(beside->getSample(x, y), ZENTTScan::emptyValue) << x << ", " << y;
+            }
+        }
+    }
+}
+
 // An older T-scan directory: the cells as floats in tag 65093, no 65501.
 std::vector<std::uint8_t> floatFile(const std::vector<float>& cells, std::uint32_t width, std::uint32_t height)
 {

@@ -338,4 +338,144 @@ TEST(ZENTVQUniversalDataStore, UnsupportedMergeAlgorithmIsRefused)
         ZENTExceptionGenericDataSourceDataSourceInvalidGenericDataSourceIndex);
 }
 
+// Every cell in use of image is empty, but for the cells of the rectangle
+// (x, y, dx, dy), which hold value.
+void expectEmptyBesides(const ZENTImageScan& image, std::uint32_t x, std::uint32_t y, std::uint32_t dx,
+    std::uint32_t dy, std::int32_t value)
+{
+    for (std::uint32_t v = 0; v < image.getNumberOfVSamples(); ++v) {
+        for (std::uint32_t c = 0; c < image.getNumberOfUSamples(); ++c) {
+            const bool inside = c >= x && c < x + dx && v >= y && v < y + dy;
+            ASSERT_EQ(image.getSample(c, v), inside ? value : ZENTTScan::emptyValue) << c << "," << v;
+        }
+    }
+}
+
+// T-scan k of the store, as a caller that asks for it by index has it.
+ZENTTScan& byIndex(Universal& u, std::uint32_t k)
+{
+    ZENTTScan* tScan = nullptr;
+    u.store.getTScanForWritingByIndex(k, &tScan);
+    return *tScan;
+}
+
+TEST(ZENTVQUniversalDataStore, TheTScanMadeBesideTheOneAskedForIsEmptyHoweverItIsReached)
+{
+    // Asking for a parameter makes its T-scan and one more, which is
+    // emptied only when something reaches it: each way must find it empty.
+    struct Case {
+        const char* way;
+        // Reaches T-scan 1 (or, for the client cases, the one named) and
+        // gives a copy of what it then holds.
+        void (*reach)(Universal&, ZENTTScan& out);
+        std::uint32_t x, y, dx, dy;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        { "by index", [](Universal& u, ZENTTScan& out) { out = byIndex(u, 1); }, 0, 0, 0, 0, 0 },
+        { "for another parameter",
+            [](Universal& u, ZENTTScan& out) {
+                ZENTTScan* tScan = nullptr;
+                u.store.getTScanForWriting(plain(3, 1), &tScan);
+                ASSERT_EQ(tScan, &byIndex(u, 1));
+                out = *tScan;
+            },
+            0, 0, 0, 0, 0 },
+        { "by a placed store",
+            [](Universal& u, ZENTTScan& out) {
+                fillScan(u.scan(0), 2, 2, { plain(0, 0), plain(0, 1) }, constant(50));
+                u.place(0, ZENTPoint2(1, 2));
+                out = byIndex(u, 1);
+            },
+            1, 2, 2, 2, 50 },
+        { "by a smaller T-scan put over it",
+            [](Universal& u, ZENTTScan& out) {
+                ZENTTScan small(2, 3, plain(0, 1), 1);
+                for (std::uint32_t v = 0; v < 3; ++v) {
+                    for (std::uint32_t c = 0; c < 2; ++c) {
+                        small.setSample(c, v, 7);
+                    }
+                }
+                u.store.putTScan(1, small);
+                ZENTTScan& tScan = byIndex(u, 1);
+                // The cells beyond the copy come back into use.
+                tScan.setNumberOfUSamples(tScan.getUCapacity());
+                tScan.setNumberOfVSamples(tScan.getVCapacity());
+                out = tScan;
+            },
+            0, 0, 2, 3, 7 },
+        { "after a new size",
+            [](Universal& u, ZENTTScan& out) {
+                u.store.setTScanSize(6, 5);
+                out = byIndex(u, 1);
+            },
+            0, 0, 0, 0, 0 },
+        { "by a client, by index, once a later T-scan is in use",
+            [](Universal& u, ZENTTScan& out) {
+                byIndex(u, 3);
+                u.store.getTScanByIndex(u.store.addClient(), 2, &out);
+            },
+            0, 0, 0, 0, 0 },
+        { "by a client, by parameter, once a later T-scan is in use",
+            [](Universal& u, ZENTTScan& out) {
+                byIndex(u, 3);
+                // T-scan 2 holds gate 1, amplitude.
+                u.store.getTScan(u.store.addClient(), plain(1, 0), &out);
+            },
+            0, 0, 0, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        Universal u(5, 4, 1);
+        ZENTTScan* first = nullptr;
+        u.store.getTScanForWriting(plain(0, 0), &first);
+        ASSERT_EQ(u.store.getNumberOfTScansHeld(), 2u);
+        for (std::uint32_t v = 0; v < 4; ++v) {
+            for (std::uint32_t x = 0; x < 5; ++x) {
+                first->setSample(x, v, 9);
+            }
+        }
+        ZENTTScan out(plain(0, 0), 1);
+        c.reach(u, out);
+        ASSERT_GT(out.getNumberOfUSamples(), 0u);
+        ASSERT_GT(out.getNumberOfVSamples(), 0u);
+        expectEmptyBesides(out, c.x, c.y, c.dx, c.dy, c.value);
+    }
+}
+
+TEST(ZENTVQUniversalDataStore, AFillWritesTheTScanWholeAndOneInterruptedEmptiesATScanMadeForIt)
+{
+    Universal u(4, 3, 0);
+    const auto pattern = [](ZENTTScan& tScan) {
+        for (std::uint32_t v = 0; v < tScan.getVCapacity(); ++v) {
+            for (std::uint32_t x = 0; x < tScan.getUCapacity(); ++x) {
+                tScan.setSample(x, v, std::int32_t(10 * v + x));
+            }
+        }
+    };
+    u.store.fillTScan(plain(1, 0), pattern);
+    EXPECT_EQ(u.store.getNumberOfTScans(), 1u);
+    EXPECT_EQ(u.store.getNumberOfTScansHeld(), 2u);
+    ZENTTScan* filled = nullptr;
+    u.store.getTScanForWriting(plain(1, 0), &filled);
+    EXPECT_EQ(filled->getCScanParameter(), plain(1, 0));
+    EXPECT_EQ(filled->getSample(3, 2), 23);
+    EXPECT_EQ(filled->getSample(0, 0), 0);
+
+    // A fill that stops part way: a T-scan made for it is emptied whole, one
+    // already in use keeps what was written.
+    const auto interrupted = [](ZENTTScan& tScan) {
+        tScan.setSample(1, 1, 5);
+        throw new ZENTException("the fill stops");
+    };
+    EXPECT_ZENT_THROW(u.store.fillTScan(plain(2, 1), interrupted), ZENTException);
+    EXPECT_ZENT_THROW(u.store.fillTScan(plain(1, 0), interrupted), ZENTException);
+    EXPECT_EQ(u.store.getNumberOfTScans(), 2u);
+    ZENTTScan* made = nullptr;
+    u.store.getTScanForWriting(plain(2, 1), &made);
+    expectEmptyBesides(*made, 0, 0, 0, 0, 0);
+    EXPECT_EQ(filled->getSample(1, 1), 5);
+    EXPECT_EQ(filled->getSample(2, 1), 12);
+}
+
 } // namespace
