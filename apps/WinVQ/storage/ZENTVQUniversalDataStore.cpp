@@ -78,7 +78,7 @@ void ZENTVQUniversalDataStore::newTScans(std::uint32_t n)
     m_tScans.clear();
     m_unemptied.clear();
     for (std::uint32_t k = 0; k < n; ++k) {
-        appendTScan(k, m_requestedU, m_requestedV);
+        appendTScan(k);
     }
     m_currentU = m_requestedU;
     m_currentV = m_requestedV;
@@ -91,7 +91,7 @@ void ZENTVQUniversalDataStore::resizeTScans(std::uint32_t n)
     const std::uint32_t held = getNumberOfTScansHeld();
     if (held < n) {
         for (std::uint32_t k = held; k < n; ++k) {
-            appendTScan(k, m_currentU, m_currentV);
+            appendTScan(k);
         }
         return;
     }
@@ -100,10 +100,12 @@ void ZENTVQUniversalDataStore::resizeTScans(std::uint32_t n)
     m_tScansInUse = n;
 }
 
-void ZENTVQUniversalDataStore::appendTScan(std::uint32_t k, std::uint32_t u, std::uint32_t v)
+void ZENTVQUniversalDataStore::appendTScan(std::uint32_t k)
 {
+    // Without cells until it is reached: one filled whole gets them from
+    // its fill, at the size that fill needs.
     auto tScan
-        = std::make_unique<ZENTTScan>(u, v, plainParameter(std::int32_t(k / 2), std::int32_t(k % 2)), m_mergeAlgorithm);
+        = std::make_unique<ZENTTScan>(plainParameter(std::int32_t(k / 2), std::int32_t(k % 2)), m_mergeAlgorithm);
     // The T-scan and its flag go in together or not at all.
     m_unemptied.push_back(true);
     try {
@@ -119,8 +121,11 @@ ZENTTScan& ZENTVQUniversalDataStore::emptied(std::uint32_t k)
 {
     ZENTTScan& tScan = *m_tScans[k];
     if (m_unemptied[k]) {
-        // The cells are still as allocated, and the sizes in use the
-        // capacities, as the T-scan was made.
+        // The store's size, every cell in use and empty, as a T-scan the
+        // store made has always been.
+        tScan.allocate(m_currentU, m_currentV, false);
+        tScan.setNumberOfUSamples(tScan.getUCapacity());
+        tScan.setNumberOfVSamples(tScan.getVCapacity());
         tScan.clear();
         m_unemptied[k] = false;
     }
@@ -500,7 +505,10 @@ void ZENTVQUniversalDataStore::removeGenericDataStoresFromTScans(
         const ZENTRect2 rect = getPlacedRect(s);
         if (rect.getdX() > 0 && rect.getdY() > 0) {
             for (std::uint32_t t = 0; t < m_tScansInUse; ++t) {
-                m_tScans[t]->clearRect(rect);
+                // One not yet emptied will be, whole, when it is reached.
+                if (!m_unemptied[t]) {
+                    m_tScans[t]->clearRect(rect);
+                }
             }
             clearMapRect(rect);
         }
@@ -554,8 +562,11 @@ void ZENTVQUniversalDataStore::removeGenericDataStore(std::uint32_t index)
 void ZENTVQUniversalDataStore::recompose()
 {
     for (std::uint32_t t = 0; t < m_tScansInUse; ++t) {
-        m_tScans[t]->clear();
-        m_unemptied[t] = false;
+        if (m_unemptied[t]) {
+            emptied(t);
+        } else {
+            m_tScans[t]->clear();
+        }
     }
     clearMapRect(ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(int(m_requestedU), int(m_requestedV))));
     const ZENTSequence<std::uint32_t> order(m_zOrder);
@@ -574,10 +585,12 @@ void ZENTVQUniversalDataStore::setTScanSize(std::uint32_t u, std::uint32_t v)
         return;
     }
     // Every T-scan held takes the size, so that a later placement into one
-    // not yet in use meets maps of its own size; one not yet emptied stays
-    // so, and is emptied whole when it is reached.
-    for (auto& tScan : m_tScans) {
-        tScan->allocate(u, v, true);
+    // not yet in use meets maps of its own size; one not yet emptied takes
+    // it when it is reached.
+    for (std::uint32_t k = 0; k < getNumberOfTScansHeld(); ++k) {
+        if (!m_unemptied[k]) {
+            m_tScans[k]->allocate(u, v, true);
+        }
     }
     resizeMaps(u, v);
     m_currentU = m_requestedU = u;

@@ -17,11 +17,11 @@
 // Every change of the T-scans clears the T-scan clients' served flags, so
 // that views fetch them again.
 //
-// A T-scan the store makes has its cells emptied when it is first handed
-// out or used, not when it is made: the one made beside a T-scan asked for
-// costs nothing until it is reached, and one that fillTScan fills whole is
-// never emptied at all. Whatever a caller can read holds the empty value
-// until it is written.
+// A T-scan the store makes gets its cells, at the store's T-scan size and
+// empty, when it is first handed out or used, not when it is made: the one
+// made beside a T-scan asked for costs nothing until it is reached, and one
+// that fillTScan fills whole is never emptied at all. Whatever a caller can
+// read holds the empty value until it is written.
 //
 // Ownership: the T-scans, the generic stores and the composition maps.
 // All operations run on the user-interface thread and take no lock.
@@ -155,10 +155,10 @@ public:
     // T-scan sink.
     void getTScanForWriting(const ZENTCScanParameter& parameter, ZENTTScan** out) override;
     // The T-scan getTScanForWriting would give, handed to fill (a callable
-    // taking ZENTTScan&), which writes every cell within the T-scan's
-    // capacities (resizing it as it needs). A T-scan made for it is not
-    // emptied first; should fill throw, such a T-scan is emptied before the
-    // exception goes on.
+    // taking ZENTTScan&), which sizes it (ZENTImageScan::allocate) and
+    // writes every cell within its capacities. A T-scan made for it comes
+    // without cells and is not emptied; should fill throw, such a T-scan is
+    // given the store's size and emptied before the exception goes on.
     template <typename Fill> void fillTScan(const ZENTCScanParameter& parameter, Fill&& fill)
     {
         const std::uint32_t index = tScanIndexForWriting(parameter);
@@ -197,9 +197,10 @@ private:
 
     void newTScans(std::uint32_t n);
     void resizeTScans(std::uint32_t n);
-    // Appends T-scan k of u x v cells, not yet emptied.
-    void appendTScan(std::uint32_t k, std::uint32_t u, std::uint32_t v);
-    // T-scan k, its cells emptied first when that has not been done yet.
+    // Appends T-scan k, without cells until it is emptied.
+    void appendTScan(std::uint32_t k);
+    // T-scan k, given the store's size and emptied first when that has not
+    // been done yet.
     ZENTTScan& emptied(std::uint32_t k);
     // The index of the T-scan of parameter, made (with the one after it)
     // when none in use has it.
@@ -222,7 +223,8 @@ private:
     void placeAgain(std::uint32_t s);
 
     std::vector<std::unique_ptr<ZENTTScan>> m_tScans;
-    // One flag a T-scan held: true while its cells are uninitialised.
+    // One flag a T-scan held: true until its cells are made and emptied (or
+    // filled whole).
     std::vector<bool> m_unemptied;
     std::uint32_t m_tScansInUse = 0;
     std::uint32_t m_requestedU = 0;

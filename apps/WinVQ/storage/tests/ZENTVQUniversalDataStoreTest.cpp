@@ -423,6 +423,22 @@ TEST(ZENTVQUniversalDataStore, TheTScanMadeBesideTheOneAskedForIsEmptyHoweverItI
                 u.store.getTScan(u.store.addClient(), plain(1, 0), &out);
             },
             0, 0, 0, 0, 0 },
+        { "by a client, after the T-scans were composed again",
+            [](Universal& u, ZENTTScan& out) {
+                byIndex(u, 3);
+                u.store.recompose();
+                u.store.getTScanByIndex(u.store.addClient(), 2, &out);
+            },
+            0, 0, 0, 0, 0 },
+        { "by a client, after a store was taken out of the T-scans",
+            [](Universal& u, ZENTTScan& out) {
+                byIndex(u, 3);
+                fillScan(u.scan(0), 2, 2, { plain(0, 0), plain(0, 1) }, constant(50));
+                u.place(0, ZENTPoint2(1, 2));
+                u.store.removeGenericDataStoresFromTScans(ZENTSequence<std::uint32_t>(0u, 1), 1);
+                u.store.getTScanByIndex(u.store.addClient(), 2, &out);
+            },
+            0, 0, 0, 0, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
@@ -446,36 +462,42 @@ TEST(ZENTVQUniversalDataStore, TheTScanMadeBesideTheOneAskedForIsEmptyHoweverItI
 TEST(ZENTVQUniversalDataStore, AFillWritesTheTScanWholeAndOneInterruptedEmptiesATScanMadeForIt)
 {
     Universal u(4, 3, 0);
-    const auto pattern = [](ZENTTScan& tScan) {
-        for (std::uint32_t v = 0; v < tScan.getVCapacity(); ++v) {
-            for (std::uint32_t x = 0; x < tScan.getUCapacity(); ++x) {
-                tScan.setSample(x, v, std::int32_t(10 * v + x));
+    // A fill sizes the T-scan (here to w x h) and writes cells until stop
+    // of them are written, when it throws.
+    const auto fillOf = [](std::uint32_t w, std::uint32_t h, std::uint32_t stop) {
+        return [w, h, stop](ZENTTScan& tScan) {
+            tScan.allocate(w, h, false);
+            tScan.setNumberOfUSamples(w);
+            tScan.setNumberOfVSamples(h);
+            for (std::uint32_t n = 0; n < w * h; ++n) {
+                if (n == stop) {
+                    throw new ZENTException("the fill stops");
+                }
+                tScan.setSample(n % w, n / w, std::int32_t(10 * (n / w) + n % w + 100 * stop));
             }
-        }
+        };
     };
-    u.store.fillTScan(plain(1, 0), pattern);
+    u.store.fillTScan(plain(1, 0), fillOf(4, 3, 12));
     EXPECT_EQ(u.store.getNumberOfTScans(), 1u);
     EXPECT_EQ(u.store.getNumberOfTScansHeld(), 2u);
     ZENTTScan* filled = nullptr;
     u.store.getTScanForWriting(plain(1, 0), &filled);
     EXPECT_EQ(filled->getCScanParameter(), plain(1, 0));
-    EXPECT_EQ(filled->getSample(3, 2), 23);
-    EXPECT_EQ(filled->getSample(0, 0), 0);
+    EXPECT_EQ(filled->getSize(), ZENTSize2(4, 3));
+    EXPECT_EQ(filled->getSample(3, 2), 1223);
+    EXPECT_EQ(filled->getSample(0, 0), 1200);
 
-    // A fill that stops part way: a T-scan made for it is emptied whole, one
-    // already in use keeps what was written.
-    const auto interrupted = [](ZENTTScan& tScan) {
-        tScan.setSample(1, 1, 5);
-        throw new ZENTException("the fill stops");
-    };
-    EXPECT_ZENT_THROW(u.store.fillTScan(plain(2, 1), interrupted), ZENTException);
-    EXPECT_ZENT_THROW(u.store.fillTScan(plain(1, 0), interrupted), ZENTException);
+    // A fill that stops part way: a T-scan made for it gets the store's size
+    // and every cell empty; one already in use keeps what was written.
+    EXPECT_ZENT_THROW(u.store.fillTScan(plain(2, 1), fillOf(2, 2, 3)), ZENTException);
+    EXPECT_ZENT_THROW(u.store.fillTScan(plain(1, 0), fillOf(4, 3, 6)), ZENTException);
     EXPECT_EQ(u.store.getNumberOfTScans(), 2u);
     ZENTTScan* made = nullptr;
     u.store.getTScanForWriting(plain(2, 1), &made);
+    EXPECT_EQ(made->getSize(), ZENTSize2(4, 3));
     expectEmptyBesides(*made, 0, 0, 0, 0, 0);
-    EXPECT_EQ(filled->getSample(1, 1), 5);
-    EXPECT_EQ(filled->getSample(2, 1), 12);
+    EXPECT_EQ(filled->getSample(1, 1), 611);
+    EXPECT_EQ(filled->getSample(2, 1), 1212);
 }
 
 } // namespace
