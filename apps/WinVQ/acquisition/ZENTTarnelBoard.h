@@ -23,6 +23,7 @@
 #include "ZENTCriticalSection.h"
 #include "ZENTGenericAcquisitionBoard.h"
 #include "ZENTObject.h"
+#include "ZENTRecordGateWords.h"
 #include "ZENTSequence.h"
 #include "ZENTString.h"
 #include "ZENTTNMemoryManager.h"
@@ -624,6 +625,9 @@ private:
     std::vector<std::int32_t> m_cScanValues;
     std::vector<std::uint32_t> m_cScanValueIndices;
     std::int32_t m_cScanScratch = 0;
+    // The record's gate words read a B-scan at a time, for the pass that
+    // resets it.
+    ZENTRecordGateWords m_recordGateWords;
     ZENTTNDelayNormalisation* m_delayNormalisation = nullptr; // owned; only while monitoring
     ZENTTNWPButton* m_wpButton = nullptr; // owned; only while monitoring
     ZENTVQBScanUVIndicesMap* m_positionMap = nullptr; // owned
