@@ -343,7 +343,6 @@ void ZENTTarnelBoard::storeAScansAtPositions()
     }
     ZENTAScan aScan(false);
     bool longer = false;
-    m_recordGateWords.reset(m_rawScan);
     const std::uint32_t n = m_positionMap->getNumberOfUVIndices();
     for (std::uint32_t i = 0; i < n; ++i) {
         const ZENTVQBScanUVIndicesMap::UVIndex& e = m_positionMap->getUVIndex(i);
@@ -388,7 +387,6 @@ bool ZENTTarnelBoard::storeGateWordsAtPositions()
     if (m_paused || m_positionMap == nullptr || words == 0) {
         return isScanImageFull();
     }
-    m_recordGateWords.reset(m_rawScan);
     const std::uint32_t n = m_positionMap->getNumberOfUVIndices();
     for (std::uint32_t i = 0; i < n; ++i) {
         const ZENTVQBScanUVIndicesMap::UVIndex& e = m_positionMap->getUVIndex(i);
@@ -428,6 +426,7 @@ void ZENTTarnelBoard::pullRawScanForCScan()
         return;
     }
     if (m_rawScanDataReady) {
+        m_recordGateWords.reset(m_rawScan);
         storeAScansAtPositions();
         const bool wasFull = isScanImageFull();
         // Asked once, by the record that fills the last cell.
@@ -482,6 +481,7 @@ void ZENTTarnelBoard::endScan()
         m_positionMap->stopScan();
     }
     if (m_rawScanDataReady) {
+        m_recordGateWords.reset(m_rawScan);
         storeAScansAtPositions();
         storeGateWordsAtPositions();
         // Kept: the download below must not keep the same record again.
