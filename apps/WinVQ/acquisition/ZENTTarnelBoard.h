@@ -23,6 +23,7 @@
 #include "ZENTCriticalSection.h"
 #include "ZENTGenericAcquisitionBoard.h"
 #include "ZENTObject.h"
+#include "ZENTRecordGateWords.h"
 #include "ZENTSequence.h"
 #include "ZENTString.h"
 #include "ZENTTNMemoryManager.h"
@@ -553,6 +554,9 @@ private:
     // The max-peak test: whether the A-scan of e replaces what its cell
     // holds.
     bool acceptsGateWords(const ZENTVQBScanUVIndicesMap::UVIndex& e);
+    // The held record kept: its A-scans, then its gate words. Both read the
+    // record's gate words through m_recordGateWords, which the caller resets
+    // once for the two.
     void storeAScansAtPositions();
     // True when every cell of the image holds gate words.
     bool storeGateWordsAtPositions();
@@ -624,6 +628,9 @@ private:
     std::vector<std::int32_t> m_cScanValues;
     std::vector<std::uint32_t> m_cScanValueIndices;
     std::int32_t m_cScanScratch = 0;
+    // The record's gate words read a B-scan at a time: reset for each
+    // mapped fill, and once for the two passes that keep a held record.
+    ZENTRecordGateWords m_recordGateWords;
     ZENTTNDelayNormalisation* m_delayNormalisation = nullptr; // owned; only while monitoring
     ZENTTNWPButton* m_wpButton = nullptr; // owned; only while monitoring
     ZENTVQBScanUVIndicesMap* m_positionMap = nullptr; // owned

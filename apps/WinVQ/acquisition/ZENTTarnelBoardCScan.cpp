@@ -269,6 +269,7 @@ void ZENTTarnelBoard::fillMappedCScan(
     m_cScanTargets.assign(aScans, &m_cScanScratch);
     m_cScanValues.resize(n);
     m_cScanValueIndices.resize(n);
+    m_recordGateWords.reset(m_rawScan);
     std::uint32_t k = 0;
     std::int64_t previousBScan = -1;
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -316,8 +317,13 @@ bool ZENTTarnelBoard::acceptsGateWords(const ZENTVQBScanUVIndicesMap::UVIndex& e
     if (m_overwriteAlways != 0 || slot >= m_gatedRawDataStore.getNumberOfGates() || slot >= gateCount) {
         return true;
     }
-    std::uint32_t words[gateCount] = {};
-    RawScan_ExtractGateValues(e.bScanIndex, e.aScanIndex, &m_rawScan, words, gateCount);
+    static_assert(gateCount == ZENTRecordGateWords::wordsPerAScan);
+    std::uint32_t own[gateCount] = {};
+    const std::uint32_t* words = m_recordGateWords.find(e.bScanIndex, e.aScanIndex);
+    if (words == nullptr) {
+        RawScan_ExtractGateValues(e.bScanIndex, e.aScanIndex, &m_rawScan, own, gateCount);
+        words = own;
+    }
     const std::uint32_t stored = m_gatedRawDataStore.getWord(std::uint32_t(e.uIndex), std::uint32_t(e.vIndex), slot);
     if ((words[slot] & amplitudeValidBit) != 0 && (stored & amplitudeValidBit) != 0
         && amplitudeMagnitude(words[slot]) >= amplitudeMagnitude(stored)) {
@@ -388,10 +394,22 @@ bool ZENTTarnelBoard::storeGateWordsAtPositions()
             continue;
         }
         std::uint32_t* cell = m_gatedRawDataStore.getCell(std::uint32_t(e.uIndex), std::uint32_t(e.vIndex));
-        if (tagOf(cell[0]) == 0) {
+        const bool empty = tagOf(cell[0]) == 0;
+        const std::uint32_t* read = words <= ZENTRecordGateWords::wordsPerAScan
+            ? m_recordGateWords.find(e.bScanIndex, e.aScanIndex)
+            : nullptr;
+        if (read != nullptr) {
+            // A few words: a call to copy them costs more than the copy.
+            for (std::uint32_t k = 0; k < words; ++k) {
+                cell[k] = read[k];
+            }
+        } else if (RawScan_ExtractGateValues(e.bScanIndex, e.aScanIndex, &m_rawScan, cell, words) == 0) {
+            // Nothing was written: the cell is as empty as it was.
+            continue;
+        }
+        if (empty) {
             ++m_filledCellCount;
         }
-        RawScan_ExtractGateValues(e.bScanIndex, e.aScanIndex, &m_rawScan, cell, words);
     }
     return isScanImageFull();
 }
@@ -408,6 +426,7 @@ void ZENTTarnelBoard::pullRawScanForCScan()
         return;
     }
     if (m_rawScanDataReady) {
+        m_recordGateWords.reset(m_rawScan);
         storeAScansAtPositions();
         const bool wasFull = isScanImageFull();
         // Asked once, by the record that fills the last cell.
@@ -462,6 +481,7 @@ void ZENTTarnelBoard::endScan()
         m_positionMap->stopScan();
     }
     if (m_rawScanDataReady) {
+        m_recordGateWords.reset(m_rawScan);
         storeAScansAtPositions();
         storeGateWordsAtPositions();
         // Kept: the download below must not keep the same record again.

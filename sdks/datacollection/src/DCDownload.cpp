@@ -56,7 +56,22 @@ public:
 
     MemoryBlock* find(uint32_t description)
     {
-        const uint32_t bScan = description / m_perBScan;
+        // The download asks for the descriptions in order: the one after
+        // the last found is the next entry of its B-scan, or the first of
+        // the next B-scan, with no division per block.
+        uint32_t bScan = 0;
+        uint32_t position = 0;
+        if (m_entries != nullptr && description != 0 && description == m_description + 1) {
+            bScan = m_bScan;
+            position = m_position + 1;
+            if (position == m_perBScan) {
+                position = 0;
+                ++bScan;
+            }
+        } else {
+            bScan = description / m_perBScan;
+            position = description % m_perBScan;
+        }
         if (m_entries == nullptr || bScan != m_bScan) {
             m_entries = nullptr;
             const int32_t found = m_aScans ? RawScan_GetRawScanAScanHeader(m_record, 0, bScan, &m_entries)
@@ -65,7 +80,9 @@ public:
                 return nullptr;
             m_bScan = bScan;
         }
-        return m_entries + description % m_perBScan;
+        m_description = description;
+        m_position = position;
+        return m_entries + position;
     }
 
 private:
@@ -74,6 +91,9 @@ private:
     uint32_t m_perBScan;
     MemoryBlock* m_entries = nullptr;
     uint32_t m_bScan = 0;
+    // The description last found and its place in its B-scan.
+    uint32_t m_description = 0;
+    uint32_t m_position = 0;
 };
 
 // The board's bytes from a start address on, brought into the common

@@ -303,3 +303,33 @@ TEST_F(DCForeground, LongBodiesAreCheckedAndRecoveredLikeShortOnes)
         TearDown();
     }
 }
+
+TEST_F(DCForeground, ABodyCopiedAgainMidRecordLeavesEveryLaterBlockInItsPlace)
+{
+    // After a body is copied again the download goes on from the next
+    // block, within its B-scan and across the later ones.
+    struct Case {
+        std::uint32_t bScan;
+        std::uint32_t slot;
+    };
+    for (const Case c : { Case { 0, 0 }, Case { 0, 2 }, Case { 1, 1 }, Case { 2, 0 } }) {
+        SCOPED_TRACE(testing::Message() << "B-scan " << c.bScan << " slot " << c.slot);
+        DriverOptions options;
+        options.slots = 3;
+        start(options);
+        auto& banks = driver->banks();
+        banks.corruptBody(banks.getFillingBank(), c.bScan, c.slot, simboard::SimReadFault::Once);
+        driver->acquire(3);
+        {
+            OwnedRecord record;
+            ASSERT_EQ(1, DC_GetRawScan(0, record.get())) << std::hex << DC_GetLastError();
+            ASSERT_EQ(3u, record->bScanCount);
+            for (std::uint32_t b = 0; b < 3; ++b)
+                EXPECT_EQ(0, mismatches(record.get(), b, b, options)) << "B-scan " << b;
+        }
+        DCCRCStatistics statistics {};
+        ASSERT_EQ(1, DC_GetCRCStatistics(0, &statistics));
+        EXPECT_EQ(1u, statistics.counters[DC_CRC_RECOVERED]);
+        TearDown();
+    }
+}

@@ -419,6 +419,43 @@ TEST_F(ZENTTarnelBoardCScan, WithMaxPeakAWeakerVisitLeavesTheCellAndAnEqualOneOv
     store.removeAScanClient(storeClient);
 }
 
+TEST_F(ZENTTarnelBoardCScan, AnAScanWhoseGateWordsCannotBeReadLeavesItsCellAndTheOthersAreKept)
+{
+    setUpBoard();
+    gate(0, 20, 100);
+    gate(2, 100, 300);
+    for (const bool maxPeak : { false, true }) {
+        SCOPED_TRACE(maxPeak ? "max-peak" : "overwrite always");
+        board.accept(ZENTVQSetting(instance, 2976, 1, maxPeak)); // MaxPeakOverwrite
+        ASSERT_EQ(maxPeak, !board.getIsOverwriteAlways());
+        const std::uint32_t client = cScanClient();
+        startScan();
+        const ZENTCScanParameter amplitudeOfGate0(0, 0, 0, 0);
+        ZENTCScan cScan(amplitudeOfGate0);
+        request(client, amplitudeOfGate0, cScan);
+        acquisition().forceTrigger();
+        ASSERT_EQ(aScans, request(client, amplitudeOfGate0, cScan)) << "column 0 held";
+        // The held record's last A-scan now has its gate words past the end
+        // of the B-scan's gate body; the others read as before.
+        RawScan& record = board.getRawScan();
+        record.internal->gateOffsetPerSlot[record.internal->slotOfAScan[aScans - 1]] = 0x7FFFFFF0u;
+        acquisition().forceTrigger();
+        request(client, amplitudeOfGate0, cScan); // keeps the held record
+        EXPECT_EQ(aScans - 1, board.getFilledCellCount());
+        const ZENTTarnelBoardGatedRawDataStore& kept = board.getGatedRawDataStore();
+        for (const std::uint32_t a : { 0u, 1u, 31u, aScans - 2 }) {
+            const std::vector<std::uint32_t> w = words(a);
+            EXPECT_EQ(w[0], kept.getWord(0, a, 0)) << "A-scan " << a;
+            EXPECT_EQ(w[1], kept.getWord(0, a, 1)) << "A-scan " << a;
+        }
+        EXPECT_EQ(0u, kept.getWord(0, aScans - 1, 0)) << "never written";
+        EXPECT_EQ(0u, kept.getWord(0, aScans - 1, 1)) << "never written";
+        board.accept(ZENTVQSetting(instance, 2965, 1, 7u)); // CScanState: stop
+        board.setCScanClientSuspended(client, true);
+        board.removeCScanClient(client);
+    }
+}
+
 // --- stop modes ----------------------------------------------------------------------
 
 TEST_F(ZENTTarnelBoardCScan, StopModePointsAsksForTheEndOnceWhenTheLastCellIsStored)
