@@ -16,9 +16,10 @@ public:
     QuadIndicesEllipseIntersectionInfo(const TwoDimensional::Point<int>& centre,
         const TwoDimensional::Vector<int>& axisA1, const TwoDimensional::Vector<int>& axisB1,
         const TwoDimensional::Vector<int>& axisA2, const TwoDimensional::Vector<int>& axisB2, int unity);
-    QuadIndicesEllipseIntersectionInfo(const QuadIndicesEllipseIntersectionInfo& o);
-    QuadIndicesEllipseIntersectionInfo& operator=(const QuadIndicesEllipseIntersectionInfo& o);
-    ~QuadIndicesEllipseIntersectionInfo();
+    // Inline: the maps copy one for every A-scan of a record.
+    QuadIndicesEllipseIntersectionInfo(const QuadIndicesEllipseIntersectionInfo& o) = default;
+    QuadIndicesEllipseIntersectionInfo& operator=(const QuadIndicesEllipseIntersectionInfo& o) = default;
+    ~QuadIndicesEllipseIntersectionInfo() = default;
 
     const TwoDimensional::Point<int>& getCentre() const { return centre; }
     const TwoDimensional::Vector<int>& getAxisA1() const { return axisA1; }

@@ -25,9 +25,10 @@ public:
     QuadIndicesIntersectionStatus();
     QuadIndicesIntersectionStatus(RectMesh* quadMesh, const Point& quadPoint, const TwoDimensional::Point<int>& indices,
         bool isValid, const QuadIntersectionData& data, const std::string& fileName);
-    QuadIndicesIntersectionStatus(const QuadIndicesIntersectionStatus& o);
-    QuadIndicesIntersectionStatus& operator=(const QuadIndicesIntersectionStatus& o);
-    ~QuadIndicesIntersectionStatus();
+    // Inline: the maps copy one for every A-scan of a record.
+    QuadIndicesIntersectionStatus(const QuadIndicesIntersectionStatus& o) = default;
+    QuadIndicesIntersectionStatus& operator=(const QuadIndicesIntersectionStatus& o) = default;
+    ~QuadIndicesIntersectionStatus() = default;
 
     bool getIsValid() const { return isValid; }
     // Only for a status that names a mesh.

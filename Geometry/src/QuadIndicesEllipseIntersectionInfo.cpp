@@ -14,13 +14,4 @@ QuadIndicesEllipseIntersectionInfo::QuadIndicesEllipseIntersectionInfo(const Two
 {
 }
 
-QuadIndicesEllipseIntersectionInfo::QuadIndicesEllipseIntersectionInfo(const QuadIndicesEllipseIntersectionInfo& o)
-    = default;
-
-QuadIndicesEllipseIntersectionInfo& QuadIndicesEllipseIntersectionInfo::operator=(
-    const QuadIndicesEllipseIntersectionInfo& o)
-    = default;
-
-QuadIndicesEllipseIntersectionInfo::~QuadIndicesEllipseIntersectionInfo() = default;
-
 } // namespace ZENT::Geometry::ThreeDimensional::QuadMesh

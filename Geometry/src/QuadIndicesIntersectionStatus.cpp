@@ -23,13 +23,6 @@ QuadIndicesIntersectionStatus::QuadIndicesIntersectionStatus(RectMesh* quadMesh,
 {
 }
 
-QuadIndicesIntersectionStatus::QuadIndicesIntersectionStatus(const QuadIndicesIntersectionStatus& o) = default;
-
-QuadIndicesIntersectionStatus& QuadIndicesIntersectionStatus::operator=(const QuadIndicesIntersectionStatus& o)
-    = default;
-
-QuadIndicesIntersectionStatus::~QuadIndicesIntersectionStatus() = default;
-
 void QuadIndicesIntersectionStatus::setQuadIntersectionData(const QuadIntersectionData& data)
 {
     intersectionData = data;
