@@ -29,11 +29,14 @@ constexpr std::size_t largestSlabBytes = std::size_t { 4 } << 20;
 constexpr std::size_t slabCacheBytes = std::size_t { 256 } << 20;
 // Pools found without the factory's lock, by handle modulo this.
 constexpr std::size_t recentPoolSlots = 64;
+// Blocks carved from the newest slab at a time (see carve).
+constexpr std::size_t carveBatchBlocks = 16;
 
 struct Slab;
 struct Pool;
 
-// Lies in front of every block. A block of MemoryFactory_Alloc has no slab.
+// Lies in front of every block (of a slab: written when the block is first
+// carved). A block of MemoryFactory_Alloc has no slab.
 struct alignas(alignment) BlockHeader {
     Slab* slab;
     BlockHeader* nextFree;
@@ -58,7 +61,13 @@ struct Pool {
     std::size_t blockSize;
     std::size_t stride; // header and block, rounded to the alignment
     std::mutex mutex;
-    BlockHeader* freeList = nullptr;
+    BlockHeader* freeList = nullptr; // blocks given back, the latest first
+    // The part of the newest slab no block was taken from yet: its blocks are
+    // carved a few at a time as they are taken, so that growth touches none
+    // of them.
+    Slab* carveSlab = nullptr;
+    char* carveNext = nullptr;
+    char* carveEnd = nullptr;
     std::vector<Slab*> slabs;
     std::size_t nextSlabBlocks = firstSlabBlocks;
     Pool* nextVoided = nullptr; // under the factory's lock
@@ -173,7 +182,16 @@ SlabCache& slabCache()
 // meets a failing first allocation of theirs.
 [[maybe_unused]] const bool madeOnLoad = (factory(), slabCache(), true);
 
-// Adds a slab's blocks to the free list; false when there is no memory.
+// Forgets the part of the newest slab not carved yet.
+void stopCarving(Pool& pool)
+{
+    pool.carveSlab = nullptr;
+    pool.carveNext = nullptr;
+    pool.carveEnd = nullptr;
+}
+
+// Makes a new slab the one blocks are carved from; false when there is no
+// memory.
 bool grow(Pool& pool)
 {
     // Room for the slab's entry first, so that nothing is left to undo when
@@ -205,13 +223,10 @@ bool grow(Pool& pool)
         return false;
     auto* slab = new (memory) Slab { &pool, pool.handle, count, 0, bytes };
     pool.slabs.push_back(slab); // reserved above: cannot throw
-    for (std::size_t i = count; i-- > 0;) {
-        BlockHeader* header = blockOfSlab(slab, pool.stride, i);
-        header->slab = slab;
-        header->nextFree = pool.freeList;
-        pool.freeList = header;
-        POISON(payloadOf(header), pool.stride - sizeof(BlockHeader));
-    }
+    pool.carveSlab = slab;
+    pool.carveNext = reinterpret_cast<char*>(blockOfSlab(slab, pool.stride, 0));
+    pool.carveEnd = pool.carveNext + count * pool.stride;
+    POISON(pool.carveNext, count * pool.stride);
     if (count >= pool.nextSlabBlocks && (pool.nextSlabBlocks * 2) * pool.stride <= largestSlabBytes)
         pool.nextSlabBlocks *= 2;
     return true;
@@ -237,15 +252,45 @@ void returnToPool(BlockHeader* header)
     POISON(payloadOf(header), pool.stride - sizeof(BlockHeader));
 }
 
-// Takes a block of a live pool, under its mutex; null when no memory is left.
+// Carves the next few blocks of the newest slab: the first is returned, the
+// others become the free list (which is empty whenever this is called). A
+// batch rather than one block a call: the pool's lock waits for the stores
+// before it to reach the cache, and a header of a slab not touched yet is a
+// miss; a batch of them written together costs about one.
+BlockHeader* carve(Pool& pool)
+{
+    Slab* slab = pool.carveSlab;
+    char* const first = pool.carveNext;
+    char* const end
+        = first + std::min<std::size_t>(carveBatchBlocks, (pool.carveEnd - first) / pool.stride) * pool.stride;
+    for (char* at = first; at < end; at += pool.stride) {
+        auto* header = reinterpret_cast<BlockHeader*>(at);
+        UNPOISON(header, sizeof(BlockHeader));
+        header->slab = slab;
+        header->nextFree = at + pool.stride < end ? reinterpret_cast<BlockHeader*>(at + pool.stride) : nullptr;
+    }
+    pool.carveNext = end;
+    auto* taken = reinterpret_cast<BlockHeader*>(first);
+    pool.freeList = taken->nextFree;
+    return taken;
+}
+
+// Takes a block of a live pool, under its mutex: a block given back first
+// (the most recently used memory), else one carved from the newest slab;
+// null when no memory is left.
 void* takeFrom(Pool& pool)
 {
-    if (!pool.freeList && !grow(pool))
-        return nullptr;
     BlockHeader* header = pool.freeList;
-    pool.freeList = header->nextFree;
+    if (header)
+        pool.freeList = header->nextFree;
+    else {
+        if (pool.carveNext == pool.carveEnd && !grow(pool))
+            return nullptr;
+        header = carve(pool);
+    }
+    Slab* slab = header->slab;
     header->nextFree = nullptr;
-    ++header->slab->inUse;
+    ++slab->inUse;
     // Only the asked size is usable: a write past it is caught by the
     // address sanitizer even where the block is rounded up.
     UNPOISON(payloadOf(header), pool.blockSize);
@@ -298,6 +343,7 @@ MemoryPoolHandle MemoryFactory_AllocPool(uint32_t blockSize)
         pool->blockSize = size;
         pool->stride = sizeof(BlockHeader) + (size + alignment - 1) / alignment * alignment;
         pool->freeList = nullptr;
+        stopCarving(*pool);
         pool->slabs.clear();
         pool->nextSlabBlocks = firstSlabBlocks;
     }
@@ -380,6 +426,7 @@ void MemoryFactory_FreePools(void)
             slabCache().keep(slab);
         pool->slabs.clear();
         pool->freeList = nullptr;
+        stopCarving(*pool);
         pool->handle = 0;
         pool->nextVoided = f.voided;
         f.voided = pool;
@@ -405,9 +452,11 @@ void MemoryFactory_PurgeMemoryPool(MemoryPoolHandle handle)
         else
             link = &header->nextFree;
     }
-    std::erase_if(pool->slabs, [](Slab* slab) {
+    std::erase_if(pool->slabs, [pool](Slab* slab) {
         if (slab->inUse != 0)
             return false;
+        if (slab == pool->carveSlab)
+            stopCarving(*pool);
         releaseSlab(slab);
         return true;
     });

@@ -104,6 +104,42 @@ TEST(MemoryFactoryPool, PurgeKeepsBlocksInUse)
     MemoryFactory_FreeToPool(pool, kept);
 }
 
+// Blocks of a new slab are handed out a few at a time; a purge that gives
+// back the slab still being handed out must leave none of its memory to be
+// handed out later (the address sanitizer sees a write into it). Every count
+// of blocks taken before the purge, so that the purge meets that slab at
+// each stage, whatever the slab and batch sizes.
+TEST(MemoryFactoryPool, PurgeGivesBackTheSlabStillBeingHandedOut)
+{
+    constexpr uint32_t size = 96;
+    for (int taken = 1; taken <= 100; ++taken) {
+        SCOPED_TRACE(taken);
+        const MemoryPoolHandle pool = MemoryFactory_AllocPool(size);
+        std::vector<void*> before;
+        for (int i = 0; i < taken; ++i)
+            before.push_back(MemoryFactory_AllocFromPool(pool));
+        for (void* block : before)
+            MemoryFactory_FreeToPool(pool, block);
+        MemoryFactory_PurgeMemoryPool(pool);
+
+        std::vector<unsigned char*> blocks;
+        for (int i = 0; i < 40; ++i) {
+            auto* block = static_cast<unsigned char*>(MemoryFactory_AllocFromPool(pool));
+            ASSERT_NE(nullptr, block);
+            std::memset(block, i, size);
+            EXPECT_EQ(pool, MemoryFactory_FindPool(block));
+            blocks.push_back(block);
+        }
+        EXPECT_EQ(blocks.size(), std::set<unsigned char*>(blocks.begin(), blocks.end()).size());
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            EXPECT_EQ(static_cast<unsigned char>(i), blocks[i][0]);
+            EXPECT_EQ(static_cast<unsigned char>(i), blocks[i][size - 1]);
+            MemoryFactory_FreeToPool(pool, blocks[i]);
+        }
+        MemoryFactory_PurgeMemoryPool(pool);
+    }
+}
+
 TEST(MemoryFactoryFreePools, VoidsEveryPool)
 {
     const MemoryPoolHandle a = MemoryFactory_AllocPool(32);

@@ -64,10 +64,14 @@ inline MemoryBlock* findBScan(MemoryBlockNode* node, uint32_t perBScan, uint32_t
     for (; node; node = node->next) {
         if (!node->entries || node->entryCount == 0)
             return nullptr;
-        const uint32_t held = (node->entryCount - 1) / perBScan;
-        if (bScan < held)
-            return &node->entries[1 + static_cast<uint64_t>(perBScan) * bScan];
-        bScan -= held;
+        // The node holds (entryCount - 1) / perBScan B-scans; asked without
+        // dividing, as this runs for every A-scan and a list mostly has one
+        // node.
+        const uint64_t spare = node->entryCount - 1;
+        const uint64_t first = static_cast<uint64_t>(perBScan) * bScan;
+        if (first + perBScan <= spare)
+            return &node->entries[1 + first];
+        bScan -= static_cast<uint32_t>(spare / perBScan);
     }
     return nullptr;
 }

@@ -185,6 +185,46 @@ TEST(RawScanRecordMove, SecondBankIsFoundInTheSecondNode)
     EXPECT_EQ(1, RawScan_ValidateRawScan(&first.record()));
 }
 
+// Every B-scan of a chain of two banks of different lengths is found in its
+// own node at its own place, on both sides of the border between the nodes,
+// and the one past the last is not found.
+TEST(RawScanRecordMove, EveryBScanOfTwoUnequalBanksIsFoundInItsNode)
+{
+    RawScanTestLayout longer;
+    longer.aScanBScans = 3;
+    longer.bScans = 3;
+    RawScanTestRecord first(longer);
+    RawScanTestRecord second; // 2 B-scans
+    ASSERT_TRUE(first.built());
+    ASSERT_TRUE(second.built());
+    MemoryBlockNode* aScanNodes[] = { first.internal().aScanData, second.internal().aScanData };
+    MemoryBlockNode* gateNodes[] = { first.internal().gateData, second.internal().gateData };
+    ASSERT_EQ(1, RawScan_MoveRawScanDataToRawScan(&first.record(), &second.record()));
+
+    struct Place {
+        uint32_t bScan;
+        int node;
+        uint32_t inNode;
+    };
+    const Place places[] = { { 0, 0, 0 }, { 1, 0, 1 }, { 2, 0, 2 }, { 3, 1, 0 }, { 4, 1, 1 } };
+    const uint32_t perBScan = RawScan_ReturnRawScanBScanMemoryBlockListSize(4);
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.bScan);
+        for (uint32_t slot = 0; slot < 4; ++slot) {
+            MemoryBlock* header = nullptr;
+            ASSERT_EQ(1, RawScan_GetRawScanAScanHeader(&first.record(), slot, place.bScan, &header));
+            EXPECT_EQ(&aScanNodes[place.node]->entries[1 + perBScan * place.inNode + 2 * slot], header);
+        }
+        MemoryBlock* gate = nullptr;
+        ASSERT_EQ(1, RawScan_GetRawScanGateValuesBody(&first.record(), place.bScan, &gate));
+        EXPECT_EQ(&gateNodes[place.node]->entries[1 + 2 * place.inNode], gate);
+    }
+    MemoryBlock* none = nullptr;
+    EXPECT_EQ(0, RawScan_GetRawScanAScanHeader(&first.record(), 0, 5, &none));
+    EXPECT_EQ(0, RawScan_GetRawScanGateValuesBody(&first.record(), 5, &none));
+    EXPECT_EQ(nullptr, none);
+}
+
 TEST(RawScanRecordMove, RefusedAboveOneHundredThousandBScans)
 {
     RawScanTestRecord destination;
