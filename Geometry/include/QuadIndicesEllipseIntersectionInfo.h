@@ -15,8 +15,17 @@ public:
     QuadIndicesEllipseIntersectionInfo() = default;
     QuadIndicesEllipseIntersectionInfo(const TwoDimensional::Point<int>& centre,
         const TwoDimensional::Vector<int>& axisA1, const TwoDimensional::Vector<int>& axisB1,
-        const TwoDimensional::Vector<int>& axisA2, const TwoDimensional::Vector<int>& axisB2, int unity);
-    // Inline: the maps copy one for every A-scan of a record.
+        const TwoDimensional::Vector<int>& axisA2, const TwoDimensional::Vector<int>& axisB2, int unity)
+        : centre(centre)
+        , axisA1(axisA1)
+        , axisB1(axisB1)
+        , axisA2(axisA2)
+        , axisB2(axisB2)
+        , unity(unity)
+    {
+    }
+    // Inline, as the constructor: the maps make and copy one for every
+    // A-scan of a record.
     QuadIndicesEllipseIntersectionInfo(const QuadIndicesEllipseIntersectionInfo& o) = default;
     QuadIndicesEllipseIntersectionInfo& operator=(const QuadIndicesEllipseIntersectionInfo& o) = default;
     ~QuadIndicesEllipseIntersectionInfo() = default;

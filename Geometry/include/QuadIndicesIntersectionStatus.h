@@ -23,9 +23,18 @@ public:
     enum IntersectionQualityMode : int { QualityAngleAndDistance = 0, QualityDistance = 1, QualityAngle = 2 };
 
     QuadIndicesIntersectionStatus();
+    // Inline, as the copies: the maps make and copy one for every A-scan of
+    // a record.
     QuadIndicesIntersectionStatus(RectMesh* quadMesh, const Point& quadPoint, const TwoDimensional::Point<int>& indices,
-        bool isValid, const QuadIntersectionData& data, const std::string& fileName);
-    // Inline: the maps copy one for every A-scan of a record.
+        bool isValid, const QuadIntersectionData& data, const std::string& fileName)
+        : quadMesh(quadMesh)
+        , quadPoint(quadPoint)
+        , indices(indices)
+        , isValid(isValid)
+        , intersectionData(data)
+        , fileName(fileName)
+    {
+    }
     QuadIndicesIntersectionStatus(const QuadIndicesIntersectionStatus& o) = default;
     QuadIndicesIntersectionStatus& operator=(const QuadIndicesIntersectionStatus& o) = default;
     ~QuadIndicesIntersectionStatus() = default;

@@ -11,18 +11,6 @@ std::atomic<QuadIndicesIntersectionStatus::IntersectionQualityMode>
 
 QuadIndicesIntersectionStatus::QuadIndicesIntersectionStatus() = default;
 
-QuadIndicesIntersectionStatus::QuadIndicesIntersectionStatus(RectMesh* quadMesh, const Point& quadPoint,
-    const TwoDimensional::Point<int>& indices, bool isValid, const QuadIntersectionData& data,
-    const std::string& fileName)
-    : quadMesh(quadMesh)
-    , quadPoint(quadPoint)
-    , indices(indices)
-    , isValid(isValid)
-    , intersectionData(data)
-    , fileName(fileName)
-{
-}
-
 void QuadIndicesIntersectionStatus::setQuadIntersectionData(const QuadIntersectionData& data)
 {
     intersectionData = data;
