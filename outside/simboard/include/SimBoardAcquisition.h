@@ -190,6 +190,7 @@ private:
     SimDriverCard& card_;
     const std::uint64_t seed_;
     const std::uint32_t delayLine_; // added to the default test piece's echo times
+    const std::array<std::int64_t, 2> flaw_; // the default test piece's flaw disc: its centre's position and element
     std::vector<std::int16_t> noise_; // a table the A-scans take their noise from, at full peak
 
     // Guarded by the card lock.

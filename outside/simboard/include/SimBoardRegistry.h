@@ -81,6 +81,9 @@ private:
     SimBoardRegistry();
     // Under the lock: a table for the current boards, with no cards yet.
     void newCardTable();
+    // getDriverCard for a card not made yet, apart so that the lookup of
+    // one made already stays small.
+    SimDriverCard* makeDriverCard(std::size_t index);
 
     struct Switch {
         Fault fault;

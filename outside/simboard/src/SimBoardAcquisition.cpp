@@ -73,19 +73,25 @@ bool isKeyOf(const std::vector<std::int32_t>& key, std::size_t noiseAt, const st
     return true;
 }
 
+// Where the flaw disc of a seed's test piece lies: its centre's position
+// and element.
+std::array<std::int64_t, 2> flawCentre(std::uint64_t seed)
+{
+    std::uint64_t state = seed;
+    const std::uint64_t place = splitMix(state);
+    return { 40 + static_cast<std::int64_t>(place % 120), 16 + static_cast<std::int64_t>((place >> 32) % 32) };
+}
+
 // The virtual test piece's echoes, into a list the caller keeps, so that a
 // B-scan's A-scans look their echoes up without allocating.
-void testPieceEchoesInto(std::uint64_t seed, std::uint32_t element, std::int64_t position, std::vector<SimEcho>& echoes)
+void testPieceEchoesInto(
+    const std::array<std::int64_t, 2>& flaw, std::uint32_t element, std::int64_t position, std::vector<SimEcho>& echoes)
 {
     constexpr std::int32_t interfaceTime = 60;
     constexpr std::int32_t backWallTime = 360;
     constexpr std::int64_t radius = 12;
-    std::uint64_t state = seed;
-    const std::uint64_t place = splitMix(state);
-    const std::int64_t centreU = 40 + static_cast<std::int64_t>(place % 120);
-    const std::int64_t centreV = 16 + static_cast<std::int64_t>((place >> 32) % 32);
-    const std::int64_t u = ((position % kTestPiecePeriod) + kTestPiecePeriod) % kTestPiecePeriod - centreU;
-    const std::int64_t v = static_cast<std::int64_t>(element) - centreV;
+    const std::int64_t u = ((position % kTestPiecePeriod) + kTestPiecePeriod) % kTestPiecePeriod - flaw[0];
+    const std::int64_t v = static_cast<std::int64_t>(element) - flaw[1];
     echoes.clear();
     echoes.push_back(SimEcho { interfaceTime, 1600 });
     if (u * u + v * v <= radius * radius) {
@@ -101,7 +107,7 @@ void testPieceEchoesInto(std::uint64_t seed, std::uint32_t element, std::int64_t
 std::vector<SimEcho> testPieceEchoes(std::uint64_t seed, std::uint32_t element, std::int64_t position)
 {
     std::vector<SimEcho> echoes;
-    testPieceEchoesInto(seed, element, position, echoes);
+    testPieceEchoesInto(flawCentre(seed), element, position, echoes);
     return echoes;
 }
 
@@ -115,6 +121,7 @@ SimBoardAcquisition::SimBoardAcquisition(SimDriverCard& card, std::uint64_t seed
     : card_(card)
     , seed_(seed ^ (0x5A17000000000000ull + card.getIndex()))
     , delayLine_(delayLine)
+    , flaw_(flawCentre(seed_))
     , noise_(kNoiseTable)
 {
     std::uint64_t state = seed_;
@@ -410,7 +417,7 @@ void SimBoardAcquisition::echoesInto(std::uint32_t element, std::int64_t positio
         echoes = model_(element, position);
         return;
     }
-    testPieceEchoesInto(seed_, element, position, echoes);
+    testPieceEchoesInto(flaw_, element, position, echoes);
     for (SimEcho& echo : echoes)
         echo.time += static_cast<std::int32_t>(delayLine_);
 }

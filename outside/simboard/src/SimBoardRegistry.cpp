@@ -164,6 +164,11 @@ SimDriverCard* SimBoardRegistry::getDriverCard(std::size_t index)
     if (index < table->cards.size())
         if (SimDriverCard* card = table->cards[index].load(std::memory_order_acquire))
             return card;
+    return makeDriverCard(index);
+}
+
+SimDriverCard* SimBoardRegistry::makeDriverCard(std::size_t index)
+{
     SimBoard* board = nullptr;
     {
         std::lock_guard lock(mutex_);
