@@ -194,10 +194,16 @@ bool SimBoardBankLayout::writeGateBScan(SimBoard& board, std::uint32_t base, std
         for (std::uint32_t k = 0; k < sets; ++k, ++set) {
             putWord(to, kGateHeaderBase + set);
             to += 4;
-            // A few words each: stored one by one rather than by calls.
-            const std::vector<std::uint32_t>* given = set < gateWords.size() ? &gateWords[set] : nullptr;
+            // A few words each: stored one by one rather than by calls, from
+            // a pointer and count held apart from the window's bytes.
+            const std::uint32_t* given = nullptr;
+            std::size_t count = 0;
+            if (set < gateWords.size()) {
+                given = gateWords[set].data();
+                count = std::min<std::size_t>(gateWords[set].size(), words);
+            }
             for (std::uint32_t g = 0; g < words; ++g, to += 4)
-                putWord(to, given != nullptr && g < given->size() ? (*given)[g] : 0);
+                putWord(to, g < count ? given[g] : 0);
         }
     }
     if (format_.crcWords) {
