@@ -26,8 +26,8 @@
 // a table, picked by the seed, the card, the B-scan's running number and the
 // slot. An A-scan of the same echoes and stretch is encoded (with its CRC
 // word and gate words) once and kept, so that the board keeps up with a
-// download; the kept ones are dropped when the settings, the echo model or
-// the noise change.
+// download (without noise, one serves every stretch); the kept ones are
+// dropped when the settings, the echo model or the noise change.
 //
 // Gate words, one per enabled gate in ascending gate order: time in bits
 // 0-14, amplitude in bits 16-27, time valid bit 28, amplitude valid bit 29,
@@ -49,14 +49,15 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace simboard {
 
+class GateSet;
 class SimDriverCard;
 struct SimDriverState;
 
@@ -165,10 +166,10 @@ private:
     // A B-scan whose sync pulse went out at that time of the board's clock.
     bool fire(SimDriverState& state, std::uint64_t microseconds);
     std::size_t noiseStart(std::uint64_t sequence, std::uint32_t slot) const;
-    std::vector<SimEcho> echoesOf(std::uint32_t element, std::int64_t position) const;
+    void echoesInto(std::uint32_t element, std::int64_t position, std::vector<SimEcho>& echoes) const;
     void fillSamples(const SimDriverState& state, const std::vector<SimEcho>& echoes, std::size_t noiseAt,
         std::vector<std::int16_t>& samples) const;
-    static std::vector<std::uint32_t> trailerOf(const SimDriverState& state);
+    static void trailerOf(const SimDriverState& state, std::vector<std::uint32_t>& trailer);
     // The B-scan as fire hands it to the banks: encoded A-scans from the cache.
     void makeEncodedBScan(const SimDriverState& state, std::int64_t position, SimBScan& bScan);
 
@@ -178,10 +179,18 @@ private:
         std::vector<std::uint8_t> body;
         std::vector<std::uint32_t> gateWords;
     };
+    std::shared_ptr<const CachedAScan> encode(const SimDriverState& state, const GateSet& gates,
+        const std::vector<SimEcho>& echoes, std::size_t noiseAt) const;
+    // The cache's key: the noise stretch, then each echo's time and amplitude.
+    struct KeyHash {
+        std::size_t operator()(const std::vector<std::int32_t>& key) const noexcept;
+    };
+    using CacheMap = std::unordered_map<std::vector<std::int32_t>, std::shared_ptr<const CachedAScan>, KeyHash>;
 
     SimDriverCard& card_;
     const std::uint64_t seed_;
     const std::uint32_t delayLine_; // added to the default test piece's echo times
+    const std::array<std::int64_t, 2> flaw_; // the default test piece's flaw disc: its centre's position and element
     std::vector<std::int16_t> noise_; // a table the A-scans take their noise from, at full peak
 
     // Guarded by the card lock.
@@ -209,7 +218,12 @@ private:
     SimBScan scratch_;
     std::uint64_t cacheGeneration_ = 0; // changes with the echo model and the noise
     std::vector<std::uint32_t> cacheSettings_; // what the cached A-scans depend on besides echoes and noise
-    std::map<std::vector<std::int32_t>, std::shared_ptr<const CachedAScan>> cache_;
+    CacheMap cache_;
+    std::vector<const CacheMap::value_type*> lastOfSlot_; // each slot's entry in the last B-scan; null: none
+    // Lists makeEncodedBScan fills anew for each B-scan.
+    std::vector<std::uint32_t> settingsScratch_;
+    std::vector<SimEcho> echoesScratch_;
+    std::vector<std::int32_t> keyScratch_;
 
     // The clock thread.
     std::mutex threadMutex_;

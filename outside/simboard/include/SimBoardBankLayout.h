@@ -93,6 +93,8 @@ public:
 private:
     std::uint32_t gateWordsOf(std::uint32_t slot) const;
     std::uint32_t setsOf(std::uint32_t slot) const;
+    // The trailer words (missing words are 0) from `to` on.
+    void putTrailer(std::uint8_t* to, const std::vector<std::uint32_t>& trailer) const;
 
     SimBankFormat format_;
     std::vector<std::uint32_t> aScanOffsets_;

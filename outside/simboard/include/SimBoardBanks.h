@@ -159,6 +159,7 @@ private:
     bool valid_ = false;
     std::uint32_t aScanBankBytes_ = 0;
     std::uint32_t gateBankBytes_ = 0;
+    std::uint32_t* statusWord_ = nullptr; // the register in the window; used only while valid_
 
     mutable std::recursive_mutex mutex_;
     std::uint32_t filling_ = 0;

@@ -21,6 +21,7 @@
 #include "SimBoardExport.h"
 #include "SimDriverCard.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -78,6 +79,11 @@ public:
 
 private:
     SimBoardRegistry();
+    // Under the lock: a table for the current boards, with no cards yet.
+    void newCardTable();
+    // getDriverCard for a card not made yet, apart so that the lookup of
+    // one made already stays small.
+    SimDriverCard* makeDriverCard(std::size_t index);
 
     struct Switch {
         Fault fault;
@@ -92,6 +98,18 @@ private:
     std::vector<std::unique_ptr<SimBoard>> retired_;
     std::vector<std::unique_ptr<SimDriverCard>> driverCards_; // by board index, made on first use
     std::vector<std::unique_ptr<SimDriverCard>> retiredDriverCards_;
+    // The current set's driver cards as getDriverCard finds them without the
+    // lock; written under it. A table configure replaces stays alive, as a
+    // reader may still hold it.
+    struct CardTable {
+        explicit CardTable(std::size_t count)
+            : cards(count)
+        {
+        }
+        std::vector<std::atomic<SimDriverCard*>> cards;
+    };
+    std::vector<std::unique_ptr<CardTable>> cardTables_; // the current one last
+    std::atomic<CardTable*> cardTable_ { nullptr };
     unsigned inactiveDrivers_ = 0;
     std::map<std::string, Switch> faults_;
 };

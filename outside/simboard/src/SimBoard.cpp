@@ -1,6 +1,7 @@
 #include "SimBoard.h"
 
 #include "SimBoardRandom.h"
+#include "SimBoardWords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,20 +16,6 @@ constexpr std::uint64_t kBusAddressBase = 0x10000000;
 constexpr std::uint64_t kBusAddressStride = 0x01000000;
 constexpr std::uint32_t kMaxCommonBuffer = 0x01000000;
 constexpr std::size_t kDmaLogLimit = 4096;
-
-void putWord(std::uint8_t* at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint32_t takeWord(const std::uint8_t* at)
-{
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= static_cast<std::uint32_t>(at[i]) << (8 * i);
-    return value;
-}
 
 } // namespace
 

@@ -61,26 +61,53 @@ std::int16_t toSignMagnitude(std::int16_t value)
 // Holds the card lock for a scope.
 using CardLock = std::lock_guard<SimDriverCard>;
 
-} // namespace
+// Whether a key of the board's cache of encoded A-scans (the noise stretch,
+// then each echo's time and amplitude) is that of these echoes and stretch.
+bool isKeyOf(const std::vector<std::int32_t>& key, std::size_t noiseAt, const std::vector<SimEcho>& echoes)
+{
+    if (key.size() != 1 + 2 * echoes.size() || key[0] != static_cast<std::int32_t>(noiseAt))
+        return false;
+    for (std::size_t i = 0; i < echoes.size(); ++i)
+        if (key[1 + 2 * i] != echoes[i].time || key[2 + 2 * i] != echoes[i].amplitude)
+            return false;
+    return true;
+}
 
-std::vector<SimEcho> testPieceEchoes(std::uint64_t seed, std::uint32_t element, std::int64_t position)
+// Where the flaw disc of a seed's test piece lies: its centre's position
+// and element.
+std::array<std::int64_t, 2> flawCentre(std::uint64_t seed)
+{
+    std::uint64_t state = seed;
+    const std::uint64_t place = splitMix(state);
+    return { 40 + static_cast<std::int64_t>(place % 120), 16 + static_cast<std::int64_t>((place >> 32) % 32) };
+}
+
+// The virtual test piece's echoes, into a list the caller keeps, so that a
+// B-scan's A-scans look their echoes up without allocating.
+void testPieceEchoesInto(
+    const std::array<std::int64_t, 2>& flaw, std::uint32_t element, std::int64_t position, std::vector<SimEcho>& echoes)
 {
     constexpr std::int32_t interfaceTime = 60;
     constexpr std::int32_t backWallTime = 360;
     constexpr std::int64_t radius = 12;
-    std::uint64_t state = seed;
-    const std::uint64_t place = splitMix(state);
-    const std::int64_t centreU = 40 + static_cast<std::int64_t>(place % 120);
-    const std::int64_t centreV = 16 + static_cast<std::int64_t>((place >> 32) % 32);
-    const std::int64_t u = ((position % kTestPiecePeriod) + kTestPiecePeriod) % kTestPiecePeriod - centreU;
-    const std::int64_t v = static_cast<std::int64_t>(element) - centreV;
-    std::vector<SimEcho> echoes { SimEcho { interfaceTime, 1600 } };
+    const std::int64_t u = ((position % kTestPiecePeriod) + kTestPiecePeriod) % kTestPiecePeriod - flaw[0];
+    const std::int64_t v = static_cast<std::int64_t>(element) - flaw[1];
+    echoes.clear();
+    echoes.push_back(SimEcho { interfaceTime, 1600 });
     if (u * u + v * v <= radius * radius) {
         echoes.push_back(SimEcho { 210, 1200 });
         echoes.push_back(SimEcho { backWallTime, 250 });
     } else {
         echoes.push_back(SimEcho { backWallTime, 1000 - static_cast<std::int32_t>(element % 8) * 20 });
     }
+}
+
+} // namespace
+
+std::vector<SimEcho> testPieceEchoes(std::uint64_t seed, std::uint32_t element, std::int64_t position)
+{
+    std::vector<SimEcho> echoes;
+    testPieceEchoesInto(flawCentre(seed), element, position, echoes);
     return echoes;
 }
 
@@ -94,6 +121,7 @@ SimBoardAcquisition::SimBoardAcquisition(SimDriverCard& card, std::uint64_t seed
     : card_(card)
     , seed_(seed ^ (0x5A17000000000000ull + card.getIndex()))
     , delayLine_(delayLine)
+    , flaw_(flawCentre(seed_))
     , noise_(kNoiseTable)
 {
     std::uint64_t state = seed_;
@@ -383,14 +411,15 @@ std::size_t SimBoardAcquisition::noiseStart(std::uint64_t sequence, std::uint32_
     return static_cast<std::size_t>(splitMix(pick) % kNoiseStretches) * (kNoiseTable / kNoiseStretches);
 }
 
-std::vector<SimEcho> SimBoardAcquisition::echoesOf(std::uint32_t element, std::int64_t position) const
+void SimBoardAcquisition::echoesInto(std::uint32_t element, std::int64_t position, std::vector<SimEcho>& echoes) const
 {
-    if (model_)
-        return model_(element, position);
-    std::vector<SimEcho> echoes = testPieceEchoes(seed_, element, position);
+    if (model_) {
+        echoes = model_(element, position);
+        return;
+    }
+    testPieceEchoesInto(flaw_, element, position, echoes);
     for (SimEcho& echo : echoes)
         echo.time += static_cast<std::int32_t>(delayLine_);
-    return echoes;
 }
 
 void SimBoardAcquisition::fillSamples(const SimDriverState& state, const std::vector<SimEcho>& echoes,
@@ -451,12 +480,14 @@ SimBScan SimBoardAcquisition::makeBScan(
     const auto slots = static_cast<std::uint32_t>(format.samplesPerSlot.size());
     const GateSet gates(state);
     SimBScan bScan;
+    std::vector<SimEcho> echoes;
     bScan.samples.resize(slots);
     bScan.gateWords.reserve(static_cast<std::size_t>(slots) * state.setsPerSlot);
     for (std::uint32_t slot = 0; slot < slots; ++slot) {
         std::vector<std::int16_t>& samples = bScan.samples[slot];
         samples.resize(state.samples);
-        fillSamples(state, echoesOf(state.pingPong[slot].element, position), noiseStart(sequence, slot), samples);
+        echoesInto(state.pingPong[slot].element, position, echoes);
+        fillSamples(state, echoes, noiseStart(sequence, slot), samples);
         const std::vector<std::uint32_t> words = gates.evaluate(samples.data(), samples.size());
         for (std::uint32_t set = 0; set < state.setsPerSlot; ++set)
             bScan.gateWords.push_back(words);
@@ -464,71 +495,102 @@ SimBScan SimBoardAcquisition::makeBScan(
             for (auto& value : samples)
                 value = toSignMagnitude(value);
     }
-    bScan.trailer = trailerOf(state);
+    trailerOf(state, bScan.trailer);
     return bScan;
 }
 
-std::vector<std::uint32_t> SimBoardAcquisition::trailerOf(const SimDriverState& state)
+void SimBoardAcquisition::trailerOf(const SimDriverState& state, std::vector<std::uint32_t>& trailer)
 {
-    std::vector<std::uint32_t> trailer(state.trailerWords, 0);
+    trailer.assign(state.trailerWords, 0);
     for (std::uint32_t w = 0; w < state.trailerWords && w < kDriverEncoders; ++w)
         trailer[w] = static_cast<std::uint32_t>(state.encoders[w]);
-    return trailer;
+}
+
+std::size_t SimBoardAcquisition::KeyHash::operator()(const std::vector<std::int32_t>& key) const noexcept
+{
+    std::uint64_t hash = key.size();
+    for (const std::int32_t word : key)
+        hash = (hash ^ static_cast<std::uint32_t>(word)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
 
 void SimBoardAcquisition::makeEncodedBScan(const SimDriverState& state, std::int64_t position, SimBScan& bScan)
 {
-    std::vector<std::uint32_t> settings { state.samples, state.startDelay, state.rectifierMode,
-        state.signMagnitude != 0 ? 1u : 0u, state.crcWords ? 1u : 0u, static_cast<std::uint32_t>(cacheGeneration_),
-        static_cast<std::uint32_t>(cacheGeneration_ >> 32) };
+    // Every list here is the board's own and kept between B-scans: once the
+    // cache holds the A-scans, a B-scan allocates nothing.
+    std::vector<std::uint32_t>& settings = settingsScratch_;
+    settings.assign({ state.samples, state.startDelay, state.rectifierMode, state.signMagnitude != 0 ? 1u : 0u,
+        state.crcWords ? 1u : 0u, static_cast<std::uint32_t>(cacheGeneration_),
+        static_cast<std::uint32_t>(cacheGeneration_ >> 32) });
     for (const SimGateRecord& gate : state.gates)
         settings.insert(settings.end(), gate.begin(), gate.end());
     if (settings != cacheSettings_ || cache_.size() > kCacheLimit) {
         cache_.clear();
-        cacheSettings_ = std::move(settings);
+        lastOfSlot_.clear();
+        cacheSettings_.swap(settings);
     }
     const auto slots = std::min<std::uint32_t>(state.aScansPerBScan, kDriverSlots);
+    lastOfSlot_.resize(slots, nullptr);
     std::optional<GateSet> gates;
     bScan.samples.clear();
     bScan.bodies.resize(slots);
-    bScan.gateWords.clear();
-    std::vector<std::int32_t> key;
+    // The gate word lists keep their room from B-scan to B-scan.
+    bScan.gateWords.resize(static_cast<std::size_t>(slots) * state.setsPerSlot);
+    auto gateWords = bScan.gateWords.begin();
+    std::vector<SimEcho>& echoes = echoesScratch_;
+    std::vector<std::int32_t>& key = keyScratch_;
     for (std::uint32_t slot = 0; slot < slots; ++slot) {
-        const std::vector<SimEcho> echoes = echoesOf(state.pingPong[slot].element, position);
-        const std::size_t noiseAt = noiseStart(sequence_, slot);
-        key.assign(1, static_cast<std::int32_t>(noiseAt));
-        for (const SimEcho& echo : echoes) {
-            key.push_back(echo.time);
-            key.push_back(echo.amplitude);
-        }
-        std::shared_ptr<const CachedAScan>& entry = cache_[key];
-        if (!entry) {
-            if (!gates)
-                gates.emplace(state);
-            auto made = std::make_shared<CachedAScan>();
-            std::vector<std::int16_t> samples(state.samples);
-            fillSamples(state, echoes, noiseAt, samples);
-            made->gateWords = gates->evaluate(samples.data(), samples.size());
-            made->body.resize(samples.size() * 2 + (state.crcWords ? 4 : 0));
-            for (std::size_t k = 0; k < samples.size(); ++k) {
-                const auto raw
-                    = static_cast<std::uint16_t>(state.signMagnitude != 0 ? toSignMagnitude(samples[k]) : samples[k]);
-                made->body[2 * k] = static_cast<std::uint8_t>(raw);
-                made->body[2 * k + 1] = static_cast<std::uint8_t>(raw >> 8);
+        echoesInto(state.pingPong[slot].element, position, echoes);
+        // Without noise every stretch gives the same samples: one entry
+        // serves them all.
+        const std::size_t noiseAt = noisePeak_ == 0 ? 0 : noiseStart(sequence_, slot);
+        // A slot often sees what it saw in the B-scan before.
+        const CacheMap::value_type* found = lastOfSlot_[slot];
+        if (found == nullptr || !isKeyOf(found->first, noiseAt, echoes)) {
+            key.assign(1, static_cast<std::int32_t>(noiseAt));
+            for (const SimEcho& echo : echoes) {
+                key.push_back(echo.time);
+                key.push_back(echo.amplitude);
             }
-            if (state.crcWords) {
-                const std::uint32_t crc = SimBoardBankLayout::boardCrc(made->body.data(), samples.size() * 2);
-                for (int i = 0; i < 4; ++i)
-                    made->body[samples.size() * 2 + static_cast<std::size_t>(i)]
-                        = static_cast<std::uint8_t>(crc >> (8 * i));
+            const auto place = cache_.try_emplace(key).first;
+            if (!place->second) {
+                if (!gates)
+                    gates.emplace(state);
+                place->second = encode(state, *gates, echoes, noiseAt);
             }
-            entry = std::move(made);
+            found = &*place;
+            lastOfSlot_[slot] = found;
         }
-        bScan.bodies[slot] = std::shared_ptr<const std::vector<std::uint8_t>>(entry, &entry->body);
-        for (std::uint32_t set = 0; set < state.setsPerSlot; ++set)
-            bScan.gateWords.push_back(entry->gateWords);
+        const std::shared_ptr<const CachedAScan>& entry = found->second;
+        // The same body as the slot's last one is already in place.
+        if (bScan.bodies[slot].get() != &entry->body)
+            bScan.bodies[slot] = std::shared_ptr<const std::vector<std::uint8_t>>(entry, &entry->body);
+        for (std::uint32_t set = 0; set < state.setsPerSlot; ++set, ++gateWords)
+            gateWords->assign(entry->gateWords.begin(), entry->gateWords.end());
     }
-    bScan.trailer = trailerOf(state);
+    trailerOf(state, bScan.trailer);
+}
+
+std::shared_ptr<const SimBoardAcquisition::CachedAScan> SimBoardAcquisition::encode(
+    const SimDriverState& state, const GateSet& gates, const std::vector<SimEcho>& echoes, std::size_t noiseAt) const
+{
+    auto made = std::make_shared<CachedAScan>();
+    std::vector<std::int16_t> samples(state.samples);
+    fillSamples(state, echoes, noiseAt, samples);
+    made->gateWords = gates.evaluate(samples.data(), samples.size());
+    made->body.resize(samples.size() * 2 + (state.crcWords ? 4 : 0));
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        const auto raw
+            = static_cast<std::uint16_t>(state.signMagnitude != 0 ? toSignMagnitude(samples[k]) : samples[k]);
+        made->body[2 * k] = static_cast<std::uint8_t>(raw);
+        made->body[2 * k + 1] = static_cast<std::uint8_t>(raw >> 8);
+    }
+    if (state.crcWords) {
+        const std::uint32_t crc = SimBoardBankLayout::boardCrc(made->body.data(), samples.size() * 2);
+        for (int i = 0; i < 4; ++i)
+            made->body[samples.size() * 2 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
+    }
+    return made;
 }
 
 } // namespace simboard

@@ -1,5 +1,7 @@
 #include "SimBoardBankLayout.h"
 
+#include "SimBoardWords.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -14,10 +16,10 @@ void appendWord(std::vector<std::uint8_t>& bytes, std::uint32_t value)
         bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-// Tables of the CRC taken eight bytes at a time: table k gives the CRC of a
-// byte followed by k zero bytes.
+// Tables of the CRC taken sixteen bytes at a time: table k gives the CRC of
+// a byte followed by k zero bytes.
 struct CrcTables {
-    std::array<std::array<std::uint32_t, 256>, 8> t {};
+    std::array<std::array<std::uint32_t, 256>, 16> t {};
 
     CrcTables()
     {
@@ -96,14 +98,20 @@ std::uint32_t SimBoardBankLayout::boardCrc(const std::uint8_t* bytes, std::size_
 {
     static const CrcTables tables;
     const auto& t = tables.t;
+    // The four bytes of a big-endian word followed by `after` zero bytes.
+    const auto word = [&](std::uint32_t w, std::size_t after) {
+        return t[after + 3][w >> 24] ^ t[after + 2][(w >> 16) & 0xFF] ^ t[after + 1][(w >> 8) & 0xFF]
+            ^ t[after][w & 0xFF];
+    };
     std::uint32_t crc = 0xFFFFFFFFu;
     std::size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const std::uint32_t high = crc ^ bigEndianWord(bytes + i);
-        const std::uint32_t low = bigEndianWord(bytes + i + 4);
-        crc = t[7][high >> 24] ^ t[6][(high >> 16) & 0xFF] ^ t[5][(high >> 8) & 0xFF] ^ t[4][high & 0xFF]
-            ^ t[3][low >> 24] ^ t[2][(low >> 16) & 0xFF] ^ t[1][(low >> 8) & 0xFF] ^ t[0][low & 0xFF];
-    }
+    // The lookups of a step do not wait for each other, so the processor
+    // overlaps them: sixteen bytes a step, then eight, then single bytes.
+    for (; i + 16 <= count; i += 16)
+        crc = word(crc ^ bigEndianWord(bytes + i), 12) ^ word(bigEndianWord(bytes + i + 4), 8)
+            ^ word(bigEndianWord(bytes + i + 8), 4) ^ word(bigEndianWord(bytes + i + 12), 0);
+    for (; i + 8 <= count; i += 8)
+        crc = word(crc ^ bigEndianWord(bytes + i), 4) ^ word(bigEndianWord(bytes + i + 4), 0);
     for (; i < count; ++i)
         crc = (crc << 8) ^ t[0][((crc >> 24) ^ bytes[i]) & 0xFF];
     return ~crc;
@@ -150,51 +158,66 @@ bool SimBoardBankLayout::writeAScanBodies(SimBoard& board, std::uint32_t base, s
     if (at + aScanBlockSize_ > board.getWindowSize())
         return false;
     // Straight into the window: the bodies are most of the block.
-    auto start = static_cast<std::uint32_t>(at);
+    std::uint8_t* const block = board.getWindow() + at;
     const std::uint32_t crcBytes = format_.crcWords ? 4 : 0;
-    std::vector<std::uint8_t> zeros;
     for (std::uint32_t slot = 0; slot < getSlotCount(); ++slot) {
         const std::uint32_t size = getAScanBodySize(slot) + crcBytes;
-        board.writeWord(start + aScanOffsets_[slot] - 4, kAScanHeaderBase + slot);
+        std::uint8_t* const place = block + aScanOffsets_[slot];
+        putWord(place - 4, kAScanHeaderBase + slot);
         const std::vector<std::uint8_t>* body = slot < bodies.size() ? bodies[slot].get() : nullptr;
-        if (body == nullptr || body->size() != size) {
-            zeros.assign(size, 0);
-            body = &zeros;
-        }
-        board.writeBytes(start + aScanOffsets_[slot], body->data(), size);
+        if (body == nullptr || body->size() != size)
+            std::memset(place, 0, size);
+        else
+            std::memcpy(place, body->data(), size);
     }
-    std::vector<std::uint8_t> tail;
+    std::uint8_t* const tail = block + aScanBlockSize_ - crcBytes - 4 * format_.trailerWords;
     if (format_.crcWords)
-        appendWord(tail, 0);
-    for (std::uint32_t w = 0; w < format_.trailerWords; ++w)
-        appendWord(tail, w < trailer.size() ? trailer[w] : 0);
-    return board.writeBytes(start + aScanBlockSize_ - static_cast<std::uint32_t>(tail.size()), tail.data(),
-        static_cast<std::uint32_t>(tail.size()));
+        putWord(tail, 0);
+    putTrailer(tail + crcBytes, trailer);
+    return true;
 }
 
 bool SimBoardBankLayout::writeGateBScan(SimBoard& board, std::uint32_t base, std::uint32_t bScan,
     const std::vector<std::vector<std::uint32_t>>& gateWords, const std::vector<std::uint32_t>& trailer) const
 {
-    std::vector<std::uint8_t> block;
-    block.reserve(getGateBlockSize());
-    std::uint32_t set = 0;
-    for (std::uint32_t slot = 0; slot < getSlotCount(); ++slot) {
-        for (std::uint32_t k = 0; k < setsOf(slot); ++k, ++set) {
-            appendWord(block, kGateHeaderBase + set);
-            for (std::uint32_t g = 0; g < gateWordsOf(slot); ++g)
-                appendWord(block, (set < gateWords.size() && g < gateWords[set].size()) ? gateWords[set][g] : 0);
-        }
-    }
-    if (format_.crcWords)
-        appendWord(block, crc_(block.data(), block.size()));
-    for (std::uint32_t w = 0; w < format_.trailerWords; ++w)
-        appendWord(block, w < trailer.size() ? trailer[w] : 0);
-
     const std::uint64_t blockSize = getGateBlockSize();
     const std::uint64_t at = static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(bScan) * blockSize;
-    if (at > 0xFFFFFFFFu)
+    if (at + blockSize > board.getWindowSize())
         return false;
-    return board.writeBytes(static_cast<std::uint32_t>(at), block.data(), static_cast<std::uint32_t>(block.size()));
+    // Straight into the window, then the CRC word over the body there.
+    std::uint8_t* const block = board.getWindow() + at;
+    std::uint8_t* to = block;
+    std::uint32_t set = 0;
+    for (std::uint32_t slot = 0; slot < getSlotCount(); ++slot) {
+        const std::uint32_t words = gateWordsOf(slot);
+        const std::uint32_t sets = setsOf(slot);
+        for (std::uint32_t k = 0; k < sets; ++k, ++set) {
+            putWord(to, kGateHeaderBase + set);
+            to += 4;
+            // A few words each: stored one by one rather than by calls, from
+            // a pointer and count held apart from the window's bytes.
+            const std::uint32_t* given = nullptr;
+            std::size_t count = 0;
+            if (set < gateWords.size()) {
+                given = gateWords[set].data();
+                count = std::min<std::size_t>(gateWords[set].size(), words);
+            }
+            for (std::uint32_t g = 0; g < words; ++g, to += 4)
+                putWord(to, g < count ? given[g] : 0);
+        }
+    }
+    if (format_.crcWords) {
+        putWord(to, crc_(block, gateBodySize_));
+        to += 4;
+    }
+    putTrailer(to, trailer);
+    return true;
+}
+
+void SimBoardBankLayout::putTrailer(std::uint8_t* to, const std::vector<std::uint32_t>& trailer) const
+{
+    for (std::uint32_t w = 0; w < format_.trailerWords; ++w)
+        putWord(to + 4 * w, w < trailer.size() ? trailer[w] : 0);
 }
 
 } // namespace simboard

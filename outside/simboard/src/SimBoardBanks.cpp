@@ -52,6 +52,7 @@ void SimBoardBanks::setUp()
     valid_ = bytes.fits;
     aScanBankBytes_ = bytes.aScan;
     gateBankBytes_ = bytes.gate;
+    statusWord_ = reinterpret_cast<std::uint32_t*>(board_.getWindow() + config_.statusRegisterOffset);
     if (valid_)
         publish();
 }
@@ -116,8 +117,7 @@ void SimBoardBanks::syncHostWrites()
 {
     if (!valid_ || stalled_)
         return;
-    std::uint32_t* word = reinterpret_cast<std::uint32_t*>(board_.getWindow() + config_.statusRegisterOffset);
-    const std::uint32_t seen = std::atomic_ref<std::uint32_t>(*word).load();
+    const std::uint32_t seen = std::atomic_ref<std::uint32_t>(*statusWord_).load(std::memory_order_acquire);
     if (seen == published_)
         return;
     if (seen & status::available)
@@ -146,8 +146,9 @@ void SimBoardBanks::publish()
         return;
     sequence_ = (sequence_ + 1) & 0xFFF;
     published_ = bitsLocked() | (sequence_ << 16);
-    std::uint32_t* word = reinterpret_cast<std::uint32_t*>(board_.getWindow() + config_.statusRegisterOffset);
-    std::atomic_ref<std::uint32_t>(*word).store(published_);
+    // Release, not a full fence: what the word tells of is written before
+    // it, and the host's accesses are ordered by the card lock besides.
+    std::atomic_ref<std::uint32_t>(*statusWord_).store(published_, std::memory_order_release);
 }
 
 bool SimBoardBanks::trigger(const SimBScan& bScan)

@@ -35,6 +35,13 @@ SimBoardRegistry::SimBoardRegistry()
 {
     boards_.push_back(std::make_unique<SimBoard>(0, SimBoardConfig {}, seed_));
     driverCards_.resize(boards_.size());
+    newCardTable();
+}
+
+void SimBoardRegistry::newCardTable()
+{
+    cardTables_.push_back(std::make_unique<CardTable>(boards_.size()));
+    cardTable_.store(cardTables_.back().get(), std::memory_order_release);
 }
 
 void SimBoardRegistry::configure(const std::vector<SimBoardConfig>& boards)
@@ -52,6 +59,7 @@ void SimBoardRegistry::configure(const std::vector<SimBoardConfig>& boards)
     boards_ = std::move(made);
     driverCards_.clear();
     driverCards_.resize(boards_.size());
+    newCardTable();
     ++epoch_;
 }
 
@@ -150,6 +158,17 @@ SimBoardRegistry::Fault SimBoardRegistry::takeFaultWithText(const char* function
 
 SimDriverCard* SimBoardRegistry::getDriverCard(std::size_t index)
 {
+    // The driver looks its card up at every call: a card made already is
+    // found without the lock.
+    const CardTable* table = cardTable_.load(std::memory_order_acquire);
+    if (index < table->cards.size())
+        if (SimDriverCard* card = table->cards[index].load(std::memory_order_acquire))
+            return card;
+    return makeDriverCard(index);
+}
+
+SimDriverCard* SimBoardRegistry::makeDriverCard(std::size_t index)
+{
     SimBoard* board = nullptr;
     {
         std::lock_guard lock(mutex_);
@@ -169,10 +188,13 @@ SimDriverCard* SimBoardRegistry::getDriverCard(std::size_t index)
         lock.unlock();
         return getDriverCard(index);
     }
-    if (!driverCards_[index])
+    if (!driverCards_[index]) {
         driverCards_[index] = std::move(made);
-    else
+        CardTable* current = cardTable_.load(std::memory_order_relaxed);
+        current->cards[index].store(driverCards_[index].get(), std::memory_order_release);
+    } else {
         retiredDriverCards_.push_back(std::move(made));
+    }
     return driverCards_[index].get();
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 using simboard::kNoTriggerGate;
@@ -408,6 +409,92 @@ TEST_F(SimBoardAcquisition, TheTestPieceVariesWithPositionAndOneSeedGivesTheSame
     copy.readBytes(0, written.data(), static_cast<std::uint32_t>(written.size()));
     EXPECT_EQ(first, written);
     EXPECT_NE(first, run(kSeed + 1)) << "the noise follows the seed";
+}
+
+TEST_F(SimBoardAcquisition, EachStoredBScanIsTheMadeOneWhateverChangedSinceTheLast)
+{
+    // The board keeps encoded A-scans between B-scans; every B-scan in the
+    // banks must still be the one made for its settings, noise and number.
+    struct Case {
+        const char* name;
+        std::int32_t noiseBefore;
+        std::int32_t noiseAfter;
+        std::function<void(SimDriverState&)> midway;
+    };
+    const Case cases[] = {
+        { "noise, the start delay moves", 6, 6, [](SimDriverState& s) { s.startDelay += 9; } },
+        { "no noise, a gate's threshold moves", 0, 0,
+            [](SimDriverState& s) { s.gates[1][gateword::threshold] = 150; } },
+        { "the noise comes on", 0, 6, [](SimDriverState&) {} },
+        { "the noise goes off", 6, 0, [](SimDriverState&) {} },
+        { "the noise grows", 6, 40, [](SimDriverState&) {} },
+        { "a slot fewer", 6, 6, [](SimDriverState& s) { s.aScansPerBScan = 3; } },
+        { "slots fire other elements", 0, 0,
+            [](SimDriverState& s) { std::swap(s.pingPong[0].element, s.pingPong[3].element); } },
+        { "sign and magnitude and a rectifier", 6, 6,
+            [](SimDriverState& s) {
+                s.signMagnitude = 1;
+                s.rectifierMode = 1;
+            } },
+        { "no CRC words", 0, 0, [](SimDriverState& s) { s.crcWords = false; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make(kSeed);
+        edit([](SimDriverState& s) {
+            s.samples = 400;
+            s.startDelay = simboard::kDefaultDelayLine;
+            s.setsPerSlot = 2;
+            enableGate(s, 0, 20, 120, 500);
+            enableGate(s, 1, 150, 390, 300);
+            enableGate(s, 4, 30, 260, 200, 0);
+        });
+        acquisition->setNoise(c.noiseBefore);
+        for (std::uint64_t b = 0; b < 8; ++b) {
+            if (b == 4) {
+                edit(c.midway);
+                acquisition->setNoise(c.noiseAfter);
+            }
+            ASSERT_TRUE(acquisition->forceTrigger());
+            const SimDriverState state = card->getState();
+            const SimBScan made = acquisition->makeBScan(state, static_cast<std::int64_t>(b), b);
+            const simboard::SimBoardBankLayout& layout = card->getBanks().getLayout();
+            const std::uint32_t bank = card->getBanks().getFillingBank();
+            const std::uint32_t n = filling() - 1;
+
+            SimBoard copy(1, simboard::SimBoardConfig {}, kSeed);
+            ASSERT_TRUE(layout.writeAScanBScan(copy, 0, 0, made.samples, made.trailer));
+            std::vector<std::uint8_t> expected(layout.getAScanBlockSize());
+            std::vector<std::uint8_t> stored(expected.size());
+            copy.readBytes(0, expected.data(), layout.getAScanBlockSize());
+            board->readBytes(card->getBanks().getAScanDataAddress(bank) + n * layout.getAScanBlockSize(), stored.data(),
+                layout.getAScanBlockSize());
+            ASSERT_EQ(expected, stored) << "A-scans of B-scan " << b;
+
+            // The gate block, put together word by word.
+            std::vector<std::uint8_t> gate;
+            const auto put = [&](std::uint32_t word) {
+                for (int i = 0; i < 4; ++i)
+                    gate.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+            };
+            ASSERT_EQ(state.aScansPerBScan * state.setsPerSlot, made.gateWords.size());
+            for (std::uint32_t set = 0; set < made.gateWords.size(); ++set) {
+                put(simboard::kGateHeaderBase + set);
+                ASSERT_EQ(3u, made.gateWords[set].size());
+                for (const std::uint32_t word : made.gateWords[set])
+                    put(word);
+            }
+            if (state.crcWords)
+                put(simboard::SimBoardBankLayout::boardCrc(gate.data(), gate.size()));
+            for (const std::uint32_t word : made.trailer)
+                put(word);
+            ASSERT_EQ(layout.getGateBlockSize(), gate.size());
+            stored.resize(gate.size());
+            board->readBytes(card->getBanks().getGateDataAddress(bank) + n * layout.getGateBlockSize(), stored.data(),
+                layout.getGateBlockSize());
+            ASSERT_EQ(gate, stored) << "gate words of B-scan " << b;
+        }
+    }
 }
 
 TEST_F(SimBoardAcquisition, TheProbesDelayLinePutsTheTestPieceBehindTheStartDelayItNeeds)

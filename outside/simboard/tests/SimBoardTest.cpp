@@ -20,6 +20,18 @@ SimBoardConfig smallBoard(std::uint32_t cardType = 7)
     return config;
 }
 
+// The CRC by its definition, one bit at a time, as the board stores it.
+std::uint32_t bitByBitCrc(const std::uint8_t* bytes, std::size_t count)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < count; ++i) {
+        crc ^= static_cast<std::uint32_t>(bytes[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return ~crc;
+}
+
 } // namespace
 
 TEST(SimBoard, PowerOnMemoryDependsOnlyOnSeedAndCard)
@@ -301,13 +313,21 @@ TEST(SimBoardBankLayout, BoardCrcIsTheComplementOfMsbFirstCrc32)
     std::vector<std::uint8_t> bytes(1000);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>(i * 131 + (i >> 3));
-    for (std::size_t count = 992; count <= bytes.size(); ++count) {
-        std::uint32_t crc = 0xFFFFFFFFu;
-        for (std::size_t i = 0; i < count; ++i) {
-            crc ^= static_cast<std::uint32_t>(bytes[i]) << 24;
-            for (int bit = 0; bit < 8; ++bit)
-                crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-        }
-        EXPECT_EQ(~crc, SimBoardBankLayout::boardCrc(bytes.data(), count)) << count << " bytes";
-    }
+    for (std::size_t count = 992; count <= bytes.size(); ++count)
+        EXPECT_EQ(bitByBitCrc(bytes.data(), count), SimBoardBankLayout::boardCrc(bytes.data(), count))
+            << count << " bytes";
+}
+
+TEST(SimBoardBankLayout, BoardCrcOfEveryShortLengthAndStartGivesTheBitByBitCrc)
+{
+    // Blocks are folded sixteen bytes at a time, then eight, then one: every
+    // length up to a few steps of each, from starts of any alignment.
+    std::vector<std::uint8_t> bytes(64 + 8);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 97 + 13);
+    for (std::size_t start = 0; start < 8; ++start)
+        for (std::size_t count = 0; count <= 64; ++count)
+            EXPECT_EQ(
+                bitByBitCrc(bytes.data() + start, count), SimBoardBankLayout::boardCrc(bytes.data() + start, count))
+                << count << " bytes from " << start;
 }
