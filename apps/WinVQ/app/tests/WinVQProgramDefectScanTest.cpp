@@ -108,10 +108,12 @@ protected:
         }
         return texts;
     }
-    // Drags the rectangle tool over view 0 from one image cell to another.
-    // Selecting the evaluation can lay the view out again; the drag starts
-    // once the view's own mapping puts both cells under the chosen pixels.
-    void drawRectangle(ZENTVQCScanControl& view, ZENTPoint2 from, ZENTPoint2 to)
+    // Drags the rectangle tool over view 0 from one image cell to another,
+    // both given from the first cell the view shows (a view that followed
+    // the scan may show its end). Selecting the evaluation can lay the view
+    // out again; the drag starts once the view's own mapping puts both cells
+    // under the chosen pixels.
+    void drawRectangle(ZENTVQCScanControl& view, ZENTPoint2 fromShown, ZENTPoint2 toShown)
     {
         send(m_index, indexSelectEvaluationSphere, unitMessage, true);
         send(m_index, indexDrawing, unitPlain, true);
@@ -133,9 +135,16 @@ protected:
             return view.screenToSample(inView(cell), sample) && sample.getX() == cell.getX()
                 && sample.getY() == cell.getY();
         };
+        ZENTPoint2 from = fromShown;
+        ZENTPoint2 to = toShown;
+        const auto shown = [&] {
+            const ZENTPoint2 first = view.getCurrentImage(0).dataOrigin;
+            from = ZENTPoint2(first.getX() + fromShown.getX(), first.getY() + fromShown.getY());
+            to = ZENTPoint2(first.getX() + toShown.getX(), first.getY() + toShown.getY());
+            return mapsTo(from) && mapsTo(to);
+        };
         // Generous: on two loaded cores under the sanitizers the layout can take long.
-        ASSERT_TRUE(pumpUntil([&] { return mapsTo(from) && mapsTo(to); }, std::chrono::seconds(60)))
-            << "the view does not show the cells yet";
+        ASSERT_TRUE(pumpUntil(shown, std::chrono::seconds(60))) << "the view does not show the cells yet";
         const ZENTPoint2 origin = view.getAbsolutePosition(ZENTPoint2(0, 0));
         const auto pixelOf = [&](const ZENTPoint2& cell) {
             const ZENTPoint2 p = inView(cell);
