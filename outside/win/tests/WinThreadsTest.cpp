@@ -77,6 +77,13 @@ TEST(WinThreads, DroppingTheStartersViewLeavesTheThreadRunningToItsEnd)
     }).reset();
     go.set_value();
     EXPECT_EQ(resultFuture.get(), 42);
+    // The body has returned its value but may not have ended yet; it ends on
+    // its own, and the tests after this one count on no thread left running.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (getRunningStartedThreadCount() != 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(getRunningStartedThreadCount(), 0u);
 }
 
 TEST(WinThreads, EndedThreadsAreNoLongerCounted)
