@@ -57,13 +57,38 @@ bool findCard(std::int32_t cardType, std::uint32_t cardIndex, ZENTHAL*& hal, ZEN
     return true;
 }
 
+// The HAL and the board state index of a registered card. The first
+// registered-count entries are searched as always; a board registered
+// beyond them (a card set up before a lower-numbered one) is found by its
+// own flag, or it could never be reached.
+std::int32_t lookUpCard(std::int32_t cardType, std::uint32_t cardIndex, ZENTHAL** hal, std::uint32_t* stateIndex)
+{
+    ZENTHAL* found = halOfCardType(cardType);
+    if (found == nullptr)
+        return fail(kMissingHal);
+    const std::uint32_t registered = std::min<std::uint32_t>(found->registeredCount, ZENT_HAL_MAX_BOARDS_PER_HAL);
+    const std::uint32_t present = std::min<std::uint32_t>(found->foundCount, ZENT_HAL_MAX_BOARDS_PER_HAL);
+    for (std::uint32_t i = 0; i < std::max(registered, present); ++i) {
+        const ZENTHALBoard* board = found->boards[i];
+        if (board != nullptr && board->ordinal == cardIndex && (i < registered || board->registered != 0)) {
+            if (hal != nullptr)
+                *hal = found;
+            if (stateIndex != nullptr)
+                *stateIndex = board->stateIndex;
+            return 1;
+        }
+    }
+    return fail(kMissingCard);
+}
+
 // Looks up the HAL and the state index of a card and calls one of the HAL's
-// operations with them.
+// operations with them. The look-up is the library's own, not the exported
+// entry point, so each data operation costs no call through the PLT.
 template <typename Call> std::int32_t onCard(std::int32_t cardType, std::uint32_t cardIndex, Call call)
 {
     ZENTHAL* hal = nullptr;
     std::uint32_t state = 0;
-    return ZENT_HAL_GetHALData(cardType, cardIndex, &hal, &state) ? call(*hal->operations, state) : 0;
+    return lookUpCard(cardType, cardIndex, &hal, &state) ? call(*hal->operations, state) : 0;
 }
 
 } // namespace
@@ -232,25 +257,7 @@ int32_t ZENT_HAL_UninitialiseCard(int32_t cardType, uint32_t cardIndex)
 
 int32_t ZENT_HAL_GetHALData(int32_t cardType, uint32_t cardIndex, ZENTHAL** hal, uint32_t* stateIndex)
 {
-    ZENTHAL* found = halOfCardType(cardType);
-    if (found == nullptr)
-        return fail(kMissingHal);
-    // The first registered-count entries are searched as always; a board
-    // registered beyond them (a card set up before a lower-numbered one) is
-    // found by its own flag, or it could never be reached.
-    const std::uint32_t registered = std::min<std::uint32_t>(found->registeredCount, ZENT_HAL_MAX_BOARDS_PER_HAL);
-    const std::uint32_t present = std::min<std::uint32_t>(found->foundCount, ZENT_HAL_MAX_BOARDS_PER_HAL);
-    for (std::uint32_t i = 0; i < std::max(registered, present); ++i) {
-        const ZENTHALBoard* board = found->boards[i];
-        if (board != nullptr && board->ordinal == cardIndex && (i < registered || board->registered != 0)) {
-            if (hal != nullptr)
-                *hal = found;
-            if (stateIndex != nullptr)
-                *stateIndex = board->stateIndex;
-            return 1;
-        }
-    }
-    return fail(kMissingCard);
+    return lookUpCard(cardType, cardIndex, hal, stateIndex);
 }
 
 int32_t ZENT_HAL_OpenDMAChannel(int32_t cardType, uint32_t cardIndex)

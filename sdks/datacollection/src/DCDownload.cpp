@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -109,6 +110,18 @@ public:
     {
     }
 
+    // The next count bytes when the common buffer already holds all of them
+    // (and moves past them), else null with nothing moved: most blocks lie
+    // whole in one buffer-full, and need no piecewise reads.
+    const uint8_t* whole(uint64_t count)
+    {
+        if (m_filled - m_position < count)
+            return nullptr;
+        const uint8_t* from = m_buffer + m_position;
+        m_position += count;
+        return from;
+    }
+
     // Copies count bytes into destination (null: skips them), running the
     // CRC over them when crc is given.
     bool read(uint8_t* destination, uint32_t count, const uint32_t* table, uint32_t* crc)
@@ -136,10 +149,12 @@ private:
         if (m_next >= m_end || m_bufferSize == 0)
             return fail(DC_NotAllBlocksDMAOK) != 0;
         const auto chunk = static_cast<uint32_t>(std::min<uint64_t>(m_end - m_next, m_bufferSize));
-        const Clock::time_point start = Clock::now();
+        // The clock is read only when the DMAs are being timed.
+        const bool timed = m_state.timeDmas;
+        const Clock::time_point start = timed ? Clock::now() : Clock::time_point {};
         if (!ZENT_HAL_PerformDMARead(m_state.config.halCardType, static_cast<uint32_t>(m_state.card), m_next, chunk))
             return false;
-        if (m_state.timeDmas) {
+        if (timed) {
             const auto micro = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
             m_state.dmaMicroseconds += static_cast<uint64_t>(micro);
             m_state.dmaBytes += chunk;
@@ -171,6 +186,40 @@ uint32_t readLittleEndian(const uint8_t* bytes)
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8
         | static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
+
+// Header words read from the board one at a time. The card's HAL entry is
+// looked up on the first read and kept for the rest of the check (the card
+// lock is held, so the card stays registered): each word then costs the
+// board read alone.
+class BoardWords {
+public:
+    explicit BoardWords(const ThreadState& state)
+        : m_cardType(state.config.halCardType)
+        , m_card(static_cast<uint32_t>(state.card))
+    {
+    }
+
+    // The word at a board address; false (with the HAL's error recorded)
+    // when the card cannot be reached or the read fails.
+    bool read(uint64_t address, uint32_t* word)
+    {
+        if (address > std::numeric_limits<uint32_t>::max())
+            return false;
+        if (m_getWord == nullptr) {
+            ZENTHAL* hal = nullptr;
+            if (!ZENT_HAL_GetHALData(m_cardType, m_card, &hal, &m_stateIndex))
+                return false;
+            m_getWord = hal->operations->getWord;
+        }
+        return m_getWord(m_stateIndex, static_cast<uint32_t>(address), word) != 0;
+    }
+
+private:
+    int32_t m_cardType;
+    uint32_t m_card;
+    uint32_t m_stateIndex = 0;
+    int32_t (*m_getWord)(uint32_t, uint32_t, uint32_t*) = nullptr;
+};
 
 uint32_t crcWordBytes(const BlockDescription& description)
 {
@@ -219,17 +268,30 @@ BlockResult downloadBlocks(ThreadState& state, BlockDescription* descriptions, u
             return BlockResult::Failed;
         }
         auto* destination = static_cast<uint8_t*>(entry->pointer);
-        const bool checked = (block.flags & RAWSCAN_BLOCK_HAS_CRC) && table != nullptr;
+        const bool hasCrc = (block.flags & RAWSCAN_BLOCK_HAS_CRC) != 0;
+        const bool checked = hasCrc && table != nullptr;
         uint32_t crc = 0xFFFFFFFFu;
-        if (!stream.read(destination, block.size, table, checked ? &crc : nullptr))
-            return BlockResult::Failed;
-        if (block.flags & RAWSCAN_BLOCK_HAS_CRC) {
-            uint8_t word[4];
-            if (!stream.read(word, 4, nullptr, nullptr))
+        uint32_t boardCrc = 0;
+        if (const uint8_t* from = stream.whole(static_cast<uint64_t>(block.size) + crcWordBytes(block))) {
+            if (checked)
+                crc = copyWithCrc(table, crc, from, destination, block.size);
+            else
+                std::memcpy(destination, from, block.size);
+            if (hasCrc)
+                boardCrc = readLittleEndian(from + block.size);
+        } else {
+            // A block across the end of the common buffer.
+            if (!stream.read(destination, block.size, table, checked ? &crc : nullptr))
                 return BlockResult::Failed;
-            if (checked && ~crc != readLittleEndian(word) && !state.config.simulatedHeaders)
-                return BlockResult::BadCrc;
+            if (hasCrc) {
+                uint8_t word[4];
+                if (!stream.read(word, 4, nullptr, nullptr))
+                    return BlockResult::Failed;
+                boardCrc = readLittleEndian(word);
+            }
         }
+        if (checked && ~crc != boardCrc && !state.config.simulatedHeaders)
+            return BlockResult::BadCrc;
         done = i + 1;
     }
     return BlockResult::Done;
@@ -305,29 +367,44 @@ void putHeader(uint8_t* at, uint32_t word)
     std::memcpy(at, &word, 4);
 }
 
+// Hands the shape of a record, as the slot places depend on it (slots,
+// samples, gate words and places, CRC words, trailer), piece by piece to
+// visit(first, count).
+template <typename Visit> void visitShape(const RawScan& record, Visit visit)
+{
+    const RawScanInternal& internal = *record.internal;
+    const uint32_t slots = std::min<uint32_t>(record.aScansPerBScan, RAWSCAN_MAX_SLOTS);
+    const uint32_t fields[] = { record.aScansPerBScan, record.storageMode, record.eightBitSamples,
+        internal.gateBlockSize, internal.crcFlag, internal.trailerWords };
+    visit(fields, std::size(fields));
+    visit(record.samplesPerSlot, slots);
+    visit(record.gateWordsPerSlot, slots);
+    visit(internal.gateOffsetPerSlot, slots);
+    visit(internal.slotOfAScan, slots);
+    visit(internal.setsPerSlot, RAWSCAN_SELECTION_SLOTS);
+}
+
 // Whether the slot places of one kind (A-scan or gate) asked for an
 // earlier record still hold for this one: no settings change reported since,
-// and the same shape as the driver filled it in (slots, samples, gate words
-// and places, CRC words, trailer). Anything else forgets both kinds.
+// and the same shape as the driver filled it in. Anything else forgets both
+// kinds. The shape is compared where it lies and copied only when it differs.
 bool knowsSlotPlaces(ThreadState& state, const RawScan& record, bool aScans)
 {
     SlotPlaces& places = state.slotPlaces;
-    std::vector<uint32_t>& shape = places.scratch;
-    const RawScanInternal& internal = *record.internal;
-    const uint32_t slots = std::min<uint32_t>(record.aScansPerBScan, RAWSCAN_MAX_SLOTS);
-    shape.clear();
-    shape.insert(shape.end(),
-        { record.aScansPerBScan, record.storageMode, record.eightBitSamples, internal.gateBlockSize, internal.crcFlag,
-            internal.trailerWords });
-    shape.insert(shape.end(), record.samplesPerSlot, record.samplesPerSlot + slots);
-    shape.insert(shape.end(), record.gateWordsPerSlot, record.gateWordsPerSlot + slots);
-    shape.insert(shape.end(), internal.gateOffsetPerSlot, internal.gateOffsetPerSlot + slots);
-    shape.insert(shape.end(), internal.slotOfAScan, internal.slotOfAScan + slots);
-    shape.insert(shape.end(), internal.setsPerSlot, internal.setsPerSlot + RAWSCAN_SELECTION_SLOTS);
+    const std::vector<uint32_t>& known = places.shape;
+    std::size_t at = 0;
+    bool same = true;
+    visitShape(record, [&](const auto* first, std::size_t count) {
+        same = same && count <= known.size() - at && std::equal(first, first + count, known.begin() + at);
+        at += count;
+    });
+    same = same && at == known.size();
     const uint32_t generation = state.settingsGeneration.load();
-    if (generation != places.generation || shape != places.shape) {
+    if (generation != places.generation || !same) {
         places.generation = generation;
-        places.shape.swap(shape);
+        places.shape.clear();
+        visitShape(record,
+            [&](const auto* first, std::size_t count) { places.shape.insert(places.shape.end(), first, first + count); });
         places.aScansKnown = false;
         places.gatesKnown = false;
         return false;
@@ -352,26 +429,25 @@ bool checkAScanHeaders(ThreadState& state, RawScan* record)
                 = static_cast<uint32_t>(config.getAScanOffset(state.card, static_cast<int32_t>(slot)));
         state.slotPlaces.aScansKnown = true;
     }
+    BoardWords board(state);
     bool corrupt = false;
     bool desynchronised = false;
     for (uint32_t b = 0; b < record->aScanBScanCount; ++b) {
         const uint64_t base = static_cast<uint32_t>(address) + static_cast<uint64_t>(b) * blockSize;
+        // The B-scan's list entries: slot s's header is entry 2s.
+        MemoryBlock* entries = nullptr;
+        if (record->aScansPerBScan != 0 && !RawScan_GetRawScanAScanHeader(record, 0, b, &entries))
+            return fail(DC_InternalDataFormatError) != 0;
         for (uint32_t slot = 0; slot < record->aScansPerBScan; ++slot) {
-            MemoryBlock* header = nullptr;
-            if (!RawScan_GetRawScanAScanHeader(record, slot, b, &header) || header->pointer == nullptr
-                || header->size < 4)
+            const MemoryBlock* header = entries + 2 * slot;
+            if (header->pointer == nullptr || header->size < 4)
                 return fail(DC_InternalDataFormatError) != 0;
             auto* recordHeader = static_cast<uint8_t*>(header->pointer);
             uint32_t word = RAWSCAN_ASCAN_HEADER + slot;
             if (config.simulatedHeaders)
                 putHeader(recordHeader, word);
-            else {
-                const uint64_t at = base + slotOffsets[slot] - 4;
-                if (at > std::numeric_limits<uint32_t>::max()
-                    || !ZENT_HAL_GetWord(
-                        config.halCardType, static_cast<uint32_t>(state.card), static_cast<uint32_t>(at), &word))
-                    return false;
-            }
+            else if (!board.read(base + slotOffsets[slot] - 4, &word))
+                return false;
             int32_t looksLikeHeader = 0;
             if (RawScan_CheckAScanHeader(word, slot, &looksLikeHeader)) {
                 ++state.statistics.counters[DC_CRC_ASCAN_HEADERS_RIGHT];
@@ -416,6 +492,31 @@ bool checkGateHeaders(ThreadState& state, RawScan* record)
         }
         places.gatesKnown = true;
     }
+    // In peak mode the board reports each valid time of flight one sample
+    // late. Which words of a slot's set need that put right (the places,
+    // among the slot's words, of its enabled gates in peak mode) is the same
+    // in every set, so it is worked out once per slot.
+    struct PeakWords {
+        uint8_t count = 0;
+        uint8_t at[RAWSCAN_GATES_PER_SLOT] = {};
+    };
+    PeakWords peakWords[RAWSCAN_MAX_SLOTS];
+    if (record->bScanCount != 0) {
+        for (uint32_t slot = 0; slot < slots; ++slot) {
+            PeakWords& peak = peakWords[slot];
+            const uint32_t gateWords = record->gateWordsPerSlot[slot];
+            uint32_t n = 0;
+            for (uint32_t gate = 0; gate < RAWSCAN_GATES_PER_SLOT && n < gateWords; ++gate) {
+                const GateDescription& description = record->gates[slot][gate];
+                if (description.enabled != 1)
+                    continue;
+                if (description.peakMode != 0)
+                    peak.at[peak.count++] = static_cast<uint8_t>(n);
+                ++n;
+            }
+        }
+    }
+    BoardWords board(state);
     bool corrupt = false;
     bool desynchronised = false;
     for (uint32_t b = 0; b < record->bScanCount; ++b) {
@@ -429,6 +530,7 @@ bool checkGateHeaders(ThreadState& state, RawScan* record)
             const uint16_t sets = places.gateSets[slot];
             const uint32_t gateWords = record->gateWordsPerSlot[slot];
             const uint32_t first = places.gateOffsets[slot];
+            const PeakWords& peak = peakWords[slot];
             for (uint32_t set = 0; set < sets; ++set, ++index) {
                 const uint64_t offset = first + static_cast<uint64_t>(4 * gateWords + 4) * set - 4;
                 if (offset + 4 + 4ull * gateWords > body->size)
@@ -436,9 +538,7 @@ bool checkGateHeaders(ThreadState& state, RawScan* record)
                 uint32_t word = RAWSCAN_GATE_HEADER + index;
                 if (config.simulatedHeaders)
                     putHeader(bytes + offset, word);
-                else if (base + offset > std::numeric_limits<uint32_t>::max()
-                    || !ZENT_HAL_GetWord(config.halCardType, static_cast<uint32_t>(state.card),
-                        static_cast<uint32_t>(base + offset), &word))
+                else if (!board.read(base + offset, &word))
                     return false;
                 int32_t looksLikeHeader = 0;
                 if (RawScan_CheckCScanHeader(word, index, &looksLikeHeader))
@@ -453,17 +553,11 @@ bool checkGateHeaders(ThreadState& state, RawScan* record)
                         corrupt = true;
                     }
                 }
-                // In peak mode the board reports each valid time of flight one
-                // sample late.
-                uint32_t n = 0;
-                for (uint32_t gate = 0; gate < RAWSCAN_GATES_PER_SLOT && n < gateWords; ++gate) {
-                    const GateDescription& description = record->gates[slot][gate];
-                    if (description.enabled != 1)
-                        continue;
-                    uint8_t* at = bytes + offset + 4 + 4 * n++;
+                for (uint32_t p = 0; p < peak.count; ++p) {
+                    uint8_t* at = bytes + offset + 4 + 4 * peak.at[p];
                     uint32_t value = 0;
                     std::memcpy(&value, at, 4);
-                    if (description.peakMode != 0 && (value & (1u << 28))) {
+                    if (value & (1u << 28)) {
                         value = (value & ~0x7FFFu) | ((value - 1) & 0x7FFFu);
                         std::memcpy(at, &value, 4);
                     }

@@ -69,8 +69,6 @@ struct SlotPlaces {
     std::vector<std::uint32_t> aScanOffsets; // of each slot's samples
     std::vector<std::uint16_t> gateSets; // gate word sets of each slot
     std::vector<std::uint32_t> gateOffsets; // of each slot's first gate word
-    // The shape of the record being checked, made for each download.
-    std::vector<std::uint32_t> scratch;
 };
 
 } // namespace dc
