@@ -99,6 +99,99 @@ TEST_F(DCForeground, PeakModeGatesReportTheirTimeOfFlightOneSampleEarlier)
     EXPECT_EQ(0, mismatches(record.get(), 0, 0, options));
 }
 
+TEST_F(DCForeground, PeakModeIsPutRightInEverySetForThePeakGatesAmongTheEnabledOnesOnly)
+{
+    // Gate 0 is disabled (and in peak mode, which must not count), gates 1
+    // and 3 are enabled in peak mode, gate 2 enabled without; gate 5 would
+    // be in peak mode but lies beyond the enabled ones.
+    DriverOptions options;
+    options.slots = 3;
+    options.sets = 2;
+    options.gateWords = 3;
+    options.disabledGates = 1u << 0;
+    options.peakGates = (1u << 0) | (1u << 1) | (1u << 3) | (1u << 5);
+    start(options);
+    driver->acquire(2);
+    OwnedRecord record;
+    ASSERT_EQ(1, DC_GetRawScan(0, record.get())) << std::hex << DC_GetLastError();
+    ASSERT_EQ(2u, record->bScanCount);
+    auto& layout = driver->banks().getLayout();
+    for (std::uint32_t b = 0; b < 2; ++b) {
+        EXPECT_EQ(0, mismatches(record.get(), b, b, options)) << "B-scan " << b;
+        MemoryBlock* body = nullptr;
+        ASSERT_EQ(1, RawScan_GetRawScanGateValuesBody(record.get(), b, &body));
+        const auto* bytes = static_cast<const std::uint8_t*>(body->pointer);
+        for (std::uint32_t slot = 0; slot < options.slots; ++slot) {
+            for (std::uint32_t set = 0; set < options.sets; ++set) {
+                const std::uint32_t first = layout.getGateOffset(slot) + set * (4 * options.gateWords + 4);
+                for (std::uint32_t w = 0; w < options.gateWords; ++w) {
+                    std::uint32_t word = 0;
+                    ASSERT_LE(first + 4 * w + 4, body->size);
+                    std::memcpy(&word, bytes + first + 4 * w, 4);
+                    std::uint32_t expected = gateWordValue(b, slot * options.sets + set, w);
+                    if (w != 1) // gates 1 and 3 give words 0 and 2
+                        expected = (expected & ~0x7FFFu) | ((expected - 1) & 0x7FFFu);
+                    EXPECT_EQ(expected, word) << "B-scan " << b << " slot " << slot << " set " << set << " word " << w;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(DCForeground, BlocksAcrossTheEndOfTheCommonBufferArriveWholeAndChecked)
+{
+    // One slot: a B-scan is a header word, the body with its CRC word and
+    // the trailer (a CRC word and 7 encoder words), 40 + 2 x samples bytes.
+    // The sample counts put the end of the first buffer-full (4096 bytes)
+    // inside the third body, at the end of the first CRC word, inside it,
+    // at the end of the first body, two bytes before it, inside the second
+    // B-scan's header word and inside the first trailer.
+    for (std::uint32_t samples : { 1000u, 2044u, 2045u, 2046u, 2047u, 2027u, 2030u }) {
+        SCOPED_TRACE(samples);
+        DriverOptions options;
+        options.slots = 1;
+        options.samples = samples;
+        options.bScansPerBank = 3;
+        start(options);
+        driver->acquire(3);
+        {
+            OwnedRecord record;
+            ASSERT_EQ(1, DC_GetRawScan(0, record.get())) << std::hex << DC_GetLastError();
+            ASSERT_EQ(3u, record->bScanCount);
+            for (std::uint32_t b = 0; b < 3; ++b)
+                EXPECT_EQ(0, mismatches(record.get(), b, b, options)) << "B-scan " << b;
+        }
+        DCCRCStatistics statistics {};
+        ASSERT_EQ(1, DC_GetCRCStatistics(0, &statistics));
+        EXPECT_EQ(0u, statistics.counters[DC_CRC_RECOVERED] + statistics.counters[DC_CRC_UNRECOVERED]);
+        EXPECT_EQ(3u, statistics.counters[DC_CRC_ASCAN_HEADERS_RIGHT]);
+        TearDown();
+    }
+}
+
+TEST_F(DCForeground, ABadBodyAcrossTheEndOfTheCommonBufferIsFoundAndCopiedAgain)
+{
+    // The first body runs past the first buffer-full (4 + 4200 bytes), and
+    // its CRC word comes in the second.
+    DriverOptions options;
+    options.slots = 1;
+    options.samples = 2100;
+    options.bScansPerBank = 2;
+    start(options);
+    auto& banks = driver->banks();
+    banks.corruptBody(banks.getFillingBank(), 0, 0, simboard::SimReadFault::Once);
+    driver->acquire(2);
+    {
+        OwnedRecord record;
+        ASSERT_EQ(1, DC_GetRawScan(0, record.get())) << std::hex << DC_GetLastError();
+        for (std::uint32_t b = 0; b < 2; ++b)
+            EXPECT_EQ(0, mismatches(record.get(), b, b, options)) << "B-scan " << b;
+    }
+    DCCRCStatistics statistics {};
+    ASSERT_EQ(1, DC_GetCRCStatistics(0, &statistics));
+    EXPECT_EQ(1u, statistics.counters[DC_CRC_RECOVERED]);
+}
+
 TEST_F(DCForeground, SimulatedHeadersWaiveCrcChecksAndHeaderWords)
 {
     start({}, true);

@@ -67,6 +67,22 @@ std::uint32_t trailerValue(std::uint32_t n, std::uint32_t word)
     return n * 10 + word;
 }
 
+std::uint32_t gateOfWord(const DriverOptions& options, std::uint32_t w)
+{
+    std::uint32_t g = 0;
+    for (std::uint32_t enabled = 0;; ++g) {
+        if ((options.disabledGates >> g) & 1u)
+            continue;
+        if (enabled++ == w)
+            return g;
+    }
+}
+
+bool isPeakGate(const DriverOptions& options, std::uint32_t gate)
+{
+    return options.peakMode || ((options.peakGates >> gate) & 1u) != 0;
+}
+
 TestDriver::TestDriver(int card, const DriverOptions& options)
     : m_index(card)
     , m_card((setUpBoards(), driverCard(card)))
@@ -76,9 +92,12 @@ TestDriver::TestDriver(int card, const DriverOptions& options)
     state.aScansPerBScan = options.slots;
     state.samples = options.samples;
     state.bScanOnDemand = false; // the tests acquire every B-scan themselves
+    std::uint32_t enabled = 0;
     for (std::uint32_t g = 0; g < simboard::kDriverGates; ++g) {
-        state.gates[g][simboard::gateword::active] = g < options.gateWords ? 1 : 0;
-        state.gates[g][simboard::gateword::peakMode] = options.peakMode ? 1 : 0;
+        const bool active = enabled < options.gateWords && !((options.disabledGates >> g) & 1u);
+        enabled += active ? 1 : 0;
+        state.gates[g][simboard::gateword::active] = active ? 1 : 0;
+        state.gates[g][simboard::gateword::peakMode] = isPeakGate(options, g) ? 1 : 0;
         state.gates[g][simboard::gateword::selectionType] = static_cast<std::uint32_t>(options.selectionType);
     }
     state.setsPerSlot = options.sets;
@@ -202,7 +221,7 @@ int mismatches(RawScan* record, std::uint32_t b, std::uint32_t n, const DriverOp
             return -1;
         for (std::uint32_t g = 0; g < options.gateWords; ++g) {
             std::uint32_t expected = gateWordValue(n, a * options.sets, g);
-            if (options.peakMode)
+            if (isPeakGate(options, gateOfWord(options, g)))
                 expected = (expected & ~0x7FFFu) | ((expected - 1) & 0x7FFFu);
             wrong += words[g] != expected;
         }

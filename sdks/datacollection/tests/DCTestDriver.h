@@ -38,9 +38,17 @@ struct DriverOptions {
     std::uint32_t bScansPerBank = 4;
     bool crcWords = true;
     bool signMagnitude = false;
-    bool peakMode = false;
+    bool peakMode = false; // every gate in peak mode
+    // Gates (bits) in peak mode besides, and gates left disabled: the
+    // gateWords enabled gates are then the first ones not disabled.
+    std::uint32_t peakGates = 0;
+    std::uint32_t disabledGates = 0;
     std::int32_t selectionType = 0; // of every gate
 };
+
+// The gate behind word w of a set, and whether it is in peak mode.
+std::uint32_t gateOfWord(const DriverOptions& options, std::uint32_t w);
+bool isPeakGate(const DriverOptions& options, std::uint32_t gate);
 
 // A predictable B-scan: number n counts the B-scans a card's board acquired.
 std::int16_t sampleValue(std::uint32_t n, std::uint32_t slot, std::uint32_t k);
