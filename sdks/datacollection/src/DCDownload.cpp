@@ -275,6 +275,8 @@ BlockResult downloadBlocks(ThreadState& state, BlockDescription* descriptions, u
         if (const uint8_t* from = stream.whole(static_cast<uint64_t>(block.size) + crcWordBytes(block))) {
             if (checked)
                 crc = copyWithCrc(table, crc, from, destination, block.size);
+            else if (block.size == 4)
+                std::memcpy(destination, from, 4); // a header word: no call for it
             else
                 std::memcpy(destination, from, block.size);
             if (hasCrc)
