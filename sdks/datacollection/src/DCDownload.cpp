@@ -259,44 +259,54 @@ BlockResult downloadBlocks(ThreadState& state, BlockDescription* descriptions, u
     const uint64_t end = static_cast<uint64_t>(last.offset) + last.size + crcWordBytes(last);
     BoardStream stream(state, static_cast<const uint8_t*>(buffer), bufferSize, descriptions[from].offset, end);
     const uint32_t* table = state.crcTable.empty() ? nullptr : state.crcTable.data();
+    const bool crcWaived = state.config.simulatedHeaders != 0;
 
-    for (uint32_t i = from; i < count; ++i) {
+    // The finder and the block number are worked on in local copies, which
+    // the copies' calls cannot reach, and handed back once at the end.
+    EntryFinder finder = entries;
+    BlockResult result = BlockResult::Done;
+    uint32_t i = from;
+    for (; i < count; ++i) {
         const BlockDescription& block = descriptions[i];
-        MemoryBlock* entry = entries.find(i);
+        MemoryBlock* entry = finder.find(i);
         if (entry == nullptr || entry->pointer == nullptr || entry->size < block.size) {
             fail(DC_InternalDataFormatError);
-            return BlockResult::Failed;
+            result = BlockResult::Failed;
+            break;
         }
         auto* destination = static_cast<uint8_t*>(entry->pointer);
         const bool hasCrc = (block.flags & RAWSCAN_BLOCK_HAS_CRC) != 0;
         const bool checked = hasCrc && table != nullptr;
         uint32_t crc = 0xFFFFFFFFu;
         uint32_t boardCrc = 0;
-        if (const uint8_t* from = stream.whole(static_cast<uint64_t>(block.size) + crcWordBytes(block))) {
+        if (const uint8_t* bytes = stream.whole(static_cast<uint64_t>(block.size) + crcWordBytes(block))) {
             if (checked)
-                crc = copyWithCrc(table, crc, from, destination, block.size);
+                crc = copyWithCrc(table, crc, bytes, destination, block.size);
             else if (block.size == 4)
-                std::memcpy(destination, from, 4); // a header word: no call for it
+                std::memcpy(destination, bytes, 4); // a header word: no call for it
             else
-                std::memcpy(destination, from, block.size);
+                std::memcpy(destination, bytes, block.size);
             if (hasCrc)
-                boardCrc = readLittleEndian(from + block.size);
+                boardCrc = readLittleEndian(bytes + block.size);
         } else {
             // A block across the end of the common buffer.
-            if (!stream.read(destination, block.size, table, checked ? &crc : nullptr))
-                return BlockResult::Failed;
-            if (hasCrc) {
-                uint8_t word[4];
-                if (!stream.read(word, 4, nullptr, nullptr))
-                    return BlockResult::Failed;
-                boardCrc = readLittleEndian(word);
+            uint8_t word[4];
+            if (!stream.read(destination, block.size, table, checked ? &crc : nullptr)
+                || (hasCrc && !stream.read(word, 4, nullptr, nullptr))) {
+                result = BlockResult::Failed;
+                break;
             }
+            if (hasCrc)
+                boardCrc = readLittleEndian(word);
         }
-        if (checked && ~crc != boardCrc && !state.config.simulatedHeaders)
-            return BlockResult::BadCrc;
-        done = i + 1;
+        if (checked && ~crc != boardCrc && !crcWaived) {
+            result = BlockResult::BadCrc;
+            break;
+        }
     }
-    return BlockResult::Done;
+    entries = finder;
+    done = i;
+    return result;
 }
 
 // The running CRC of a block (the board's word after it is its complement).
