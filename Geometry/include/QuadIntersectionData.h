@@ -11,11 +11,19 @@ class ZENT_GEOMETRY_API QuadIntersectionData {
 public:
     QuadIntersectionData() = default;
     // Stores the angle as pi minus angleToObjectNormal while isEnableFlipAngle
-    // is set at construction time; the other two as given.
-    QuadIntersectionData(double distanceToObject, double angleToObjectNormal, double distanceSqrToQuadCentre);
+    // is set at construction time; the other two as given. Inline: the maps
+    // make one for every A-scan of a record.
+    QuadIntersectionData(double distanceToObject, double angleToObjectNormal, double distanceSqrToQuadCentre)
+        : distanceToObject(distanceToObject)
+        , angleToObjectNormal(isEnableFlipAngle.load(std::memory_order_relaxed)
+                  ? 3.141592653589793 - angleToObjectNormal
+                  : angleToObjectNormal)
+        , distanceSqrToQuadCentre(distanceSqrToQuadCentre)
+    {
+    }
     QuadIntersectionData(const QuadIntersectionData& o) = default;
     QuadIntersectionData& operator=(const QuadIntersectionData& o) = default;
-    virtual ~QuadIntersectionData();
+    virtual ~QuadIntersectionData() = default;
 
     // Probe to hit point; negative when the hit lies behind the probe.
     const double& getDistanceToObject() const { return distanceToObject; }

@@ -18,7 +18,13 @@ class Plane;
 class ZENT_GEOMETRY_API Point : public BinarySpacePartition::Object {
 public:
     Point() = default;
-    Point(double x, double y, double z);
+    // Inline: the position maps make one for every A-scan of a record.
+    Point(double x, double y, double z)
+        : x(static_cast<float>(x))
+        , y(static_cast<float>(y))
+        , z(static_cast<float>(z))
+    {
+    }
     Point(const Point& o) = default;
     // Three consecutive doubles.
     explicit Point(const double* xyz);

@@ -7,13 +7,6 @@
 
 namespace ZENT::Geometry::ThreeDimensional {
 
-Point::Point(double x, double y, double z)
-    : x(static_cast<float>(x))
-    , y(static_cast<float>(y))
-    , z(static_cast<float>(z))
-{
-}
-
 Point::Point(const double* xyz)
     : Point(xyz[0], xyz[1], xyz[2])
 {

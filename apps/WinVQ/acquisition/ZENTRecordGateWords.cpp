@@ -2,8 +2,6 @@
 
 #include "RawScanExtract.h"
 
-#include <algorithm>
-
 void ZENTRecordGateWords::reset(RawScan& record)
 {
     m_record = &record;
@@ -23,9 +21,9 @@ void ZENTRecordGateWords::reset(RawScan& record)
 void ZENTRecordGateWords::readBScan(std::uint32_t bScan)
 {
     std::uint32_t* words = m_words.data() + std::size_t(bScan) * m_aScans * wordsPerAScan;
-    // An A-scan the library cannot read keeps zeros, as the caller's own
-    // words would; but then the whole B-scan is left to the caller.
-    std::fill(words, words + std::size_t(m_aScans) * wordsPerAScan, 0u);
+    // No clearing first: a B-scan read as a whole has every word of every
+    // A-scan written (zeros past the slot's gate words), and the words of a
+    // B-scan that failed are never handed out.
     m_states[bScan] = RawScan_ExtractGateValuesOfAScans(bScan, 0, m_aScans, m_record, words, wordsPerAScan) != 0
         ? State::read
         : State::unreadable;

@@ -76,6 +76,92 @@ std::int32_t toDepth(std::int64_t samples, std::uint32_t multiplier, std::uint32
     return std::int32_t((samples * std::int64_t(multiplier)) >> shift);
 }
 
+// How a gate's time-of-flight C-scan is filled: not at all, from its own
+// word, with 0 (a triggered gate whose trigger has no C-scan), or from its
+// trigger's depth and the two words' difference.
+enum class TimeDecoding { none, own, zero, fromTrigger };
+
+// What the end of a scan needs to decode one gate, looked up once rather
+// than for every cell.
+struct GateDecoding {
+    std::uint32_t slot = 0; // the gate's word in a cell
+    std::int32_t** amplitudeRows = nullptr;
+    std::int32_t** timeRows = nullptr;
+    TimeDecoding timing = TimeDecoding::none;
+    // A triggered gate's trigger: its time rows and its word in a cell (-1
+    // when the cell has none).
+    std::int32_t** triggerRows = nullptr;
+    std::int64_t triggerSlot = -1;
+    std::uint32_t multiplier = 0;
+    std::uint32_t shift = 0;
+};
+
+// Decodes one gate's word of the vCells cells of column u (from cells,
+// stride words apart): the fields the word marks invalid are cleared in the
+// cell, and a written word's amplitude and time go into the rows.
+template <bool amplitude, TimeDecoding timing>
+void decodeGateColumn(
+    const GateDecoding& gate, std::uint32_t* cells, std::size_t stride, std::uint32_t u, std::uint32_t vCells)
+{
+    const std::uint32_t slot = gate.slot;
+    std::int32_t** const amplitudeRows = gate.amplitudeRows;
+    std::int32_t** const timeRows = gate.timeRows;
+    std::int32_t** const triggerRows = gate.triggerRows;
+    const std::int64_t triggerSlot = gate.triggerSlot;
+    const std::uint32_t multiplier = gate.multiplier;
+    const std::uint32_t shift = gate.shift;
+    for (std::uint32_t v = 0; v < vCells; ++v, cells += stride) {
+        const std::uint32_t w = cells[slot];
+        std::uint32_t cleared = w;
+        if ((w & amplitudeValidBit) == 0) {
+            cleared &= ~amplitudeMask;
+        }
+        if ((w & timeValidBit) == 0) {
+            cleared &= ~timeMask;
+        }
+        cells[slot] = cleared;
+        if (tagOf(w) != writtenTag) {
+            continue;
+        }
+        if constexpr (amplitude) {
+            amplitudeRows[v][u] = amplitudeMagnitude(w);
+        }
+        if constexpr (timing == TimeDecoding::own) {
+            timeRows[v][u] = toDepth(timeOfFlight(w), multiplier, shift);
+        } else if constexpr (timing == TimeDecoding::zero) {
+            timeRows[v][u] = 0;
+        } else if constexpr (timing == TimeDecoding::fromTrigger) {
+            const std::int32_t own = timeOfFlight(w);
+            const std::int32_t trigger = triggerSlot >= 0 ? timeOfFlight(cells[triggerSlot]) : 0;
+            std::int32_t value = 0;
+            if (own != 0 && trigger != 0) {
+                value = triggerRows[v][u] + toDepth(std::int64_t(own) - trigger, multiplier, shift);
+            }
+            timeRows[v][u] = value;
+        }
+    }
+}
+
+template <bool amplitude>
+void decodeGateColumn(
+    const GateDecoding& gate, std::uint32_t* cells, std::size_t stride, std::uint32_t u, std::uint32_t vCells)
+{
+    switch (gate.timing) {
+    case TimeDecoding::none:
+        decodeGateColumn<amplitude, TimeDecoding::none>(gate, cells, stride, u, vCells);
+        break;
+    case TimeDecoding::own:
+        decodeGateColumn<amplitude, TimeDecoding::own>(gate, cells, stride, u, vCells);
+        break;
+    case TimeDecoding::zero:
+        decodeGateColumn<amplitude, TimeDecoding::zero>(gate, cells, stride, u, vCells);
+        break;
+    case TimeDecoding::fromTrigger:
+        decodeGateColumn<amplitude, TimeDecoding::fromTrigger>(gate, cells, stride, u, vCells);
+        break;
+    }
+}
+
 } // namespace
 
 // --- requests ----------------------------------------------------------------------
@@ -261,6 +347,30 @@ bool ZENTTarnelBoard::isInScanImage(const ZENTVQBScanUVIndicesMap::UVIndex& e) c
         && e.bScanIndex < m_rawScan.bScanCount;
 }
 
+// Inline into the three passes over a record's indices, which call it for
+// every A-scan (only this file calls it).
+inline bool ZENTTarnelBoard::acceptsGateWords(const ZENTVQBScanUVIndicesMap::UVIndex& e)
+{
+    const std::uint32_t slot = m_maxPeakGateSlot;
+    // Without a word of the max-peak gate there is nothing to compare.
+    if (m_overwriteAlways != 0 || slot >= m_gatedRawDataStore.getNumberOfGates() || slot >= gateCount) {
+        return true;
+    }
+    static_assert(gateCount == ZENTRecordGateWords::wordsPerAScan);
+    std::uint32_t own[gateCount] = {};
+    const std::uint32_t* words = m_recordGateWords.find(e.bScanIndex, e.aScanIndex);
+    if (words == nullptr) {
+        RawScan_ExtractGateValues(e.bScanIndex, e.aScanIndex, &m_rawScan, own, gateCount);
+        words = own;
+    }
+    const std::uint32_t stored = m_gatedRawDataStore.getWord(std::uint32_t(e.uIndex), std::uint32_t(e.vIndex), slot);
+    if ((words[slot] & amplitudeValidBit) != 0 && (stored & amplitudeValidBit) != 0
+        && amplitudeMagnitude(words[slot]) >= amplitudeMagnitude(stored)) {
+        return true;
+    }
+    return (stored & amplitudeValidBit) == 0;
+}
+
 void ZENTTarnelBoard::fillMappedCScan(
     std::uint32_t client, ZENTCScan* cScan, ZENTSequence<CoordinateSamplePair>* changes, std::uint32_t* changeCount)
 {
@@ -308,28 +418,6 @@ void ZENTTarnelBoard::fillMappedCScan(
         *changeCount = k;
     }
     m_cScanClients.setServed(client);
-}
-
-bool ZENTTarnelBoard::acceptsGateWords(const ZENTVQBScanUVIndicesMap::UVIndex& e)
-{
-    const std::uint32_t slot = m_maxPeakGateSlot;
-    // Without a word of the max-peak gate there is nothing to compare.
-    if (m_overwriteAlways != 0 || slot >= m_gatedRawDataStore.getNumberOfGates() || slot >= gateCount) {
-        return true;
-    }
-    static_assert(gateCount == ZENTRecordGateWords::wordsPerAScan);
-    std::uint32_t own[gateCount] = {};
-    const std::uint32_t* words = m_recordGateWords.find(e.bScanIndex, e.aScanIndex);
-    if (words == nullptr) {
-        RawScan_ExtractGateValues(e.bScanIndex, e.aScanIndex, &m_rawScan, own, gateCount);
-        words = own;
-    }
-    const std::uint32_t stored = m_gatedRawDataStore.getWord(std::uint32_t(e.uIndex), std::uint32_t(e.vIndex), slot);
-    if ((words[slot] & amplitudeValidBit) != 0 && (stored & amplitudeValidBit) != 0
-        && amplitudeMagnitude(words[slot]) >= amplitudeMagnitude(stored)) {
-        return true;
-    }
-    return (stored & amplitudeValidBit) == 0;
 }
 
 // --- keeping a scan's data ---------------------------------------------------------
@@ -570,22 +658,7 @@ void ZENTTarnelBoard::fillGateCScans()
     const std::uint32_t vCells = std::min(m_scanDimensionV, m_gatedRawDataStore.getNumberOfVCells());
     std::uint32_t order[gateCount] = {};
     const std::uint32_t gates = gateDecodingOrder(order);
-    // What each gate needs of the settings, looked up once rather than for
-    // every cell: its word, its rows, its trigger and its depth scale.
-    struct GatePlan {
-        std::uint32_t gate = 0;
-        std::uint32_t slot = 0;
-        std::int32_t** amplitudeRows = nullptr;
-        std::int32_t** timeRows = nullptr;
-        bool triggered = false;
-        // A triggered gate's trigger time rows, when the trigger is enabled
-        // and has a C-scan of its own; its word's slot.
-        std::int32_t** triggerRows = nullptr;
-        std::uint32_t triggerSlot = 0;
-        std::uint32_t multiplier = 0;
-        std::uint32_t shift = 0;
-    };
-    GatePlan plans[gateCount] = {};
+    GateDecoding plans[gateCount] = {};
     std::uint32_t planned = 0;
     for (std::uint32_t j = 0; j < gates; ++j) {
         const std::uint32_t g = order[j];
@@ -593,59 +666,43 @@ void ZENTTarnelBoard::fillGateCScans()
         if (k >= words) {
             continue;
         }
-        GatePlan& plan = plans[planned++];
-        plan.gate = g;
+        GateDecoding& plan = plans[planned++];
         plan.slot = k;
         plan.amplitudeRows = m_gateAmplitudeRows[g];
         plan.timeRows = m_gateTimeRows[g];
         const std::uint32_t t = m_triggerGates.getAt(g);
         plan.multiplier = m_timeOfFlightMultipliers.getAt(g);
         plan.shift = m_timeOfFlightShifts.getAt(g);
-        plan.triggered = t != notTriggered;
-        // Only an enabled trigger gate has a word and a C-scan of its own
-        // to build on.
-        if (plan.triggered && t < gateCount && m_gateEnabled.getAt(t) && m_gateTimeRows[t] != nullptr) {
+        if (plan.timeRows == nullptr) {
+            plan.timing = TimeDecoding::none;
+        } else if (t == notTriggered) {
+            plan.timing = TimeDecoding::own;
+        } else if (t < gateCount && m_gateEnabled.getAt(t) && m_gateTimeRows[t] != nullptr) {
+            // Only an enabled trigger gate has a word and a C-scan of its
+            // own to build on.
+            plan.timing = TimeDecoding::fromTrigger;
             plan.triggerRows = m_gateTimeRows[t];
-            plan.triggerSlot = std::uint32_t(getEnabledGateSlot(t));
+            const auto triggerSlot = std::uint32_t(getEnabledGateSlot(t));
+            plan.triggerSlot = triggerSlot < words ? std::int64_t(triggerSlot) : -1;
+        } else {
+            plan.timing = TimeDecoding::zero;
         }
     }
-    for (std::uint32_t u = 0; u < uCells; ++u) {
-        for (std::uint32_t v = 0; v < vCells; ++v) {
-            std::uint32_t* cell = m_gatedRawDataStore.getCell(u, v);
-            for (std::uint32_t j = 0; j < planned; ++j) {
-                const GatePlan& plan = plans[j];
-                const std::uint32_t w = cell[plan.slot];
-                std::uint32_t cleared = w;
-                if ((w & amplitudeValidBit) == 0) {
-                    cleared &= ~amplitudeMask;
-                }
-                if ((w & timeValidBit) == 0) {
-                    cleared &= ~timeMask;
-                }
-                cell[plan.slot] = cleared;
-                if (tagOf(w) != writtenTag) {
-                    continue;
-                }
-                if (plan.amplitudeRows != nullptr) {
-                    plan.amplitudeRows[v][u] = amplitudeMagnitude(w);
-                }
-                if (plan.timeRows == nullptr) {
-                    continue;
-                }
-                if (!plan.triggered) {
-                    plan.timeRows[v][u] = toDepth(timeOfFlight(w), plan.multiplier, plan.shift);
-                    continue;
-                }
-                std::int32_t value = 0;
-                if (plan.triggerRows != nullptr) {
-                    const std::int32_t own = timeOfFlight(w);
-                    const std::int32_t trigger = plan.triggerSlot < words ? timeOfFlight(cell[plan.triggerSlot]) : 0;
-                    if (own != 0 && trigger != 0) {
-                        value = plan.triggerRows[v][u]
-                            + toDepth(std::int64_t(own) - trigger, plan.multiplier, plan.shift);
-                    }
-                }
-                plan.timeRows[v][u] = value;
+    if (vCells == 0) {
+        return;
+    }
+    // Gate by gate over the whole image: what decoding a gate in a cell
+    // reads (the cell's words, what the gates before it wrote for the same
+    // cell) is as it would be cell by cell, and each gate's loop is free of
+    // the tests of what that gate writes.
+    for (std::uint32_t j = 0; j < planned; ++j) {
+        const GateDecoding& plan = plans[j];
+        for (std::uint32_t u = 0; u < uCells; ++u) {
+            std::uint32_t* cells = m_gatedRawDataStore.getCell(u, 0);
+            if (plan.amplitudeRows != nullptr) {
+                decodeGateColumn<true>(plan, cells, words, u, vCells);
+            } else {
+                decodeGateColumn<false>(plan, cells, words, u, vCells);
             }
         }
     }

@@ -97,8 +97,12 @@ public:
             return;
         }
         setSize(other.getSize());
-        for (std::uint32_t i = 0; i < other.getSize(); ++i) {
-            m_elements[i] = other.getAt(i);
+        // Element to element, without the copy that getAt returns: a
+        // sequence of records that own strings is copied on every C-scan
+        // update.
+        const std::uint32_t n = other.getSize();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            m_elements[i] = other.elementAt(i);
         }
     }
 
@@ -160,13 +164,7 @@ public:
         return m_elements[index];
     }
 
-    T getAt(std::uint32_t index) const
-    {
-        if (index >= m_count) {
-            zentThrowSequenceInvalidIndex();
-        }
-        return m_elements[index];
-    }
+    T getAt(std::uint32_t index) const { return elementAt(index); }
 
     // Frees the array and allocates exactly n new elements; the old contents
     // are not kept.
@@ -186,6 +184,15 @@ public:
     }
 
 protected:
+    // getAt's check, by reference.
+    const T& elementAt(std::uint32_t index) const
+    {
+        if (index >= m_count) {
+            zentThrowSequenceInvalidIndex();
+        }
+        return m_elements[index];
+    }
+
     T* m_elements;
     std::uint32_t m_count;
 };

@@ -10,6 +10,7 @@
 #include "ZENTAScan.h"
 #include "ZENTBScan.h"
 #include "ZENTCScan.h"
+#include "ZENTCScanDataSink.h"
 #include "ZENTGenericDataSourceListener.h"
 #include "ZENTPoint2.h"
 #include "ZENTRect2.h"
@@ -23,9 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -72,6 +75,50 @@ std::int32_t depth(std::int64_t samplesOfTime, std::uint32_t multiplier, std::ui
 {
     return std::int32_t((samplesOfTime * std::int64_t(multiplier)) >> shift);
 }
+
+// The store's C-scans, except that the indices in `missing` have none (as
+// a sink that keeps only some of a scan's C-scans).
+class SomeCScansSink : public ZENTCScanDataSink {
+public:
+    SomeCScansSink(ZENTCScanDataSink& store, std::vector<std::uint32_t> missing)
+        : m_store(store)
+        , m_missing(std::move(missing))
+    {
+    }
+    void getCScanForWriting(const ZENTCScanParameter& parameter, ZENTCScan** cScan) override
+    {
+        m_store.getCScanForWriting(parameter, cScan);
+    }
+    void getCScanForWritingByIndex(std::uint32_t index, ZENTCScan** cScan) override
+    {
+        if (std::find(m_missing.begin(), m_missing.end(), index) != m_missing.end()) {
+            *cScan = nullptr;
+            return;
+        }
+        m_store.getCScanForWritingByIndex(index, cScan);
+    }
+    void putCScan(std::uint32_t index, const ZENTCScan& cScan) override { m_store.putCScan(index, cScan); }
+    void putSampleOfAllCScans(std::uint32_t u, std::uint32_t v, const std::int32_t* values) override
+    {
+        m_store.putSampleOfAllCScans(u, v, values);
+    }
+    void allocateCScan(std::uint32_t index, std::uint32_t uCapacity, std::uint32_t vCapacity) override
+    {
+        m_store.allocateCScan(index, uCapacity, vCapacity);
+    }
+    std::uint32_t getCScanNumberOfUSamples(std::uint32_t index) override
+    {
+        return m_store.getCScanNumberOfUSamples(index);
+    }
+    std::uint32_t getCScanNumberOfBScans(std::uint32_t index) override { return m_store.getCScanNumberOfBScans(index); }
+    Requirements getRequirements() const override { return m_store.getRequirements(); }
+    std::uint32_t getNumberOfBScans() override { return m_store.getNumberOfBScans(); }
+    std::uint32_t getNumberOfAScansPerBScan() override { return m_store.getNumberOfAScansPerBScan(); }
+
+private:
+    ZENTCScanDataSink& m_store;
+    std::vector<std::uint32_t> m_missing;
+};
 
 class ZENTTarnelBoardCScan : public BoardTest::Fixture {
 protected:
@@ -582,6 +629,49 @@ TEST_F(ZENTTarnelBoardCScan, AtTheEndEveryEnabledGateGivesAnAmplitudeAndATimeCSc
             for (std::uint32_t u = 0; u < 4; ++u) {
                 ASSERT_EQ(expected, stored->getSample(u, v)) << "cell " << u << ", " << v;
             }
+        }
+    }
+}
+
+TEST_F(ZENTTarnelBoardCScan, AtTheEndAGateGetsTheOneOfItsCScansTheSinkHas)
+{
+    settings.set(2971, 26, 4u); // Length
+    setUpBoard();
+    gate(0, 20, 100);
+    gate(5, 320, 420, 0); // triggered by the interface
+    ASSERT_EQ(2u, board.getEnabledGateCount());
+    // Gate 0 has only its time C-scan, gate 5 only its amplitude C-scan.
+    SomeCScansSink sink(store, { 0, 3 });
+    listener.setCScanDataSink(&sink);
+    const std::uint32_t client = cScanClient();
+    startScan();
+    ZENTCScan cScan(ZENTCScanParameter(0, 0, 0, 0));
+    for (int k = 0; k < 12 && board.getIsScanning(); ++k) {
+        acquisition().forceTrigger();
+        request(client, ZENTCScanParameter(0, 0, 0, 0), cScan);
+    }
+    ASSERT_FALSE(board.getIsScanning()) << "the map's length ends the scan";
+    listener.setCScanDataSink(&store);
+
+    ZENTCScan* time = nullptr;
+    store.getCScanForWritingByIndex(1, &time);
+    ZENTCScan* amplitude = nullptr;
+    store.getCScanForWritingByIndex(2, &amplitude);
+    ASSERT_NE(nullptr, time);
+    ASSERT_NE(nullptr, amplitude);
+    EXPECT_EQ(ZENTCScanParameter(0, 1, 0, 0), time->getCScanParameter());
+    EXPECT_EQ(ZENTCScanParameter(5, 0, 0, 0), amplitude->getCScanParameter());
+    ASSERT_EQ(4u, time->getNumberOfUSamples());
+    ASSERT_EQ(aScans, time->getNumberOfVSamples());
+    ASSERT_EQ(4u, amplitude->getNumberOfUSamples());
+    ASSERT_EQ(aScans, amplitude->getNumberOfVSamples());
+    const std::uint32_t multiplier = board.getTimeOfFlightMultiplier(0);
+    const std::uint32_t shift = board.getTimeOfFlightShift(0);
+    for (std::uint32_t v = 0; v < aScans; ++v) {
+        const std::vector<std::uint32_t> w = words(v);
+        for (std::uint32_t u = 0; u < 4; ++u) {
+            ASSERT_EQ(depth(timeField(w[0]), multiplier, shift), time->getSample(u, v)) << "cell " << u << ", " << v;
+            ASSERT_EQ(amplitudeMagnitude(w[1]), amplitude->getSample(u, v)) << "cell " << u << ", " << v;
         }
     }
 }
