@@ -472,13 +472,19 @@ int32_t RawScan_CreateRawScanBScanDescriptions(const RawScan* record, BlockDescr
     const uint32_t bytesPerSample = RawScan_ReturnBytesPerSample(record->eightBitSamples);
     const uint32_t bodyFlags = internal.crcFlag == 1 ? RAWSCAN_BLOCK_HAS_CRC : 0;
     const uint32_t trailerBytes = (internal.crcFlag ? 4 : 0) + 4 * internal.trailerWords;
-    BlockDescription* next = out;
-    for (uint32_t b = 0; b < record->aScanBScanCount; ++b) {
+    // Every B-scan is laid out alike: the first one's descriptions are
+    // made, and copied for the others.
+    const uint32_t m = record->aScanBScanCount;
+    if (m > 0) {
+        BlockDescription* next = out;
         for (uint32_t j = 0; j < n; ++j) {
             *next++ = { 4, 0, 0 };
             *next++ = { bytesPerSample * record->samplesPerSlot[j], bodyFlags, 0 };
         }
-        *next++ = { trailerBytes, 0, 0 };
+        *next = { trailerBytes, 0, 0 };
+        const uint32_t per = aScanEntriesPerBScan(n);
+        for (uint32_t b = 1; b < m; ++b)
+            std::memcpy(out + static_cast<uint64_t>(per) * b, out, per * sizeof(BlockDescription));
     }
     *descriptions = out;
     *count = static_cast<uint32_t>(total);

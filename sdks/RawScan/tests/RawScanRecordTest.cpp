@@ -274,6 +274,29 @@ TEST(RawScanRecordValidate, MissingPiecesMakeTheRecordInvalid)
     EXPECT_EQ(0, RawScan_ValidateRawScan(nullptr));
 }
 
+// Every B-scan of a bank is described as the first one, the last included.
+TEST(RawScanRecordDescriptions, EveryBScanIsDescribedAlike)
+{
+    RawScanTestLayout layout;
+    layout.aScans = 3;
+    layout.aScanBScans = 3;
+    layout.bScans = 3;
+    RawScanTestRecord test(layout);
+    ASSERT_TRUE(test.built());
+    test.record().samplesPerSlot[2] = 9;
+    BlockDescription* descriptions = nullptr;
+    uint32_t count = 0;
+    ASSERT_EQ(1, RawScan_CreateRawScanBScanDescriptions(&test.record(), &descriptions, &count));
+    ASSERT_EQ(21u, count);
+    const uint32_t sizes[7] = { 4, 32, 4, 32, 4, 18, 28 };
+    for (uint32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(sizes[i % 7], descriptions[i].size) << "description " << i;
+        EXPECT_EQ(0u, descriptions[i].flags) << "description " << i;
+        EXPECT_EQ(0u, descriptions[i].offset) << "description " << i;
+    }
+    RawScan_FreeRawDescriptions(descriptions);
+}
+
 TEST(RawScanRecordDescriptions, BoardLayoutOfABank)
 {
     RawScanTestLayout layout;
