@@ -238,11 +238,11 @@ Pool* findPool(Factory& f, MemoryPoolHandle handle)
     return found == f.pools.end() ? nullptr : found->second;
 }
 
-void returnToPool(BlockHeader* header)
+// With the pool's mutex held: puts a block of the pool's record back on its
+// free list.
+void giveBack(Pool& pool, BlockHeader* header)
 {
     Slab* slab = header->slab;
-    Pool& pool = *slab->pool;
-    std::lock_guard lock(pool.mutex);
     // A block whose pool was freed meanwhile has nowhere to go back to.
     if (pool.handle == 0 || pool.handle != slab->handle)
         return;
@@ -252,54 +252,100 @@ void returnToPool(BlockHeader* header)
     POISON(payloadOf(header), pool.stride - sizeof(BlockHeader));
 }
 
-// Carves the next few blocks of the newest slab: the first is returned, the
-// others become the free list (which is empty whenever this is called). A
-// batch rather than one block a call: the pool's lock waits for the stores
-// before it to reach the cache, and a header of a slab not touched yet is a
-// miss; a batch of them written together costs about one.
-BlockHeader* carve(Pool& pool)
+// Hands out a block whose header notes its slab. Its link is left as it
+// is: only blocks on the free list have one that is read, and a carved
+// block costs one store to a line not in the cache rather than two.
+void* handOut(Pool& pool, BlockHeader* header)
 {
-    Slab* slab = pool.carveSlab;
-    char* const first = pool.carveNext;
-    char* const end
-        = first + std::min<std::size_t>(carveBatchBlocks, (pool.carveEnd - first) / pool.stride) * pool.stride;
-    for (char* at = first; at < end; at += pool.stride) {
-        auto* header = reinterpret_cast<BlockHeader*>(at);
-        UNPOISON(header, sizeof(BlockHeader));
-        header->slab = slab;
-        header->nextFree = at + pool.stride < end ? reinterpret_cast<BlockHeader*>(at + pool.stride) : nullptr;
-    }
-    pool.carveNext = end;
-    auto* taken = reinterpret_cast<BlockHeader*>(first);
-    pool.freeList = taken->nextFree;
-    return taken;
-}
-
-// Takes a block of a live pool, under its mutex: a block given back first
-// (the most recently used memory), else one carved from the newest slab;
-// null when no memory is left.
-void* takeFrom(Pool& pool)
-{
-    BlockHeader* header = pool.freeList;
-    if (header)
-        pool.freeList = header->nextFree;
-    else {
-        if (pool.carveNext == pool.carveEnd && !grow(pool))
-            return nullptr;
-        header = carve(pool);
-    }
-    Slab* slab = header->slab;
-    header->nextFree = nullptr;
-    ++slab->inUse;
     // Only the asked size is usable: a write past it is caught by the
     // address sanitizer even where the block is rounded up.
     UNPOISON(payloadOf(header), pool.blockSize);
     return payloadOf(header);
 }
 
+// Carves blocks of the newest slab (which has some left) and hands out up
+// to count of them into blocks; returns how many. At least a batch is
+// carved at a time, and what is not handed out becomes the free list (which
+// is empty whenever this is called). A batch rather than one block a call:
+// the pool's lock waits for the stores before it to reach the cache, and a
+// header of a slab not touched yet is a miss; a batch of them written
+// together costs about one.
+std::size_t carve(Pool& pool, void** blocks, std::size_t count)
+{
+    Slab* slab = pool.carveSlab;
+    const std::size_t stride = pool.stride;
+    char* const first = pool.carveNext;
+    const std::size_t carved
+        = std::min(std::max(count, carveBatchBlocks), static_cast<std::size_t>(pool.carveEnd - first) / stride);
+    const std::size_t taken = std::min(count, carved);
+    char* const end = first + carved * stride;
+    char* at = first;
+    for (std::size_t i = 0; i < taken; ++i, at += stride) {
+        auto* header = reinterpret_cast<BlockHeader*>(at);
+        UNPOISON(header, sizeof(BlockHeader));
+        header->slab = slab;
+        blocks[i] = handOut(pool, header);
+    }
+    pool.freeList = at < end ? reinterpret_cast<BlockHeader*>(at) : nullptr;
+    for (; at < end; at += stride) {
+        auto* header = reinterpret_cast<BlockHeader*>(at);
+        UNPOISON(header, sizeof(BlockHeader));
+        header->slab = slab;
+        header->nextFree = at + stride < end ? reinterpret_cast<BlockHeader*>(at + stride) : nullptr;
+    }
+    pool.carveNext = end;
+    slab->inUse += taken;
+    return taken;
+}
+
+// Takes up to count blocks of a live pool into blocks, under its mutex:
+// blocks given back first (the most recently used memory), then blocks
+// carved from the newest slab; returns how many, fewer when no memory is
+// left.
+std::size_t takeFrom(Pool& pool, void** blocks, std::size_t count)
+{
+    std::size_t taken = 0;
+    while (taken < count) {
+        if (BlockHeader* header = pool.freeList) {
+            pool.freeList = header->nextFree;
+            ++header->slab->inUse;
+            blocks[taken++] = handOut(pool, header);
+            continue;
+        }
+        if (pool.carveNext == pool.carveEnd && !grow(pool))
+            break;
+        taken += carve(pool, blocks + taken, count - taken);
+    }
+    return taken;
+}
+
 std::atomic<Pool*>& recentSlot(Factory& f, MemoryPoolHandle handle)
 {
     return f.recent[handle % recentPoolSlots];
+}
+
+// The live pool of the handle, with its mutex locked by lock; null (and
+// lock left unlocked) when there is none. Pool records are never deleted,
+// so the one seen last in the handle's slot can be locked whatever happened
+// to it since; it is the pool only if it still carries the handle.
+Pool* lockPool(MemoryPoolHandle handle, std::unique_lock<std::mutex>& lock)
+{
+    if (handle == 0)
+        return nullptr;
+    Factory& f = factory();
+    if (Pool* recent = recentSlot(f, handle).load(std::memory_order_acquire)) {
+        lock = std::unique_lock(recent->mutex);
+        if (recent->handle == handle)
+            return recent;
+        lock.unlock();
+    }
+    std::shared_lock shared(f.mutex);
+    Pool* pool = findPool(f, handle);
+    if (!pool)
+        return nullptr;
+    recentSlot(f, handle).store(pool, std::memory_order_release);
+    lock = std::unique_lock(pool->mutex);
+    return pool;
 }
 
 void freePlain(BlockHeader* header)
@@ -353,38 +399,54 @@ MemoryPoolHandle MemoryFactory_AllocPool(uint32_t blockSize)
 
 void* MemoryFactory_AllocFromPool(MemoryPoolHandle handle)
 {
-    if (handle == 0)
-        return nullptr;
-    Factory& f = factory();
-    // Pool records are never deleted, so the one seen last in the handle's
-    // slot can be locked whatever happened to it since; it is the pool only
-    // if it still carries the handle.
-    if (Pool* recent = recentSlot(f, handle).load(std::memory_order_acquire)) {
-        std::lock_guard poolLock(recent->mutex);
-        if (recent->handle == handle)
-            return takeFrom(*recent);
-    }
-    std::shared_lock lock(f.mutex);
-    Pool* pool = findPool(f, handle);
-    if (!pool)
-        return nullptr;
-    recentSlot(f, handle).store(pool, std::memory_order_release);
-    std::lock_guard poolLock(pool->mutex);
-    return takeFrom(*pool);
+    std::unique_lock<std::mutex> lock;
+    Pool* pool = lockPool(handle, lock);
+    void* block = nullptr;
+    if (pool)
+        takeFrom(*pool, &block, 1);
+    return block;
+}
+
+uint32_t MemoryFactory_AllocBlocksFromPool(MemoryPoolHandle handle, void** blocks, uint32_t count)
+{
+    if (!blocks || count == 0)
+        return 0;
+    std::unique_lock<std::mutex> lock;
+    Pool* pool = lockPool(handle, lock);
+    return pool ? static_cast<uint32_t>(takeFrom(*pool, blocks, count)) : 0;
 }
 
 void MemoryFactory_FreeToPool(MemoryPoolHandle, void* block)
 {
-    if (!block)
+    MemoryFactory_FreeBlocks(&block, 1);
+}
+
+void MemoryFactory_FreeBlocks(void* const* blocks, uint32_t count)
+{
+    if (!blocks)
         return;
-    BlockHeader* header = headerOf(block);
-    if (!header->slab) {
-        freePlain(header);
-        return;
+    for (uint32_t i = 0; i < count;) {
+        void* block = blocks[i++];
+        if (!block)
+            continue;
+        BlockHeader* header = headerOf(block);
+        if (!header->slab) {
+            freePlain(header);
+            continue;
+        }
+        // The block's pool is live as long as the block is, and its record
+        // is never deleted: its own mutex is enough, held for the blocks of
+        // the same record that follow.
+        Pool& pool = *header->slab->pool;
+        std::lock_guard lock(pool.mutex);
+        giveBack(pool, header);
+        for (; i < count && blocks[i]; ++i) {
+            BlockHeader* next = headerOf(blocks[i]);
+            if (!next->slab || next->slab->pool != &pool)
+                break;
+            giveBack(pool, next);
+        }
     }
-    // The block's pool is live as long as the block is, and its record is
-    // never deleted: its own mutex is enough.
-    returnToPool(header);
 }
 
 void* MemoryFactory_Alloc(uint32_t size)

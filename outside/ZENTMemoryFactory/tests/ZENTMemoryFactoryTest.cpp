@@ -371,3 +371,157 @@ TEST(MemoryFactoryThreads, TakingWhilePoolsAreFreedAndMadeAgain)
 }
 
 } // namespace
+
+namespace {
+
+// Writes a mark into every byte of each block and checks that no block
+// lies over another: each still holds its own mark.
+void expectDistinctBlocks(const std::vector<void*>& blocks, uint32_t size)
+{
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        std::memset(blocks[i], static_cast<int>(i % 251), size);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const auto* bytes = static_cast<const unsigned char*>(blocks[i]);
+        EXPECT_EQ(i % 251, bytes[0]) << "block " << i;
+        EXPECT_EQ(i % 251, bytes[size - 1]) << "block " << i;
+    }
+    EXPECT_EQ(blocks.size(), std::set<void*>(blocks.begin(), blocks.end()).size());
+}
+
+// Blocks taken many at a time: counts that end inside a carved batch and
+// inside a slab, between single takes, all distinct blocks of the pool; and
+// given back many at a time, they are the ones handed out next.
+TEST(MemoryFactoryBatch, TakesAcrossCarvedBatchesAndSlabsAndGivesBack)
+{
+    constexpr uint32_t size = 17;
+    const MemoryPoolHandle pool = MemoryFactory_AllocPool(size);
+    ASSERT_NE(0u, pool);
+    std::vector<void*> blocks;
+    for (const uint32_t count : { 37u, 1u, 1u, 3u, 40u, 16u, 5u }) {
+        std::vector<void*> taken(count + 1, nullptr);
+        void* const sentinel = &taken;
+        taken[count] = sentinel;
+        ASSERT_EQ(count, MemoryFactory_AllocBlocksFromPool(pool, taken.data(), count));
+        EXPECT_EQ(sentinel, taken[count]) << "an entry past the count was written";
+        for (uint32_t i = 0; i < count; ++i) {
+            ASSERT_NE(nullptr, taken[i]);
+            EXPECT_TRUE(isAligned(taken[i]));
+            EXPECT_EQ(pool, MemoryFactory_FindPool(taken[i]));
+            blocks.push_back(taken[i]);
+        }
+        blocks.push_back(MemoryFactory_AllocFromPool(pool));
+        ASSERT_NE(nullptr, blocks.back());
+    }
+    expectDistinctBlocks(blocks, size);
+
+    const std::set<void*> given(blocks.begin(), blocks.end());
+    MemoryFactory_FreeBlocks(blocks.data(), static_cast<uint32_t>(blocks.size()));
+    std::vector<void*> again(blocks.size(), nullptr);
+    ASSERT_EQ(
+        blocks.size(), MemoryFactory_AllocBlocksFromPool(pool, again.data(), static_cast<uint32_t>(again.size())));
+    EXPECT_EQ(given, std::set<void*>(again.begin(), again.end()));
+    MemoryFactory_FreeBlocks(again.data(), static_cast<uint32_t>(again.size()));
+}
+
+TEST(MemoryFactoryBatch, NoPoolTakesNothingAndLeavesTheEntries)
+{
+    void* entries[3] = { &entries[0], &entries[1], &entries[2] };
+    EXPECT_EQ(0u, MemoryFactory_AllocBlocksFromPool(0, entries, 3));
+    EXPECT_EQ(&entries[0], entries[0]);
+    const MemoryPoolHandle pool = MemoryFactory_AllocPool(8);
+    ASSERT_NE(0u, pool);
+    EXPECT_EQ(0u, MemoryFactory_AllocBlocksFromPool(pool, nullptr, 3));
+    EXPECT_EQ(0u, MemoryFactory_AllocBlocksFromPool(pool, entries, 0));
+    EXPECT_EQ(&entries[0], entries[0]);
+    MemoryFactory_FreePools();
+    EXPECT_EQ(0u, MemoryFactory_AllocBlocksFromPool(pool, entries, 3));
+    EXPECT_EQ(&entries[2], entries[2]);
+    MemoryFactory_FreeBlocks(nullptr, 3);
+}
+
+// A batch that mixes pools, plain blocks and nulls: each block goes where a
+// call of MemoryFactory_Free would send it, the first and the last block of
+// a run of one pool included.
+TEST(MemoryFactoryBatch, FreeingMixedBlocksSendsEachToItsOwnPool)
+{
+    const MemoryPoolHandle first = MemoryFactory_AllocPool(24);
+    const MemoryPoolHandle second = MemoryFactory_AllocPool(24);
+    ASSERT_NE(0u, first);
+    ASSERT_NE(0u, second);
+    void* a1 = MemoryFactory_AllocFromPool(first);
+    void* a2 = MemoryFactory_AllocFromPool(first);
+    void* a3 = MemoryFactory_AllocFromPool(first);
+    void* b1 = MemoryFactory_AllocFromPool(second);
+    void* b2 = MemoryFactory_AllocFromPool(second);
+    void* plain = MemoryFactory_Alloc(24);
+    ASSERT_TRUE(a1 && a2 && a3 && b1 && b2 && plain);
+    std::memset(plain, 1, 24);
+    void* const batch[] = { a1, nullptr, b1, a2, plain, a3, b2 };
+    MemoryFactory_FreeBlocks(batch, 7);
+
+    void* fromFirst[3] = {};
+    ASSERT_EQ(3u, MemoryFactory_AllocBlocksFromPool(first, fromFirst, 3));
+    EXPECT_EQ(std::set<void*>({ a1, a2, a3 }), std::set<void*>(fromFirst, fromFirst + 3));
+    void* fromSecond[2] = {};
+    ASSERT_EQ(2u, MemoryFactory_AllocBlocksFromPool(second, fromSecond, 2));
+    EXPECT_EQ(std::set<void*>({ b1, b2 }), std::set<void*>(fromSecond, fromSecond + 2));
+    for (void* block : fromFirst)
+        EXPECT_EQ(first, MemoryFactory_FindPool(block));
+    MemoryFactory_FreeBlocks(fromFirst, 3);
+    MemoryFactory_FreeBlocks(fromSecond, 2);
+}
+
+// Threads take and give back blocks many at a time from one pool, some of
+// them handed to a neighbour: no block is ever held by two threads.
+TEST(MemoryFactoryThreads, SeveralThreadsTakeAndGiveBackManyAtATime)
+{
+    constexpr int threadCount = 4;
+    constexpr int rounds = 300;
+    constexpr uint32_t size = 40;
+    constexpr uint32_t perRound = 13;
+    const MemoryPoolHandle pool = MemoryFactory_AllocPool(size);
+    ASSERT_NE(0u, pool);
+    std::vector<std::vector<void*>> handOver(threadCount);
+    std::vector<std::mutex> handOverMutex(threadCount);
+    std::atomic<int> failures { 0 };
+
+    auto work = [&](int self) {
+        for (int round = 0; round < rounds; ++round) {
+            std::vector<void*> mine(perRound, nullptr);
+            if (MemoryFactory_AllocBlocksFromPool(pool, mine.data(), perRound) != perRound) {
+                ++failures;
+                return;
+            }
+            for (void* block : mine)
+                std::memset(block, self + 1, size);
+            std::this_thread::yield();
+            for (void* block : mine) {
+                const auto* bytes = static_cast<unsigned char*>(block);
+                if (bytes[0] != self + 1 || bytes[size - 1] != self + 1)
+                    ++failures; // someone else holds this block too
+            }
+            {
+                std::lock_guard lock(handOverMutex[(self + 1) % threadCount]);
+                auto& theirs = handOver[(self + 1) % threadCount];
+                theirs.insert(theirs.end(), mine.begin(), mine.begin() + perRound / 2);
+            }
+            MemoryFactory_FreeBlocks(mine.data() + perRound / 2, perRound - perRound / 2);
+            std::vector<void*> given;
+            {
+                std::lock_guard lock(handOverMutex[self]);
+                given.swap(handOver[self]);
+            }
+            MemoryFactory_FreeBlocks(given.data(), static_cast<uint32_t>(given.size()));
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < threadCount; ++i)
+        threads.emplace_back(work, i);
+    for (auto& t : threads)
+        t.join();
+    for (auto& left : handOver)
+        MemoryFactory_FreeBlocks(left.data(), static_cast<uint32_t>(left.size()));
+    EXPECT_EQ(0, failures.load());
+}
+
+} // namespace

@@ -86,26 +86,43 @@ int32_t operandOf(uint32_t word, Step::Kind kind)
     return (amplitude & 0x800) ? amplitude - 0x1000 : amplitude;
 }
 
+// The field an operand step takes from one slot's gate words; false when
+// its word lies outside the body or the slot has fewer words than the gate
+// needs.
+inline bool readOperand(const Step& step, const MemoryBlock& body, uint64_t firstWord, uint32_t wordsInSlot,
+    int32_t& operand, int32_t& code)
+{
+    uint32_t word = 0;
+    if (step.word >= wordsInSlot) {
+        code = RawScan_CScanNoSuchGate;
+        return false;
+    }
+    if (!readWord(body, firstWord + 4ull * step.word, word)) {
+        code = RawScan_BlockOverrun;
+        return false;
+    }
+    operand = operandOf(word, step.kind);
+    return true;
+}
+
 // Runs the program over one slot's gate words; false when a word lies
 // outside the body or the slot has fewer words than a gate needs.
 bool evaluate(const Program& program, const MemoryBlock& body, uint64_t firstWord, uint32_t wordsInSlot,
     int32_t& result, int32_t& code)
 {
+    // A lone operand, the usual program, is its field: no divide, so no
+    // scale, and nothing to wrap.
+    if (program.length == 1 && program.shift == 0)
+        return readOperand(program.steps[0], body, firstWord, wordsInSlot, result, code);
     int64_t stack[RAWSCAN_MAX_PROGRAM_TOKENS];
     uint32_t depth = 0;
     for (uint32_t i = 0; i < program.length; ++i) {
         const Step& step = program.steps[i];
         if (step.kind == Step::timeOfFlight || step.kind == Step::amplitude) {
-            uint32_t word = 0;
-            if (step.word >= wordsInSlot) {
-                code = RawScan_CScanNoSuchGate;
+            int32_t operand = 0;
+            if (!readOperand(step, body, firstWord, wordsInSlot, operand, code))
                 return false;
-            }
-            if (!readWord(body, firstWord + 4ull * step.word, word)) {
-                code = RawScan_BlockOverrun;
-                return false;
-            }
-            stack[depth++] = wrap(static_cast<int64_t>(operandOf(word, step.kind)) * (int64_t { 1 } << program.shift));
+            stack[depth++] = wrap(static_cast<int64_t>(operand) * (int64_t { 1 } << program.shift));
             continue;
         }
         int64_t t = stack[--depth];
@@ -175,31 +192,45 @@ extern "C" int32_t RawScan_ExtractCScan(const int32_t* tokens, uint32_t firstBSc
     const Program program = compile(tokens, wordOfGate);
     const uint32_t columns = std::min(count, maxBScans);
     const uint32_t rows = std::min(n, maxAScans);
+    // What every cell reads of the record, taken once: the compiler must
+    // assume a cell's store could change anything reachable from the record.
+    const uint16_t* const slotOfAScan = internal.slotOfAScan;
+    const uint32_t* const offsetPerSlot = internal.gateOffsetPerSlot;
+    const uint32_t* const wordsPerSlot = record->gateWordsPerSlot;
+    int32_t* const* const targets = grid->rows;
     for (uint32_t q = 0; q < columns; ++q) {
         const MemoryBlock* entries = findBScan(internal.gateData, gateEntriesPerBScan, firstBScan + q);
         if (!entries)
             return fail(RawScan_CScanInvalidBounds); // the record counts more B-scans than it holds
+        const MemoryBlock body = entries[0];
         for (uint32_t i = 0; i < rows; ++i) {
-            const uint32_t slot = internal.slotOfAScan[i];
-            if (slot >= RAWSCAN_MAX_SLOTS || internal.gateOffsetPerSlot[slot] < 4)
+            const uint32_t slot = slotOfAScan[i];
+            if (slot >= RAWSCAN_MAX_SLOTS || offsetPerSlot[slot] < 4)
                 return fail(RawScan_CScanHeaderCorrupt);
-            const uint64_t firstWord = internal.gateOffsetPerSlot[slot];
+            const uint64_t firstWord = offsetPerSlot[slot];
+            const uint32_t wordsInSlot = wordsPerSlot[slot];
             uint32_t header = 0;
-            if (!readWord(entries[0], firstWord - 4, header))
+            if (!readWord(body, firstWord - 4, header))
                 return fail(RawScan_CScanHeaderCorrupt);
             int32_t isHeader = 0;
             if (!checkHeader(RAWSCAN_GATE_HEADER, header, slot, &isHeader))
                 return fail(isHeader ? RawScan_CScanDesynchronised : RawScan_CScanHeaderCorrupt);
             if (program.error)
                 return fail(program.error);
+            int32_t cell = 0;
             int32_t code = 0;
-            if (!evaluate(program, entries[0], firstWord, record->gateWordsPerSlot[slot], grid->rows[i][q], code))
+            if (!evaluate(program, body, firstWord, wordsInSlot, cell, code))
                 return fail(code);
+            targets[i][q] = cell;
         }
     }
-    for (uint32_t i = 0; i < maxAScans; ++i) {
-        const uint32_t from = i < rows ? columns : 0;
-        std::fill(grid->rows[i] + from, grid->rows[i] + maxBScans, 0);
+    // The cells past those computed, when there are any. A grid of no
+    // columns has none, and its rows need not be there.
+    if (maxBScans > 0 && (columns < maxBScans || rows < maxAScans)) {
+        for (uint32_t i = 0; i < maxAScans; ++i) {
+            const uint32_t from = i < rows ? columns : 0;
+            std::fill(targets[i] + from, targets[i] + maxBScans, 0);
+        }
     }
     grid->aScans = n;
     grid->bScans = record->bScanCount;

@@ -183,6 +183,25 @@ inline void copyWords(uint32_t* to, const unsigned char* from, uint32_t count)
         std::memcpy(to + k, from + 4ull * k, 4);
 }
 
+// Zeroes count words. The words past a slot's own are few, as a slot has at
+// most a word per gate: they are stored directly rather than through a call
+// to memset for every A-scan.
+inline void zeroWords(uint32_t* to, uint32_t count)
+{
+    static constexpr unsigned char zeros[16] = {};
+    if (count > 8)
+        std::fill(to, to + count, 0u);
+    else if (count >= 4) {
+        // Two stores of four words, overlapping when fewer than eight.
+        std::memcpy(to, zeros, 16);
+        std::memcpy(to + count - 4, zeros, 16);
+    } else if (count >= 2) {
+        std::memcpy(to, zeros, 8);
+        std::memcpy(to + count - 2, zeros, 8);
+    } else if (count == 1)
+        to[0] = 0;
+}
+
 // Reads the first words of the A-scans' first sets in one B-scan's gate
 // body. What it needs of the record is taken once, so that reading many
 // A-scans does not fetch it again after every store into the caller's
@@ -216,7 +235,7 @@ public:
         if (!m_body || offset + 4ull * copied > m_size)
             return RawScan_BlockOverrun;
         copyWords(words, m_body + offset, copied);
-        std::fill(words + copied, words + count, 0u);
+        zeroWords(words + copied, count - copied);
         return 0;
     }
 

@@ -1,6 +1,7 @@
 #include "RawScanCodes.h"
 #include "RawScanPrivate.h"
 
+#include <atomic>
 #include <mutex>
 
 using namespace rawscan;
@@ -10,10 +11,12 @@ namespace {
 enum SharedPool { nodePool, internalPool, aScanHeaderPool, gateHeaderPool, sharedPoolCount };
 
 // Both tables are zero until pools are made; constant-initialised, so they
-// are ready before any load-time hook runs.
+// are ready before any load-time hook runs. The shared pools' handles are
+// changed under the mutex but read without it once made: every list of
+// every record asks for them.
 struct PoolTables {
     std::mutex mutex;
-    PoolEntry shared[sharedPoolCount];
+    std::atomic<MemoryPoolHandle> shared[sharedPoolCount];
     PoolEntry cards[RAWSCAN_MAX_CARDS][poolsPerCard];
 };
 
@@ -35,12 +38,12 @@ uint32_t sharedBlockSize(int kind)
 int32_t allocStaticPools()
 {
     for (int kind = 0; kind < sharedPoolCount; ++kind) {
-        PoolEntry& entry = tables.shared[kind];
-        if (entry.handle)
+        std::atomic<MemoryPoolHandle>& entry = tables.shared[kind];
+        if (entry.load(std::memory_order_relaxed))
             continue;
-        entry.size = sharedBlockSize(kind);
-        entry.handle = MemoryFactory_AllocPool(entry.size);
-        if (!entry.handle && kind != gateHeaderPool)
+        const MemoryPoolHandle handle = MemoryFactory_AllocPool(sharedBlockSize(kind));
+        entry.store(handle, std::memory_order_release);
+        if (!handle && kind != gateHeaderPool)
             return 0;
     }
     return 1;
@@ -48,10 +51,12 @@ int32_t allocStaticPools()
 
 MemoryPoolHandle sharedPool(int kind)
 {
+    if (const MemoryPoolHandle handle = tables.shared[kind].load(std::memory_order_acquire))
+        return handle;
     std::lock_guard lock(tables.mutex);
-    if (!tables.shared[kind].handle)
+    if (!tables.shared[kind].load(std::memory_order_relaxed))
         allocStaticPools();
-    return tables.shared[kind].handle;
+    return tables.shared[kind].load(std::memory_order_relaxed);
 }
 
 // With the tables locked: a new pool when the size changed or none is
@@ -109,8 +114,8 @@ extern "C" {
 int32_t RawScan_InitRawScanMemoryPools(void)
 {
     std::lock_guard lock(tables.mutex);
-    for (PoolEntry& entry : tables.shared)
-        entry = {};
+    for (std::atomic<MemoryPoolHandle>& entry : tables.shared)
+        entry.store(0, std::memory_order_release);
     for (auto& card : tables.cards)
         for (PoolEntry& entry : card)
             entry = {};

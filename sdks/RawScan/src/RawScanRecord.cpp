@@ -22,9 +22,10 @@ void clearInternal(RawScanInternal& internal)
     internal.encoderWrap = 1;
 }
 
-// Makes an empty node with entryCount zeroed entries; null when memory runs
-// out. The caller attaches it to the record at once.
-MemoryBlockNode* makeNode(uint64_t entryCount)
+// Makes an empty node with entryCount entries, zeroed unless the caller
+// writes every one of them itself; null when memory runs out. The caller
+// attaches it to the record at once.
+MemoryBlockNode* makeNode(uint64_t entryCount, bool zeroed)
 {
     const uint64_t bytes = entryCount * sizeof(MemoryBlock);
     if (bytes > UINT32_MAX)
@@ -38,7 +39,8 @@ MemoryBlockNode* makeNode(uint64_t entryCount)
         MemoryFactory_FreeToPool(RawScan_ReturnRawScanMemoryBlockNodeMemoryPool(), node);
         return nullptr;
     }
-    std::memset(node->entries, 0, static_cast<std::size_t>(bytes));
+    if (zeroed)
+        std::memset(node->entries, 0, static_cast<std::size_t>(bytes));
     node->entryCount = static_cast<uint32_t>(entryCount);
     node->next = nullptr;
     return node;
@@ -55,15 +57,43 @@ bool takeBlock(MemoryBlock& entry, const PoolEntry& pool)
 
 // Makes a list's node with entryCount entries, attaches it to the record at
 // once (so that a failure later leaves it to be freed) and gives entry 0 its
-// data header; the entries, or null when memory runs out.
-MemoryBlock* startList(MemoryBlockNode*& list, uint64_t entryCount, MemoryPoolHandle headerPool)
+// data header; the entries, or null when memory runs out. Entries 1 on are
+// zeroed unless the caller writes them all (zeroing those it does not reach
+// when it fails); on failure here they are zeroed.
+MemoryBlock* startList(MemoryBlockNode*& list, uint64_t entryCount, MemoryPoolHandle headerPool, bool zeroed)
 {
-    MemoryBlockNode* node = makeNode(entryCount);
+    MemoryBlockNode* node = makeNode(entryCount, zeroed);
     if (!node)
         return nullptr;
     list = node;
-    return takeBlock(node->entries[0], { sizeof(uint32_t), headerPool }) ? node->entries : nullptr;
+    if (takeBlock(node->entries[0], { sizeof(uint32_t), headerPool }))
+        return node->entries;
+    if (!zeroed)
+        std::memset(node->entries + 1, 0, (entryCount - 1) * sizeof(MemoryBlock));
+    return nullptr;
 }
+
+// Owned blocks gathered from a list, freed a batch at a time so that a
+// pool is locked once for a run of its blocks.
+class BlockFreer {
+public:
+    void add(void* block)
+    {
+        m_blocks[m_count++] = block;
+        if (m_count == capacity)
+            flush();
+    }
+    void flush()
+    {
+        MemoryFactory_FreeBlocks(m_blocks, m_count);
+        m_count = 0;
+    }
+
+private:
+    static constexpr uint32_t capacity = 256;
+    void* m_blocks[capacity];
+    uint32_t m_count = 0;
+};
 
 // Frees every owned block of every node, then the entry arrays and the
 // nodes. The memory factory knows each block's pool, so the shape of the
@@ -73,15 +103,16 @@ MemoryBlock* startList(MemoryBlockNode*& list, uint64_t entryCount, MemoryPoolHa
 void freeNodes(MemoryBlockNode*& list)
 {
     const MemoryPoolHandle nodePool = RawScan_ReturnRawScanMemoryBlockNodeMemoryPool();
+    BlockFreer freer;
     for (MemoryBlockNode* node = list; node;) {
         MemoryBlockNode* next = node->next;
         if (node->entries) {
             for (uint32_t i = 0; i < node->entryCount; ++i) {
-                MemoryBlock& entry = node->entries[i];
+                const MemoryBlock& entry = node->entries[i];
                 if (entry.pointer && entry.owned)
-                    MemoryFactory_Free(entry.pointer);
-                entry = {};
+                    freer.add(entry.pointer);
             }
+            freer.flush();
             MemoryFactory_Free(node->entries);
         }
         MemoryFactory_FreeToPool(nodePool, node);
@@ -260,18 +291,26 @@ int32_t RawScan_AllocRawScanDataAMemoryBlockNode(RawScan* record)
     if (n > RAWSCAN_MAX_SLOTS)
         return fail(RawScan_IndexOutsideRecord);
     const uint32_t per = aScanEntriesPerBScan(n);
-    MemoryBlock* entries = startList(
-        internal.aScanData, static_cast<uint64_t>(per) * m + 1, RawScan_ReturnRawScanDataAHeaderMemoryPool());
+    const uint64_t entryCount = static_cast<uint64_t>(per) * m + 1;
+    // Every entry after the first is written below, or zeroed from the
+    // first one a failure leaves unwritten.
+    MemoryBlock* entries
+        = startList(internal.aScanData, entryCount, RawScan_ReturnRawScanDataAHeaderMemoryPool(), false);
     if (!entries)
         return fail(RawScan_OutOfMemory);
+    MemoryBlock* const end = entries + entryCount;
+    auto failFrom = [end](MemoryBlock* unwritten) {
+        std::memset(unwritten, 0, static_cast<std::size_t>(end - unwritten) * sizeof(MemoryBlock));
+        return fail(RawScan_OutOfMemory);
+    };
     const uint64_t headerBytes = static_cast<uint64_t>(m) * n * sizeof(uint32_t);
     uint32_t* headers = nullptr;
     if (headerBytes > 0) {
         if (headerBytes > UINT32_MAX)
-            return fail(RawScan_OutOfMemory);
+            return failFrom(entries + 1);
         headers = static_cast<uint32_t*>(MemoryFactory_Alloc(static_cast<uint32_t>(headerBytes)));
         if (!headers)
-            return fail(RawScan_OutOfMemory);
+            return failFrom(entries + 1);
         std::memset(headers, 0, static_cast<std::size_t>(headerBytes));
     }
     PoolEntry bodyPools[RAWSCAN_MAX_SLOTS];
@@ -283,15 +322,27 @@ int32_t RawScan_AllocRawScanDataAMemoryBlockNode(RawScan* record)
         std::fill(bodyPools, bodyPools + n, cardPool(record->cardIndex, 0));
     }
     const PoolEntry trailerPool = cardPool(record->cardIndex, bScanTrailerPool);
+    void* bodies[RAWSCAN_MAX_SLOTS];
     for (uint32_t b = 0; b < m; ++b) {
         MemoryBlock* bScan = entries + 1 + static_cast<uint64_t>(per) * b;
-        for (uint32_t j = 0; j < n; ++j) {
+        for (uint32_t j = 0; j < n; ++j)
             bScan[2 * j] = { headers + static_cast<uint64_t>(b) * n + j, b == 0 && j == 0 ? 1 : 0, sizeof(uint32_t) };
-            if (!takeBlock(bScan[2 * j + 1], bodyPools[j]))
-                return fail(RawScan_OutOfMemory);
+        // The bodies of slots that share a pool are taken together: one lock
+        // of the pool for a whole B-scan when every slot uses slot 0's.
+        for (uint32_t j = 0; j < n;) {
+            const PoolEntry pool = bodyPools[j];
+            uint32_t runEnd = j + 1;
+            while (runEnd < n && bodyPools[runEnd].handle == pool.handle && bodyPools[runEnd].size == pool.size)
+                ++runEnd;
+            const uint32_t taken = MemoryFactory_AllocBlocksFromPool(pool.handle, bodies + j, runEnd - j);
+            for (uint32_t k = j; k < j + taken; ++k)
+                bScan[2 * k + 1] = { bodies[k], 1, pool.size };
+            if (taken < runEnd - j)
+                return failFrom(bScan + 2 * (j + taken) + 1);
+            j = runEnd;
         }
         if (!takeBlock(bScan[2 * n], trailerPool))
-            return fail(RawScan_OutOfMemory);
+            return failFrom(bScan + 2 * n + 1);
     }
     return 1;
 }
@@ -303,7 +354,7 @@ int32_t RawScan_AllocRawScanDataBMemoryBlockNode(RawScan* record)
     RawScanInternal& internal = *record->internal;
     const uint32_t b = record->bScanCount;
     MemoryBlock* entries = startList(internal.gateData, static_cast<uint64_t>(gateEntriesPerBScan) * b + 1,
-        RawScan_ReturnRawScanDataBHeaderMemoryPool());
+        RawScan_ReturnRawScanDataBHeaderMemoryPool(), true);
     if (!entries)
         return fail(RawScan_OutOfMemory);
     const PoolEntry bodyPool = cardPool(record->cardIndex, gateBodyPool);
@@ -421,13 +472,19 @@ int32_t RawScan_CreateRawScanBScanDescriptions(const RawScan* record, BlockDescr
     const uint32_t bytesPerSample = RawScan_ReturnBytesPerSample(record->eightBitSamples);
     const uint32_t bodyFlags = internal.crcFlag == 1 ? RAWSCAN_BLOCK_HAS_CRC : 0;
     const uint32_t trailerBytes = (internal.crcFlag ? 4 : 0) + 4 * internal.trailerWords;
-    BlockDescription* next = out;
-    for (uint32_t b = 0; b < record->aScanBScanCount; ++b) {
+    // Every B-scan is laid out alike: the first one's descriptions are
+    // made, and copied for the others.
+    const uint32_t m = record->aScanBScanCount;
+    if (m > 0) {
+        BlockDescription* next = out;
         for (uint32_t j = 0; j < n; ++j) {
             *next++ = { 4, 0, 0 };
             *next++ = { bytesPerSample * record->samplesPerSlot[j], bodyFlags, 0 };
         }
-        *next++ = { trailerBytes, 0, 0 };
+        *next = { trailerBytes, 0, 0 };
+        const uint32_t per = aScanEntriesPerBScan(n);
+        for (uint32_t b = 1; b < m; ++b)
+            std::memcpy(out + static_cast<uint64_t>(per) * b, out, per * sizeof(BlockDescription));
     }
     *descriptions = out;
     *count = static_cast<uint32_t>(total);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -178,6 +179,35 @@ TEST_F(RawScanExtractCScan, RecordRefusals)
     expectFailure(run({ 260, -1 }, grid), 0x95F02);
     RawScan_FreeRawScanDataBMemoryBlockNode(&test->record());
     expectFailure(run({ 258, -1 }, grid), 0x95F05);
+}
+
+// A lone operand whose word lies past the end of the gate body, the slot's
+// header being the body's last word: an overrun, the cells before written.
+TEST_F(RawScanExtractCScan, LoneOperandPastTheBodyIsAnOverrun)
+{
+    MemoryBlock* entries = nullptr;
+    ASSERT_EQ(1, RawScan_GetRawScanGateValuesBody(&test->record(), 3, &entries));
+    const uint32_t end = entries[0].size;
+    const uint32_t header = RAWSCAN_GATE_HEADER + 2;
+    std::memcpy(static_cast<unsigned char*>(entries[0].pointer) + end - 4, &header, 4);
+    test->internal().gateOffsetPerSlot[2] = end;
+    Grid grid(3, 1);
+    expectFailure(run({ 258, -1 }, grid, 3, 1, 3, 1), RawScan_BlockOverrun);
+    EXPECT_EQ(100 + 30 + 1, grid.cells[1][0]);
+    EXPECT_EQ(-7, grid.cells[2][0]);
+}
+
+// A grid of no columns has no cells: its rows are not looked at, and may be
+// missing.
+TEST_F(RawScanExtractCScan, AGridOfNoColumnsNeedsNoRows)
+{
+    CScanGrid grid {};
+    const std::vector<int32_t> program { 258, -1 };
+    ASSERT_EQ(1, RawScan_ExtractCScan(program.data(), 0, 0, &test->record(), &grid, 3, 0));
+    EXPECT_EQ(3u, grid.aScans);
+    EXPECT_EQ(4u, grid.bScans);
+    EXPECT_EQ(1u, grid.scale);
+    ASSERT_EQ(1, RawScan_ExtractCScan(program.data(), 0, 0, &test->record(), &grid, 5, 0));
 }
 
 } // namespace

@@ -163,6 +163,31 @@ TEST(RawScanGateRunWords, AreTheSlotsWordsInAScanOrder)
     EXPECT_EQ((std::vector<uint32_t> { 0x11, 0x12, 0, 0x31, 0x32, 0 }), words);
 }
 
+// Every count of words past a slot's own, from none to more than a slot can
+// have: they are zero, and nothing past an A-scan's words is written.
+TEST(RawScanGateRunWords, WordsPastTheSlotsOwnAreZeroForEveryCount)
+{
+    RawScanTestRecord test;
+    ASSERT_TRUE(test.built());
+    test.fillGateHeaders();
+    for (uint32_t slot = 0; slot < 4; ++slot) {
+        test.setGateWord(1, slot, 0, 0, 0x100 + slot);
+        test.setGateWord(1, slot, 0, 1, 0x200 + slot);
+    }
+    for (uint32_t perAScan = 0; perAScan <= 14; ++perAScan) {
+        SCOPED_TRACE(perAScan);
+        std::vector<uint32_t> words(3 * perAScan + 1, 0xFFFFFFFFu);
+        ASSERT_EQ(1, RawScan_ExtractGateValuesOfAScans(1, 1, 3, &test.record(), words.data(), perAScan));
+        for (uint32_t a = 0; a < 3; ++a) {
+            for (uint32_t k = 0; k < perAScan; ++k) {
+                const uint32_t expected = k == 0 ? 0x101 + a : k == 1 ? 0x201 + a : 0;
+                EXPECT_EQ(expected, words[a * perAScan + k]) << "A-scan " << a + 1 << " word " << k;
+            }
+        }
+        EXPECT_EQ(0xFFFFFFFFu, words.back());
+    }
+}
+
 TEST(RawScanGateRunWords, ARunPastTheTopIndexDoesNotWrapToTheFirstAScan)
 {
     RawScanTestRecord test;

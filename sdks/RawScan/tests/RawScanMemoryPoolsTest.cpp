@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -91,6 +94,38 @@ TEST(RawScanMemoryPools, FreshPoolsAfterTheFactoryFreedThemAll)
     EXPECT_NE(nullptr, MemoryFactory_AllocFromPool(again));
     ASSERT_EQ(1, RawScan_AllocRawScanAScanBodyMemoryPool(0, 0, 64));
     EXPECT_NE(0u, RawScan_ReturnRawScanAScanBodyMemoryPool(0, 0));
+}
+
+// Threads ask for the shared pools, read without the tables' lock once made,
+// while another thread forgets them over and over: every answer is a pool
+// that hands out blocks (a forgotten pool stays with the memory factory).
+TEST(RawScanMemoryPools, SharedPoolsAskedForWhileTheTablesAreReset)
+{
+    std::atomic<bool> stop { false };
+    std::atomic<int> failures { 0 };
+    std::atomic<int> asked { 0 };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 3; ++i)
+        threads.emplace_back([&] {
+            while (!stop.load()) {
+                const MemoryPoolHandle pool = RawScan_ReturnRawScanMemoryBlockNodeMemoryPool();
+                void* block = MemoryFactory_AllocFromPool(pool);
+                if (!block || RawScan_ReturnRawScanDataAHeaderMemoryPool() == 0)
+                    ++failures;
+                MemoryFactory_Free(block);
+                ++asked;
+            }
+        });
+    for (int round = 0; round < 300; ++round) {
+        ASSERT_EQ(1, RawScan_InitRawScanMemoryPools());
+        std::this_thread::yield();
+    }
+    while (asked.load() < 100)
+        std::this_thread::yield();
+    stop.store(true);
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(0, failures.load());
 }
 
 } // namespace

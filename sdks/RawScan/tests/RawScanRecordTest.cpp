@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -273,6 +274,29 @@ TEST(RawScanRecordValidate, MissingPiecesMakeTheRecordInvalid)
     EXPECT_EQ(0, RawScan_ValidateRawScan(nullptr));
 }
 
+// Every B-scan of a bank is described as the first one, the last included.
+TEST(RawScanRecordDescriptions, EveryBScanIsDescribedAlike)
+{
+    RawScanTestLayout layout;
+    layout.aScans = 3;
+    layout.aScanBScans = 3;
+    layout.bScans = 3;
+    RawScanTestRecord test(layout);
+    ASSERT_TRUE(test.built());
+    test.record().samplesPerSlot[2] = 9;
+    BlockDescription* descriptions = nullptr;
+    uint32_t count = 0;
+    ASSERT_EQ(1, RawScan_CreateRawScanBScanDescriptions(&test.record(), &descriptions, &count));
+    ASSERT_EQ(21u, count);
+    const uint32_t sizes[7] = { 4, 32, 4, 32, 4, 18, 28 };
+    for (uint32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(sizes[i % 7], descriptions[i].size) << "description " << i;
+        EXPECT_EQ(0u, descriptions[i].flags) << "description " << i;
+        EXPECT_EQ(0u, descriptions[i].offset) << "description " << i;
+    }
+    RawScan_FreeRawDescriptions(descriptions);
+}
+
 TEST(RawScanRecordDescriptions, BoardLayoutOfABank)
 {
     RawScanTestLayout layout;
@@ -389,6 +413,87 @@ TEST(RawScanCodes, TextsAndRegistrationWithTheErrorService)
     char line[300];
     ASSERT_EQ(1, ZENT_GetErrorLogLine(0, line, sizeof line));
     EXPECT_EQ(std::string("4 Error 0x00096205: ") + RawScan_GetCodeString(0x96205), line);
+}
+
+// A record of sequenced data whose slots take bodies from pools of their
+// own sizes: the bodies of slots that share a pool are taken together, and
+// each body entry still notes its own pool's block size.
+TEST(RawScanRecordLists, SequencedSlotsTakeBodiesOfTheirOwnPools)
+{
+    constexpr uint32_t card = 6;
+    ASSERT_EQ(1, RawScan_AllocRawScanAllAScanBodyMemoryPool(card, 32));
+    ASSERT_EQ(1, RawScan_AllocRawScanAScanBodyMemoryPool(card, 2, 64));
+    ASSERT_EQ(1, RawScan_AllocRawScanBScanTrailerMemoryPool(card, 28));
+    RawScan record {};
+    ASSERT_EQ(1, RawScan_InitialiseRawScan(&record));
+    record.cardIndex = card;
+    record.sequencedData = 1;
+    record.aScansPerBScan = 5;
+    record.aScanBScanCount = 3;
+    record.bScanCount = 3;
+    ASSERT_EQ(1, RawScan_AllocRawScanDataAMemoryBlockNode(&record));
+    const MemoryBlockNode* node = record.internal->aScanData;
+    ASSERT_NE(nullptr, node);
+    ASSERT_EQ(34u, node->entryCount);
+    const uint32_t sizes[5] = { 32, 32, 64, 32, 32 };
+    std::vector<void*> bodies;
+    for (uint32_t b = 0; b < 3; ++b) {
+        const MemoryBlock* bScan = node->entries + 1 + 11 * b;
+        for (uint32_t j = 0; j < 5; ++j) {
+            SCOPED_TRACE(testing::Message() << "B-scan " << b << " slot " << j);
+            EXPECT_EQ(static_cast<uint32_t*>(node->entries[1].pointer) + 5 * b + j, bScan[2 * j].pointer);
+            EXPECT_EQ(b == 0 && j == 0 ? 1 : 0, bScan[2 * j].owned);
+            EXPECT_EQ(4u, bScan[2 * j].size);
+            const MemoryBlock& body = bScan[2 * j + 1];
+            ASSERT_NE(nullptr, body.pointer);
+            EXPECT_EQ(1, body.owned);
+            EXPECT_EQ(sizes[j], body.size);
+            EXPECT_EQ(RawScan_ReturnRawScanAScanBodyMemoryPool(card, j), MemoryFactory_FindPool(body.pointer));
+            std::memset(body.pointer, static_cast<int>(bodies.size()), body.size);
+            bodies.push_back(body.pointer);
+        }
+        ASSERT_NE(nullptr, bScan[10].pointer);
+        EXPECT_EQ(28u, bScan[10].size);
+    }
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        EXPECT_EQ(i, *static_cast<unsigned char*>(bodies[i])) << "body " << i << " shares memory with another";
+    EXPECT_EQ(1, RawScan_FreeRawScanDataAMemoryBlockNode(&record));
+    RawScan_UninitialiseRawScan(&record);
+}
+
+// A slot without a pool in the middle of a B-scan: the bodies before it are
+// in the list, every entry from its body on is empty, and the list frees.
+TEST(RawScanRecordLists, ListThatRunsOutInsideABScanKeepsWhatItTook)
+{
+    constexpr uint32_t card = 5;
+    ASSERT_EQ(1, RawScan_AllocRawScanAScanBodyMemoryPool(card, 0, 16));
+    ASSERT_EQ(1, RawScan_AllocRawScanAScanBodyMemoryPool(card, 1, 16));
+    ASSERT_EQ(1, RawScan_AllocRawScanBScanTrailerMemoryPool(card, 28));
+    RawScan record {};
+    ASSERT_EQ(1, RawScan_InitialiseRawScan(&record));
+    record.cardIndex = card;
+    record.sequencedData = 1;
+    record.aScansPerBScan = 4;
+    record.aScanBScanCount = 2;
+    record.bScanCount = 2;
+    EXPECT_EQ(0, RawScan_AllocRawScanDataAMemoryBlockNode(&record));
+    EXPECT_EQ(RawScan_OutOfMemory, ZENT_GetLastError());
+    const MemoryBlockNode* node = record.internal->aScanData;
+    ASSERT_NE(nullptr, node);
+    ASSERT_EQ(19u, node->entryCount);
+    const MemoryBlock* entries = node->entries;
+    EXPECT_NE(nullptr, entries[0].pointer);
+    for (uint32_t i = 1; i <= 5; ++i)
+        EXPECT_NE(nullptr, entries[i].pointer) << "entry " << i; // headers 0 to 2, bodies 0 and 1
+    for (uint32_t i = 6; i < 19; ++i) {
+        EXPECT_EQ(nullptr, entries[i].pointer) << "entry " << i;
+        EXPECT_EQ(0, entries[i].owned) << "entry " << i;
+        EXPECT_EQ(0u, entries[i].size) << "entry " << i;
+    }
+    EXPECT_EQ(0, RawScan_ValidateRawScan(&record));
+    EXPECT_EQ(1, RawScan_FreeRawScanDataAMemoryBlockNode(&record));
+    EXPECT_EQ(nullptr, record.internal->aScanData);
+    RawScan_UninitialiseRawScan(&record);
 }
 
 } // namespace
