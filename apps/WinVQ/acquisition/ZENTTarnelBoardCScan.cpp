@@ -135,7 +135,10 @@ void decodeGateColumn(
             const std::int32_t trigger = triggerSlot >= 0 ? timeOfFlight(cells[triggerSlot]) : 0;
             std::int32_t value = 0;
             if (own != 0 && trigger != 0) {
-                value = triggerRows[v][u] + toDepth(std::int64_t(own) - trigger, multiplier, shift);
+                // 32-bit words wrap: a trigger cell not filled yet (gates
+                // that trigger each other) holds the empty value.
+                value = std::int32_t(std::uint32_t(triggerRows[v][u])
+                    + std::uint32_t(toDepth(std::int64_t(own) - trigger, multiplier, shift)));
             }
             timeRows[v][u] = value;
         }

@@ -27,12 +27,6 @@ typedef uintptr_t MemoryPoolHandle;
 ZENT_MEMORY_FACTORY_API MemoryPoolHandle MemoryFactory_AllocPool(uint32_t blockSize);
 // A block of the pool, or null when the pool is void or no memory is left.
 ZENT_MEMORY_FACTORY_API void* MemoryFactory_AllocFromPool(MemoryPoolHandle pool);
-// Takes up to count blocks of the pool into blocks[0] on, as count calls of
-// MemoryFactory_AllocFromPool would, with the pool locked once; returns how
-// many were taken (fewer only when the pool is void or no memory is left;
-// the entries past them are left as they were).
-ZENT_MEMORY_FACTORY_API uint32_t MemoryFactory_AllocBlocksFromPool(
-    MemoryPoolHandle pool, void** blocks, uint32_t count);
 // Gives a pool's block back. A block of another live pool goes back to its
 // own pool; a block of no pool is freed as by MemoryFactory_Free.
 ZENT_MEMORY_FACTORY_API void MemoryFactory_FreeToPool(MemoryPoolHandle pool, void* block);
@@ -40,10 +34,6 @@ ZENT_MEMORY_FACTORY_API void MemoryFactory_FreeToPool(MemoryPoolHandle pool, voi
 ZENT_MEMORY_FACTORY_API void* MemoryFactory_Alloc(uint32_t size);
 // Frees a block of MemoryFactory_Alloc or of a pool; null is ignored.
 ZENT_MEMORY_FACTORY_API void MemoryFactory_Free(void* block);
-// Frees blocks[0] to blocks[count - 1] as MemoryFactory_Free would each of
-// them (null entries are ignored), locking a pool once for each run of its
-// blocks.
-ZENT_MEMORY_FACTORY_API void MemoryFactory_FreeBlocks(void* const* blocks, uint32_t count);
 // The pool a block came from; 0 for a block of MemoryFactory_Alloc, for null,
 // or when the pool is gone.
 ZENT_MEMORY_FACTORY_API MemoryPoolHandle MemoryFactory_FindPool(void* block);

@@ -407,46 +407,20 @@ void* MemoryFactory_AllocFromPool(MemoryPoolHandle handle)
     return block;
 }
 
-uint32_t MemoryFactory_AllocBlocksFromPool(MemoryPoolHandle handle, void** blocks, uint32_t count)
-{
-    if (!blocks || count == 0)
-        return 0;
-    std::unique_lock<std::mutex> lock;
-    Pool* pool = lockPool(handle, lock);
-    return pool ? static_cast<uint32_t>(takeFrom(*pool, blocks, count)) : 0;
-}
-
 void MemoryFactory_FreeToPool(MemoryPoolHandle, void* block)
 {
-    MemoryFactory_FreeBlocks(&block, 1);
-}
-
-void MemoryFactory_FreeBlocks(void* const* blocks, uint32_t count)
-{
-    if (!blocks)
+    if (!block)
         return;
-    for (uint32_t i = 0; i < count;) {
-        void* block = blocks[i++];
-        if (!block)
-            continue;
-        BlockHeader* header = headerOf(block);
-        if (!header->slab) {
-            freePlain(header);
-            continue;
-        }
-        // The block's pool is live as long as the block is, and its record
-        // is never deleted: its own mutex is enough, held for the blocks of
-        // the same record that follow.
-        Pool& pool = *header->slab->pool;
-        std::lock_guard lock(pool.mutex);
-        giveBack(pool, header);
-        for (; i < count && blocks[i]; ++i) {
-            BlockHeader* next = headerOf(blocks[i]);
-            if (!next->slab || next->slab->pool != &pool)
-                break;
-            giveBack(pool, next);
-        }
+    BlockHeader* header = headerOf(block);
+    if (!header->slab) {
+        freePlain(header);
+        return;
     }
+    // The block's pool is live as long as the block is, and its record is
+    // never deleted: its own mutex is enough.
+    Pool& pool = *header->slab->pool;
+    std::lock_guard lock(pool.mutex);
+    giveBack(pool, header);
 }
 
 void* MemoryFactory_Alloc(uint32_t size)

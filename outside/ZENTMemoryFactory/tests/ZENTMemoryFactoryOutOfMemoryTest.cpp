@@ -127,45 +127,4 @@ TEST(MemoryFactoryOutOfMemory, FreeingThePoolsWithoutMemoryLosesNothing)
     MemoryFactory_FreePools();
 }
 
-// A batch that meets growth without memory takes what the pool had and
-// leaves the rest of the entries; the next batch grows the pool. (A pool
-// record of freed pools may have room for a few slabs noted already, so
-// batches are taken until one meets the failure.)
-TEST(MemoryFactoryOutOfMemory, BatchTakesWhatThePoolHadWhenGrowthFails)
-{
-    constexpr uint32_t size = 64;
-    constexpr uint32_t batch = 40;
-    const MemoryPoolHandle pool = MemoryFactory_AllocPool(size);
-    ASSERT_NE(0u, pool);
-    constexpr int rounds = 1000;
-    std::vector<void*> blocks;
-    blocks.reserve(std::size_t { rounds + 1 } * batch); // nothing to allocate while new fails
-    std::vector<void*> entries(batch);
-    void* const untouched = &entries;
-    uint32_t taken = batch;
-    {
-        FailingNew failing;
-        for (int round = 0; round < rounds && taken == batch; ++round) {
-            entries.assign(batch, untouched);
-            taken = MemoryFactory_AllocBlocksFromPool(pool, entries.data(), batch);
-            blocks.insert(blocks.end(), entries.begin(), entries.begin() + taken);
-        }
-    }
-    ASSERT_LT(taken, batch);
-    for (uint32_t i = taken; i < batch; ++i)
-        EXPECT_EQ(untouched, entries[i]) << "entry " << i;
-    ASSERT_EQ(batch, MemoryFactory_AllocBlocksFromPool(pool, entries.data(), batch));
-    blocks.insert(blocks.end(), entries.begin(), entries.end());
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        ASSERT_NE(nullptr, blocks[i]);
-        std::memset(blocks[i], static_cast<int>(i % 251), size);
-    }
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        EXPECT_EQ(i % 251, *static_cast<unsigned char*>(blocks[i])) << "block " << i;
-        EXPECT_EQ(pool, MemoryFactory_FindPool(blocks[i]));
-    }
-    MemoryFactory_FreeBlocks(blocks.data(), static_cast<uint32_t>(blocks.size()));
-    MemoryFactory_FreePools();
-}
-
 } // namespace

@@ -417,8 +417,8 @@ int32_t RawScan_ExtractGateValues(uint32_t bScan, uint32_t aScan, RawScan* recor
     return 1;
 }
 
-int32_t RawScan_ExtractGateValuesOfAScans(uint32_t bScan, uint32_t firstAScan, uint32_t aScanCount, RawScan* record,
-    uint32_t* words, uint32_t wordsPerAScan)
+int32_t RawScan_ExtractGateValuesOfAScans(
+    uint32_t bScan, uint32_t firstAScan, uint32_t aScanCount, RawScan* record, uint32_t* words, uint32_t wordsPerAScan)
 {
     int32_t code = 0;
     const MemoryBlock* entries = nullptr;

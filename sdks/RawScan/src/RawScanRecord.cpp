@@ -73,28 +73,6 @@ MemoryBlock* startList(MemoryBlockNode*& list, uint64_t entryCount, MemoryPoolHa
     return nullptr;
 }
 
-// Owned blocks gathered from a list, freed a batch at a time so that a
-// pool is locked once for a run of its blocks.
-class BlockFreer {
-public:
-    void add(void* block)
-    {
-        m_blocks[m_count++] = block;
-        if (m_count == capacity)
-            flush();
-    }
-    void flush()
-    {
-        MemoryFactory_FreeBlocks(m_blocks, m_count);
-        m_count = 0;
-    }
-
-private:
-    static constexpr uint32_t capacity = 256;
-    void* m_blocks[capacity];
-    uint32_t m_count = 0;
-};
-
 // Frees every owned block of every node, then the entry arrays and the
 // nodes. The memory factory knows each block's pool, so the shape of the
 // list (which may no longer match the record's counts) does not matter:
@@ -103,16 +81,14 @@ private:
 void freeNodes(MemoryBlockNode*& list)
 {
     const MemoryPoolHandle nodePool = RawScan_ReturnRawScanMemoryBlockNodeMemoryPool();
-    BlockFreer freer;
     for (MemoryBlockNode* node = list; node;) {
         MemoryBlockNode* next = node->next;
         if (node->entries) {
             for (uint32_t i = 0; i < node->entryCount; ++i) {
                 const MemoryBlock& entry = node->entries[i];
                 if (entry.pointer && entry.owned)
-                    freer.add(entry.pointer);
+                    MemoryFactory_Free(entry.pointer);
             }
-            freer.flush();
             MemoryFactory_Free(node->entries);
         }
         MemoryFactory_FreeToPool(nodePool, node);
@@ -322,24 +298,12 @@ int32_t RawScan_AllocRawScanDataAMemoryBlockNode(RawScan* record)
         std::fill(bodyPools, bodyPools + n, cardPool(record->cardIndex, 0));
     }
     const PoolEntry trailerPool = cardPool(record->cardIndex, bScanTrailerPool);
-    void* bodies[RAWSCAN_MAX_SLOTS];
     for (uint32_t b = 0; b < m; ++b) {
         MemoryBlock* bScan = entries + 1 + static_cast<uint64_t>(per) * b;
-        for (uint32_t j = 0; j < n; ++j)
+        for (uint32_t j = 0; j < n; ++j) {
             bScan[2 * j] = { headers + static_cast<uint64_t>(b) * n + j, b == 0 && j == 0 ? 1 : 0, sizeof(uint32_t) };
-        // The bodies of slots that share a pool are taken together: one lock
-        // of the pool for a whole B-scan when every slot uses slot 0's.
-        for (uint32_t j = 0; j < n;) {
-            const PoolEntry pool = bodyPools[j];
-            uint32_t runEnd = j + 1;
-            while (runEnd < n && bodyPools[runEnd].handle == pool.handle && bodyPools[runEnd].size == pool.size)
-                ++runEnd;
-            const uint32_t taken = MemoryFactory_AllocBlocksFromPool(pool.handle, bodies + j, runEnd - j);
-            for (uint32_t k = j; k < j + taken; ++k)
-                bScan[2 * k + 1] = { bodies[k], 1, pool.size };
-            if (taken < runEnd - j)
-                return failFrom(bScan + 2 * (j + taken) + 1);
-            j = runEnd;
+            if (!takeBlock(bScan[2 * j + 1], bodyPools[j]))
+                return failFrom(bScan + 2 * j + 2);
         }
         if (!takeBlock(bScan[2 * n], trailerPool))
             return failFrom(bScan + 2 * n + 1);

@@ -127,8 +127,7 @@ const GateRun gateRuns[] = {
     { "AMiddleRun", [](RawScanTestRecord&) {}, 1, 1, 2, 2, false },
     { "RunningPastTheLastAScan", [](RawScanTestRecord&) {}, 0, 2, 5, 2, true },
     { "ASlotWhoseWordsLeaveTheBody",
-        [](RawScanTestRecord& t) { t.internal().gateOffsetPerSlot[2] = t.gateBodyBytes() - 4; }, 0, 0, 4, 2,
-        true },
+        [](RawScanTestRecord& t) { t.internal().gateOffsetPerSlot[2] = t.gateBodyBytes() - 4; }, 0, 0, 4, 2, true },
     { "ASlotOutsideTheTable", [](RawScanTestRecord& t) { t.internal().slotOfAScan[1] = 200; }, 1, 0, 4, 2, true },
     { "ASlotMapThatSwapsSlots",
         [](RawScanTestRecord& t) {

@@ -415,8 +415,9 @@ bool knowsSlotPlaces(ThreadState& state, const RawScan& record, bool aScans)
     if (generation != places.generation || !same) {
         places.generation = generation;
         places.shape.clear();
-        visitShape(record,
-            [&](const auto* first, std::size_t count) { places.shape.insert(places.shape.end(), first, first + count); });
+        visitShape(record, [&](const auto* first, std::size_t count) {
+            places.shape.insert(places.shape.end(), first, first + count);
+        });
         places.aScansKnown = false;
         places.gatesKnown = false;
         return false;

@@ -205,6 +205,17 @@ protected:
         ASSERT_TRUE(board.getIsScanning());
     }
 
+    // A B-scan triggered and requested at a time until the map's length ends
+    // the scan (twelve at most).
+    void scanToTheEnd(std::uint32_t client)
+    {
+        ZENTCScan cScan(ZENTCScanParameter(0, 0, 0, 0));
+        for (int k = 0; k < 12 && board.getIsScanning(); ++k) {
+            acquisition().forceTrigger();
+            request(client, ZENTCScanParameter(0, 0, 0, 0), cScan);
+        }
+    }
+
     std::uint32_t request(std::uint32_t client, const ZENTCScanParameter& parameter, ZENTCScan& cScan)
     {
         std::uint32_t count = 0;
@@ -581,11 +592,7 @@ TEST_F(ZENTTarnelBoardCScan, AtTheEndEveryEnabledGateGivesAnAmplitudeAndATimeCSc
     ASSERT_EQ(3u, board.getEnabledGateCount());
     const std::uint32_t client = cScanClient();
     startScan();
-    ZENTCScan cScan(ZENTCScanParameter(0, 0, 0, 0));
-    for (int k = 0; k < 12 && board.getIsScanning(); ++k) {
-        acquisition().forceTrigger();
-        request(client, ZENTCScanParameter(0, 0, 0, 0), cScan);
-    }
+    scanToTheEnd(client);
     ASSERT_FALSE(board.getIsScanning()) << "the map's length ends the scan";
     EXPECT_EQ(0u, board.getGatedRawDataStore().getNumberOfUCells()) << "released";
     const auto pump = posted(15);
@@ -645,11 +652,7 @@ TEST_F(ZENTTarnelBoardCScan, AtTheEndAGateGetsTheOneOfItsCScansTheSinkHas)
     listener.setCScanDataSink(&sink);
     const std::uint32_t client = cScanClient();
     startScan();
-    ZENTCScan cScan(ZENTCScanParameter(0, 0, 0, 0));
-    for (int k = 0; k < 12 && board.getIsScanning(); ++k) {
-        acquisition().forceTrigger();
-        request(client, ZENTCScanParameter(0, 0, 0, 0), cScan);
-    }
+    scanToTheEnd(client);
     ASSERT_FALSE(board.getIsScanning()) << "the map's length ends the scan";
     listener.setCScanDataSink(&store);
 
@@ -674,6 +677,23 @@ TEST_F(ZENTTarnelBoardCScan, AtTheEndAGateGetsTheOneOfItsCScansTheSinkHas)
             ASSERT_EQ(amplitudeMagnitude(w[1]), amplitude->getSample(u, v)) << "cell " << u << ", " << v;
         }
     }
+}
+
+// Two gates that trigger each other: the one decoded first meets its
+// trigger's cells still empty. The scan still ends with every gate's C-scans.
+TEST_F(ZENTTarnelBoardCScan, GatesThatTriggerEachOtherStillGetTheirCScans)
+{
+    settings.set(2971, 26, 4u); // Length
+    setUpBoard();
+    gate(0, 20, 100);
+    gate(1, 20, 460, 2);
+    gate(2, 20, 100, 1);
+    ASSERT_EQ(3u, board.getEnabledGateCount());
+    const std::uint32_t client = cScanClient();
+    startScan();
+    scanToTheEnd(client);
+    ASSERT_FALSE(board.getIsScanning()) << "the map's length ends the scan";
+    EXPECT_EQ(6u, store.getNumberOfCScans());
 }
 
 TEST_F(ZENTTarnelBoardCScan, ADriverFailureDuringAScanEndsItAndSaysSoOnce)
