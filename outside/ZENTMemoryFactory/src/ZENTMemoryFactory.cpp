@@ -263,60 +263,44 @@ void* handOut(Pool& pool, BlockHeader* header)
     return payloadOf(header);
 }
 
-// Carves blocks of the newest slab (which has some left) and hands out up
-// to count of them into blocks; returns how many. At least a batch is
-// carved at a time, and what is not handed out becomes the free list (which
-// is empty whenever this is called). A batch rather than one block a call:
-// the pool's lock waits for the stores before it to reach the cache, and a
+// Carves the next few blocks of the newest slab (which has some left): the
+// first is handed out, the others become the free list (which is empty
+// whenever this is called). A batch rather than one block a call: the
+// pool's lock waits for the stores before it to reach the cache, and a
 // header of a slab not touched yet is a miss; a batch of them written
 // together costs about one.
-std::size_t carve(Pool& pool, void** blocks, std::size_t count)
+void* carve(Pool& pool)
 {
     Slab* slab = pool.carveSlab;
     const std::size_t stride = pool.stride;
     char* const first = pool.carveNext;
-    const std::size_t carved
-        = std::min(std::max(count, carveBatchBlocks), static_cast<std::size_t>(pool.carveEnd - first) / stride);
-    const std::size_t taken = std::min(count, carved);
-    char* const end = first + carved * stride;
-    char* at = first;
-    for (std::size_t i = 0; i < taken; ++i, at += stride) {
+    char* const end = first + std::min<std::size_t>(carveBatchBlocks, (pool.carveEnd - first) / stride) * stride;
+    for (char* at = first; at < end; at += stride) {
         auto* header = reinterpret_cast<BlockHeader*>(at);
         UNPOISON(header, sizeof(BlockHeader));
         header->slab = slab;
-        blocks[i] = handOut(pool, header);
-    }
-    pool.freeList = at < end ? reinterpret_cast<BlockHeader*>(at) : nullptr;
-    for (; at < end; at += stride) {
-        auto* header = reinterpret_cast<BlockHeader*>(at);
-        UNPOISON(header, sizeof(BlockHeader));
-        header->slab = slab;
-        header->nextFree = at + stride < end ? reinterpret_cast<BlockHeader*>(at + stride) : nullptr;
+        if (at != first)
+            header->nextFree = at + stride < end ? reinterpret_cast<BlockHeader*>(at + stride) : nullptr;
     }
     pool.carveNext = end;
-    slab->inUse += taken;
-    return taken;
+    pool.freeList = first + stride < end ? reinterpret_cast<BlockHeader*>(first + stride) : nullptr;
+    ++slab->inUse;
+    return handOut(pool, reinterpret_cast<BlockHeader*>(first));
 }
 
-// Takes up to count blocks of a live pool into blocks, under its mutex:
-// blocks given back first (the most recently used memory), then blocks
-// carved from the newest slab; returns how many, fewer when no memory is
-// left.
-std::size_t takeFrom(Pool& pool, void** blocks, std::size_t count)
+// Takes a block of a live pool, under its mutex: a block given back first
+// (the most recently used memory), else one carved from the newest slab;
+// null when no memory is left.
+void* takeFrom(Pool& pool)
 {
-    std::size_t taken = 0;
-    while (taken < count) {
-        if (BlockHeader* header = pool.freeList) {
-            pool.freeList = header->nextFree;
-            ++header->slab->inUse;
-            blocks[taken++] = handOut(pool, header);
-            continue;
-        }
-        if (pool.carveNext == pool.carveEnd && !grow(pool))
-            break;
-        taken += carve(pool, blocks + taken, count - taken);
+    if (BlockHeader* header = pool.freeList) {
+        pool.freeList = header->nextFree;
+        ++header->slab->inUse;
+        return handOut(pool, header);
     }
-    return taken;
+    if (pool.carveNext == pool.carveEnd && !grow(pool))
+        return nullptr;
+    return carve(pool);
 }
 
 std::atomic<Pool*>& recentSlot(Factory& f, MemoryPoolHandle handle)
@@ -401,10 +385,7 @@ void* MemoryFactory_AllocFromPool(MemoryPoolHandle handle)
 {
     std::unique_lock<std::mutex> lock;
     Pool* pool = lockPool(handle, lock);
-    void* block = nullptr;
-    if (pool)
-        takeFrom(*pool, &block, 1);
-    return block;
+    return pool ? takeFrom(*pool) : nullptr;
 }
 
 void MemoryFactory_FreeToPool(MemoryPoolHandle, void* block)

@@ -416,8 +416,7 @@ TEST(RawScanCodes, TextsAndRegistrationWithTheErrorService)
 }
 
 // A record of sequenced data whose slots take bodies from pools of their
-// own sizes: the bodies of slots that share a pool are taken together, and
-// each body entry still notes its own pool's block size.
+// own sizes: each body entry notes its own pool's block size.
 TEST(RawScanRecordLists, SequencedSlotsTakeBodiesOfTheirOwnPools)
 {
     constexpr uint32_t card = 6;

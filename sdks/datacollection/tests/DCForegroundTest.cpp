@@ -37,6 +37,20 @@ protected:
         ASSERT_TRUE(board(0).writeWord(banks.getBodyAddress(banks.getFillingBank(), b, slot) - 4, word));
     }
 
+    // Downloads a record of bScans B-scans, compares each with what the
+    // board wrote, and reads the CRC statistics after it.
+    void downloadAsWritten(const DriverOptions& options, std::uint32_t bScans, DCCRCStatistics& statistics)
+    {
+        {
+            OwnedRecord record;
+            ASSERT_EQ(1, DC_GetRawScan(0, record.get())) << std::hex << DC_GetLastError();
+            ASSERT_EQ(bScans, record->bScanCount);
+            for (std::uint32_t b = 0; b < bScans; ++b)
+                EXPECT_EQ(0, mismatches(record.get(), b, b, options)) << "B-scan " << b;
+        }
+        ASSERT_EQ(1, DC_GetCRCStatistics(0, &statistics));
+    }
+
     std::unique_ptr<TestDriver> driver;
     DCConfiguration configuration {};
 };
@@ -154,15 +168,10 @@ TEST_F(DCForeground, BlocksAcrossTheEndOfTheCommonBufferArriveWholeAndChecked)
         options.bScansPerBank = 3;
         start(options);
         driver->acquire(3);
-        {
-            OwnedRecord record;
-            ASSERT_EQ(1, DC_GetRawScan(0, record.get())) << std::hex << DC_GetLastError();
-            ASSERT_EQ(3u, record->bScanCount);
-            for (std::uint32_t b = 0; b < 3; ++b)
-                EXPECT_EQ(0, mismatches(record.get(), b, b, options)) << "B-scan " << b;
-        }
         DCCRCStatistics statistics {};
-        ASSERT_EQ(1, DC_GetCRCStatistics(0, &statistics));
+        downloadAsWritten(options, 3, statistics);
+        if (HasFatalFailure())
+            return;
         EXPECT_EQ(0u, statistics.counters[DC_CRC_RECOVERED] + statistics.counters[DC_CRC_UNRECOVERED]);
         EXPECT_EQ(3u, statistics.counters[DC_CRC_ASCAN_HEADERS_RIGHT]);
         TearDown();
@@ -413,15 +422,10 @@ TEST_F(DCForeground, ABodyCopiedAgainMidRecordLeavesEveryLaterBlockInItsPlace)
         auto& banks = driver->banks();
         banks.corruptBody(banks.getFillingBank(), c.bScan, c.slot, simboard::SimReadFault::Once);
         driver->acquire(3);
-        {
-            OwnedRecord record;
-            ASSERT_EQ(1, DC_GetRawScan(0, record.get())) << std::hex << DC_GetLastError();
-            ASSERT_EQ(3u, record->bScanCount);
-            for (std::uint32_t b = 0; b < 3; ++b)
-                EXPECT_EQ(0, mismatches(record.get(), b, b, options)) << "B-scan " << b;
-        }
         DCCRCStatistics statistics {};
-        ASSERT_EQ(1, DC_GetCRCStatistics(0, &statistics));
+        downloadAsWritten(options, 3, statistics);
+        if (HasFatalFailure())
+            return;
         EXPECT_EQ(1u, statistics.counters[DC_CRC_RECOVERED]);
         TearDown();
     }
