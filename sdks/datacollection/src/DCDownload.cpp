@@ -86,6 +86,14 @@ public:
         return m_entries + position;
     }
 
+    // The entry steps after the one last found, while in the same B-scan.
+    const MemoryBlock* ahead(uint32_t steps) const
+    {
+        if (m_entries == nullptr || m_position + steps >= m_perBScan)
+            return nullptr;
+        return m_entries + m_position + steps;
+    }
+
 private:
     RawScan* m_record;
     bool m_aScans;
@@ -241,6 +249,22 @@ bool placeDescriptions(BlockDescription* descriptions, uint32_t count, uint32_t 
 
 enum class BlockResult { Done, BadCrc, Failed };
 
+constexpr std::size_t maxPrefetchBytes = 4096;
+
+// Asks for the lines of a block about to be written, for writing: a
+// processor without the instruction takes it as a no-op.
+void prefetchForWriting(const void* at, std::size_t bytes)
+{
+    const auto* line = static_cast<const char*>(at);
+    for (std::size_t done = 0; done < bytes; done += 64) {
+#if defined(__x86_64__)
+        asm volatile("prefetchw %0" : : "m"(line[done]));
+#else
+        __builtin_prefetch(line + done, 1, 3);
+#endif
+    }
+}
+
 // Downloads blocks from..count-1 into their entries; done counts the
 // blocks finished. Stops at a block whose CRC word does not match (unless
 // headers are simulated, which also waives CRC checks).
@@ -275,6 +299,10 @@ BlockResult downloadBlocks(ThreadState& state, BlockDescription* descriptions, u
             break;
         }
         auto* destination = static_cast<uint8_t*>(entry->pointer);
+        // The store's blocks are rarely in cache: the next body's lines are
+        // asked for while this one is copied.
+        if (const MemoryBlock* next = finder.ahead(4); next != nullptr && next->pointer != nullptr)
+            prefetchForWriting(next->pointer, std::min<std::size_t>(next->size, maxPrefetchBytes));
         const bool hasCrc = (block.flags & RAWSCAN_BLOCK_HAS_CRC) != 0;
         const bool checked = hasCrc && table != nullptr;
         uint32_t crc = 0xFFFFFFFFu;
