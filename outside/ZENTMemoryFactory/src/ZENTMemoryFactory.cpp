@@ -295,6 +295,10 @@ void* takeFrom(Pool& pool)
 {
     if (BlockHeader* header = pool.freeList) {
         pool.freeList = header->nextFree;
+        // The next block's header is read by the next call, which a list
+        // taking a block per A-scan makes soon: its line is asked for now.
+        if (pool.freeList != nullptr)
+            __builtin_prefetch(pool.freeList, 1, 3);
         ++header->slab->inUse;
         return handOut(pool, header);
     }
