@@ -299,8 +299,9 @@ BlockResult downloadBlocks(ThreadState& state, BlockDescription* descriptions, u
             break;
         }
         auto* destination = static_cast<uint8_t*>(entry->pointer);
-        // The store's blocks are rarely in cache: the next body's lines are
-        // asked for while this one is copied.
+        // The store's blocks are rarely in cache: the lines of the entry two
+        // A-scans ahead (of the same kind as this one) are asked for while
+        // this one is copied.
         if (const MemoryBlock* next = finder.ahead(4); next != nullptr && next->pointer != nullptr)
             prefetchForWriting(next->pointer, std::min<std::size_t>(next->size, maxPrefetchBytes));
         const bool hasCrc = (block.flags & RAWSCAN_BLOCK_HAS_CRC) != 0;
