@@ -11,6 +11,7 @@
 #include "ZENTTN.h"
 
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -141,7 +142,19 @@ void ZENTVQBScanUVIndicesMap::appendCellQuadIntersection(
 {
     // Beyond the elements the slot look-up throws before anything changes.
     QuadIntersection& record = m_quadIntersections[m_numberOfQuadIntersections];
-    record.first = cellStatus(u, v, isValid, fileName);
+    // Made in the slot itself: every record the board downloads gets one per
+    // element of the probe, and a status made aside and copied over costs a
+    // second set of constructors and destructors for each. Should the name's
+    // copy fail, the slot is left an empty status, never a destroyed one.
+    using Status = QuadMesh::QuadIndicesIntersectionStatus;
+    record.first.~Status();
+    try {
+        new (&record.first) Status(nullptr, ZENT::Geometry::ThreeDimensional::Point(0.0, 0.0, 0.0),
+            TwoD::Point<int>(u, v), isValid, QuadMesh::QuadIntersectionData(0.0, 0.0, 0.0), fileName);
+    } catch (...) {
+        new (&record.first) Status();
+        throw;
+    }
     record.second = cellFootprint(u, v);
     ++m_numberOfQuadIntersections;
 }
