@@ -12,6 +12,8 @@
 #include "ZENTTN.h"
 
 #include <atomic>
+#include <charconv>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -25,6 +27,24 @@ constexpr const char* selfCheckKeys[] = { "StartingCheck", "PresenceOfDriversChe
     "PCICommunicationCheck", "FirmwareFunctioningCheck", "SampleClockStabilisationCheck", "DCOffsetCheck",
     "VoltageRangeCheck", "EndCheck" };
 
+// The names of the five transfer events, made once: a report names twenty
+// to sixty-four of them, at the start and at the end of every scan.
+const std::u16string& eventName(std::uint32_t event)
+{
+    static const std::u16string names[] = { ZENTTarnelBoard::getEventName(0).getWideString(),
+        ZENTTarnelBoard::getEventName(1).getWideString(), ZENTTarnelBoard::getEventName(2).getWideString(),
+        ZENTTarnelBoard::getEventName(3).getWideString(), ZENTTarnelBoard::getEventName(4).getWideString() };
+    return names[event];
+}
+
+// A count in decimal, as "%I64u" writes it.
+void appendCount(std::u16string& text, std::uint64_t count)
+{
+    char digits[20];
+    const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), count);
+    text.append(digits, end.ptr);
+}
+
 // One line of four entries: "<name> events: <count>", separated by ".\t",
 // the line ending in ".\n".
 void appendLine(std::u16string& text, const char16_t* lead, const ZENTTarnelBoard::CRCStats& stats,
@@ -32,11 +52,9 @@ void appendLine(std::u16string& text, const char16_t* lead, const ZENTTarnelBoar
 {
     text += lead;
     for (std::uint32_t i = 0; i < 4; ++i) {
-        ZENTString count;
-        count.format(u"%I64u", stats.getCounter(firstCounter + i));
-        text += ZENTTarnelBoard::getEventName(events[i]).getWideString();
+        text += eventName(events[i]);
         text += u" events: ";
-        text += count.getWideString();
+        appendCount(text, stats.getCounter(firstCounter + i));
         text += i < 3 ? u".\t" : u".\n";
     }
 }
