@@ -27,8 +27,8 @@ constexpr const char* selfCheckKeys[] = { "StartingCheck", "PresenceOfDriversChe
     "PCICommunicationCheck", "FirmwareFunctioningCheck", "SampleClockStabilisationCheck", "DCOffsetCheck",
     "VoltageRangeCheck", "EndCheck" };
 
-// The names of the five transfer events, made once: a report names twenty
-// to sixty-four of them, at the start and at the end of every scan.
+// The names of the five transfer events, made once: a report names sixteen
+// to forty-eight of them, at the start and at the end of every scan.
 const std::u16string& eventName(std::uint32_t event)
 {
     static const std::u16string names[] = { ZENTTarnelBoard::getEventName(0).getWideString(),

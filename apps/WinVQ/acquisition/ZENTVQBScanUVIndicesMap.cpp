@@ -149,8 +149,8 @@ void ZENTVQBScanUVIndicesMap::appendCellQuadIntersection(
     using Status = QuadMesh::QuadIndicesIntersectionStatus;
     record.first.~Status();
     try {
-        new (&record.first) Status(nullptr, ZENT::Geometry::ThreeDimensional::Point(0.0, 0.0, 0.0),
-            TwoD::Point<int>(u, v), isValid, QuadMesh::QuadIntersectionData(0.0, 0.0, 0.0), fileName);
+        // The status cellStatus returns is made here directly, not copied.
+        new (&record.first) Status(cellStatus(u, v, isValid, fileName));
     } catch (...) {
         new (&record.first) Status();
         throw;
