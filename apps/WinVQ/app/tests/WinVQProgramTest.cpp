@@ -5,6 +5,7 @@
 
 #include "WinVQFixtureSystemINI.h"
 #include "WinVQProgramFolderSupport.h"
+#include "WinVQProgramProcessFixture.h"
 #include "WinVQProgramProcessSupport.h"
 #include "ZENTClassFactory.h"
 #include "ZENTLogHook.h"
@@ -123,103 +124,6 @@ TEST_F(WinVQProgramTest, AFactoryThreadStillRunningAtTheEndIsStoppedAndJoinedBef
     // The class factory is left without the freed registry.
     EXPECT_EQ(globalClassFactory, nullptr);
 }
-
-// The demo session's run folder, prepared by the session's own script as
-// scripts/run.sh prepares it: the program folder linked, its system INI
-// file with the session's keys, the macro on drive C: and the data folders.
-class WinVQProgramProcessTest : public ZENTTempFolderTest {
-protected:
-    std::string prepareDemo(const std::string& name = "run")
-    {
-        const std::string run = nativePath(name);
-        const std::string bin = std::filesystem::path(WINVQ_PROGRAM_PATH).parent_path().string();
-        EXPECT_EQ(shell(quoted(std::string(WINVQ_DEMO_SESSION_DIR) + "/prepare.sh") + " " + quoted(bin) + " "
-                      + quoted(run)),
-            0);
-        return run;
-    }
-    static std::string programIn(const std::string& run) { return run + "/program/WinVQ"; }
-    static std::string macroIn(const std::string& run) { return run + "/drive_c/demo/session.mac"; }
-    static std::string logIn(const std::string& run) { return run + "/common_appdata/Zent Labs/Vortaq 2/syslog.txt"; }
-    // The answer to the internal-error box of a sphere kind the program does
-    // not have yet: the box's text holds line feeds, so the record is escaped.
-    static std::string internalErrorAnswer(const std::string& time)
-    {
-        return "12/13/2026 " + time
-            + " debug MacroPlayer instance 0 escaped setting \"MessageBox.An internal error has occurred. The "
-              "subsequent behaviour of the program is undefined.\\n\\nError string: "
-              "ZENTExceptionClassFactoryInvalidClass:1\" to \"1\"\r\n";
-    }
-    // A C-scan run's macro: New C-scan (it builds every sphere kind, so no
-    // box asks anything), a pause in which a busy machine builds the
-    // instance (an answer to a box or a file selector waits for it only so
-    // long), the lines of the test (times from 10:00:01), Close answered
-    // "No" and Close again.
-    static void writeNewCScanMacro(const std::string& run, const std::string& title, const std::string& lines)
-    {
-        std::string macro = title + "\r\n" + macroLine("09:59:45.000", 1, "App.NewCScan", "true") + lines
-            + macroLine("10:00:04.000", 1, "App.Close", "true");
-        for (int offer = 0; offer < 4; ++offer) {
-            macro += macroLine("10:00:04.00" + std::to_string(offer + 1), 0,
-                "MessageBox.Do you want to save the scan before it is closed?:17", "2");
-        }
-        writeMacro(run, macro + macroLine("10:00:04.100", 1, "App.Close", "true"));
-    }
-    // The numbers a Pillow script prints about the images (their paths are
-    // its arguments); none when Python with Pillow is missing or the script
-    // fails.
-    static std::vector<double> measureImages(
-        const std::string& run, const std::string& script, const std::vector<std::string>& images)
-    {
-        const std::string python = pillowPython();
-        EXPECT_FALSE(python.empty()) << "python3 with Pillow (python3-pil) is needed";
-        const std::string scriptPath = run + "/measure.py";
-        const std::string outPath = run + "/measures.txt";
-        std::ofstream(scriptPath, std::ios::binary | std::ios::trunc) << script;
-        std::string command = python + " " + quoted(scriptPath);
-        for (const std::string& image : images) {
-            command += " " + quoted(run + "/" + image);
-        }
-        std::vector<double> out;
-        if (python.empty() || shell(command + " > " + quoted(outPath) + " 2>&1") != 0) {
-            ADD_FAILURE() << readText(outPath);
-            return out;
-        }
-        std::istringstream values(readText(outPath));
-        for (double x = 0; values >> x;) {
-            out.push_back(x);
-        }
-        return out;
-    }
-    static std::string systemINIIn(const std::string& run) { return run + "/program/ini_files/WinVQSystem.eini"; }
-    static std::string logonFileIn(const std::string& run) { return run + "/program/ini_files/WinVQLogons.eini"; }
-    static void writeBytes(const std::string& path, const std::string& bytes)
-    {
-        std::filesystem::remove(path);
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    }
-    static void writeMacro(const std::string& run, const std::string& text) { writeBytes(macroIn(run), text); }
-    // Bytes that no reader makes sense of, the same in every run.
-    static std::string randomBytes(std::size_t count, unsigned seed)
-    {
-        std::mt19937 generator(seed);
-        std::string bytes(count, '\0');
-        for (char& byte : bytes) {
-            byte = static_cast<char>(generator() & 0xFF);
-        }
-        return bytes;
-    }
-    // The demo's run folder whose macro only presses Close: for the tests
-    // of the start and the end, which need no scan opened.
-    std::string prepareQuickRun(const std::string& name = "run")
-    {
-        const std::string run = prepareDemo(name);
-        std::ofstream(macroIn(run), std::ios::binary | std::ios::trunc)
-            << "A run that ends at once.\r\n"
-            << macroLine("10:00:00.000", 1, "App.Close", "true");
-        return run;
-    }
-};
 
 // The demo session's runs, each minutes long under the sanitizers, in a
 // suite of their own so that they run beside the other process tests.
