@@ -7,8 +7,8 @@
 // dial (1) to the 3-D rotation indicator's factory (172). A row names the
 // class its request makes: the platform twin (ZENTTimer makes a
 // ZENTTimerMFC counting in milliseconds), a rendering back end, the board,
-// or the class of the name. Positions whose class is not built yet are
-// left out, so the order of the others holds.
+// or the class of the name. Every one of the 172 positions is registered,
+// in order.
 //
 // addProgramOwnRows: what the program asks for beyond the table, the
 // implementations it chooses for interfaces of its own (the arm's services

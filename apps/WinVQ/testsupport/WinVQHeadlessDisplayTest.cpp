@@ -3,18 +3,7 @@
 #include "ZENTSystemInfoMFC.h"
 
 #include "WinDisplayInfo.h"
-#include "WinThreadMessages.h"
-
-namespace {
-
-void drainQueue()
-{
-    outside::win::ensureMessageQueue();
-    outside::win::ThreadMessage m;
-    while (outside::win::peekMessage(m, true)) { }
-}
-
-} // namespace
+#include "WinVQTestMessages.h"
 
 void WinVQHeadlessDisplayTest::SetUp()
 {
@@ -23,7 +12,7 @@ void WinVQHeadlessDisplayTest::SetUp()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_wrongThread.emplace_back(operation);
     });
-    drainQueue();
+    WinVQTest::discardQueuedMessages();
     outside::mfc::resetInput();
     m_recorder = std::make_unique<outside::mfc::MessageRecorder>();
 }
@@ -31,7 +20,7 @@ void WinVQHeadlessDisplayTest::SetUp()
 void WinVQHeadlessDisplayTest::TearDown()
 {
     m_recorder.reset();
-    drainQueue();
+    WinVQTest::discardQueuedMessages();
     outside::mfc::resetInput();
     outside::mfc::setWrongThreadReporter(nullptr);
     EXPECT_TRUE(takeWrongThreadCalls().empty()) << "window calls were made on a thread that does not own the window";

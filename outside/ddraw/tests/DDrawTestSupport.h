@@ -7,11 +7,14 @@
 #include "DDraw.h"
 #include "DDrawTesting.h"
 #include "Display.h"
+#include "PixelBuffer.h"
 #include "WinDisplayInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace ddtest {
@@ -67,8 +70,25 @@ protected:
     ~DDrawStandIn() override
     {
         clearFailures();
+        blankDisplays();
         outside::win::setDisplayDescription(outside::win::DisplayDescription {});
         display::setVerticalBlankClock(nullptr);
+    }
+
+    // The displays keep their pixels while their size and depth stay, as a
+    // monitor does; what a test drew is wiped so that the next test starts
+    // on black screens.
+    static void blankDisplays()
+    {
+        for (std::uint32_t i = 0; i < display::getDisplayCount(); ++i) {
+            display::Display* shown = display::getDisplay(i);
+            const std::shared_ptr<display::PixelBuffer> pixels = shown ? shown->getFramebuffer() : nullptr;
+            if (pixels) {
+                std::lock_guard<std::mutex> lock(pixels->getMutex());
+                display::fillRect(*pixels, pixels->getBounds(), 0);
+                pixels->markChanged();
+            }
+        }
     }
 
     static void configure(std::vector<display::Screen> screens, int bits = 32, bool primaryNamedDisplay = false)

@@ -162,6 +162,16 @@ OUTSIDE_DISPLAY_API std::string startDisplays(bool* failed = nullptr);
 // The name of the back end in use ("headless" or "sdl").
 OUTSIDE_DISPLAY_API std::string getBackEndName();
 
+// Tests: lets the next startDisplays apply WINVQ_DISPLAY again, as a new
+// process would. Real windows, once started, stay (their thread owns them);
+// then this does nothing.
+OUTSIDE_DISPLAY_API void resetDisplayStartForTests();
+
+// Tests: true puts the headless back end in front of the one started (so a
+// test can compare both in one process); false gives the started one back.
+// Windows shown meanwhile have no native windows.
+OUTSIDE_DISPLAY_API void useHeadlessBackEndForTests(bool headless);
+
 // Tests: the clock of the vertical blank (null: the steady clock).
 OUTSIDE_DISPLAY_API void setVerticalBlankClock(std::shared_ptr<VerticalBlankClock> clock);
 

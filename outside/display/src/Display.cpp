@@ -107,6 +107,12 @@ public:
         m_backEnds.push_back(std::move(next));
     }
 
+    // The first back end (headless) or the last one started in front.
+    void selectBackEnd(bool headless)
+    {
+        m_backEnd.store((headless ? m_backEnds.front() : m_backEnds.back()).get(), std::memory_order_release);
+    }
+
     std::shared_ptr<VerticalBlankClock> clock()
     {
         std::lock_guard lock(m_clockMutex);
@@ -329,6 +335,22 @@ std::string startDisplays(bool* failed)
         return "WINVQ_DISPLAY: the monitors cannot be made; the headless display is used with the default monitors";
     }
     return {};
+}
+
+void resetDisplayStartForTests()
+{
+    DisplayRegistry& registry = DisplayRegistry::get();
+    std::lock_guard lock(registry.mutex);
+    if (registry.backEnd().getName() == "headless") {
+        registry.started = false;
+    }
+}
+
+void useHeadlessBackEndForTests(bool headless)
+{
+    DisplayRegistry& registry = DisplayRegistry::get();
+    std::lock_guard lock(registry.mutex);
+    registry.selectBackEnd(headless);
 }
 
 DisplayBackEnd& activeBackEnd()

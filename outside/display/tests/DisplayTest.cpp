@@ -27,6 +27,7 @@ class HeadlessDisplay : public ::testing::Test {
 protected:
     ~HeadlessDisplay() override
     {
+        resetDisplayStartForTests();
         win::setDisplayDescription(win::DisplayDescription {});
         setVerticalBlankClock(nullptr);
     }

@@ -325,11 +325,30 @@ TEST(SdlDisplay, TheFrameIsABorderlessNativeWindowOverDisplayZero)
     EXPECT_FALSE(display::getNativeWindow(frame));
 }
 
+// While it lives, the headless back end serves even where an earlier test
+// of the process started real windows; the monitors come back afterwards.
+class HeadlessInFront {
+public:
+    HeadlessInFront() { display::useHeadlessBackEndForTests(true); }
+    ~HeadlessInFront()
+    {
+        display::useHeadlessBackEndForTests(false);
+        win::setDisplayDescription(m_description);
+    }
+    HeadlessInFront(const HeadlessInFront&) = delete;
+    HeadlessInFront& operator=(const HeadlessInFront&) = delete;
+
+private:
+    win::DisplayDescription m_description = win::getDisplayDescription();
+};
+
 TEST(SdlDisplay, ScriptedDesktopInputGivesTheHeadlessMessages)
 {
-    // Headless first (the same process can start real windows only once).
+    // Headless first, whether or not real windows were started already.
     std::vector<Seen> headless;
     {
+        const HeadlessInFront front;
+        ASSERT_EQ(display::getBackEndName(), "headless");
         win::DisplayDescription screen;
         screen.monitors = { win::MonitorDescription { 1024, 768, 271, 203 } };
         win::setDisplayDescription(screen);

@@ -58,8 +58,9 @@ struct MessageBoxRecord {
 namespace headless {
 // Queues the answer for the next box.
 OUTSIDE_WIN_API void scriptMessageBoxAnswer(int answer);
-// Keeps every box from now on (true) or writes them to standard error (false).
-OUTSIDE_WIN_API void setMessageBoxRecording(bool on);
+// Keeps every box from now on (true) or writes them to standard error
+// (false); returns what it was, so that a test can give it back.
+OUTSIDE_WIN_API bool setMessageBoxRecording(bool on);
 // The boxes shown since the last take, oldest first; clears them.
 OUTSIDE_WIN_API std::vector<MessageBoxRecord> takeMessageBoxRecords();
 // Empties the script and the records.

@@ -79,10 +79,10 @@ void scriptMessageBoxAnswer(int answer)
     state().script.push_back(answer);
 }
 
-void setMessageBoxRecording(bool on)
+bool setMessageBoxRecording(bool on)
 {
     std::lock_guard lock(state().mutex);
-    state().recording = on;
+    return std::exchange(state().recording, on);
 }
 
 std::vector<MessageBoxRecord> takeMessageBoxRecords()

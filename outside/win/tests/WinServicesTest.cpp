@@ -25,15 +25,28 @@ class WinMessageBoxTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        headless::setMessageBoxRecording(true);
+        m_wasRecording = headless::setMessageBoxRecording(true);
         headless::resetMessageBoxes();
     }
     void TearDown() override
     {
         headless::resetMessageBoxes();
-        headless::setMessageBoxRecording(false);
+        headless::setMessageBoxRecording(m_wasRecording);
     }
+
+    bool m_wasRecording = false;
 };
+
+TEST_F(WinMessageBoxTest, RecordingSaysWhatItWasSoThatItCanBeGivenBack)
+{
+    EXPECT_TRUE(headless::setMessageBoxRecording(false));
+    EXPECT_EQ(messageBox("written out", "T", mbOk), idOk);
+    EXPECT_FALSE(headless::setMessageBoxRecording(true));
+    EXPECT_TRUE(headless::takeMessageBoxRecords().empty());
+    EXPECT_EQ(messageBox("kept", "T", mbOk), idOk);
+    EXPECT_TRUE(headless::setMessageBoxRecording(true));
+    EXPECT_EQ(headless::takeMessageBoxRecords().size(), 1u);
+}
 
 TEST_F(WinMessageBoxTest, TheHeadlessBoxAnswersFromItsScriptThenWithTheDefaultButton)
 {

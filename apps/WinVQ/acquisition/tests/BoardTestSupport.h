@@ -19,6 +19,7 @@
 
 #include "SimBoardRegistry.h"
 #include "WinThreadMessages.h"
+#include "WinVQTestMessages.h"
 #include "ZENTDataCollection.h"
 #include "ZENTTN.h"
 #include "ZENTTNTestInterface.h"
@@ -122,8 +123,7 @@ private:
 // Drops what is left in this thread's message queue.
 inline void drainThreadMessages()
 {
-    outside::win::ThreadMessage m;
-    while (outside::win::peekMessage(m, true)) { }
+    WinVQTest::discardQueuedMessages();
 }
 
 inline std::string text(const ZENTString& s)

@@ -18,6 +18,7 @@
 #include "MfcWindows.h"
 #include "MfcWnd.h"
 #include "WinThreadMessages.h"
+#include "WinVQTestMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -106,11 +107,7 @@ protected:
         FrameFixture::TearDown();
     }
 
-    static void drainQueue()
-    {
-        win::ThreadMessage m;
-        while (win::peekMessage(m, true)) { }
-    }
+    static void drainQueue() { WinVQTest::discardQueuedMessages(); }
 
     // A visible frame, the main window.
     template <typename W>::ZENTParentWindowMessageHandlerMFC* openMain(W& frame)

@@ -24,6 +24,7 @@
 #include "PointerInput.h"
 #include "WinMessageBox.h"
 #include "WinThreadMessages.h"
+#include "WinVQTestMessages.h"
 
 #include <sodium.h>
 
@@ -117,8 +118,7 @@ protected:
         releaseLogonSingleton();
         ZENTVQLogonSingleton::resetAutomaticLogonFailures();
         ZENTVQLogonSingleton::resetHashLimits();
-        outside::win::ThreadMessage m;
-        while (outside::win::peekMessage(m, true)) { }
+        WinVQTest::discardQueuedMessages();
         outside::win::headless::resetMessageBoxes();
         SysLogFile::deleteLog(); // its closing lines are written too
         LogonTest::expectNoneInTheClear(typedPasswords);

@@ -19,6 +19,7 @@
 
 #include "WinMessageBox.h"
 #include "WinThreadMessages.h"
+#include "WinVQTestMessages.h"
 
 #include <sodium.h>
 
@@ -72,8 +73,7 @@ protected:
         ZENTVQLogonSingleton::resetAutomaticLogonFailures();
         ZENTVQLogonSingleton::resetHashLimits();
         delete ZENTVQMacroPlayerSingleton::releaseInstance();
-        outside::win::ThreadMessage m;
-        while (outside::win::peekMessage(m, true)) { }
+        WinVQTest::discardQueuedMessages();
         deleteLog(); // its closing lines are written too
         LogonTest::expectNoneInTheClear(testPasswords);
         WinVQTest::removeSystemINI();

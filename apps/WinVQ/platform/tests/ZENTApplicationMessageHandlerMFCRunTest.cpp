@@ -5,6 +5,7 @@
 #include "WinCommandLine.h"
 #include "WinMessageBox.h"
 #include "WinThreadMessages.h"
+#include "WinVQTestMessages.h"
 #include "ZENTApplicationMessage.h"
 #include "ZENTVQTestApplication.h"
 
@@ -43,11 +44,7 @@ protected:
     }
     void TearDown() override { drainQueue(); }
 
-    static void drainQueue()
-    {
-        win::ThreadMessage m;
-        while (win::peekMessage(m, true)) { }
-    }
+    static void drainQueue() { WinVQTest::discardQueuedMessages(); }
     static ZENTApplicationMessageHandlerMFC* handlerOf(ZENTApplication& application)
     {
         return dynamic_cast<ZENTApplicationMessageHandlerMFC*>(application.getMessageHandler());

@@ -2,6 +2,7 @@
 #include "WinMessageBox.h"
 #include "WinThreadMessages.h"
 #include "WinVQTestAbort.h"
+#include "WinVQTestMessages.h"
 #include "ZENTApplicationMessage.h"
 #include "ZENTApplicationMessageHandlerRetrieverMFC.h"
 #include "ZENTApplicationMessageSenderMFC.h"
@@ -43,11 +44,7 @@ protected:
         ZENTSysLogTest::TearDown();
     }
 
-    static void drainQueue()
-    {
-        win::ThreadMessage m;
-        while (win::peekMessage(m, true)) { }
-    }
+    static void drainQueue() { WinVQTest::discardQueuedMessages(); }
 
     static ZENTApplicationMessage* message(std::uint32_t kind, void* payload = nullptr)
     {

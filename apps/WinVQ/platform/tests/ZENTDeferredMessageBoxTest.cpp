@@ -56,11 +56,13 @@ protected:
     {
         WinVQTest::resetTestTimers();
         headless::resetMessageBoxes();
-        headless::setMessageBoxRecording(true);
+        m_wasRecording = headless::setMessageBoxRecording(true);
         g_lockDepth = 0;
         g_depthWhileShown.clear();
     }
-    void TearDown() override { headless::setMessageBoxRecording(false); }
+    void TearDown() override { headless::setMessageBoxRecording(m_wasRecording); }
+
+    bool m_wasRecording = false;
 
     // Only what a deferred box asks for, so that the recording box is found.
     ZENTTestRegistry m_registry { ZENTTestRegistry::Rows::None };
@@ -107,19 +109,24 @@ TEST_F(ZENTDeferredMessageBoxTest, ARefusedRegistrationThrowsAndShowsNothing)
     ZENTTestRegistry refusing;
     refusing.add<ZENTTimerFactory, RefusingTimerFactory>();
     WinVQTest::ScopedRegistry installed(&refusing);
-    EXPECT_ZENT_THROW((new ZENTDeferredMessageBox<CountingLock>(0, ZENTString("never"))),
-        ZENTExceptionTimerFactoryAddListenerFail);
+    EXPECT_ZENT_THROW(
+        (new ZENTDeferredMessageBox<CountingLock>(0, ZENTString("never"))), ZENTExceptionTimerFactoryAddListenerFail);
     EXPECT_TRUE(headless::takeMessageBoxRecords().empty());
 }
 
 // Below the toolkit the render lock is whatever the program installed.
 int g_hookCalls = 0;
-void countingHook(bool lock) { g_hookCalls += lock ? 1 : 100; }
+void countingHook(bool lock)
+{
+    g_hookCalls += lock ? 1 : 100;
+}
 
 TEST_F(ZENTDeferredMessageBoxTest, TheRenderLockHookTakesTheInstalledLockOnlyWhenOneIsInstalled)
 {
     g_hookCalls = 0;
-    { ZENTRenderLockHook::Lock none; }
+    {
+        ZENTRenderLockHook::Lock none;
+    }
     EXPECT_EQ(g_hookCalls, 0);
 
     ZENTRenderLockHook::install(&countingHook);

@@ -229,15 +229,6 @@ const CountingMaster::Result& registration()
     return result;
 }
 
-const std::size_t tScanBlock = blockOf(ZENTVQTScanState::block.first);
-
-// Until the T-scan catalogue is laid down, its block holds the Shared
-// catalogue's suggest-all flag alone.
-bool tScanCatalogueIsEmpty()
-{
-    return registration().counts[tScanBlock].typed[realColumn] == 0;
-}
-
 std::int32_t sum(const TypedCounts& counts)
 {
     std::int32_t total = 0;
@@ -256,15 +247,7 @@ void expectCounts(const BlockCounts& measured, const BlockCounts& expected)
     EXPECT_EQ(measured.copies, expected.copies);
 }
 
-class SettingRegistration : public ::testing::TestWithParam<std::size_t> {
-protected:
-    void SetUp() override
-    {
-        if (GetParam() == tScanBlock && tScanCatalogueIsEmpty()) {
-            GTEST_SKIP() << "the T-scan catalogue is not laid down in this build; its row holds once it is";
-        }
-    }
-};
+class SettingRegistration : public ::testing::TestWithParam<std::size_t> { };
 
 TEST_P(SettingRegistration, TheBlockHoldsItsCataloguesDefinitions)
 {
@@ -323,10 +306,7 @@ TEST(SettingRegistration, OneMasterMakesTheCataloguesDefinitions)
     TypedCounts typed {};
     std::int32_t copies = 0;
     for (std::size_t b = 0; b < blockCount; ++b) {
-        // Until the T-scan catalogue is laid down, its row is taken as it
-        // stands (the flag alone); TheBlockHoldsItsCataloguesDefinitions
-        // says so by skipping that row.
-        const BlockCounts& counts = b == tScanBlock && tScanCatalogueIsEmpty() ? catalogueCounts[b] : result.counts[b];
+        const BlockCounts& counts = result.counts[b];
         for (std::size_t c = 0; c < columnCount; ++c) {
             typed[c] += counts.typed[c];
         }

@@ -28,6 +28,7 @@
 
 #include "WinMessageBox.h"
 #include "WinThreadMessages.h"
+#include "WinVQTestMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -108,11 +109,7 @@ protected:
         ZENTSysLogTest::TearDown();
     }
 
-    static void drainQueue()
-    {
-        win::ThreadMessage m;
-        while (win::peekMessage(m, true)) { }
-    }
+    static void drainQueue() { WinVQTest::discardQueuedMessages(); }
 
     void play(const std::string& text)
     {

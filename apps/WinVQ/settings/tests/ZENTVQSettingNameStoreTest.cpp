@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,7 +23,43 @@ void name(std::int32_t index, const char* settingName)
     ZENTVQSetting(1, index, 1, 0).setName(ZENTString(settingName));
 }
 
-// An application state "Shared" [1, 300] (n = 100) with Gain at 72.
+// The names of the indices first to last are the test's: none at the start,
+// and those the process had before are given back at the end (the table is
+// the process's, and other suites of the program name the same indices).
+class ScopedNameRange {
+public:
+    ScopedNameRange(std::int32_t first, std::int32_t last)
+        : m_first(first)
+    {
+        ZENTVQSetting::NameStore& names = ZENTVQSetting::getNameStore();
+        for (std::int32_t index = first; index <= last; ++index) {
+            const std::string* name = names.get(index);
+            m_saved.push_back(name ? std::optional<std::string>(*name) : std::nullopt);
+            names.clear(index);
+        }
+    }
+    ~ScopedNameRange()
+    {
+        ZENTVQSetting::NameStore& names = ZENTVQSetting::getNameStore();
+        for (std::size_t i = 0; i < m_saved.size(); ++i) {
+            const std::int32_t index = m_first + std::int32_t(i);
+            if (m_saved[i]) {
+                names.set(index, ZENTString(*m_saved[i]));
+            } else {
+                names.clear(index);
+            }
+        }
+    }
+    ScopedNameRange(const ScopedNameRange&) = delete;
+    ScopedNameRange& operator=(const ScopedNameRange&) = delete;
+
+private:
+    std::int32_t m_first;
+    std::vector<std::optional<std::string>> m_saved;
+};
+
+// An application state "Shared" [1, 300] (n = 100) with Gain at 72, and
+// nothing else named in it nor at 301.
 class ZENTVQSettingNameStoreShared : public ::testing::Test {
 protected:
     void SetUp() override
@@ -31,6 +69,7 @@ protected:
         name(72, "Gain");
     }
 
+    ScopedNameRange m_names { 1, 301 };
     TestState m_state { 1, "Shared", 1, 300 };
 };
 

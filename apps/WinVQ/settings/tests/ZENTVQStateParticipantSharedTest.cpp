@@ -56,13 +56,15 @@ protected:
     {
         m_rig.registry().add<ZENTMessageBox, ZENTMessageBoxMFC>();
         outside::win::headless::resetMessageBoxes();
-        outside::win::headless::setMessageBoxRecording(true);
+        m_wasRecording = outside::win::headless::setMessageBoxRecording(true);
     }
     void TearDown() override
     {
         outside::win::headless::resetMessageBoxes();
-        outside::win::headless::setMessageBoxRecording(false);
+        outside::win::headless::setMessageBoxRecording(m_wasRecording);
     }
+
+    bool m_wasRecording = false;
 
     bool propose(const ZENTVQSetting& s) { return m_rig.propose(Sphere::shared, s); }
     ZENTVQSetting setting(std::int32_t index, std::int32_t unit, std::uint32_t value) const

@@ -18,11 +18,12 @@ struct Result {
     std::string output;
 };
 
-// Runs a shell command, standard error joined to the output.
-inline Result run(const std::string& command)
+// Runs a shell command line, collecting what it writes to its standard
+// output.
+inline Result capture(const std::string& line)
 {
     Result result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    FILE* pipe = popen(line.c_str(), "r");
     if (pipe == nullptr) {
         return result;
     }
@@ -34,6 +35,19 @@ inline Result run(const std::string& command)
     const int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+// Runs a shell command, standard error joined to the output.
+inline Result run(const std::string& command)
+{
+    return capture(command + " 2>&1");
+}
+
+// Runs a shell command and keeps its standard output alone: a reader's
+// warnings on standard error can hold the very words a test counts.
+inline Result runOutputOnly(const std::string& command)
+{
+    return capture(command + " 2>/dev/null");
 }
 
 inline bool haveCommand(const std::string& name)

@@ -45,8 +45,13 @@ protected:
         SCOPED_TRACE(path);
         EXPECT_EQ(countOf(tiffinfo(path), "TIFF Directory at offset"), directories);
         if (InteropCommand::haveCommand("identify")) {
-            const InteropCommand::Result identify = InteropCommand::run("identify " + InteropCommand::quoted(path));
+            // One line a frame on standard output; its warnings (unsorted
+            // private tags, say) go to standard error and may name TIFF too.
+            const std::string command = "identify " + InteropCommand::quoted(path);
+            const InteropCommand::Result identify = InteropCommand::runOutputOnly(command);
+            EXPECT_EQ(identify.status, 0) << InteropCommand::run(command).output;
             EXPECT_EQ(countOf(identify.output, " TIFF "), directories) << identify.output;
+            EXPECT_EQ(countOf(identify.output, "\n"), directories) << identify.output;
         }
         ASSERT_TRUE(InteropCommand::haveCommand("tiffdump")) << "tiffdump (libtiff-tools) is missing";
         const InteropCommand::Result dump = InteropCommand::run("tiffdump " + InteropCommand::quoted(path));

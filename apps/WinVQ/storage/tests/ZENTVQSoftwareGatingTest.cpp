@@ -18,6 +18,7 @@
 #include "ZENTWaitCursorInternalMFC.h"
 
 #include "WinThreadMessages.h"
+#include "WinVQTestMessages.h"
 #include "WinWaitCursor.h"
 
 #include <gtest/gtest.h>
@@ -103,11 +104,7 @@ protected:
     // deletes them.
     void TearDown() override { m_application.processMessages(); }
 
-    static void drainQueue()
-    {
-        outside::win::ThreadMessage m;
-        while (outside::win::peekMessage(m, true)) { }
-    }
+    static void drainQueue() { WinVQTest::discardQueuedMessages(); }
 
     // A store of bScans x aScans A-scans, each with an echo at 200 and an
     // inverted one at 600, but for an absent one.

@@ -21,6 +21,7 @@
 #include "ZENTVQTestApplication.h"
 
 #include "WinThreadMessages.h"
+#include "WinVQTestMessages.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -125,10 +126,7 @@ public:
     }
 
     // Whether another thread finds the mutex taken.
-    static bool isHeld(ZENTMutex* mutex)
-    {
-        return mutex == nullptr || !WinVQTest::getIsFreeElsewhere(mutex);
-    }
+    static bool isHeld(ZENTMutex* mutex) { return mutex == nullptr || !WinVQTest::getIsFreeElsewhere(mutex); }
 
     std::unique_ptr<ZENTMutex> m_first;
     std::unique_ptr<ZENTMutex> m_second;
@@ -324,11 +322,7 @@ protected:
         return settings;
     }
 
-    static void drainQueue()
-    {
-        outside::win::ThreadMessage m;
-        while (outside::win::peekMessage(m, true)) { }
-    }
+    static void drainQueue() { WinVQTest::discardQueuedMessages(); }
 
     std::optional<RuleTestInstance> m_rig;
     std::optional<WinVQTest::ScopedRegistry> m_fixtureRegistry;

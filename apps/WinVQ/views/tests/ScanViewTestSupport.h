@@ -160,7 +160,7 @@ protected:
         }
         m_views.clear();
         m_loose.clear();
-        m_values.clear();
+        restoreINI();
         RenderRequestFixture::TearDown();
         ZENTVQSystemInfo::setLayoutName(m_layoutName);
         ZENTVQSystemInfo::setLayoutNumber(m_layoutNumber);
@@ -169,6 +169,15 @@ protected:
     void setINI(const char* section, const char* key, const char* value)
     {
         m_values.push_back(std::make_unique<ScopedINIValue>(section, key, value));
+    }
+
+    // Gives back the keys the test set, the last set first: a key set twice
+    // then ends with the value it had before the first.
+    void restoreINI()
+    {
+        while (!m_values.empty()) {
+            m_values.pop_back();
+        }
     }
 
     // The screens (a second one of secondPitch mm pixels when asked) and a

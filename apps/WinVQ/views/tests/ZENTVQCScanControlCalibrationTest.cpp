@@ -252,11 +252,11 @@ TEST_F(ZENTVQCScanControlCalibration, AnUnwritableFileEndsTheModeWithOneLogLine)
     ASSERT_EQ(ZENTLogEntryCapture::entries().size(), 1u);
     EXPECT_NE(ZENTLogEntryCapture::entries()[0].second.find(u"amplitude calibration ended"), std::u16string::npos);
     // The message box waits for the user-interface thread's timer.
-    outside::win::headless::setMessageBoxRecording(true);
+    const bool wasRecording = outside::win::headless::setMessageBoxRecording(true);
     EXPECT_TRUE(outside::win::headless::takeMessageBoxRecords().empty());
     EXPECT_GE(WinVQTest::tickTimers(), 1u);
     const auto boxes = outside::win::headless::takeMessageBoxRecords();
-    outside::win::headless::setMessageBoxRecording(false);
+    outside::win::headless::setMessageBoxRecording(wasRecording);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("amplitude_calibration.txt"), std::string::npos) << boxes[0].text;
     EXPECT_TRUE(commitPostedIndex().empty());

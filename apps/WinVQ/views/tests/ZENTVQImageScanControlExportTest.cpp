@@ -80,7 +80,7 @@ protected:
         releaseUserINIFile();
         getUserINIFile()->setFileName(ZENTString(drivePath("WinVQUser.ini")));
         win::headless::resetFileDialogs();
-        win::headless::setMessageBoxRecording(true);
+        m_wasRecording = win::headless::setMessageBoxRecording(true);
         win::headless::takeMessageBoxRecords();
         std::filesystem::create_directories(nativePath("exports"));
         m_mainWindow = std::make_unique<ZENTVQMainWindow>();
@@ -93,7 +93,7 @@ protected:
         win::setFileDialogHandler({});
         win::headless::resetFileDialogs();
         win::headless::takeMessageBoxRecords();
-        win::headless::setMessageBoxRecording(false);
+        win::headless::setMessageBoxRecording(m_wasRecording);
         for (TestImageView* view : m_placed) {
             view->setParent(m_root.get());
         }
@@ -144,6 +144,7 @@ protected:
     std::unique_ptr<ZENTVQMainWindow> m_mainWindow;
     std::vector<TestImageView*> m_placed;
     std::unique_ptr<ZENTCScan> m_exportImage;
+    bool m_wasRecording = false;
     ZENTRenderSurface* m_surface = nullptr;
     int m_dialogs = 0;
     bool m_shownDuringDialog = true;

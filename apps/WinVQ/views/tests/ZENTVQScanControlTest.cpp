@@ -105,6 +105,26 @@ TEST_F(ZENTVQScanControlSwitches, SecondDisplayRenderingNeedsTwoMonitors)
     EXPECT_ZENT_THROW(view->getFont(2), ZENTExceptionScanControlInvalidMonitorIndex);
 }
 
+// The fixture gives back what a test set, however often it set a key: a
+// key set three times ends with the value it had before the first.
+TEST_F(ZENTVQScanControlSwitches, KeysSetTwiceComeBackToTheirValueBeforeTheFirst)
+{
+    const auto probe = [] {
+        ZENTString value;
+        ZENTVQSystemINIFile::getInstance()->getString(ZENTString("Debug"), ZENTString("FixtureProbe"), value);
+        std::string text;
+        value.toStdString(text);
+        return text;
+    };
+    setINI("Debug", "FixtureProbe", "first");
+    setINI("Debug", "FixtureProbe", "second");
+    setINI("Debug", "FixtureProbe", "third");
+    EXPECT_EQ(probe(), "third");
+    restoreINI();
+    // An absent key comes back empty.
+    EXPECT_EQ(probe(), "");
+}
+
 class ZENTVQScanControlTwoDisplays : public ScanViewFixture {
 protected:
     void SetUp() override

@@ -27,6 +27,7 @@
 #include "ZENTVQTestApplication.h"
 
 #include "WinThreadMessages.h"
+#include "WinVQTestMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -135,8 +136,7 @@ public:
         m_registry.add<ZENTDebugger, ZENTDebuggerMFC>();
         m_registry.add<ZENTApplicationMessageHandler, ZENTApplicationMessageHandlerMFC>();
         m_registry.add<ZENTApplicationMessageSender, ZENTApplicationMessageSenderMFC>();
-        win::ThreadMessage m;
-        while (win::peekMessage(m, true)) { }
+        WinVQTest::discardQueuedMessages();
         m_application = std::make_unique<ZENTVQTestApplication>(&m_registry);
         m_shared.init();
         m_shared.store(ZENTVQSetting(1, 72, 10, 20.0), ZENTVQSetting(1, 172, 10, 0.0), ZENTVQSetting(1, 272, 10, 80.0));
@@ -260,10 +260,7 @@ void playAgainstChangingStates()
     registry.add<ZENTApplicationMessageHandler, ZENTApplicationMessageHandlerMFC>();
     registry.add<ZENTApplicationMessageSender, ZENTApplicationMessageSenderMFC>();
     WinVQTest::ScopedRegistry scoped(&registry);
-    {
-        win::ThreadMessage m;
-        while (win::peekMessage(m, true)) { }
-    }
+    WinVQTest::discardQueuedMessages();
     ZENTVQTestApplication application(&registry);
 
     TestState shared { 1, "Shared", 1, 300 };

@@ -10,6 +10,7 @@
 #include "ZENTVQTestApplication.h"
 
 #include "WinThreadMessages.h"
+#include "WinVQTestMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,7 @@ protected:
     void SetUp() override { drainQueue(); }
     void TearDown() override { drainQueue(); }
 
-    static void drainQueue()
-    {
-        win::ThreadMessage m;
-        while (win::peekMessage(m, true)) { }
-    }
+    static void drainQueue() { WinVQTest::discardQueuedMessages(); }
 
     // The settings the application has received so far, in arrival order.
     static std::vector<const ZENTVQSetting*> receivedSettings(const ZENTVQTestApplication& application)
