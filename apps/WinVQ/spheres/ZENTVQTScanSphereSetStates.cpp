@@ -13,6 +13,7 @@
 #include "ZENTVQMasterState.h"
 #include "ZENTVQStateUpdateParameters.h"
 #include "ZENTVQTScanBScanState.h"
+#include "ZENTVQTScanDialog.h"
 #include "ZENTVQTScanSharedState.h"
 #include "ZENTVQUniversalDataStore.h"
 
@@ -241,9 +242,17 @@ void ZENTVQTScanSphere::refreshFocusGateList()
         packed |= std::uint64_t(m_focusGates[i] & 0xFu) << (4 * i);
     }
     m_offeredGates.store(packed);
-    ZENTRaisedFlag refreshing(m_refreshingFocusGates);
-    proposeValue(indexFocusGateIndex + maximumOffset, unitPlain, offered - 1);
-    proposeValue(indexFocusGateRelativeIndex + maximumOffset, unitPlain, offered);
+    {
+        ZENTRaisedFlag refreshing(m_refreshingFocusGates);
+        proposeValue(indexFocusGateIndex + maximumOffset, unitPlain, offered - 1);
+        proposeValue(indexFocusGateRelativeIndex + maximumOffset, unitPlain, offered);
+    }
+    // Every time, not only when the offer changes: a menu made again gives
+    // the gate dial all eight names, and the dial's place means the place in
+    // this list, not the gate's number.
+    if (auto* dialog = dynamic_cast<ZENTVQTScanDialog*>(getControlDialog())) {
+        dialog->setGateNames(offered, m_focusGateNames);
+    }
 }
 
 std::uint32_t ZENTVQTScanSphere::getOfferedGate(std::uint32_t position)

@@ -11,7 +11,7 @@ namespace outside::display::sdl {
 namespace {
 
 constexpr int margin = 8;
-constexpr int listTop = 32;
+constexpr int listTop = FileDialogForm::listTop;
 constexpr int visibleRows = 14;
 constexpr int listHeight = visibleRows * draw::rowHeight;
 constexpr int nameTop = listTop + listHeight + 12;
@@ -75,6 +75,24 @@ std::vector<std::string> patternsOf(const std::string& patterns)
     return out;
 }
 
+// The names of a field in the several-file form: each between double quotes
+// ("a.csv" "b.csv"); a last quote left open runs to the end. Text outside
+// the quotes is not a name.
+std::vector<std::string> quotedNames(const std::string& field)
+{
+    std::vector<std::string> names;
+    std::size_t at = field.find('"');
+    while (at != std::string::npos) {
+        const std::size_t end = field.find('"', at + 1);
+        std::string name = field.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+        if (!name.empty()) {
+            names.push_back(std::move(name));
+        }
+        at = end == std::string::npos ? std::string::npos : field.find('"', end + 1);
+    }
+    return names;
+}
+
 bool sameNoCase(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -88,6 +106,7 @@ FileDialogForm::FileDialogForm(const win::FileDialogRequest& request)
     : m_request(request)
     , m_filters(win::splitFileFilter(request.filterText))
     , m_name(request.fileName)
+    , m_multiSelect((request.flags & win::ofnAllowMultiSelect) != 0)
 {
     if (!m_filters.empty()) {
         m_filterIndex = request.filterIndex >= 1 && request.filterIndex <= m_filters.size() ? request.filterIndex : 1;
@@ -126,6 +145,9 @@ void FileDialogForm::list()
         }
     }
     m_rows.insert(m_rows.end(), files.begin(), files.end());
+    m_marked.assign(m_rows.size(), false);
+    m_anchor = -1;
+    m_markedText.clear();
 }
 
 void FileDialogForm::openFolder(const std::string& folder)
@@ -165,6 +187,84 @@ void FileDialogForm::select(int row)
     }
 }
 
+void FileDialogForm::pick(int row, std::uint16_t modifiers)
+{
+    if (row < 0 || row >= static_cast<int>(m_rows.size())) {
+        return;
+    }
+    if (!m_multiSelect) {
+        select(row); // one file: Ctrl and Shift change nothing
+        return;
+    }
+    const bool isFile = !endsWithBackslash(m_rows[row]);
+    const bool ctrl = (modifiers & KMOD_CTRL) != 0;
+    const bool shift = (modifiers & KMOD_SHIFT) != 0;
+    const int anchor = m_anchor;
+    // select() puts a file's name in the field; the marks decide it here.
+    const std::string name = m_name;
+    select(row);
+    m_name = name;
+    if (shift && anchor >= 0) {
+        if (!ctrl) {
+            m_marked.assign(m_rows.size(), false);
+        }
+        markRange(anchor, row);
+        showMarkedNames();
+        return; // the range keeps growing from the same row
+    }
+    m_anchor = row;
+    if (ctrl) {
+        if (isFile) {
+            m_marked[row] = !m_marked[row];
+            showMarkedNames();
+        }
+        return;
+    }
+    m_marked.assign(m_rows.size(), false);
+    // A folder is selected to be opened, not marked: the name field keeps
+    // what it shows until a file is clicked.
+    if (isFile) {
+        m_marked[row] = true;
+        showMarkedNames();
+    }
+}
+
+void FileDialogForm::markRange(int from, int to)
+{
+    for (int row = std::min(from, to); row <= std::max(from, to); ++row) {
+        if (!endsWithBackslash(m_rows[row])) {
+            m_marked[row] = true;
+        }
+    }
+}
+
+std::vector<std::string> FileDialogForm::getMarkedNames() const
+{
+    std::vector<std::string> names;
+    for (std::size_t row = 0; row < m_marked.size(); ++row) {
+        if (m_marked[row]) {
+            names.push_back(m_rows[row]);
+        }
+    }
+    return names;
+}
+
+// One marked name as it is; several each in double quotes, as the
+// platform's dialog shows them.
+void FileDialogForm::showMarkedNames()
+{
+    const std::vector<std::string> names = getMarkedNames();
+    if (names.size() == 1) {
+        m_name = names.front();
+    } else {
+        m_name.clear();
+        for (const std::string& name : names) {
+            m_name += (m_name.empty() ? "\"" : " \"") + name + "\"";
+        }
+    }
+    m_markedText = m_name;
+}
+
 bool FileDialogForm::confirmOverwrite(const std::string& path) const
 {
     if (m_request.open || (m_request.flags & win::ofnOverwritePrompt) == 0) {
@@ -179,9 +279,39 @@ bool FileDialogForm::confirmOverwrite(const std::string& path) const
         == win::idYes;
 }
 
+bool FileDialogForm::confirmSeveral(const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        if (!confirmOverwrite(m_folder + name)) {
+            return false;
+        }
+    }
+    m_answer.result = win::idOk;
+    m_answer.folder = m_folder;
+    m_answer.names = names;
+    m_answer.filterIndex = m_filterIndex;
+    m_done = true;
+    return true;
+}
+
 void FileDialogForm::confirm()
 {
     std::string name = m_name;
+    if (m_multiSelect) {
+        // The marks themselves while the field shows them: a file name may
+        // hold a quote, which the quoted form cannot carry.
+        std::vector<std::string> names = m_name == m_markedText ? getMarkedNames() : std::vector<std::string> {};
+        if (names.empty()) {
+            names = quotedNames(m_name);
+        }
+        if (names.size() > 1) {
+            confirmSeveral(names);
+            return;
+        }
+        if (names.size() == 1) {
+            name = names.front(); // one quoted name is chosen as if typed bare
+        }
+    }
     if (name.empty()) {
         if (m_selected >= 0 && endsWithBackslash(m_rows[m_selected])) {
             openRow(m_selected);
@@ -254,10 +384,10 @@ void FileDialogForm::keyDown(SDL_Keycode key, std::uint16_t)
         }
         break;
     case SDLK_UP:
-        select(m_selected <= 0 ? 0 : m_selected - 1);
+        pick(m_selected <= 0 ? 0 : m_selected - 1, 0);
         break;
     case SDLK_DOWN:
-        select(m_selected + 1);
+        pick(m_selected + 1, 0);
         break;
     case SDLK_TAB:
         nextFilter();
@@ -273,6 +403,13 @@ void FileDialogForm::textTyped(const std::string& text)
 }
 
 void FileDialogForm::clicked(int x, int y, int clicks)
+{
+    // A press carries no modifiers of its own: the keyboard's state as SDL
+    // last saw it is the one the user holds.
+    clickedWith(x, y, clicks, static_cast<std::uint16_t>(SDL_GetModState()));
+}
+
+void FileDialogForm::clickedWith(int x, int y, int clicks, std::uint16_t modifiers)
 {
     if (x >= buttonLeft && x < buttonLeft + buttonWidth) {
         if (y >= nameTop && y < nameTop + buttonHeight) {
@@ -293,14 +430,17 @@ void FileDialogForm::clicked(int x, int y, int clicks)
         if (row >= static_cast<int>(m_rows.size())) {
             return;
         }
-        select(row);
         if (clicks >= 2) {
+            // A double click chooses that one row, whatever was marked.
+            pick(row, 0);
             if (endsWithBackslash(m_rows[row])) {
                 openRow(row);
             } else {
                 confirm();
             }
+            return;
         }
+        pick(row, modifiers);
     }
 }
 
@@ -316,9 +456,13 @@ void FileDialogForm::paint(cairo_t* cr, int w, int h)
     for (int i = 0; i < visibleRows && m_firstShown + i < static_cast<int>(m_rows.size()); ++i) {
         const int row = m_firstShown + i;
         const double y = listTop + i * draw::rowHeight;
-        const bool selected = row == m_selected;
+        const bool selected = m_multiSelect ? m_marked[row] || (row == m_selected && endsWithBackslash(m_rows[row]))
+                                            : row == m_selected;
         if (selected) {
             draw::fill(cr, margin + 1, y, w - 2 * margin - 2, draw::rowHeight, 0x0078D7);
+        } else if (row == m_selected) {
+            // The row last clicked, unmarked by Ctrl: still where the keys go.
+            draw::frame(cr, margin + 1, y, w - 2 * margin - 2, draw::rowHeight, 0x0078D7);
         }
         draw::text(cr, m_rows[row], margin + 6, y, w - 2 * margin - 12, selected ? 0xFFFFFF : 0x000000);
     }

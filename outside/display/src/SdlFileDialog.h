@@ -10,6 +10,14 @@
 // and otherwise chooses the name; Escape cancels. A click selects a row, a
 // double click opens it; a click on the filter line switches the filter.
 //
+// A dialog that allows several files (ofnAllowMultiSelect) marks them as a
+// desktop's list does: a click marks one file, Ctrl+click marks or unmarks
+// one more, Shift+click marks the files from the row last clicked to this
+// one (with Ctrl too: adds them). The name field then shows the marked names
+// each in double quotes, separated by spaces, and a field in that form (typed
+// or not) answers every name it quotes. Without the flag Ctrl and Shift are
+// ignored and one name is chosen, as before.
+//
 // The form itself is plain logic over the folder search, so that it can be
 // driven without a window.
 
@@ -32,7 +40,11 @@ public:
     void paint(cairo_t* cr, int width, int height) override;
     void keyDown(SDL_Keycode key, std::uint16_t modifiers) override;
     void textTyped(const std::string& text) override;
+    // A left click with the keyboard's modifiers as SDL holds them now.
     void clicked(int x, int y, int clicks) override;
+    // The same with the modifiers given (SDL's KMOD_ bits): what a click
+    // does, without a window.
+    void clickedWith(int x, int y, int clicks, std::uint16_t modifiers);
     void closeRequested() override { cancel(); }
     bool getIsDone() const override { return m_done; }
 
@@ -42,6 +54,14 @@ public:
     std::uint32_t getFilterIndex() const { return m_filterIndex; }
     // The rows shown: folders (with a trailing backslash) first, then files.
     const std::vector<std::string>& getRows() const { return m_rows; }
+    bool getIsMultiSelect() const { return m_multiSelect; }
+    // The marked files' names in the order of the rows (several-file
+    // dialogs only; a one-file dialog marks nothing).
+    std::vector<std::string> getMarkedNames() const;
+    // The row list's top, in window coordinates, and the first row shown:
+    // row r is at listTop + (r - getFirstShownRow()) * rowHeight.
+    static constexpr int listTop = 32;
+    int getFirstShownRow() const { return m_firstShown; }
 
     void confirm();
     void cancel();
@@ -54,6 +74,11 @@ public:
 private:
     void list();
     void select(int row);
+    // A row picked with the modifiers (a click, or the arrow keys without).
+    void pick(int row, std::uint16_t modifiers);
+    void markRange(int from, int to);
+    void showMarkedNames();
+    bool confirmSeveral(const std::vector<std::string>& names);
     void openRow(int row);
     bool confirmOverwrite(const std::string& path) const;
 
@@ -64,6 +89,10 @@ private:
     std::string m_name;
     std::vector<std::string> m_rows;
     int m_selected = -1;
+    bool m_multiSelect = false;
+    std::vector<bool> m_marked; // one per row: files only
+    int m_anchor = -1; // the row a Shift+click extends from
+    std::string m_markedText; // what the marks last put in the name field
     int m_firstShown = 0;
     bool m_done = false;
     win::FileDialogAnswer m_answer;

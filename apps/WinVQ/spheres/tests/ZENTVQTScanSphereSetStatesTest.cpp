@@ -7,6 +7,8 @@
 #include "ZENTCScanParameter.h"
 #include "ZENTVQChildWindow.h"
 #include "ZENTVQStateUpdateParameters.h"
+#include "ZENTVQTScanDialog.h"
+#include "ZENTVQTextDialArrowsSuggester.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,93 @@ TEST_F(ZENTVQTScanSphereSetStates, TheGatesOfTheComposedCScansAreOffered)
     EXPECT_EQ(m_sphere->getFocusGates().getAt(1), 2u);
     EXPECT_EQ(ZENTVQSetting(sphereInstance).getMaximumSetting(focusGateIndex).getUnsignedLong(), 1u);
     EXPECT_EQ(ZENTVQSetting(sphereInstance).getMaximumSetting(focusGateRelativeIndex).getUnsignedLong(), 2u);
+}
+
+// The T-scan dialog's gate dial as the operator reads it.
+class ZENTVQTScanSphereFocusGateDial : public ZENTVQTScanSphereSetStates {
+protected:
+    static constexpr std::int32_t viewIndex = 24091;
+
+    ZENTVQTextDialArrowsSuggester* gateDial() const
+    {
+        auto* dialog = dynamic_cast<ZENTVQTScanDialog*>(m_sphere->getControlDialog());
+        EXPECT_NE(dialog, nullptr);
+        return dialog == nullptr ? nullptr
+                                 : dynamic_cast<ZENTVQTextDialArrowsSuggester*>(dialog->findSuggester(focusGateIndex));
+    }
+    // The text the dial shows at each of its places, from 0 to its maximum,
+    // turned to as the operator turns it; the place it showed is put back.
+    std::vector<std::string> gateDialTexts()
+    {
+        std::vector<std::string> texts;
+        ZENTVQTextDialArrowsSuggester* dial = gateDial();
+        if (dial == nullptr || dial->getEditBox() == nullptr) {
+            ADD_FAILURE() << "no gate dial";
+            return texts;
+        }
+        const std::uint32_t before = stored(focusGateIndex).getUnsignedLong();
+        const std::uint32_t maximum = dial->getMaximum().getUnsignedLong();
+        for (std::uint32_t place = 0; place <= maximum; ++place) {
+            EXPECT_TRUE(propose(focusGateIndex, 1, place)) << place;
+            texts.push_back(toStd(dial->getEditBox()->getText()));
+        }
+        propose(focusGateIndex, 1, before);
+        return texts;
+    }
+    static std::string gateName(std::uint32_t gate) { return toStd(ZENTCScanParameter::getGateNames().getAt(gate)); }
+
+    // A T-scan of one set whose C-scans are of gates 1 and 3 only.
+    void addSetOfGates1And3()
+    {
+        ScanFile file { "gates13.cscan.tif" };
+        file.cScans = { { 1, 0 }, { 3, 0 }, { 3, 1 } };
+        file.activeGates = { 1, 3 };
+        write(file);
+        addSets({ file.name });
+        ASSERT_EQ(sets(), 1u);
+        ASSERT_EQ(m_sphere->getNumberOfFocusGates(), 2u);
+    }
+};
+
+TEST_F(ZENTVQTScanSphereFocusGateDial, TheGateDialNamesTheGatesTheCScansHold)
+{
+    addSetOfGates1And3();
+    const std::vector<std::string> expected { gateName(1), gateName(3) };
+    // Not the first two of the eight names, which name other gates.
+    ASSERT_NE(expected, (std::vector<std::string> { gateName(0), gateName(1) }));
+    EXPECT_EQ(gateDialTexts(), expected);
+    EXPECT_EQ(gateDial()->getMaximum().getUnsignedLong(), 1u);
+    // The dial's place 1 is gate 3.
+    ASSERT_TRUE(propose(focusGateIndex, 1, 1u));
+    EXPECT_EQ(m_sphere->getOfferedGate(1), 3u);
+    EXPECT_EQ(toStd(gateDial()->getEditBox()->getText()), gateName(3));
+}
+
+TEST_F(ZENTVQTScanSphereFocusGateDial, AGateMenuMadeAgainKeepsTheOfferedNames)
+{
+    addSetOfGates1And3();
+    ASSERT_TRUE(propose(viewIndex, 1, 1u));
+    EXPECT_EQ(gateDial(), nullptr) << "menu 1 has no gate dial";
+    ASSERT_TRUE(propose(viewIndex, 1, 0u));
+    EXPECT_EQ(gateDialTexts(), (std::vector<std::string> { gateName(1), gateName(3) }));
+}
+
+TEST_F(ZENTVQTScanSphereFocusGateDial, TheLastSetGoneTheDialNamesWhatTheSphereOffersFromPlace0)
+{
+    addSetOfGates1And3();
+    // The dial at gate 3, a place the shorter list no longer has.
+    ASSERT_TRUE(propose(focusGateIndex, 1, 1u));
+    m_sphere->removeCScanSet();
+    ASSERT_EQ(sets(), 0u);
+    EXPECT_EQ(stored(focusGateIndex).getUnsignedLong(), 0u);
+    // The dial names what the sphere offers, whatever the store still holds.
+    std::vector<std::string> offered;
+    for (std::uint32_t i = 0; i < m_sphere->getFocusGateNames().getSize(); ++i) {
+        offered.push_back(toStd(m_sphere->getFocusGateNames().getAt(i)));
+    }
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(gateDialTexts(), offered);
+    EXPECT_EQ(toStd(gateDial()->getEditBox()->getText()), offered.front());
 }
 
 TEST_F(ZENTVQTScanSphereSetStates, TheRelativeFocusGateNamesTheTitlesReferenceGate)
