@@ -120,6 +120,50 @@ TEST_F(ZENTVQAScanGatesBuilders, WithTheFixedFlagALateAScanSitsAtTheFixedPlace)
     EXPECT_FALSE(aScan()->getBuildFlag());
 }
 
+TEST_F(ZENTVQAScanGatesBuilders, ASecondAScanAddedLateToACScanSetUpIsBuiltBesideTheFirst)
+{
+    start("", { Kind::kindAScan, Kind::kindGates });
+    SpyInstance& instance = makeLive();
+    initOrFail(instance);
+    headless::takeMessageBoxRecords();
+    ASSERT_EQ(1u, instance.getNumberOfSpheres(Kind::kindAScan));
+    ::ZENTVQAScanSphere* first = aScan(0);
+    ASSERT_NE(nullptr, first);
+    ::ZENTVQAScanControl* firstView = first->getAScanControl();
+
+    instance.proposeMessage(ZENTVQInstanceSphere::sphereKinds[Kind::kindAScan].addSetting, true);
+    for (const auto& box : headless::takeMessageBoxRecords()) {
+        ADD_FAILURE() << box.text;
+    }
+    // Entry 1 of the list, selected, with its own window, view and dialog
+    // on the instance's source.
+    ASSERT_EQ(2u, instance.getNumberOfSpheres(Kind::kindAScan));
+    ::ZENTVQAScanSphere* second = aScan(1);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(first, aScan(0));
+    EXPECT_EQ(std::int32_t(Kind::kindAScan), instance.getSelectedSphereKind());
+    EXPECT_EQ(1, instance.getSelectedSphereIndex());
+    ASSERT_NE(nullptr, second->getAScanControl());
+    EXPECT_NE(firstView, second->getAScanControl());
+    EXPECT_NE(nullptr, second->getControlDialog());
+    EXPECT_FALSE(second->getBuildFlag());
+    EXPECT_EQ(static_cast<ZENTAScanDataSource*>(instance.getDataSource()), second->getAScanDataSource());
+    // The gates stay over the first sphere's view.
+    EXPECT_EQ(firstView, gates()->getAScanControl());
+    EXPECT_EQ((std::vector<std::int32_t> { 0, 1, 2 }), barGates(firstView));
+
+    // Both follow the shared sphere, and a gain set on the second reaches
+    // the shared block and the first.
+    ::ZENTVQSphere* shared = instance.getSphere(Kind::kindShared, 0);
+    ASSERT_TRUE(negotiateIn(shared, ZENTVQSetting(instanceIndex, 172, 10, 31.0)));
+    EXPECT_DOUBLE_EQ(31.0, first->getState()->getSetting(2433).getDouble());
+    EXPECT_DOUBLE_EQ(31.0, second->getState()->getSetting(2433).getDouble());
+    ASSERT_TRUE(negotiateIn(second, ZENTVQSetting(instanceIndex, 2433, 10, 36.0)));
+    EXPECT_DOUBLE_EQ(36.0, stored(172).getDouble());
+    EXPECT_DOUBLE_EQ(36.0, first->getState()->getSetting(2433).getDouble());
+    EXPECT_TRUE(headless::takeMessageBoxRecords().empty());
+}
+
 TEST_F(ZENTVQAScanGatesBuilders, GatesOfATScanSetUpTakeTheFirstGenericStoreOfTheUniversalStore)
 {
     // The program has no T-scan sphere yet: that kind's builder reports its
