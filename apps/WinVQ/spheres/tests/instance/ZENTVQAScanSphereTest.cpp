@@ -4,6 +4,7 @@
 // report section, and the users of its view told before it goes.
 #include "AScanGatesTestSupport.h"
 
+#include "ZENTDial.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQAScanDialog.h"
 #include "ZENTVQAScanLeftBorderRenderObjectMouseArbitrator.h"
