@@ -239,12 +239,13 @@ constexpr MirrorPair evaluationInstanceMirrors[] = {
 void ZENTVQInstanceSphere::addAScanSphere(bool isLateAddition)
 {
     // A second A-scan sphere would hold the same settings of this instance
-    // as the first and be tied to the same shared settings: every setting it
-    // offers reaches the same setting of the first sphere within one
-    // mediation, which the mediator refuses, so nothing of it could be
-    // committed. It is refused before anything (the selected sphere's
-    // dialog included) is touched.
-    if (getSphere(kindAScan, 0) != nullptr) {
+    // as a first one of the class and be tied to the same shared settings:
+    // every setting it offers reaches the same setting of the first sphere
+    // within one mediation, which the mediator refuses, so nothing of it
+    // could be committed. It is refused before anything (the selected
+    // sphere's dialog included) is touched. A first sphere of the kind that
+    // is not of the class ties nothing, and the list takes a second one.
+    if (dynamic_cast<ZENTVQAScanSphere*>(getSphere(kindAScan, 0)) != nullptr) {
         ZENTSmartPointer2<ZENTMessageBox> box(createFromClassFactory<ZENTMessageBox>(globalClassFactory));
         box->show(ZENTMessageBox::styleExclamation, ZENTString(secondAScanSphereText));
         return;
