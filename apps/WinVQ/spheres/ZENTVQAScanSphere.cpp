@@ -139,8 +139,7 @@ void ZENTVQAScanSphere::init()
     negotiator->setRange(firstIndex, lastIndex);
     negotiator->addSuggester(state);
     if (dialogAtInit && getControlDialog() != nullptr) {
-        bindControlDialog(getControlDialog(), negotiator);
-        connectDialogProposer(negotiator);
+        bindDialog(negotiator);
     }
     negotiator->addProposer(static_cast<ZENTVQStateProposer*>(this));
     if (ZENTVQStateParticipant* participant = ZENTVQDataSourceRoles::of(m_dataSource).participant) {
@@ -182,15 +181,24 @@ void ZENTVQAScanSphere::createControlDialog()
 void ZENTVQAScanSphere::buildDialogs()
 {
     createControlDialog();
-    bindControlDialog(getControlDialog(), getNegotiator());
-    connectDialogProposer(getNegotiator());
+    bindDialog(getNegotiator());
     suggestAllSettings();
 }
 
-void ZENTVQAScanSphere::connectDialogProposer(ZENTVQStateNegotiator* negotiator)
+void ZENTVQAScanSphere::bindDialog(ZENTVQStateNegotiator* negotiator)
 {
-    if (auto* dialog = dynamic_cast<ZENTVQAScanDialog*>(getControlDialog())) {
-        negotiator->addProposer(static_cast<ZENTVQStateProposer*>(dialog));
+    ZENTVQControlDialog* dialog = getControlDialog();
+    bindControlDialog(dialog, negotiator);
+    if (auto* aScanDialog = dynamic_cast<ZENTVQAScanDialog*>(dialog)) {
+        negotiator->addProposer(static_cast<ZENTVQStateProposer*>(aScanDialog));
+    }
+    // The dials were placed before their settings were committed through
+    // this negotiator: each shows the committed value now, without a
+    // proposal of its own.
+    for (std::uint32_t i = 0; i < dialog->getNumberOfChildren(); ++i) {
+        if (auto* dial = dynamic_cast<ZENTVQTextDialArrowsSuggester*>(dialog->getChild(i))) {
+            dial->refreshDial();
+        }
     }
 }
 

@@ -144,7 +144,9 @@ protected:
     virtual void createControlDialog();
 
 private:
-    void connectDialogProposer(ZENTVQStateNegotiator* negotiator);
+    // Binds the control dialog to negotiator, lets the dialog propose
+    // through it and brings its dials to the committed values.
+    void bindDialog(ZENTVQStateNegotiator* negotiator);
     void connectDataSource(ZENTAScanDataSource* source);
     void disconnectDataSource(ZENTAScanDataSource* source);
     void showSourceName();

@@ -8,6 +8,8 @@
 #include "ZENTVQInstanceSphereMirrorTables.h"
 
 #include "ZENTClassFactory.h"
+#include "ZENTMessageBox.h"
+#include "ZENTSmartPointer2.h"
 #include "ZENTVQ3DSphere.h"
 #include "ZENTVQAScanControl.h"
 #include "ZENTVQAScanSphere.h"
@@ -216,8 +218,9 @@ ZENTVQInstanceSphere::BuildSteps fixedViewSteps(const bool& fixed, const ZENTPoi
     return steps;
 }
 
-
-
+// What the operator reads when a second A-scan view is asked for.
+constexpr char secondAScanSphereText[]
+    = "This set-up shows its A-scan already. A second A-scan view cannot be added to the same set-up.";
 
 // The evaluation settings that follow the shared ones.
 constexpr MirrorPair evaluationSharedMirrors[] = {
@@ -235,6 +238,18 @@ constexpr MirrorPair evaluationInstanceMirrors[] = {
 
 void ZENTVQInstanceSphere::addAScanSphere(bool isLateAddition)
 {
+    // A second A-scan sphere would hold the same settings of this instance
+    // as a first one of the class and be tied to the same shared settings:
+    // every setting it offers reaches the same setting of the first sphere
+    // within one mediation, which the mediator refuses, so nothing of it
+    // could be committed. It is refused before anything (the selected
+    // sphere's dialog included) is touched. A first sphere of the kind that
+    // is not of the class ties nothing, and the list takes a second one.
+    if (dynamic_cast<ZENTVQAScanSphere*>(getSphere(kindAScan, 0)) != nullptr) {
+        ZENTSmartPointer2<ZENTMessageBox> box(createFromClassFactory<ZENTMessageBox>(globalClassFactory));
+        box->show(ZENTMessageBox::styleExclamation, ZENTString(secondAScanSphereText));
+        return;
+    }
     BuildSteps steps = fixedViewSteps(m_fixedAScanWindow, m_fixedAScanLocation, m_fixedAScanSize);
     steps.giveData = [this](ZENTVQSphere& sphere) {
         if (auto* aScan = dynamic_cast<ZENTVQAScanSphere*>(&sphere)) {
@@ -261,7 +276,6 @@ void ZENTVQInstanceSphere::addAScanSphere(bool isLateAddition)
 
 namespace {
 
-
 // The B-scan's colour-map options (CMOScheme00 to CMOMeanCoord00) follow
 // the shared slot 00; values, maximums and minimums.
 constexpr std::int32_t bScanFirstColourMapOption = 2499;
@@ -272,7 +286,6 @@ constexpr std::int32_t bScanMaximumOffset = 76;
 // The shared block's distances from a value to its minimum and maximum.
 constexpr std::int32_t sharedValueToMinimum = 810;
 constexpr std::int32_t sharedValueToMaximum = 1620;
-
 
 } // namespace
 

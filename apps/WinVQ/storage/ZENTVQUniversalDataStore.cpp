@@ -196,7 +196,10 @@ ZENTSize2 ZENTVQUniversalDataStore::getCompositionMapSize(std::uint32_t k) const
 
 std::uint32_t ZENTVQUniversalDataStore::getNumberOfCompositionMaps() const
 {
-    return m_mergeAlgorithm == ZENTTScan::mergeZOrder ? 1 : m_tScansInUse / 2;
+    // One map per gate the T-scans in use reach (T-scan k belongs to gate
+    // k / 2): a set of a single C-scan still has its gate's map cleared
+    // when it is lifted, and kept when the size changes.
+    return m_mergeAlgorithm == ZENTTScan::mergeZOrder ? 1 : (m_tScansInUse + 1) / 2;
 }
 
 ZENTTScan::MapRows ZENTVQUniversalDataStore::getCompositionMap() const

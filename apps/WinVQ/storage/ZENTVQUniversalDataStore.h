@@ -116,7 +116,8 @@ public:
     ZENTTScan::MapRows getCompositionMap() const;
     // The rows of map k (null when not made).
     ZENTTScan::MapRows getCompositionMap(std::uint32_t k) const;
-    // 1 for algorithm 0, (T-scans in use / 2) for algorithm 1.
+    // 1 for algorithm 0; for algorithm 1 one per gate the T-scans in use
+    // reach, (T-scans in use + 1) / 2, so that a lone C-scan has its map.
     std::uint32_t getNumberOfCompositionMaps() const;
     std::uint32_t getNumberOfCompositionMapsMade() const { return m_mapsMade; }
     std::uint32_t getStoreNumberOfCScans(std::uint32_t index);

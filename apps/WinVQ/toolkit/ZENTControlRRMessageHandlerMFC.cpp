@@ -224,11 +224,15 @@ void ZENTControlRRMessageHandlerMFC::fireKey(std::int32_t kind, UINT key, UINT f
         return;
     }
     // Ctrl and Shift travel with every translated key, the keys without a
-    // character included; no repeat bit.
-    const std::uint32_t modifiers
-        = ZENTWindowBindingMFC::keyModifiers(flags) & (ZENTKeyEvent::modifierCtrl | ZENTKeyEvent::modifierShift);
-    if (const auto translated = s_keyTable.translateKeyDown(key, modifiers)) {
-        const ZENTKeyEvent event(getGizmo(), kind, translated->code, modifiers, false);
+    // character included, and choose the translation. A key down also
+    // carries the repeat bit of a key held down, so that the views can
+    // ignore the repetitions; a key up never does (its message always has
+    // the previous-state bit set).
+    const std::uint32_t all = ZENTWindowBindingMFC::keyModifiers(flags);
+    const std::uint32_t held = all & (ZENTKeyEvent::modifierCtrl | ZENTKeyEvent::modifierShift);
+    if (const auto translated = s_keyTable.translateKeyDown(key, held)) {
+        const ZENTKeyEvent event(
+            getGizmo(), kind, translated->code, kind == ZENTKeyEvent::kindDown ? all : held, false);
         (kind == ZENTKeyEvent::kindDown ? getKeyDownSignal() : getKeyUpSignal()).fire(event);
     }
 }

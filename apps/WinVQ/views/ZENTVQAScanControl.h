@@ -49,6 +49,7 @@
 #include "ZENTString.h"
 #include "ZENTVQAScanLeftBorderRenderObjectMouseArbitrator.h"
 #include "ZENTVQAScanRenderObjectMouseArbitrator.h"
+#include "ZENTVQGateColours.h"
 #include "ZENTVQScanControl.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQStateRecipient.h"
@@ -118,9 +119,10 @@ public:
     static constexpr std::int32_t numberOfGates = 8;
     // The render objects' coordinate space across and down.
     static constexpr std::int32_t objectSpace = 4096;
-    // The gates' colours, gate 0 (the interface gate) first.
-    static constexpr std::array<std::uint32_t, 8> gateColours { 0xFFFFFFFFu, 0xFFFF0000u, 0xFF0000FFu, 0xFF80FF80u,
-        0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF0080u, 0xFFFF8000u };
+    // The gates' colours, gate 0 (the interface gate) first: the gate
+    // overlay's table, so that read-outs and bars always agree.
+    static constexpr const std::array<std::uint32_t, ZENTVQGateColours::numberOfGates>& gateColours
+        = ZENTVQGateColours::table;
     // A gate's markers and peak line: its colour at 192/256, opaque.
     static constexpr std::uint32_t markerColour(std::uint32_t colour)
     {

@@ -146,6 +146,41 @@ TEST_F(ZENTVQTScanSphere, TheDialogIsTheLeastTScanDialogProposingTheColourMapVie
     EXPECT_EQ(nullptr, sphere.getControlDialog());
 }
 
+// The T-scan view's colour-map notices reach the colour-mapped base: the
+// focused view becomes the colour-map view and its table is published, and
+// a rebuilt table of that view is published again.
+TEST_F(ZENTVQTScanSphere, TheViewsColourMapNoticesPublishTheViewAndItsTable)
+{
+    TestTScanSphere& sphere = makeSphere();
+    ZENTVQTScanControl* view = sphere.getTScanControl();
+    ASSERT_NE(nullptr, view);
+    ZENTVQColourMappedScanControl::SphereNotices* notices = view->getColourMappedSphere();
+    ASSERT_NE(nullptr, notices);
+    const std::int32_t position = view->getSphereViewPosition();
+    // Another view first, so that the focus is a change.
+    ZENTVQSetting result;
+    ASSERT_TRUE(sphere.getNegotiator()->negotiate(
+        ZENTVQSetting(sphereInstance, TScan::indexColourMapView, 1, std::uint32_t(position + 3)), result));
+    m_recorder.commits.clear();
+
+    notices->viewFocusChanged(position, view, true);
+    EXPECT_EQ(std::uint32_t(position - 1), stored(TScan::indexColourMapView).getUnsignedLong());
+    EXPECT_EQ(1u, m_recorder.countOf(TScan::indexColourMapView));
+    EXPECT_LE(1u, m_recorder.countOf(sphere.getLUTSettingIndex()));
+
+    // A table rebuilt: taken back while it changes, published after.
+    m_recorder.commits.clear();
+    notices->viewColourLUTChanged(position, view, true);
+    const std::size_t whileChanging = m_recorder.countOf(sphere.getLUTSettingIndex());
+    EXPECT_LE(1u, whileChanging);
+    notices->viewColourLUTChanged(position, view, false);
+    EXPECT_LT(whileChanging, m_recorder.countOf(sphere.getLUTSettingIndex()));
+    // A lost focus changes nothing.
+    m_recorder.commits.clear();
+    notices->viewFocusChanged(position, view, false);
+    EXPECT_TRUE(m_recorder.commits.empty());
+}
+
 TEST_F(ZENTVQTScanSphere, TheKeySubStringIsOneTScanTextObject)
 {
     TestTScanSphere& sphere = wireSphere();

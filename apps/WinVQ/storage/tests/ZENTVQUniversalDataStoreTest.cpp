@@ -122,6 +122,82 @@ TEST(ZENTVQUniversalDataStore, LargestPeakKeepsTheLargerAmplitudeAndRecordsTheWi
     EXPECT_EQ(source, 0u);
 }
 
+// A set of one C-scan under largest peak: its gate's map is one of the maps
+// in use, so lifting the set clears it there, moving it traces the cells to
+// the new place only, and a new T-scan size keeps the map.
+TEST(ZENTVQUniversalDataStore, ASetOfOneCScanHasItsMapClearedWhenLiftedAndKeptWhenResized)
+{
+    Universal u(20, 10, 1);
+    fillScan(u.scan(0), 4, 3, { plain(0, 0) }, constant(40));
+    u.place(0, ZENTPoint2(2, 1));
+    ASSERT_EQ(u.store.getNumberOfTScans(), 1u);
+    EXPECT_EQ(u.store.getNumberOfCompositionMaps(), 1u);
+    std::uint32_t source = 0;
+    ASSERT_TRUE(u.store.getSourceStore(ZENTPoint2(3, 2), 0, &source));
+    EXPECT_EQ(source, 0u);
+
+    // Lifted: neither the T-scan nor the map keeps it.
+    u.store.removeGenericDataStoresFromTScans(ZENTSequence<std::uint32_t>(0u, 1), 1);
+    EXPECT_EQ(u.cell(0, 3, 2), ZENTTScan::emptyValue);
+    for (std::int32_t y = 1; y < 4; ++y) {
+        for (std::int32_t x = 2; x < 6; ++x) {
+            EXPECT_FALSE(u.store.getSourceStore(ZENTPoint2(x, y), 0, &source)) << x << "," << y;
+        }
+    }
+
+    // Put down elsewhere: the map names the set at its new cells only.
+    u.place(0, ZENTPoint2(10, 5));
+    EXPECT_FALSE(u.store.getSourceStore(ZENTPoint2(3, 2), 0, &source));
+    Record entry;
+    ASSERT_TRUE(u.store.getSourceCell(ZENTPoint2(11, 6), 0, entry));
+    EXPECT_EQ(entry.getSource(), 0u);
+    EXPECT_EQ(entry.getColumn(), 1u);
+    EXPECT_EQ(entry.getRow(), 1u);
+
+    // A new size keeps the map and re-composes the set into it.
+    u.store.setTScanSize(24, 12);
+    ASSERT_NE(u.store.getCompositionMap(0), nullptr);
+    EXPECT_EQ(u.store.getCompositionMapSize(0), ZENTSize2(24, 12));
+    EXPECT_TRUE(u.store.getSourceStore(ZENTPoint2(11, 6), 0, &source));
+    EXPECT_EQ(source, 0u);
+}
+
+// One map per gate the T-scans in use reach, an odd count included: sets of
+// one to four C-scans (gate 0 amplitude, gate 0 time of flight, gate 1 ...).
+TEST(ZENTVQUniversalDataStore, LargestPeakNeedsOneMapPerGateReached)
+{
+    const struct {
+        std::uint32_t cScans;
+        std::uint32_t maps;
+    } cases[] = { { 1, 1 }, { 2, 1 }, { 3, 2 }, { 4, 2 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cScans);
+        Universal u(10, 10, 1);
+        switch (c.cScans) {
+        case 1:
+            fillScan(u.scan(0), 2, 2, { plain(0, 0) }, constant(3));
+            break;
+        case 2:
+            fillScan(u.scan(0), 2, 2, { plain(0, 0), plain(0, 1) }, constant(3));
+            break;
+        case 3:
+            fillScan(u.scan(0), 2, 2, { plain(0, 0), plain(0, 1), plain(1, 0) }, constant(3));
+            break;
+        default:
+            fillScan(u.scan(0), 2, 2, { plain(0, 0), plain(0, 1), plain(1, 0), plain(1, 1) }, constant(3));
+            break;
+        }
+        u.place(0, ZENTPoint2(0, 0));
+        EXPECT_EQ(u.store.getNumberOfTScans(), c.cScans);
+        EXPECT_EQ(u.store.getNumberOfCompositionMaps(), c.maps);
+        u.store.setTScanSize(12, 12);
+        EXPECT_EQ(u.store.getNumberOfCompositionMapsMade(), c.maps);
+        for (std::uint32_t k = 0; k < c.maps; ++k) {
+            EXPECT_EQ(u.store.getCompositionMapSize(k), ZENTSize2(12, 12)) << k;
+        }
+    }
+}
+
 TEST(ZENTVQUniversalDataStore, ZOrderAlgorithmLeavesMapZeroForTheFirstCScan)
 {
     Universal u(20, 10, 1, 0);

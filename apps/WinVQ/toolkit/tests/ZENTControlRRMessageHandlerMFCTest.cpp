@@ -367,12 +367,48 @@ TEST_F(ZENTControlRRMessageHandlerMFCTest, KeyUpsAndCharactersCarryTheirKindsAnd
     headless::injectText("\xC3\xA9"); // é
     pumpUntilIdle();
 
-    // Key downs carry Ctrl and Shift but never the repeat bit; key ups
-    // are kind 1 with the same translation.
-    EXPECT_EQ(heard.m_downs, (KeyRecorder::Heard { { 'b', 1 }, { 0x85, 1 }, { 'c', 0 }, { 'c', 0 } }));
+    // Key downs carry Ctrl, Shift and the repeat bit of a key held down;
+    // key ups are kind 1 with the same translation and no repeat bit.
+    EXPECT_EQ(heard.m_downs, (KeyRecorder::Heard { { 'b', 1 }, { 0x85, 1 }, { 'c', 0 }, { 'c', 4 } }));
     EXPECT_EQ(heard.m_ups, (KeyRecorder::Heard { { 'b', 0x101 }, { 0x85, 0x101 }, { 'c', 0x100 } }));
     // Characters are kind 0 with the repeat bit, the low byte sign-extended.
     EXPECT_EQ(heard.m_characters, (KeyRecorder::Heard { { 'c', 0 }, { 'c', 4 }, { 0xFFE9, 0 } }));
+    view.destroy();
+}
+
+TEST_F(ZENTControlRRMessageHandlerMFCTest, AHeldKeyReachesKeyDownWithItsModifiersAndTheRepeatBit)
+{
+    RequestingView view;
+    KeyRecorder heard;
+    openFocusedView(view, heard);
+
+    // Ctrl and Shift held, then an arrow and a letter held for two
+    // repetitions each: the first key down is plain, the repetitions say
+    // so, and the held modifiers stay with every one of them.
+    headless::injectKeyDown(static_cast<std::int32_t>(VK_CONTROL));
+    headless::injectKeyDown(static_cast<std::int32_t>(VK_SHIFT));
+    pumpUntilIdle();
+    heard.m_downs.clear();
+    headless::injectKeyDown(static_cast<std::int32_t>(VK_RIGHT), 3);
+    headless::injectKeyUp(static_cast<std::int32_t>(VK_RIGHT));
+    headless::injectKeyDown(0x53, 3); // S
+    headless::injectKeyUp(0x53);
+    pumpUntilIdle();
+    headless::injectKeyUp(static_cast<std::int32_t>(VK_SHIFT));
+    headless::injectKeyUp(static_cast<std::int32_t>(VK_CONTROL));
+    pumpUntilIdle();
+
+    constexpr std::uint32_t both = ::ZENTKeyEvent::modifierCtrl | ::ZENTKeyEvent::modifierShift;
+    constexpr std::uint32_t repeated = both | ::ZENTKeyEvent::modifierAutoRepeat;
+    ASSERT_EQ(heard.m_downs.size(), 6u);
+    for (std::size_t i = 0; i < heard.m_downs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(heard.m_downs[i].first, i < 3 ? ::ZENTKeyEvent::keyRightArrow : std::uint16_t('s'));
+        EXPECT_EQ(heard.m_downs[i].second, i % 3 == 0 ? both : repeated);
+    }
+    for (const auto& up : heard.m_ups) {
+        EXPECT_EQ(up.second & ::ZENTKeyEvent::modifierAutoRepeat, 0u);
+    }
     view.destroy();
 }
 

@@ -20,6 +20,7 @@
 // mutex.
 
 #include "ZENTLineRenderObjectProximityNode.h"
+#include "ZENTVQGateColours.h"
 #include "ZENTVQRenderPrimitiveValueSettingMap.h"
 
 #include <array>
@@ -36,8 +37,7 @@ public:
     static constexpr std::int32_t numberOfGates = 8;
     // The gates' colours, 0xAARRGGBB: the bar colours the gates sphere sets
     // and the centres of the gates' colour tables.
-    static constexpr std::array<std::uint32_t, numberOfGates> gateColours
-        = { 0xFFFFFFFFu, 0xFFFF0000u, 0xFF0000FFu, 0xFF80FF80u, 0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF0080u, 0xFFFF8000u };
+    static constexpr const std::array<std::uint32_t, numberOfGates>& gateColours = ZENTVQGateColours::table;
     static constexpr std::int32_t activeIndexSetting = 2593;
     // Gates.PolarityNN of a negative gate.
     static constexpr std::int32_t negativePolarity = 2;

@@ -370,4 +370,21 @@ TEST_F(ZENTVQAScanControlPictures, AnRFRampAndAGradientTCGAreDrawn)
     EXPECT_NE(rgb(tcg.at(x0 + 200, y0 + 100)), 0u);
 }
 
+// The view's gate read-outs and the overlay's gate bars take their colours
+// from one table, so that a gate is drawn in one colour everywhere.
+TEST(ZENTVQAScanControl, GateColoursAreTheOverlaysOneTable)
+{
+    EXPECT_EQ(&ZENTVQAScanControl::gateColours, &ZENTVQGateSettingRenderObject::gateColours);
+    ASSERT_EQ(ZENTVQAScanControl::gateColours.size(), std::size_t(ZENTVQGateSettingRenderObject::numberOfGates));
+    ASSERT_EQ(ZENTVQAScanControl::gateColours.size(), std::size_t(ZENTVQAScanControl::numberOfGates));
+    // Every gate is told apart by its colour, and each is opaque.
+    for (std::size_t g = 0; g < ZENTVQAScanControl::gateColours.size(); ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(ZENTVQAScanControl::gateColours[g] >> 24, 0xFFu);
+        for (std::size_t h = 0; h < g; ++h) {
+            EXPECT_NE(ZENTVQAScanControl::gateColours[g], ZENTVQAScanControl::gateColours[h]);
+        }
+    }
+}
+
 } // namespace WINVQ_TEST_FILE

@@ -120,6 +120,55 @@ TEST_F(ZENTVQAScanGatesBuilders, WithTheFixedFlagALateAScanSitsAtTheFixedPlace)
     EXPECT_FALSE(aScan()->getBuildFlag());
 }
 
+// Two A-scan spheres of one instance would hold the same settings and both
+// be tied to the shared ones, so that nothing of the second could ever be
+// committed: a second one asked for late is refused with a box, and the
+// first keeps its view, its dialog, the gates and its ties.
+TEST_F(ZENTVQAScanGatesBuilders, ASecondAScanAddedLateToACScanSetUpIsRefusedWithABoxAndTheFirstStaysWhole)
+{
+    start("", { Kind::kindAScan, Kind::kindGates });
+    SpyInstance& instance = makeLive();
+    initOrFail(instance);
+    headless::takeMessageBoxRecords();
+    ASSERT_EQ(1u, instance.getNumberOfSpheres(Kind::kindAScan));
+    ::ZENTVQAScanSphere* first = aScan(0);
+    ASSERT_NE(nullptr, first);
+    ::ZENTVQAScanControl* firstView = first->getAScanControl();
+    // The first sphere selected with its dialog shown.
+    instance.proposeMessage(ZENTVQInstanceSphere::sphereKinds[Kind::kindAScan].selectSetting, true);
+    headless::takeMessageBoxRecords();
+    ZENTVQControlDialog* firstDialog = first->getControlDialog();
+    const std::int32_t selectedKind = instance.getSelectedSphereKind();
+    const std::int32_t selectedIndex = instance.getSelectedSphereIndex();
+    const std::uint32_t windows = m_application->getMainWindow()->getNumberOfChildren();
+
+    instance.proposeMessage(ZENTVQInstanceSphere::sphereKinds[Kind::kindAScan].addSetting, true);
+    const auto boxes = headless::takeMessageBoxRecords();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(std::string::npos, boxes[0].text.find("A second A-scan view cannot be added")) << boxes[0].text;
+    EXPECT_EQ(std::string::npos, boxes[0].text.find("An internal error")) << boxes[0].text;
+
+    // Nothing was built, and nothing of the first was taken away.
+    EXPECT_EQ(1u, instance.getNumberOfSpheres(Kind::kindAScan));
+    EXPECT_EQ(nullptr, aScan(1));
+    EXPECT_EQ(first, aScan(0));
+    EXPECT_EQ(windows, m_application->getMainWindow()->getNumberOfChildren());
+    EXPECT_EQ(selectedKind, instance.getSelectedSphereKind());
+    EXPECT_EQ(selectedIndex, instance.getSelectedSphereIndex());
+    EXPECT_EQ(firstDialog, first->getControlDialog());
+    EXPECT_EQ(firstView, first->getAScanControl());
+    EXPECT_EQ(firstView, gates()->getAScanControl());
+    EXPECT_EQ((std::vector<std::int32_t> { 0, 1, 2 }), barGates(firstView));
+
+    // The first still follows the shared sphere both ways.
+    ::ZENTVQSphere* shared = instance.getSphere(Kind::kindShared, 0);
+    ASSERT_TRUE(negotiateIn(shared, ZENTVQSetting(instanceIndex, 172, 10, 31.0)));
+    EXPECT_DOUBLE_EQ(31.0, stored(2433).getDouble());
+    ASSERT_TRUE(negotiateIn(first, ZENTVQSetting(instanceIndex, 2433, 10, 36.0)));
+    EXPECT_DOUBLE_EQ(36.0, stored(172).getDouble());
+    EXPECT_TRUE(headless::takeMessageBoxRecords().empty());
+}
+
 TEST_F(ZENTVQAScanGatesBuilders, GatesOfATScanSetUpTakeTheFirstGenericStoreOfTheUniversalStore)
 {
     // The program has no T-scan sphere yet: that kind's builder reports its

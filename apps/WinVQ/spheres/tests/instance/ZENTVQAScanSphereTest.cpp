@@ -4,6 +4,7 @@
 // report section, and the users of its view told before it goes.
 #include "AScanGatesTestSupport.h"
 
+#include "ZENTDial.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQAScanDialog.h"
 #include "ZENTVQAScanLeftBorderRenderObjectMouseArbitrator.h"
@@ -12,6 +13,8 @@
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQState.h"
 #include "ZENTVQSystemINIFile.h"
+#include "ZENTVQTextDialArrowsSuggester.h"
+#include "ZENTVQTextDialSuggester.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +230,51 @@ TEST_F(ZENTVQAScanSphere, TheBuildFlagMakesAHiddenDialogAtInitAndBuildDialogsMak
     ASSERT_NE(nullptr, built);
     EXPECT_EQ(sphere.getNegotiator(), built->getNegotiator());
     EXPECT_EQ(ZENTString("AScanDialog"), built->getDialogName());
+}
+
+// Every text dial of the dialog stands where the committed value of its
+// setting puts it, as the sphere leaves the dialog bound.
+void expectDialsShowTheCommittedValues(::ZENTVQAScanSphere& sphere)
+{
+    auto* dialog = dynamic_cast<ZENTVQAScanDialog*>(sphere.getControlDialog());
+    ASSERT_NE(nullptr, dialog);
+    std::uint32_t dials = 0;
+    for (std::uint32_t i = 0; i < dialog->getNumberOfChildren(); ++i) {
+        auto* dial = dynamic_cast<ZENTVQTextDialArrowsSuggester*>(dialog->getChild(i));
+        if (dial == nullptr) {
+            continue;
+        }
+        ++dials;
+        SCOPED_TRACE(dial->getSettingIndex());
+        const ZENTVQSetting committed
+            = sphere.getState()->getSetting(dial->getSettingIndex()).convert(dial->getUnit(), false);
+        EXPECT_EQ(
+            ZENTVQTextDialSuggester::positionOf(*dial->getDial(), committed, dial->getMinimum(), dial->getMaximum()),
+            dial->getDial()->getValue());
+    }
+    // Gain, Range, Delay, RepRate, MatVel and ASNo.
+    EXPECT_EQ(6u, dials);
+}
+
+TEST_F(ZENTVQAScanSphere, TheDialogsDialsShowTheCommittedValuesRightAfterTheSphereBindsIt)
+{
+    startProgram();
+    // A dialog made at init (a late addition) ...
+    ::ZENTVQAScanSphere& late = makeAScan(nullptr, [](::ZENTVQAScanSphere& s) { s.setBuildFlag(true); });
+    {
+        SCOPED_TRACE("made at init");
+        expectDialsShowTheCommittedValues(late);
+    }
+    late.removeControlDialog();
+    m_aScans.clear();
+
+    // ... and one made later, over values committed before it existed.
+    ::ZENTVQAScanSphere& sphere = makeAScan(nullptr);
+    ASSERT_TRUE(negotiateIn(sphere, ZENTVQSetting(sphereInstance, indexGain, 10, 37.0)));
+    ASSERT_TRUE(negotiateIn(sphere, ZENTVQSetting(sphereInstance, indexRepetitionRate, unitHertz, 5000u)));
+    sphere.buildDialogs();
+    SCOPED_TRACE("made by buildDialogs");
+    expectDialsShowTheCommittedValues(sphere);
 }
 
 TEST_F(ZENTVQAScanSphere, ReportSectionListsGainRangeDelayAndVelocityUnderTheDialogsTexts)

@@ -7,12 +7,12 @@
 
 #include "ZENTReferenceHandles.h"
 #include "ZENTVQButtonSuggester.h"
-#include "ZENTVQInstanceTabDialog.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQDefectPrimitive.h"
 #include "ZENTVQEvaluationDialog.h"
 #include "ZENTVQEvaluationSphere.h"
 #include "ZENTVQEvaluationState.h"
+#include "ZENTVQInstanceTabDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -190,8 +190,7 @@ TEST_F(ZENTVQEvaluationSphereBuilder, InACScanSetUpItIsBuiltAfterTheBScanAndBefo
     initOrFail(instance);
     ASSERT_NE(dynamic_cast<JournaledEvaluationSphere*>(instance.getSphere(Kind::kindEvaluation, 0)), nullptr);
     const std::vector<std::uint32_t>& order = journal.order;
-    const auto at
-        = [&](std::uint32_t kind) { return std::find(order.begin(), order.end(), kind) - order.begin(); };
+    const auto at = [&](std::uint32_t kind) { return std::find(order.begin(), order.end(), kind) - order.begin(); };
     ASSERT_LT(at(Kind::kindBScan), std::ptrdiff_t(order.size()));
     ASSERT_LT(at(Kind::kindCScan), std::ptrdiff_t(order.size()));
     EXPECT_LT(at(Kind::kindBScan), at(Kind::kindEvaluation));

@@ -38,8 +38,8 @@ protected:
     // colour-map sphere when asked.
     SpyInstance& build(bool withColourMap = true)
     {
-        std::vector<std::uint32_t> program = { Kind::kindTScan, Kind::kindEvaluation, Kind::kindAScan,
-            Kind::kindBScan, Kind::kindGates };
+        std::vector<std::uint32_t> program
+            = { Kind::kindTScan, Kind::kindEvaluation, Kind::kindAScan, Kind::kindBScan, Kind::kindGates };
         if (withColourMap) {
             program.push_back(Kind::kindColourMap);
         } else {
@@ -113,8 +113,9 @@ TEST_F(ZENTVQTScanABView, WithoutAFocusedSetTheChoiceIsTakenBackAndNothingIsAdde
 {
     // The application's own New T-scan: what the instance posts comes back
     // to it through the application.
-    start("", { Kind::kindTScan, Kind::kindEvaluation, Kind::kindAScan, Kind::kindBScan, Kind::kindGates,
-                  Kind::kindColourMap });
+    start("",
+        { Kind::kindTScan, Kind::kindEvaluation, Kind::kindAScan, Kind::kindBScan, Kind::kindGates,
+            Kind::kindColourMap });
     ZENTVQAppSphere& app = *m_application->getAppSphere();
     app.dispatchPostedSetting(ZENTVQSetting(1, ZENTVQAppSphere::indexNewTScan, unitMessage, true));
     ASSERT_EQ(1u, app.getNumberOfInstances());

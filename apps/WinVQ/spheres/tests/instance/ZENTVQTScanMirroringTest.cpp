@@ -184,7 +184,8 @@ TEST_F(ZENTVQTScanMirroring, TheOperationRefusesKindsWithoutBlocksAndAMissingOwn
     headless::takeMessageBoxRecords();
     ASSERT_NE(nullptr, sphere(Kind::kindTScan));
     ASSERT_NE(nullptr, sphere(Kind::kindShared));
-    EXPECT_ZENT_THROW(made.initSphereMirroring(Kind::kind3D, 0, 0), ZENTExceptionVQInstanceSphereUnknownSettingSphereIndex);
+    EXPECT_ZENT_THROW(
+        made.initSphereMirroring(Kind::kind3D, 0, 0), ZENTExceptionVQInstanceSphereUnknownSettingSphereIndex);
     EXPECT_ZENT_THROW(
         made.initSphereMirroring(Kind::kindInstance, 0, 0), ZENTExceptionVQInstanceSphereUnknownSettingSphereIndex);
     // No second T-scan sphere.
