@@ -104,9 +104,11 @@ std::string ZENTVQWizardSettingsHandler::getFullIniFilePath(const std::string& n
         return name;
     }
     std::vector<std::string> folders;
-    std::string settingsFile;
-    ZENTVQSystemInfo::getSettingsFileName().toStdString(settingsFile);
-    folders.push_back(folderOf(settingsFile));
+    // Every save and load of a settings file records its folder, not the
+    // file itself.
+    std::string settingsFolder;
+    ZENTVQSystemInfo::getSettingsFileName().toStdString(settingsFolder);
+    folders.push_back(settingsFolder);
     folders.push_back(getIniFolder());
     if (m_context.selectState != nullptr) {
         folders.push_back(m_context.selectState->getLogicalLocalSettingsDirectoryName());

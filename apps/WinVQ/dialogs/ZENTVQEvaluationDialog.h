@@ -177,6 +177,12 @@ private:
     template <typename View> View* attachView(std::unique_ptr<View> view, const ZENTSize2& size);
     void detachView(ZENTVQStateRecipient* recipient);
     void columnBreak();
+    // The size of each of count dials that follow a column break: the
+    // common dial, or narrower ones that share the width left when the
+    // common ones would run past the dialog's edge (a screen wider than
+    // 1024 pixels is no wider in design units when it is 4:3 or 5:4, yet
+    // gets one dial more).
+    ZENTSize2 fitDials(std::int32_t count) const;
 
     ZENTVQEvaluationSphere* m_sphere = nullptr; // not owned
     ZENTVQEvaluationZoomImageScanControl* m_zoomView = nullptr; // a child, owned by the child list

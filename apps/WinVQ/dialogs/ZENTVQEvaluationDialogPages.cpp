@@ -9,7 +9,9 @@
 #include "ZENTSystemInfo.h"
 #include "ZENTVQCustomerDialogEntries.h"
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -20,8 +22,10 @@ constexpr std::int32_t unitDecibels = 10;
 constexpr std::int32_t unitPercent = 20;
 constexpr std::int32_t unitSquareMillimetres = 43;
 constexpr std::int32_t buttonStyle = 1;
-// Wider screens than this have room for the cross-hair colour dial.
+// Wider screens than this get the cross-hair colour dial.
 constexpr std::int32_t narrowScreenWidth = 1024;
+// An entry's access kind for a control the user does not see.
+constexpr std::uint32_t accessLeftOut = 2;
 
 using Dialog = ZENTVQEvaluationDialog;
 
@@ -84,6 +88,17 @@ void ZENTVQEvaluationDialog::columnBreak()
     placeControl(ZENTSize2(columnBreakWidth, 0), true);
 }
 
+ZENTSize2 ZENTVQEvaluationDialog::fitDials(std::int32_t count) const
+{
+    // Right after a column break: the dials start where the break's
+    // column ends.
+    const std::int32_t room = getSizeInDesignUnits().getdX() - (getColumnX() + columnBreakWidth);
+    if (count <= 0 || static_cast<std::int64_t>(count) * dialWidth <= room) {
+        return dialSize;
+    }
+    return ZENTSize2(std::max<std::int32_t>(room / count, 1), dialHeight);
+}
+
 void ZENTVQEvaluationDialog::createMenu0Controls()
 {
     const std::unique_ptr<ZENTVQCustomerDialogEntries> entries = loadEntries(getDialogName());
@@ -141,18 +156,26 @@ void ZENTVQEvaluationDialog::createMenu0Controls()
     }
     columnBreak();
 
-    const ZENTValue colourStep(std::uint32_t(1));
-    createTextDialArrows(defectPrimitiveColourIndex, entry("Colour"), unitPlain, colourStep, dialSize,
-        sequenceOf(textsOf(*entries, shapeColourKeys)), 0, nullptr);
     ZENTSmartPointer2<ZENTSystemInfo> systemInfo(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
-    if (systemInfo->getMonitorSize(0).getdX() > narrowScreenWidth) {
-        createTextDialArrows(crossHairColourIndex, entry("CrossHairColour"), unitPlain, colourStep, dialSize,
+    const bool withCrossHairColour = systemInfo->getMonitorSize(0).getdX() > narrowScreenWidth;
+    std::int32_t dials = 0;
+    for (const char* key : { "Colour", "CrossHairColour", "ToolTipColour", "LabelColour" }) {
+        const bool made = withCrossHairColour || std::string_view(key) != "CrossHairColour";
+        dials += made && entry(key).access != accessLeftOut ? 1 : 0;
+    }
+    const ZENTSize2 colourDialSize = fitDials(dials);
+    const ZENTValue colourStep(std::uint32_t(1));
+    createTextDialArrows(defectPrimitiveColourIndex, entry("Colour"), unitPlain, colourStep, colourDialSize,
+        sequenceOf(textsOf(*entries, shapeColourKeys)), 0, nullptr);
+    if (withCrossHairColour) {
+        createTextDialArrows(crossHairColourIndex, entry("CrossHairColour"), unitPlain, colourStep, colourDialSize,
             sequenceOf(textsOf(*entries, colourKeys)), 0, nullptr);
     }
     const ZENTSequence<ZENTString> colours = sequenceOf(textsOf(*entries, colourKeys));
     createTextDialArrows(
-        toolTipColourIndex, entry("ToolTipColour"), unitPlain, colourStep, dialSize, colours, 0, nullptr);
-    createTextDialArrows(labelColourIndex, entry("LabelColour"), unitPlain, colourStep, dialSize, colours, 0, nullptr);
+        toolTipColourIndex, entry("ToolTipColour"), unitPlain, colourStep, colourDialSize, colours, 0, nullptr);
+    createTextDialArrows(
+        labelColourIndex, entry("LabelColour"), unitPlain, colourStep, colourDialSize, colours, 0, nullptr);
 
     updateControlStates();
 }

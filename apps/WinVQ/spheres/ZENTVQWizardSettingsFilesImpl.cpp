@@ -21,8 +21,10 @@ void ZENTVQWizardSettingsFilesImpl::saveSettingsFile(
         return;
     }
     instance->saveSettingsFile(fileName, partMask, false);
-    // Relative INI names are looked up beside the settings file last saved.
+    // Relative INI names are looked up in the folder of the settings file
+    // last saved; an export of a settings file records the same folder.
     if (fileName.contains(ZENTString(".vq2"))) {
-        ZENTVQSystemInfo::setSettingsFileName(fileName);
+        const std::int32_t slash = fileName.reverseFind(u'\\');
+        ZENTVQSystemInfo::setSettingsFileName(slash >= 0 ? fileName.left(std::uint32_t(slash)) : ZENTString());
     }
 }

@@ -3,8 +3,8 @@
 // The wizard settings handler's file services (ZENTVQWizardSettingsFiles)
 // over the shared settings sphere: a load is the sphere's loadFile of a
 // whole file; a save writes the instance's settings through the instance's
-// settings-file writer and records a ".vq2" file as the settings file last
-// saved. The class factory makes one per call; it holds nothing.
+// settings-file writer and records the folder of a ".vq2" file as the
+// folder of the settings file last saved. The class factory makes one per call; it holds nothing.
 
 #include "ZENTVQWizardSettingsFiles.h"
 

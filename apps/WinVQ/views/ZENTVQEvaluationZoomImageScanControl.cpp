@@ -5,11 +5,14 @@
 #include "ZENTFastgraphFontFactorySingleton.h"
 #include "ZENTGizmo.h"
 #include "ZENTImageScan.h"
+#include "ZENTKeyEvent.h"
 #include "ZENTMutex.h"
+#include "ZENTPrinterEvent.h"
 #include "ZENTRenderSurface.h"
 #include "ZENTRenderTarget.h"
 #include "ZENTRenderer.h"
 #include "ZENTVQZoomImageScanControlParameters.h"
+#include "ZENTWaitCursor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,6 +135,7 @@ void ZENTVQEvaluationZoomImageScanControl::drawRecord(
     if (W <= 0 || H <= 0) {
         return;
     }
+    m_hasShownWindow.store(true);
     double a = metresOf(record.pitchU);
     double b = metresOf(record.pitchV);
     // Pitches that are no lengths give no ratio: the window is square then.
@@ -266,6 +270,90 @@ void ZENTVQEvaluationZoomImageScanControl::drawOverlay(
         return;
     }
     ZENTControlRR::drawOverlay(e, area, surface);
+}
+
+// Exports --------------------------------------------------------------------------------
+
+std::unique_ptr<ZENTRenderSurface> ZENTVQEvaluationZoomImageScanControl::copyShownPicture(bool mirrorX, bool mirrorY)
+{
+    // Neither the render thread nor a record's draw may change the surface
+    // while it is copied.
+    ZENTControlRR::Lock renderLock(this);
+    Hold first(m_firstMutex.get());
+    ZENTRenderSurface* shown = getRenderSurface();
+    if (!m_hasShownWindow.load() || shown == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<ZENTRenderSurface> copy(createFromClassFactory<ZENTRenderSurface>(globalClassFactory));
+    shown->copyMirrored(mirrorX, mirrorY, copy.get());
+    return copy;
+}
+
+void ZENTVQEvaluationZoomImageScanControl::keyDown(const ZENTKeyEvent& e)
+{
+    const std::uint16_t key = e.getKey();
+    const std::uint32_t modifiers = e.getModifiers();
+    if ((key != u'I' && key != u'i') || (modifiers & ZENTKeyEvent::modifierCtrl) == 0) {
+        ZENTVQImageScanControl::keyDown(e);
+        return;
+    }
+    if ((modifiers & ZENTKeyEvent::modifierShift) != 0) {
+        saveImageToChosenFile();
+    } else {
+        print(ZENTPrinterEvent(true, true, false, true, ZENTString()));
+    }
+}
+
+void ZENTVQEvaluationZoomImageScanControl::saveImage(const ZENTString& file, bool flip1, bool flip2)
+{
+    ZENTWaitCursor wait;
+    if (std::unique_ptr<ZENTRenderSurface> picture = copyShownPicture(flip1, flip2)) {
+        picture->saveBitmap(file);
+    }
+}
+
+void ZENTVQEvaluationZoomImageScanControl::saveImageToChosenFile()
+{
+    // The picture of the moment the operator asked, whatever the view
+    // draws while the file selector is open.
+    std::unique_ptr<ZENTRenderSurface> picture = copyShownPicture(false, false);
+    ZENTString path;
+    if (picture == nullptr || !chooseExportFile(path)) {
+        return;
+    }
+    ZENTWaitCursor wait;
+    picture->saveBitmap(path);
+}
+
+void ZENTVQEvaluationZoomImageScanControl::print(const ZENTPrinterEvent& event)
+{
+    ZENTPrinterEvent request(event);
+    std::unique_ptr<ZENTRenderSurface> picture = copyShownPicture(false, false);
+    if (picture == nullptr) {
+        return;
+    }
+    if (!request.getFourthFlag()) {
+        // A surface asking for print is printed when a drawing pass on it
+        // ends.
+        picture->setPrintRequest(1);
+        picture->setPrintFitsPage(request.getFirstFlag());
+        picture->setPrintKeepsAspectRatio(request.getSecondFlag());
+        picture->setPrintShowsDialog(request.getThirdFlag());
+        ZENTRenderTarget target;
+        target.setRenderSurface(picture.get());
+        {
+            ZENTRenderer* renderer = nullptr;
+            ZENTRenderTarget::Drawing drawing(&target, renderer);
+        }
+        target.setRenderSurface(nullptr);
+        return;
+    }
+    ZENTString name = request.getText();
+    if (name.getLength() == 0 && !chooseExportFile(name)) {
+        return;
+    }
+    ZENTWaitCursor wait;
+    picture->saveBitmap(name);
 }
 
 // Answers ---------------------------------------------------------------------------------

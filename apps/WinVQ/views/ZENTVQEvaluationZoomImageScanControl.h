@@ -15,6 +15,11 @@
 // half-size s comes from its own setting and takes effect with the next
 // record.
 //
+// Its exports (Ctrl+I, Ctrl+Shift+I, saveImage, print) take the pixels the
+// view shows, not a C-scan image: the image of a record belongs to the
+// suggesting sphere and is gone after the draw, and the view has no colour
+// table of its own. Before its first window nothing is exported.
+//
 // Towards the image view it answers the questions about evaluation tools,
 // rulers, tool tips and defect primitives with neutral values: no overlay
 // is drawn, no defect primitive exists.
@@ -40,6 +45,7 @@
 
 class ZENTBitmapFont;
 class ZENTMutex;
+class ZENTRenderSurface;
 class ZENTVQZoomImageScanControlParameters;
 
 class ZENTVQEvaluationZoomImageScanControl : public ZENTVQImageScanControl, public ZENTVQStateRecipient {
@@ -87,6 +93,16 @@ public:
     // The toolkit's overlay only: none of the image view's.
     void drawOverlay(const ZENTPaintEvent& e, const ZENTRect2& area, ZENTRenderSurface* surface) override;
 
+    // Exports of what the view shows. Ctrl+I prints to a bitmap file named
+    // in the file selector, Ctrl+Shift+I saves the same picture; other keys
+    // go to the image view.
+    void keyDown(const ZENTKeyEvent& e) override;
+    // The shown pixels to a bitmap file, mirrored as asked.
+    void saveImage(const ZENTString& file, bool flip1, bool flip2) override;
+    // The shown pixels to the printer, or to a bitmap file (the event's
+    // name, else one chosen in the file selector).
+    void print(const ZENTPrinterEvent& event) override;
+
     // Scan view.
     bool getAreRulersShown() override { return false; }
     const ZENTVQSetting& getHorizontalAxisSetting() override;
@@ -124,8 +140,8 @@ public:
     bool getIsVerbose() override { return false; }
     // There are no primitives whose class-wide values could matter.
     void applyDefectPrimitiveClassValues(std::uint32_t, std::uint32_t, bool) override { }
-    // None: a zoom view keeps no defect primitives, so the report picture's
-    // primitive step draws nothing and the export goes on.
+    // None: a zoom view keeps no defect primitives, so whatever asks for
+    // their mutex finds nothing to wait for.
     ZENTMutex* getDefectPrimitivesMutex() override { return nullptr; }
 
     // The zoom view's own questions.
@@ -144,7 +160,13 @@ public:
     // an amplitude, else "in" or "mm" by the domain).
     static ZENTString formatReadout(const ZENTVQImageScanSampleValue& value, bool withUnit);
 
+protected:
+    void saveImageToChosenFile() override;
+
 private:
+    // A system-memory copy of the view's surface, mirrored as asked; null
+    // before the first window was drawn.
+    std::unique_ptr<ZENTRenderSurface> copyShownPicture(bool mirrorX, bool mirrorY);
     // The window's layout for the record on a W x H control; see the
     // source.
     void drawRecord(const ZENTVQZoomImageScanControlParameters& record, ZENTRenderSurface* surface);
@@ -162,6 +184,8 @@ private:
     ZENTVQSetting m_horizontalAxis;
     ZENTVQSetting m_verticalAxis;
     bool m_isCreated = false;
+    // Set by the first window drawn; the exports wait for it.
+    std::atomic<bool> m_hasShownWindow { false };
 };
 
 ZENT_CLASS_KEY(ZENTVQEvaluationZoomImageScanControl)

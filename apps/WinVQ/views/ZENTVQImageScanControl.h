@@ -269,6 +269,9 @@ public:
 protected:
     // Ctrl+Shift+I: the image under a name chosen in the file selector.
     virtual void saveImageToChosenFile();
+    // Asks the operator for the name of a bitmap export (the file selector
+    // in save mode with the view as its owner); false when cancelled.
+    bool chooseExportFile(ZENTString& path);
 
     static void setIsToolTipShownFlag(bool shown) { s_isToolTipShown.store(shown); }
     static void setIsMouseOverImageFlag(bool over) { s_isMouseOverImage.store(over); }

@@ -113,23 +113,27 @@ void ZENTVQImageScanControl::saveImage(const ZENTString& file, bool flip1, bool 
     surface->saveBitmap(file);
 }
 
-void ZENTVQImageScanControl::saveImageToChosenFile()
+bool ZENTVQImageScanControl::chooseExportFile(ZENTString& path)
 {
     std::unique_ptr<ZENTVQExportFileChooser> chooser(
         createFromClassFactory<ZENTVQExportFileChooser>(globalClassFactory));
+    return chooser->chooseSaveFile(
+        *this, ZENTString("Choose image filename..."), ZENTString("image"), fileTypeBitmap, path);
+}
+
+void ZENTVQImageScanControl::saveImageToChosenFile()
+{
     ZENTString path;
     {
         ZENTControlRR::Lock renderLock(this);
         if (m_currentImage[0].image == nullptr && !drawsOwnSurfaces()) {
             return;
         }
-        if (!chooser->chooseSaveFile(
-                *this, ZENTString("Choose image filename..."), ZENTString("image"), fileTypeBitmap, path)) {
+        if (!chooseExportFile(path)) {
             return;
         }
     }
     ZENTWaitCursor wait;
-    chooser.reset();
     saveImage(path, false, false);
 }
 
@@ -156,13 +160,8 @@ void ZENTVQImageScanControl::print(const ZENTPrinterEvent& event)
     // A name in the event comes from the operator's own print command; an
     // empty one is asked for.
     ZENTString name = request.getText();
-    if (name.getLength() == 0) {
-        std::unique_ptr<ZENTVQExportFileChooser> chooser(
-            createFromClassFactory<ZENTVQExportFileChooser>(globalClassFactory));
-        if (!chooser->chooseSaveFile(
-                *this, ZENTString("Choose image filename..."), ZENTString("image"), fileTypeBitmap, name)) {
-            return;
-        }
+    if (name.getLength() == 0 && !chooseExportFile(name)) {
+        return;
     }
     ZENTWaitCursor writing;
     surface->saveBitmap(name);

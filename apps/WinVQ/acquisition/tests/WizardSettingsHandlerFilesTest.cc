@@ -164,7 +164,8 @@ TEST_F(ZENTVQWizardSettingsHandlerFilesRepointing, YesSavesTheLocalFileAndLoadsI
     ASSERT_EQ(imports + 2, instance().imported.size());
     EXPECT_EQ(localFile(), instance().imported[imports]);
     EXPECT_EQ(localFile(), instance().imported[imports + 1]);
-    EXPECT_EQ(localFile(), toStd(ZENTVQSystemInfo::getSettingsFileName())) << "saved again";
+    const std::string local = localFile();
+    EXPECT_EQ(local.substr(0, local.rfind('\\')), toStd(ZENTVQSystemInfo::getSettingsFileName())) << "saved again";
 }
 
 TEST_F(ZENTVQWizardSettingsHandlerFilesRepointing, APathThatClimbsOutOfItsFoldersIsNotRepointedButLogged)
@@ -224,6 +225,29 @@ TEST_F(ZENTVQWizardSettingsHandlerFiles, SavingTheMasterFileNeverChecksTheIniPat
     ASSERT_TRUE(set(textSetting(Handler::sharedPersistArmIndex, derivedIniOf(localFile()))));
     handler().saveSettings(false, false);
     EXPECT_TRUE(exists(localFile()));
+}
+
+TEST_F(ZENTVQWizardSettingsHandlerFiles, ASaveRecordsTheSettingsFolderAsAnExportOfTheSameFileDoes)
+{
+    begin();
+    const std::string master = masterFile();
+    const std::string folder = master.substr(0, master.rfind('\\'));
+    ZENTVQSystemInfo::setSettingsFileName(ZENTString());
+    handler().saveSettings(true, false);
+    ASSERT_TRUE(exists(master));
+    const std::string byWizard = toStd(ZENTVQSystemInfo::getSettingsFileName());
+    EXPECT_EQ(folder, byWizard);
+
+    ZENTVQSystemInfo::setSettingsFileName(ZENTString());
+    shared().writeFile(0x20, ZENTString(master.c_str()));
+    EXPECT_EQ(byWizard, toStd(ZENTVQSystemInfo::getSettingsFileName()));
+
+    // A bare INI name is found beside the settings file last saved, and
+    // only there: the folder above it does not count.
+    writeWizardFile("tools/01_probeA/beside.ini");
+    writeWizardFile("tools/above.ini");
+    EXPECT_EQ(folder + "\\beside.ini", handler().getFullIniFilePath("beside.ini"));
+    EXPECT_EQ("above.ini", handler().getFullIniFilePath("above.ini"));
 }
 
 TEST_F(ZENTVQWizardSettingsHandlerFiles, AskingFirstShowsTheFilesLastFiveElementsAndNoWritesNothing)

@@ -80,7 +80,8 @@ TEST_F(ZENTVQWizardSettingsHandler, TheLastSettingsFilesFolderComesBeforeTheIniF
 {
     std::filesystem::create_directories(nativePath("settings"));
     writeFile("settings/probe.ini", "");
-    ZENTVQSystemInfo::setSettingsFileName(ZENTString(drivePath("settings") + "\\last.vq2"));
+    // What a save or load of settings\last.vq2 records: its folder.
+    ZENTVQSystemInfo::setSettingsFileName(ZENTString(drivePath("settings")));
     handler.setIniFilePath(drivePath("tool.ini"), true);
     EXPECT_EQ(handler.getFullIniFilePath("probe.ini"), drivePath("settings") + "\\probe.ini");
     EXPECT_EQ(handler.getFullIniFilePath("tool.ini"), "tool.ini");

@@ -6,11 +6,24 @@
 // drawing modes ended before a page's controls exist.
 #include "EvaluationDialogTestSupport.h"
 
+#include "ZENTCScan.h"
+#include "ZENTKeyEvent.h"
+#include "ZENTMutex.h"
+#include "ZENTVQBoundedColourLUT.h"
 #include "ZENTVQDefectPrimitiveHistogramControl.h"
 #include "ZENTVQEvaluationZoomImageScanControl.h"
+#include "ZENTVQUserINIFile.h"
+#include "ZENTVQZoomImageScanControlParameters.h"
+
+#include "BmpCodec.h"
+#include "OutsidePath.h"
+#include "WinFileDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +88,77 @@ TEST_F(ZENTVQEvaluationDialogPages, PageOneShowsTheViewsAndTheShapesDescription)
     EXPECT_LT(at(order[0]).getX(), at(order[1]).getX());
     EXPECT_LT(at(order[1]).getX(), at(order[2]).getX());
     EXPECT_TRUE(dialog.getZoomView()->getIsVisible());
+}
+
+// Page 1's zoom view wired as in the program: a record committed through
+// the Evaluation state (as the instance sphere mirrors the C-scan sphere's)
+// is drawn; the record's image then goes, as the C-scan sphere's may, and
+// Ctrl+I writes a bitmap of the view's own pixels under the name given in
+// the file selector.
+TEST_F(ZENTVQEvaluationDialogPages, CtrlIOnTheZoomViewWritesABitmapOfItsPixels)
+{
+    Dialog& dialog = open();
+    ASSERT_TRUE(showPage(1));
+    ZENTVQEvaluationZoomImageScanControl* zoom = dialog.getZoomView();
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->getColourLUT(), nullptr);
+
+    ZENTVQBoundedColourLUT table;
+    for (std::uint32_t k = 0; k < ZENTVQBoundedColourLUT::numberOfSourceColours; ++k) {
+        table.setColour(k, 0xFF000000u | (k * 0x00010307u & 0x00FFFFFFu));
+    }
+    table.buildEntries();
+    const auto sampleAt = [](std::uint32_t u, std::uint32_t v) { return std::int32_t(1 + u + 16 * v); };
+    auto image = std::make_unique<ZENTCScan>(16, 8, ZENTCScanParameter());
+    image->setNumberOfUSamples(16);
+    image->setNumberOfVSamples(8);
+    for (std::uint32_t v = 0; v < 8; ++v) {
+        for (std::uint32_t u = 0; u < 16; ++u) {
+            image->setSample(u, v, sampleAt(u, v));
+        }
+    }
+    const std::unique_ptr<ZENTMutex> mutex(createFromClassFactory<ZENTMutex>(globalClassFactory));
+    ZENTVQZoomImageScanControlParameters record;
+    record.mutex = mutex.get();
+    record.image = image.get();
+    record.colourLUT = &table;
+    record.focusSample = ZENTPoint2(5, 4);
+    record.pitchU = ZENTVQSetting(instance, 0, 8, 1.0);
+    record.pitchV = ZENTVQSetting(instance, 0, 8, 1.0);
+    ASSERT_TRUE(commitPlain(zoomSideSetting, 2));
+    ASSERT_TRUE(
+        commit(ZENTVQSetting(instance, ZENTVQEvaluationZoomImageScanControl::evaluationParametersSetting, 1, &record)));
+    commit(ZENTVQSetting(instance, ZENTVQEvaluationZoomImageScanControl::evaluationParametersSetting, 1,
+        static_cast<ZENTVQZoomImageScanControlParameters*>(nullptr)));
+    image.reset();
+
+    const std::string folder = WinVQTest::testRoot() + "/zoom-exports";
+    std::filesystem::create_directories(folder);
+    // The file selector keeps its folders in the user's INI file.
+    releaseUserINIFile();
+    getUserINIFile()->setFileName(ZENTString(outside::path::toDriveForm(folder + "/WinVQUser.ini").c_str()));
+    ZENTVQSystemINIFile::getInstance()->setString(
+        ZENTString("EnglishWindowNamesText"), ZENTString("FileToSave"), ZENTString("Save title"));
+    const std::string shownPath = folder + "/shown.bmp";
+    zoom->getRenderSurface()->saveBitmap(ZENTString(outside::path::toDriveForm(shownPath).c_str()));
+    outside::win::setFileDialogHandler([&folder](const outside::win::FileDialogRequest&) {
+        return outside::win::FileDialogAnswer { outside::win::idOk, outside::path::toDriveForm(folder), { "zoom.bmp" },
+            0 };
+    });
+    zoom->keyDown(ZENTKeyEvent(zoom, ZENTKeyEvent::kindDown, u'I', ZENTKeyEvent::modifierCtrl, false));
+    outside::win::setFileDialogHandler({});
+    releaseUserINIFile();
+
+    const std::optional<outside::bmp::Image> shown = outside::bmp::readFile(shownPath);
+    const std::optional<outside::bmp::Image> written = outside::bmp::readFile(folder + "/zoom.bmp");
+    ASSERT_TRUE(shown.has_value());
+    ASSERT_TRUE(written.has_value());
+    const std::int32_t side = zoom->getSize().getdX();
+    EXPECT_EQ(written->width, side);
+    EXPECT_EQ(written->height, zoom->getSize().getdY());
+    EXPECT_TRUE(written->pixels == shown->pixels);
+    // A 5 x 5 window round sample (5, 4): its first block is sample (3, 2).
+    EXPECT_EQ(written->at(side / 10, side / 10) & 0xFFFFFFu, table.getColourForValue(sampleAt(3, 2)) & 0xFFFFFFu);
 }
 
 TEST_F(ZENTVQEvaluationDialogPages, TheViewsFollowTheMediatorOnlyWhilePageOneIsShown)

@@ -8,6 +8,7 @@
 
 #include "ZENTReferenceHandles.h"
 #include "ZENTSmartPointer2.h"
+#include "ZENTSysLogTest.h"
 #include "ZENTSystemInfo.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQCircleDefectPrimitive.h"
@@ -132,6 +133,76 @@ TEST_F(ZENTVQEvaluationDialog, AWideScreenHasTheCrossHairColourDial)
     ASSERT_TRUE(commitPlain(Dialog::defectPrimitiveColourIndex, 0));
     EXPECT_EQ(utf8(crossHair->getEditBox()->getText()), "White");
     EXPECT_EQ(utf8(shapes->getEditBox()->getText()), "Red");
+}
+
+// The system log file the test main set up.
+struct EvaluationLog : ZENTSysLogTest {
+    using ZENTSysLogTest::readLog;
+};
+
+// Every gizmo below the dialog lies inside its parent's window: the
+// problems found, one line each.
+void collectOutside(ZENTGizmo& parent, const std::string& path, std::vector<std::string>& problems)
+{
+    const ZENTSize2 room = parent.getWindowSize();
+    for (std::uint32_t i = 0; i < parent.getNumberOfChildren(); ++i) {
+        ZENTGizmo* child = parent.getChild(i);
+        const std::string name = path + "/" + std::to_string(i) + ":" + utf8(child->getTitle());
+        const ZENTPoint2 at = child->getLocation();
+        const ZENTSize2 size = child->getWindowSize();
+        if (at.getX() < 0 || at.getY() < 0 || at.getX() + size.getdX() > room.getdX()
+            || at.getY() + size.getdY() > room.getdY()) {
+            problems.push_back(name + " at (" + std::to_string(at.getX()) + ", " + std::to_string(at.getY())
+                + ") size (" + std::to_string(size.getdX()) + ", " + std::to_string(size.getdY()) + ") in ("
+                + std::to_string(room.getdX()) + ", " + std::to_string(room.getdY()) + ")");
+        }
+        collectOutside(*child, name, problems);
+    }
+}
+
+// Each page on the screens the program is run on, for a C-scan and a
+// T-scan instance: every control, and every part of a control, lies inside
+// the dialog, and drawing the page logs no blit outside a surface. A
+// 1280 x 1024 screen is as many design units wide as a 1024 x 768 one but
+// has the cross-hair colour dial as well.
+TEST_F(ZENTVQEvaluationDialog, EveryControlOfEveryPageFitsTheDialogOnSmallAndWideScreens)
+{
+    struct Screen {
+        std::int32_t width;
+        std::int32_t height;
+    };
+    for (const Screen screen : { Screen { 1024, 768 }, Screen { 1280, 1024 }, Screen { 1920, 1080 } }) {
+        for (const bool tScanInstance : { false, true }) {
+            SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height)
+                + (tScanInstance ? ", T-scan" : ", C-scan"));
+            std::unique_ptr<ZENTVQTScanState> tScan;
+            if (tScanInstance) {
+                tScan = std::make_unique<ZENTVQTScanState>();
+                tScan->setInstanceSphereIndex(instance);
+                tScan->setMasterState(m_master.get());
+                tScan->init();
+            }
+            useScreen(screen.width, screen.height);
+            Dialog& dialog = open();
+            ASSERT_EQ(dialog.getScreenSize(), ZENTSize2(screen.width, screen.height));
+            for (std::uint32_t page = 0; page < dialog.getNumberOfMenus(); ++page) {
+                SCOPED_TRACE("page " + std::to_string(page));
+                const std::size_t logBefore = EvaluationLog::readLog().size();
+                ASSERT_TRUE(showPage(page));
+                dialog.repaint(ZENTPaintEvent(true, true, false));
+                pumpUntilIdle();
+                // The side tabs and at least the page's first control.
+                ASSERT_GT(dialog.getNumberOfChildren(), 1u);
+                std::vector<std::string> problems;
+                collectOutside(dialog, "dialog", problems);
+                EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+                EXPECT_EQ(EvaluationLog::readLog().substr(logBefore).find("ZENTExceptionRenderSurfaceBlit"),
+                    std::string::npos)
+                    << EvaluationLog::readLog().substr(logBefore);
+            }
+            close();
+        }
+    }
 }
 
 TEST_F(ZENTVQEvaluationDialog, AnInvisibleEntryIsSkippedWithItsSpacerAndTheColumnBreaksStay)

@@ -709,7 +709,8 @@ TEST_F(ConfigIniText, WithoutTheWizardEmptiesTheConfigurationFile)
 TEST_F(ConfigIniText, WithTheWizardIsResolvedInTheWizardsFoldersOrNamesTheMissingFile)
 {
     ZENTVQSystemInfo::setIsWizardAvailable(true);
-    ZENTVQSystemInfo::setSettingsFileName(ZENTString(drivePath("last.vq2")));
+    // What a save or load of a settings file in the test folder records.
+    ZENTVQSystemInfo::setSettingsFileName(ZENTString(drivePath()));
     writeFile("probe.ini", "[Probe]\n");
     readText("probe.ini");
     EXPECT_EQ(configIniFile(), drivePath("probe.ini"));

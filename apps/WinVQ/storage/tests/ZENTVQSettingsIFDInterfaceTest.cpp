@@ -89,6 +89,37 @@ TEST(ZENTVQSettingsIFDInterface, TheListHoldsTheRowsTheFlagsSelectInAscendingOrd
     }
 }
 
+// What a reader of files of the earlier program relies on: the entries of a
+// written directory ascend by tag, and the one tag written twice is 65269
+// (the unit domain, then the quick-normalisation record), in every
+// directory whose content has the scan settings. TIFF readers that want
+// strictly ascending tags warn about that pair; it stays, since the
+// reader matches the second entry to the second row only because it
+// follows the first.
+TEST(ZENTVQSettingsIFDInterface, WrittenEntriesAscendAndOnlyTheTwoEntriesOf65269ShareATag)
+{
+    SettingsIFDRig rig;
+    ColourMapLibraryScope library { 2 };
+    for (const std::uint32_t flags :
+        { 0x001u, 0x002u, 0x004u, 0x008u, 0x020u, 0x080u, 0x100u, 0x200u, 0x400u, 0x2B8u }) {
+        SCOPED_TRACE(std::to_string(flags));
+        const std::vector<std::uint8_t> file = rig.write(flags);
+        const std::vector<SettingsIFDBytes::Entry> entries = SettingsIFDBytes::entries(file);
+        ASSERT_FALSE(entries.empty());
+        int repeats = 0;
+        for (std::size_t k = 1; k < entries.size(); ++k) {
+            EXPECT_LE(entries[k - 1].tag, entries[k].tag) << k;
+            if (entries[k - 1].tag == entries[k].tag) {
+                ++repeats;
+                EXPECT_EQ(entries[k].tag, 65269u);
+                EXPECT_EQ(entries[k - 1].count, 1u);
+                EXPECT_EQ(entries[k].count, 5u);
+            }
+        }
+        EXPECT_EQ(repeats, (flags & 0x027u) != 0 ? 1 : 0);
+    }
+}
+
 TEST(ZENTVQSettingsIFDInterface, Tag65264HasARowPerFormAndTheTScanColourIndicesGoWithTheScanSetUp)
 {
     SettingsIFDRig rig;

@@ -4,20 +4,9 @@
 // drawn a window.
 #include "ZoomViewTestSupport.h"
 
-#include "ZENTFileSelectorMFC.h"
 #include "ZENTGlobalClassFactoryMFC.h"
 #include "ZENTTestRegistry.h"
 #include "ZENTVQColourMapZoomImageScanControl.h"
-#include "ZENTVQExportFileChooserImpl.h"
-#include "ZENTVQFileSelector.h"
-#include "ZENTVQMainWindow.h"
-#include "ZENTVQUserINIFile.h"
-#include "ZENTWaitCursorInternalMFC.h"
-
-#include "WinFileDialog.h"
-#include "WinMessageBox.h"
-
-#include <filesystem>
 
 namespace WINVQ_TEST_FILE {
 
@@ -26,54 +15,17 @@ namespace win = outside::win;
 
 namespace {
 
-class ZENTVQColourMapZoomImageScanControl : public ZoomViewFixture {
+class ZENTVQColourMapZoomImageScanControl : public ZoomExportFixture {
 protected:
     using View = ::ZENTVQColourMapZoomImageScanControl;
 
-    ZENTVQColourMapZoomImageScanControl()
-    {
-        m_registry.add<ZENTVQExportFileChooser, ZENTVQExportFileChooserImpl>();
-        m_registry.add<ZENTVQFileSelector, ZENTFileSelectorMFC<ZENTVQFileSelector>>();
-        m_registry.add<ZENTWaitCursorInternal, ZENTWaitCursorInternalMFC>();
-    }
-
-    void TearDown() override
-    {
-        if (m_mainWindow) {
-            win::setFileDialogHandler({});
-            win::headless::resetFileDialogs();
-            win::headless::takeMessageBoxRecords();
-            win::headless::setMessageBoxRecording(false);
-            for (View* view : m_placed) {
-                view->setParent(m_root.get());
-            }
-            m_mainWindow.reset();
-            releaseUserINIFile();
-        }
-        ZoomViewFixture::TearDown();
-    }
-
     View* addView(const ZENTSize2& size) { return addZoomView<View>(size); }
 
-    // What the exports need: the file dialogs answered with names in an
-    // exports folder, a main window above the view, and a colour table of
-    // the view's own (from the C-scan state's amplitude block).
-    void prepareExports(View& view)
+    // What the exports need, and a colour table of the view's own (from
+    // the C-scan state's amplitude block), which the program never builds.
+    void prepareExportsWithTable(View& view)
     {
-        setINI("EnglishWindowNamesText", "FileToSave", "Save title");
-        releaseUserINIFile();
-        getUserINIFile()->setFileName(ZENTString(drivePath("WinVQUser.ini")));
-        win::headless::resetFileDialogs();
-        win::headless::setMessageBoxRecording(true);
-        win::headless::takeMessageBoxRecords();
-        std::filesystem::create_directories(nativePath("exports"));
-        m_mainWindow = std::make_unique<ZENTVQMainWindow>();
-        m_mainWindow->setTitle(ZENTString("Zoom"));
-        m_mainWindow->setIsShown(true);
-        view.setParent(m_mainWindow.get());
-        m_placed.push_back(&view);
-        m_rig->store(ZENTVQSetting(instance, 2973, zoomMillimetres, 1.0));
-        m_rig->store(ZENTVQSetting(instance, 2991, zoomMillimetres, 1.0));
+        prepareExports(view);
         view.setColourMapSettingBase(cScanBlockBase);
         // A zoom view shows no data of its own: its block is the one of the
         // default C-scan parameter.
@@ -82,18 +34,6 @@ protected:
         storeThresholds(block, zoomMillimetres, 0.0, 100.0);
         view.rebuildColourLUT();
     }
-
-    void answerWith(const char* name)
-    {
-        win::setFileDialogHandler([this, name = std::string(name)](const win::FileDialogRequest&) {
-            return win::FileDialogAnswer { win::idOk, drivePath("exports"), { name }, 0 };
-        });
-    }
-
-    std::string exported(const std::string& name) { return nativePath("exports/" + name); }
-
-    std::unique_ptr<ZENTVQMainWindow> m_mainWindow;
-    std::vector<View*> m_placed;
 };
 
 TEST_F(ZENTVQColourMapZoomImageScanControl, ReadsItsOwnSettingsThroughTheColourMapSpheresMediation)
@@ -159,7 +99,7 @@ TEST_F(ZENTVQColourMapZoomImageScanControl, TheReadoutShowsTheNumberAloneInTheSm
 TEST_F(ZENTVQColourMapZoomImageScanControl, CtrlShiftIAndCtrlIWriteTheirFilesWithoutAnException)
 {
     View* view = addView(ZENTSize2(250, 250));
-    prepareExports(*view);
+    prepareExportsWithTable(*view);
     ASSERT_NE(view->getColourLUT(), nullptr);
     setSideLength(*view, 2);
     ZENTVQZoomImageScanControlParameters parameters = record(ZENTPoint2(6, 3));

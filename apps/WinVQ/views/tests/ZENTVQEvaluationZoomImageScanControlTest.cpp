@@ -1,10 +1,15 @@
 // The evaluation zoom view: the window's size, place and clipping, the
 // focus box, the value read-out, the parameters and side-length settings,
 // the neutral answers towards the image view, and a drawn 5 x 5 window
-// read back from its bitmap file.
+// read back from its bitmap file, and the exports of both zoom views (Ctrl+I,
+// Ctrl+Shift+I, saveImage) writing what the view shows.
 #include "ZoomViewTestSupport.h"
 
 #include "ZENTTestThrow.h"
+#include "ZENTVQColourMapZoomImageScanControl.h"
+
+#include <functional>
+#include <optional>
 
 namespace WINVQ_TEST_FILE {
 
@@ -12,7 +17,7 @@ using namespace WinVQViewsTest;
 
 namespace {
 
-class ZENTVQEvaluationZoomImageScanControl : public ZoomViewFixture {
+class ZENTVQEvaluationZoomImageScanControl : public ZoomExportFixture {
 protected:
     using View = ::ZENTVQEvaluationZoomImageScanControl;
 
@@ -380,6 +385,81 @@ TEST_F(ZENTVQEvaluationZoomImageScanControl, AFiveByFiveWindowIsDrawnAndSavedAsA
     EXPECT_EQ(rgb(picture.at(101, 125)), rgb(colourOfSample(5, 4)));
     EXPECT_EQ(rgb(picture.at(125, 99)), rgb(colourOfSample(5, 3)));
     EXPECT_EQ(rgb(picture.at(99, 125)), rgb(colourOfSample(4, 4)));
+}
+
+// Both zoom views as the program has them: no colour table of their own,
+// and the record's image gone once the window is drawn (it belongs to the
+// C-scan sphere). Each export key writes a bitmap of exactly the pixels the
+// view shows.
+TEST_F(ZENTVQEvaluationZoomImageScanControl, CtrlIAndCtrlShiftIWriteABitmapOfWhatTheViewShows)
+{
+    using Zoom = ::ZENTVQEvaluationZoomImageScanControl;
+    struct Case {
+        const char* name;
+        std::function<Zoom*()> make;
+        std::uint32_t modifiers;
+    };
+    const std::uint32_t ctrl = ZENTKeyEvent::modifierCtrl;
+    const std::uint32_t ctrlShift = ZENTKeyEvent::modifierCtrl | ZENTKeyEvent::modifierShift;
+    const auto evaluation = [this] { return addZoomView<Zoom>(ZENTSize2(250, 250)); };
+    const auto colourMap = [this] { return addZoomView<::ZENTVQColourMapZoomImageScanControl>(ZENTSize2(250, 250)); };
+    const Case cases[] = {
+        { "evaluation-ctrl", evaluation, ctrl },
+        { "evaluation-ctrl-shift", evaluation, ctrlShift },
+        { "colour-map-ctrl", colourMap, ctrl },
+        { "colour-map-ctrl-shift", colourMap, ctrlShift },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Zoom* view = c.make();
+        prepareExports(*view);
+        EXPECT_EQ(view->getColourLUT(), nullptr);
+        setSideLength(*view, 2);
+        {
+            const std::unique_ptr<ZENTCScan> image = makeImage();
+            ZENTVQZoomImageScanControlParameters parameters = record(ZENTPoint2(5, 4), 1.0, 1.0, image.get());
+            suggest(*view, parameters);
+        }
+        takeTexts();
+        const outside::bmp::Image shown = saveAndReadControl(*view, std::string("shown-") + c.name + ".bmp");
+        ASSERT_EQ(shown.width, 250);
+
+        const std::string file = std::string(c.name) + ".bmp";
+        answerWith(file.c_str());
+        view->keyDown(ZENTKeyEvent(view, ZENTKeyEvent::kindDown, u'I', c.modifiers, false));
+        const std::optional<outside::bmp::Image> written = outside::bmp::readFile(exported(file));
+        ASSERT_TRUE(written.has_value());
+        EXPECT_EQ(written->width, 250);
+        EXPECT_EQ(written->height, 250);
+        EXPECT_TRUE(written->pixels == shown.pixels);
+        // The window's corner block is sample (3, 2) of the image.
+        EXPECT_EQ(rgb(written->at(25, 25)), rgb(colourOfSample(3, 2)));
+        EXPECT_TRUE(outside::win::headless::takeMessageBoxRecords().empty());
+    }
+}
+
+TEST_F(ZENTVQEvaluationZoomImageScanControl, SaveImageMirrorsTheShownPictureAndNothingIsWrittenBeforeAWindow)
+{
+    View* view = addView(ZENTSize2(120, 80));
+    prepareExports(*view);
+    view->saveImage(ZENTString(drivePath("exports/none.bmp").c_str()), false, false);
+    answerWith("none-ctrl.bmp");
+    view->keyDown(ZENTKeyEvent(view, ZENTKeyEvent::kindDown, u'I', ZENTKeyEvent::modifierCtrl, false));
+    EXPECT_FALSE(std::filesystem::exists(exported("none.bmp")));
+    EXPECT_FALSE(std::filesystem::exists(exported("none-ctrl.bmp")));
+
+    setSideLength(*view, 1);
+    ZENTVQZoomImageScanControlParameters parameters = record(ZENTPoint2(2, 2));
+    suggest(*view, parameters);
+    const outside::bmp::Image shown = saveAndReadControl(*view, "shown.bmp");
+    view->saveImage(ZENTString(drivePath("exports/both.bmp").c_str()), true, true);
+    const std::optional<outside::bmp::Image> mirrored = outside::bmp::readFile(exported("both.bmp"));
+    ASSERT_TRUE(mirrored.has_value());
+    ASSERT_EQ(mirrored->width, 120);
+    ASSERT_EQ(mirrored->height, 80);
+    for (const ZENTPoint2& p : { ZENTPoint2(0, 0), ZENTPoint2(30, 10), ZENTPoint2(60, 40), ZENTPoint2(119, 79) }) {
+        EXPECT_EQ(mirrored->at(p.getX(), p.getY()), shown.at(119 - p.getX(), 79 - p.getY())) << p.getX();
+    }
 }
 
 } // namespace

@@ -9,12 +9,23 @@
 
 #include "ImageOverlayTestSupport.h"
 
+#include "ZENTFileSelectorMFC.h"
 #include "ZENTVQEvaluationZoomImageScanControl.h"
+#include "ZENTVQExportFileChooserImpl.h"
+#include "ZENTVQFileSelector.h"
+#include "ZENTVQMainWindow.h"
+#include "ZENTVQUserINIFile.h"
 #include "ZENTVQZoomImageScanControlParameters.h"
+#include "ZENTWaitCursorInternalMFC.h"
+
+#include "WinFileDialog.h"
+#include "WinMessageBox.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace WinVQViewsTest {
 
@@ -95,6 +106,69 @@ protected:
     }
 
     std::unique_ptr<ZENTMutex> m_recordMutex { createFromClassFactory<ZENTMutex>(globalClassFactory) };
+};
+
+// The zoom views' exports as the program has them: the file selector's
+// dialogs answered with names in an exports folder, a main window above the
+// views (the selector's owner) and the C-scan pitches of 1 mm.
+class ZoomExportFixture : public ZoomViewFixture {
+protected:
+    ZoomExportFixture()
+    {
+        m_registry.add<ZENTVQExportFileChooser, ZENTVQExportFileChooserImpl>();
+        m_registry.add<ZENTVQFileSelector, ZENTFileSelectorMFC<ZENTVQFileSelector>>();
+        m_registry.add<ZENTWaitCursorInternal, ZENTWaitCursorInternalMFC>();
+    }
+
+    void TearDown() override
+    {
+        if (m_mainWindow) {
+            outside::win::setFileDialogHandler({});
+            outside::win::headless::resetFileDialogs();
+            outside::win::headless::takeMessageBoxRecords();
+            outside::win::headless::setMessageBoxRecording(false);
+            for (ZENTVQEvaluationZoomImageScanControl* view : m_placed) {
+                view->setParent(m_root.get());
+            }
+            m_mainWindow.reset();
+            releaseUserINIFile();
+        }
+        ZoomViewFixture::TearDown();
+    }
+
+    void prepareExports(ZENTVQEvaluationZoomImageScanControl& view)
+    {
+        setINI("EnglishWindowNamesText", "FileToSave", "Save title");
+        releaseUserINIFile();
+        getUserINIFile()->setFileName(ZENTString(drivePath("WinVQUser.ini")));
+        outside::win::headless::resetFileDialogs();
+        outside::win::headless::setMessageBoxRecording(true);
+        outside::win::headless::takeMessageBoxRecords();
+        std::filesystem::create_directories(nativePath("exports"));
+        if (!m_mainWindow) {
+            m_mainWindow = std::make_unique<ZENTVQMainWindow>();
+            m_mainWindow->setTitle(ZENTString("Zoom"));
+            m_mainWindow->setIsShown(true);
+        }
+        view.setParent(m_mainWindow.get());
+        m_placed.push_back(&view);
+        m_rig->store(ZENTVQSetting(instance, 2973, zoomMillimetres, 1.0));
+        m_rig->store(ZENTVQSetting(instance, 2991, zoomMillimetres, 1.0));
+    }
+
+    // The file selector's next answers: OK with this name in the exports
+    // folder.
+    void answerWith(const char* name)
+    {
+        outside::win::setFileDialogHandler([this, name = std::string(name)](const outside::win::FileDialogRequest&) {
+            return outside::win::FileDialogAnswer { outside::win::idOk, drivePath("exports"), { name }, 0 };
+        });
+    }
+
+    std::string exported(const std::string& name) { return nativePath("exports/" + name); }
+
+    std::unique_ptr<ZENTVQMainWindow> m_mainWindow;
+    std::vector<ZENTVQEvaluationZoomImageScanControl*> m_placed;
 };
 
 } // namespace WinVQViewsTest
