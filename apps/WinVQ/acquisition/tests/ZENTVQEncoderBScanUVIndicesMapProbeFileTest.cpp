@@ -52,8 +52,7 @@ protected:
         std::filesystem::create_directories(m_folder + "/" + settingsFolder);
         write(std::string(settingsFolder) + "/" + settingsName, "");
         // The last settings file's folder is where a bare name is found.
-        ZENTVQSystemInfo::setSettingsFileName(
-            ZENTString(outside::path::toDriveForm(m_folder + "/" + settingsFolder) + "\\last.vq2"));
+        ZENTVQSystemInfo::setSettingsFileName(ZENTString(outside::path::toDriveForm(m_folder + "/" + settingsFolder)));
         setBool(35, true); // LdIni
         setBool(2987, true); // MTDirection
         setPitchMillimetres(1.0);
