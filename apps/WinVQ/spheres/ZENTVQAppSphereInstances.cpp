@@ -11,6 +11,7 @@
 #include "ZENTGenericErrorMessageBox.h"
 #include "ZENTMessageBox.h"
 #include "ZENTSmartPointer2.h"
+#include "ZENTSysLogSingleton.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQApplication.h"
 #include "ZENTVQControlRR.h"
@@ -74,9 +75,41 @@ void ZENTVQAppSphere::removeInstanceSphere(std::int32_t instanceIndex)
         m_instances[position] = m_instances[m_instanceCount];
         m_instances.pop_back();
         delete instance;
+        // The instance's own clean-up (a scan it ends, its board calls) runs
+        // first, while the board still watches for it.
+        if (instanceIndex == m_monitoredInstanceIndex) {
+            stopBoardMonitoring();
+        }
         return;
     }
     throw new ZENTExceptionVQAppSphereMissingInstance;
+}
+
+void ZENTVQAppSphere::startBoardMonitoring(std::int32_t instanceIndex)
+{
+    stopBoardMonitoring();
+    m_board->startMonitoring();
+    m_monitoredInstanceIndex = instanceIndex;
+}
+
+void ZENTVQAppSphere::stopBoardMonitoring()
+{
+    if (m_monitoredInstanceIndex == 0 || m_board == nullptr) {
+        m_monitoredInstanceIndex = 0;
+        return;
+    }
+    m_monitoredInstanceIndex = 0;
+    try {
+        m_board->stopMonitoring();
+    } catch (ZENTException* e) {
+        try {
+            ZENTSysLogSingleton::getInstance()->log(ZENTSysLogSingleton::levelError,
+                u"ZENTVQAppSphere: stopping the board's monitoring failed: %s\n", e->getText());
+        } catch (ZENTException* logFailure) {
+            delete logFailure;
+        }
+        delete e;
+    }
 }
 
 std::uint32_t ZENTVQAppSphere::getActiveInstancePosition() const
@@ -165,6 +198,8 @@ void ZENTVQAppSphere::newCScan()
         // first view.
         instance->setSelfChecksDialogRemover([this] { closeSelfChecksDialog(); });
         if (m_board != nullptr) {
+            // The listener goes into the button watcher that monitoring makes.
+            startBoardMonitoring(instance->getInstanceSphereIndex());
             m_board->setListener(&m_boardEventCallback);
             m_board->setSelfCheckCallback(&ZENTVQAppSphere::onInitialisationStatus);
         }
