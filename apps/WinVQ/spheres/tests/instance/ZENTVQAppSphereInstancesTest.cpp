@@ -9,10 +9,16 @@
 // that reports its memory bad.
 #include "InstanceSphereTestSupport.h"
 
+#include "../../../acquisition/tests/ExceptionCountSupport.h"
+
 #include "ZENTControl.h"
 #include "ZENTEditBox.h"
 #include "ZENTFile.h"
+#include "ZENTLogEntryCapture.h"
 #include "ZENTSysLogSingleton.h"
+#include "ZENTTNDelayNormalisation.h"
+#include "ZENTTNWPButton.h"
+#include "ZENTTarnelBoard.h"
 #include "ZENTTestThrow.h"
 #include "ZENTTitledEditBox.h"
 #include "ZENTVQAppDialog.h"
@@ -21,6 +27,7 @@
 #include "ZENTVQQuenlarFileFormatCODEC.h"
 #include "ZENTVQSelfChecksDialog.h"
 #include "ZENTVQSetting.h"
+#include "ZENTVQSharedSphere.h"
 #include "ZENTVQSystemINIFile.h"
 
 #include "MfcWnd.h"
@@ -217,6 +224,122 @@ TEST_F(ZENTVQAppSphereInstancesTest, FirstNewCScanShowsTheSelfChecksDialogWhileT
     press(ZENTVQAppSphere::indexNewCScan);
     ASSERT_EQ(1u, app().getNumberOfInstances());
     EXPECT_EQ(1, record.dialogsMade);
+    app().getInstance(0)->suppressDefaultSettingsSave();
+}
+
+// The board the live C-scan took, as the program's board.
+::ZENTTarnelBoard* liveBoard(ZENTVQAppSphere& app)
+{
+    return app.getBoardEnumerator() == nullptr
+        ? nullptr
+        : dynamic_cast<::ZENTTarnelBoard*>(app.getBoardEnumerator()->getBoard(0));
+}
+
+// Whether a log entry holds the text.
+bool logged(const std::u16string& text)
+{
+    for (const auto& entry : ZENTLogEntryCapture::entries()) {
+        if (entry.second.find(text) != std::u16string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where the first call of the driver function after the log's start is;
+// the log's size when there is none.
+std::size_t firstCall(
+    const std::vector<zenttn::TNCall>& calls, const std::string& function, const std::vector<std::int64_t>& arguments)
+{
+    std::size_t at = 0;
+    while (at < calls.size() && !(calls[at].function == function && calls[at].arguments == arguments)) {
+        ++at;
+    }
+    return at;
+}
+
+TEST_F(ZENTVQAppSphereInstancesTest, EachNewCScanMonitorsTheBoardForItsInstanceUntilTheInstanceCloses)
+{
+    start();
+    setSystemINIValue("CScan", "LogCRC", "summary");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        press(ZENTVQAppSphere::indexNewCScan);
+        ASSERT_EQ(1u, app().getNumberOfInstances());
+        ::ZENTTarnelBoard* board = liveBoard(app());
+        ASSERT_NE(nullptr, board);
+        // Monitoring made the button watcher before the listener was
+        // handed over: the listener reached it.
+        ZENTTNWPButton* button = board->getWPButton();
+        ASSERT_NE(nullptr, button);
+        EXPECT_EQ(&app().getBoardEventCallback(), button->getListener());
+        EXPECT_NE(nullptr, board->getDelayNormalisation());
+
+        ZENTLogEntryCapture log;
+        press(ZENTVQAppSphere::indexClose);
+        EXPECT_EQ(0u, app().getNumberOfInstances());
+        EXPECT_EQ(nullptr, board->getWPButton()) << "nothing polls the button without an instance";
+        EXPECT_EQ(nullptr, board->getDelayNormalisation());
+        EXPECT_TRUE(logged(u"Transfer Statistics\n===")) << "the statistics closed as monitoring stops";
+    }
+}
+
+TEST_F(ZENTVQAppSphereInstancesTest, AtTheEndTheBoardStopsMonitoringBeforeItIsShutDown)
+{
+    start();
+    setSystemINIValue("CScan", "LogCRC", "summary");
+    press(ZENTVQAppSphere::indexNewCScan);
+    ASSERT_EQ(1u, app().getNumberOfInstances());
+    app().getInstance(0)->suppressDefaultSettingsSave();
+    ZENTLogEntryCapture log;
+    zenttn::clearCallLog();
+    // The program ends with the live C-scan open.
+    m_application.reset();
+    const std::vector<zenttn::TNCall> calls = zenttn::getCallLog();
+    const std::size_t stopped = firstCall(calls, "TN_SetDIBoardState", { 0, 0 });
+    const std::size_t released = firstCall(calls, "TN_Uninitialise", { 0 });
+    ASSERT_LT(released, calls.size()) << "the card was released";
+    EXPECT_LT(stopped, released) << "monitoring stops first";
+    EXPECT_TRUE(logged(u"Transfer Statistics\n==="));
+}
+
+// The exceptions counted but those of the instance's default files, which
+// a first run does not have yet and the instance reads only if they exist.
+std::vector<std::string> exceptionsBeyondFirstRunFiles(const ExceptionCount& exceptions)
+{
+    std::vector<std::string> beyond;
+    for (const std::string& text : exceptions.getTexts()) {
+        bool firstRunFile = false;
+        for (const char* file : { "cscandef.vq2", "colourmapdef.cmap.tif", "def.cmapvq2", "tscandef.vq2" }) {
+            firstRunFile = firstRunFile
+                || (text.find(std::string("\\") + file + "' Mode=Read Cause='Not found'") != std::string::npos);
+        }
+        if (!firstRunFile) {
+            beyond.push_back(text);
+        }
+    }
+    return beyond;
+}
+
+TEST_F(ZENTVQAppSphereInstancesTest, NewCScanAndAQuickNormalisationOverTheProgramsSpheresMakeNoException)
+{
+    startWithProgramSpheres();
+    {
+        ExceptionCount exceptions;
+        press(ZENTVQAppSphere::indexNewCScan);
+        ASSERT_EQ(1u, app().getNumberOfInstances());
+        EXPECT_EQ(1, app().getInstance(0)->getInstanceMode());
+        EXPECT_EQ(std::vector<std::string> {}, exceptionsBeyondFirstRunFiles(exceptions)) << "New C-scan";
+    }
+    // A quick normalisation of the live instance, at once.
+    const std::int32_t instance = app().getInstance(0)->getInstanceSphereIndex();
+    ExceptionCount exceptions;
+    app().dispatchPostedSetting(ZENTVQSetting(instance, 795, 5, 0.0)); // QuickNormDelay, s
+    app().dispatchPostedSetting(
+        ZENTVQSetting(instance, ::ZENTVQSharedSphere::indexQuickNorm, ZENTVQAppSphere::unitMessage, true));
+    headless::takeMessageBoxRecords();
+    EXPECT_EQ(std::vector<std::string> {}, exceptions.getTexts()) << "quick normalisation";
+    EXPECT_EQ(0u, exceptions.get());
     app().getInstance(0)->suppressDefaultSettingsSave();
 }
 
