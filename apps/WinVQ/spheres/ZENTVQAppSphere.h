@@ -218,10 +218,12 @@ private:
     void relayBoardEvent(const ZENTVQSetting& setting);
     // The board watches its button and defers its TCG loads for the live
     // C-scan instance of that index, from its set-up until it is removed;
-    // stopping without monitoring does nothing. A failure to stop is
-    // logged: the instance goes all the same.
+    // stopping without monitoring does nothing. A failure to start or to
+    // stop is logged (and freed): the instance is set up or goes all the
+    // same.
     void startBoardMonitoring(std::int32_t instanceIndex);
     void stopBoardMonitoring();
+    static void logMonitoringFailure(const char16_t* step, ZENTException* e);
     void createBoardEnumerator();
     void showArmOperationMode();
     void focusFirstControl();

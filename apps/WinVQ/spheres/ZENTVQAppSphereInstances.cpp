@@ -88,8 +88,14 @@ void ZENTVQAppSphere::removeInstanceSphere(std::int32_t instanceIndex)
 void ZENTVQAppSphere::startBoardMonitoring(std::int32_t instanceIndex)
 {
     stopBoardMonitoring();
-    m_board->startMonitoring();
+    // Whatever monitoring made before a failure is the board's to end when
+    // the instance goes; the scan itself does not depend on it.
     m_monitoredInstanceIndex = instanceIndex;
+    try {
+        m_board->startMonitoring();
+    } catch (ZENTException* e) {
+        logMonitoringFailure(u"starting", e);
+    }
 }
 
 void ZENTVQAppSphere::stopBoardMonitoring()
@@ -102,14 +108,19 @@ void ZENTVQAppSphere::stopBoardMonitoring()
     try {
         m_board->stopMonitoring();
     } catch (ZENTException* e) {
-        try {
-            ZENTSysLogSingleton::getInstance()->log(ZENTSysLogSingleton::levelError,
-                u"ZENTVQAppSphere: stopping the board's monitoring failed: %s\n", e->getText());
-        } catch (ZENTException* logFailure) {
-            delete logFailure;
-        }
-        delete e;
+        logMonitoringFailure(u"stopping", e);
     }
+}
+
+void ZENTVQAppSphere::logMonitoringFailure(const char16_t* step, ZENTException* e)
+{
+    try {
+        ZENTSysLogSingleton::getInstance()->log(ZENTSysLogSingleton::levelError,
+            u"ZENTVQAppSphere: %s the board's monitoring failed: %s\n", step, e->getText());
+    } catch (ZENTException* logFailure) {
+        delete logFailure;
+    }
+    delete e;
 }
 
 std::uint32_t ZENTVQAppSphere::getActiveInstancePosition() const

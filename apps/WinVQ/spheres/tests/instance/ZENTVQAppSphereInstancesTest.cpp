@@ -20,6 +20,7 @@
 #include "ZENTTNWPButton.h"
 #include "ZENTTarnelBoard.h"
 #include "ZENTTestThrow.h"
+#include "ZENTTimerFactoryMFC.h"
 #include "ZENTTitledEditBox.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQAppSphere.h"
@@ -41,7 +42,9 @@
 
 #include <array>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,6 +109,7 @@ protected:
         m_registry = std::make_unique<ZENTTestRegistry>(ZENTTestRegistry::Rows::None);
         m_registry->addName<TestAppSphere>("ZENTVQAppSphere");
         m_registry->addName<CountedSelfChecksDialog>("ZENTVQSelfChecksDialog");
+        addStandIns(*m_registry);
         WinVQStartTest::addStartRows(*m_registry);
         m_scope = std::make_unique<WinVQTest::ScopedRegistry>(m_registry.get());
     }
@@ -116,6 +120,9 @@ protected:
         Fixture::TearDown();
         ZENTVQAppSphere::setShowSelfChecks(true);
     }
+
+    // Further stand-ins of a derived fixture, ahead of the program's rows.
+    virtual void addStandIns(ZENTTestRegistry& registry) { (void)registry; }
 
     ZENTVQAppSphere& app() { return *m_application->getAppSphere(); }
 
@@ -341,6 +348,47 @@ TEST_F(ZENTVQAppSphereInstancesTest, NewCScanAndAQuickNormalisationOverTheProgra
     EXPECT_EQ(std::vector<std::string> {}, exceptions.getTexts()) << "quick normalisation";
     EXPECT_EQ(0u, exceptions.get());
     app().getInstance(0)->suppressDefaultSettingsSave();
+}
+
+// The program's timer factory, except that the water-pump button's window
+// timer cannot be started.
+class ButtonRefusingTimerFactory : public ZENTTimerFactoryMFC {
+public:
+    void addListener(ZENTTimerListener* listener) override
+    {
+        if (dynamic_cast<ZENTTNWPButton*>(listener) != nullptr) {
+            throw new ZENTExceptionTimerFactoryAddListenerFail;
+        }
+        ZENTTimerFactoryMFC::addListener(listener);
+    }
+};
+
+class ZENTVQAppSphereInstancesRefusedButtonTest : public ZENTVQAppSphereInstancesTest {
+protected:
+    void addStandIns(ZENTTestRegistry& registry) override
+    {
+        registry.addName<ButtonRefusingTimerFactory>("ZENTTimerFactory");
+    }
+};
+
+TEST_F(ZENTVQAppSphereInstancesRefusedButtonTest, MonitoringThatCannotStartLeavesTheLiveCScanOpenAndIsLogged)
+{
+    start();
+    press(ZENTVQAppSphere::indexNewCScan);
+    ASSERT_EQ(1u, app().getNumberOfInstances()) << "the scan does not depend on the button";
+    EXPECT_TRUE(headless::takeMessageBoxRecords().empty());
+    std::ifstream in(dataFolderFile("syslog.txt"), std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos,
+        log.find("ZENTVQAppSphere: starting the board's monitoring failed: ZENTExceptionTimerFactoryAddListenerFail"))
+        << log;
+    ::ZENTTarnelBoard* board = liveBoard(app());
+    ASSERT_NE(nullptr, board);
+    EXPECT_EQ(nullptr, board->getWPButton());
+    EXPECT_NE(nullptr, board->getDelayNormalisation()) << "made before the button";
+    press(ZENTVQAppSphere::indexClose);
+    EXPECT_EQ(0u, app().getNumberOfInstances());
+    EXPECT_EQ(nullptr, board->getDelayNormalisation()) << "what monitoring made goes with the instance";
 }
 
 TEST_F(ZENTVQAppSphereInstancesTest, SelfCheckStepsGoToTheOpenDialogAndAreDroppedWithoutOne)
