@@ -45,6 +45,7 @@ public:
     void setEnabled(bool enabled) { m_enabled = enabled; }
     void setDemoteLongPress(bool demote) { m_demoteLong = demote; }
     void setDemoteShortPress(bool demote) { m_demoteShort = demote; }
+    ZENTGenericAcquisitionBoardCallBack* getListener() const { return m_listener; }
     bool getIsEnabled() const { return m_enabled; }
     bool getDemoteLongPress() const { return m_demoteLong; }
     bool getDemoteShortPress() const { return m_demoteShort; }

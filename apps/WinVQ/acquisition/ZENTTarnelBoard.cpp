@@ -25,6 +25,13 @@ namespace {
 
 std::atomic<ZENTTarnelBoard*> currentBoard { nullptr };
 
+// The C-scan's Length (its B-scan axis), the pitch that sizes its cells,
+// and the units of a cell and of a millimetre.
+constexpr std::int32_t lengthIndex = 2971;
+constexpr std::int32_t cScanPitchUIndex = 2973;
+constexpr std::int32_t unitCScanCells = 26;
+constexpr std::int32_t unitMillimetres = 8;
+
 // The Shared state's zero-offset test: a board answers with its card's
 // offset; a board whose driver refuses counts as none.
 bool boardZeroOffset(ZENTGenericDataSource* source, std::int32_t& zeroOffset)
@@ -204,28 +211,52 @@ void ZENTTarnelBoard::startMonitoring()
 
 void ZENTTarnelBoard::stopMonitoring()
 {
-    setDIBoardState(false);
+    // A driver that refuses a step must not leave the button polled or a TCG
+    // load pending on a board that is going: the watchers go in any case,
+    // and the first refusal is passed on after that.
+    ZENTException* refusal = nullptr;
+    try {
+        setDIBoardState(false);
+    } catch (ZENTException* e) {
+        refusal = e;
+    }
     ZENTCriticalSectionLock lock(m_lock);
-    closeStatisticsPeriod(statisticsPeriodic);
+    try {
+        closeStatisticsPeriod(statisticsPeriodic);
+    } catch (ZENTException* e) {
+        if (refusal == nullptr) {
+            refusal = e;
+        } else {
+            delete e;
+        }
+    }
     delete m_delayNormalisation;
     m_delayNormalisation = nullptr;
     delete m_wpButton;
     m_wpButton = nullptr;
     // A later pull writes over the record: what it holds is given back now.
     releaseRecordData();
+    if (refusal != nullptr) {
+        throw refusal;
+    }
 }
 
 void ZENTTarnelBoard::refreshBScanLengthFactor()
 {
     double factor = 0.0;
     if (m_instanceIndex != 0) {
-        try {
-            // One cell of Length (the C-scan's B-scan axis) in millimetres.
-            const ZENTVQSetting oneCell(m_instanceIndex, 2971, 26, std::uint32_t(1));
-            factor = oneCell.convert(8, false).getDouble();
-        } catch (ZENTException* e) {
-            delete e;
-            factor = 0.0;
+        // One cell of Length (the C-scan's B-scan axis) in millimetres. A
+        // cell has no size until the instance's C-scan state holds its pitch:
+        // every setting committed while the other states are built comes
+        // here first, and a conversion tried then would only fail.
+        const ZENTVQSetting oneCell(m_instanceIndex, lengthIndex, unitCScanCells, std::uint32_t(1));
+        if (oneCell.hasState(cScanPitchUIndex)) {
+            try {
+                factor = oneCell.convert(unitMillimetres, false).getDouble();
+            } catch (ZENTException* e) {
+                delete e;
+                factor = 0.0;
+            }
         }
     }
     m_bScanLengthFactor.store(factor);

@@ -71,6 +71,9 @@ ZENTVQAppSphere::ZENTVQAppSphere()
 ZENTVQAppSphere::~ZENTVQAppSphere()
 {
     try {
+        // The monitoring objects poll and load through the card: they go
+        // before it is released.
+        stopBoardMonitoring();
         if (m_board != nullptr) {
             m_board->shutDown();
         }
@@ -166,6 +169,7 @@ void ZENTVQAppSphere::buildDialogs() { }
 
 void ZENTVQAppSphere::teardown()
 {
+    stopBoardMonitoring();
     while (!m_instances.empty()) {
         ZENTVQInstanceSphere* instance = m_instances.back();
         m_instances.pop_back();

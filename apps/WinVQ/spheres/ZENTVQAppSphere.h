@@ -23,7 +23,9 @@
 // the instance spheres of its list (index count + 2 at creation) and
 // deletes each when it removes it. An instance whose set-up fails is marked
 // not to store default settings and deleted at once. Board 0, once taken by
-// a new C-scan, stays taken until the sphere goes.
+// a new C-scan, stays taken until the sphere goes; it monitors (its
+// water-pump button, its deferred TCG loads, its bad-scan hook) while the
+// live C-scan instance is open, and stops before it is shut down.
 //
 // The self-checks dialog: shown while the first new C-scan initialises the
 // board (the board's self-check steps reach it through
@@ -214,6 +216,14 @@ private:
     // an earlier sphere went with its main window).
     static void forgetSelfChecksDialog();
     void relayBoardEvent(const ZENTVQSetting& setting);
+    // The board watches its button and defers its TCG loads for the live
+    // C-scan instance of that index, from its set-up until it is removed;
+    // stopping without monitoring does nothing. A failure to start or to
+    // stop is logged (and freed): the instance is set up or goes all the
+    // same.
+    void startBoardMonitoring(std::int32_t instanceIndex);
+    void stopBoardMonitoring();
+    static void logMonitoringFailure(const char16_t* step, ZENTException* e);
     void createBoardEnumerator();
     void showArmOperationMode();
     void focusFirstControl();
@@ -230,6 +240,7 @@ private:
     std::int32_t m_sharedInstanceIndex = 0;
     ZENTString m_mainHeading;
     ZENTGenericAcquisitionBoard* m_board = nullptr; // owned by the enumerator
+    std::int32_t m_monitoredInstanceIndex = 0; // the instance the board monitors for; 0 none
     ZENTVQTarnelcallback m_boardEventCallback;
     bool m_isAborting = false;
 };

@@ -11,6 +11,7 @@
 #include "ZENTGenericErrorMessageBox.h"
 #include "ZENTMessageBox.h"
 #include "ZENTSmartPointer2.h"
+#include "ZENTSysLogSingleton.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQApplication.h"
 #include "ZENTVQControlRR.h"
@@ -74,9 +75,52 @@ void ZENTVQAppSphere::removeInstanceSphere(std::int32_t instanceIndex)
         m_instances[position] = m_instances[m_instanceCount];
         m_instances.pop_back();
         delete instance;
+        // The instance's own clean-up (a scan it ends, its board calls) runs
+        // first, while the board still watches for it.
+        if (instanceIndex == m_monitoredInstanceIndex) {
+            stopBoardMonitoring();
+        }
         return;
     }
     throw new ZENTExceptionVQAppSphereMissingInstance;
+}
+
+void ZENTVQAppSphere::startBoardMonitoring(std::int32_t instanceIndex)
+{
+    stopBoardMonitoring();
+    // Whatever monitoring made before a failure is the board's to end when
+    // the instance goes; the scan itself does not depend on it.
+    m_monitoredInstanceIndex = instanceIndex;
+    try {
+        m_board->startMonitoring();
+    } catch (ZENTException* e) {
+        logMonitoringFailure(u"starting", e);
+    }
+}
+
+void ZENTVQAppSphere::stopBoardMonitoring()
+{
+    if (m_monitoredInstanceIndex == 0 || m_board == nullptr) {
+        m_monitoredInstanceIndex = 0;
+        return;
+    }
+    m_monitoredInstanceIndex = 0;
+    try {
+        m_board->stopMonitoring();
+    } catch (ZENTException* e) {
+        logMonitoringFailure(u"stopping", e);
+    }
+}
+
+void ZENTVQAppSphere::logMonitoringFailure(const char16_t* step, ZENTException* e)
+{
+    try {
+        ZENTSysLogSingleton::getInstance()->log(ZENTSysLogSingleton::levelError,
+            u"ZENTVQAppSphere: %s the board's monitoring failed: %s\n", step, e->getText());
+    } catch (ZENTException* logFailure) {
+        delete logFailure;
+    }
+    delete e;
 }
 
 std::uint32_t ZENTVQAppSphere::getActiveInstancePosition() const
@@ -165,6 +209,8 @@ void ZENTVQAppSphere::newCScan()
         // first view.
         instance->setSelfChecksDialogRemover([this] { closeSelfChecksDialog(); });
         if (m_board != nullptr) {
+            // The listener goes into the button watcher that monitoring makes.
+            startBoardMonitoring(instance->getInstanceSphereIndex());
             m_board->setListener(&m_boardEventCallback);
             m_board->setSelfCheckCallback(&ZENTVQAppSphere::onInitialisationStatus);
         }

@@ -132,11 +132,7 @@ int32_t TN_GetPeripheralIOBank0(int32_t card, uint32_t* bits)
         if (bits == nullptr)
             return fail(TN_NullPointer);
         // The button reads as released unless a test holds it down.
-        c.modify([&](SimDriverState& s) {
-            *bits = s.buttonPressPolls > 0 ? 0 : simboard::kReleasedButtonBit;
-            if (s.buttonPressPolls > 0)
-                --s.buttonPressPolls;
-        });
+        *bits = c.readPeripheralBank0();
         return true;
     });
 }

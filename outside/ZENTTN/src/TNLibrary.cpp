@@ -85,7 +85,7 @@ void setNumberOfCards(unsigned count)
 void pressButton(std::int32_t card, std::uint32_t polls)
 {
     if (simboard::SimDriverCard* c = getCard(card))
-        c->modify([&](simboard::SimDriverState& state) { state.buttonPressPolls = polls; });
+        c->pressButton(polls);
 }
 
 bool setBScansPerDownload(std::int32_t card, std::uint32_t bScans)

@@ -132,6 +132,10 @@ public:
     // Fault switches.
     void corruptBody(std::uint32_t bank, std::uint32_t bScan, std::uint32_t slot, SimReadFault mode);
     void dropNextBank();
+    // The handover of that number, counted since the banks were made
+    // (1 the first, whatever format changes came between; 0 none), hands a
+    // bank over whose first A-scan body reads wrong once.
+    void corruptHandover(std::uint32_t handover);
     void setRegisterStalled(bool stalled);
 
     // What happened so far.
@@ -170,6 +174,8 @@ private:
     std::uint32_t events_ = 0;
     bool eventsShown_ = false; // the last publish, made for the host, showed events_
     bool dropNext_ = false;
+    std::uint32_t handoversMade_ = 0; // since the banks were made; no format change resets it
+    std::uint32_t corruptHandover_ = 0;
     bool stalled_ = false;
     std::uint32_t sequence_ = 0;
     std::uint32_t published_ = 0;

@@ -18,6 +18,7 @@
 #include "SimBoardAcquisition.h"
 #include "SimBoardBanks.h"
 #include "SimBoardExport.h"
+#include "SimBoardScript.h"
 
 #include <array>
 #include <cstdint>
@@ -186,6 +187,17 @@ public:
     // false (nothing changed) when its format does not fit.
     bool reset(const SimDriverState& state);
 
+    // The water-pump button on the peripheral input. pressButton holds it
+    // down for the next `polls` reads (a test's press; 0 lets it go);
+    // readPeripheralBank0 is one read of the input as the driver makes it:
+    // the button bit (kReleasedButtonBit) is clear while the button is held.
+    // Each read is counted, and a scripted press (setButtonPresses, by
+    // default the environment's WINVQ_SIM_BUTTON) begins at its read.
+    void pressButton(std::uint32_t polls);
+    std::uint32_t readPeripheralBank0();
+    void setButtonPresses(std::vector<SimButtonPress> presses);
+    std::uint32_t getPeripheralReads() const;
+
     // What the banks hold for a state.
     static SimBankFormat getFormat(const SimDriverState& state);
     static std::uint32_t getEnabledGateCount(const SimDriverState& state);
@@ -199,6 +211,8 @@ private:
     SimDriverState state_;
     mutable SimBoardBanks banks_; // its lock guards state_ too
     std::unique_ptr<SimBoardAcquisition> acquisition_;
+    std::vector<SimButtonPress> buttonPresses_; // under the card lock
+    std::uint32_t peripheralReads_ = 0; // since the card was made; under the card lock
 };
 
 } // namespace simboard

@@ -215,6 +215,8 @@ void SimBoardBanks::handOverLocked()
         fillCount_ = 0;
         return;
     }
+    if (++handoversMade_ == corruptHandover_)
+        board_.setReadFault(getBodyAddress(filling_, 0, 0), layout_.getAScanBodySize(0), SimReadFault::Once);
     waiting_ = true;
     waitingCount_ = fillCount_;
     filling_ ^= 1;
@@ -291,6 +293,12 @@ std::uint32_t SimBoardBanks::getStatus() const
 void SimBoardBanks::corruptBody(std::uint32_t bank, std::uint32_t bScan, std::uint32_t slot, SimReadFault mode)
 {
     board_.setReadFault(getBodyAddress(bank, bScan, slot), layout_.getAScanBodySize(slot), mode);
+}
+
+void SimBoardBanks::corruptHandover(std::uint32_t handover)
+{
+    std::lock_guard lock(mutex_);
+    corruptHandover_ = handover;
 }
 
 void SimBoardBanks::dropNextBank()

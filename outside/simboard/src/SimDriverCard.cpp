@@ -44,7 +44,41 @@ SimDriverCard::SimDriverCard(SimBoard& board)
     : board_(board)
     , banks_(board, bankConfig(board.getIndex(), state_))
     , acquisition_(std::make_unique<SimBoardAcquisition>(*this, board.getSeed(), board.getConfig().delayLine))
+    , buttonPresses_(buttonPressesFromEnvironment())
 {
+    if (const std::uint32_t bank = badBankFromEnvironment(); bank != 0)
+        banks_.corruptHandover(bank);
+}
+
+void SimDriverCard::pressButton(std::uint32_t polls)
+{
+    CardLock lock(banks_);
+    state_.buttonPressPolls = polls;
+}
+
+std::uint32_t SimDriverCard::readPeripheralBank0()
+{
+    CardLock lock(banks_);
+    ++peripheralReads_;
+    for (const SimButtonPress& press : buttonPresses_)
+        if (press.atRead == peripheralReads_)
+            state_.buttonPressPolls = press.heldReads;
+    if (state_.buttonPressPolls == 0)
+        return kReleasedButtonBit;
+    --state_.buttonPressPolls;
+    return 0;
+}
+
+void SimDriverCard::setButtonPresses(std::vector<SimButtonPress> presses)
+{
+    CardLock lock(banks_);
+    buttonPresses_ = std::move(presses);
+}
+
+std::uint32_t SimDriverCard::getPeripheralReads() const
+{
+    CardLock lock(banks_);
+    return peripheralReads_;
 }
 
 SimDriverCard::~SimDriverCard()

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 using namespace simboard;
 
@@ -163,4 +164,43 @@ TEST(SimBoardBanks, ANewFormatStartsTheBanksOverOrIsRefusedWhenTooBig)
     EXPECT_FALSE(banks.setFormat(huge, 4));
     EXPECT_EQ(3u, banks.getLayout().getSlotCount()) << "a refused format changes nothing";
     EXPECT_TRUE(banks.getIsValid());
+}
+
+TEST(SimBoardBanks, TheNumberedHandoverReadsWrongOnceWhateverFormatCameBetween)
+{
+    SimBoard board(0, boardConfig(), 1);
+    SimBankConfig banksConfig = smallBanks();
+    banksConfig.bScansPerBank = 1;
+    SimBoardBanks banks(board, banksConfig);
+    ASSERT_TRUE(banks.getIsValid());
+    banks.corruptHandover(2);
+
+    ASSERT_TRUE(board.openDmaChannel(0, {}));
+    // Reads a body over DMA; true when it came out as stored.
+    const auto readsRight = [&board](std::uint32_t body, std::uint32_t size) {
+        std::vector<std::uint8_t> stored(size);
+        EXPECT_TRUE(board.readBytes(body, stored.data(), size));
+        EXPECT_TRUE(board.dmaBlock(0, board.getCommonBufferBusAddress(), body, size, false));
+        return std::memcmp(board.getCommonBuffer(), stored.data(), size) == 0;
+    };
+
+    banks.trigger({}); // handover 1
+    const std::uint32_t firstBody = banks.getBodyAddress(banks.getWaitingBank(), 0, 0);
+    EXPECT_TRUE(readsRight(firstBody, banks.getLayout().getAScanBodySize(0))) << "the first handover is left alone";
+    EXPECT_EQ(0u, board.getFaultyReadCount(firstBody));
+    banks.acknowledge();
+    // A new format does not start the count again.
+    SimBankFormat wider = banks.getLayout().getFormat();
+    wider.samplesPerSlot = { 8, 8 };
+    ASSERT_TRUE(banks.setFormat(wider, 1));
+    banks.trigger({}); // handover 2
+    const std::uint32_t bank = banks.getWaitingBank();
+    const std::uint32_t body = banks.getBodyAddress(bank, 0, 0);
+    const std::uint32_t size = banks.getLayout().getAScanBodySize(0);
+    EXPECT_FALSE(readsRight(body, size)) << "the first read is wrong";
+    EXPECT_TRUE(readsRight(body, size)) << "a retry reads it right";
+    EXPECT_EQ(2u, board.getFaultyReadCount(body));
+    banks.acknowledge();
+    banks.trigger({}); // handover 3
+    EXPECT_TRUE(readsRight(banks.getBodyAddress(banks.getWaitingBank(), 0, 0), size)) << "one bank only";
 }

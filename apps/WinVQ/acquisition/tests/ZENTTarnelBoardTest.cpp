@@ -2,7 +2,9 @@
 // system INI file, the card's fixed set-up in order and its failures,
 // shut-down, monitoring, the driver slots, the zero offset the Shared state
 // asks for, the client bookkeeping and the data requests before any data.
+#include "BoardInstanceTestSupport.h"
 #include "BoardTestSupport.h"
+#include "ExceptionCountSupport.h"
 
 #include "../../settings/tests/SphereStateTestMaster.h"
 #include "ZENTAScan.h"
@@ -343,6 +345,51 @@ TEST_F(ZENTTarnelBoard, MonitoringSetsTheHookOfItsOwnCardAndRunsTheButton)
     EXPECT_FALSE(board.getIsBadScanHookSet());
     board.startMonitoring();
     EXPECT_EQ(2u, WinVQTest::getTimerListeners().size()) << "a second start replaces both objects";
+    board.stopMonitoring();
+    board.shutDown();
+}
+
+TEST_F(ZENTTarnelBoard, StoppingMonitoringWhenTheDriverRefusesStillEndsTheButtonAndTheDelayedLoads)
+{
+    ::ZENTTarnelBoard board;
+    board.setCardIndex(1);
+    board.setUp();
+    board.startMonitoring();
+    ASSERT_EQ(2u, WinVQTest::getTimerListeners().size());
+    zenttn::setFailure("TN_SetDIBoardState", 0x10009, "refused");
+    EXPECT_ZENT_THROW(board.stopMonitoring(), ZENTExceptionTarnelBoardTNApiCallFail);
+    EXPECT_EQ(nullptr, board.getWPButton());
+    EXPECT_EQ(nullptr, board.getDelayNormalisation());
+    EXPECT_TRUE(WinVQTest::getTimerListeners().empty()) << "nothing polls a board that stopped monitoring";
+    zenttn::clearFailures();
+    board.shutDown();
+}
+
+TEST_F(ZENTTarnelBoard, TheLengthFactorWaitsForTheCScanStateWithoutMakingAnException)
+{
+    // An instance whose Shared, Gates and TCG states exist, as while a new
+    // C-scan builds its spheres, but not yet its C-scan state.
+    BoardInstance instance(27);
+    ::ZENTTarnelBoard board;
+    board.setCardIndex(1);
+    board.setUp();
+    board.setInstanceIndex(27);
+    {
+        ExceptionCount exceptions;
+        board.startMonitoring();
+        board.accept(ZENTVQSetting(27, 17, 1, true)); // WPButtonEnabled
+        board.accept(ZENTVQSetting(27, 176, 1, std::uint32_t(1))); // Rectification
+        board.refreshBScanLengthFactor();
+        EXPECT_EQ(0u, exceptions.get()) << exceptions.getFirst();
+        EXPECT_EQ(0.0, board.getBScanLengthFactor());
+
+        // Once the C-scan state holds its pitch, a cell has a length.
+        instance.addCScanState();
+        instance.set(2973, 8, 0.5); // PitchU, mm
+        board.accept(ZENTVQSetting(27, 2973, 8, 0.5));
+        EXPECT_DOUBLE_EQ(0.5, board.getBScanLengthFactor());
+        EXPECT_EQ(0u, exceptions.get()) << exceptions.getFirst();
+    }
     board.stopMonitoring();
     board.shutDown();
 }

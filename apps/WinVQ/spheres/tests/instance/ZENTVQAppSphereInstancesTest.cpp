@@ -9,11 +9,18 @@
 // that reports its memory bad.
 #include "InstanceSphereTestSupport.h"
 
+#include "../../../acquisition/tests/ExceptionCountSupport.h"
+
 #include "ZENTControl.h"
 #include "ZENTEditBox.h"
 #include "ZENTFile.h"
+#include "ZENTLogEntryCapture.h"
 #include "ZENTSysLogSingleton.h"
+#include "ZENTTNDelayNormalisation.h"
+#include "ZENTTNWPButton.h"
+#include "ZENTTarnelBoard.h"
 #include "ZENTTestThrow.h"
+#include "ZENTTimerFactoryMFC.h"
 #include "ZENTTitledEditBox.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQAppSphere.h"
@@ -21,6 +28,7 @@
 #include "ZENTVQQuenlarFileFormatCODEC.h"
 #include "ZENTVQSelfChecksDialog.h"
 #include "ZENTVQSetting.h"
+#include "ZENTVQSharedSphere.h"
 #include "ZENTVQSystemINIFile.h"
 
 #include "MfcWnd.h"
@@ -34,7 +42,9 @@
 
 #include <array>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -99,6 +109,7 @@ protected:
         m_registry = std::make_unique<ZENTTestRegistry>(ZENTTestRegistry::Rows::None);
         m_registry->addName<TestAppSphere>("ZENTVQAppSphere");
         m_registry->addName<CountedSelfChecksDialog>("ZENTVQSelfChecksDialog");
+        addStandIns(*m_registry);
         WinVQStartTest::addStartRows(*m_registry);
         m_scope = std::make_unique<WinVQTest::ScopedRegistry>(m_registry.get());
     }
@@ -109,6 +120,9 @@ protected:
         Fixture::TearDown();
         ZENTVQAppSphere::setShowSelfChecks(true);
     }
+
+    // Further stand-ins of a derived fixture, ahead of the program's rows.
+    virtual void addStandIns(ZENTTestRegistry& registry) { (void)registry; }
 
     ZENTVQAppSphere& app() { return *m_application->getAppSphere(); }
 
@@ -218,6 +232,163 @@ TEST_F(ZENTVQAppSphereInstancesTest, FirstNewCScanShowsTheSelfChecksDialogWhileT
     ASSERT_EQ(1u, app().getNumberOfInstances());
     EXPECT_EQ(1, record.dialogsMade);
     app().getInstance(0)->suppressDefaultSettingsSave();
+}
+
+// The board the live C-scan took, as the program's board.
+::ZENTTarnelBoard* liveBoard(ZENTVQAppSphere& app)
+{
+    return app.getBoardEnumerator() == nullptr
+        ? nullptr
+        : dynamic_cast<::ZENTTarnelBoard*>(app.getBoardEnumerator()->getBoard(0));
+}
+
+// Whether a log entry holds the text.
+bool logged(const std::u16string& text)
+{
+    for (const auto& entry : ZENTLogEntryCapture::entries()) {
+        if (entry.second.find(text) != std::u16string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where the first call of the driver function after the log's start is;
+// the log's size when there is none.
+std::size_t firstCall(
+    const std::vector<zenttn::TNCall>& calls, const std::string& function, const std::vector<std::int64_t>& arguments)
+{
+    std::size_t at = 0;
+    while (at < calls.size() && !(calls[at].function == function && calls[at].arguments == arguments)) {
+        ++at;
+    }
+    return at;
+}
+
+TEST_F(ZENTVQAppSphereInstancesTest, EachNewCScanMonitorsTheBoardForItsInstanceUntilTheInstanceCloses)
+{
+    start();
+    setSystemINIValue("CScan", "LogCRC", "summary");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        press(ZENTVQAppSphere::indexNewCScan);
+        ASSERT_EQ(1u, app().getNumberOfInstances());
+        ::ZENTTarnelBoard* board = liveBoard(app());
+        ASSERT_NE(nullptr, board);
+        // Monitoring made the button watcher before the listener was
+        // handed over: the listener reached it.
+        ZENTTNWPButton* button = board->getWPButton();
+        ASSERT_NE(nullptr, button);
+        EXPECT_EQ(&app().getBoardEventCallback(), button->getListener());
+        EXPECT_NE(nullptr, board->getDelayNormalisation());
+
+        ZENTLogEntryCapture log;
+        press(ZENTVQAppSphere::indexClose);
+        EXPECT_EQ(0u, app().getNumberOfInstances());
+        EXPECT_EQ(nullptr, board->getWPButton()) << "nothing polls the button without an instance";
+        EXPECT_EQ(nullptr, board->getDelayNormalisation());
+        EXPECT_TRUE(logged(u"Transfer Statistics\n===")) << "the statistics closed as monitoring stops";
+    }
+}
+
+TEST_F(ZENTVQAppSphereInstancesTest, AtTheEndTheBoardStopsMonitoringBeforeItIsShutDown)
+{
+    start();
+    setSystemINIValue("CScan", "LogCRC", "summary");
+    press(ZENTVQAppSphere::indexNewCScan);
+    ASSERT_EQ(1u, app().getNumberOfInstances());
+    app().getInstance(0)->suppressDefaultSettingsSave();
+    ZENTLogEntryCapture log;
+    zenttn::clearCallLog();
+    // The program ends with the live C-scan open.
+    m_application.reset();
+    const std::vector<zenttn::TNCall> calls = zenttn::getCallLog();
+    const std::size_t stopped = firstCall(calls, "TN_SetDIBoardState", { 0, 0 });
+    const std::size_t released = firstCall(calls, "TN_Uninitialise", { 0 });
+    ASSERT_LT(released, calls.size()) << "the card was released";
+    EXPECT_LT(stopped, released) << "monitoring stops first";
+    EXPECT_TRUE(logged(u"Transfer Statistics\n==="));
+}
+
+// The exceptions counted but those of the instance's default files, which
+// a first run does not have yet and the instance reads only if they exist.
+std::vector<std::string> exceptionsBeyondFirstRunFiles(const ExceptionCount& exceptions)
+{
+    std::vector<std::string> beyond;
+    for (const std::string& text : exceptions.getTexts()) {
+        bool firstRunFile = false;
+        for (const char* file : { "cscandef.vq2", "colourmapdef.cmap.tif", "def.cmapvq2", "tscandef.vq2" }) {
+            firstRunFile = firstRunFile
+                || (text.find(std::string("\\") + file + "' Mode=Read Cause='Not found'") != std::string::npos);
+        }
+        if (!firstRunFile) {
+            beyond.push_back(text);
+        }
+    }
+    return beyond;
+}
+
+TEST_F(ZENTVQAppSphereInstancesTest, NewCScanAndAQuickNormalisationOverTheProgramsSpheresMakeNoException)
+{
+    startWithProgramSpheres();
+    {
+        ExceptionCount exceptions;
+        press(ZENTVQAppSphere::indexNewCScan);
+        ASSERT_EQ(1u, app().getNumberOfInstances());
+        EXPECT_EQ(1, app().getInstance(0)->getInstanceMode());
+        EXPECT_EQ(std::vector<std::string> {}, exceptionsBeyondFirstRunFiles(exceptions)) << "New C-scan";
+    }
+    // A quick normalisation of the live instance, at once.
+    const std::int32_t instance = app().getInstance(0)->getInstanceSphereIndex();
+    ExceptionCount exceptions;
+    app().dispatchPostedSetting(ZENTVQSetting(instance, 795, 5, 0.0)); // QuickNormDelay, s
+    app().dispatchPostedSetting(
+        ZENTVQSetting(instance, ::ZENTVQSharedSphere::indexQuickNorm, ZENTVQAppSphere::unitMessage, true));
+    headless::takeMessageBoxRecords();
+    EXPECT_EQ(std::vector<std::string> {}, exceptions.getTexts()) << "quick normalisation";
+    EXPECT_EQ(0u, exceptions.get());
+    app().getInstance(0)->suppressDefaultSettingsSave();
+}
+
+// The program's timer factory, except that the water-pump button's window
+// timer cannot be started.
+class ButtonRefusingTimerFactory : public ZENTTimerFactoryMFC {
+public:
+    void addListener(ZENTTimerListener* listener) override
+    {
+        if (dynamic_cast<ZENTTNWPButton*>(listener) != nullptr) {
+            throw new ZENTExceptionTimerFactoryAddListenerFail;
+        }
+        ZENTTimerFactoryMFC::addListener(listener);
+    }
+};
+
+class ZENTVQAppSphereInstancesRefusedButtonTest : public ZENTVQAppSphereInstancesTest {
+protected:
+    void addStandIns(ZENTTestRegistry& registry) override
+    {
+        registry.addName<ButtonRefusingTimerFactory>("ZENTTimerFactory");
+    }
+};
+
+TEST_F(ZENTVQAppSphereInstancesRefusedButtonTest, MonitoringThatCannotStartLeavesTheLiveCScanOpenAndIsLogged)
+{
+    start();
+    press(ZENTVQAppSphere::indexNewCScan);
+    ASSERT_EQ(1u, app().getNumberOfInstances()) << "the scan does not depend on the button";
+    EXPECT_TRUE(headless::takeMessageBoxRecords().empty());
+    std::ifstream in(dataFolderFile("syslog.txt"), std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos,
+        log.find("ZENTVQAppSphere: starting the board's monitoring failed: ZENTExceptionTimerFactoryAddListenerFail"))
+        << log;
+    ::ZENTTarnelBoard* board = liveBoard(app());
+    ASSERT_NE(nullptr, board);
+    EXPECT_EQ(nullptr, board->getWPButton());
+    EXPECT_NE(nullptr, board->getDelayNormalisation()) << "made before the button";
+    press(ZENTVQAppSphere::indexClose);
+    EXPECT_EQ(0u, app().getNumberOfInstances());
+    EXPECT_EQ(nullptr, board->getDelayNormalisation()) << "what monitoring made goes with the instance";
 }
 
 TEST_F(ZENTVQAppSphereInstancesTest, SelfCheckStepsGoToTheOpenDialogAndAreDroppedWithoutOne)
