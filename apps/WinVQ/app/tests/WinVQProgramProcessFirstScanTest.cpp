@@ -201,7 +201,11 @@ TEST_F(WinVQProgramProcessFirstScan, NewCScanGoAndStopWithNoSettingsScanTheTestP
     ASSERT_GT(flawCells, 200) << "the flaw disc (radius 12) in the scan";
     const FlawCentre flaw = flawOfThePiece();
     EXPECT_NEAR(flawColumns / flawCells, double(simboard::kPushLeadIn), 3.0);
-    EXPECT_NEAR(flawRows / flawCells, flaw.element, 3.0);
+    // The rows are a window of the probe's 64 elements: row v is element
+    // v + first for a first element between 0 and 64 - rows.
+    const double row = flawRows / flawCells;
+    EXPECT_GE(row, flaw.element - double(64 - rows) - 2.0);
+    EXPECT_LE(row, flaw.element + 2.0);
 }
 
 TEST_F(WinVQProgramProcessFirstScan, AFirstAndASecondRunLogNoErrorHeadlessOrOnTheSDLScreen)
