@@ -96,21 +96,32 @@ bool isAcceptedScanFolder(const ZENTString& folder)
 }
 
 // The stored folder of a key, or the fallback (then also stored in memory).
-// What the user INI file or the check throws has logged its text when made.
+// What the user INI file or the check throws has logged its text when made;
+// a section or key not written yet (a first run) is no fault and makes no
+// exception.
 template <typename Fallback>
 ZENTString readDefaultDirectory(const char16_t* key, bool checkScanFolder, Fallback fallback)
 {
     ZENTINIFile* userINI = getUserINIFile();
+    const ZENTString section(userDefaultsSection);
+    const ZENTString name(key);
+    const auto useFallback = [&] {
+        ZENTString folder = fallback();
+        userINI->setString(section, name, folder);
+        return folder;
+    };
+    if (!userINI->getIsKeyPresent(section, name)) {
+        return useFallback();
+    }
     ZENTString folder;
     try {
-        userINI->getString(ZENTString(userDefaultsSection), ZENTString(key), folder);
+        userINI->getString(section, name, folder);
         if (checkScanFolder && !isAcceptedScanFolder(folder)) {
             throw new ZENTException("Bad directory.");
         }
     } catch (ZENTException* e) {
         delete e;
-        folder = fallback();
-        userINI->setString(ZENTString(userDefaultsSection), ZENTString(key), folder);
+        folder = useFallback();
     }
     return folder;
 }

@@ -87,6 +87,14 @@ ZENTString inDataFolder(const char* name)
     return path;
 }
 
+// A default file a first run cannot have yet is no fault: it is looked for
+// first, so that only one that is there and unreadable reports an error.
+bool isThere(const ZENTString& path)
+{
+    ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
+    return file->exists(path);
+}
+
 } // namespace
 
 void ZENTVQInstanceSphere::renderPause()
@@ -326,8 +334,10 @@ void ZENTVQInstanceSphere::loadDefaultSettingsFiles(ZENTVQStoreManager*& manager
     if (!fileGiven) {
         // A new set-up works with the default settings, found or not.
         m_settingsFileName = ZENTString(m_mode == 4 ? "tscandef" : "cscandef");
-        importSettingsFileIgnoringFileErrors(
-            manager, mask, inDataFolder(m_mode == 4 ? "\\tscandef.vq2" : "\\cscandef.vq2"));
+        const ZENTString defaults = inDataFolder(m_mode == 4 ? "\\tscandef.vq2" : "\\cscandef.vq2");
+        if (isThere(defaults)) {
+            importSettingsFileIgnoringFileErrors(manager, mask, defaults);
+        }
         if (manager == nullptr) {
             return;
         }
@@ -337,15 +347,23 @@ void ZENTVQInstanceSphere::loadDefaultSettingsFiles(ZENTVQStoreManager*& manager
     const bool hasPalette = context.hasState(indexPaletteIndex);
     const std::uint32_t palette
         = hasPalette ? std::uint32_t(context.getCurrentSetting(indexPaletteIndex).getAsLong()) : 0;
-    try {
-        importSettingsFile(manager, mask, inDataFolder("\\colourmapdef.cmap.tif"), true, false);
-    } catch (ZENTExceptionFileError* e) {
-        delete e;
-        importSettingsFileIgnoringFileErrors(manager, mask, inDataFolder("\\def.cmapvq2"));
-    } catch (ZENTException*) {
-        delete manager;
-        manager = nullptr;
-        throw;
+    const ZENTString colourMaps = inDataFolder("\\colourmapdef.cmap.tif");
+    const ZENTString oldColourMaps = inDataFolder("\\def.cmapvq2");
+    bool useOldColourMaps = !isThere(colourMaps);
+    if (!useOldColourMaps) {
+        try {
+            importSettingsFile(manager, mask, colourMaps, true, false);
+        } catch (ZENTExceptionFileError* e) {
+            delete e;
+            useOldColourMaps = true;
+        } catch (ZENTException*) {
+            delete manager;
+            manager = nullptr;
+            throw;
+        }
+    }
+    if (useOldColourMaps && isThere(oldColourMaps)) {
+        importSettingsFileIgnoringFileErrors(manager, mask, oldColourMaps);
     }
     ZENTVQProgrammableColourLUTFactorySingleton* library = getProgrammableColourLUTFactory();
     library->setIsChanged(false);

@@ -14,7 +14,12 @@
 //
 // The clock is a test clock (advance) or real time (a clock thread between
 // start and stop). Encoder inputs 0 to 3 move by a scripted motion as the
-// clock runs, or by clicks a caller gives. Counter 4 counts the sync pulses
+// clock runs, or by clicks a caller gives. When nobody scripts them (no
+// motion set and no clicks given since power-on) and the clock follows real
+// time, the board pushes its probe along the piece itself while encoder
+// triggering is on: the selected input runs forward at kPushedBScansPerSecond
+// trigger periods a second, as a hand pushing the probe would, so that a scan
+// set up with no positioning hardware still sweeps the test piece. Counter 4 counts the sync pulses
 // sent with each B-scan and counter 5 the replies, both only while the sync
 // pulse mode is 1 and counters 4 and 5 are connected to the IO; a pulse
 // hook answers each pulse (a simulated arm).
@@ -73,6 +78,12 @@ struct SimEcho {
 // The echoes an element sees with the probe at a position (the selected
 // encoder's count in encoder mode, else the B-scans made since the trigger
 // mode last changed).
+//
+// The default test piece is laid out in B-scan steps in every mode, so that
+// its flaw has the same shape in a scan whatever positions it: in encoder mode
+// its position is the selected encoder's count in whole trigger periods. The
+// probe the board pushes itself is set down kPushLeadIn steps before the
+// flaw, so that a scan of a hundred steps passes over it.
 using SimEchoModel = std::function<std::vector<SimEcho>(std::uint32_t element, std::int64_t position)>;
 
 // The virtual test piece the board sees when no model is set: an interface
@@ -80,6 +91,8 @@ using SimEchoModel = std::function<std::vector<SimEcho>(std::uint32_t element, s
 // whose echo lies between them and shadows the back wall. Positions repeat
 // every kTestPiecePeriod.
 inline constexpr std::int64_t kTestPiecePeriod = 200;
+inline constexpr std::int64_t kPushLeadIn = 40;
+inline constexpr double kPushedBScansPerSecond = 20.0;
 SIMBOARD_API std::vector<SimEcho> testPieceEchoes(std::uint64_t seed, std::uint32_t element, std::int64_t position);
 
 // Answers sync pulse `pulse` (counter 4 after it was sent), sent at
@@ -124,9 +137,12 @@ public:
     // banks full).
     bool forceTrigger();
     // Moves an encoder input by clicks (either sign); in encoder mode the
-    // selected input's clicks trigger B-scans.
+    // selected input's clicks trigger B-scans. Clicks and a motion both
+    // script the encoders: the board pushes no probe of its own after them.
     void clickEncoder(unsigned encoder, std::int32_t clicks);
     void setMotion(const SimEncoderMotion& motion);
+    // Whether the board is pushing its own probe now.
+    bool getIsPushing() const;
     // A motion runs only while running (true at start).
     void setMotionRunning(bool running);
 
@@ -145,9 +161,9 @@ public:
     // Peak value of the noise on every sample (6 at start; 0 for none).
     void setNoise(std::int32_t peak);
 
-    // Starts over as at power-on: no motion, the virtual test piece, no
-    // hook, the noise at 6, the running number and the clock's and the
-    // encoder's progress toward the next B-scan at 0. The clock stays as set.
+    // Starts over as at power-on: no motion (and none scripted, so the board
+    // may push its probe again), the virtual test piece, no hook, the noise at 6, the running number and the clock's
+    // and the encoder's progress toward the next B-scan at 0. The clock stays as set.
     void restart();
 
     // The B-scan the board would make now for a state and position, as
@@ -162,6 +178,11 @@ private:
     void clockThread();
     void stepClock(SimDriverState& state, std::uint64_t microseconds);
     void moveEncoder(SimDriverState& state, unsigned encoder, std::int32_t clicks);
+    void moveScripted(SimDriverState& state, std::uint64_t microseconds);
+    // The board's own push of the selected encoder, when nothing scripts it.
+    void push(SimDriverState& state, std::uint64_t microseconds);
+    // Where the probe stands on the default test piece for a B-scan now.
+    std::int64_t piecePosition(const SimDriverState& state) const;
     bool fire(SimDriverState& state);
     // A B-scan whose sync pulse went out at that time of the board's clock.
     bool fire(SimDriverState& state, std::uint64_t microseconds);
@@ -202,6 +223,9 @@ private:
     mutable std::vector<std::int32_t> signal_; // an A-scan before conversion
     SimEncoderMotion motion_;
     bool motionRunning_ = true;
+    bool scripted_ = false; // a motion or clicks came from a caller
+    bool pushing_ = false;
+    std::int64_t pushOrigin_ = 0; // added to the steps of the count while the board pushes
     std::array<std::int64_t, 4> motionRemainder_ {}; // millionths of a click
     std::int32_t rasterDirection_ = 1;
     std::uint64_t clockPhase_ = 0; // B-scans due, in millionths

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 namespace simboard {
@@ -100,6 +101,42 @@ void testPieceEchoesInto(
     } else {
         echoes.push_back(SimEcho { backWallTime, 1000 - static_cast<std::int32_t>(element % 8) * 20 });
     }
+}
+
+// The selected encoder's trigger period, in 2^-bits clicks (0: none set),
+// and its fraction bits.
+struct TriggerPeriod {
+    std::uint64_t period = 0;
+    std::uint64_t bits = 0;
+};
+
+TriggerPeriod triggerPeriod(const SimDriverState& state)
+{
+    const std::uint64_t bits = std::min<std::uint32_t>(state.clickFractionBits, 31);
+    return { (static_cast<std::uint64_t>(state.clicksPerBScan) << bits) + state.clickFraction, bits };
+}
+
+// An encoder count in whole trigger periods, rounded down (the count itself
+// when no period is set).
+std::int64_t stepsOf(const SimDriverState& state, std::int32_t count)
+{
+    const TriggerPeriod trigger = triggerPeriod(state);
+    if (trigger.period == 0)
+        return count;
+    // |count| < 2^31 and bits <= 31: the scaled count fits in 63 bits.
+    const std::int64_t scaled = static_cast<std::int64_t>(count) * (std::int64_t { 1 } << trigger.bits);
+    if (trigger.period > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        return scaled < 0 ? -1 : 0;
+    const auto period = static_cast<std::int64_t>(trigger.period);
+    std::int64_t steps = scaled / period;
+    if (scaled % period != 0 && scaled < 0)
+        --steps;
+    return steps;
+}
+
+std::int32_t selectedCount(const SimDriverState& state)
+{
+    return state.encoders[std::min<std::uint32_t>(state.encoderSelect, kDriverEncoders - 1)];
 }
 
 } // namespace
@@ -227,31 +264,9 @@ void SimBoardAcquisition::clockThread()
 void SimBoardAcquisition::stepClock(SimDriverState& state, std::uint64_t microseconds)
 {
     clockMicroseconds_ += microseconds;
-    if (motionRunning_ && motion_.kind != SimEncoderMotion::Kind::Still) {
-        const unsigned first = motion_.kind == SimEncoderMotion::Kind::Raster ? motion_.lineEncoder : 0;
-        const unsigned last
-            = motion_.kind == SimEncoderMotion::Kind::Raster ? motion_.lineEncoder + 1 : kMovingEncoders;
-        for (unsigned e = first; e < last && e < kMovingEncoders; ++e) {
-            // In millionths of a click, so that rates add up exactly.
-            motionRemainder_[e] += std::llround(motion_.clicksPerSecond[e] * static_cast<double>(microseconds));
-            std::int32_t clicks = static_cast<std::int32_t>(motionRemainder_[e] / static_cast<std::int64_t>(kMillion));
-            motionRemainder_[e] -= static_cast<std::int64_t>(clicks) * static_cast<std::int64_t>(kMillion);
-            if (motion_.kind == SimEncoderMotion::Kind::Raster) {
-                // One click at a time, turning and stepping at each end.
-                for (clicks = std::abs(clicks); clicks > 0; --clicks) {
-                    const std::int32_t at = state.encoders[e];
-                    if ((rasterDirection_ > 0 && at >= motion_.lineLength) || (rasterDirection_ < 0 && at <= 0)) {
-                        rasterDirection_ = -rasterDirection_;
-                        if (motion_.stepEncoder < kMovingEncoders)
-                            moveEncoder(state, motion_.stepEncoder, motion_.stepClicks);
-                    }
-                    moveEncoder(state, e, rasterDirection_);
-                }
-            } else if (clicks != 0) {
-                moveEncoder(state, e, clicks);
-            }
-        }
-    }
+    push(state, microseconds);
+    if (motionRunning_ && motion_.kind != SimEncoderMotion::Kind::Still)
+        moveScripted(state, microseconds);
     if (state.triggerSelect != 3)
         return;
     const std::uint64_t rate = std::max<std::uint32_t>(state.bScanRate, 1);
@@ -264,13 +279,69 @@ void SimBoardAcquisition::stepClock(SimDriverState& state, std::uint64_t microse
     }
 }
 
+void SimBoardAcquisition::moveScripted(SimDriverState& state, std::uint64_t microseconds)
+{
+    const unsigned first = motion_.kind == SimEncoderMotion::Kind::Raster ? motion_.lineEncoder : 0;
+    const unsigned last = motion_.kind == SimEncoderMotion::Kind::Raster ? motion_.lineEncoder + 1 : kMovingEncoders;
+    for (unsigned e = first; e < last && e < kMovingEncoders; ++e) {
+        // In millionths of a click, so that rates add up exactly.
+        motionRemainder_[e] += std::llround(motion_.clicksPerSecond[e] * static_cast<double>(microseconds));
+        std::int32_t clicks = static_cast<std::int32_t>(motionRemainder_[e] / static_cast<std::int64_t>(kMillion));
+        motionRemainder_[e] -= static_cast<std::int64_t>(clicks) * static_cast<std::int64_t>(kMillion);
+        if (motion_.kind == SimEncoderMotion::Kind::Raster) {
+            // One click at a time, turning and stepping at each end.
+            for (clicks = std::abs(clicks); clicks > 0; --clicks) {
+                const std::int32_t at = state.encoders[e];
+                if ((rasterDirection_ > 0 && at >= motion_.lineLength) || (rasterDirection_ < 0 && at <= 0)) {
+                    rasterDirection_ = -rasterDirection_;
+                    if (motion_.stepEncoder < kMovingEncoders)
+                        moveEncoder(state, motion_.stepEncoder, motion_.stepClicks);
+                }
+                moveEncoder(state, e, rasterDirection_);
+            }
+        } else if (clicks != 0) {
+            moveEncoder(state, e, clicks);
+        }
+    }
+}
+
+void SimBoardAcquisition::push(SimDriverState& state, std::uint64_t microseconds)
+{
+    const TriggerPeriod trigger = triggerPeriod(state);
+    const unsigned encoder = state.encoderSelect;
+    // A test clock, a caller's script or a paused motion leave the encoders
+    // to the caller; outside encoder triggering nothing would come of it.
+    if (testClock_ || scripted_ || !motionRunning_ || state.triggerSelect != 2 || encoder >= kMovingEncoders
+        || trigger.period == 0) {
+        pushing_ = false;
+        return;
+    }
+    if (!pushing_) {
+        pushing_ = true;
+        motionRemainder_[encoder] = 0;
+        pushOrigin_ = flaw_[0] - kPushLeadIn - stepsOf(state, state.encoders[encoder]);
+    }
+    const double clicksPerSecond = kPushedBScansPerSecond * static_cast<double>(trigger.period)
+        / static_cast<double>(std::uint64_t { 1 } << trigger.bits);
+    motionRemainder_[encoder] += std::llround(clicksPerSecond * static_cast<double>(microseconds));
+    const auto clicks = static_cast<std::int32_t>(motionRemainder_[encoder] / static_cast<std::int64_t>(kMillion));
+    motionRemainder_[encoder] -= static_cast<std::int64_t>(clicks) * static_cast<std::int64_t>(kMillion);
+    moveEncoder(state, encoder, clicks);
+}
+
+std::int64_t SimBoardAcquisition::piecePosition(const SimDriverState& state) const
+{
+    if (state.triggerSelect != 2)
+        return static_cast<std::int64_t>(sequence_ - positionOrigin_);
+    return stepsOf(state, selectedCount(state)) + (pushing_ ? pushOrigin_ : 0);
+}
+
 void SimBoardAcquisition::moveEncoder(SimDriverState& state, unsigned encoder, std::int32_t clicks)
 {
     if (encoder >= kMovingEncoders || clicks == 0)
         return;
     const bool counts = state.triggerSelect == 2 && encoder == state.encoderSelect;
-    const std::uint64_t bits = std::min<std::uint32_t>(state.clickFractionBits, 31);
-    const std::uint64_t period = (static_cast<std::uint64_t>(state.clicksPerBScan) << bits) + state.clickFraction;
+    const auto [period, bits] = triggerPeriod(state);
     const std::int32_t step = clicks > 0 ? 1 : -1;
     for (std::int32_t n = 0; n != clicks; n += step) {
         state.encoders[encoder] = static_cast<std::int32_t>(
@@ -301,9 +372,11 @@ bool SimBoardAcquisition::fire(SimDriverState& state, std::uint64_t microseconds
         originTriggerSelect_ = state.triggerSelect;
         positionOrigin_ = sequence_;
     }
-    const std::int64_t position = state.triggerSelect == 2
-        ? state.encoders[std::min<std::uint32_t>(state.encoderSelect, kDriverEncoders - 1)]
-        : static_cast<std::int64_t>(sequence_ - positionOrigin_);
+    // A model sees the selected encoder's count in encoder mode; the default
+    // piece is laid out in B-scan steps.
+    const std::int64_t position = !model_ ? piecePosition(state)
+        : state.triggerSelect == 2        ? selectedCount(state)
+                                          : static_cast<std::int64_t>(sequence_ - positionOrigin_);
     makeEncodedBScan(state, position, scratch_);
     ++sequence_;
     return card_.getBanks().trigger(scratch_);
@@ -320,6 +393,8 @@ bool SimBoardAcquisition::forceTrigger()
 void SimBoardAcquisition::clickEncoder(unsigned encoder, std::int32_t clicks)
 {
     CardLock lock(card_);
+    scripted_ = true;
+    pushing_ = false;
     card_.modify([&](SimDriverState& state) {
         if (encoder < kMovingEncoders)
             moveEncoder(state, encoder, clicks);
@@ -332,6 +407,14 @@ void SimBoardAcquisition::setMotion(const SimEncoderMotion& motion)
     motion_ = motion;
     motionRemainder_ = {};
     rasterDirection_ = 1;
+    scripted_ = true;
+    pushing_ = false;
+}
+
+bool SimBoardAcquisition::getIsPushing() const
+{
+    CardLock lock(card_);
+    return pushing_;
 }
 
 void SimBoardAcquisition::setMotionRunning(bool running)
@@ -386,6 +469,9 @@ void SimBoardAcquisition::restart()
     scaleNoise(kDefaultNoise);
     motion_ = SimEncoderMotion {};
     motionRunning_ = true;
+    scripted_ = false;
+    pushing_ = false;
+    pushOrigin_ = 0;
     motionRemainder_ = {};
     rasterDirection_ = 1;
     clockPhase_ = 0;

@@ -13,6 +13,7 @@
 #include "ZENTFileSelectorMFC.h"
 #include "ZENTFileSelectorMFCCore.h"
 #include "ZENTINIFile.h"
+#include "ZENTLogHook.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSystemInfo.h"
 #include "ZENTVQCustomerDialogEntriesImpl.h"
@@ -251,6 +252,66 @@ TEST_F(ZENTVQFileSelectorTest, TheScanFolderIsTakenWithADriveOrAShareElseTheDocu
         // A fallback is also what the user INI file now holds.
         EXPECT_EQ(userDefault("DefaultScanDirectory"), c.expected);
     }
+}
+
+// Counts the exceptions made while it lives: every exception made with a
+// text hands its entry to the exception hook.
+class ExceptionCounter {
+public:
+    ExceptionCounter()
+        : m_previous(ZENTLogHook::getExceptionEntryHook())
+    {
+        made() = 0;
+        ZENTLogHook::setExceptionEntryHook([](const char16_t*) { ++made(); });
+    }
+    ~ExceptionCounter() { ZENTLogHook::setExceptionEntryHook(m_previous); }
+    ExceptionCounter(const ExceptionCounter&) = delete;
+    ExceptionCounter& operator=(const ExceptionCounter&) = delete;
+    static int& made()
+    {
+        static int count = 0;
+        return count;
+    }
+
+private:
+    ZENTLogHook::Hook m_previous;
+};
+
+// A first run has no user INI file, then one without the section or with
+// other keys only: the folders fall back without an exception made (so
+// without an error in the log), and the fallback is what the file then
+// holds. A value that is there and wrong is still an exception.
+TEST_F(ZENTVQFileSelectorTest, AFirstRunsMissingSectionOrKeyFallsBackWithoutAnException)
+{
+    const std::string documents = text(documentsFolder());
+    ASSERT_FALSE(std::filesystem::exists(nativePath("WinVQUser.ini")));
+    const struct {
+        const char* name;
+        const char* otherKey; // null: the section is missing
+    } cases[] = { { "no section", nullptr }, { "other keys only", "DefaultIniFileDirectory" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseUserINIFile();
+        getUserINIFile()->setFileName(ZENTString(drivePath("WinVQUser.ini")));
+        if (c.otherKey != nullptr) {
+            storeUserDefault(c.otherKey, "D:\\elsewhere");
+        }
+        ASSERT_EQ(getUserINIFile()->getIsSectionPresent(userDefaults), c.otherKey != nullptr);
+        Front selector;
+        ExceptionCounter counter;
+        EXPECT_EQ(text(selector.getDefaultScanDirectory()), documents);
+        EXPECT_EQ(text(selector.getDefaultSettingsFileDirectory()), "C:\\");
+        EXPECT_EQ(ExceptionCounter::made(), 0);
+        EXPECT_EQ(userDefault("DefaultScanDirectory"), documents);
+        EXPECT_EQ(userDefault("DefaultSettingsFileDirectory"), "C:\\");
+    }
+    // The counter sees the exception a stored folder that is no absolute
+    // path makes.
+    storeUserDefault("DefaultScanDirectory", "scans");
+    Front selector;
+    ExceptionCounter counter;
+    EXPECT_EQ(text(selector.getDefaultScanDirectory()), documents);
+    EXPECT_EQ(ExceptionCounter::made(), 1);
 }
 
 TEST_F(ZENTVQFileSelectorTest, TheINIAndSettingsFoldersTakeAnyValueElseTheirFallbacks)

@@ -17,6 +17,7 @@
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQInstanceDialog.h"
 #include "ZENTVQInstanceTabDialog.h"
+#include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQStoreManager.h"
 #include "ZENTVQSystemInfo.h"
@@ -25,6 +26,9 @@
 #include "ZENTVQWizardUtilities.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace WINVQ_TEST_FILE {
 
@@ -44,6 +48,15 @@ protected:
         return n;
     }
     std::int32_t stored(std::int32_t index) const { return ZENTVQSetting(2).getCurrentSetting(index).getAsLong(); }
+    // How often the instance imported a file whose name ends so.
+    static int importsOf(const SpyInstance& sphere, const std::string& tail)
+    {
+        return int(std::count_if(sphere.imported.begin(), sphere.imported.end(), [&](const std::string& file) {
+            return file.size() >= tail.size() && file.compare(file.size() - tail.size(), tail.size(), tail) == 0;
+        }));
+    }
+    static constexpr const char* defaultFiles[]
+        = { "tscandef.vq2", "cscandef.vq2", "colourmapdef.cmap.tif", "def.cmapvq2" };
 };
 
 // File names and the instance mode they give. A file that cannot be read
@@ -133,38 +146,69 @@ TEST_F(ZENTVQInstanceSphereTest, WaveformFileIsModeTwoThroughTheWaveformLoad)
     EXPECT_FALSE(ZENTControlRR::getIsArbitratorLocked());
 }
 
+// New set-ups import their default settings file, loaded files do not; the
+// colour-map defaults are the TIFF, and the old form where the TIFF is
+// missing or cannot be read. The default files are the ones earlier set-ups
+// and the colour-map library leave behind.
 TEST_F(ZENTVQInstanceSphereTest, NewSetUpsLoadTheirDefaultFileAndLoadedFilesNeither)
 {
     start();
-    auto endsWith = [](const std::string& s, const std::string& tail) {
-        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    const std::string colourMaps = dataFolderFile("colourmapdef.cmap.tif");
+    const std::string oldColourMaps = dataFolderFile("def.cmapvq2");
+    const std::string tScanDefaults = savedTScanDefaults();
+    initOrFail(makeLive());
+    close();
+    // The library writes its maps from the second on: one of the user's.
+    ZENTVQProgrammableColourLUTFactorySingleton* library = getProgrammableColourLUTFactory();
+    library->newColourMap();
+    library->save(0);
+    std::filesystem::copy_file(colourMaps, oldColourMaps);
+    for (const std::string& file : { tScanDefaults, dataFolderFile("cscandef.vq2"), colourMaps, oldColourMaps }) {
+        ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    }
+    headless::takeMessageBoxRecords();
+    const std::string readable = WinVQStartTest::readBytes(colourMaps);
+    const struct {
+        const char* name;
+        bool tiffThere;
+        const char* tiff; // what the TIFF holds
+        int tiffImports;
+        int oldImports;
+        std::size_t failures; // an unreadable file is still a failure
+    } colourMapCases[] = {
+        { "the TIFF, read", true, nullptr, 1, 0, 0 },
+        { "the TIFF missing: the old form", false, nullptr, 0, 1, 0 },
+        { "the TIFF unreadable: the old form after it", true, "", 1, 1, 1 },
     };
-    auto count = [&](const std::vector<std::string>& files, const char* tail) {
-        int n = 0;
-        for (const std::string& f : files) {
-            n += endsWith(f, tail) ? 1 : 0;
+    for (const auto& c : colourMapCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(colourMaps);
+        if (c.tiffThere) {
+            std::ofstream(colourMaps, std::ios::binary) << (c.tiff == nullptr ? readable : std::string(c.tiff));
         }
-        return n;
-    };
-    {
         SpyInstance& tScan = make();
         initOrFail(tScan);
+        headless::takeMessageBoxRecords();
         EXPECT_EQ(4, tScan.getInstanceMode());
-        EXPECT_EQ(1, count(tScan.imported, "\\tscandef.vq2"));
-        EXPECT_EQ(0, count(tScan.imported, "\\cscandef.vq2"));
-        // The colour-map defaults: the TIFF, and as it is missing the old
-        // form.
-        EXPECT_EQ(1, count(tScan.imported, "\\colourmapdef.cmap.tif"));
-        EXPECT_EQ(1, count(tScan.imported, "\\def.cmapvq2"));
+        EXPECT_EQ(1, importsOf(tScan, "\\tscandef.vq2"));
+        EXPECT_EQ(0, importsOf(tScan, "\\cscandef.vq2"));
+        EXPECT_EQ(c.tiffImports, importsOf(tScan, "\\colourmapdef.cmap.tif"));
+        EXPECT_EQ(c.oldImports, importsOf(tScan, "\\def.cmapvq2"));
+        ASSERT_EQ(c.failures, tScan.failures.size());
+        if (c.failures != 0) {
+            EXPECT_NE(std::string::npos, tScan.failures[0].find("colourmapdef.cmap.tif")) << tScan.failures[0];
+        }
         tScan.suppressDefaultSettingsSave();
         close();
     }
+    std::ofstream(colourMaps, std::ios::binary | std::ios::trunc) << readable;
     {
         SpyInstance& cScan = makeLive();
         initOrFail(cScan);
         EXPECT_EQ(1, cScan.getInstanceMode());
-        EXPECT_EQ(1, count(cScan.imported, "\\cscandef.vq2"));
-        EXPECT_EQ(0, count(cScan.imported, "\\tscandef.vq2"));
+        EXPECT_EQ(1, importsOf(cScan, "\\cscandef.vq2"));
+        EXPECT_EQ(0, importsOf(cScan, "\\tscandef.vq2"));
+        EXPECT_TRUE(cScan.failures.empty());
         EXPECT_EQ(3, stored(ZENTVQInstanceSphere::indexViewBtn));
         EXPECT_EQ(32u, ZENTControlRRArbitrator::getNumberOfPasses());
         cScan.suppressDefaultSettingsSave();
@@ -174,9 +218,47 @@ TEST_F(ZENTVQInstanceSphereTest, NewSetUpsLoadTheirDefaultFileAndLoadedFilesNeit
         SpyInstance& loaded = make(drive("scan.wfm"));
         initOrFail(loaded);
         headless::takeMessageBoxRecords();
-        EXPECT_EQ(0, count(loaded.imported, "\\cscandef.vq2"));
-        EXPECT_EQ(0, count(loaded.imported, "\\tscandef.vq2"));
-        EXPECT_EQ(1, count(loaded.imported, "\\colourmapdef.cmap.tif"));
+        EXPECT_EQ(0, importsOf(loaded, "\\cscandef.vq2"));
+        EXPECT_EQ(0, importsOf(loaded, "\\tscandef.vq2"));
+        EXPECT_EQ(1, importsOf(loaded, "\\colourmapdef.cmap.tif"));
+    }
+}
+
+// A first run has none of the default files yet: no set-up tries one, so
+// none fails or asks anything.
+TEST_F(ZENTVQInstanceSphereTest, DefaultFilesThatAreNotThereAreNotTried)
+{
+    start();
+    for (const char* file : defaultFiles) {
+        ASSERT_FALSE(std::filesystem::exists(dataFolderFile(file))) << file;
+    }
+    const struct {
+        const char* name;
+        std::function<SpyInstance&()> make;
+    } cases[] = {
+        { "new T-scan", [this]() -> SpyInstance& { return make(); } },
+        { "new C-scan", [this]() -> SpyInstance& { return makeLive(); } },
+        { "loaded file", [this]() -> SpyInstance& { return make(drive("scan.wfm")); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpyInstance& sphere = c.make();
+        initOrFail(sphere);
+        for (const char* file : defaultFiles) {
+            EXPECT_EQ(0, importsOf(sphere, std::string("\\") + file)) << file;
+        }
+        EXPECT_TRUE(sphere.failures.empty());
+        // Only the loaded file's own report: the waveform codec cannot read
+        // it.
+        const auto boxes = headless::takeMessageBoxRecords();
+        for (const auto& box : boxes) {
+            EXPECT_NE(std::string::npos, box.text.find("scan.wfm")) << box.text;
+        }
+        sphere.suppressDefaultSettingsSave();
+        close();
+        for (const char* file : defaultFiles) {
+            EXPECT_FALSE(std::filesystem::exists(dataFolderFile(file))) << file;
+        }
     }
 }
 
