@@ -444,6 +444,19 @@ void FileDialogForm::clickedWith(int x, int y, int clicks, std::uint16_t modifie
     }
 }
 
+std::string FileDialogForm::fieldText(cairo_t* cr, const std::string& text, double width)
+{
+    std::size_t start = 0;
+    while (start < text.size() && draw::textWidth(cr, text.substr(start)) > width) {
+        // One character further: a UTF-8 character with its continuation bytes.
+        ++start;
+        while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+            ++start;
+        }
+    }
+    return text.substr(start);
+}
+
 void FileDialogForm::paint(cairo_t* cr, int w, int h)
 {
     draw::fill(cr, 0, 0, w, h, 0xF0F0F0);
@@ -470,7 +483,7 @@ void FileDialogForm::paint(cairo_t* cr, int w, int h)
     draw::text(cr, "File name:", margin, nameTop, fieldLeft - margin, 0x000000);
     draw::fill(cr, fieldLeft, nameTop, fieldWidth, buttonHeight - 2, 0xFFFFFF);
     draw::frame(cr, fieldLeft, nameTop, fieldWidth, buttonHeight - 2, 0x7A7A7A);
-    draw::text(cr, m_name + "|", fieldLeft + 4, nameTop, fieldWidth - 8, 0x000000);
+    draw::text(cr, fieldText(cr, m_name + "|", fieldWidth - 8), fieldLeft + 4, nameTop, fieldWidth - 8, 0x000000);
 
     draw::text(cr, "Files of type:", margin, filterTop, fieldLeft - margin, 0x000000);
     const std::string filter = m_filterIndex == 0 ? std::string("All files") : m_filters[m_filterIndex - 1].description;

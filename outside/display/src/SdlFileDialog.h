@@ -71,6 +71,12 @@ public:
     static constexpr int width = 560;
     static constexpr int height = 420;
 
+    // What a field of the width shows of its text (drawn with cr's font):
+    // all of it when it fits, else its end, where the caret is, as a
+    // desktop's field scrolls to the caret (several quoted names soon
+    // overflow the name field).
+    static std::string fieldText(cairo_t* cr, const std::string& text, double width);
+
 private:
     void list();
     void select(int row);

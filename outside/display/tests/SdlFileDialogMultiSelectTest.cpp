@@ -254,6 +254,56 @@ TEST_F(MultiSelectFolder, MarkedNamesWithQuotesAreAnsweredWhole)
     EXPECT_EQ(form.getAnswer().names, (std::vector<std::string> { "a.csv", "say \"hi\".csv" }));
 }
 
+// The name field shows all of a text that fits, and the end of one that
+// does not (where the caret is), never half a character.
+TEST(SdlFileDialogNameField, ShowsTheWholeTextOrItsEndNextToTheCaret)
+{
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 64);
+    cairo_t* cr = cairo_create(image);
+    sdl::draw::setFont(cr);
+    const double width = 332; // the dialog's name field, inside its frame
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const std::vector<Case> cases {
+        { "short", "a.csv|" },
+        { "three quoted names", "\"middle.cscan.tif\" \"north.cscan.tif\" \"south.cscan.tif\"|" },
+        { "accented names",
+            "\"\xc3\xa9t\xc3\xa9 \xc3\xa0 l'\xc3\xa9" "cole \xc3\xa9t\xc3\xa9.csv\" "
+            "\"r\xc3\xa9sum\xc3\xa9 \xc3\xa9t\xc3\xa9 \xc3\xa9t\xc3\xa9.csv\" \"\xc3\xa9\xc3\xa9\xc3\xa9.csv\"|" },
+    };
+    for (const Case& c : cases) {
+        const std::string shown = sdl::FileDialogForm::fieldText(cr, c.text, width);
+        const bool fits = sdl::draw::textWidth(cr, c.text) <= width;
+        ASSERT_FALSE(shown.empty()) << c.what;
+        EXPECT_LE(sdl::draw::textWidth(cr, shown), width) << c.what;
+        // The end of the text, the caret with it.
+        ASSERT_LE(shown.size(), c.text.size()) << c.what;
+        EXPECT_EQ(c.text.substr(c.text.size() - shown.size()), shown) << c.what;
+        EXPECT_EQ(shown.back(), '|') << c.what;
+        // A character's first byte, never a continuation byte.
+        EXPECT_NE(static_cast<unsigned char>(shown.front()) & 0xC0, 0x80) << c.what;
+        if (fits) {
+            EXPECT_EQ(shown, c.text) << c.what;
+        } else {
+            EXPECT_LT(shown.size(), c.text.size()) << c.what;
+            // As much as fits: one character more would not.
+            const std::size_t before = c.text.rfind(shown);
+            std::size_t start = before - 1;
+            while (start > 0 && (static_cast<unsigned char>(c.text[start]) & 0xC0) == 0x80) {
+                --start;
+            }
+            EXPECT_GT(sdl::draw::textWidth(cr, c.text.substr(start)), width) << c.what;
+        }
+    }
+    for (std::size_t overflowing = 1; overflowing < cases.size(); ++overflowing) {
+        EXPECT_GT(sdl::draw::textWidth(cr, cases[overflowing].text), width) << cases[overflowing].what << " fit";
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(image);
+}
+
 // Opening another folder or switching the filter forgets the marks; the
 // arrow keys and a double click choose one file.
 TEST_F(MultiSelectFolder, TheMarksFollowTheListShown)
