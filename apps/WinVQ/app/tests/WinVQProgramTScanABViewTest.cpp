@@ -66,7 +66,9 @@ protected:
     void SetUp() override
     {
         ScriptedStartFixture::SetUp();
-        simboard::SimBoardRegistry::getInstance().configure({ simboard::SimBoardConfig {} });
+        // The process's board kept when it is the default one: a board
+        // replaced after the driver opened the boards is never reached.
+        useDefaultSimulatedBoard();
         ZENTVQAppSphere::setShowSelfChecks(false);
         headless::setFileDialogRecording(true);
     }
