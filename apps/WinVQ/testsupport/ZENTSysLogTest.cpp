@@ -23,18 +23,26 @@ void ZENTSysLogTest::SetUp()
 
 void ZENTSysLogTest::TearDown()
 {
-    deleteLog();
-    std::filesystem::remove(logPath());
     if (m_replacedSystemINI) {
+        // The log is deleted while the test's system INI file is the one in
+        // place, as it was made under it.
+        deleteLog();
         WinVQTest::removeSystemINI();
         WinVQTest::installFixtureSystemINI();
     }
+    startFreshLog();
+    ZENTTempFolderTest::TearDown();
+}
+
+void ZENTSysLogTest::startFreshLog()
+{
+    deleteLog();
+    std::filesystem::remove(logPath());
     try {
         ZENTSysLogSingleton::getInstance();
     } catch (ZENTException* e) {
         delete e;
     }
-    ZENTTempFolderTest::TearDown();
 }
 
 void ZENTSysLogTest::useSysLogSection(const std::string& lines)

@@ -15,6 +15,11 @@ public:
     // The time stamp of a record, as a regular expression.
     static constexpr const char* stamp = R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d\.\d{3} )";
 
+    // Deletes the log and its syslog.txt and makes a new log from the system
+    // INI file in place: what a test wrote to the log is gone, so that the
+    // next test of the process reads only its own records.
+    static void startFreshLog();
+
 protected:
     void SetUp() override;
     void TearDown() override;

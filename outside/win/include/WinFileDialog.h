@@ -134,8 +134,9 @@ struct FileDialogRecord {
 namespace headless {
 // Queues the answer of the next dialog.
 OUTSIDE_WIN_API void scriptFileDialogAnswer(FileDialogAnswer answer);
-// Keeps every dialog from now on (true) or writes their titles to standard error (false).
-OUTSIDE_WIN_API void setFileDialogRecording(bool on);
+// Keeps every dialog from now on (true) or writes their titles to standard
+// error (false); returns the previous setting, for a test to give back.
+OUTSIDE_WIN_API bool setFileDialogRecording(bool on);
 // The dialogs run since the last take, oldest first; clears them.
 OUTSIDE_WIN_API std::vector<FileDialogRecord> takeFileDialogRecords();
 // Empties the script and the records.

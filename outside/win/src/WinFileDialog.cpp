@@ -250,10 +250,10 @@ void scriptFileDialogAnswer(FileDialogAnswer answer)
     state().script.push_back(std::move(answer));
 }
 
-void setFileDialogRecording(bool on)
+bool setFileDialogRecording(bool on)
 {
     std::lock_guard lock(state().mutex);
-    state().recording = on;
+    return std::exchange(state().recording, on);
 }
 
 std::vector<FileDialogRecord> takeFileDialogRecords()

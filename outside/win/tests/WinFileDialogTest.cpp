@@ -17,13 +17,16 @@ class WinFileDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        headless::setFileDialogRecording(true);
+        m_wasRecordingFileDialogs = headless::setFileDialogRecording(true);
         headless::resetFileDialogs();
     }
+    // The process's file-dialog recording before this test, given back.
+    bool m_wasRecordingFileDialogs = true;
+
     void TearDown() override
     {
         headless::resetFileDialogs();
-        headless::setFileDialogRecording(false);
+        headless::setFileDialogRecording(m_wasRecordingFileDialogs);
     }
 
     static win::FileDialogAnswer ok(std::string folder, std::vector<std::string> names, std::uint32_t filter = 0)
@@ -56,6 +59,20 @@ TEST_F(WinFileDialog, TheFilterTextSplitsIntoEntriesUntilTheFirstEmptyOne)
         EXPECT_EQ(descriptions, c.descriptions);
     }
     EXPECT_EQ(win::splitFileFilter("A|*.a; *.b||")[0].patterns, "*.a; *.b");
+}
+
+TEST_F(WinFileDialog, RecordingSaysWhatItWasSoThatItCanBeGivenBack)
+{
+    EXPECT_TRUE(headless::setFileDialogRecording(false));
+    headless::scriptFileDialogAnswer(ok("C:\\data", { "written.out" }));
+    win::FileDialog dialog(true, "", "", 0, twoFilters);
+    ASSERT_EQ(dialog.doModal(), win::idOk);
+    EXPECT_FALSE(headless::setFileDialogRecording(true));
+    EXPECT_TRUE(headless::takeFileDialogRecords().empty());
+    headless::scriptFileDialogAnswer(ok("C:\\data", { "kept.vq2" }));
+    ASSERT_EQ(dialog.doModal(), win::idOk);
+    EXPECT_TRUE(headless::setFileDialogRecording(true));
+    EXPECT_EQ(headless::takeFileDialogRecords().size(), 1u);
 }
 
 TEST_F(WinFileDialog, OneChosenFileFillsTheBufferWithItsPath)

@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -132,6 +133,22 @@ protected:
             return std::nullopt;
         }
         return outside::bmp::readFile(path);
+    }
+    // Delivers messages until what display 0 shows passes the test (looked
+    // at every 100 ms) or the time is up; whether it passed.
+    bool pumpUntilShown(const std::function<bool(const outside::bmp::Image&)>& test, std::chrono::seconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            const auto frame = capture("waiting");
+            if (frame.has_value() && test(*frame)) {
+                return true;
+            }
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            pumpFor(std::chrono::milliseconds(100));
+        }
     }
 
     ZENTVQInstanceSphere* m_instance = nullptr;
@@ -277,8 +294,7 @@ TEST_F(WinVQProgramCScanScreen, AScanIsDrawnWithItsGaugePrintedSavedAndLoadedWit
     std::string seen;
     // The views' speed reading can come out 0 for a frame or two on a busy
     // machine, so up to 16 images are looked at until one shows a bar.
-    for (int image = 0; image < 16 && scanState() == stateScanning && (bars.size() < 6 || bars.back() <= 0);
-         ++image) {
+    for (int image = 0; image < 16 && scanState() == stateScanning && (bars.size() < 6 || bars.back() <= 0); ++image) {
         pumpFor(std::chrono::milliseconds(250));
         const auto running = capture("running");
         ASSERT_TRUE(running.has_value());
@@ -298,7 +314,13 @@ TEST_F(WinVQProgramCScanScreen, AScanIsDrawnWithItsGaugePrintedSavedAndLoadedWit
 
     send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexStateButton, unitMessage, true));
     ASSERT_TRUE(pumpUntil([&] { return scanState() == stateIdle; }, std::chrono::seconds(60))) << scanState();
-    pumpFor(std::chrono::seconds(1));
+    // The view is drawn again without the gauge once the scan has ended; on
+    // a busy machine that frame can come late.
+    pumpUntilShown(
+        [&](const outside::bmp::Image& frame) {
+            return !view->getIsSpeedGaugeShown(0) && gaugeBarRows(frame, *view) == 0;
+        },
+        std::chrono::seconds(30));
 
     // After the scan: the echo colours over the scanned columns, the empty
     // colour beyond them.
@@ -359,6 +381,7 @@ TEST_F(WinVQProgramCScanScreen, AScanIsDrawnWithItsGaugePrintedSavedAndLoadedWit
 
     // The scan was saved automatically under the first scan name.
     const std::string file = m_root + "/scans/scan001.cscan.tif";
+    pumpUntil([&] { return std::filesystem::exists(file); }, std::chrono::seconds(30));
     ASSERT_TRUE(std::filesystem::exists(file));
     closeInstance();
 
@@ -378,9 +401,15 @@ TEST_F(WinVQProgramCScanScreen, AScanIsDrawnWithItsGaugePrintedSavedAndLoadedWit
     auto* loaded = dynamic_cast<ZENTVQCScanSphere*>(m_instance->getSphere(ZENTVQInstanceSphere::kindCScan, 0));
     ASSERT_NE(nullptr, loaded);
     EXPECT_EQ(m_instance->getGenericDataStore(), loaded->getDataStore());
-    pumpFor(std::chrono::seconds(2));
     ZENTVQCScanControl* shown = loaded->getCScanControl(0);
     ASSERT_NE(nullptr, shown);
+    // The loaded scan's view is shown and painted with its columns.
+    pumpUntilShown(
+        [&](const outside::bmp::Image& frame) {
+            return loaded->getViewWindow(0)->getIsVisible() && shown->getIsVisible()
+                && checkCells(frame, *shown).filledColumns.size() >= 3u;
+        },
+        std::chrono::seconds(60));
     EXPECT_TRUE(loaded->getViewWindow(0)->getIsVisible());
     EXPECT_TRUE(shown->getIsVisible());
     const auto screen = capture("loaded");
@@ -415,13 +444,14 @@ TEST_F(WinVQProgramCScanScreen, AScanIsDrawnWithItsGaugePrintedSavedAndLoadedWit
     input::injectMove(pixelOf(4, 20));
     pumpFor(std::chrono::milliseconds(200));
     input::injectButton(outside::display::MouseButton::left, false);
-    pumpFor(std::chrono::milliseconds(300));
+    pumpUntil([&] { return loaded->getNumberOfDefectPrimitives() > 0u; }, std::chrono::seconds(20));
     ASSERT_EQ(1u, loaded->getNumberOfDefectPrimitives());
 
     // Its points, to the file the file dialog names.
     outside::win::headless::scriptFileDialogAnswer(
         outside::win::FileDialogAnswer { outside::win::idOk, outside::path::toDriveForm(m_root), { "points.txt" }, 0 });
     send(ZENTVQSetting(m_index, indexSaveDefPs, unitMessage, true));
+    pumpUntil([&] { return !WinVQStartTest::readBytes(m_root + "/points.txt").empty(); }, std::chrono::seconds(30));
     const std::string points = WinVQStartTest::readBytes(m_root + "/points.txt");
     ASSERT_FALSE(points.empty());
     EXPECT_EQ(4u, WinVQPointFileTest::rectangleCorners(points).size()) << points;

@@ -19,7 +19,6 @@
 
 #include "OutsidePath.h"
 #include "PointerInput.h"
-#include "SimBoardRegistry.h"
 #include "WinFileDialog.h"
 #include "WinMessageBox.h"
 
@@ -59,7 +58,9 @@ protected:
     void SetUp() override
     {
         ScriptedStartFixture::SetUp();
-        simboard::SimBoardRegistry::getInstance().configure({ simboard::SimBoardConfig {} });
+        // The process's board kept when it is the default one: a board
+        // replaced after the driver opened the boards is never reached.
+        useDefaultSimulatedBoard();
         ZENTVQAppSphere::setShowSelfChecks(false);
         headless::resetFileDialogs();
     }
@@ -207,9 +208,11 @@ TEST_F(ZENTVQInstanceScanFilesProgram, DefectScanOfARectangleIsWrittenBesideTheC
     headless::scriptFileDialogAnswer(
         outside::win::FileDialogAnswer { outside::win::idOk, outside::path::toDriveForm(folder), { "flaw" }, 0 });
     send(m_index, ZENTVQEvaluationSphere::indexSaveDefectScan, unitMessage, true);
+    const std::string file = folder + "/flaw.defect.cscan.tif";
+    // On a busy machine the button's message can still be on its way.
+    pumpUntil([&] { return std::filesystem::exists(file); }, std::chrono::seconds(30));
     EXPECT_EQ("", boxTexts());
     EXPECT_EQ(1u, headless::takeFileDialogRecords().size());
-    const std::string file = folder + "/flaw.defect.cscan.tif";
     ASSERT_TRUE(std::filesystem::exists(file));
     // A scan without A-scans has no ABC-scan file.
     EXPECT_FALSE(std::filesystem::exists(folder + "/flaw.defect.abcscan.tif"));

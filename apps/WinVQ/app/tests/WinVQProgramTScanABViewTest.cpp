@@ -66,10 +66,15 @@ protected:
     void SetUp() override
     {
         ScriptedStartFixture::SetUp();
-        simboard::SimBoardRegistry::getInstance().configure({ simboard::SimBoardConfig {} });
+        // The process's board kept when it is the default one: a board
+        // replaced after the driver opened the boards is never reached.
+        useDefaultSimulatedBoard();
         ZENTVQAppSphere::setShowSelfChecks(false);
-        headless::setFileDialogRecording(true);
+        m_wasRecordingFileDialogs = headless::setFileDialogRecording(true);
     }
+    // The process's file-dialog recording before this test, given back.
+    bool m_wasRecordingFileDialogs = true;
+
     void TearDown() override
     {
         if (m_application && m_instance != nullptr) {
@@ -79,7 +84,7 @@ protected:
         ScriptedStartFixture::TearDown();
         headless::takeMessageBoxRecords();
         headless::takeFileDialogRecords();
-        headless::setFileDialogRecording(false);
+        headless::setFileDialogRecording(m_wasRecordingFileDialogs);
         ZENTVQAppSphere::setShowSelfChecks(true);
     }
 
@@ -168,7 +173,8 @@ protected:
                 }
             }
         }
-        CScanSetFile::saveStore(master, store, ZENTVQIFDSerialiserFactory::FileContentSettings | ZENTVQIFDSerialiserFactory::FileContentABCScan,
+        CScanSetFile::saveStore(master, store,
+            ZENTVQIFDSerialiserFactory::FileContentSettings | ZENTVQIFDSerialiserFactory::FileContentABCScan,
             ZENTString(outside::path::toDriveForm(m_root) + "\\set.abcscan.tif"));
         return "set.abcscan.tif";
     }

@@ -11,7 +11,7 @@
 //
 // TearDown deletes the application (its shutdown releases the services),
 // frees the messages still queued and puts the test main's system INI file
-// and log back.
+// back with a fresh log (the records of this test's run deleted).
 
 #include "WinVQFixtureSystemINI.h"
 #include "WinVQHeadlessDisplayTest.h"
@@ -32,6 +32,7 @@
 #include "ZENTSize2.h"
 #include "ZENTSleeperMFC.h"
 #include "ZENTSysLogSingleton.h"
+#include "ZENTSysLogTest.h"
 #include "ZENTSystemInfoMFC.h"
 #include "ZENTTestRegistry.h"
 #include "ZENTThreadFactoryMFC.h"
@@ -157,11 +158,9 @@ protected:
         ZENTVQLogonSingleton::resetAutomaticLogonFailures();
         WinVQTest::removeSystemINI();
         WinVQTest::installFixtureSystemINI();
-        try {
-            ZENTSysLogSingleton::getInstance();
-        } catch (ZENTException* e) {
-            delete e;
-        }
+        // The log file lives in the process's data folder: what this run
+        // logged (a logon, say) would otherwise be read by the next test.
+        ZENTSysLogTest::startFreshLog();
         m_scope.reset();
         m_registry.reset();
         std::error_code ignored;

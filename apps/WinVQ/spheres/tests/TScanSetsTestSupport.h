@@ -110,7 +110,7 @@ protected:
         setINI("EnglishMessageBoxText", "InvalidFileName", "Bad name.");
         setINI("EnglishMessageBoxText", "MissingOrCorruptData", "Missing or corrupt.");
         setINI("EnglishMessageBoxText", "TScanOutOfMemoryOnFileLoad", "No memory.");
-        headless::setFileDialogRecording(true);
+        m_wasRecordingFileDialogs = headless::setFileDialogRecording(true);
         headless::takeFileDialogRecords();
         m_folder = WinVQTest::testRoot() + "/tests/TScanSets";
         std::filesystem::remove_all(m_folder);
@@ -132,10 +132,13 @@ protected:
         m_recorder.commits.clear();
     }
 
+    // The process's file-dialog recording before this test, given back.
+    bool m_wasRecordingFileDialogs = true;
+
     void TearDown() override
     {
         headless::takeFileDialogRecords();
-        headless::setFileDialogRecording(false);
+        headless::setFileDialogRecording(m_wasRecordingFileDialogs);
         if (m_sphere) {
             // The states the sphere made are its own to free.
             m_sphere->teardown();

@@ -75,7 +75,7 @@ protected:
         setINI("EnglishWindowNamesText", "FileToLoad", "Open a file");
         releaseUserINIFile();
         getUserINIFile()->setFileName(ZENTString(drivePath("WinVQUser.ini")));
-        headless::setFileDialogRecording(true);
+        m_wasRecordingFileDialogs = headless::setFileDialogRecording(true);
         headless::takeFileDialogRecords();
         makeSphere(4);
         m_sphere->getNegotiator()->addRecipient(&m_arm);
@@ -89,6 +89,9 @@ protected:
         boxTexts();
     }
 
+    // The process's file-dialog recording before this test, given back.
+    bool m_wasRecordingFileDialogs = true;
+
     void TearDown() override
     {
         if (m_application) {
@@ -100,7 +103,7 @@ protected:
         ZENTVQConfigIniFile::ConfigSingleton::destroyInstance();
         ZENTVQWizardSettingsHandlerSingleton::destroyInstance();
         headless::resetFileDialogs();
-        headless::setFileDialogRecording(false);
+        headless::setFileDialogRecording(m_wasRecordingFileDialogs);
         releaseUserINIFile();
     }
 

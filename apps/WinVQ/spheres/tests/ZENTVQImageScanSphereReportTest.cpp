@@ -63,7 +63,7 @@ protected:
         setINI("EnglishWindowNamesText", "FileToSave", "Save title");
         releaseUserINIFile();
         getUserINIFile()->setFileName(ZENTString(drivePath("WinVQUser.ini")));
-        headless::setFileDialogRecording(true);
+        m_wasRecordingFileDialogs = headless::setFileDialogRecording(true);
         headless::takeFileDialogRecords();
         std::filesystem::create_directories(nativePath("points"));
         makeSphere(4);
@@ -74,10 +74,13 @@ protected:
         m_evaluation->init();
     }
 
+    // The process's file-dialog recording before this test, given back.
+    bool m_wasRecordingFileDialogs = true;
+
     void TearDown() override
     {
         headless::takeFileDialogRecords();
-        headless::setFileDialogRecording(false);
+        headless::setFileDialogRecording(m_wasRecordingFileDialogs);
         // The sphere goes before the state its tools read.
         if (m_application) {
             m_application->processMessages();

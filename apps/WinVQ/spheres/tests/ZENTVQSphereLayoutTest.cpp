@@ -7,6 +7,7 @@
 
 #include "WinVQFixtureSystemINI.h"
 #include "ZENTVQChildWindow.h"
+#include "ZENTVQDefectPrimitive.h"
 #include "ZENTVQSphere.h"
 #include "ZENTVQSystemINIFile.h"
 #include "ZENTVQSystemInfo.h"
@@ -75,7 +76,10 @@ protected:
     {
         ScanViewFixture::SetUp();
         openScreens(1024, 768);
-        // The layouts' system INI file, for this test only.
+        // The layouts' system INI file, for this test only. The shapes keep
+        // the system INI file they were prepared with, which goes now: they
+        // are prepared again on their next use.
+        ::ZENTVQDefectPrimitive::releaseClassResources();
         WinVQTest::removeSystemINI();
         ZENTVQSystemINIFile* ini = ZENTVQSystemINIFile::getInstance();
         ini->setFileName(ZENTString(
@@ -91,6 +95,7 @@ protected:
         m_spheres.clear();
         m_windows.clear();
         ZENTVQSystemInfo::setSystemType(m_systemType);
+        ::ZENTVQDefectPrimitive::releaseClassResources();
         WinVQTest::removeSystemINI();
         WinVQTest::installFixtureSystemINI();
         ScanViewFixture::TearDown();

@@ -150,13 +150,16 @@ protected:
         setINI("EnglishWindowNamesText", "FileToSave", "Save title");
         releaseUserINIFile();
         getUserINIFile()->setFileName(ZENTString(drivePath("WinVQUser.ini")));
-        outside::win::headless::setFileDialogRecording(true);
+        m_wasRecordingFileDialogs = outside::win::headless::setFileDialogRecording(true);
         outside::win::headless::takeFileDialogRecords();
         storeScheme(bScanBlock, greyMap);
         storeThresholds(bScanBlock, 20, 0.0, 100.0);
         storeLong(ZENTVQBScanControl::viewModeSetting, 0);
         std::filesystem::create_directories(nativePath("exports"));
     }
+
+    // The process's file-dialog recording before this test, given back.
+    bool m_wasRecordingFileDialogs = true;
 
     void TearDown() override
     {
@@ -166,7 +169,7 @@ protected:
         }
         m_bScanViews.clear();
         outside::win::headless::takeFileDialogRecords();
-        outside::win::headless::setFileDialogRecording(false);
+        outside::win::headless::setFileDialogRecording(m_wasRecordingFileDialogs);
         releaseUserINIFile();
         ColourMappedViewFixture::TearDown();
     }
