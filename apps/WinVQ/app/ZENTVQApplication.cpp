@@ -177,6 +177,11 @@ void ZENTVQApplication::startServices()
     // The encoder map holds the render lock while it loads a probe file;
     // acquisition cannot reach the toolkit's lock itself.
     ZENTRenderLockHook::install(&ZENTControlRR::lockArbitrator);
+    // The logon file is read before a macro can play: a file nobody can log
+    // on with ends the program through its box at once, and that box must
+    // not wait for a macro's answer while the macro plays on against a
+    // program where nobody is logged on.
+    getLogonSingleton();
     try {
         startMacroPlayer();
     } catch (ZENTException* e) {

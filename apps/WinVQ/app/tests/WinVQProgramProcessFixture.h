@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -25,8 +27,8 @@ protected:
     {
         const std::string run = nativePath(name);
         const std::string bin = std::filesystem::path(WINVQ_PROGRAM_PATH).parent_path().string();
-        EXPECT_EQ(shell(quoted(std::string(WINVQ_DEMO_SESSION_DIR) + "/prepare.sh") + " " + quoted(bin) + " "
-                      + quoted(run)),
+        EXPECT_EQ(
+            shell(quoted(std::string(WINVQ_DEMO_SESSION_DIR) + "/prepare.sh") + " " + quoted(bin) + " " + quoted(run)),
             0);
         return run;
     }
@@ -101,6 +103,37 @@ protected:
         }
         return bytes;
     }
+    // A logon file nobody can log on with, as a run finds it.
+    struct UnreadableLogonFile {
+        const char* name;
+        bool present;
+        std::string bytes;
+        const char* said; // what the box and the log say
+    };
+    // Runs the program in root once with each such logon file (missing, cut
+    // short, random bytes), each run with a fresh log, and hands the run and
+    // its log to check.
+    static void runWithUnreadableLogonFiles(const std::string& root, int timeLimitSeconds,
+        const std::function<void(const UnreadableLogonFile&, const ProgramRun&, const std::string& log)>& check)
+    {
+        const std::string whole = readText(logonFileIn(root));
+        const UnreadableLogonFile cases[] = {
+            { "missing", false, "", "The file WinVQLogons.eini is missed" },
+            { "truncated", true, whole.substr(0, 40), "cannot be read. Nobody can log on without it." },
+            { "random", true, randomBytes(2048, 7), "cannot be read. Nobody can log on without it." },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::filesystem::remove(logIn(root));
+            std::filesystem::remove(logonFileIn(root));
+            if (c.present) {
+                writeBytes(logonFileIn(root), c.bytes);
+            }
+            const ProgramRun run = runProgram(root, {}, programIn(root), "headless", timeLimitSeconds);
+            std::printf("%s: ended after %.1f s\n", c.name, run.seconds);
+            check(c, run, readText(logIn(root)));
+        }
+    }
     // The demo's run folder whose macro only presses Close: for the tests
     // of the start and the end, which need no scan opened.
     std::string prepareQuickRun(const std::string& name = "run")
@@ -112,6 +145,5 @@ protected:
         return run;
     }
 };
-
 
 } // namespace WinVQProcessTest

@@ -434,36 +434,40 @@ TEST_F(WinVQProgramProcessTest, ALogonFileThatCannotBeReadEndsTheProgramAndNobod
 {
     // The demo session's INI: AutoLogon, and a macro that plays.
     const std::string root = prepareQuickRun();
-    const std::string whole = readText(logonFileIn(root));
-    const struct {
-        const char* name;
-        bool present;
-        std::string bytes;
-        const char* said;
-    } cases[] = {
-        { "missing", false, "", "The file WinVQLogons.eini is missed" },
-        { "truncated", true, whole.substr(0, 40), "cannot be read. Nobody can log on without it." },
-        { "random", true, randomBytes(2048, 7), "cannot be read. Nobody can log on without it." },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(logIn(root));
-        std::filesystem::remove(logonFileIn(root));
-        if (c.present) {
-            writeBytes(logonFileIn(root), c.bytes);
-        }
-        const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 60);
-        std::printf("%s: ended after %.1f s\n", c.name, run.seconds);
-        EXPECT_FALSE(run.overTime);
-        EXPECT_EQ(run.exitCode, ZENTAbortHook::startUpFailureStatus) << run.err;
-        const std::string log = readText(logIn(root));
-        EXPECT_NE(log.find(c.said), std::string::npos) << log;
-        if (c.present) {
-            EXPECT_NE(log.find("WinVQLogons.eini cannot be read"), std::string::npos) << log;
-        }
-        EXPECT_EQ(log.find("has logged on"), std::string::npos) << log;
-        EXPECT_EQ(log.find("The logon was skipped"), std::string::npos) << log;
-    }
+    runWithUnreadableLogonFiles(
+        root, 60, [](const UnreadableLogonFile& c, const ProgramRun& run, const std::string& log) {
+            EXPECT_FALSE(run.overTime);
+            EXPECT_EQ(run.exitCode, ZENTAbortHook::startUpFailureStatus) << run.err;
+            EXPECT_NE(log.find(c.said), std::string::npos) << log;
+            if (c.present) {
+                EXPECT_NE(log.find("WinVQLogons.eini cannot be read"), std::string::npos) << log;
+            }
+            EXPECT_EQ(log.find("has logged on"), std::string::npos) << log;
+            EXPECT_EQ(log.find("The logon was skipped"), std::string::npos) << log;
+        });
+}
+
+TEST_F(WinVQProgramProcessTest, ALogonFileThatCannotBeReadEndsTheDemoSessionAtOnceAndItsMacroPlaysNoLine)
+{
+    // The demo session as it is: AutoLogon, and its whole macro, whose first
+    // line opens a new C-scan. The box naming the file ends the program
+    // without waiting for anything the macro might answer.
+    const std::string root = prepareDemo();
+    runWithUnreadableLogonFiles(
+        root, 45, [](const UnreadableLogonFile& c, const ProgramRun& run, const std::string& log) {
+            EXPECT_FALSE(run.overTime);
+            EXPECT_LT(run.seconds, 15.0);
+            EXPECT_EQ(run.exitCode, ZENTAbortHook::startUpFailureStatus) << run.err;
+            EXPECT_EQ(countOf(run.err, c.said), 1u) << run.err;
+            EXPECT_NE(log.find(c.said), std::string::npos) << log;
+            EXPECT_EQ(log.find("has logged on"), std::string::npos) << log;
+            EXPECT_EQ(log.find("The logon was skipped"), std::string::npos) << log;
+            // No line of the macro played, skipped or waited for: the
+            // player never began.
+            EXPECT_EQ(log.find("Macro Player"), std::string::npos) << log;
+            EXPECT_EQ(log.find("MacroPlayer"), std::string::npos) << log;
+            EXPECT_EQ(log.find("NewCScan"), std::string::npos) << log;
+        });
 }
 
 TEST_F(WinVQProgramProcessTest, AnAutomaticLogonIsLoggedAlsoWhenTheLogKeepsOnlyErrors)
