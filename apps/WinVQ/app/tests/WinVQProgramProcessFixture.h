@@ -35,15 +35,6 @@ protected:
     static std::string programIn(const std::string& run) { return run + "/program/WinVQ"; }
     static std::string macroIn(const std::string& run) { return run + "/drive_c/demo/session.mac"; }
     static std::string logIn(const std::string& run) { return run + "/common_appdata/Zent Labs/Vortaq 2/syslog.txt"; }
-    // The answer to the internal-error box of a sphere kind the program does
-    // not have yet: the box's text holds line feeds, so the record is escaped.
-    static std::string internalErrorAnswer(const std::string& time)
-    {
-        return "12/13/2026 " + time
-            + " debug MacroPlayer instance 0 escaped setting \"MessageBox.An internal error has occurred. The "
-              "subsequent behaviour of the program is undefined.\\n\\nError string: "
-              "ZENTExceptionClassFactoryInvalidClass:1\" to \"1\"\r\n";
-    }
     // A C-scan run's macro: New C-scan (it builds every sphere kind, so no
     // box asks anything), a pause in which a busy machine builds the
     // instance (an answer to a box or a file selector waits for it only so
@@ -51,13 +42,11 @@ protected:
     // "No" and Close again.
     static void writeNewCScanMacro(const std::string& run, const std::string& title, const std::string& lines)
     {
-        std::string macro = title + "\r\n" + macroLine("09:59:45.000", 1, "App.NewCScan", "true") + lines
-            + macroLine("10:00:04.000", 1, "App.Close", "true");
-        for (int offer = 0; offer < 4; ++offer) {
-            macro += macroLine("10:00:04.00" + std::to_string(offer + 1), 0,
-                "MessageBox.Do you want to save the scan before it is closed?:17", "2");
-        }
-        writeMacro(run, macro + macroLine("10:00:04.100", 1, "App.Close", "true"));
+        writeMacro(run,
+            title + "\r\n" + macroLine("09:59:45.000", 1, "App.NewCScan", "true") + lines
+                + macroLine("10:00:04.000", 1, "App.Close", "true")
+                + macroLine("10:00:04.001", 0, "MessageBox.Do you want to save the scan before it is closed?:17", "2")
+                + macroLine("10:00:04.100", 1, "App.Close", "true"));
     }
     // The numbers a Pillow script prints about the images (their paths are
     // its arguments); none when Python with Pillow is missing or the script
