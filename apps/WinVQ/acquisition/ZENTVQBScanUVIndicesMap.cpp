@@ -10,6 +10,7 @@
 #include "RawScan.h"
 #include "ZENTTN.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -19,15 +20,18 @@ namespace QuadMesh = ZENT::Geometry::ThreeDimensional::QuadMesh;
 namespace TwoD = ZENT::Geometry::TwoDimensional;
 
 constexpr std::int32_t unitMillimetres = 8;
-constexpr std::int32_t stopWatchMicroseconds = 1;
+constexpr std::int32_t microsecondUnit = 1;
 constexpr std::uint32_t triggerSoftware = 1;
+// B-scans handed over within this many microseconds of a download's first
+// one belong to that download.
+constexpr std::uint32_t downloadSpread = 2000;
 
 } // namespace
 
 ZENTVQBScanUVIndicesMap::ZENTVQBScanUVIndicesMap()
     : m_stopWatch(createFromClassFactory<ZENTTimer>(globalClassFactory))
 {
-    m_stopWatch->unit = stopWatchMicroseconds;
+    m_stopWatch->unit = microsecondUnit;
 }
 
 ZENTVQBScanUVIndicesMap::~ZENTVQBScanUVIndicesMap() = default;
@@ -43,19 +47,38 @@ void ZENTVQBScanUVIndicesMap::setRawScan(RawScan& record)
     }
 }
 
+std::uint32_t ZENTVQBScanUVIndicesMap::stopWatchMicroseconds() const
+{
+    // The stop-watch wraps at 32 bits (about 71.6 minutes); unsigned
+    // differences of its readings stay right across one wrap.
+    return static_cast<std::uint32_t>(m_stopWatch->getElapsed());
+}
+
 void ZENTVQBScanUVIndicesMap::getSpeeds(double& measuredSpeed, double& maximumSpeed)
 {
-    // The stop-watch wraps at 32 bits (about 71.6 minutes); the unsigned
-    // difference stays right across one wrap.
-    const std::uint32_t now = static_cast<std::uint32_t>(m_stopWatch->getElapsed());
-    const std::uint32_t sinceUpdate = now - m_lastSpeedUpdate;
-    if (sinceUpdate > m_speedWindow) {
-        m_measuredSpeed = m_travelledDistance / (double(sinceUpdate) / 1000000.0);
-        m_travelledDistance = 0.0;
-        m_lastSpeedUpdate = now;
+    const std::uint32_t now = stopWatchMicroseconds();
+    double pitch = 0.0;
+    {
+        const std::lock_guard<std::mutex> lock(m_speedLock);
+        pitch = m_cellPitch;
+        // While downloads keep coming the measurement is the data path's and
+        // a reader only reads it, so no reader takes distance from another.
+        // Once none has come for twice the usual gap between them (and at
+        // least a window), the probe stands or the scan is held: the reader
+        // then measures what is left over the time since, as the speed
+        // falls to 0.
+        const std::uint32_t quietLimit = std::max(m_speedWindow, 2u * m_downloadGap);
+        const bool quiet = !m_hasDownload || now - m_downloadStart > quietLimit;
+        const std::uint32_t sinceUpdate = now - m_lastSpeedUpdate;
+        if (quiet && sinceUpdate > m_speedWindow) {
+            m_measuredSpeed = m_travelledDistance / (double(sinceUpdate) / 1000000.0);
+            m_travelledDistance = 0.0;
+            m_lastSpeedUpdate = now;
+            m_isDownloadOpen = false;
+        }
+        measuredSpeed = m_measuredSpeed;
     }
-    measuredSpeed = m_measuredSpeed;
-    maximumSpeed = getBScanRate() * m_cellPitch;
+    maximumSpeed = getBScanRate() * pitch;
 }
 
 bool ZENTVQBScanUVIndicesMap::isScanFinished()
@@ -87,18 +110,64 @@ void ZENTVQBScanUVIndicesMap::addTravel(std::int32_t x, std::int32_t y)
     const std::uint32_t dy = std::uint32_t(y) - std::uint32_t(m_lastTravelY);
     const std::uint32_t squared = dx * dx + dy * dy;
     // Whole cells only: a diagonal step of (1, 1) counts as one cell.
-    m_travelledDistance += std::trunc(std::sqrt(double(squared))) * m_cellPitch;
+    const double step = std::trunc(std::sqrt(double(squared))) * m_cellPitch;
     m_lastTravelX = x;
     m_lastTravelY = y;
+
+    const std::uint32_t now = stopWatchMicroseconds();
+    const std::lock_guard<std::mutex> lock(m_speedLock);
+    if (!m_hasDownload || now - m_downloadStart > downloadSpread) {
+        startDownload(now);
+    }
+    m_travelledDistance += step;
+}
+
+void ZENTVQBScanUVIndicesMap::startDownload(std::uint32_t now)
+{
+    // The B-scans of a download were all recorded before it started, and
+    // after the one before it started: a window from one download's start to
+    // a later one's holds exactly the B-scans recorded within it, however
+    // unevenly the board groups them. A reader that found the scan standing
+    // has measured the open download already.
+    if (m_isDownloadOpen) {
+        const std::uint32_t sinceUpdate = m_downloadStart - m_lastSpeedUpdate;
+        if (sinceUpdate > m_speedWindow) {
+            m_measuredSpeed = m_travelledDistance / (double(sinceUpdate) / 1000000.0);
+            m_travelledDistance = 0.0;
+            m_lastSpeedUpdate = m_downloadStart;
+        }
+    }
+    if (m_hasDownload) {
+        // The usual gap forgets a long pause slowly, so that a download
+        // split in two does not make the next gap look like a standstill.
+        const std::uint32_t gap = now - m_downloadStart;
+        m_downloadGap = std::max(gap, m_downloadGap - m_downloadGap / 4u);
+    }
+    m_downloadStart = now;
+    m_hasDownload = true;
+    m_isDownloadOpen = true;
 }
 
 void ZENTVQBScanUVIndicesMap::resetTravel()
 {
-    m_travelledDistance = 0.0;
-    m_measuredSpeed = 0.0;
+    {
+        const std::uint32_t now = stopWatchMicroseconds();
+        const std::lock_guard<std::mutex> lock(m_speedLock);
+        m_travelledDistance = 0.0;
+        m_measuredSpeed = 0.0;
+        // A new scan measures from its own start, not from the idle time
+        // before it.
+        m_lastSpeedUpdate = now;
+        m_downloadStart = now;
+        m_downloadGap = 0;
+        m_hasDownload = false;
+        m_isDownloadOpen = false;
+    }
     m_lastTravelY = 0;
-    m_cellPitch
+    const double pitch
         = ZENTVQSetting(m_instanceIndex).getCurrentSetting(pitchUIndex).convert(unitMillimetres, false).getDouble();
+    const std::lock_guard<std::mutex> lock(m_speedLock);
+    m_cellPitch = pitch;
 }
 
 void ZENTVQBScanUVIndicesMap::setSoftwareTriggering()

@@ -12,12 +12,20 @@
 // The board creates a map with new after choosing its class, sets the
 // instance and card index, calls init, and deletes it when it changes the
 // class or shuts down. The map owns its sequences and its stop-watch, never
-// the raw scan record. It has no lock: the board calls it under its own
-// exclusion.
+// the raw scan record. The board calls it under its own exclusion, except
+// getSpeeds, which any reader (a view's gauge, a second view) may call from
+// its own thread: a lock of the map's own guards the speed's fields.
 //
-// Speed: addTravel sums the whole cells moved per B-scan; getSpeeds turns the
-// sum into millimetres per second at most once per speed window (50 ms) of
-// its microsecond stop-watch, whose reading wraps at 32 bits.
+// Speed: addTravel sums the whole cells moved per B-scan. The board hands
+// B-scans over in downloads; when a download starts more than a speed window
+// (50 ms) after the last measurement, the distance of the downloads before
+// it is turned into millimetres per second over the time between their
+// starts. The measurement belongs to the scan, not to a reader: while
+// downloads come getSpeeds only reads it, so readers at any pace see the same
+// steady speed, and a reader between two downloads does not cut one in half. Once downloads stop
+// coming (the probe stands, the scan is held) a reader measures what is left
+// over the time since the last measurement, so the speed falls to 0. The
+// microsecond stop-watch wraps at 32 bits.
 
 #include "ZENTCScan.h"
 #include "ZENTRect2.h"
@@ -25,6 +33,7 @@
 #include "ZENTSmartPointer2.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 class ZENTTimer;
@@ -125,16 +134,21 @@ public:
     bool getQuadIntersectionsFlag() const { return m_quadIntersectionsFlag; }
 
     // Adds the whole cells moved from the last position to (x, y) to the
-    // travelled distance; called once per B-scan while a scan runs.
+    // travelled distance, first measuring the speed when the window has run
+    // out; called once per B-scan while a scan runs.
     void addTravel(std::int32_t x, std::int32_t y);
-    // Clears the distance and the speed and loads the cell pitch (PitchU of
-    // the instance, in millimetres).
+    // Clears the distance and the speed, starts the speed window afresh and
+    // loads the cell pitch (PitchU of the instance, in millimetres).
     void resetTravel();
     // Puts the board back in its idle (software) trigger mode, logging that
     // it did; a refusal throws a ZENTException.
     void setSoftwareTriggering();
 
-    double getTravelledDistance() const { return m_travelledDistance; }
+    double getTravelledDistance() const
+    {
+        const std::lock_guard<std::mutex> lock(m_speedLock);
+        return m_travelledDistance;
+    }
     double getCellPitch() const { return m_cellPitch; }
 
 protected:
@@ -154,6 +168,15 @@ private:
     ZENTRect2 m_probeRectangle;
     QuadIntersectionSequence m_quadIntersections { 0 };
     std::uint32_t m_numberOfQuadIntersections = 0;
+    // The stop-watch's reading in microseconds, wrapped to 32 bits.
+    std::uint32_t stopWatchMicroseconds() const;
+    // A download (B-scans handed over together) starts at now: the one
+    // before it is complete, and the speed is measured up to its start when
+    // the window has run out. Called with the speed lock held.
+    void startDownload(std::uint32_t now);
+
+    // Guards the speed fields below, which readers share with the data path.
+    mutable std::mutex m_speedLock;
     double m_travelledDistance = 0.0; // millimetres since the last speed update
     double m_cellPitch = 0.0; // millimetres per U cell
     double m_measuredSpeed = 0.0; // millimetres per second
@@ -162,5 +185,9 @@ private:
     ZENTSmartPointer2<ZENTTimer> m_stopWatch;
     std::uint32_t m_speedWindow = 50000; // microseconds
     std::uint32_t m_lastSpeedUpdate = 0; // stop-watch microseconds
+    std::uint32_t m_downloadStart = 0; // stop-watch microseconds of the last download's first B-scan
+    std::uint32_t m_downloadGap = 0; // microseconds usual between downloads
+    bool m_hasDownload = false; // a download came since the travel was reset
+    bool m_isDownloadOpen = false; // its distance is not measured yet
     bool m_quadIntersectionsFlag = true;
 };

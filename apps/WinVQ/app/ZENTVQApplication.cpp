@@ -8,6 +8,7 @@
 #include "ZENTFastgraphFontFactorySingleton.h"
 #include "ZENTGenericErrorMessageBox.h"
 #include "ZENTMessageBox.h"
+#include "ZENTMessageBoxMacroHook.h"
 #include "ZENTRenderLockHook.h"
 #include "ZENTRenderSurfaceDD.h"
 #include "ZENTSmartPointer2.h"
@@ -195,6 +196,7 @@ void ZENTVQApplication::startMacroPlayer()
     if (!player->isPlaying()) {
         return;
     }
+    readLogonFileBeforePlaying();
     if (outside::display::getBackEndName() == "headless") {
         // Nobody can take over from a macro that cannot be played on: the
         // run closes as the application bar's Close would.
@@ -205,6 +207,22 @@ void ZENTVQApplication::startMacroPlayer()
     }
     m_macroThreadFactory = createFromClassFactory<ZENTThreadFactory>(globalClassFactory);
     m_macroThreadFactory->createThread(player);
+}
+
+void ZENTVQApplication::readLogonFileBeforePlaying()
+{
+    // A macro plays only once the logon file has been read: a file nobody
+    // can log on with ends the program through its box at once. That box is
+    // the user's, never the macro's: were it to wait for an answer from the
+    // macro, the macro would play on against a program where nobody is
+    // logged on.
+    ZENTMessageBoxMacroHook* const hook = ZENTMessageBoxMacroHook::getHook();
+    struct HookRestorer {
+        ZENTMessageBoxMacroHook* hook;
+        ~HookRestorer() { ZENTMessageBoxMacroHook::setHook(hook); }
+    } restorer { hook };
+    ZENTMessageBoxMacroHook::setHook(nullptr);
+    getLogonSingleton();
 }
 
 void ZENTVQApplication::stopMacroPlayer()

@@ -107,6 +107,9 @@ public:
     ZENTVQAppSphere* getAppSphere() const { return m_appSphere; }
 
 private:
+    // Reads the logon file before a macro plays, its box answered by the
+    // user alone.
+    void readLogonFileBeforePlaying();
     void startMacroPlayer();
     void stopMacroPlayer();
     void createMainWindow();

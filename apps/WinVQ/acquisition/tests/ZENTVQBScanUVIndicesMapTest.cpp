@@ -4,13 +4,18 @@
 
 #include "ZENTVQBScanUVIndicesMap.h"
 
+#include "ZENTVQ1DTestBScanUVIndicesMap.h"
+
 #include "PositionMapTestSupport.h"
 #include "ZENTLogEntryCapture.h"
 #include "ZENTTestThrow.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -246,8 +251,16 @@ TEST_F(ZENTVQBScanUVIndicesMap, WithinFiftyMillisecondsOfAnUpdateTheSpeedStands)
     EXPECT_DOUBLE_EQ(125.0, speeds().measured);
     EXPECT_DOUBLE_EQ(18.0, m_map.getTravelledDistance());
 
+    // B-scans came 20 ms apart, so a reader 30 ms after the last one is
+    // between two downloads: the speed stands, the distance is untouched.
     WinVQTest::setTestTimeMicroseconds(WinVQTest::getTestTimeMicroseconds() + 10);
-    EXPECT_DOUBLE_EQ(18.0 / 0.05001, speeds().measured);
+    EXPECT_DOUBLE_EQ(125.0, speeds().measured);
+    EXPECT_DOUBLE_EQ(18.0, m_map.getTravelledDistance());
+
+    // None for a second after the last: the probe stands, and the reader
+    // measures the distance left over the time since the update at 80 ms.
+    WinVQTest::setTestTimeMicroseconds(1100000);
+    EXPECT_DOUBLE_EQ(18.0 / 1.02, speeds().measured);
     EXPECT_DOUBLE_EQ(0.0, m_map.getTravelledDistance());
 }
 
@@ -294,6 +307,212 @@ TEST_F(ZENTVQBScanUVIndicesMap, ARefusedSoftwareTriggerLogsThenThrows)
     EXPECT_EQ(u"ZENTVQBScanUVIndicesMap::setSoftwareTriggering() TN_SetTriggerSelect failed", thrown);
     ASSERT_FALSE(ZENTLogEntryCapture::entries().empty());
     EXPECT_EQ((ZENTLogEntryCapture::Entry { 8u, u"Back in idle mode\n" }), ZENTLogEntryCapture::entries().front());
+}
+
+} // namespace
+
+// --- the speed of a steady scan --------------------------------------------------
+//
+// The 1-D test map, whose board fires 150 B-scans a second, one U cell each,
+// handed over in downloads on the test stop-watch. Two readers at their own
+// paces (a view's gauge, a second view) must see the same steady speed,
+// however the downloads are grouped and whoever reads first.
+
+namespace {
+
+using namespace PositionMapTest;
+
+// How the board hands over the B-scans it fired: downloads whose gaps (in
+// microseconds) repeat in turn, and the readers' periods.
+struct SteadyScan {
+    std::string name;
+    std::vector<std::int64_t> downloadGaps;
+    std::int64_t firstReaderPeriod = 0;
+    std::int64_t secondReaderPeriod = 0;
+};
+
+void PrintTo(const SteadyScan& scan, std::ostream* out)
+{
+    *out << scan.name;
+}
+
+// One reader of the map's speed, reading whenever its period has passed.
+struct Reader {
+    std::int64_t period = 0;
+    std::int64_t next = 0;
+    std::vector<double> readings;
+};
+
+class ZENTVQBScanUVIndicesMapSpeed : public Fixture, public ::testing::WithParamInterface<SteadyScan> {
+protected:
+    static constexpr double pitch = 0.5; // millimetres per U cell
+    static constexpr double bScansPerSecond = 150.0;
+    static constexpr double steadySpeed = bScansPerSecond * pitch; // millimetres per second
+    static constexpr std::int64_t scanMicroseconds = 4000000;
+    // Readings of the first second, while the first windows fill, are not
+    // judged.
+    static constexpr std::int64_t settleMicroseconds = 1000000;
+
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        setPitchMillimetres(pitch);
+        setLength(100000);
+        m_map.setInstanceIndex(instance);
+        m_map.setCardIndex(card);
+        m_map.init();
+        m_map.startScan();
+    }
+
+    double read()
+    {
+        double measured = -1.0;
+        double maximum = -1.0;
+        m_map.getSpeeds(measured, maximum);
+        EXPECT_DOUBLE_EQ(steadySpeed, maximum);
+        return measured;
+    }
+
+    // Hands the map a download of the B-scans fired since the last one.
+    void download(std::int64_t now)
+    {
+        const auto fired = std::int64_t(std::floor(double(now) * bScansPerSecond / 1000000.0));
+        const auto count = std::uint32_t(fired - m_handedOver);
+        if (count == 0) {
+            return;
+        }
+        auto record = makeRecord(1, count);
+        m_map.setRawScan(record->record());
+        m_handedOver = fired;
+    }
+
+    // Runs the scan, the readers reading between the downloads; every
+    // event happens at its own microsecond.
+    void run(const SteadyScan& scan, std::vector<Reader*> readers)
+    {
+        std::size_t gapIndex = 0;
+        std::int64_t nextDownload = scan.downloadGaps[0];
+        for (std::int64_t now = 0; now <= scanMicroseconds; now += 1000) {
+            WinVQTest::setTestTimeMicroseconds(now);
+            if (now >= nextDownload) {
+                download(now);
+                gapIndex = (gapIndex + 1) % scan.downloadGaps.size();
+                nextDownload += scan.downloadGaps[gapIndex];
+            }
+            for (Reader* reader : readers) {
+                if (now >= reader->next) {
+                    const double speed = read();
+                    if (now >= settleMicroseconds) {
+                        reader->readings.push_back(speed);
+                    }
+                    reader->next += reader->period;
+                }
+            }
+        }
+    }
+
+    ::ZENTVQ1DTestBScanUVIndicesMap m_map;
+    std::int64_t m_handedOver = 0;
+};
+
+std::string describe(const std::vector<double>& readings)
+{
+    std::string text;
+    for (double speed : readings) {
+        text += " " + std::to_string(speed);
+    }
+    return text;
+}
+
+TEST_P(ZENTVQBScanUVIndicesMapSpeed, TwoReadersSeeTheSameSteadySpeed)
+{
+    const SteadyScan& scan = GetParam();
+    Reader first { scan.firstReaderPeriod, 0, {} };
+    Reader second { scan.secondReaderPeriod, 500, {} };
+    run(scan, { &first, &second });
+
+    ASSERT_FALSE(first.readings.empty());
+    ASSERT_FALSE(second.readings.empty());
+    for (const Reader* reader : { &first, &second }) {
+        for (double speed : reader->readings) {
+            EXPECT_NEAR(steadySpeed, speed, 0.05 * steadySpeed)
+                << "reader every " << reader->period << " us:" << describe(reader->readings);
+        }
+    }
+    // The readers agree with each other, reading for reading.
+    const std::size_t common = std::min(first.readings.size(), second.readings.size());
+    double lowest = first.readings[0];
+    double highest = first.readings[0];
+    for (const Reader* reader : { &first, &second }) {
+        for (std::size_t i = 0; i < common; ++i) {
+            lowest = std::min(lowest, reader->readings[i]);
+            highest = std::max(highest, reader->readings[i]);
+        }
+    }
+    EXPECT_LE(highest - lowest, 0.05 * steadySpeed)
+        << "first:" << describe(first.readings) << "\nsecond:" << describe(second.readings);
+}
+
+TEST_P(ZENTVQBScanUVIndicesMapSpeed, ASecondReaderLeavesTheFirstsReadingAlone)
+{
+    // The same scan read by the first reader alone, and then with a second
+    // one beside it: the first reader's readings are the same.
+    const SteadyScan& scan = GetParam();
+    Reader alone { scan.firstReaderPeriod, 0, {} };
+    run(scan, { &alone });
+
+    WinVQTest::resetTestTimers();
+    m_handedOver = 0;
+    m_map.startScan();
+    Reader first { scan.firstReaderPeriod, 0, {} };
+    Reader second { scan.secondReaderPeriod, 500, {} };
+    run(scan, { &first, &second });
+
+    ASSERT_EQ(alone.readings.size(), first.readings.size());
+    for (std::size_t i = 0; i < alone.readings.size(); ++i) {
+        EXPECT_DOUBLE_EQ(alone.readings[i], first.readings[i]) << "reading " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Downloads, ZENTVQBScanUVIndicesMapSpeed,
+    ::testing::Values(
+        // Each B-scan handed over as it fires (every 6.67 ms).
+        SteadyScan { "EveryBScan", { 6000, 7000, 7000 }, 97000, 33000 },
+        // Downloads more often than the speed window.
+        SteadyScan { "Every30ms", { 30000 }, 97000, 33000 },
+        // Downloads less often than the window: a reader between two of
+        // them sees no new distance.
+        SteadyScan { "Every120ms", { 120000 }, 97000, 33000 },
+        // Downloads as the views pull them: uneven.
+        SteadyScan { "Uneven", { 80000, 120000, 40000, 160000 }, 71000, 29000 }),
+    [](const ::testing::TestParamInfo<SteadyScan>& info) { return info.param.name; });
+
+class ZENTVQBScanUVIndicesMapStandstill : public ZENTVQBScanUVIndicesMapSpeed { };
+
+TEST_F(ZENTVQBScanUVIndicesMapStandstill, WhenDownloadsStopTheSpeedFallsToZero)
+{
+    const SteadyScan scan { "Every120ms", { 120000 }, 100000, 40000 };
+    Reader reader { 100000, 0, {} };
+    run(scan, { &reader });
+    ASSERT_FALSE(reader.readings.empty());
+    EXPECT_NEAR(steadySpeed, reader.readings.back(), 0.05 * steadySpeed);
+
+    // The probe stands: no download for a second, readers keep reading.
+    for (std::int64_t step = 1; step <= 10; ++step) {
+        WinVQTest::setTestTimeMicroseconds(scanMicroseconds + step * 100000);
+        read();
+    }
+    EXPECT_DOUBLE_EQ(0.0, read());
+
+    // And it comes back with the downloads.
+    std::int64_t now = scanMicroseconds + 1000000;
+    m_handedOver = std::int64_t(std::floor(double(now) * bScansPerSecond / 1000000.0));
+    for (int i = 0; i < 10; ++i) {
+        now += 120000;
+        WinVQTest::setTestTimeMicroseconds(now);
+        download(now);
+    }
+    EXPECT_NEAR(steadySpeed, read(), 0.05 * steadySpeed);
 }
 
 } // namespace

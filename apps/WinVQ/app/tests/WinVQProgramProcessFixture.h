@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -25,23 +27,14 @@ protected:
     {
         const std::string run = nativePath(name);
         const std::string bin = std::filesystem::path(WINVQ_PROGRAM_PATH).parent_path().string();
-        EXPECT_EQ(shell(quoted(std::string(WINVQ_DEMO_SESSION_DIR) + "/prepare.sh") + " " + quoted(bin) + " "
-                      + quoted(run)),
+        EXPECT_EQ(
+            shell(quoted(std::string(WINVQ_DEMO_SESSION_DIR) + "/prepare.sh") + " " + quoted(bin) + " " + quoted(run)),
             0);
         return run;
     }
     static std::string programIn(const std::string& run) { return run + "/program/WinVQ"; }
     static std::string macroIn(const std::string& run) { return run + "/drive_c/demo/session.mac"; }
     static std::string logIn(const std::string& run) { return run + "/common_appdata/Zent Labs/Vortaq 2/syslog.txt"; }
-    // The answer to the internal-error box of a sphere kind the program does
-    // not have yet: the box's text holds line feeds, so the record is escaped.
-    static std::string internalErrorAnswer(const std::string& time)
-    {
-        return "12/13/2026 " + time
-            + " debug MacroPlayer instance 0 escaped setting \"MessageBox.An internal error has occurred. The "
-              "subsequent behaviour of the program is undefined.\\n\\nError string: "
-              "ZENTExceptionClassFactoryInvalidClass:1\" to \"1\"\r\n";
-    }
     // A C-scan run's macro: New C-scan (it builds every sphere kind, so no
     // box asks anything), a pause in which a busy machine builds the
     // instance (an answer to a box or a file selector waits for it only so
@@ -49,13 +42,11 @@ protected:
     // "No" and Close again.
     static void writeNewCScanMacro(const std::string& run, const std::string& title, const std::string& lines)
     {
-        std::string macro = title + "\r\n" + macroLine("09:59:45.000", 1, "App.NewCScan", "true") + lines
-            + macroLine("10:00:04.000", 1, "App.Close", "true");
-        for (int offer = 0; offer < 4; ++offer) {
-            macro += macroLine("10:00:04.00" + std::to_string(offer + 1), 0,
-                "MessageBox.Do you want to save the scan before it is closed?:17", "2");
-        }
-        writeMacro(run, macro + macroLine("10:00:04.100", 1, "App.Close", "true"));
+        writeMacro(run,
+            title + "\r\n" + macroLine("09:59:45.000", 1, "App.NewCScan", "true") + lines
+                + macroLine("10:00:04.000", 1, "App.Close", "true")
+                + macroLine("10:00:04.001", 0, "MessageBox.Do you want to save the scan before it is closed?:17", "2")
+                + macroLine("10:00:04.100", 1, "App.Close", "true"));
     }
     // The numbers a Pillow script prints about the images (their paths are
     // its arguments); none when Python with Pillow is missing or the script
@@ -101,6 +92,37 @@ protected:
         }
         return bytes;
     }
+    // A logon file nobody can log on with, as a run finds it.
+    struct UnreadableLogonFile {
+        const char* name;
+        bool present;
+        std::string bytes;
+        const char* said; // what the box and the log say
+    };
+    // Runs the program in root once with each such logon file (missing, cut
+    // short, random bytes), each run with a fresh log, and hands the run and
+    // its log to check.
+    static void runWithUnreadableLogonFiles(const std::string& root, int timeLimitSeconds,
+        const std::function<void(const UnreadableLogonFile&, const ProgramRun&, const std::string& log)>& check)
+    {
+        const std::string whole = readText(logonFileIn(root));
+        const UnreadableLogonFile cases[] = {
+            { "missing", false, "", "The file WinVQLogons.eini is missed" },
+            { "truncated", true, whole.substr(0, 40), "cannot be read. Nobody can log on without it." },
+            { "random", true, randomBytes(2048, 7), "cannot be read. Nobody can log on without it." },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::filesystem::remove(logIn(root));
+            std::filesystem::remove(logonFileIn(root));
+            if (c.present) {
+                writeBytes(logonFileIn(root), c.bytes);
+            }
+            const ProgramRun run = runProgram(root, {}, programIn(root), "headless", timeLimitSeconds);
+            std::printf("%s: ended after %.1f s\n", c.name, run.seconds);
+            check(c, run, readText(logIn(root)));
+        }
+    }
     // The demo's run folder whose macro only presses Close: for the tests
     // of the start and the end, which need no scan opened.
     std::string prepareQuickRun(const std::string& name = "run")
@@ -112,6 +134,5 @@ protected:
         return run;
     }
 };
-
 
 } // namespace WinVQProcessTest

@@ -186,10 +186,11 @@ TEST_F(WinVQProgramProcessDemoSession, TheDemoSessionsScanIsSavedAutomaticallyAn
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string log = readText(logIn(root));
 
-    // No box waited in vain for its answer (the session offers each answer
-    // more than once, so a slow machine still meets it).
+    // No box waited in vain for its answer, and no answer was offered to a
+    // box that never came.
     EXPECT_EQ(log.find("Macro Player Windows thread timed out waiting for string MessageBox."), std::string::npos)
         << log;
+    EXPECT_EQ(log.find("Macro Player playing thread timed out waiting for sync string"), std::string::npos) << log;
 
     // Every change of the scan state is logged; the last one ends idle.
     const std::string change = "Changing C Scan state from ";
@@ -434,36 +435,40 @@ TEST_F(WinVQProgramProcessTest, ALogonFileThatCannotBeReadEndsTheProgramAndNobod
 {
     // The demo session's INI: AutoLogon, and a macro that plays.
     const std::string root = prepareQuickRun();
-    const std::string whole = readText(logonFileIn(root));
-    const struct {
-        const char* name;
-        bool present;
-        std::string bytes;
-        const char* said;
-    } cases[] = {
-        { "missing", false, "", "The file WinVQLogons.eini is missed" },
-        { "truncated", true, whole.substr(0, 40), "cannot be read. Nobody can log on without it." },
-        { "random", true, randomBytes(2048, 7), "cannot be read. Nobody can log on without it." },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(logIn(root));
-        std::filesystem::remove(logonFileIn(root));
-        if (c.present) {
-            writeBytes(logonFileIn(root), c.bytes);
-        }
-        const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 60);
-        std::printf("%s: ended after %.1f s\n", c.name, run.seconds);
-        EXPECT_FALSE(run.overTime);
-        EXPECT_EQ(run.exitCode, ZENTAbortHook::startUpFailureStatus) << run.err;
-        const std::string log = readText(logIn(root));
-        EXPECT_NE(log.find(c.said), std::string::npos) << log;
-        if (c.present) {
-            EXPECT_NE(log.find("WinVQLogons.eini cannot be read"), std::string::npos) << log;
-        }
-        EXPECT_EQ(log.find("has logged on"), std::string::npos) << log;
-        EXPECT_EQ(log.find("The logon was skipped"), std::string::npos) << log;
-    }
+    runWithUnreadableLogonFiles(
+        root, 60, [](const UnreadableLogonFile& c, const ProgramRun& run, const std::string& log) {
+            EXPECT_FALSE(run.overTime);
+            EXPECT_EQ(run.exitCode, ZENTAbortHook::startUpFailureStatus) << run.err;
+            EXPECT_NE(log.find(c.said), std::string::npos) << log;
+            if (c.present) {
+                EXPECT_NE(log.find("WinVQLogons.eini cannot be read"), std::string::npos) << log;
+            }
+            EXPECT_EQ(log.find("has logged on"), std::string::npos) << log;
+            EXPECT_EQ(log.find("The logon was skipped"), std::string::npos) << log;
+        });
+}
+
+TEST_F(WinVQProgramProcessTest, ALogonFileThatCannotBeReadEndsTheDemoSessionAtOnceAndItsMacroPlaysNoLine)
+{
+    // The demo session as it is: AutoLogon, and its whole macro, whose first
+    // line opens a new C-scan. The box naming the file ends the program
+    // without waiting for anything the macro might answer.
+    const std::string root = prepareDemo();
+    runWithUnreadableLogonFiles(
+        root, 45, [](const UnreadableLogonFile& c, const ProgramRun& run, const std::string& log) {
+            EXPECT_FALSE(run.overTime);
+            EXPECT_LT(run.seconds, 15.0);
+            EXPECT_EQ(run.exitCode, ZENTAbortHook::startUpFailureStatus) << run.err;
+            EXPECT_EQ(countOf(run.err, c.said), 1u) << run.err;
+            EXPECT_NE(log.find(c.said), std::string::npos) << log;
+            EXPECT_EQ(log.find("has logged on"), std::string::npos) << log;
+            EXPECT_EQ(log.find("The logon was skipped"), std::string::npos) << log;
+            // No line of the macro played, skipped or waited for: the
+            // player never began.
+            EXPECT_EQ(log.find("Macro Player"), std::string::npos) << log;
+            EXPECT_EQ(log.find("MacroPlayer"), std::string::npos) << log;
+            EXPECT_EQ(log.find("NewCScan"), std::string::npos) << log;
+        });
 }
 
 TEST_F(WinVQProgramProcessTest, AnAutomaticLogonIsLoggedAlsoWhenTheLogKeepsOnlyErrors)
@@ -591,20 +596,13 @@ TEST_F(WinVQProgramProcessTest, AFileThatIsNotAScanFileOfTheProgramGetsOneBoxAnd
 TEST_F(WinVQProgramProcessTest, NewCScanWritesFewLinesToTheLogWhateverIsStillMissing)
 {
     const std::string root = prepareQuickRun();
-    // The sphere kinds the program does not have yet are reported in
-    // internal-error boxes, whose texts hold line feeds: escaped records
-    // answer them.
+    // Every sphere kind is built, so New C-scan asks nothing; the macro
+    // answers only the box Close asks.
     const std::string save = "MessageBox.Do you want to save the scan before it is closed?:17";
-    std::string macro = "New C-scan, its boxes, then Close.\r\n" + macroLine("10:00:00.000", 1, "App.NewCScan", "true");
-    for (int i = 0; i < 6; ++i) {
-        macro += internalErrorAnswer("10:00:00.00" + std::to_string(i + 1));
-    }
-    macro += macroLine("10:00:01.000", 1, "App.Close", "true");
-    for (int i = 0; i < 3; ++i) {
-        macro += macroLine("10:00:01.00" + std::to_string(i + 1), 0, save, "2");
-    }
-    macro += macroLine("10:00:01.100", 1, "App.Close", "true");
-    writeMacro(root, macro);
+    writeMacro(root,
+        "New C-scan, then Close answered No, and Close.\r\n" + macroLine("10:00:00.000", 1, "App.NewCScan", "true")
+            + macroLine("10:00:01.000", 1, "App.Close", "true") + macroLine("10:00:01.001", 0, save, "2")
+            + macroLine("10:00:01.100", 1, "App.Close", "true"));
     const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);
     EXPECT_FALSE(run.overTime);
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -619,6 +617,8 @@ TEST_F(WinVQProgramProcessTest, NewCScanWritesFewLinesToTheLogWhateverIsStillMis
     }
     EXPECT_LT(records, 50u) << log;
     EXPECT_LE(countOf(log, "ZENTExceptionVQSettingMissingSetting: 2973"), 1u) << log;
+    // Each answer the macro offers is taken by a box that asks.
+    EXPECT_EQ(log.find("timed out"), std::string::npos) << log;
 }
 
 TEST_F(WinVQProgramProcessTest, ALogThatCannotBeWrittenIsSaidOnceNamingTheFolderAndTheRunGoesOn)
@@ -778,6 +778,8 @@ TEST_F(WinVQProgramCScanWindows, NewCScanShowsTheFourCScanWindowsAndCloseLeavesN
     EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
     // The C-scan kind is built now: no internal error names it.
     EXPECT_EQ(log.find("ZENTVQCScanSphere"), std::string::npos) << log;
+    // Close asked once, and the macro's one answer was taken.
+    EXPECT_EQ(log.find("timed out"), std::string::npos) << log;
     // The first Close hid the main window while the instance was open.
     ASSERT_TRUE(std::filesystem::exists(root + "/snapshot-1.bmp"));
     ASSERT_TRUE(std::filesystem::exists(root + "/snapshot.bmp"));
