@@ -140,11 +140,12 @@ TEST_F(WinVQProgramProcessDemoSession, TheDemoSessionLogsOnShowsTheApplicationDi
     EXPECT_NE(log.find("User Operator has logged on automatically, without a password"), std::string::npos) << log;
     EXPECT_NE(log.find("User Operator has logged on as a member of group Operators"), std::string::npos) << log;
     EXPECT_EQ(log.find("The logon was skipped for macro playback"), std::string::npos) << log;
-    // The session's New C-scan set up one instance (its default settings
-    // file was looked for once), its first Close asked whether to save and
-    // the macro answered No (the question never waited in vain), and the
-    // second Close ended the program.
-    EXPECT_EQ(countOf(log, "cscandef.vq2' Mode=Read"), 1u) << log;
+    // The session's New C-scan set up one instance (the board was set up
+    // once, and its close saved the default settings file), its first Close
+    // asked whether to save and the macro answered No (the question never
+    // waited in vain), and the second Close ended the program.
+    EXPECT_EQ(countOf(log, "Tarnel system 0x"), 1u) << log;
+    EXPECT_TRUE(std::filesystem::exists(root + "/common_appdata/Zent Labs/Vortaq 2/cscandef.vq2")) << log;
     EXPECT_EQ(log.find("Windows thread timed out waiting for string MessageBox.Do you want to save"), std::string::npos)
         << log;
     const auto started = log.find("Started Application");
@@ -247,6 +248,8 @@ TEST_F(WinVQProgramProcessDemoSession, TheDemoSessionsScanIsSavedAutomaticallyAn
         EXPECT_NE(log.find(name, saving), std::string::npos) << log;
     }
     EXPECT_NE(log.find("File saved: "), std::string::npos) << log;
+    // Save writes the scan's picture beside its files, as the automatic save does.
+    EXPECT_TRUE(std::filesystem::exists(saved + ".bmp")) << log;
 }
 
 TEST_F(WinVQProgramProcessTest, WithoutAutoLogonThePlayingMacroSkipsTheLogonAndSaysSo)
@@ -705,8 +708,10 @@ TEST_F(WinVQProgramProcessTest, EveryThreadStopsBeforeTheEndOfASessionWithAScan)
         EXPECT_EQ(run.err.find("did not stop"), std::string::npos) << run.err;
         const std::string log = readText(logIn(roots[i]));
         EXPECT_EQ(log.find("did not stop"), std::string::npos) << log;
-        // The scan was there: its default settings file was looked for.
-        EXPECT_EQ(countOf(log, "cscandef.vq2' Mode=Read"), 1u) << log;
+        // The scan was there: the board was set up once and the instance
+        // saved its default settings file.
+        EXPECT_EQ(countOf(log, "Tarnel system 0x"), 1u) << log;
+        EXPECT_TRUE(std::filesystem::exists(roots[i] + "/common_appdata/Zent Labs/Vortaq 2/cscandef.vq2")) << log;
         EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
     }
     std::printf("the longest of %zu runs took %.1f s\n", runs, longest);

@@ -59,7 +59,7 @@ protected:
         setINI("EnglishWindowNamesText", "FileToSave", "Save title");
         releaseUserINIFile();
         getUserINIFile()->setFileName(ZENTString(drivePath("WinVQUser.ini")));
-        headless::setFileDialogRecording(true);
+        m_wasRecordingFileDialogs = headless::setFileDialogRecording(true);
         headless::takeFileDialogRecords();
         std::filesystem::create_directories(nativePath("exports"));
     }
@@ -67,7 +67,7 @@ protected:
     void TearDown() override
     {
         headless::takeFileDialogRecords();
-        headless::setFileDialogRecording(false);
+        headless::setFileDialogRecording(m_wasRecordingFileDialogs);
         releaseUserINIFile();
         AScanViewFixture::TearDown();
     }
@@ -93,6 +93,8 @@ protected:
         drawAScan(*view);
         return view;
     }
+
+    bool m_wasRecordingFileDialogs = false;
 };
 
 TEST_F(ZENTVQAScanControlExport, EachSampleIsOneLineInUnitsOfFullScale)

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,7 +127,9 @@ protected:
             outside::win::setFileDialogHandler({});
             outside::win::headless::resetFileDialogs();
             outside::win::headless::takeMessageBoxRecords();
-            outside::win::headless::setMessageBoxRecording(false);
+            // Recording is on for the whole test process: give back what it was.
+            outside::win::headless::setMessageBoxRecording(m_wasRecordingBoxes.value_or(false));
+            m_wasRecordingBoxes.reset();
             for (ZENTVQEvaluationZoomImageScanControl* view : m_placed) {
                 view->setParent(m_root.get());
             }
@@ -142,7 +145,10 @@ protected:
         releaseUserINIFile();
         getUserINIFile()->setFileName(ZENTString(drivePath("WinVQUser.ini")));
         outside::win::headless::resetFileDialogs();
-        outside::win::headless::setMessageBoxRecording(true);
+        const bool wasRecording = outside::win::headless::setMessageBoxRecording(true);
+        if (!m_wasRecordingBoxes) {
+            m_wasRecordingBoxes = wasRecording;
+        }
         outside::win::headless::takeMessageBoxRecords();
         std::filesystem::create_directories(nativePath("exports"));
         if (!m_mainWindow) {
@@ -169,6 +175,7 @@ protected:
 
     std::unique_ptr<ZENTVQMainWindow> m_mainWindow;
     std::vector<ZENTVQEvaluationZoomImageScanControl*> m_placed;
+    std::optional<bool> m_wasRecordingBoxes;
 };
 
 } // namespace WinVQViewsTest

@@ -35,17 +35,19 @@ protected:
         setINI("EnglishWindowNamesText", "FileToSave", "Save title");
         releaseUserINIFile();
         getUserINIFile()->setFileName(ZENTString(drivePath("WinVQUser.ini")));
-        outside::win::headless::setFileDialogRecording(true);
+        m_wasRecordingFileDialogs = outside::win::headless::setFileDialogRecording(true);
         std::filesystem::create_directories(nativePath("exports"));
     }
 
     void TearDown() override
     {
         outside::win::headless::resetFileDialogs();
-        outside::win::headless::setFileDialogRecording(false);
+        outside::win::headless::setFileDialogRecording(m_wasRecordingFileDialogs);
         releaseUserINIFile();
         AScanViewFixture::TearDown();
     }
+
+    bool m_wasRecordingFileDialogs = false;
 };
 
 TEST_F(ZENTVQAScanControlPillow, PillowOpensTheExportedPicture)
