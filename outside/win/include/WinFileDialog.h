@@ -59,7 +59,7 @@ struct FileDialogRequest {
     std::string title; // empty: the platform's own
     std::string initialFolder; // empty: the platform's choice
     std::string fileName; // the name proposed
-    std::string defaultExtension; // appended to a chosen name without one
+    std::string defaultExtension; // appended to a chosen name without one (see completeFileName)
     std::string filterText; // as the program gave it
     std::uint32_t filterIndex = 0; // preselected, from 1; 0: the first
     std::uint32_t flags = 0;
@@ -75,6 +75,17 @@ struct FileDialogAnswer {
     std::vector<std::string> names; // file names in the folder
     std::uint32_t filterIndex = 0;
 };
+
+// The name a dialog hands back for a name the user chose or typed: a name
+// without an extension (no dot) gets the default extension; in a Save
+// dialog without a default extension it gets that of the active filter's
+// first pattern (counted from 1; "*.abcscan.tif" gives ".abcscan.tif"),
+// so that a bare name is saved as the type the user chose. A filter that
+// matches any name adds nothing, and a name with an extension stays as
+// typed. A windowed form asks it too, to check for an existing file under
+// the name that will be used.
+OUTSIDE_WIN_API std::string completeFileName(
+    const FileDialogRequest& request, std::uint32_t activeFilter, const std::string& name);
 
 class OUTSIDE_WIN_API FileDialog {
 public:

@@ -66,17 +66,42 @@ bool endsWithBackslash(const std::string& text)
     return !text.empty() && text.back() == '\\';
 }
 
-// A name the user typed without an extension gets the default one.
-std::string withDefaultExtension(const std::string& name, const std::string& extension)
+// The extension a filter's first pattern names ("*.abcscan.tif" gives
+// "abcscan.tif"); none for a pattern that matches any name ("*", "*.*") or
+// holds wildcards after its first dot.
+std::string filterExtension(const std::string& patterns)
 {
-    std::string bare = extension;
-    while (!bare.empty() && bare.front() == '.') {
-        bare.erase(0, 1);
+    const std::size_t start = patterns.find_first_not_of(' ');
+    if (start == std::string::npos) {
+        return {};
     }
-    if (bare.empty() || name.find('.') != std::string::npos) {
-        return name;
+    std::string first = patterns.substr(start, patterns.find(';', start) - start);
+    first.erase(first.find_last_not_of(' ') + 1);
+    if (first.size() < 3 || first.compare(0, 2, "*.") != 0) {
+        return {};
     }
-    return name + "." + bare;
+    std::string extension = first.substr(2);
+    if (extension.find_first_of("*?") != std::string::npos) {
+        return {};
+    }
+    return extension;
+}
+
+// The extension a name typed without one receives: the owner's default
+// extension, or in a save dialog without one the extension of the active
+// filter, so that a bare name is saved as the type the user chose rather
+// than as a name no reader recognises.
+std::string extensionForBareName(const FileDialogRequest& request, std::uint32_t activeFilter)
+{
+    std::string extension = request.defaultExtension;
+    while (!extension.empty() && extension.front() == '.') {
+        extension.erase(0, 1);
+    }
+    if (!extension.empty() || request.open || activeFilter == 0) {
+        return extension;
+    }
+    const std::vector<FileFilter> filters = splitFileFilter(request.filterText);
+    return activeFilter <= filters.size() ? filterExtension(filters[activeFilter - 1].patterns) : std::string();
 }
 
 // The text of the buffer from offset to its next zero.
@@ -90,6 +115,15 @@ std::string textAt(const std::string& buffer, std::size_t offset)
 }
 
 } // namespace
+
+std::string completeFileName(const FileDialogRequest& request, std::uint32_t activeFilter, const std::string& name)
+{
+    const std::string extension = extensionForBareName(request, activeFilter);
+    if (extension.empty() || name.find('.') != std::string::npos) {
+        return name;
+    }
+    return name + "." + extension;
+}
 
 std::vector<FileFilter> splitFileFilter(const std::string& filterText)
 {
@@ -166,7 +200,7 @@ void FileDialog::takeAnswer(const FileDialogAnswer& answer)
     std::vector<std::string> names;
     const bool several = (m_request.flags & ofnAllowMultiSelect) != 0 && answer.names.size() > 1;
     for (std::size_t i = 0; i < (several ? answer.names.size() : 1); ++i) {
-        names.push_back(withDefaultExtension(answer.names[i], m_request.defaultExtension));
+        names.push_back(completeFileName(m_request, active, answer.names[i]));
     }
     std::string buffer;
     std::size_t offset = 0;

@@ -174,6 +174,59 @@ TEST_F(WinFileDialog, ATypedNameWithoutExtensionGetsTheDefaultOne)
     EXPECT_EQ(dialog.getFileName(), "report.txt");
 }
 
+TEST_F(WinFileDialog, ASaveDialogGivesABareNameTheExtensionOfTheChosenType)
+{
+    const std::string scanFilters = "Vortaq ABC-Scan TIFF files (*.abcscan.tif)|*.abcscan.tif|"
+                                    "Vortaq C-Scan TIFF files (*.cscan.tif)|*.cscan.tif|"
+                                    "Common File Format WFM files (*.wfm)|*.wfm|"
+                                    "Vortaq TIFF files|*.tscan.tif; *.cscan.tif|All files|*.*||";
+    const struct {
+        bool open;
+        std::uint32_t preselected;
+        std::uint32_t switchedTo;
+        const char* name;
+        const char* chosen;
+    } cases[] = {
+        { false, 0, 0, "scan001", "scan001.abcscan.tif" }, // the first filter is active
+        { false, 1, 2, "scan001", "scan001.cscan.tif" }, // the type the user switched to
+        { false, 3, 0, "wave", "wave.wfm" },
+        { false, 4, 0, "set", "set.tscan.tif" }, // a filter of several patterns: its first
+        { false, 5, 0, "scan001", "scan001" }, // a filter that takes any name adds nothing
+        { false, 0, 0, "scan001.cscan.tif", "scan001.cscan.tif" }, // a typed extension stays
+        { false, 0, 0, "notes.txt", "notes.txt" },
+        { true, 0, 0, "scan001", "scan001" }, // an Open dialog opens what was named
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.open ? " open" : " save") + std::to_string(c.preselected));
+        win::FileDialog dialog(c.open, "", "scan", win::ofnOverwritePrompt, scanFilters);
+        dialog.setFilterIndex(c.preselected);
+        headless::scriptFileDialogAnswer(ok("C:\\scans", { c.name }, c.switchedTo));
+        ASSERT_EQ(dialog.doModal(), win::idOk);
+        EXPECT_EQ(dialog.getFileName(), c.chosen);
+        EXPECT_EQ(dialog.getPathName(), std::string("C:\\scans\\") + c.chosen);
+        const auto records = headless::takeFileDialogRecords();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].paths, (std::vector<std::string> { std::string("C:\\scans\\") + c.chosen }));
+    }
+
+    // A windowed form's answer is completed the same way, and the form can
+    // ask for the name before it checks for an existing file.
+    auto previous = win::setFileDialogHandler([](const win::FileDialogRequest& request) {
+        EXPECT_EQ(win::completeFileName(request, 2, "scan001"), "scan001.cscan.tif");
+        return win::FileDialogAnswer { win::idOk, "C:\\scans", { "scan001" }, 2 };
+    });
+    win::FileDialog dialog(false, "", "scan", 0, scanFilters);
+    EXPECT_EQ(dialog.doModal(), win::idOk);
+    EXPECT_EQ(dialog.getPathName(), "C:\\scans\\scan001.cscan.tif");
+    win::setFileDialogHandler(previous);
+
+    // An owner's default extension still comes first.
+    win::FileDialog withDefault(false, "vq2", "scan", 0, scanFilters);
+    headless::scriptFileDialogAnswer(ok("C:\\scans", { "scan001" }, 2));
+    ASSERT_EQ(withDefault.doModal(), win::idOk);
+    EXPECT_EQ(withDefault.getFileName(), "scan001.vq2");
+}
+
 TEST_F(WinFileDialog, AChoiceLargerThanTheFileBufferFailsTheDialog)
 {
     // "C:\d\" and a name of n characters and its zero: 6 + n characters.

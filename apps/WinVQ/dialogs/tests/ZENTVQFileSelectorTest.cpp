@@ -461,6 +461,42 @@ TEST_F(ZENTVQFileSelectorTest, ACancelledDialogChangesNothing)
         std::string::npos);
 }
 
+TEST_F(ZENTVQFileSelectorTest, ABareNameInAScanSaveBecomesAFileOfTheChosenType)
+{
+    logOn("Operator", "operator pass");
+    const std::string scans = drivePath("scans");
+    // After a scan the save offers the ABC-scan (first), C-scan and waveform files.
+    const struct {
+        std::uint32_t switchedTo;
+        const char* chosen;
+        const char* filter;
+    } cases[] = {
+        { 0, "scan001.abcscan.tif", "Vortaq ABC-Scan TIFF files (*.abcscan.tif)" },
+        { 2, "scan001.cscan.tif", "Vortaq C-Scan TIFF files (*.cscan.tif)" },
+        { 3, "scan001.wfm", "Common File Format WFM files (*.wfm)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        forgetFrontFilterIndices();
+        {
+            auto save = makeSelector(ZENTFileSelector::dialogTypeSave, 0x3);
+            save->init();
+            ASSERT_EQ(texts(save->getMasks())[0], "*.abcscan.tif");
+            win::headless::scriptFileDialogAnswer({ win::idOk, scans, { "scan001" }, c.switchedTo });
+            save->run();
+            ASSERT_TRUE(save->getIsOK());
+            EXPECT_EQ(text(save->getFileName()), c.chosen);
+            EXPECT_EQ(text(save->getPathName()), scans + "\\" + c.chosen);
+            EXPECT_EQ(text(save->getFolder()), scans + "\\");
+        }
+        EXPECT_EQ(text(ZENTVQFileSelector::getLastSavedFileName()), c.chosen);
+        deleteLog();
+        const std::string line
+            = std::string("File ") + c.chosen + " selected for saving. Active file filter: " + c.filter + ".";
+        EXPECT_NE(readLog().find(line), std::string::npos) << readLog();
+    }
+}
+
 TEST_F(ZENTVQFileSelectorTest, RememberedPairsGrowAndBelongToTheirDialogType)
 {
     // The tables are process-wide: use masks no other test confirms.
