@@ -285,21 +285,29 @@ void ZENTControlRR::executeBatch(const Batch& batch, ZENTRenderSurface* destinat
 
 void ZENTControlRR::flushBatches()
 {
+    waitForVerticalBlank();
+    flushWaitedBatches();
+}
+
+void ZENTControlRR::waitForVerticalBlank()
+{
+    const std::unique_ptr<ZENTRenderer> renderer(createFromClassFactory<ZENTRenderer>(globalClassFactory));
+    renderer->waitForVerticalBlank();
+}
+
+void ZENTControlRR::flushWaitedBatches()
+{
     Lock lock;
     if (s_clearAllRequested.load()) {
         clearAll();
         s_clearAllRequested.store(false);
     }
+    ZENTRenderSurface* destination = nullptr;
     {
-        std::unique_ptr<ZENTRenderer> renderer(createFromClassFactory<ZENTRenderer>(globalClassFactory));
-        renderer->waitForVerticalBlank();
-        ZENTRenderSurface* destination = nullptr;
-        {
-            Hold hold(s_batchMutex.get());
-            destination = s_screenDestination;
-        }
-        executeBatch(s_screenBatch, destination);
+        Hold hold(s_batchMutex.get());
+        destination = s_screenDestination;
     }
+    executeBatch(s_screenBatch, destination);
     Hold hold(s_secondDisplayMutex.get());
     if (s_secondPrimary && s_secondOffscreen) {
         if (s_surfaceDirty) {

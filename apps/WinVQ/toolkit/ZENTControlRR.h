@@ -182,7 +182,16 @@ public:
     static void makeRenderMutexes();
     // The render thread's per-pass operations.
     static void resetBatches();
+    // Waits for the vertical blank of the main display, then executes the
+    // batches under the render lock. Call it without the render lock held:
+    // the wait lasts up to a frame and, on a windowed desktop, needs the
+    // user-interface thread, which may itself be waiting for that lock.
     static void flushBatches();
+    // The two halves of flushBatches, for a caller that takes the render
+    // lock itself between them: the wait (touches no batch, takes no lock)
+    // and the execution (under the render lock, no wait).
+    static void waitForVerticalBlank();
+    static void flushWaitedBatches();
     // Executes a batch onto the destination.
     static void executeBatch(const Batch& batch, ZENTRenderSurface* destination);
     // Copies of the batches and the destination, for inspection.

@@ -192,11 +192,13 @@ void ZENTControlRRArbitrator::renderPass()
     }
     if (rendered > 0) {
         try {
+            // The blank is awaited without the render lock: see the header.
+            ZENTControlRR::waitForVerticalBlank();
             ZENTRenderRequestLock lock;
             if (m_ending.load()) {
                 return;
             }
-            ZENTControlRR::flushBatches();
+            ZENTControlRR::flushWaitedBatches();
             m_flushes.fetch_add(1);
         } catch (ZENTException* exception) {
             delete exception; // no control is concerned; the next pass goes on

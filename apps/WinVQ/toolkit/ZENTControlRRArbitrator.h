@@ -7,7 +7,11 @@
 // batched blits to the screen (ZENTControlRR::flushBatches).
 //
 // The render lock is the process-wide ZENTRenderRequestLock: the thread takes
-// it around each control and the flush, and the user-interface thread keeps
+// it around each control and the flush, but not while it waits for the
+// vertical blank before the flush: that wait lasts up to a frame and can
+// depend on the user-interface thread, which must meanwhile be able to take
+// the lock (the lock is not fair, so a thread that held it through the wait
+// would keep the user-interface thread out). The user-interface thread keeps
 // the thread away with the counted lock (lock) on top of it. The arbitrator
 // starts locked (count 1): nothing is rendered before the first unlock.
 //

@@ -1,13 +1,17 @@
 // The render thread: the counted lock, registration, passes with frozen,
 // failing and ordinary views, the render lock held by the user-interface
-// thread, and shut-down. Runs the real thread (label tsan).
+// thread, the lock left free while the thread waits for the vertical blank,
+// and shut-down. Runs the real thread (label tsan).
 
 #include "ZENTRenderRequestTestSupport.h"
 
 #include "ZENTVQControlRR.h"
 
+#include "Display.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -224,6 +228,82 @@ TEST_F(ZENTControlRRArbitratorTest, HoldingTheRenderLockKeepsTheThreadFromDrawin
         EXPECT_EQ(view->m_draws, draws);
     }
     ZENTControlRR::lockArbitrator(true);
+}
+
+// The vertical blank of a windowed desktop: it is seen only when the
+// user-interface thread presents a frame, and a wait that sees no present
+// gives up after 50 ms, as the windowed display does. It counts the waits
+// that began with the render lock held by the waiting thread.
+class PresentedBlankClock : public outside::display::VerticalBlankClock {
+public:
+    std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
+    void sleepUntil(std::chrono::steady_clock::time_point) override
+    {
+        if (ZENTRenderRequestLock::getIsHeldByThisThread()) {
+            ++m_waitsUnderLock;
+        }
+        ++m_waits;
+        std::unique_lock lock(m_mutex);
+        const std::uint64_t seen = m_presents;
+        m_presented.wait_for(lock, std::chrono::milliseconds(50), [&] { return m_presents > seen; });
+    }
+    // The user-interface thread's present.
+    void present()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_presents;
+        }
+        m_presented.notify_all();
+    }
+
+    std::atomic<int> m_waits { 0 };
+    std::atomic<int> m_waitsUnderLock { 0 };
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_presented;
+    std::uint64_t m_presents = 0;
+};
+
+// A live scan: the thread flushes after every pass while the user-interface
+// thread takes the counted lock for each setting and presents between
+// them. Were the thread to wait for the blank with the render lock held,
+// the user-interface thread could not present, every take would last the
+// wait's whole patience and the settings would pile up.
+TEST_F(ZENTControlRRArbitratorTest, TheUserInterfaceTakesTheLockWhileTheThreadWaitsForTheBlank)
+{
+    outside::display::Screen blanking = WinVQRenderTest::screen(); // the screen of SetUp, with a blank
+    blanking.refreshHz = 60;
+    configure({ blanking });
+    const auto clock = std::make_shared<PresentedBlankClock>();
+    outside::display::setVerticalBlankClock(clock);
+    FilledView* view = addView(ZENTPoint2(0, 0), ZENTSize2(20, 20), red);
+    view->setIsFrozen(false);
+    ZENTControlRRArbitrator::setNumberOfPasses(32); // as in a live scan
+    ZENTControlRR::lockArbitrator(false);
+    EXPECT_TRUE(waitFor([&] { return clock->m_waits > 2 && arbitrator().getFlushCount() > 2; }));
+
+    std::vector<std::chrono::steady_clock::duration> takes;
+    for (int i = 0; i < 20; ++i) {
+        const auto asked = std::chrono::steady_clock::now();
+        ZENTControlRR::lockArbitrator(true);
+        takes.push_back(std::chrono::steady_clock::now() - asked);
+        ZENTControlRR::lockArbitrator(false);
+        clock->present();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const std::uint64_t flushes = arbitrator().getFlushCount();
+    EXPECT_TRUE(waitFor([&] { return arbitrator().getFlushCount() > flushes + 2; })); // still flushing
+    ZENTControlRR::lockArbitrator(true);
+    outside::display::setVerticalBlankClock(nullptr);
+
+    EXPECT_EQ(clock->m_waitsUnderLock, 0) << "of " << clock->m_waits << " waits";
+    // Half the takes are quicker than half the wait's patience: a loaded
+    // machine may slow some, a thread waiting under the lock slows them all.
+    std::sort(takes.begin(), takes.end());
+    EXPECT_LT(takes[takes.size() / 2], std::chrono::milliseconds(25))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(takes[takes.size() / 2]).count() << " ms";
 }
 
 // A view whose tick takes a while and records its start and end.
