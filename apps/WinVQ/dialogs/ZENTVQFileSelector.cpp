@@ -267,6 +267,14 @@ ZENTString ZENTVQFileSelector::getLastSavedFileName()
     return g_lastSavedFileName;
 }
 
+void ZENTVQFileSelector::resetForTests()
+{
+    g_lastSavedFileName = ZENTString();
+    for (RememberedPairs& pairs : g_remembered) {
+        pairs.count = 0;
+    }
+}
+
 std::uint32_t ZENTVQFileSelector::findRememberedFilterIndex(
     std::uint32_t dialogType, std::uint32_t typeMask, std::uint32_t* position)
 {

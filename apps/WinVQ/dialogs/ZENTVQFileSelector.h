@@ -90,6 +90,9 @@ public:
     // The name, without folder, of the file last confirmed in a save dialog;
     // empty until then.
     static ZENTString getLastSavedFileName();
+    // Forgets the last saved name and the remembered filters, as a new
+    // process starts without them: for test suites sharing one process.
+    static void resetForTests();
 
     // The filter index remembered for the mask in dialog type 0 or 1, or
     // 0xFFFFFFFF when none (position then receives the count minus one).

@@ -282,7 +282,8 @@ bool FileDialogForm::confirmOverwrite(const std::string& path) const
 bool FileDialogForm::confirmSeveral(const std::vector<std::string>& names)
 {
     for (const std::string& name : names) {
-        if (!confirmOverwrite(m_folder + name)) {
+        // The file that will be written is the name as the platform completes it.
+        if (!confirmOverwrite(m_folder + win::completeFileName(m_request, m_filterIndex, name))) {
             return false;
         }
     }
@@ -342,7 +343,9 @@ void FileDialogForm::confirm()
             return;
         }
     }
-    if (!confirmOverwrite(withBackslash(folder) + name)) {
+    // A bare name is saved with the chosen type's extension: that is the
+    // file an overwrite would replace.
+    if (!confirmOverwrite(withBackslash(folder) + win::completeFileName(m_request, m_filterIndex, name))) {
         return;
     }
     m_answer.result = win::idOk;

@@ -22,35 +22,6 @@ using namespace WinVQProcessTest;
 
 using WinVQProgramPrintSettings = MacroRunTest;
 
-// Sets an environment variable for the child processes of a test.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-            m_hadOld = true;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_hadOld) {
-            setenv(m_name, m_old.c_str(), 1);
-        } else {
-            unsetenv(m_name);
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* m_name;
-    std::string m_old;
-    bool m_hadOld = false;
-};
-
 TEST_F(WinVQProgramPrintSettings, PrintSettingsOfANewCScanWritesTheReportSharedSettingsFirst)
 {
     const std::string save = "MessageBox.Do you want to save the scan before it is closed?:17";

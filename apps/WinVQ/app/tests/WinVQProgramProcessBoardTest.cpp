@@ -115,34 +115,6 @@ TEST_F(WinVQProgramBoardDelayedTCG, AGainChangeLoadsAQuickBlockAtOnceAndTheWhole
 
 // --- as a process ------------------------------------------------------------
 
-// Sets an environment variable for the scope (the program started in it
-// inherits it).
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_old) {
-            setenv(m_name.c_str(), m_old->c_str(), 1);
-        } else {
-            unsetenv(m_name.c_str());
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
-
 class WinVQProgramProcessBoard : public WinVQProgramProcessTest {
 protected:
     // Puts keys in front of the run's system INI file (the first occurrence

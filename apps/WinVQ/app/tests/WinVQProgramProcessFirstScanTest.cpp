@@ -41,34 +41,6 @@ constexpr std::int32_t noiseBound = 100;
 
 const std::string saveQuestion = "MessageBox.Do you want to save the scan before it is closed?:17";
 
-// Sets an environment variable for its lifetime (the program runs inherit
-// it), and puts back what was there.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        ::setenv(name, value, 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_old) {
-            ::setenv(m_name.c_str(), m_old->c_str(), 1);
-        } else {
-            ::unsetenv(m_name.c_str());
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
-
 // The lines of a log at level err.
 std::vector<std::string> errorLines(const std::string& log)
 {

@@ -34,6 +34,7 @@
 #include "ZENTSysLogSingleton.h"
 #include "ZENTSysLogTest.h"
 #include "ZENTSystemInfoMFC.h"
+#include "ZENTVQFileSelector.h"
 #include "ZENTTestRegistry.h"
 #include "ZENTThreadFactoryMFC.h"
 #include "ZENTTimerFactoryMFC.h"
@@ -143,6 +144,8 @@ protected:
         writeSystemINI(automaticLogonKeys);
         ProgramFolderSystemInfo::programFolder = outside::path::toDriveForm(m_program);
         ZENTVQLogonSingleton::resetAutomaticLogonFailures();
+        // The next scan's name follows the last saved one: start as a new process does.
+        ZENTVQFileSelector::resetForTests();
 
         m_registry = std::make_unique<ZENTTestRegistry>(ZENTTestRegistry::Rows::None);
         addStartRows(*m_registry);
@@ -156,6 +159,7 @@ protected:
         WinVQProgram::discardApplicationMessages();
         outside::win::headless::takeMessageBoxRecords();
         ZENTVQLogonSingleton::resetAutomaticLogonFailures();
+        ZENTVQFileSelector::resetForTests();
         WinVQTest::removeSystemINI();
         WinVQTest::installFixtureSystemINI();
         // The log file lives in the process's data folder: what this run
