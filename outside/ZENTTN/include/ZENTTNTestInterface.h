@@ -38,10 +38,19 @@ inline constexpr std::size_t kCallLogCapacity = 65536;
 ZENTTN_API std::vector<TNCall> getCallLog();
 ZENTTN_API void clearCallLog();
 
+// Lets go of the cards the driver opened, as if they had been taken out:
+// cards still initialised stop (their boards' clocks and the data
+// collection library's threads, as the last TN_Uninitialise does), then
+// the hardware abstraction closes each card's DMA channel and window. The
+// next initialisation opens the boards there are then, so a test that
+// replaces the simulated boards (SimBoardRegistry::configure) calls this
+// first; without it the opened cards stay the old boards. The program has
+// no use for it: its boards never change while it runs.
+ZENTTN_API void forgetCards();
+
 // Replaces the simulated boards with `count` boards of the default
-// configuration (TN_PCIEnumerate reports them). The hardware abstraction is
-// set up once per process over the boards there are then, so a test that
-// changes the cards after that runs in a child process.
+// configuration (TN_PCIEnumerate reports them), forgetting the opened cards
+// first.
 ZENTTN_API void setNumberOfCards(unsigned count);
 
 // After `after` calls that run, the next `count` calls of the TN_ function
@@ -72,10 +81,10 @@ ZENTTN_API bool setBScansPerDownload(std::int32_t card, std::uint32_t bScans);
 // The driver's state of a card; null when there is no such card.
 ZENTTN_API simboard::SimDriverCard* getCard(std::int32_t card);
 
-// Sets up the hardware abstraction for the simulated boards (once per
-// process, for the card type of the first board) and opens the card and its
-// DMA channel (once per card). False, with the abstraction's code as the
-// last error, when that fails.
+// Sets up the hardware abstraction for the simulated boards (once, for the
+// card type of the first board, until forgetCards finds other boards) and
+// opens the card and its DMA channel (once per card until forgetCards).
+// False, with the abstraction's code as the last error, when that fails.
 ZENTTN_API bool readyHardware(std::int32_t card);
 
 // A configuration for the data collection library whose callbacks this

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 namespace zenttn {
 
@@ -261,12 +263,18 @@ std::int32_t getGateSelectionType(std::int32_t card, std::int32_t, std::int32_t 
     });
 }
 
-// The hardware abstraction's set-up: process state, made once.
+// The hardware abstraction's set-up: process state. `searched` is what
+// identified the boards when the abstraction searched the bus; after the
+// cards were forgotten (stale) the search is kept when the boards there are
+// now look the same to it, as every search leaves a record behind in the
+// abstraction for the life of the process.
 struct Hardware {
     std::mutex mutex;
     bool ready = false;
+    bool stale = false;
     std::int32_t cardType = 0;
     std::vector<bool> opened;
+    std::vector<std::tuple<int, int, int, int, std::uint32_t, bool, unsigned>> searched;
 };
 
 Hardware& hardware()
@@ -280,6 +288,19 @@ std::int32_t firstBoardCardType()
     const simboard::SimBoard* board = simboard::SimBoardRegistry::getInstance().getBoard(0);
     return board == nullptr ? static_cast<std::int32_t>(simboard::kDefaultCardType)
                             : static_cast<std::int32_t>(board->getConfig().cardType);
+}
+
+// What the abstraction's search sees of the boards there are now.
+std::vector<std::tuple<int, int, int, int, std::uint32_t, bool, unsigned>> boardsAsSearched()
+{
+    const simboard::SimBoardRegistry& registry = simboard::SimBoardRegistry::getInstance();
+    std::vector<std::tuple<int, int, int, int, std::uint32_t, bool, unsigned>> seen;
+    for (std::size_t i = 0; i < registry.getBoardCount(); ++i)
+        if (const simboard::SimBoard* board = registry.getBoard(i)) {
+            const simboard::SimBoardConfig& c = board->getConfig();
+            seen.emplace_back(c.bus, c.slot, c.vendorId, c.deviceId, c.cardType, c.eepromPresent, c.visibleTo);
+        }
+    return seen;
 }
 
 } // namespace
@@ -297,8 +318,16 @@ bool readyHardware(std::int32_t card)
         return fail(TN_InvalidCardIndex);
     Hardware& h = hardware();
     std::lock_guard lock(h.mutex);
+    if (h.stale) {
+        h.stale = false;
+        if (h.ready && boardsAsSearched() != h.searched) {
+            ZENT_HAL_Uninitialise();
+            h.ready = false;
+        }
+    }
     if (!h.ready) {
         ZENT_HAL_Initialise();
+        h.searched = boardsAsSearched();
         const std::int32_t type = firstBoardCardType();
         std::uint32_t found = 0;
         if (!ZENT_HAL_InitialiseCardType(simboard::kBridgeVendorId, simboard::kBridgeDeviceId, type, &found))
@@ -317,6 +346,24 @@ bool readyHardware(std::int32_t card)
         h.opened[index] = true;
     }
     return true;
+}
+
+void closeHardware()
+{
+    Hardware& h = hardware();
+    std::lock_guard lock(h.mutex);
+    if (!h.ready)
+        return;
+    for (std::size_t card = 0; card < h.opened.size(); ++card) {
+        if (!h.opened[card])
+            continue;
+        // The channel and the mapped window go with the card; failures are
+        // the abstraction's to record, the card counts as closed regardless.
+        ZENT_HAL_CloseDMAChannel(h.cardType, static_cast<std::uint32_t>(card));
+        ZENT_HAL_UninitialiseCard(h.cardType, static_cast<std::uint32_t>(card));
+        h.opened[card] = false;
+    }
+    h.stale = true;
 }
 
 DCConfiguration makeDataCollectionConfiguration(std::int32_t cards, bool boardPresent)

@@ -8,4 +8,10 @@ namespace zenttn {
 // board while it is not set up yet).
 std::int32_t getHalCardType();
 
+// Closes every card the hardware abstraction opened (DMA channel and mapped
+// window), so that the next readyHardware opens the boards there are then;
+// the abstraction searches the bus again only when those boards differ from
+// the ones it found. Whoever calls it has stopped every user of the cards.
+void closeHardware();
+
 } // namespace zenttn

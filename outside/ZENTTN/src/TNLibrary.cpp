@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
-#include <set>
 
 namespace zenttn {
 
@@ -19,10 +19,12 @@ namespace {
 
 std::atomic<TNInitialisationStatusFunction> g_statusCallback { nullptr };
 
-// Which cards are initialised; the data collection library runs while any is.
+// Which cards are initialised, each with the driver state whose clock it
+// started (kept, as the boards may have been replaced since); the data
+// collection library runs while any is.
 struct Initialisation {
     std::mutex mutex;
-    std::set<std::int32_t> cards;
+    std::map<std::int32_t, simboard::SimDriverCard*> cards;
 };
 
 Initialisation& initialisation()
@@ -77,8 +79,24 @@ std::int32_t firmware(const char* function, std::int32_t card, std::uint32_t* nu
 
 } // namespace
 
+void forgetCards()
+{
+    Initialisation& init = initialisation();
+    std::lock_guard lock(init.mutex);
+    // Everything that reaches the opened cards stops before they close: the
+    // boards' clocks, then the collection threads that read the cards.
+    if (!init.cards.empty()) {
+        for (const auto& [card, driverCard] : init.cards)
+            driverCard->getAcquisition().stop();
+        init.cards.clear();
+        DC_CollectUninitialise();
+    }
+    closeHardware();
+}
+
 void setNumberOfCards(unsigned count)
 {
+    forgetCards();
     simboard::SimBoardRegistry::getInstance().configure(std::vector<simboard::SimBoardConfig>(count));
 }
 
@@ -139,8 +157,9 @@ int32_t TN_InitialiseNonSequenced(int32_t card)
             step(number, true);
         if (!step(8, startDataCollection(init)))
             return false;
-        init.cards.insert(card);
-        getCard(card)->getAcquisition().start();
+        simboard::SimDriverCard* started = getCard(card);
+        init.cards.emplace(card, started);
+        started->getAcquisition().start();
         return true;
     });
 }
@@ -150,10 +169,11 @@ int32_t TN_Uninitialise(int32_t card)
     return entry(__func__, { card }, [&] {
         Initialisation& init = initialisation();
         std::lock_guard lock(init.mutex);
-        if (init.cards.erase(card) == 0)
+        const auto found = init.cards.find(card);
+        if (found == init.cards.end())
             return fail(TN_NotInitialised);
-        if (simboard::SimDriverCard* c = getCard(card))
-            c->getAcquisition().stop();
+        found->second->getAcquisition().stop();
+        init.cards.erase(found);
         if (init.cards.empty())
             return DC_CollectUninitialise() == 1;
         return true;

@@ -173,12 +173,8 @@ inline std::uint32_t changedPixelsBetween(const outside::display::Display::Pictu
 }
 
 // The process's simulated boards made one board of the default
-// configuration, unless they are that already. The board driver's hardware
-// layer is opened once a process, on the boards of that moment: boards
-// replaced after it was opened are never reached by the data path, and
-// every read of the next application waits for its time-out (under the
-// render lock, so the whole test slows to a crawl). A test that needs the
-// default board therefore keeps the one the process has.
+// configuration, unless they are that already (a replacement has the board
+// driver open its cards afresh).
 inline void useDefaultSimulatedBoard()
 {
     simboard::SimBoardRegistry& registry = simboard::SimBoardRegistry::getInstance();
@@ -188,7 +184,7 @@ inline void useDefaultSimulatedBoard()
             c.commonBufferSize, c.visibleTo, c.delayLine);
     };
     if (board == nullptr || fields(board->getConfig()) != fields(simboard::SimBoardConfig {})) {
-        registry.configure({ simboard::SimBoardConfig {} });
+        WinVQStartTest::replaceSimulatedBoards({ simboard::SimBoardConfig {} });
     }
 }
 

@@ -50,7 +50,9 @@
 #include "ZENTWaitCursorInternalMFC.h"
 
 #include "OutsidePath.h"
+#include "SimBoardRegistry.h"
 #include "WinMessageBox.h"
+#include "ZENTTNTestInterface.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -62,6 +64,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace WinVQStartTest {
 
@@ -120,6 +123,18 @@ inline void addStartRows(ZENTTestRegistry& registry)
     registry.add<ZENTVQAppState, ZENTVQAppState>();
     registry.add<ZENTVQMacroPlayerSingleton, ZENTVQMacroPlayerSingleton>();
     addProgramClassRows(registry);
+}
+
+// Replaces the process's simulated boards. The board driver lets go of the
+// cards it opened first, or the data path would keep reading the old
+// boards and every read of the next application would wait for its
+// time-out. Cards a running application still has initialised stop with
+// them, so a test replaces the boards before it starts the application or
+// when the one it runs has no board.
+inline void replaceSimulatedBoards(const std::vector<simboard::SimBoardConfig>& boards)
+{
+    zenttn::forgetCards();
+    simboard::SimBoardRegistry::getInstance().configure(boards);
 }
 
 // Keys that let the tests log on without the dialog.

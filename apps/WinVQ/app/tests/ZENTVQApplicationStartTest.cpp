@@ -137,11 +137,11 @@ TEST_F(ZENTVQApplicationStartTest, TheShapesLetGoOfTheFontTheProgramsEndFrees)
 
 TEST_F(ZENTVQApplicationStartTest, WithNoBoardTheApplicationDialogShowsNewCScanDisabled)
 {
-    simboard::SimBoardRegistry::getInstance().configure({});
+    replaceSimulatedBoards({});
     startApplication();
     const bool shown = pumpUntil([&] { return dialogShown(); });
     const bool disabled = shown && button(ZENTVQAppSphere::indexNewCScan)->getIsDisabled();
-    simboard::SimBoardRegistry::getInstance().configure({ simboard::SimBoardConfig {} });
+    replaceSimulatedBoards({ simboard::SimBoardConfig {} });
     ASSERT_TRUE(shown);
     EXPECT_TRUE(disabled);
     EXPECT_EQ(sphere()->getBoardEnumerator()->getNumberOfBoards(), 0u);
