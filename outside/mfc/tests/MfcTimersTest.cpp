@@ -89,11 +89,27 @@ TEST_F(MfcTimers, EachTimerTicksWithItsOwnIdentifierAndShortPeriodsAreTenMillise
 
 TEST_F(MfcTimers, SettingATimerAgainRestartsItsPeriod)
 {
-    ASSERT_EQ(window.SetTimer(3, 80), 3u);
-    std::this_thread::sleep_for(60ms);
-    ASSERT_EQ(window.SetTimer(3, 80), 3u);
-    pumpFor(50ms);
-    EXPECT_TRUE(window.ticks.empty());
+    // Set again 60 ms into an 80 ms period, the timer must not tick 20 ms
+    // later: no tick comes before a whole period from the second setting.
+    // A busy machine can stall the test past the first period before the
+    // timer is set again; such a round shows nothing and is tried again.
+    for (int round = 0; round < 10; ++round) {
+        const auto first = Clock::now();
+        ASSERT_EQ(window.SetTimer(3, 80), 3u);
+        std::this_thread::sleep_for(60ms);
+        const auto again = Clock::now();
+        ASSERT_EQ(window.SetTimer(3, 80), 3u);
+        if (again - first >= 75ms) {
+            window.KillTimer(3);
+            pumpFor(10ms);
+            window.ticks.clear();
+            continue;
+        }
+        pumpFor(50ms);
+        EXPECT_TRUE(window.neverEarly(3, again, 80ms));
+        return;
+    }
+    FAIL() << "the machine never let the test set the timer again within its period";
 }
 
 TEST_F(MfcTimers, ADestroyedWindowsTimersStop)
