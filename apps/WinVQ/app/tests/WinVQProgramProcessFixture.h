@@ -39,14 +39,15 @@ protected:
     // box asks anything), a pause in which a busy machine builds the
     // instance (an answer to a box or a file selector waits for it only so
     // long), the lines of the test (times from 10:00:01), Close answered
-    // "No" and Close again.
+    // "No" and, once the closed instance's board has stopped and the start
+    // screen is back (a busy machine takes its time), Close again.
     static void writeNewCScanMacro(const std::string& run, const std::string& title, const std::string& lines)
     {
         writeMacro(run,
             title + "\r\n" + macroLine("09:59:45.000", 1, "App.NewCScan", "true") + lines
                 + macroLine("10:00:04.000", 1, "App.Close", "true")
                 + macroLine("10:00:04.001", 0, "MessageBox.Do you want to save the scan before it is closed?:17", "2")
-                + macroLine("10:00:04.100", 1, "App.Close", "true"));
+                + macroLine("10:00:06.000", 1, "App.Close", "true"));
     }
     // The numbers a Pillow script prints about the images (their paths are
     // its arguments); none when Python with Pillow is missing or the script
