@@ -220,7 +220,13 @@ protected:
 
     // The program started and a new C-scan opened on the simulated board;
     // null when either did not come.
-    ZENTVQInstanceSphere* openNewCScan()
+    ZENTVQInstanceSphere* openNewCScan() { return openNewInstance(ZENTVQAppSphere::indexNewCScan); }
+    // The program started and a new T-scan opened; null when either did
+    // not come.
+    ZENTVQInstanceSphere* openNewTScan() { return openNewInstance(ZENTVQAppSphere::indexNewTScan); }
+    // The program started and the application dialog's New button of that
+    // setting pressed; the instance it opened, or null.
+    ZENTVQInstanceSphere* openNewInstance(std::int32_t newButtonIndex)
     {
         ZENTVQApplicationMFC& application = startApplication();
         ZENTVQAppSphere& app = *application.getAppSphere();
@@ -228,7 +234,7 @@ protected:
             return nullptr;
         }
         outside::win::headless::takeMessageBoxRecords();
-        send(ZENTVQSetting(1, ZENTVQAppSphere::indexNewCScan, messageUnit, true));
+        send(ZENTVQSetting(1, newButtonIndex, messageUnit, true));
         if (!pumpUntil([&] { return app.getNumberOfInstances() == 1; }, std::chrono::seconds(30))) {
             return nullptr;
         }

@@ -94,21 +94,11 @@ protected:
         SimulatedBoardProgramFixture::TearDown();
     }
 
-    // The program started and a new T-scan opened; null when either did
-    // not come.
+    // The program started and a new T-scan opened (kept to be closed at
+    // the end); null when either did not come.
     ZENTVQInstanceSphere* openNewTScan()
     {
-        ZENTVQAppSphere& app = *startApplication().getAppSphere();
-        if (!pumpUntil([&] { return app.getAppDialog() != nullptr; })) {
-            return nullptr;
-        }
-        headless::takeMessageBoxRecords();
-        send(ZENTVQSetting(1, ZENTVQAppSphere::indexNewTScan, messageUnit, true));
-        if (!pumpUntil([&] { return app.getNumberOfInstances() == 1; }, std::chrono::seconds(30))) {
-            return nullptr;
-        }
-        m_instance = app.getInstance(0);
-        m_instance->suppressDefaultSettingsSave();
+        m_instance = SimulatedBoardProgramFixture::openNewTScan();
         return m_instance;
     }
 

@@ -13,6 +13,9 @@
 #include "ZENTVQSetting.h"
 #include "ZENTVQUserINIFile.h"
 
+#include "WinFileDialog.h"
+#include "WinMessageBox.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -163,6 +166,19 @@ protected:
         return pumpUntil([&] { return cScanState() == state; });
     }
     bool scanFileExists(const std::string& name) const { return std::filesystem::exists(native("scans/" + name)); }
+    // A live set-up that has recorded a scan (of 6 B-scans on the sized
+    // board), with the boxes and file dialogs of the way there taken.
+    SpyInstance& scanned(const std::string& keys = "")
+    {
+        SpyInstance& sphere = startLive({}, keys);
+        sphere.onScanStateChanged(1);
+        EXPECT_TRUE(reachesScanState(2));
+        sphere.onScanStateChanged(7);
+        EXPECT_TRUE(reachesScanState(0));
+        outside::win::headless::takeMessageBoxRecords();
+        outside::win::headless::takeFileDialogRecords();
+        return sphere;
+    }
 
     SizedEnumerator m_sized;
     SpyInstance* m_live = nullptr; // the application sphere's

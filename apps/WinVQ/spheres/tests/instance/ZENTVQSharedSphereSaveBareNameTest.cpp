@@ -35,18 +35,6 @@ protected:
         win::headless::resetFileDialogs();
         ScanFixture::TearDown();
     }
-    // A live set-up that has recorded a scan.
-    SpyInstance& scanned()
-    {
-        SpyInstance& sphere = startLive();
-        sphere.onScanStateChanged(1);
-        EXPECT_TRUE(reachesScanState(2));
-        sphere.onScanStateChanged(7);
-        EXPECT_TRUE(reachesScanState(0));
-        win::headless::takeMessageBoxRecords();
-        win::headless::takeFileDialogRecords();
-        return sphere;
-    }
     std::vector<std::string> scanFolderFiles() const
     {
         std::vector<std::string> files;

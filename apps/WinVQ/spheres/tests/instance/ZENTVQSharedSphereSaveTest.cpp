@@ -82,18 +82,6 @@ protected:
             ZENTVQInstanceSphere::sphereKinds[ZENTVQInstanceSphere::kindShared].className);
         moveLastRowToFront(*m_registry);
     }
-    // A live set-up that has recorded a scan of 6 B-scans.
-    SpyInstance& scanned(const std::string& keys = "")
-    {
-        SpyInstance& sphere = startLive({}, keys);
-        sphere.onScanStateChanged(1);
-        EXPECT_TRUE(reachesScanState(2));
-        sphere.onScanStateChanged(7);
-        EXPECT_TRUE(reachesScanState(0));
-        win::headless::takeMessageBoxRecords();
-        win::headless::takeFileDialogRecords();
-        return sphere;
-    }
     void answer(const std::string& folder, const std::string& name)
     {
         win::headless::scriptFileDialogAnswer({ win::idOk, drive(folder), { name }, 0 });
