@@ -2,6 +2,11 @@
 // frames and buttons.
 #include "SdlModalWindow.h"
 
+#include <fontconfig/fontconfig.h>
+
+#include <cstdlib>
+#include <mutex>
+
 namespace outside::display::sdl {
 
 namespace {
@@ -15,8 +20,23 @@ void setColour(cairo_t* cr, std::uint32_t rgb)
 
 namespace draw {
 
+// The dialogs' text fills cairo's and fontconfig's caches, which live as
+// long as the process; they are let go at exit (no dialog is open then), so
+// that leak checkers see only what was really lost.
+void releaseFontCachesAtExit()
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        std::atexit([] {
+            cairo_debug_reset_static_data();
+            FcFini();
+        });
+    });
+}
+
 void setFont(cairo_t* cr, bool bold)
 {
+    releaseFontCachesAtExit();
     cairo_select_font_face(
         cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, fontSize);

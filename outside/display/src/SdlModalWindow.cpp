@@ -5,8 +5,6 @@
 #include "SdlMessageBox.h"
 #include "SdlPrintDialog.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -41,20 +39,6 @@ constexpr std::uint32_t waitSliceMs = 100;
 // How long the window waits, once done, for the release of the press or key
 // that ended it.
 constexpr std::chrono::milliseconds releaseWait(500);
-
-// The dialogs' text fills cairo's and fontconfig's caches, which live as
-// long as the process; they are let go at exit (no dialog is open then), so
-// that leak checkers see only what was really lost.
-void releaseFontCachesAtExit()
-{
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        std::atexit([] {
-            cairo_debug_reset_static_data();
-            FcFini();
-        });
-    });
-}
 
 // The window an event is for; 0 for events of no window.
 std::uint32_t windowOf(const SDL_Event& event)
@@ -165,7 +149,7 @@ bool runModal(const std::string& title, int width, int height, ModalForm& form, 
     // A capture taken by a press in the program's window would keep the
     // desktop's clicks away from this one.
     SDL_CaptureMouse(SDL_FALSE);
-    releaseFontCachesAtExit();
+    draw::releaseFontCachesAtExit();
     // The program's window that had the keyboard gets it back once this
     // one is gone: without a window manager nobody else hands it back, and
     // the program would take no key after the dialog.

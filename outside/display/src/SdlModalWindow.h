@@ -51,6 +51,9 @@ bool runModal(const std::string& title, int width, int height, ModalForm& form, 
 namespace draw {
 inline constexpr double fontSize = 13.0;
 inline constexpr int rowHeight = 20;
+// Lets cairo's and fontconfig's font caches go at the process's exit
+// (registered once), so that leak checkers see only what was really lost.
+void releaseFontCachesAtExit();
 void setFont(cairo_t* cr, bool bold = false);
 void fill(cairo_t* cr, double x, double y, double width, double height, std::uint32_t rgb);
 void frame(cairo_t* cr, double x, double y, double width, double height, std::uint32_t rgb);
