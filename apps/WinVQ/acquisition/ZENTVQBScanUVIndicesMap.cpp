@@ -69,11 +69,7 @@ void ZENTVQBScanUVIndicesMap::getSpeeds(double& measuredSpeed, double& maximumSp
         // falls to 0.
         const std::uint32_t quietLimit = std::max(m_speedWindow, 2u * m_downloadGap);
         const bool quiet = !m_hasDownload || now - m_downloadStart > quietLimit;
-        const std::uint32_t sinceUpdate = now - m_lastSpeedUpdate;
-        if (quiet && sinceUpdate > m_speedWindow) {
-            m_measuredSpeed = m_travelledDistance / (double(sinceUpdate) / 1000000.0);
-            m_travelledDistance = 0.0;
-            m_lastSpeedUpdate = now;
+        if (quiet && measureUpTo(now)) {
             m_isDownloadOpen = false;
         }
         measuredSpeed = m_measuredSpeed;
@@ -122,6 +118,19 @@ void ZENTVQBScanUVIndicesMap::addTravel(std::int32_t x, std::int32_t y)
     m_travelledDistance += step;
 }
 
+bool ZENTVQBScanUVIndicesMap::measureUpTo(std::uint32_t at)
+{
+    // A window shorter than the measuring window is left to grow.
+    const std::uint32_t sinceUpdate = at - m_lastSpeedUpdate;
+    if (sinceUpdate <= m_speedWindow) {
+        return false;
+    }
+    m_measuredSpeed = m_travelledDistance / (double(sinceUpdate) / 1000000.0);
+    m_travelledDistance = 0.0;
+    m_lastSpeedUpdate = at;
+    return true;
+}
+
 void ZENTVQBScanUVIndicesMap::startDownload(std::uint32_t now)
 {
     // The B-scans of a download were all recorded before it started, and
@@ -130,12 +139,7 @@ void ZENTVQBScanUVIndicesMap::startDownload(std::uint32_t now)
     // unevenly the board groups them. A reader that found the scan standing
     // has measured the open download already.
     if (m_isDownloadOpen) {
-        const std::uint32_t sinceUpdate = m_downloadStart - m_lastSpeedUpdate;
-        if (sinceUpdate > m_speedWindow) {
-            m_measuredSpeed = m_travelledDistance / (double(sinceUpdate) / 1000000.0);
-            m_travelledDistance = 0.0;
-            m_lastSpeedUpdate = m_downloadStart;
-        }
+        measureUpTo(m_downloadStart);
     }
     if (m_hasDownload) {
         // The usual gap forgets a long pause slowly, so that a download

@@ -174,6 +174,9 @@ private:
     // before it is complete, and the speed is measured up to its start when
     // the window has run out. Called with the speed lock held.
     void startDownload(std::uint32_t now);
+    // Closes the measuring window at that reading when it is long enough:
+    // the speed over it, the distance started again. Under m_speedLock.
+    bool measureUpTo(std::uint32_t at);
 
     // Guards the speed fields below, which readers share with the data path.
     mutable std::mutex m_speedLock;
