@@ -284,10 +284,8 @@ TEST_F(WinVQProgramCScanScreen, AScanIsDrawnWithItsGaugePrintedSavedAndLoadedWit
 
     // While the scan runs: the gauge's bar, from green at the bottom up,
     // stands at the board's speed over its maximum, of the strip's height.
-    // The board measures the speed over a short window that each reading
-    // starts again, so the test reads it only once, after the images: a
-    // reading between them would take the distance the views' next reading
-    // measures.
+    // The board measures the speed on its data path and every reader reads
+    // the same value; the test reads it once, after the images.
     const std::int32_t rows = view->getSize().getdY() - 2 * view->getVerticalMargin();
     ASSERT_TRUE(pumpUntil([&] { return scannedColumns(*view) >= 3; }, std::chrono::seconds(60))) << boxTexts();
     std::vector<std::int32_t> bars;
