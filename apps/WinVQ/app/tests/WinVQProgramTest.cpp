@@ -601,11 +601,7 @@ TEST_F(WinVQProgramProcessTest, NewCScanWritesFewLinesToTheLogWhateverIsStillMis
     const std::string root = prepareQuickRun();
     // Every sphere kind is built, so New C-scan asks nothing; the macro
     // answers only the box Close asks.
-    const std::string save = "MessageBox.Do you want to save the scan before it is closed?:17";
-    writeMacro(root,
-        "New C-scan, then Close answered No, and Close.\r\n" + macroLine("10:00:00.000", 1, "App.NewCScan", "true")
-            + macroLine("10:00:01.000", 1, "App.Close", "true") + macroLine("10:00:01.001", 0, save, "2")
-            + macroLine("10:00:01.100", 1, "App.Close", "true"));
+    writeNewCScanMacro(root, "New C-scan, then Close answered No, and Close.", "");
     const ProgramRun run = runProgram(root, {}, programIn(root), "headless", 300);
     EXPECT_FALSE(run.overTime);
     EXPECT_EQ(run.exitCode, 0) << run.err;

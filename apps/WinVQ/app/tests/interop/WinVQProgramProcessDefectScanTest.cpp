@@ -72,6 +72,8 @@ TEST_F(WinVQProgramProcessDefectScan, TheEvaluationDialogSavesTheDrawnRectangleA
     constexpr int toX = 180;
     constexpr int toY = 90;
     const std::string save = "MessageBox.Do you want to save the scan before it is closed?:17";
+    // The verbose read-outs are switched off as the demo session does: their
+    // info box would be drawn over the outline counted below.
     const std::string macro
         = "New C-scan, Go, Stop, the evaluation tab, Close cancelled, Draw, a rectangle, Save defect scan, Close.\r\n"
         + macroLine("10:00:00.000", 1, "App.NewCScan", "true")
@@ -79,6 +81,7 @@ TEST_F(WinVQProgramProcessDefectScan, TheEvaluationDialogSavesTheDrawnRectangleA
         + macroLine("10:00:12.000", 2, "CScan.StateButton", "true")
         + macroLine("10:00:16.000", 2, "CScan.SelectEvaluationSphere", "true")
         + macroLine("10:00:17.000", 1, "App.Close", "true") + macroLine("10:00:17.001", 0, save, "4")
+        + macroLine("10:00:18.500", 2, "Evaluation.EvaluationVerboseEnabled", "false")
         + macroLine("10:00:19.000", 2, "Evaluation.DrawingEnabled", "true")
         + macroLine("10:00:19.500", 2, "Evaluation.ToolTypeIndex", "1")
         + viewMouseLine("10:00:21.000", 3, 0, fromX, fromY) + viewMouseLine("10:00:21.300", 0, 1, fromX, fromY)
