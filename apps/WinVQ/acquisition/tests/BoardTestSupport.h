@@ -153,6 +153,7 @@ protected:
             for (unsigned c = 0; c < cards; ++c) {
                 boards[c].slot = static_cast<std::uint8_t>(c);
             }
+            zenttn::forgetCards();
             simboard::SimBoardRegistry::getInstance().configure(boards);
             return true;
         }();

@@ -90,7 +90,7 @@ protected:
         const std::string folder = WinVQTest::testRoot() + "/self-checks-program-" + std::to_string(++count);
         std::filesystem::create_directories(folder);
         seen.snapshotPath = folder + "/self-checks.bmp";
-        simboard::SimBoardRegistry::getInstance().configure({ simboard::SimBoardConfig {} });
+        replaceSimulatedBoards({ simboard::SimBoardConfig {} });
         ZENTVQAppSphere::setShowSelfChecks(true);
         // The watched box first: the first row of a name wins.
         m_scope.reset();

@@ -443,6 +443,7 @@ TEST_F(ZENTVQAppSphereInstancesTest, FirstNewCScanWhoseDriverFailsShowsNoBoxKeep
 
 TEST_F(ZENTVQAppSphereInstancesTest, WithoutABoardNewCScanSaysSoAndClosingAnInstanceLeavesItDisabled)
 {
+    zenttn::forgetCards();
     simboard::SimBoardRegistry::getInstance().configure({});
     start();
     const bool disabledAtStart = !enabled(ZENTVQAppSphere::indexNewCScan);
@@ -452,6 +453,7 @@ TEST_F(ZENTVQAppSphereInstancesTest, WithoutABoardNewCScanSaysSoAndClosingAnInst
     const std::size_t opened = app().getNumberOfInstances();
     press(ZENTVQAppSphere::indexClose);
     const bool disabledAfterClose = !enabled(ZENTVQAppSphere::indexNewCScan);
+    zenttn::forgetCards();
     simboard::SimBoardRegistry::getInstance().configure({ simboard::SimBoardConfig {} });
 
     EXPECT_TRUE(disabledAtStart);
