@@ -96,7 +96,11 @@ void ZENTVQImageScanControl::create()
         }
         m_holdsTimers = true;
     }
+    // The pointer is over no image of a view just made; a view that went
+    // away under the pointer must not leave the new ones showing its tip.
     s_isToolTipShown.store(false);
+    s_isMouseOverImage.store(false);
+    s_isToolTipFading.store(false);
 
     std::unique_ptr<ZENTGaussianColourLUT> profile(createFromClassFactory<ZENTGaussianColourLUT>(globalClassFactory));
     profile->setCentreColour(markerColour);

@@ -114,6 +114,27 @@ TEST_F(ZENTVQImageScanControlToolTip, DockedShowsAtOnceAtTheViewsCornerAndFadesI
     EXPECT_TRUE(toolTipsOfPass(*view).empty());
 }
 
+TEST_F(ZENTVQImageScanControlToolTip, AViewMadeAfterOneWentAwayUnderThePointerShowsNoTip)
+{
+    // The pointer rests on the image of a view that is then closed with a
+    // key: it never leaves that image.
+    TestImageView* gone = setUpView(false);
+    setClockMs(5000);
+    gone->setIsMouseOverImage(true);
+    ASSERT_EQ(toolTipsOfPass(*gone).size(), 1u);
+    for (const bool fading : { false, true }) {
+        TestImageView::setIsMouseOverImageFlag(true);
+        TestImageView::setIsToolTipFadingFlag(fading);
+        TestImageView* made = setUpView(false);
+        setClockMs(5400);
+        EXPECT_TRUE(toolTipsOfPass(*made).empty()) << fading;
+        EXPECT_FALSE(::ZENTVQImageScanControl::getIsMouseOverImage()) << fading;
+        // The first move onto its image shows the tip again.
+        made->setIsMouseOverImage(true);
+        EXPECT_EQ(toolTipsOfPass(*made).size(), 1u) << fading;
+    }
+}
+
 TEST_F(ZENTVQImageScanControlToolTip, HidingFadesOutOver10MsThenNeedsAnotherHover)
 {
     TestImageView* view = setUpView(true);
