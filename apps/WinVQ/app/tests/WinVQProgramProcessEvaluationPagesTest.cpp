@@ -68,12 +68,15 @@ int redPixels(const outside::bmp::Image& image, const std::array<int, 4>& box)
 TEST_F(WinVQProgramProcessEvaluationPages, PageOneShowsTheZoomViewOfTheFocusAndTheHistogramOfTheEditedShape)
 {
     // The focus, in pixels of view 0, on the scanned image; the rectangle's
-    // drag on view 1, and its lower right corner's drag.
+    // drag on view 1, and its lower right corner's drag. The image's right
+    // edge lies near 140 pixels and moves by some 10 with the B-scans the
+    // live scan made in its time: the corner stays well inside it, or the
+    // shape ends at the edge and the corner's drag pans the view instead.
     constexpr int focusX = 110;
     constexpr int focusY = 145;
     constexpr int fromX = 70;
     constexpr int fromY = 40;
-    constexpr int toX = 140;
+    constexpr int toX = 120;
     constexpr int toY = 120;
     const std::string save = "MessageBox.Do you want to save the scan before it is closed?:17";
     const std::string macro
