@@ -15,6 +15,7 @@
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQControlRR.h"
 #include "ZENTVQExportFileChooser.h"
+#include "ZENTVQFileWriteFailure.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQRectangleDefectPrimitive.h"
 
@@ -156,17 +157,19 @@ void ZENTVQEvaluationSphere::saveDefectRecords()
             return;
         }
     }
-    ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
-    file->open(path, ZENTFileMode(true, false));
-    // Each line whole, however long, in the C locale: a decimal comma never
-    // enters the file.
-    std::string line = "Defect,\"A, mm2\",\"L, mm\",\"W, mm\",\"Cu, mm\",\"Cv, mm\"\n";
-    file->write(line.data(), std::uint32_t(line.size()));
-    for (std::size_t i = 0; i < m_defectRecords.size(); ++i) {
-        const ZENTVQDefectRecord& r = m_defectRecords[i];
-        line = printed("%d,%4.01lf,%4.01lf,%4.01lf,%4.01lf,%4.01lf\n", int(i + 1), r.area, r.length, r.width, r.centreU,
-            r.centreV);
+    writeNamedFile([&] {
+        ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
+        file->open(path, ZENTFileMode(true, false));
+        // Each line whole, however long, in the C locale: a decimal comma
+        // never enters the file.
+        std::string line = "Defect,\"A, mm2\",\"L, mm\",\"W, mm\",\"Cu, mm\",\"Cv, mm\"\n";
         file->write(line.data(), std::uint32_t(line.size()));
-    }
-    file->close();
+        for (std::size_t i = 0; i < m_defectRecords.size(); ++i) {
+            const ZENTVQDefectRecord& r = m_defectRecords[i];
+            line = printed("%d,%4.01lf,%4.01lf,%4.01lf,%4.01lf,%4.01lf\n", int(i + 1), r.area, r.length, r.width,
+                r.centreU, r.centreV);
+            file->write(line.data(), std::uint32_t(line.size()));
+        }
+        file->close();
+    });
 }

@@ -244,7 +244,7 @@ TEST_F(ZENTVQSharedSphereFilesSave, AFullDiskOnTheCompanionRemovesItAndStopsTheS
     EXPECT_FALSE(std::filesystem::exists(native("scans/full.abcscan.tif")));
     const auto texts = boxTexts();
     ASSERT_EQ(1u, texts.size());
-    EXPECT_EQ(0u, texts[0].find("File error: "));
+    EXPECT_EQ(0u, texts[0].find(scanPath("full.cscan.tif") + " could not be written.\nThe disk is full."));
     EXPECT_NE(std::string::npos, texts[0].find("\n\n Deleting file: " + scanPath("full.cscan.tif") + "."));
 }
 
@@ -260,7 +260,7 @@ TEST_F(ZENTVQSharedSphereFilesSave, AnExistingFileThatCouldNotBeWrittenIsKept)
     EXPECT_TRUE(std::filesystem::exists(native("scans/kept.cscan.tif")));
     const auto texts = boxTexts();
     ASSERT_EQ(1u, texts.size());
-    EXPECT_EQ(0u, texts[0].find("File error: "));
+    EXPECT_EQ(0u, texts[0].find(scanPath("kept.cscan.tif") + " could not be written.\nWriting in the folder "));
     EXPECT_EQ(std::string::npos, texts[0].find("Deleting file"));
 }
 
