@@ -540,8 +540,13 @@ void FileDialogForm::paint(cairo_t* cr, int w, int h)
     draw::fill(cr, 0, 0, w, h, 0xF0F0F0);
     draw::setFont(cr);
     draw::text(cr, "Look in:", margin, 6, fieldLeft - margin, 0x000000);
-    // A long folder shows its end: the folder the user is in.
-    draw::text(cr, fieldText(cr, m_folder, w - fieldLeft - margin), fieldLeft, 6, w - fieldLeft - margin, 0x000000);
+    // A long folder shows its end, the folder the user is in, after "…".
+    const double lookInWidth = w - fieldLeft - margin;
+    std::string lookIn = fieldText(cr, m_folder, lookInWidth);
+    if (lookIn.size() < m_folder.size()) {
+        lookIn = "\u2026" + fieldText(cr, m_folder, lookInWidth - draw::textWidth(cr, "\u2026"));
+    }
+    draw::text(cr, lookIn, fieldLeft, 6, lookInWidth, 0x000000);
 
     draw::fill(cr, margin, listTop, w - 2 * margin, listHeight, 0xFFFFFF);
     draw::frame(cr, margin, listTop, w - 2 * margin, listHeight, 0x7A7A7A);

@@ -46,36 +46,42 @@ TEST_F(WinVQProgramProcessFailedWrites, AWriteToAMissingFolderIsToldOnceAndASeco
                 "MessageBox." + missing + name + " could not be written.\nThe folder " + missing + " does not exist.:1",
                 "0");
     };
+    const auto evaluation = [](const std::string& time, const char* name, const char* value) {
+        return macroLine(time, 2, std::string("Evaluation.") + name, value);
+    };
     const std::string macro = "A finished scan; its picture, CSV and scan to a missing folder, then to a good one.\r\n"
-        + macroLine("10:00:00.000", 1, "App.NewCScan", "true") + macroLine("10:00:06.000", 2, "Shared.Device", "4")
-        + macroLine("10:00:06.500", 2, "Shared.DitchAScanData", "true")
-        + macroLine("10:00:07.000", 2, "CScan.Length", "40") + macroLine("10:00:08.000", 2, "CScan.StateButton", "true")
-        + macroLine("10:00:14.000", 2, "CScan.StateButton", "true")
+        + macroLine("10:00:00.000", 1, "App.NewCScan", "true")
+        + macroLine("10:00:08.000", 2, "CScan.StateButton", "true")
+        + macroLine("10:00:16.000", 2, "CScan.StateButton", "true")
         // The C-scan view's picture.
-        + macroLine("10:00:16.000", 2, "CScan.PrintToFile", "true") + failure("10:00:16", "picture.bmp")
-        + macroLine("10:00:18.000", 2, "CScan.PrintToFile", "true")
-        + macroLine("10:00:18.001", 0, saveAs, "C:\\demo\\picture.bmp:1")
+        + macroLine("10:00:20.000", 2, "CScan.PrintToFile", "true") + failure("10:00:20", "picture.bmp")
+        + macroLine("10:00:22.000", 2, "CScan.PrintToFile", "true")
+        + macroLine("10:00:22.001", 0, saveAs, "C:\\demo\\picture.bmp:1")
         // Still running with the scan unsaved: Close asks, Cancel keeps it.
-        + macroLine("10:00:20.000", 1, "App.Close", "true")
-        + macroLine("10:00:20.001", 0, question, "4")
-        // A rectangle on the scan, and the evaluation's CSV of it.
-        + macroLine("10:00:22.000", 2, "CScan.SelectEvaluationSphere", "true")
-        + macroLine("10:00:22.500", 2, "Evaluation.ViewIndex", "0")
-        + macroLine("10:00:23.000", 2, "Evaluation.DrawingEnabled", "true")
-        + macroLine("10:00:23.500", 2, "Evaluation.ToolTypeIndex", "1")
-        + cScanViewMouseLine("10:00:24.000", 1, 3, 0, 70, 40) + cScanViewMouseLine("10:00:24.300", 1, 0, 1, 70, 40)
-        + cScanViewMouseLine("10:00:24.600", 1, 3, 1, 95, 80) + cScanViewMouseLine("10:00:24.900", 1, 3, 1, 120, 120)
-        + cScanViewMouseLine("10:00:25.200", 1, 1, 1, 120, 120)
-        + macroLine("10:00:28.000", 2, "Evaluation.SaveCSV", "true") + failure("10:00:28", "defects.csv")
-        + macroLine("10:00:30.000", 2, "Evaluation.SaveCSV", "true")
-        + macroLine("10:00:30.001", 0, saveAs, "C:\\demo\\defects.csv:1")
+        + macroLine("10:00:24.000", 1, "App.Close", "true")
+        + macroLine("10:00:24.001", 0, question, "4")
+        // The flaw measured by the generated defect rectangles, and their CSV.
+        + macroLine("10:00:26.000", 2, "CScan.SelectEvaluationSphere", "true")
+        + macroLine("10:00:28.000", 2, "MouseAction. CScan 0", "3, 0, (5120, 3200) 0, 0")
+        + macroLine("10:00:28.300", 2, "MouseAction. CScan 0", "0, 1, (5120, 3200) 0, 0")
+        + macroLine("10:00:28.600", 2, "MouseAction. CScan 0", "1, 1, (5120, 3200) 0, 0")
+        + evaluation("10:00:29.000", "ViewIndex", "2")
+        + evaluation("10:00:29.500", "AcceptanceThresholdReferenceAmplitude", "50.1187")
+        + evaluation("10:00:29.600", "AcceptanceThresholdDeltaAmplitude", "0")
+        + evaluation("10:00:29.650", "AcceptanceThresholdMaskStatus", "0")
+        + evaluation("10:00:29.700", "GenerateMinDefectRects", "true") + evaluation("10:00:32.000", "SaveCSV", "true")
+        + failure("10:00:32", "defects.csv") + evaluation("10:00:34.000", "SaveCSV", "true")
+        + macroLine("10:00:34.001", 0, saveAs, "C:\\demo\\defects.csv:1")
         // The scan.
-        + macroLine("10:00:32.000", 1, "App.Save", "true") + failure("10:00:32", "scan.cscan.tif")
-        + macroLine("10:00:34.000", 1, "App.Close", "true") + macroLine("10:00:34.001", 0, question, "4")
-        + macroLine("10:00:36.000", 1, "App.Save", "true")
-        + macroLine("10:00:36.001", 0, saveAs, "C:\\demo\\scan.cscan.tif:1")
-        // Saved: Close asks nothing, and a second Close ends the program.
-        + macroLine("10:00:40.000", 1, "App.Close", "true") + macroLine("10:00:43.000", 1, "App.Close", "true");
+        + macroLine("10:00:36.000", 1, "App.Save", "true") + failure("10:00:36", "scan.cscan.tif")
+        + macroLine("10:00:38.000", 1, "App.Close", "true") + macroLine("10:00:38.001", 0, question, "4")
+        + macroLine("10:00:40.000", 1, "App.Save", "true")
+        + macroLine("10:00:40.001", 0, saveAs, "C:\\demo\\scan.cscan.tif:1")
+        // A second scan, unsaved: Close asks, No closes it, a second Close
+        // ends the program.
+        + macroLine("10:00:43.000", 2, "CScan.StateButton", "true")
+        + macroLine("10:00:49.000", 2, "CScan.StateButton", "true") + macroLine("10:00:53.000", 1, "App.Close", "true")
+        + macroLine("10:00:53.001", 0, question, "2") + macroLine("10:00:56.000", 1, "App.Close", "true");
     const std::string run = prepare("writes", macro);
     EXPECT_EQ(0, runProgram(run, 300)) << readText(run + "/stderr");
     const std::string log = logOf(run);

@@ -603,19 +603,19 @@ TEST_F(ZENTVQAppSphereInstancesTest, AFailedSaveIsAlwaysShownAndKeepsTheInstance
                 return new ZENTExceptionFileError(ZENTString("Q:\\scan.cscan.tif"), ZENTFileMode(true, false),
                     ZENTString("Bad path"), static_cast<int>(ZENTFile::errorBadPath));
             },
-            "The file name is not valid." },
+            "Q:\\scan.cscan.tif could not be written.\nThe folder Q:\\ does not exist." },
         { "disk full",
             [] {
                 return new ZENTExceptionFileError(ZENTString("C:\\scan.cscan.tif"), ZENTFileMode(true, false),
                     ZENTString("Disk full"), static_cast<int>(ZENTFile::errorFull));
             },
-            "Disk full" },
+            "C:\\scan.cscan.tif could not be written.\nThe disk is full." },
         { "no permission",
             [] {
-                return new ZENTExceptionFileError(ZENTString("C:\\locked\\scan.cscan.tif"), ZENTFileMode(true, false),
+                return new ZENTExceptionFileError(ZENTString("C:\\scan.cscan.tif"), ZENTFileMode(true, false),
                     ZENTString("Access denied"), static_cast<int>(ZENTFile::errorOther));
             },
-            "Access denied" },
+            "Writing in the folder C:\\ was refused: no permission" },
         { "other", [] { return new ZENTExceptionVQAppSphereMissingInstance; },
             "ZENTExceptionVQAppSphereMissingInstance" },
     };
