@@ -73,7 +73,7 @@ protected:
 TEST_F(SdlFileDialogTypedNames, ATypedNameIsChosenOpenedOrRefusedInsideTheDialog)
 {
     const std::string here = driveForm(m_native) + "\\";
-    const std::string linux = m_native.string();
+    const std::string native = m_native.string();
     struct Case {
         const char* what;
         bool open;
@@ -93,8 +93,8 @@ TEST_F(SdlFileDialogTypedNames, ATypedNameIsChosenOpenedOrRefusedInsideTheDialog
             here, "" },
         { "missing Linux folder", false, "/srv/winvq-nowhere/img",
             "The folder Z:\\srv\\winvq-nowhere\\ does not exist.", false, here, "" },
-        { "Linux path of a file", true, linux + "/b.csv", "", true, here, "b.csv" },
-        { "Linux path of a folder", true, linux + "/beta/", "", false, here + "beta\\", "" },
+        { "Linux path of a file", true, native + "/b.csv", "", true, here, "b.csv" },
+        { "Linux path of a folder", true, native + "/beta/", "", false, here + "beta\\", "" },
         { "folder that exists", false, "BETA", "", false, here + "beta\\", "" },
         { "typed folder with its backslash", true, "beta\\", "", false, here + "beta\\", "" },
         { "quoted name", true, "\"a.csv\"", "", true, here, "a.csv" },
