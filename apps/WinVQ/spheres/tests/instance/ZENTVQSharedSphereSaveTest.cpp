@@ -287,6 +287,26 @@ TEST_F(ZENTVQSharedSphereFilesSave, FilesCarryTheProgramsVersionLineAndASettings
     EXPECT_EQ(ZENTString(drive("scans").c_str()), ZENTVQSystemInfo::getSettingsFileName());
 }
 
+// Export of the settings into a folder that does not exist: one box names
+// the file and says the folder is missing, the sphere goes on, and the next
+// Export to a good folder writes the file.
+TEST_F(ZENTVQSharedSphereFilesSave, AnExportToAMissingFolderIsToldOnceAndTheNextOneWrites)
+{
+    scanned();
+    const ZENTVQSetting exportNow(shared().getInstanceSphereIndex(), ::ZENTVQSharedSphere::indexExport, 28, true);
+    boxTexts();
+    answer("gone", "set.vq2");
+    shared().accept(exportNow);
+    const std::string missing = drive("gone") + "\\";
+    EXPECT_EQ((std::vector<std::string> {
+                  missing + "set.vq2 could not be written.\nThe folder " + missing + " does not exist." }),
+        boxTexts());
+    answer("scans", "set.vq2");
+    shared().accept(exportNow);
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_TRUE(readBack(scanPath("set.vq2"), 0x2FF).read);
+}
+
 TEST_F(ZENTVQSharedSphereFilesSave, SaveOnTheApplicationBarSavesTheScanUnlessOneIsRunning)
 {
     SpyInstance& sphere = scanned();
