@@ -139,7 +139,9 @@ protected:
     void generateDefectRectangles();
     // See ZENTVQEvaluationSphereDefects.cpp. paintPresetDefect: every cell
     // of the shape inside the image is set in the defect mask and counted
-    // (again when already set); nothing without a shape, mask or image.
+    // (again when already set); nothing without a shape, mask or image. A
+    // rectangle being generated has its statistics published again once
+    // its cells are marked.
     // updateDefectStatistics: the defective share of the dropped shape
     // (cells set in the mask of all its cells), the highest share of its
     // earlier drops and the marked share of the image, pulsed as a text;

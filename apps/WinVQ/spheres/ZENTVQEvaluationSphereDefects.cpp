@@ -69,6 +69,11 @@ void ZENTVQEvaluationSphere::paintPresetDefect(ZENTVQDefectPrimitive* primitive)
             ++m_markedPixelCount;
         }
     });
+    // A generated rectangle is measured when it is committed, before its
+    // own cells are marked: measured again now, its figures count them.
+    if (m_generatingRectangles && primitive == m_lastDroppedPrimitive) {
+        updateDefectStatistics(primitive);
+    }
 }
 
 void ZENTVQEvaluationSphere::updateDefectStatistics(ZENTVQDefectPrimitive* primitive)
