@@ -296,7 +296,34 @@ void ZENTGizmo::setIsVisible(bool visible)
         if (ZENTGizmoMessageHandler* handler = getMessageHandler()) {
             handler->show(visible);
         }
+        if (visible) {
+            paintOnArrival();
+        }
     }
+}
+
+void ZENTGizmo::setIsShown(bool shown)
+{
+    const bool arrives = shown && !m_isShown;
+    applyIsShown(shown);
+    if (arrives) {
+        paintOnArrival();
+    }
+}
+
+void ZENTGizmo::paintOnArrival()
+{
+    ZENTGizmo* root = this;
+    for (ZENTGizmo* g = this; g != nullptr; g = g->m_parent) {
+        if (!g->m_isVisible || !g->m_isShown) {
+            return;
+        }
+        root = g;
+    }
+    if (getRenderSurface() == nullptr || !root->getRendersToScreen()) {
+        return;
+    }
+    repaint(ZENTPaintEvent(true, true, false));
 }
 
 // Base virtual operations ---------------------------------------------------
@@ -487,6 +514,21 @@ void ZENTGizmo::present()
     ZENTRenderSurface* rootSurface = root->getRenderSurface();
     if (surface == rootSurface) {
         return;
+    }
+    // Each ancestor's surface holds its children as last drawn, and an
+    // ancestor painted later without its children copies that on: it gets
+    // this drawing too, so that it never brings back an older one.
+    // (Only where the whole drawing lies inside: a copy that must be
+    // clipped is left to the ancestor's own painting.)
+    ZENTPoint2 point = m_position;
+    for (ZENTGizmo* ancestor = m_parent; ancestor != nullptr && ancestor != root; ancestor = ancestor->m_parent) {
+        ZENTRenderSurface* destination = ancestor->getRenderSurface();
+        if (destination != nullptr && point.getX() >= 0 && point.getY() >= 0
+            && point.getX() + surface->getSize().getdX() <= destination->getSize().getdX()
+            && point.getY() + surface->getSize().getdY() <= destination->getSize().getdY()) {
+            copySurface(destination, surface, point, m_isColourKeyed);
+        }
+        point = point + ancestor->m_position;
     }
     copySurface(rootSurface, surface, getAbsolutePosition(ZENTPoint2(0, 0)), m_isColourKeyed);
 }

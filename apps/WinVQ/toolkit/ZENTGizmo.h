@@ -180,11 +180,13 @@ public:
     bool getCapturesMouse() const { return m_capturesMouse; }
     // Shows or hides the gizmo; showing a gizmo that is already visible
     // shows its hidden children (and so on down the tree). A change of this
-    // gizmo's flag shows or hides its platform window.
+    // gizmo's flag shows or hides its platform window; a gizmo that comes
+    // onto the screen this way is painted there with its children.
     void setIsVisible(bool visible);
     bool getIsVisible() const { return m_isVisible; }
-    // The application-active flag, passed down the tree.
-    void setIsShown(bool shown) { applyIsShown(shown); }
+    // The application-active flag, passed down the tree; a gizmo shown
+    // again comes back onto the screen painted, like one made visible.
+    void setIsShown(bool shown);
     bool getIsShown() const { return m_isShown; }
     bool getHasFocus() const { return m_hasFocus; }
     bool getHasFocusWithin() const { return m_hasFocusWithin; }
@@ -263,6 +265,11 @@ private:
     ZENTPoint2 getAbsoluteLocation() const;
     // True when this gizmo's surface is the screen.
     bool getRendersToScreen();
+    // Nothing draws a window in answer to the platform's paint message, so
+    // a gizmo that has just come onto the screen (it, and every ancestor up
+    // to a root whose surface is the screen, visible and shown) is composed
+    // and painted with its children here; off the screen nothing happens.
+    void paintOnArrival();
 
     ZENTPoint2 m_position { 0, 0 };
     ZENTPoint2 m_location { 0, 0 };
