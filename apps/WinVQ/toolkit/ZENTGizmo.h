@@ -201,6 +201,11 @@ public:
 
     // compose then paint with the same request.
     void repaint(const ZENTPaintEvent& e);
+    // Whether this gizmo is painted itself as it comes onto the screen
+    // (true, the default); a render-request control leaves its drawing to
+    // the render thread. Painted with an ancestor that arrives either way.
+    void setPaintsOnArrival(bool paints) { m_paintsOnArrival = paints; }
+    bool getPaintsOnArrival() const { return m_paintsOnArrival; }
     // This gizmo's title bar with its top-left corner at (x, y).
     void drawTitleBar(ZENTRenderSurface* destination, std::int32_t x, std::int32_t y);
     // The buffer and the title bar onto the root's surface.
@@ -288,6 +293,7 @@ private:
     bool m_resizesChildren = true;
     bool m_autoRepeat = false;
     bool m_capturesMouse = false;
+    bool m_paintsOnArrival = true;
     ZENTRenderSurface* m_buffer = nullptr; // owned
     ZENTRenderSurface* m_titleBarFocusSurface = nullptr; // owned
     ZENTRenderSurface* m_titleBarBlurSurface = nullptr; // owned
