@@ -99,6 +99,11 @@ void ZENTVQControlDialog::createSideTabs()
         texts[j] = entry.text;
         disabled[j] = entry.access == accessDisabled;
     }
+    if (getNumberOfMenus() == 1) {
+        // The only menu is shown whatever its entry says, but its tab still
+        // carries the entry's caption.
+        texts[0] = getMenuAccess(0).text;
+    }
     const ZENTSize2 screen = getScreenSize();
     const ZENTString background(screen.getdX() <= 1024 ? "skins\\side_tab_bg_1024.bmp" : "skins\\side_tab_bg_1280.bmp");
     if (screen.getdX() > screen.getdY() * 4 / 3) {

@@ -1,11 +1,13 @@
 #include "ZENTVQFileSelector.h"
 
 #include "ZENTClassFactory.h"
+#include "ZENTFile.h"
 #include "ZENTINIFile.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSysLogSingleton.h"
 #include "ZENTSystemInfo.h"
 #include "ZENTVQCustomerDialogEntries.h"
+#include "ZENTVQFileWriteFailure.h"
 #include "ZENTVQSystemINIFile.h"
 
 // The user INI file belongs to the application, which links this subsystem.
@@ -126,6 +128,17 @@ ZENTString readDefaultDirectory(const char16_t* key, bool checkScanFolder, Fallb
     return folder;
 }
 
+// A remembered folder that has gone is no place to open a dialog in: the
+// documents folder is offered instead.
+ZENTString existingOrDocuments(const ZENTString& folder)
+{
+    if (getIsFolderPresent(folder)) {
+        return folder;
+    }
+    ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
+    return info->getDocumentsFolder();
+}
+
 } // namespace
 
 ZENTVQFileSelector::ZENTVQFileSelector() = default;
@@ -192,18 +205,18 @@ void ZENTVQFileSelector::init()
 
     if (m_directoryKind == directoryINIFile) {
         if (getInitialDirectory().getLength() == 0) {
-            setInitialDirectory(getDefaultIniFileDirectory());
+            setInitialDirectory(existingOrDocuments(getDefaultIniFileDirectory()));
         }
     } else if (m_directoryKind == directorySettingsFile) {
         if (getInitialDirectory().getLength() == 0) {
-            setInitialDirectory(getDefaultSettingsFileDirectory());
+            setInitialDirectory(existingOrDocuments(getDefaultSettingsFileDirectory()));
         }
     } else {
         if (getInitialFileName().getLength() == 0) {
             setInitialFileName(ZENTString("scan"));
         }
         if (getInitialDirectory().getLength() == 0) {
-            setInitialDirectory(getDefaultScanDirectory());
+            setInitialDirectory(existingOrDocuments(getDefaultScanDirectory()));
         }
     }
 
@@ -217,9 +230,21 @@ void ZENTVQFileSelector::finish()
     if (!getIsOK()) {
         return;
     }
-    ZENTINIFile* userINI = getUserINIFile();
-    userINI->setString(ZENTString(userDefaultsSection), ZENTString(directoryKey(m_directoryKind)), getFolder());
-    userINI->save();
+    // Only a folder that is there is offered again: a folder typed wrongly
+    // would open every later dialog on nothing. A load remembers it only
+    // when what was chosen is there too.
+    const ZENTString folder = getFolder();
+    bool present = getIsFolderPresent(folder);
+    if (present && getDialogType() == dialogTypeLoad) {
+        ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
+        const ZENTString path = getPathName();
+        present = file->exists(path) || getIsFolderPresent(path);
+    }
+    if (present) {
+        ZENTINIFile* userINI = getUserINIFile();
+        userINI->setString(ZENTString(userDefaultsSection), ZENTString(directoryKey(m_directoryKind)), folder);
+        userINI->save();
+    }
 
     const std::uint32_t dialogType = getDialogType();
     if (dialogType == dialogTypeSave) {

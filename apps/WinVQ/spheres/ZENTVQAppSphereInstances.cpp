@@ -16,6 +16,7 @@
 #include "ZENTVQApplication.h"
 #include "ZENTVQControlRR.h"
 #include "ZENTVQFileSelector.h"
+#include "ZENTVQFileWriteFailure.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQScanFileProbe.h"
@@ -372,16 +373,11 @@ bool ZENTVQAppSphere::save()
         return true;
     } catch (ZENTException* e) {
         ZENTVQControlRR::Lock boxLock;
-        auto* fileError = dynamic_cast<ZENTExceptionFileError*>(e);
-        if (fileError != nullptr && fileError->getCode() == static_cast<int>(ZENTFile::errorBadPath)) {
-            try {
-                showInvalidFileNameBox();
-            } catch (ZENTException* boxFailure) {
-                delete boxFailure;
-            }
-        } else {
-            // A full disk or a refused folder is as much a failed save as
-            // anything else: the user must know the scan is not on disk.
+        // A file that could not be written is told once, with its folder and
+        // the reason; the scan stays open and unsaved for another try.
+        if (!reportFileWriteFailure(e)) {
+            // Anything else is as much a failed save: the user must know the
+            // scan is not on disk.
             showInternalError(e);
         }
         delete e;

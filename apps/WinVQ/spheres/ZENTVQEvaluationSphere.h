@@ -139,7 +139,10 @@ protected:
     void generateDefectRectangles();
     // See ZENTVQEvaluationSphereDefects.cpp. paintPresetDefect: every cell
     // of the shape inside the image is set in the defect mask and counted
-    // (again when already set); nothing without a shape, mask or image.
+    // (again when already set); nothing without a shape, mask or image. A
+    // rectangle being generated has its statistics text published again
+    // once its cells are marked (its highest share, record and colour stay
+    // those of its drop).
     // updateDefectStatistics: the defective share of the dropped shape
     // (cells set in the mask of all its cells), the highest share of its
     // earlier drops and the marked share of the image, pulsed as a text;
@@ -152,6 +155,15 @@ protected:
     void saveDefectRecords();
 
 private:
+    // Whether the dialog (when there is one) shows the annotation menu,
+    // where the statistics are read.
+    bool getIsShowingStatistics() const;
+    // The share of the shape's cells set in the defect mask, in percent
+    // (0 for a shape without cells).
+    double getDefectivePercent(ZENTVQDefectPrimitive& primitive) const;
+    // Pulses the shape's information text and its figures.
+    void pulseDefectFigures(ZENTVQDefectPrimitive& primitive, double percent, double previousMax);
+
     // The acceptance threshold in the image's fixed-point sample units: the
     // amplitude limit (reference + delta in dB, as percent of full scale)
     // for an amplitude image, else the time-of-flight limit (reference +

@@ -15,6 +15,7 @@
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQControlRR.h"
 #include "ZENTVQExportFileChooser.h"
+#include "ZENTVQFileWriteFailure.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQRectangleDefectPrimitive.h"
 
@@ -69,6 +70,41 @@ void ZENTVQEvaluationSphere::paintPresetDefect(ZENTVQDefectPrimitive* primitive)
             ++m_markedPixelCount;
         }
     });
+    // A generated rectangle is measured when it is committed, before its
+    // own cells are marked: the text shown after the generation counts
+    // them.
+    if (m_generatingRectangles && primitive == m_lastDroppedPrimitive && getIsShowingStatistics()) {
+        pulseDefectFigures(*primitive, getDefectivePercent(*primitive), m_maxDefectivePercent[primitive]);
+    }
+}
+
+bool ZENTVQEvaluationSphere::getIsShowingStatistics() const
+{
+    const ZENTVQControlDialog* dialog = getControlDialog();
+    return dialog == nullptr || dialog->getCurrentMenu() == statisticsMenu;
+}
+
+double ZENTVQEvaluationSphere::getDefectivePercent(ZENTVQDefectPrimitive& primitive) const
+{
+    std::uint64_t total = 0;
+    std::uint64_t defective = 0;
+    walk(primitive, *m_activeImageScan, [&](const ZENTPoint2& p, bool inImage) {
+        ++total;
+        if (inImage && m_defectMask->getPixel(p.getX(), p.getY())) {
+            ++defective;
+        }
+    });
+    return total == 0 ? 0.0 : double(defective) * 100.0 / double(total);
+}
+
+void ZENTVQEvaluationSphere::pulseDefectFigures(ZENTVQDefectPrimitive& primitive, double percent, double previousMax)
+{
+    // An image without a valid sample has no share to show.
+    const double totalPercent
+        = m_validSampleCount == 0 ? 0.0 : double(m_markedPixelCount) * 100.0 / double(m_validSampleCount);
+    ZENTString figures;
+    figures.format(u"Defective: %4.2lf%%. Max.: %4.2lf%%. Total: %4.2lf%%.", percent, previousMax, totalPercent);
+    pulseStatisticsText(primitive.getInfoText(1) + ZENTString("\n") + figures);
 }
 
 void ZENTVQEvaluationSphere::updateDefectStatistics(ZENTVQDefectPrimitive* primitive)
@@ -81,35 +117,20 @@ void ZENTVQEvaluationSphere::updateDefectStatistics(ZENTVQDefectPrimitive* primi
         }
         return;
     }
-    if (ZENTVQControlDialog* dialog = getControlDialog();
-        dialog != nullptr && dialog->getCurrentMenu() != statisticsMenu) {
+    if (!getIsShowingStatistics()) {
         return;
     }
     if (primitive != m_lastDroppedPrimitive) {
         m_maxDefectivePercent.emplace(primitive, 0.0);
     }
 
-    std::uint64_t total = 0;
-    std::uint64_t defective = 0;
-    walk(*primitive, *m_activeImageScan, [&](const ZENTPoint2& p, bool inImage) {
-        ++total;
-        if (inImage && m_defectMask->getPixel(p.getX(), p.getY())) {
-            ++defective;
-        }
-    });
-    const double percent = total == 0 ? 0.0 : double(defective) * 100.0 / double(total);
+    const double percent = getDefectivePercent(*primitive);
     double& recorded = m_maxDefectivePercent[primitive];
     const double previousMax = recorded;
     if (percent > previousMax) {
         recorded = percent;
     }
-    // An image without a valid sample has no share to show.
-    const double totalPercent
-        = m_validSampleCount == 0 ? 0.0 : double(m_markedPixelCount) * 100.0 / double(m_validSampleCount);
-
-    ZENTString figures;
-    figures.format(u"Defective: %4.2lf%%. Max.: %4.2lf%%. Total: %4.2lf%%.", percent, previousMax, totalPercent);
-    pulseStatisticsText(primitive->getInfoText(1) + ZENTString("\n") + figures);
+    pulseDefectFigures(*primitive, percent, previousMax);
 
     if (m_generatingRectangles && m_currentRecordIndex < m_defectRecords.size()) {
         if (auto* rectangle = dynamic_cast<ZENTVQRectangleDefectPrimitive*>(primitive)) {
@@ -156,17 +177,19 @@ void ZENTVQEvaluationSphere::saveDefectRecords()
             return;
         }
     }
-    ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
-    file->open(path, ZENTFileMode(true, false));
-    // Each line whole, however long, in the C locale: a decimal comma never
-    // enters the file.
-    std::string line = "Defect,\"A, mm2\",\"L, mm\",\"W, mm\",\"Cu, mm\",\"Cv, mm\"\n";
-    file->write(line.data(), std::uint32_t(line.size()));
-    for (std::size_t i = 0; i < m_defectRecords.size(); ++i) {
-        const ZENTVQDefectRecord& r = m_defectRecords[i];
-        line = printed("%d,%4.01lf,%4.01lf,%4.01lf,%4.01lf,%4.01lf\n", int(i + 1), r.area, r.length, r.width, r.centreU,
-            r.centreV);
+    writeNamedFile([&] {
+        ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
+        file->open(path, ZENTFileMode(true, false));
+        // Each line whole, however long, in the C locale: a decimal comma
+        // never enters the file.
+        std::string line = "Defect,\"A, mm2\",\"L, mm\",\"W, mm\",\"Cu, mm\",\"Cv, mm\"\n";
         file->write(line.data(), std::uint32_t(line.size()));
-    }
-    file->close();
+        for (std::size_t i = 0; i < m_defectRecords.size(); ++i) {
+            const ZENTVQDefectRecord& r = m_defectRecords[i];
+            line = printed("%d,%4.01lf,%4.01lf,%4.01lf,%4.01lf,%4.01lf\n", int(i + 1), r.area, r.length, r.width,
+                r.centreU, r.centreV);
+            file->write(line.data(), std::uint32_t(line.size()));
+        }
+        file->close();
+    });
 }

@@ -11,6 +11,7 @@
 #include "ZENTVQControlRR.h"
 #include "ZENTVQDefectPrimitive.h"
 #include "ZENTVQExportFileChooser.h"
+#include "ZENTVQFileWriteFailure.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQScanControl.h"
 
@@ -104,24 +105,26 @@ void ZENTVQImageScanSphere::savePrimitivePoints()
             return;
         }
     }
-    file->open(path, ZENTFileMode(true, false));
-    for (std::uint32_t i = 0; i < m_numberOfPrimitives; ++i) {
-        ZENTVQDefectPrimitive* primitive = m_primitives[i];
-        if (primitive == nullptr) {
-            continue;
+    writeNamedFile([&] {
+        file->open(path, ZENTFileMode(true, false));
+        for (std::uint32_t i = 0; i < m_numberOfPrimitives; ++i) {
+            ZENTVQDefectPrimitive* primitive = m_primitives[i];
+            if (primitive == nullptr) {
+                continue;
+            }
+            std::string annotation;
+            annotationOf(*primitive).toStdString(annotation);
+            writeLine(*file, annotation + ":");
+            const std::uint32_t points = primitive->getNumberOfHandles();
+            const ZENTPoint2M* p = primitive->getPoints();
+            for (std::uint32_t k = 0; k < points; ++k) {
+                const double scale = double(1u << p[k].getNumberOfFractionBits());
+                const double u = (double(p[k].getX()) + double(p[k].getFractionX()) / scale) * primitive->getXPitch();
+                const double v = (double(p[k].getY()) + double(p[k].getFractionY()) / scale) * primitive->getYPitch();
+                writeLine(*file, formatPoint(u, v) + (k + 1 < points ? "," : "."));
+            }
+            writeLine(*file, std::string());
         }
-        std::string annotation;
-        annotationOf(*primitive).toStdString(annotation);
-        writeLine(*file, annotation + ":");
-        const std::uint32_t points = primitive->getNumberOfHandles();
-        const ZENTPoint2M* p = primitive->getPoints();
-        for (std::uint32_t k = 0; k < points; ++k) {
-            const double scale = double(1u << p[k].getNumberOfFractionBits());
-            const double u = (double(p[k].getX()) + double(p[k].getFractionX()) / scale) * primitive->getXPitch();
-            const double v = (double(p[k].getY()) + double(p[k].getFractionY()) / scale) * primitive->getYPitch();
-            writeLine(*file, formatPoint(u, v) + (k + 1 < points ? "," : "."));
-        }
-        writeLine(*file, std::string());
-    }
-    file->close();
+        file->close();
+    });
 }

@@ -277,12 +277,15 @@ public:
     // the settings serialiser) to path; resetConfigIni stores no
     // configuration INI file in it. The file carries the program's version
     // line; colourMap (not owned), when given, is the one colour map it
-    // holds. A file error is thrown.
+    // holds. A file error is thrown. A file written with the scan data in
+    // it leaves nothing unsaved.
     void saveSettingsFile(
         const ZENTString& path, std::uint32_t contents, bool resetConfigIni, const ZENTCMapData* colourMap = nullptr);
     // The identification line of the files the program writes, with the
     // version of the application's own settings (instance 1).
     static ZENTString getFileVersionLine();
+    // The scan's data (and a T-scan's sets and defects) are on disk.
+    void markDataSaved();
 
     // Sphere i of a kind; null when i is not below the kind's count or the
     // kind is not one of the twelve.
@@ -570,7 +573,10 @@ public:
     ZENTVQWizardShapeCreateState* getWizardCreateState() const { return m_wizardCreateState; }
     ZENTParentWindowMessageHandler* getSecondDisplayWindow() const { return m_secondDisplayWindow; }
     bool getAutoCrop() const { return m_autoCrop; }
-    bool getHasUnsavedData() const { return m_unsavedData; }
+    // Data the user would lose on closing: a finished scan not yet saved,
+    // or a T-scan whose sets or generated defects changed since it was
+    // made, loaded or saved.
+    bool getHasUnsavedData() const;
     const ZENTSize2& getTabButtonSize() const { return m_tabButtonSize; }
     // While set, a new A-scan sphere's view takes the fixed place of the
     // A-scan beside a T-scan.

@@ -1,9 +1,10 @@
 // The function keys of the instance the application shows: F1 the help of
-// the instance's mode, F2 online and offline, F3 to F5 the C-scan layouts,
-// F6 the colour map (or the water pump), F7 the gates, F8 the default
-// settings, F9 freeze, F11 the gain up or down by 1 dB, F12 scan start and
-// stop. Each action but help and saving the defaults is recorded for the
-// macro player before it is proposed, so that a macro replays it.
+// the instance's mode, F2 online and offline, F3 to F5 the view buttons of
+// the C-scan layouts 0, 2 and 3, F6 the colour map (or the water pump), F7
+// the gates, F8 the default settings, F9 freeze, F11 the gain up or down by
+// 1 dB, F12 scan start and stop. Each action but help and saving the
+// defaults is recorded for the macro player before it is proposed, so that
+// a macro replays it.
 #include "ZENTVQInstanceSphere.h"
 
 #include "ZENTGizmo.h"
@@ -82,8 +83,6 @@ void ZENTVQInstanceSphere::handleFunctionKey(
     const ZENTVQSetting current(instance);
     const bool plain = modifiers == 0;
     const bool cScan = m_mode == 1 || m_mode == 2;
-    const auto proposeView
-        = [&](std::uint32_t view) { proposeRecorded(ZENTVQSetting(instance, indexView, unitPlain, view)); };
     switch (keyCode) {
     case keyF1:
         showFunctionKeyHelp();
@@ -98,8 +97,10 @@ void ZENTVQInstanceSphere::handleFunctionKey(
     case keyF4:
     case keyF5:
         if (plain && cScan) {
-            static constexpr std::uint32_t views[] = { 0, 2, 3 };
-            proposeView(views[keyCode - keyF3]);
+            // Each key presses the view button of its layout: the button lit
+            // is the layout shown, and a scan that starts keeps it.
+            static constexpr std::uint32_t buttons[] = { 0, 2, 3 };
+            proposeRecorded(ZENTVQSetting(instance, indexViewBtn, unitPlain, buttons[keyCode - keyF3]));
         }
         break;
     case keyF6:

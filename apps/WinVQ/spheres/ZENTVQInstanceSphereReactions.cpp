@@ -154,6 +154,20 @@ bool ZENTVQInstanceSphere::confirmTScanRegateBeforeSave()
     return tScan == nullptr || tScan->confirmRegateBeforeSave();
 }
 
+bool ZENTVQInstanceSphere::getHasUnsavedData() const
+{
+    const auto* tScan = dynamic_cast<const ZENTVQTScanSphere*>(getSphere(kindTScan, 0));
+    return m_unsavedData || (tScan != nullptr && tScan->getHasUnsavedChanges());
+}
+
+void ZENTVQInstanceSphere::markDataSaved()
+{
+    m_unsavedData = false;
+    if (auto* tScan = dynamic_cast<ZENTVQTScanSphere*>(getSphere(kindTScan, 0))) {
+        tScan->setHasUnsavedChanges(false);
+    }
+}
+
 bool ZENTVQInstanceSphere::getTScanOutOfMemoryOnLoad() const
 {
     const auto* tScan = dynamic_cast<const ZENTVQTScanSphere*>(getSphere(kindTScan, 0));

@@ -121,6 +121,11 @@ void ZENTVQInstanceSphere::saveSettingsFile(
         master->getStoredSetting(indexSharedConfigIniFile).setText(&noFile);
     }
     writeFile(path, contents, *master, m_genericDataStore, m_universalDataStore, colourMap);
+    constexpr std::uint32_t scanContents = ZENTVQIFDSerialiserFactory::FileContentCScan
+        | ZENTVQIFDSerialiserFactory::FileContentABCScan | ZENTVQIFDSerialiserFactory::FileContentTScan;
+    if ((contents & scanContents) != 0) {
+        markDataSaved();
+    }
 }
 
 void ZENTVQInstanceSphere::writeFile(const ZENTString& path, std::uint32_t contents, ZENTVQMasterState& master,

@@ -8,6 +8,7 @@
 #include "ZENTGenericDataSource.h"
 #include "ZENTGenericErrorMessageBox.h"
 #include "ZENTVQDataSourceRoles.h"
+#include "ZENTVQFileWriteFailure.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQSharedDialog.h"
 #include "ZENTVQSharedState.h"
@@ -147,7 +148,9 @@ void ZENTVQSharedSphere::accept(const ZENTVQSetting& setting)
             importFile(false, false);
             break;
         case indexExport:
-            saveFile(false);
+            // A file that could not be written has been reported; the
+            // settings stay as they were.
+            writeNamedFile([&] { saveFile(false); });
             break;
         default:
             break;

@@ -12,6 +12,7 @@
 #include "ZENTSystemInfo.h"
 #include "ZENTVQControlRR.h"
 #include "ZENTVQFileSelector.h"
+#include "ZENTVQFileWriteFailure.h"
 #include "ZENTVQGatesSphere.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQIFDSerialiserFactory.h"
@@ -322,8 +323,10 @@ void ZENTVQSharedSphere::writeLogged(std::uint32_t contents, const ZENTString& p
     try {
         writeFile(contents, path);
     } catch (ZENTExceptionFileError* e) {
-        ZENTString message("File error: ");
-        message += ZENTString(e->getText());
+        // The operator reads what was not written and why; the log keeps
+        // the file error's own text.
+        ZENTString message = describeFileWriteFailure(*e);
+        e->incrementReportCount();
         const int code = e->getCode();
         if (!existed && (code == int(ZENTFile::errorFull) || code == int(ZENTFile::errorOther))) {
             message += ZENTString("\n\n Deleting file: ");

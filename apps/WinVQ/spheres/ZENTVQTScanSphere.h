@@ -170,6 +170,11 @@ public:
     // into the master state; nothing for noIndex or a set without states.
     void restoreSetStates(std::uint32_t set);
     bool getOutOfMemoryOnLoad() const { return m_outOfMemoryOnLoad; }
+    // Set when the operator adds, moves or removes a set or defects are
+    // generated on the T-scan; the instance clears it when the T-scan is
+    // saved.
+    bool getHasUnsavedChanges() const { return m_unsavedChanges; }
+    void setHasUnsavedChanges(bool unsaved) { m_unsavedChanges = unsaved; }
 
     // The reactions of committed settings that add, remove and regate sets
     // (the rest of the block's reactions are the image-scan sphere's).
@@ -613,6 +618,7 @@ private:
     bool m_editedSettingPending = false;
     std::uint32_t m_editedSettingIndex = noIndex;
     bool m_outOfMemoryOnLoad = false;
+    bool m_unsavedChanges = false;
     bool m_groupTurnArmed = false;
     bool m_removingSet = false;
     bool m_propagatingGroupMove = false;

@@ -46,6 +46,9 @@ void ZENTVQTScanSphere::accept(const ZENTVQSetting& setting)
         propagateGroupPlacement(setting);
         rememberFocusGate(setting);
         const std::int32_t index = setting.getSettingIndex();
+        if (index == getGenRectSettingIndex() && setting.getKind13() != nullptr) {
+            m_unsavedChanges = true; // a generated defect rectangle
+        }
         switch (index) {
         case indexViewIndex:
             if (setting.getUnsignedLong() == 0) {

@@ -240,6 +240,9 @@ void ZENTVQTScanSphere::acceptPlacementSetting(std::int32_t index)
         }
     }
     const std::uint32_t set = std::uint32_t(index - firstSetSetting) / settingsPerSet;
+    if (m_universalDataStore != nullptr && set < getNumberOfSets()) {
+        m_unsavedChanges = true; // a placed set moved or turned
+    }
     if (m_universalDataStore != nullptr && set < getNumberOfSets() && set < m_setGroups.getSize()) {
         const std::uint32_t group = m_setGroups[set];
         if (group != m_expandedGroup && group < m_numberOfGroups) {

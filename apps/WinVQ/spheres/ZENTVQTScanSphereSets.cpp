@@ -255,6 +255,7 @@ void ZENTVQTScanSphere::loadCScanSetFiles()
             }
             m_setBeingAdded = false;
             ++(added ? m_lastLoadAdded : m_lastLoadFailed);
+            m_unsavedChanges = m_unsavedChanges || added;
         }
     }
     m_setBeingAdded = false;
@@ -571,6 +572,7 @@ void ZENTVQTScanSphere::removeCScanSet()
     proposeValue(indexSecondFocusCScanSet, unitPlain, m_universalDataStore->getNumberOfGenericDataStores());
     m_lastSampleSet = noIndex;
     m_universalDataStore->removeGenericDataStore(removed);
+    m_unsavedChanges = true;
     m_pressedSet = noPressedSet;
     const std::uint32_t sets = m_universalDataStore->getNumberOfGenericDataStores();
     if (sets == 0) {

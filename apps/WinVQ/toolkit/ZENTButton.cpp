@@ -5,6 +5,7 @@
 #include "ZENTClassFactory.h"
 #include "ZENTException.h"
 #include "ZENTFastgraphFontFactorySingleton.h"
+#include "ZENTFittedFont.h"
 #include "ZENTMouseEvent.h"
 #include "ZENTRenderSurface.h"
 #include "ZENTRenderSurfaceImageFactory.h"
@@ -171,9 +172,12 @@ void ZENTButton::draw(const ZENTDrawContext& context)
         ZENTRenderer* renderer = nullptr;
         ZENTRenderTarget::Drawing drawing(this, renderer);
         const ZENTSize2 size = getSize();
-        const std::int32_t fontHeight = static_cast<std::int32_t>(m_font->getHeight());
+        // A caption wider than the button is drawn whole in a smaller size.
+        ZENTBitmapFont* font = ZENTFittedFont::fit(
+            m_font, ZENTString(u"generalb"), fontSize, fontColour, false, fontSecondColour, getTitle(), size.getdX());
+        const std::int32_t fontHeight = static_cast<std::int32_t>(font->getHeight());
         const ZENTPoint2 centre(size.getdX() >> 1, (size.getdY() >> 1) - (fontHeight >> 1));
-        renderer->drawText(getTitle(), centre, justifyCentre, m_font, false, true, 0, 0xFF, nullptr, tabWidthInEms);
+        renderer->drawText(getTitle(), centre, justifyCentre, font, false, true, 0, 0xFF, nullptr, tabWidthInEms);
     } catch (ZENTException* exception) {
         ZENTSysLogSingleton::getInstance()->logException(
             exception, u"Failed whilst rendering a button with %s", getTitle());

@@ -384,6 +384,8 @@ ZENTRenderSurface* ZENTControlRR::getScreenDestination()
 ZENTControlRR::ZENTControlRR()
 {
     ensureArbitrator();
+    // Drawn by the render thread once unfrozen, not as it is shown.
+    setPaintsOnArrival(false);
 }
 
 ZENTControlRR::~ZENTControlRR() = default;

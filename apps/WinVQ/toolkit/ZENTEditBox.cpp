@@ -5,6 +5,7 @@
 #include "ZENTCriticalSection.h"
 #include "ZENTEditBoxMessageHandler.h"
 #include "ZENTFastgraphFontFactorySingleton.h"
+#include "ZENTFittedFont.h"
 #include "ZENTKeyEvent.h"
 #include "ZENTMouseEvent.h"
 #include "ZENTRenderSurface.h"
@@ -283,6 +284,15 @@ std::uint32_t ZENTEditBox::getNumberOfVisibleLines() const
     return (height - linesMargin) / (fontHeight + lineGap);
 }
 
+ZENTBitmapFont* ZENTEditBox::getDrawingFont() const
+{
+    if (!m_fitsText || m_isEditable) {
+        return m_font;
+    }
+    return ZENTFittedFont::fit(m_font, ZENTString(m_isBold ? u"generalb" : u"general"), fontSize, fontColour,
+        m_fontStyle, fontSecondColour, getShownText(), getSize().getdX());
+}
+
 void ZENTEditBox::draw(const ZENTDrawContext& context)
 {
     ZENTCriticalSectionLock hold(m_lock);
@@ -302,11 +312,12 @@ void ZENTEditBox::draw(const ZENTDrawContext& context)
     }
     ZENTRenderer* renderer = nullptr;
     ZENTRenderTarget::Drawing drawing(this, renderer);
-    const std::uint32_t height = m_font->getHeight();
+    ZENTBitmapFont* font = getDrawingFont();
+    const std::uint32_t height = font->getHeight();
     const ZENTPoint2 origin = getTextOrigin(height, lines);
     const ZENTString shown = getShownText();
-    renderer->drawText(shown, origin, static_cast<std::uint32_t>(m_justification), m_font, false, false, 0, 0xFF,
-        nullptr, tabWidthInEms);
+    renderer->drawText(shown, origin, static_cast<std::uint32_t>(m_justification), font, false, false, 0, 0xFF, nullptr,
+        tabWidthInEms);
     if (m_isEditable && getHasFocus() && m_isEditing) {
         const std::int32_t x = origin.getX() + static_cast<std::int32_t>(m_font->getTextWidth(shown));
         if (x < getWindowSize().getdX()) {

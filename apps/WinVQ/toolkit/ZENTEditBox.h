@@ -88,6 +88,13 @@ public:
     std::int32_t getFontSizeDenominator() const { return m_fontSizeDenominator; }
     ZENTBitmapFont* getFont() const { return m_font; }
     bool getIsCreated() const { return m_isCreated; }
+    // A label (a box that is not editable) set to fit its text is drawn in
+    // the largest of the smaller sizes of its font that the text fits
+    // across when the box's own size does not; the text stays whole.
+    void setFitsText(bool fits) { m_fitsText = fits; }
+    bool getFitsText() const { return m_fitsText; }
+    // The font the text is drawn with: the box's own, or the fitted one.
+    ZENTBitmapFont* getDrawingFont() const;
 
     // With the focus and not editing: starts editing; otherwise nothing.
     void beginEditing();
@@ -150,6 +157,7 @@ private:
     bool m_isPassword = false;
     bool m_isBold = false;
     bool m_isVerticallyCentred = true;
+    bool m_fitsText = false;
     ZENTBitmapFont* m_font = nullptr; // shared by the font factory
     ZENTCriticalSection* m_lock = nullptr; // owned until destroy
 };

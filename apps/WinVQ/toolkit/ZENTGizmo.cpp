@@ -13,6 +13,7 @@
 #include "ZENTSysLogSingleton.h"
 #include "ZENTSystemInfo.h"
 
+#include <algorithm>
 #include <memory>
 
 std::uint32_t ZENTGizmo::s_numberOfGizmos = 0;
@@ -52,7 +53,10 @@ ZENTRenderSurface* makeOffScreenSurface(const ZENTSize2& size)
 }
 
 // Copies the source whole onto the destination at the point; keyed on
-// black when asked.
+// black when asked. A plain copy of a gizmo that reaches past the
+// destination (a window moved partly off its parent, a view laid out for a
+// larger window a moment before its window follows) copies the part inside:
+// the same pixels as the clipped whole, without a clipping report.
 void copySurface(ZENTRenderSurface* destination, ZENTRenderSurface* source, const ZENTPoint2& point, bool keyed)
 {
     if (destination == nullptr || source == nullptr) {
@@ -60,8 +64,19 @@ void copySurface(ZENTRenderSurface* destination, ZENTRenderSurface* source, cons
     }
     if (keyed) {
         destination->blitBlended(source, point, opaqueBlack, 0);
-    } else {
+        return;
+    }
+    const ZENTSize2 room = destination->getSize();
+    const ZENTSize2 size = source->getSize();
+    const std::int32_t left = std::max(0, -point.getX());
+    const std::int32_t top = std::max(0, -point.getY());
+    const std::int32_t right = std::min(size.getdX(), room.getdX() - point.getX());
+    const std::int32_t bottom = std::min(size.getdY(), room.getdY() - point.getY());
+    if (left == 0 && top == 0 && right == size.getdX() && bottom == size.getdY()) {
         destination->blit(source, point);
+    } else if (right > left && bottom > top) {
+        destination->blit(source, ZENTPoint2(left, top), ZENTSize2(right - left, bottom - top),
+            ZENTPoint2(point.getX() + left, point.getY() + top));
     }
 }
 
@@ -296,7 +311,37 @@ void ZENTGizmo::setIsVisible(bool visible)
         if (ZENTGizmoMessageHandler* handler = getMessageHandler()) {
             handler->show(visible);
         }
+        if (visible) {
+            paintOnArrival();
+        }
     }
+}
+
+void ZENTGizmo::setIsShown(bool shown)
+{
+    const bool arrives = shown && !m_isShown;
+    applyIsShown(shown);
+    if (arrives) {
+        paintOnArrival();
+    }
+}
+
+void ZENTGizmo::paintOnArrival()
+{
+    if (!m_paintsOnArrival) {
+        return;
+    }
+    ZENTGizmo* root = this;
+    for (ZENTGizmo* g = this; g != nullptr; g = g->m_parent) {
+        if (!g->m_isVisible || !g->m_isShown) {
+            return;
+        }
+        root = g;
+    }
+    if (getRenderSurface() == nullptr || !root->getRendersToScreen()) {
+        return;
+    }
+    repaint(ZENTPaintEvent(true, true, false));
 }
 
 // Base virtual operations ---------------------------------------------------
@@ -487,6 +532,21 @@ void ZENTGizmo::present()
     ZENTRenderSurface* rootSurface = root->getRenderSurface();
     if (surface == rootSurface) {
         return;
+    }
+    // Each ancestor's surface holds its children as last drawn, and an
+    // ancestor painted later without its children copies that on: it gets
+    // this drawing too, so that it never brings back an older one.
+    // (Only where the whole drawing lies inside: a copy that must be
+    // clipped is left to the ancestor's own painting.)
+    ZENTPoint2 point = m_position;
+    for (ZENTGizmo* ancestor = m_parent; ancestor != nullptr && ancestor != root; ancestor = ancestor->m_parent) {
+        ZENTRenderSurface* destination = ancestor->getRenderSurface();
+        if (destination != nullptr && point.getX() >= 0 && point.getY() >= 0
+            && point.getX() + surface->getSize().getdX() <= destination->getSize().getdX()
+            && point.getY() + surface->getSize().getdY() <= destination->getSize().getdY()) {
+            copySurface(destination, surface, point, m_isColourKeyed);
+        }
+        point = point + ancestor->m_position;
     }
     copySurface(rootSurface, surface, getAbsolutePosition(ZENTPoint2(0, 0)), m_isColourKeyed);
 }

@@ -180,11 +180,13 @@ public:
     bool getCapturesMouse() const { return m_capturesMouse; }
     // Shows or hides the gizmo; showing a gizmo that is already visible
     // shows its hidden children (and so on down the tree). A change of this
-    // gizmo's flag shows or hides its platform window.
+    // gizmo's flag shows or hides its platform window; a gizmo that comes
+    // onto the screen this way is painted there with its children.
     void setIsVisible(bool visible);
     bool getIsVisible() const { return m_isVisible; }
-    // The application-active flag, passed down the tree.
-    void setIsShown(bool shown) { applyIsShown(shown); }
+    // The application-active flag, passed down the tree; a gizmo shown
+    // again comes back onto the screen painted, like one made visible.
+    void setIsShown(bool shown);
     bool getIsShown() const { return m_isShown; }
     bool getHasFocus() const { return m_hasFocus; }
     bool getHasFocusWithin() const { return m_hasFocusWithin; }
@@ -199,6 +201,11 @@ public:
 
     // compose then paint with the same request.
     void repaint(const ZENTPaintEvent& e);
+    // Whether this gizmo is painted itself as it comes onto the screen
+    // (true, the default); a render-request control leaves its drawing to
+    // the render thread. Painted with an ancestor that arrives either way.
+    void setPaintsOnArrival(bool paints) { m_paintsOnArrival = paints; }
+    bool getPaintsOnArrival() const { return m_paintsOnArrival; }
     // This gizmo's title bar with its top-left corner at (x, y).
     void drawTitleBar(ZENTRenderSurface* destination, std::int32_t x, std::int32_t y);
     // The buffer and the title bar onto the root's surface.
@@ -263,6 +270,11 @@ private:
     ZENTPoint2 getAbsoluteLocation() const;
     // True when this gizmo's surface is the screen.
     bool getRendersToScreen();
+    // Nothing draws a window in answer to the platform's paint message, so
+    // a gizmo that has just come onto the screen (it, and every ancestor up
+    // to a root whose surface is the screen, visible and shown) is composed
+    // and painted with its children here; off the screen nothing happens.
+    void paintOnArrival();
 
     ZENTPoint2 m_position { 0, 0 };
     ZENTPoint2 m_location { 0, 0 };
@@ -281,6 +293,7 @@ private:
     bool m_resizesChildren = true;
     bool m_autoRepeat = false;
     bool m_capturesMouse = false;
+    bool m_paintsOnArrival = true;
     ZENTRenderSurface* m_buffer = nullptr; // owned
     ZENTRenderSurface* m_titleBarFocusSurface = nullptr; // owned
     ZENTRenderSurface* m_titleBarBlurSurface = nullptr; // owned

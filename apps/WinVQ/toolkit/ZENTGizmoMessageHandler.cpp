@@ -42,7 +42,7 @@ void ZENTGizmoMessageHandler::attach(ZENTGizmo* gizmo)
     connectSlot(m_mouseMoveSignal, gizmo, &ZENTGizmo::mouseMoved);
     connectSlot(m_mouseButtonSignal, gizmo, &ZENTGizmo::mouseButton);
     connectSlot(m_mouseWheelSignal, gizmo, &ZENTGizmo::mouseWheel);
-    connectSlot(m_shownSignal, gizmo, &ZENTGizmo::applyIsShown);
+    connectSlot(m_shownSignal, gizmo, &ZENTGizmo::setIsShown);
 }
 
 void ZENTGizmoMessageHandler::addKeyListener(ZENTGizmoKeyListener* listener)

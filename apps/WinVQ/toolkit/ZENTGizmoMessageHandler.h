@@ -55,7 +55,7 @@ public:
     // operation: size to sizeChanged, window size to windowSizeChanged,
     // location to locationChanged, position to positionChanged, paint,
     // compose, key down, key up, character, focus to setHasFocus, mouse
-    // move to mouseMoved, mouse button, mouse wheel, shown to applyIsShown.
+    // move to mouseMoved, mouse button, mouse wheel, shown to setIsShown.
     void attach(ZENTGizmo* gizmo);
     ZENTGizmo* getGizmo() const { return m_gizmo; }
 

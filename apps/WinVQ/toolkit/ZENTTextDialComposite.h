@@ -75,6 +75,7 @@ inline void setUpTitleBox(ZENTEditBox& title)
     title.setBackgroundSkin(ZENTString(u"skins\\control_box_title.bmp"));
     title.setFontStyle(false);
     title.setIsBold(true);
+    title.setFitsText(true);
 }
 
 // Every value the dial signals is shown in the box (ZENTEditBox::setValue).

@@ -13,6 +13,7 @@
 #include "ZENTSysLogSingleton.h"
 #include "ZENTVQBScanControl.h"
 #include "ZENTVQExportFileChooser.h"
+#include "ZENTVQFileWriteFailure.h"
 
 #include <algorithm>
 #include <charconv>
@@ -39,7 +40,7 @@ void ZENTVQAScanControl::keyDown(const ZENTKeyEvent& e)
         ZENTVQControlRR::Lock renderLock;
         ZENTString path;
         if (chooseExportFile("Choose A-scan filename...", "csv", fileTypeCSV, path)) {
-            exportCSV(path);
+            writeNamedFile([&] { exportCSV(path); });
         }
         break;
     }
@@ -125,6 +126,6 @@ void ZENTVQAScanControl::exportBMP()
     ZENTVQControlRR::Lock renderLock;
     ZENTString path;
     if (chooseExportFile("Choose image filename...", "bmp", fileTypeBMP, path)) {
-        surface->saveBitmap(path);
+        writeNamedFile([&] { surface->saveBitmap(path); });
     }
 }

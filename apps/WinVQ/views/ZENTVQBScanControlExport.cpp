@@ -12,6 +12,7 @@
 #include "ZENTSysLogSingleton.h"
 #include "ZENTSystemInfo.h"
 #include "ZENTVQExportFileChooser.h"
+#include "ZENTVQFileWriteFailure.h"
 
 #include <algorithm>
 #include <charconv>
@@ -50,7 +51,7 @@ void ZENTVQBScanControl::keyDown(const ZENTKeyEvent& e)
         ZENTVQControlRR::Lock renderLock;
         const ZENTString path = chooseExportFile("Choose B-scan filename...", "csv", fileTypeCSV);
         if (path.getLength() != 0) {
-            exportCSV(path);
+            writeNamedFile([&] { exportCSV(path); });
         }
         break;
     }
@@ -164,6 +165,6 @@ void ZENTVQBScanControl::exportBMP()
     ZENTVQControlRR::Lock renderLock;
     const ZENTString path = chooseExportFile("Choose image filename...", "bmp", fileTypeBMP);
     if (path.getLength() != 0) {
-        surface->saveBitmap(path);
+        writeNamedFile([&] { surface->saveBitmap(path); });
     }
 }

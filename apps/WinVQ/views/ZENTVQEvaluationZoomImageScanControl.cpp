@@ -11,6 +11,7 @@
 #include "ZENTRenderSurface.h"
 #include "ZENTRenderTarget.h"
 #include "ZENTRenderer.h"
+#include "ZENTVQFileWriteFailure.h"
 #include "ZENTVQZoomImageScanControlParameters.h"
 #include "ZENTWaitCursor.h"
 
@@ -322,7 +323,7 @@ void ZENTVQEvaluationZoomImageScanControl::saveImageToChosenFile()
         return;
     }
     ZENTWaitCursor wait;
-    picture->saveBitmap(path);
+    writeNamedFile([&] { picture->saveBitmap(path); });
 }
 
 void ZENTVQEvaluationZoomImageScanControl::print(const ZENTPrinterEvent& event)
@@ -353,7 +354,7 @@ void ZENTVQEvaluationZoomImageScanControl::print(const ZENTPrinterEvent& event)
         return;
     }
     ZENTWaitCursor wait;
-    picture->saveBitmap(name);
+    writeNamedFile([&] { picture->saveBitmap(name); });
 }
 
 // Answers ---------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "ZENTSystemInfo.h"
 #include "ZENTVQBoundedColourLUT.h"
 #include "ZENTVQExportFileChooser.h"
+#include "ZENTVQFileWriteFailure.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQSystemINIFile.h"
 #include "ZENTWaitCursor.h"
@@ -134,7 +135,7 @@ void ZENTVQImageScanControl::saveImageToChosenFile()
         }
     }
     ZENTWaitCursor wait;
-    saveImage(path, false, false);
+    writeNamedFile([&] { saveImage(path, false, false); });
 }
 
 // The report picture ------------------------------------------------------------------
@@ -164,7 +165,7 @@ void ZENTVQImageScanControl::print(const ZENTPrinterEvent& event)
         return;
     }
     ZENTWaitCursor writing;
-    surface->saveBitmap(name);
+    writeNamedFile([&] { surface->saveBitmap(name); });
 }
 
 bool ZENTVQImageScanControl::renderForExport(ZENTRenderSurface* surface)

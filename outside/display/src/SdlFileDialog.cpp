@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace outside::display::sdl {
 
@@ -93,6 +94,36 @@ std::vector<std::string> quotedNames(const std::string& field)
     return names;
 }
 
+// The platform's drives, offered at a drive's root as the way up.
+const char* const drives[] = { "C:\\", "Z:\\" };
+
+// A typed name as the program reads it: one pair of surrounding double
+// quotes goes (the form a desktop's dialog copies names in), and a name
+// starting with "/" is a Linux path, which is the Z: drive's.
+std::string typedName(std::string name)
+{
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
+        name = name.substr(1, name.size() - 2);
+    }
+    if (!name.empty() && name.front() == '/') {
+        std::replace(name.begin(), name.end(), '/', '\\');
+        name = "Z:" + name;
+    }
+    return name;
+}
+
+// A folder exists when it can be listed: even an empty one lists ".".
+bool folderExists(const std::string& folder)
+{
+    return !win::findAll(withBackslash(folder) + "*").empty();
+}
+
+bool fileExists(const std::string& path)
+{
+    const std::vector<win::FindData> found = win::findAll(path);
+    return !found.empty() && !found.front().isFolder;
+}
+
 bool sameNoCase(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -130,8 +161,19 @@ void FileDialogForm::list()
     std::vector<std::string> files;
     const std::vector<std::string> patterns
         = m_filterIndex == 0 ? std::vector<std::string> { "*" } : patternsOf(m_filters[m_filterIndex - 1].patterns);
+    // Always a way up: ".." above any folder, even one that has gone, and
+    // the drives at a drive's root.
+    m_driveRows = 0;
+    if (isDriveRoot(m_folder)) {
+        for (const char* drive : drives) {
+            m_rows.emplace_back(drive);
+            ++m_driveRows;
+        }
+    } else {
+        m_rows.emplace_back("..\\");
+    }
     for (const win::FindData& entry : win::findAll(m_folder + "*")) {
-        if (entry.name == "." || (entry.name == ".." && isDriveRoot(m_folder))) {
+        if (entry.name == "." || entry.name == "..") {
             continue;
         }
         // ".." too is a row that opens a folder (the one above).
@@ -159,7 +201,18 @@ void FileDialogForm::openFolder(const std::string& folder)
 void FileDialogForm::openRow(int row)
 {
     const std::string& name = m_rows[static_cast<std::size_t>(row)];
+    if (row < m_driveRows) {
+        openFolder(name);
+        return;
+    }
     openFolder(name == "..\\" ? std::string("..") : m_folder + name);
+}
+
+void FileDialogForm::refuse(const std::string& text)
+{
+    win::messageBox(text, m_request.title, win::mbOk | win::mbIconExclamation | win::mbTaskModal);
+    // The name stays, selected, so that typing replaces it.
+    m_nameSelected = !m_name.empty();
 }
 
 void FileDialogForm::nextFilter()
@@ -282,8 +335,14 @@ bool FileDialogForm::confirmOverwrite(const std::string& path) const
 bool FileDialogForm::confirmSeveral(const std::vector<std::string>& names)
 {
     for (const std::string& name : names) {
-        // The file that will be written is the name as the platform completes it.
-        if (!confirmOverwrite(m_folder + win::completeFileName(m_request, m_filterIndex, name))) {
+        // The file that will be read or written is the name as the platform
+        // completes it.
+        const std::string path = m_folder + win::completeFileName(m_request, m_filterIndex, name);
+        if (m_request.open && !fileExists(path)) {
+            refuse(name + " was not found.\nCheck the file name and try again.");
+            return false;
+        }
+        if (!confirmOverwrite(path)) {
             return false;
         }
     }
@@ -313,6 +372,7 @@ void FileDialogForm::confirm()
             name = names.front(); // one quoted name is chosen as if typed bare
         }
     }
+    name = typedName(name);
     if (name.empty()) {
         if (m_selected >= 0 && endsWithBackslash(m_rows[m_selected])) {
             openRow(m_selected);
@@ -324,17 +384,22 @@ void FileDialogForm::confirm()
         openFolder("..");
         return;
     }
-    // A name with a folder part moves to that folder first.
+    // A name with a folder part moves to that folder first; a folder that
+    // does not exist is refused inside the dialog, which stays open.
     std::string folder = m_folder;
     const std::size_t cut = name.rfind('\\');
     if (cut != std::string::npos) {
         folder = isAbsolute(name) ? name.substr(0, cut + 1) : m_folder + name.substr(0, cut + 1);
         name.erase(0, cut + 1);
-        if (name.empty()) {
-            m_name.clear();
-            openFolder(folder);
-            return;
-        }
+    }
+    if (!folderExists(folder)) {
+        refuse("The folder " + withBackslash(folder) + " does not exist.");
+        return;
+    }
+    if (name.empty()) {
+        m_name.clear(); // a folder typed with its backslash
+        openFolder(folder);
+        return;
     }
     for (const win::FindData& entry : win::findAll(withBackslash(folder) + "*")) {
         if (entry.isFolder && entry.name != "." && entry.name != ".." && sameNoCase(entry.name, name)) {
@@ -343,9 +408,14 @@ void FileDialogForm::confirm()
             return;
         }
     }
-    // A bare name is saved with the chosen type's extension: that is the
-    // file an overwrite would replace.
-    if (!confirmOverwrite(withBackslash(folder) + win::completeFileName(m_request, m_filterIndex, name))) {
+    // A bare name is read or saved with the chosen type's extension: that
+    // is the file an Open needs and an overwrite would replace.
+    const std::string path = withBackslash(folder) + win::completeFileName(m_request, m_filterIndex, name);
+    if (m_request.open && !fileExists(path)) {
+        refuse(name + " was not found.\nCheck the file name and try again.");
+        return;
+    }
+    if (!confirmOverwrite(path)) {
         return;
     }
     m_answer.result = win::idOk;
@@ -377,7 +447,9 @@ void FileDialogForm::keyDown(SDL_Keycode key, std::uint16_t)
         cancel();
         break;
     case SDLK_BACKSPACE:
-        if (!m_name.empty()) {
+        if (std::exchange(m_nameSelected, false)) {
+            m_name.clear();
+        } else if (!m_name.empty()) {
             // One character of UTF-8: its continuation bytes with it.
             std::size_t cut = m_name.size() - 1;
             while (cut > 0 && (static_cast<unsigned char>(m_name[cut]) & 0xC0) == 0x80) {
@@ -402,6 +474,9 @@ void FileDialogForm::keyDown(SDL_Keycode key, std::uint16_t)
 
 void FileDialogForm::textTyped(const std::string& text)
 {
+    if (std::exchange(m_nameSelected, false)) {
+        m_name.clear();
+    }
     m_name += text;
 }
 
@@ -465,7 +540,13 @@ void FileDialogForm::paint(cairo_t* cr, int w, int h)
     draw::fill(cr, 0, 0, w, h, 0xF0F0F0);
     draw::setFont(cr);
     draw::text(cr, "Look in:", margin, 6, fieldLeft - margin, 0x000000);
-    draw::text(cr, m_folder, fieldLeft, 6, w - fieldLeft - margin, 0x000000);
+    // A long folder shows its end, the folder the user is in, after "…".
+    const double lookInWidth = w - fieldLeft - margin;
+    std::string lookIn = fieldText(cr, m_folder, lookInWidth);
+    if (lookIn.size() < m_folder.size()) {
+        lookIn = "\u2026" + fieldText(cr, m_folder, lookInWidth - draw::textWidth(cr, "\u2026"));
+    }
+    draw::text(cr, lookIn, fieldLeft, 6, lookInWidth, 0x000000);
 
     draw::fill(cr, margin, listTop, w - 2 * margin, listHeight, 0xFFFFFF);
     draw::frame(cr, margin, listTop, w - 2 * margin, listHeight, 0x7A7A7A);
@@ -486,7 +567,15 @@ void FileDialogForm::paint(cairo_t* cr, int w, int h)
     draw::text(cr, "File name:", margin, nameTop, fieldLeft - margin, 0x000000);
     draw::fill(cr, fieldLeft, nameTop, fieldWidth, buttonHeight - 2, 0xFFFFFF);
     draw::frame(cr, fieldLeft, nameTop, fieldWidth, buttonHeight - 2, 0x7A7A7A);
-    draw::text(cr, fieldText(cr, m_name + "|", fieldWidth - 8), fieldLeft + 4, nameTop, fieldWidth - 8, 0x000000);
+    if (m_nameSelected) {
+        // Selected: shown as a desktop's field shows a selection.
+        const std::string shown = fieldText(cr, m_name, fieldWidth - 8);
+        draw::fill(cr, fieldLeft + 3, nameTop + 2, std::min<double>(draw::textWidth(cr, shown) + 2, fieldWidth - 6),
+            draw::rowHeight - 4, 0x0078D7);
+        draw::text(cr, shown, fieldLeft + 4, nameTop, fieldWidth - 8, 0xFFFFFF);
+    } else {
+        draw::text(cr, fieldText(cr, m_name + "|", fieldWidth - 8), fieldLeft + 4, nameTop, fieldWidth - 8, 0x000000);
+    }
 
     draw::text(cr, "Files of type:", margin, filterTop, fieldLeft - margin, 0x000000);
     const std::string filter = m_filterIndex == 0 ? std::string("All files") : m_filters[m_filterIndex - 1].description;

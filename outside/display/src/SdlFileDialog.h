@@ -4,6 +4,12 @@
 // sub-folders and of the files the active filter offers, a name field, the
 // filter line, OK and Cancel.
 //
+// A typed name starting with "/" is a Linux path (the Z: drive's); one pair
+// of surrounding double quotes is dropped. An Open of a file that does not
+// exist, and a name whose folder does not exist, are refused in a box over
+// the dialog, which stays open with the name selected. The list always
+// offers a way up: ".." above a folder, the drives at a drive's root.
+//
 // Keys: typing edits the name; Backspace deletes; Up and Down move through
 // the list (a file's name goes into the field); Tab switches to the next
 // filter; Return opens the folder that is selected or named (".." goes up)
@@ -55,6 +61,8 @@ public:
     // The rows shown: folders (with a trailing backslash) first, then files.
     const std::vector<std::string>& getRows() const { return m_rows; }
     bool getIsMultiSelect() const { return m_multiSelect; }
+    // The name is selected (after a refused choice): typing replaces it.
+    bool getIsNameSelected() const { return m_nameSelected; }
     // The marked files' names in the order of the rows (several-file
     // dialogs only; a one-file dialog marks nothing).
     std::vector<std::string> getMarkedNames() const;
@@ -87,6 +95,9 @@ private:
     bool confirmSeveral(const std::vector<std::string>& names);
     void openRow(int row);
     bool confirmOverwrite(const std::string& path) const;
+    // Tells why the choice cannot be taken; the dialog stays open with the
+    // name selected.
+    void refuse(const std::string& text);
 
     win::FileDialogRequest m_request;
     std::vector<win::FileFilter> m_filters;
@@ -94,6 +105,8 @@ private:
     std::string m_folder; // program form, with a trailing backslash
     std::string m_name;
     std::vector<std::string> m_rows;
+    int m_driveRows = 0; // the first rows: the drives, at a drive's root
+    bool m_nameSelected = false; // typing replaces the name
     int m_selected = -1;
     bool m_multiSelect = false;
     std::vector<bool> m_marked; // one per row: files only

@@ -218,6 +218,7 @@ TEST(SdlDisplay, TheFileDialogListsFoldersThenTheFilesOfTheActiveFilter)
     EXPECT_FALSE(form.getIsDone());
     EXPECT_EQ(form.getFolder(), folder.drive() + "\\Alpha\\");
     EXPECT_EQ(form.getRows(), (std::vector<std::string> { "..\\" }));
+    std::ofstream(folder.native() / "beta" / "c.csv") << "x"; // an Open needs the file
     form.textTyped("..\\beta\\c.csv");
     form.confirm();
     ASSERT_TRUE(form.getIsDone());

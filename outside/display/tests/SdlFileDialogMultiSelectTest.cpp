@@ -196,7 +196,8 @@ struct FieldCase {
 TEST_F(MultiSelectFolder, TheQuotedNamesOfTheFieldAreTheAnswer)
 {
     const FieldCase cases[] = {
-        { "several quoted names", "\"b.csv\" \"a.csv\" \"new.csv\"", { "b.csv", "a.csv", "new.csv" } },
+        // An Open takes files that are there.
+        { "several quoted names", "\"b.csv\" \"a.csv\" \"e.csv\"", { "b.csv", "a.csv", "e.csv" } },
         { "one quoted name is a plain name", "\"c.csv\"", { "c.csv" } },
         { "a bare name", "d.csv", { "d.csv" } },
         { "a last quote left open", "\"a.csv\" \"b.csv", { "a.csv", "b.csv" } },

@@ -45,8 +45,9 @@ struct PageRecord {
     std::vector<TextRecord> texts;
     std::vector<ImageRecord> images;
     bool endFailed = false;
-    // The page's 32-bit BMP file beside the PDF (pages with images only);
-    // empty otherwise or unless the job was printed.
+    // The page's 32-bit BMP file beside the PDF (pages with images only,
+    // while setKeepPageImages is on); empty otherwise or unless the job was
+    // printed.
     std::string imagePath;
 };
 
@@ -61,6 +62,10 @@ struct JobRecord {
 
 // Keeps jobs and dialogs from now on (true), or stops keeping them.
 OUTSIDE_PRINT_API void setRecording(bool on);
+// Writes each page that holds pictures also as a BMP file beside its PDF
+// (true), for tests that read the printed pixels back; off at the start, so
+// that a print leaves nothing but its PDF.
+OUTSIDE_PRINT_API void setKeepPageImages(bool on);
 // The jobs finished since the last take, oldest first; clears them.
 OUTSIDE_PRINT_API std::vector<JobRecord> takeJobRecords();
 
@@ -68,7 +73,8 @@ OUTSIDE_PRINT_API std::vector<JobRecord> takeJobRecords();
 OUTSIDE_PRINT_API void scriptPageEndFailures(int count);
 
 // Back to the process's start: the one standard printer as default, the
-// headless dialog with an empty script, no records, no failures. The print
+// headless dialog with an empty script, no records, no failures, no page
+// images. The print
 // folder and the recording switch stay as they are.
 OUTSIDE_PRINT_API void resetPrinting();
 

@@ -363,7 +363,7 @@ int PrinterDC::endPage()
         page->windowExt = d.windowExt;
         page->viewportExt = d.viewportExt;
     }
-    const bool withImage = d.pageHasImages;
+    const bool withImage = d.pageHasImages && detail::getKeepsPageImages();
     if (detail::takePageEndFailure()
         || !d.job->showPage(withImage ? d.printer.dotsPerInchX : 0, withImage ? d.printer.dotsPerInchY : 0)) {
         d.pageFailed = true;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -39,7 +40,9 @@ std::string PdfFile::fileStem(const std::string& documentName)
     std::string stem;
     for (const char c : documentName) {
         const auto byte = static_cast<unsigned char>(c);
-        const bool unsafe = byte < 0x20 || byte == 0x7F || c == '/' || c == '\\';
+        // Folder separators, and what shells and other tools read as
+        // something else than a name (a colon ends a host or a drive).
+        const bool unsafe = byte < 0x20 || byte == 0x7F || std::strchr("/\\:*?\"<>|", c) != nullptr;
         stem += unsafe ? '_' : c;
     }
     std::size_t lead = 0;

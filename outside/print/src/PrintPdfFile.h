@@ -7,7 +7,9 @@
 // Each page is also recorded as it is drawn, so that a page can be
 // rasterised at the printer's resolution into a 32-bit BMP file, which
 // lands beside the PDF as "<PDF name without .pdf> page <n>.bmp" (n from 1)
-// when the job ends well.
+// when the job ends well; the context asks for that only when tests keep
+// the page pictures (headless::setKeepPageImages), so a print leaves its
+// PDF alone.
 
 #include <cairo.h>
 
@@ -46,7 +48,8 @@ public:
     void discard();
 
     // The name part that a document name gives: no folder separators,
-    // control characters or leading dots.
+    // control characters, leading dots, or characters shells and other
+    // tools read as more than a name (: * ? " < > |).
     static std::string fileStem(const std::string& documentName);
 
 private:

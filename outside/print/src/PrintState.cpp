@@ -59,6 +59,13 @@ bool getIsRecording()
     return s.recording;
 }
 
+bool getKeepsPageImages()
+{
+    PrintState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.keepPageImages;
+}
+
 int nextJobNumber()
 {
     PrintState& s = state();
@@ -150,6 +157,12 @@ void setRecording(bool on)
     state().recording = on;
 }
 
+void setKeepPageImages(bool on)
+{
+    std::lock_guard lock(state().mutex);
+    state().keepPageImages = on;
+}
+
 std::vector<JobRecord> takeJobRecords()
 {
     std::lock_guard lock(state().mutex);
@@ -172,6 +185,7 @@ void resetPrinting()
     s.dialogRecords.clear();
     s.jobRecords.clear();
     s.pageEndFailures = 0;
+    s.keepPageImages = false;
 }
 
 } // namespace headless

@@ -31,6 +31,7 @@ struct PrintState {
     std::vector<headless::DialogRecord> dialogRecords;
     std::vector<headless::JobRecord> jobRecords;
     bool recording = false;
+    bool keepPageImages = false;
     int pageEndFailures = 0;
     int lastJobNumber = 0;
 };
@@ -48,5 +49,6 @@ bool takePageEndFailure();
 void keepJobRecord(headless::JobRecord record);
 int nextJobNumber();
 bool getIsRecording();
+bool getKeepsPageImages();
 
 } // namespace outside::print::detail

@@ -464,14 +464,16 @@ TEST_F(PrintStandIn, FileNamesStayInThePrintFolderAndNeverReplaceAFile)
     printEmpty("../../etc/passwd");
     printEmpty("");
     printEmpty("..");
+    // What a shell or another tool reads as more than a name becomes "_".
+    printEmpty("a*b?c\"d<e>f|g");
     std::vector<std::string> paths;
     for (const JobRecord& job : headless::takeJobRecords()) {
         paths.push_back(job.path);
     }
     const std::string f = m_folder.path() + "/";
     EXPECT_EQ(paths,
-        (std::vector<std::string> { f + "WinVQ: scan.pdf", f + "WinVQ: scan (2).pdf", f + "_.._etc_passwd.pdf",
-            f + "document.pdf", f + "document (2).pdf" }));
+        (std::vector<std::string> { f + "WinVQ_ scan.pdf", f + "WinVQ_ scan (2).pdf", f + "_.._etc_passwd.pdf",
+            f + "document.pdf", f + "document (2).pdf", f + "a_b_c_d_e_f_g.pdf" }));
 }
 
 TEST_F(PrintStandIn, AJobStartsOnlyWhereItsFileCanBeMade)
@@ -525,6 +527,7 @@ TEST_F(PrintStandIn, EachPageRecordsTheMappingItEndedWith)
 
 TEST_F(PrintStandIn, PagesWithPixelsAreAlsoWrittenAsBitmapsBesideThePdf)
 {
+    headless::setKeepPageImages(true);
     const print::Printer small { "Small", 50, 40, 100, 100 };
     print::PrinterDC dc(small);
     const std::uint32_t pixels[4] = { 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0x00FFFFFFu };

@@ -54,6 +54,8 @@ constexpr std::int32_t unitDecibel = 10;
 constexpr std::int32_t unitMessage = 28;
 constexpr std::uint32_t keyF1 = 0x70;
 constexpr std::uint32_t keyF3 = 0x72;
+constexpr std::uint32_t keyF4 = 0x73;
+constexpr std::uint32_t keyF5 = 0x74;
 constexpr std::uint32_t keyF6 = 0x75;
 constexpr std::uint32_t keyF7 = 0x76;
 constexpr std::uint32_t keyF9 = 0x78;
@@ -391,6 +393,37 @@ TEST_F(ZENTVQInstanceFunctionKeys, ModifiedKeysDoNothingButHelpShowsWithAnyModif
     EXPECT_EQ(0u, help.rfind("Vortaq 2 v", 0)) << help;
     EXPECT_NE(std::string::npos, help.find("\n\nF1  This help\nF2  Go online or offline\n")) << help;
     EXPECT_NE(std::string::npos, help.find("F6  Colour map\n")) << help;
+}
+
+// A new C-scan opens in the layout of its lit view button (3, "ABC-Scan");
+// F3, F4 and F5 press the buttons of layouts 0, 2 and 3, so the layout
+// shown, the button stored and the button lit go together, also when a key
+// is pressed twice.
+TEST_F(ZENTVQInstanceFunctionKeys, LayoutKeysPressTheViewButtonOfTheLayoutTheyShow)
+{
+    ASSERT_NE(nullptr, openNewCScan());
+    ZENTVQControlDialog* dialog = m_instance->getControlDialog();
+    ASSERT_NE(nullptr, dialog);
+    auto* buttons = dynamic_cast<ZENTButtonSelector*>(dialog->findSuggester(Instance::indexViewBtn));
+    ASSERT_NE(nullptr, buttons);
+    EXPECT_EQ(3, m_instance->getCurrentView());
+    EXPECT_EQ(3, buttons->getSelectedIndex());
+    struct Press {
+        std::uint32_t key;
+        std::int32_t layout;
+    };
+    for (const Press& p :
+        { Press { keyF4, 2 }, Press { keyF3, 0 }, Press { keyF5, 3 }, Press { keyF4, 2 }, Press { keyF4, 2 } }) {
+        m_instance->handleFunctionKey(p.key, 1, 0, 0);
+        pumpFor(std::chrono::milliseconds(200));
+        EXPECT_EQ(p.layout, m_instance->getCurrentView()) << p.key;
+        EXPECT_EQ(std::uint32_t(p.layout), stored(Instance::indexViewBtn).getUnsignedLong()) << p.key;
+        EXPECT_EQ(p.layout, buttons->getSelectedIndex()) << p.key;
+    }
+    outside::win::headless::takeMessageBoxRecords();
+    m_instance->handleFunctionKey(keyF1, 1, 0, 0);
+    const std::string help = onlyBoxText();
+    EXPECT_NE(std::string::npos, help.find("F5  ABC-Scan layout")) << help;
 }
 
 TEST_F(ZENTVQInstanceFunctionKeys, TheGainStepsFromItsWholeDecibelsAndF6F7SelectTheirSpheres)

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -162,6 +163,7 @@ TEST_F(WinVQProgramProcessInstanceDialog, ShowsTheViewOnlineAndSphereTabButtonsA
 
     // Design units of the 1280 x 1024 screen (65536 across, 65536 down).
     const int button = 4840 * 1280 / 65536;
+    std::vector<std::optional<outside::bmp::Image>> images;
     const int tab = 6000 * 1280 / 65536;
     const int barButtons = 5 * 3630 * 1280 / 65536;
 
@@ -228,6 +230,114 @@ TEST_F(WinVQProgramProcessInstanceDialog, ShowsTheViewOnlineAndSphereTabButtonsA
     EXPECT_NE(caption(*online), caption(*offline)) << "Go Online after the second press";
     const std::vector<bool> offlineCaption = caption(*offline);
     EXPECT_GT(std::count(offlineCaption.begin(), offlineCaption.end(), true), 20);
+}
+
+// Every instance draws all its tabs, not only the first one after the
+// start: a short scan saved and closed, a second new C-scan closed, the
+// saved scan loaded and closed, and a new T-scan closed. The image each
+// Close leaves (the first image is the Save's, taken as its file selector
+// hides the window) shows the strip with a tab's face at every tab's place
+// (eight for a C-scan set-up or a loaded scan, four for a T-scan) and none
+// after; the view button lit is the layout shown (3 for a new C-scan, 5 for
+// a loaded scan without B-scans).
+TEST_F(WinVQProgramProcessInstanceDialog, EveryInstanceDrawsAllItsTabs)
+{
+    const std::string save = "MessageBox.Do you want to save the scan before it is closed?:17";
+    const std::string macro = "A short scan saved; a second new C-scan; the scan loaded; a new T-scan; each closed.\r\n"
+        + macroLine("10:00:00.000", 1, "App.NewCScan", "true")
+        + macroLine("10:00:08.000", 2, "CScan.StateButton", "true")
+        + macroLine("10:00:11.000", 2, "CScan.StateButton", "true") + macroLine("10:00:15.000", 1, "App.Save", "true")
+        + macroLine("10:00:15.001", 0, "FileSelector.Save the file as", "C:\\demo\\short.abcscan.tif:1")
+        + macroLine("10:00:19.000", 1, "App.Close", "true") + macroLine("10:00:19.001", 0, save, "2")
+        + macroLine("10:00:23.000", 1, "App.NewCScan", "true") + macroLine("10:00:33.000", 1, "App.Close", "true")
+        + macroLine("10:00:33.001", 0, save, "2") + macroLine("10:00:37.000", 1, "App.Load", "true")
+        + macroLine("10:00:37.001", 0, "FileSelector.Open a file", "C:\\demo\\short.cscan.tif:1")
+        + macroLine("10:00:45.000", 1, "App.Close", "true") + macroLine("10:00:45.001", 0, save, "2")
+        + macroLine("10:00:49.000", 1, "App.NewTScan", "true") + macroLine("10:00:55.000", 1, "App.Close", "true")
+        + macroLine("10:00:55.001", 0, save, "2") + macroLine("10:00:59.000", 1, "App.Close", "true");
+    const std::string run = prepare("alltabs", macro);
+    EXPECT_EQ(0, runProgram(run, 300)) << readText(run + "/stderr");
+    const std::string log = logOf(run);
+    EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Macro Player skipped the line"), std::string::npos) << log;
+    EXPECT_EQ(log.find("timed out waiting for string"), std::string::npos) << log;
+    ASSERT_TRUE(std::filesystem::exists(run + "/drive_c/demo/short.cscan.tif")) << log;
+
+    const int tab = 6000 * 1280 / 65536;
+    const struct {
+        const char* what;
+        int tabs;
+        int viewButtonLit; // -1: a T-scan's buttons
+    } closes[] = { { "the first new C-scan", 8, 3 }, { "the second new C-scan", 8, 3 }, { "the loaded scan", 8, 5 },
+        { "the new T-scan", 4, -1 } };
+    const int button = 4840 * 1280 / 65536;
+    std::vector<std::optional<outside::bmp::Image>> images;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(closes[i].what);
+        const std::optional<outside::bmp::Image> image
+            = outside::bmp::readFile(run + "/snapshot-" + std::to_string(i + 2) + ".bmp");
+        ASSERT_TRUE(image) << log;
+        images.push_back(image);
+        const int row = tabRow(*image, tab, closes[i].tabs);
+        ASSERT_GT(row, 0) << "no strip of " << closes[i].tabs << " tabs";
+        for (int t = 0; t < closes[i].tabs; ++t) {
+            EXPECT_TRUE(isTabFace(colourAt(*image, t * tab + tab / 2, row))) << "tab " << t << " not drawn";
+        }
+        EXPECT_FALSE(isTabFace(colourAt(*image, closes[i].tabs * tab + tab / 2, row))) << "a tab too many";
+        if (closes[i].viewButtonLit >= 0) {
+            // The six view buttons on their top row (as in the test above),
+            // only the lit one green.
+            const std::vector<PixelRun> views = longRuns(runsOf(*image, 34, isViewButton), button - 14);
+            ASSERT_EQ(views.size(), 6u) << describe(views);
+            for (int b = 0; b < 6; ++b) {
+                const Colour face = colourAt(*image, views[b].start + views[b].length / 2, 34);
+                EXPECT_EQ(b == closes[i].viewButtonLit, face[1] > 150) << "view button " << b;
+            }
+        }
+    }
+
+    // The C-scan page's dials as the scan's state enables them: on the new
+    // set-up Length, Line pitch and Pitch are usable and the pans are not;
+    // on the loaded scan the other way round. A usable dial's title is
+    // blue, a locked one's grey: the row of titles below the strip with the
+    // most blue titles on the new set-up, read on both.
+    const auto isTitleBlue = [](const Colour& c) { return c[2] > c[0] + 60; };
+    const outside::bmp::Image& live = *images[1];
+    const outside::bmp::Image& loaded = *images[2];
+    const int strip = tabRow(live, tab, 8);
+    int titles = strip;
+    std::size_t most = 0;
+    for (int y = strip + 10; y < std::min(strip + 90, live.height); ++y) {
+        const std::size_t n = longRuns(runsOf(live, y, isTitleBlue), 60).size();
+        if (n > most) {
+            most = n;
+            titles = y;
+        }
+    }
+    const std::vector<PixelRun> liveTitles = longRuns(runsOf(live, titles, isTitleBlue), 60);
+    const std::vector<PixelRun> loadedTitles = longRuns(runsOf(loaded, titles, isTitleBlue), 60);
+    const auto starts = [](const std::vector<PixelRun>& runs) {
+        std::vector<int> out;
+        for (const PixelRun& r : runs) {
+            out.push_back(r.start);
+        }
+        return out;
+    };
+    const std::vector<int> liveStarts = starts(liveTitles);
+    const std::vector<int> loadedStarts = starts(loadedTitles);
+    ASSERT_GE(liveStarts.size(), 5u) << describe(liveTitles);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(std::count(loadedStarts.begin(), loadedStarts.end(), liveStarts[std::size_t(k)]), 0)
+            << "dial " << k << " usable on the loaded scan: " << describe(loadedTitles);
+    }
+    // The two pans, between Zoom (the fourth) and Aspect (the fifth).
+    int pans = 0;
+    for (int x : loadedStarts) {
+        if (x > liveStarts[3] && x < liveStarts[4] && std::count(liveStarts.begin(), liveStarts.end(), x) == 0) {
+            ++pans;
+        }
+    }
+    EXPECT_EQ(pans, 2) << describe(liveTitles) << "/ " << describe(loadedTitles);
 }
 
 } // namespace

@@ -253,20 +253,27 @@ inline void writeWizardBitmap(const std::string& path, std::uint32_t colour)
     }
 }
 
-// False when the system INI file could not be read or written again.
-inline bool useWizard(const std::string& run, const std::string& keys)
+// Puts keys (INI text) in front of the run's system INI file, scrambled
+// again with the program's cipher tool. False when the file could not be
+// read or written again.
+inline bool prependSystemKeys(const std::string& run, const std::string& keys)
 {
     const std::string ini = run + "/program/ini_files/WinVQSystem.eini";
-    const std::string plain = run + "/wizard-system.ini";
+    const std::string plain = run + "/front-system.ini";
     const std::string tool = quoted(run + "/program/enctool");
     if (shell(tool + " " + quoted(ini) + " " + quoted(plain) + " Wv7q.Ini >/dev/null") != 0) {
         return false;
     }
     const std::string product = readText(plain);
     std::filesystem::remove(ini);
-    std::ofstream(plain, std::ios::binary | std::ios::trunc)
-        << "[Wizard]\r\nIsAvailable = \"true\"\r\n" + keys + "\r\n" + product;
-    if (shell(tool + " " + quoted(plain) + " " + quoted(ini) + " Wv7q.Ini >/dev/null") != 0) {
+    std::ofstream(plain, std::ios::binary | std::ios::trunc) << keys + "\r\n" + product;
+    return shell(tool + " " + quoted(plain) + " " + quoted(ini) + " Wv7q.Ini >/dev/null") == 0;
+}
+
+// False when the system INI file could not be read or written again.
+inline bool useWizard(const std::string& run, const std::string& keys)
+{
+    if (!prependSystemKeys(run, "[Wizard]\r\nIsAvailable = \"true\"\r\n" + keys)) {
         return false;
     }
     const std::string w = run + "/program/vq2_settings/";

@@ -5,7 +5,8 @@
 // then "PosX" of the focused set stepped. The main window hidden for the
 // selector and for each Close leaves the screen's images: none, both sets
 // in the T-scan view with the dialog at the bottom, then the focused set
-// moved along U.
+// moved along U. With SaveBeforeExit "data", Close of the T-scan that holds
+// the added sets asks whether to save it.
 #include "CScanSetFileSupport.h"
 #include "ScreenImageSupport.h"
 #include "WinVQProgramProcessSupport.h"
@@ -28,6 +29,35 @@ using namespace ScreenImageTest;
 
 using WinVQProgramProcessTScanDialog = MacroRunTest;
 
+// Writes two scans of 50 x 40 positions on the T-scan's own 0.8 mm cells
+// into the folder drive (in the program's form); the error's text, empty
+// when both are written.
+std::string writeTwoSets(const std::string& drive, const std::string& first, const std::string& second)
+{
+    try {
+        CScanSetFile::write(ZENTString(drive + "\\" + first), 50, 40, 0.8, 1);
+        CScanSetFile::write(ZENTString(drive + "\\" + second), 50, 40, 0.8, 2);
+    } catch (ZENTException* e) {
+        std::string text;
+        ZENTString(e->getText()).toStdString(text);
+        delete e;
+        return text.empty() ? "failed" : text;
+    }
+    return {};
+}
+
+// App.Close at time, its save question answered (offered eight times: an
+// offer that comes before the question is withdrawn after three seconds).
+std::string closeAnswered(const std::string& time, const std::string& answer)
+{
+    const std::string save = "MessageBox.Do you want to save the scan before it is closed?:17";
+    std::string lines = macroLine(time + ".000", 1, "App.Close", "true");
+    for (int offer = 0; offer < 8; ++offer) {
+        lines += macroLine(time + ".00" + std::to_string(offer + 1), 0, save, answer);
+    }
+    return lines;
+}
+
 TEST_F(WinVQProgramProcessTScanDialog, TwoSetsAddedThroughTheFileSelectorShowAboveTheDialogAndPosXMovesTheFocusedOne)
 {
     // The files: scans of 50 x 40 positions on the T-scan's own 0.8 mm
@@ -36,24 +66,9 @@ TEST_F(WinVQProgramProcessTScanDialog, TwoSetsAddedThroughTheFileSelectorShowAbo
     const std::string folder = nativePath("scans");
     std::filesystem::create_directories(folder);
     const std::string drive = outside::path::toDriveForm(folder);
-    try {
-        CScanSetFile::write(ZENTString(drive + "\\north.cscan.tif"), 50, 40, 0.8, 1);
-        CScanSetFile::write(ZENTString(drive + "\\south.cscan.tif"), 50, 40, 0.8, 2);
-    } catch (ZENTException* e) {
-        std::string text;
-        ZENTString(e->getText()).toStdString(text);
-        delete e;
-        FAIL() << "the files are not written: " << text;
-    }
+    const std::string failure = writeTwoSets(drive, "north.cscan.tif", "south.cscan.tif");
+    ASSERT_TRUE(failure.empty()) << "the files are not written: " << failure;
 
-    const std::string save = "MessageBox.Do you want to save the scan before it is closed?:17";
-    const auto closeAnswered = [&](const std::string& time, const std::string& answer) {
-        std::string lines = macroLine(time + ".000", 1, "App.Close", "true");
-        for (int offer = 0; offer < 8; ++offer) {
-            lines += macroLine(time + ".00" + std::to_string(offer + 1), 0, save, answer);
-        }
-        return lines;
-    };
     // The T-scan instance's settings exist only once New T-scan has made
     // it, seconds later on a loaded machine: its lines come well after.
     // The file selector opens seconds after "AddC" (the reserve's wait, the
@@ -130,6 +145,38 @@ TEST_F(WinVQProgramProcessTScanDialog, TwoSetsAddedThroughTheFileSelectorShowAbo
     EXPECT_LT(meanDifference(*stepped, second, farCanvas), 8.0) << "the old place is canvas";
     EXPECT_GT(meanDifference(*stepped, first, farCanvas), 60.0) << "the first set stays";
     EXPECT_LT(changedPixels(*added, *stepped, first), area(first) / 10) << "the first set stays";
+}
+
+// With [CScan] SaveBeforeExit "data", a T-scan that holds sets the operator
+// added is work that Close must not throw away: Close asks, Cancel keeps the
+// T-scan (a later setting of it is still taken), No closes it unsaved.
+TEST_F(WinVQProgramProcessTScanDialog, CloseOfATScanWithAddedSetsAsksWithData)
+{
+    const std::string run = nativePath("unsaved");
+    const std::string folder = nativePath("unsaved-scans");
+    std::filesystem::create_directories(folder);
+    const std::string drive = outside::path::toDriveForm(folder);
+    const std::string failure = writeTwoSets(drive, "east.cscan.tif", "west.cscan.tif");
+    ASSERT_TRUE(failure.empty()) << "the files are not written: " << failure;
+    const std::string macro = "New T-scan, AddC of two files, Close answered Cancel, PosX of set 1, Close answered "
+                              "No, Close.\r\n"
+        + macroLine("10:00:00.000", 1, "App.NewTScan", "true")
+        + macroLine("10:00:08.000", 2, "Instance.SelectTScanSphere", "true")
+        + macroLine("10:00:12.000", 2, "TScan.LoadCScanSet", "true")
+        + macroLine(
+            "10:01:07.000", 0, "FileSelector.Open a file", drive + "\\east.cscan.tif>" + drive + "\\west.cscan.tif:1")
+        + closeAnswered("10:01:22", "4") + macroLine("10:01:28.000", 2, "TScan.PositionU01", "0.016")
+        + closeAnswered("10:01:34", "2") + macroLine("10:01:40.000", 1, "App.Close", "true");
+    std::filesystem::remove_all(run);
+    ASSERT_EQ(run, prepare("unsaved", macro));
+    ASSERT_TRUE(prependSystemKeys(run, "[CScan]\r\nSaveBeforeExit = \"data\"\r\n"));
+    EXPECT_EQ(0, runProgram(run, 600)) << readText(run + "/stderr");
+    const std::string log = logOf(run);
+    EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
+    EXPECT_EQ(log.find("timed out waiting for string FileSelector"), std::string::npos) << log;
+    // Had Close not asked, the T-scan would be gone before its position
+    // line and the player would pass the line over.
+    EXPECT_EQ(log.find("Macro Player skipped the line"), std::string::npos) << log;
 }
 
 } // namespace

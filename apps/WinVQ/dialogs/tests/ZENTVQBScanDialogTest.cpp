@@ -75,6 +75,9 @@ TEST_F(ZENTVQBScanDialog, HasOnePageOfTheBScanControls)
     EXPECT_EQ(utf8(dialog.getDialogName()), "BScanDialog");
     EXPECT_EQ(dialog.getMenuSettingIndex(), viewIndex);
     ASSERT_NE(dialog.getSideTabs(), nullptr);
+    // Its one side tab carries its page's caption.
+    ASSERT_EQ(dialog.getSideTabs()->getNumberOfOptions(), 1u);
+    EXPECT_EQ(utf8(dialog.getSideTabs()->getOption(0)->getTitle()), "B-Scan");
     EXPECT_EQ(bindingsIn(2480, 2517),
         (std::vector<std::int32_t> {
             viewIndex, gain, range, panU, panV, zoom, aspect, viewMode, bScanIndex, lockToTrigger, triggerGate }));

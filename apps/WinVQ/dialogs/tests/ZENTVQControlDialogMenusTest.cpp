@@ -227,16 +227,19 @@ TEST_F(ZENTVQControlDialogMenusEntries, ADialogWithoutANameUsesEveryMenu)
     EXPECT_EQ(utf8(dialog.getSideTabs()->getOption(0)->getTitle()), "");
 }
 
-TEST_F(ZENTVQControlDialogMenus, ADialogOfOneMenuShowsItWithoutAskingForItsAccess)
+// Its entry is read once, for the tab's caption only: even a menu left out
+// is shown, usable.
+TEST_F(ZENTVQControlDialogMenus, ADialogOfOneMenuShowsItWhateverItsAccessWithItsCaption)
 {
     MenuDialog& dialog = open({ 2 });
-    EXPECT_EQ(dialog.accessAsked, 0);
+    EXPECT_EQ(dialog.accessAsked, 1);
     EXPECT_EQ(dialog.getCurrentMenu(), 0);
     EXPECT_EQ(accessible(dialog), std::vector<unsigned long>({ 0 }));
     EXPECT_EQ(dialog.getFirstUsableMenu(), 0);
     ASSERT_NE(dialog.getSideTabs(), nullptr);
     EXPECT_EQ(dialog.getChild(0), dialog.getSideTabs());
     EXPECT_EQ(dialog.getSideTabs()->getNumberOfOptions(), 1u);
+    EXPECT_EQ(utf8(dialog.getSideTabs()->getOption(0)->getTitle()), "Tab 1");
     ASSERT_NE(dialog.box(), nullptr);
     EXPECT_EQ(dialog.box()->getSettingIndex(), lengthIndex);
 }

@@ -6,6 +6,9 @@
 // the shape dropped when the dialog goes.
 #include "EvaluationDialogTestSupport.h"
 
+#include "ZENTBitmapFont.h"
+#include "ZENTEditBox.h"
+
 #include "ZENTReferenceHandles.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSysLogTest.h"
@@ -160,9 +163,30 @@ void collectOutside(ZENTGizmo& parent, const std::string& path, std::vector<std:
     }
 }
 
+// Every label below the parent (a title box that fits its text) whose text,
+// in the font it is drawn with, is wider than its box: one line each.
+void collectCutLabels(ZENTGizmo& parent, const std::string& path, std::vector<std::string>& problems)
+{
+    for (std::uint32_t i = 0; i < parent.getNumberOfChildren(); ++i) {
+        ZENTGizmo* child = parent.getChild(i);
+        const std::string name = path + "/" + std::to_string(i);
+        auto* box = dynamic_cast<ZENTEditBox*>(child);
+        if (box != nullptr && box->getFitsText() && box->getDrawingFont() != nullptr) {
+            ZENTBitmapFont* font = box->getDrawingFont();
+            const std::uint32_t needed = font->getTextWidth(box->getText());
+            if (needed > std::uint32_t(box->getSize().getdX())) {
+                problems.push_back(name + " \"" + utf8(box->getText()) + "\" needs " + std::to_string(needed) + " of "
+                    + std::to_string(box->getSize().getdX()));
+            }
+        }
+        collectCutLabels(*child, name, problems);
+    }
+}
+
 // Each page on the screens the program is run on, for a C-scan and a
 // T-scan instance: every control, and every part of a control, lies inside
-// the dialog, and drawing the page logs no blit outside a surface. A
+// the dialog, every label is drawn whole, and drawing the page logs no blit
+// outside a surface. A
 // 1280 x 1024 screen is as many design units wide as a 1024 x 768 one but
 // has the cross-hair colour dial as well.
 TEST_F(ZENTVQEvaluationDialog, EveryControlOfEveryPageFitsTheDialogOnSmallAndWideScreens)
@@ -171,7 +195,8 @@ TEST_F(ZENTVQEvaluationDialog, EveryControlOfEveryPageFitsTheDialogOnSmallAndWid
         std::int32_t width;
         std::int32_t height;
     };
-    for (const Screen screen : { Screen { 1024, 768 }, Screen { 1280, 1024 }, Screen { 1920, 1080 } }) {
+    for (const Screen screen :
+        { Screen { 1024, 768 }, Screen { 1280, 1024 }, Screen { 1920, 1080 }, Screen { 1600, 1200 } }) {
         for (const bool tScanInstance : { false, true }) {
             SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height)
                 + (tScanInstance ? ", T-scan" : ", C-scan"));
@@ -196,6 +221,13 @@ TEST_F(ZENTVQEvaluationDialog, EveryControlOfEveryPageFitsTheDialogOnSmallAndWid
                 std::vector<std::string> problems;
                 collectOutside(dialog, "dialog", problems);
                 EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+                if (screen.height >= 1200) {
+                    // (On lower screens the smallest font is still too wide
+                    // for the longest titles.)
+                    std::vector<std::string> cut;
+                    collectCutLabels(dialog, "dialog", cut);
+                    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+                }
                 EXPECT_EQ(EvaluationLog::readLog().substr(logBefore).find("ZENTExceptionRenderSurfaceBlit"),
                     std::string::npos)
                     << EvaluationLog::readLog().substr(logBefore);

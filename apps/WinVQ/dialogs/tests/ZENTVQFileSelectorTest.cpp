@@ -29,8 +29,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -153,6 +155,23 @@ protected:
         ZENTString value;
         saved.getString(userDefaults, ZENTString(key), value);
         return text(value);
+    }
+
+    // A folder of the test's own, made; its drive form.
+    std::string makeFolder(const char* name) const
+    {
+        std::filesystem::create_directories(nativePath(name));
+        return drivePath(name);
+    }
+
+    // One confirmed choice of the headless dialog, of the scan kind.
+    static void choose(std::uint32_t dialogType, const std::string& folder, const char* name)
+    {
+        auto selector = makeSelector(dialogType, 0x1);
+        selector->init();
+        win::headless::scriptFileDialogAnswer({ win::idOk, folder, { name }, 1 });
+        selector->run();
+        ASSERT_TRUE(selector->getIsOK());
     }
 
     ZENTTestRegistry m_registry { ZENTTestRegistry::Rows::None };
@@ -333,24 +352,27 @@ TEST_F(ZENTVQFileSelectorTest, TheINIAndSettingsFoldersTakeAnyValueElseTheirFall
 TEST_F(ZENTVQFileSelectorTest, InitProposesTheFolderAndNameOfItsKindAndTheTitle)
 {
     logOn("Operator", "operator pass");
-    storeUserDefault("DefaultScanDirectory", "D:\\scans");
-    storeUserDefault("DefaultIniFileDirectory", "D:\\meshes");
-    storeUserDefault("DefaultSettingsFileDirectory", "D:\\settings");
+    const std::string scans = makeFolder("scans");
+    const std::string meshes = makeFolder("meshes");
+    const std::string settings = makeFolder("settings");
+    storeUserDefault("DefaultScanDirectory", scans.c_str());
+    storeUserDefault("DefaultIniFileDirectory", meshes.c_str());
+    storeUserDefault("DefaultSettingsFileDirectory", settings.c_str());
     const struct {
         std::uint32_t dialogType;
         std::uint32_t kind;
         const char* presetFolder; // null: none
         const char* presetName;
-        const char* folder;
+        std::string folder;
         const char* name;
         const char* title;
         bool open;
     } cases[] = {
-        { 0, ZENTVQFileSelector::directoryScan, nullptr, nullptr, "D:\\scans", "scan", "Load title", true },
-        { 1, ZENTVQFileSelector::directoryScan, nullptr, "part12", "D:\\scans", "part12", "Save title", false },
+        { 0, ZENTVQFileSelector::directoryScan, nullptr, nullptr, scans, "scan", "Load title", true },
+        { 1, ZENTVQFileSelector::directoryScan, nullptr, "part12", scans, "part12", "Save title", false },
         { 1, 7, "C:\\mine", nullptr, "C:\\mine", "scan", "Save title", false }, // any other kind is the scan kind
-        { 0, ZENTVQFileSelector::directoryINIFile, nullptr, nullptr, "D:\\meshes", "", "Load title", true },
-        { 1, ZENTVQFileSelector::directorySettingsFile, nullptr, nullptr, "D:\\settings", "", "Save title", false },
+        { 0, ZENTVQFileSelector::directoryINIFile, nullptr, nullptr, meshes, "", "Load title", true },
+        { 1, ZENTVQFileSelector::directorySettingsFile, nullptr, nullptr, settings, "", "Save title", false },
         { 0, ZENTVQFileSelector::directorySettingsFile, "C:\\mine", "a.vq2", "C:\\mine", "a.vq2", "Load title", true },
     };
     for (const auto& c : cases) {
@@ -383,7 +405,7 @@ TEST_F(ZENTVQFileSelectorTest, AConfirmedSaveIsRememberedStoredAndLogged)
 {
     logOn("Operator", "operator pass");
     storeUserDefault("DefaultScanDirectory", "D:\\scans");
-    const std::string folder = drivePath("scans");
+    const std::string folder = makeFolder("scans");
     {
         auto save = makeSelector(ZENTFileSelector::dialogTypeSave, 0x7);
         save->init();
@@ -423,7 +445,9 @@ TEST_F(ZENTVQFileSelectorTest, AConfirmedSaveIsRememberedStoredAndLogged)
 TEST_F(ZENTVQFileSelectorTest, ACancelledDialogChangesNothing)
 {
     logOn("Operator", "operator pass");
-    const std::string kept = drivePath("kept");
+    const std::string kept = makeFolder("kept");
+    makeFolder("meshes");
+    std::ofstream(nativePath("meshes/part.ini")) << "[Part]\n";
     {
         auto save = makeSelector(ZENTFileSelector::dialogTypeSave, 0x1000);
         save->init();
@@ -459,6 +483,66 @@ TEST_F(ZENTVQFileSelectorTest, ACancelledDialogChangesNothing)
     deleteLog();
     EXPECT_NE(readLog().find("File part.ini selected for loading. Active file filter: Hand Written INI file (*.ini)."),
         std::string::npos);
+}
+
+// Only a folder that is there is remembered: an Open of a name that does not
+// exist, or a choice in a folder that does not, leaves the stored folder as
+// it was; a file that exists, or a save into a folder that does, moves it.
+TEST_F(ZENTVQFileSelectorTest, OnlyAFolderThatIsThereIsRemembered)
+{
+    logOn("Operator", "operator pass");
+    const std::string first = makeFolder("first");
+    const std::string second = makeFolder("second");
+    std::ofstream(nativePath("second/run.cscan.tif")) << "x";
+    choose(ZENTFileSelector::dialogTypeSave, first, "run.cscan.tif");
+    ASSERT_EQ(savedUserDefault("DefaultScanDirectory"), first + "\\");
+    const struct {
+        const char* what;
+        std::uint32_t dialogType;
+        std::string folder;
+        const char* name;
+        std::string remembered;
+    } cases[] = {
+        { "open of a missing name", ZENTFileSelector::dialogTypeLoad, second, "missing.cscan.tif", first + "\\" },
+        { "open in a missing folder", ZENTFileSelector::dialogTypeLoad, drivePath("gone"), "run.cscan.tif",
+            first + "\\" },
+        { "save in a missing folder", ZENTFileSelector::dialogTypeSave, drivePath("gone"), "new.cscan.tif",
+            first + "\\" },
+        { "open of a file that is there", ZENTFileSelector::dialogTypeLoad, second, "run.cscan.tif", second + "\\" },
+        { "save in a folder that is there", ZENTFileSelector::dialogTypeSave, first, "new.cscan.tif", first + "\\" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        choose(c.dialogType, c.folder, c.name);
+        EXPECT_EQ(savedUserDefault("DefaultScanDirectory"), c.remembered);
+        EXPECT_EQ(userDefault("DefaultScanDirectory"), c.remembered);
+    }
+}
+
+// A remembered folder that has gone since is no place to open in: the
+// dialog opens on the documents folder; a folder the caller sets stays.
+TEST_F(ZENTVQFileSelectorTest, ARememberedFolderThatHasGoneOpensTheDocumentsFolder)
+{
+    logOn("Operator", "operator pass");
+    const std::string documents = text(documentsFolder());
+    const std::string there = makeFolder("there");
+    const struct {
+        std::uint32_t kind;
+        const char* key;
+    } kinds[] = { { ZENTVQFileSelector::directoryScan, "DefaultScanDirectory" },
+        { ZENTVQFileSelector::directoryINIFile, "DefaultIniFileDirectory" },
+        { ZENTVQFileSelector::directorySettingsFile, "DefaultSettingsFileDirectory" } };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.key);
+        for (const auto& [stored, expected] : { std::pair { drivePath("gone"), documents }, { there, there } }) {
+            storeUserDefault(k.key, stored.c_str());
+            auto selector = makeSelector(ZENTFileSelector::dialogTypeLoad, 0x1);
+            selector->setDefaultDirectoryType(k.kind);
+            selector->init();
+            selector->run(); // cancelled
+            EXPECT_EQ(lastDialog().request.initialFolder, expected);
+        }
+    }
 }
 
 TEST_F(ZENTVQFileSelectorTest, ABareNameInAScanSaveBecomesAFileOfTheChosenType)

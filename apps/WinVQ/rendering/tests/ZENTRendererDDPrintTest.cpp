@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,6 +216,7 @@ TEST_F(ZENTRendererDDPrint, AFailedLastPageAbortsTheJob)
 
 TEST_F(ZENTRendererDDPrint, ThePrintedPageShowsThePictureAndItsFooter)
 {
+    headless::setKeepPageImages(true);
     auto surface = printable(ZENTSize2(1000, 700), true, false, ZENTSize2(-1, -1));
     drawAndPrint(*surface);
     const headless::JobRecord job = onlyJob();
@@ -241,6 +243,38 @@ TEST_F(ZENTRendererDDPrint, ThePrintedPageShowsThePictureAndItsFooter)
     const std::string info = PrintTest::runCommand(python + " -c \"from PIL import Image; im = Image.open('" + image
         + "'); print(im.size, im.getpixel((im.size[0] // 2, im.size[1] // 2))[:3])\" 2>&1");
     EXPECT_EQ(info, "(496, 702) (255, 0, 0)\n");
+}
+
+// A print leaves its PDF alone in the print folder (no page picture), under
+// a name a shell takes as it is: the view's title keeps every word, and the
+// colons of the document name and the title become underscores.
+TEST_F(ZENTRendererDDPrint, APrintLeavesOnlyItsPdfNamedWithoutColons)
+{
+    // A print folder of the test's own, so that only this print is in it.
+    const std::string shared = print::getPrintFolder();
+    const std::filesystem::path folder = std::filesystem::path(shared) / "only-pdf";
+    std::filesystem::remove_all(folder);
+    print::setPrintFolder(folder.string());
+    struct Restore {
+        std::string folder;
+        ~Restore() { print::setPrintFolder(folder); }
+    } restore { shared };
+    auto surface = printable(ZENTSize2(1000, 700), true, false, ZENTSize2(-1, -1));
+    surface->setName(ZENTString(u"C-scan view 1 - Amplitude: 12.5 dB"));
+    drawAndPrint(*surface);
+    const headless::JobRecord job = onlyJob();
+    ASSERT_EQ(job.outcome, headless::JobRecord::Outcome::Printed);
+    EXPECT_EQ(job.documentName, "WinVQ: C-scan view 1 - Amplitude: 12.5 dB");
+    const std::filesystem::path pdf(job.path);
+    EXPECT_EQ(pdf.filename().string(), "WinVQ_ C-scan view 1 - Amplitude_ 12.5 dB.pdf");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, (std::vector<std::string> { pdf.filename().string() }));
+    ASSERT_EQ(job.pages.size(), 1u);
+    EXPECT_TRUE(job.pages[0].imagePath.empty());
+    EXPECT_EQ(job.pages[0].texts.at(0).text, "C-scan view 1 - Amplitude: 12.5 dB: page 0, 0.");
 }
 
 } // namespace printtest

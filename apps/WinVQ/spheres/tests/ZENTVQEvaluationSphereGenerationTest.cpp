@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,32 @@ TEST_F(ZENTVQEvaluationSphereGeneration, TheLargestRectangleComesFirstLabelledOn
     EXPECT_FALSE(m_evaluation->getIsGeneratingRectangles());
     EXPECT_TRUE(outside::win::headless::takeMessageBoxRecords().empty());
     EXPECT_EQ(stored(indexCScanGenRect).getKind13(), nullptr);
+}
+
+// The text left after Find defects describes the last rectangle with its
+// own cells marked: all of it defective, and the marked share of the image
+// counting every rectangle.
+TEST_F(ZENTVQEvaluationSphereGeneration, TheTextAfterGenerationCountsTheRectanglesOwnCells)
+{
+    blob(40, 10, 6);
+    blob(80, 10, 4);
+    selectImage();
+    ASSERT_TRUE(evaluate(indexMaskStatus, 1, 0u));
+    generate();
+    ASSERT_EQ(m_sphere->getNumberOfDefectPrimitives(), 2u);
+    std::string last;
+    for (auto text = m_texts.texts.rbegin(); text != m_texts.texts.rend() && last.empty(); ++text) {
+        last = text->find("Defective:") != std::string::npos ? *text : "";
+    }
+    const std::size_t at = last.find("Defective:");
+    ASSERT_NE(at, std::string::npos);
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "Defective: 100.00%%. Max.: 0.00%%. Total: %4.2f%%.",
+        100.0 * (6 * 6 + 4 * 4) / double(m_evaluation->getValidSampleCount()));
+    EXPECT_EQ(last.substr(at), expected);
+    // The records hold the whole rectangles all the same.
+    ASSERT_EQ(m_evaluation->getDefectRecords().size(), 2u);
+    EXPECT_NEAR(m_evaluation->getDefectRecords()[1].area, 4 * 0.8 * 4 * 0.8, 0.05);
 }
 
 TEST_F(ZENTVQEvaluationSphereGeneration, AHundredQualifyingGroupsShowTheMessageAndAreAllMade)

@@ -16,6 +16,7 @@
 
 #include "PrintRecords.h"
 #include "WinFileDialog.h"
+#include "WinMessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -266,12 +267,20 @@ TEST_F(ZENTVQImageScanSphereReport, CancellingTheDialogWritesNothingAndKeepsTheM
     EXPECT_TRUE(m_mainWindow->getIsShown());
 }
 
-TEST_F(ZENTVQImageScanSphereReport, AFileThatCannotBeWrittenPassesTheErrorOn)
+// A file that cannot be written (a folder has its name) is told in one box
+// naming it; the sphere goes on.
+TEST_F(ZENTVQImageScanSphereReport, AFileThatCannotBeWrittenIsToldOnce)
 {
     rectangle(10, 20, 30, 40);
     std::filesystem::create_directories(nativePath("points/taken.txt"));
     answer("taken.txt");
-    EXPECT_ZENT_THROW(m_sphere->savePrimitivePoints(), ZENTException);
+    const bool wasRecording = headless::setMessageBoxRecording(true);
+    headless::takeMessageBoxRecords();
+    m_sphere->savePrimitivePoints();
+    const std::vector<outside::win::MessageBoxRecord> boxes = headless::takeMessageBoxRecords();
+    headless::setMessageBoxRecording(wasRecording);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind(drivePath("points\\taken.txt") + " could not be written.\n", 0), 0u) << boxes[0].text;
     EXPECT_TRUE(m_mainWindow->getIsShown());
 }
 

@@ -336,6 +336,34 @@ TEST_F(ZENTVQTScanSphereSets, TheSpanResizesTheCompositeAndSetsTheIncrementAndPa
     EXPECT_DOUBLE_EQ(ZENTVQSetting(sphereInstance).getMaximumSetting(24104).convert(metres, false).getDouble(), 0.15);
 }
 
+// What would be lost on closing: a set added, moved or removed leaves the
+// T-scan with unsaved changes; a cancelled dialog does not.
+TEST_F(ZENTVQTScanSphereSets, AddingMovingAndRemovingASetLeaveUnsavedChanges)
+{
+    EXPECT_FALSE(m_sphere->getHasUnsavedChanges());
+    m_sphere->addCScanSet();
+    EXPECT_FALSE(m_sphere->getHasUnsavedChanges());
+
+    write({ "a.cscan.tif" });
+    write({ "b.cscan.tif" });
+    addSets({ "a.cscan.tif", "b.cscan.tif" });
+    ASSERT_EQ(sets(), 2u);
+    EXPECT_TRUE(m_sphere->getHasUnsavedChanges());
+
+    m_sphere->setHasUnsavedChanges(false);
+    ASSERT_TRUE(propose(setSetting(1, 4), millimetres, 60.0));
+    EXPECT_TRUE(m_sphere->getHasUnsavedChanges());
+
+    m_sphere->setHasUnsavedChanges(false);
+    ASSERT_TRUE(propose(setSetting(0, 6), radians, 0.5));
+    EXPECT_TRUE(m_sphere->getHasUnsavedChanges());
+
+    m_sphere->setHasUnsavedChanges(false);
+    m_sphere->removeCScanSet();
+    ASSERT_EQ(sets(), 1u);
+    EXPECT_TRUE(m_sphere->getHasUnsavedChanges());
+}
+
 } // namespace
 
 } // namespace WINVQ_TEST_FILE

@@ -220,6 +220,7 @@ TEST_F(ZENTGizmoPaint, AChildIsPaintedIntoItsParentAndPresentedOnTheScreen)
     window->m_fills = false;
     window->getRenderSurface()->clear(blue);
     auto* control = addTo(*window, ZENTPoint2(5, 5), ZENTSize2(4, 4), green);
+    control->m_draws = 0; // drawn once as it came onto the screen
     window->paint(ZENTPaintEvent(true, true, false));
     EXPECT_EQ(control->m_draws, 1);
     const Picture picture = readPixels(*root->getRenderSurface());
@@ -238,12 +239,87 @@ TEST_F(ZENTGizmoPaint, AVisibleButNotShownGizmoPaintsAndComposesNothing)
     window->setIsBuffered(true);
     window->setIsShown(false);
     window->setIsTabStop(true);
+    // (Drawn once as it came onto the screen, before.)
+    window->m_draws = 0;
+    root->getRenderSurface()->clear(black);
     window->repaint(ZENTPaintEvent(true, true, false));
     EXPECT_EQ(window->m_draws, 0);
     EXPECT_EQ(readPixels(*root->getRenderSurface()).at(1, 1), black);
     EXPECT_FALSE(window->getCanTakeFocus());
     window->setIsShown(true);
     EXPECT_TRUE(window->getCanTakeFocus());
+    root->destroy();
+}
+
+// Nothing draws a window when the platform asks, so one that comes onto the
+// screen is painted there with its children: made visible under visible
+// ancestors, or shown again. Off the screen (an ancestor hidden) nothing is
+// drawn.
+TEST_F(ZENTGizmoPaint, AGizmoComingOntoTheScreenIsPaintedWithItsChildren)
+{
+    auto root = makeScreenRoot();
+    auto* window = addTo(*root, ZENTPoint2(10, 20), ZENTSize2(40, 30), blue);
+    window->m_fills = false;
+    window->getRenderSurface()->clear(blue);
+    window->setIsVisible(false);
+    root->getRenderSurface()->clear(black);
+    auto* control = addTo(*window, ZENTPoint2(5, 5), ZENTSize2(4, 4), green);
+    EXPECT_EQ(control->m_draws, 0) << "drawn while its window is hidden";
+    EXPECT_EQ(readPixels(*root->getRenderSurface()).at(16, 26), black);
+    window->setIsVisible(true);
+    EXPECT_EQ(control->m_draws, 1);
+    EXPECT_EQ(readPixels(*root->getRenderSurface()).at(16, 26), green);
+    EXPECT_EQ(readPixels(*root->getRenderSurface()).at(12, 22), blue);
+
+    root->setIsShown(false);
+    control->m_colour = red;
+    root->setIsShown(true);
+    EXPECT_EQ(control->m_draws, 2);
+    EXPECT_EQ(readPixels(*root->getRenderSurface()).at(16, 26), red);
+    // Shown while shown already: no paint.
+    root->setIsShown(true);
+    EXPECT_EQ(control->m_draws, 2);
+    root->destroy();
+}
+
+// A control that repaints itself alone (a button pressed, a flag changed)
+// leaves the new look in its window's surface too: the window painted later
+// without its children shows that look, not the one it drew before.
+TEST_F(ZENTGizmoPaint, AControlsOwnRepaintSurvivesItsWindowsRepaintWithoutChildren)
+{
+    auto root = makeScreenRoot();
+    auto* window = addTo(*root, ZENTPoint2(10, 20), ZENTSize2(40, 30), blue);
+    window->m_fills = false;
+    window->getRenderSurface()->clear(blue);
+    auto* control = addTo(*window, ZENTPoint2(5, 5), ZENTSize2(4, 4), green);
+    window->paint(ZENTPaintEvent(true, true, false));
+    control->m_colour = red;
+    control->paint(ZENTPaintEvent(false, true, false));
+    EXPECT_EQ(readPixels(*root->getRenderSurface()).at(16, 26), red);
+    window->paint(ZENTPaintEvent(false, true, false));
+    EXPECT_EQ(readPixels(*root->getRenderSurface()).at(16, 26), red);
+    EXPECT_EQ(readPixels(*root->getRenderSurface()).at(12, 22), blue);
+    root->destroy();
+}
+
+// A child that reaches past its window (a view laid out for a larger window
+// a moment before the window follows) shows the part inside the window, and
+// that is not a clipping problem worth a log line.
+TEST_F(ZENTGizmoPaint, AChildReachingPastItsWindowShowsThePartInsideWithoutAReport)
+{
+    auto root = makeScreenRoot();
+    auto* window = addTo(*root, ZENTPoint2(10, 20), ZENTSize2(20, 20), blue);
+    window->m_fills = false;
+    window->getRenderSurface()->clear(blue);
+    auto* child = addTo(*window, ZENTPoint2(5, 5), ZENTSize2(10, 30), green);
+    const int before = countInLog("ZENTExceptionRenderSurfaceBlitInvalidRectangleHeight");
+    window->paint(ZENTPaintEvent(true, true, false));
+    EXPECT_EQ(countInLog("ZENTExceptionRenderSurfaceBlitInvalidRectangleHeight"), before);
+    const Picture picture = readPixels(*root->getRenderSurface());
+    EXPECT_EQ(picture.at(16, 26), green);
+    EXPECT_EQ(picture.at(16, 39), green);
+    EXPECT_EQ(picture.at(11, 39), blue);
+    (void)child;
     root->destroy();
 }
 
@@ -254,6 +330,7 @@ TEST_F(ZENTGizmoPaint, PresentOnTheRootCopiesNothing)
     root->setRendersToPrimary(true);
     root->create();
     root->setIsVisible(true);
+    root->m_draws = 0; // drawn once as it came onto the screen
     root->getRenderSurface()->clear(blue);
     // The root's surface is the screen: presenting it onto itself is a
     // no-op, the drawing is what shows.
@@ -273,6 +350,9 @@ TEST_F(ZENTGizmoPaint, AColourKeyedChildLeavesTheParentVisibleWhereItIsBlack)
     keyed->setIsColourKeyed(true);
     auto* plain = addTo(*window, ZENTPoint2(10, 10), ZENTSize2(8, 8), green);
     plain->m_blackSquare = 3;
+    // The children were painted as they came onto the screen, before they
+    // were keyed and squared: the window's background again.
+    window->getRenderSurface()->clear(blue);
     window->paint(ZENTPaintEvent(true, true, false));
     const Picture picture = readPixels(*root->getRenderSurface());
     EXPECT_EQ(picture.at(2, 2), blue);
@@ -493,6 +573,9 @@ TEST_F(ZENTGizmoFocus, LosingTheFocusComposesTheOutermostTabStopGainingOnlyRepai
     auto* inner = addTo(*outer, ZENTPoint2(1, 1), ZENTSize2(4, 4), green);
     inner->setIsTabStop(true);
     EXPECT_EQ(inner->getOutermostTabStop(), outer);
+    // Both were painted as they came onto the screen.
+    outer->m_draws = 0;
+    outer->m_composes = 0;
 
     inner->setHasFocus(true);
     EXPECT_EQ(outer->m_composes, 0);
@@ -509,6 +592,7 @@ TEST_F(ZENTGizmoFocus, TheFocusFrameIsARedOutlineOfTheContent)
 {
     auto root = makeScreenRoot();
     auto* control = addTo(*root, ZENTPoint2(10, 10), ZENTSize2(6, 5), green);
+    root->getRenderSurface()->clear(black); // it was painted as it came
     control->drawFocusFrame();
     const Picture picture = readPixels(*root->getRenderSurface());
     EXPECT_EQ(picture.at(10, 10), red);

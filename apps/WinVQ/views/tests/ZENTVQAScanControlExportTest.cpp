@@ -13,6 +13,7 @@
 #include "ZENTVQUserINIFile.h"
 
 #include "WinFileDialog.h"
+#include "WinMessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace WINVQ_TEST_FILE {
 
@@ -158,6 +160,30 @@ TEST_F(ZENTVQAScanControlExport, CtrlSProposesTheScanNumbersAndWritesTheShownASc
     ASSERT_EQ(image.size(), 1u);
     EXPECT_EQ(image[0].request.fileName, "1,32.bmp");
     EXPECT_NE(image[0].request.filterText.find("*.bmp"), std::string::npos) << image[0].request.filterText;
+}
+
+// Ctrl+S and Ctrl+I to a folder that does not exist: one box each names the
+// file and the folder, and the same key to a good folder then writes it.
+TEST_F(ZENTVQAScanControlExport, AnExportToAMissingFolderIsToldOnceAndTheNextOneWorks)
+{
+    View* view = viewShowing({ 1024, -2048 });
+    const bool wasRecording = headless::setMessageBoxRecording(true);
+    headless::takeMessageBoxRecords();
+    const std::string missing = drivePath("exports\\gone") + "\\";
+    for (const auto& [key, name] : { std::pair { u's', "trace.csv" }, std::pair { u'i', "trace.bmp" } }) {
+        SCOPED_TRACE(name);
+        headless::scriptFileDialogAnswer({ outside::win::idOk, missing, { name }, 0 });
+        press(*view, key, ZENTKeyEvent::modifierCtrl);
+        const std::vector<outside::win::MessageBoxRecord> boxes = headless::takeMessageBoxRecords();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, missing + name + " could not be written.\nThe folder " + missing + " does not exist.");
+        EXPECT_FALSE(ZENTControlRR::getIsArbitratorLocked());
+        answer(name);
+        press(*view, key, ZENTKeyEvent::modifierCtrl);
+        EXPECT_TRUE(headless::takeMessageBoxRecords().empty());
+        EXPECT_FALSE(readText(exported(name)).empty());
+    }
+    headless::setMessageBoxRecording(wasRecording);
 }
 
 TEST_F(ZENTVQAScanControlExport, OnlyCtrlAloneAndAConfirmedChoiceWriteAFile)

@@ -1,5 +1,6 @@
 #include "AScanViewTestSupport.h"
 
+#include "LoadedScanStoreTestSupport.h"
 #include "ZENTVQGateSettingPointRenderObject.h"
 #include "ZENTVQGateSettingRenderObject.h"
 #include "ZENTVQGatesRenderObjectProximityNode.h"
@@ -162,6 +163,31 @@ TEST_F(ZENTVQAScanControlFrame, RectifiedSamplesReachTheTopAndHalfHeight)
     }
     // 6 horizontal and 6 vertical graticule lines.
     EXPECT_EQ(plainLinesOf(ZENTVQAScanControl::graticuleColour).size(), 12u);
+}
+
+// A loaded ABC-scan's store is the view's source: the point chosen on the
+// C-scan (its column the B-scan, its row the A-scan) is the A-scan drawn.
+TEST_F(ZENTVQAScanControlFrame, ALoadedScansStoreGivesTheAScanOfTheChosenPoint)
+{
+    ZENTVQGenericDataStore store;
+    ASSERT_TRUE(fillLoadedScanStore(store, 5, 4, 6));
+    ZENTVQAScanControl* view = addAScanView(500, 300, false);
+    view->setAScanDataSource(&store);
+    struct Point {
+        std::uint32_t u; // column: the B-scan
+        std::uint32_t v; // row: the A-scan
+    };
+    for (const Point& p : { Point { 3, 1 }, Point { 0, 2 } }) {
+        storeUnsigned(ZENTVQAScanControl::aScanIndexSetting, p.v);
+        m_rig->store(ZENTVQSetting(instance, ZENTVQAScanControl::sharedBScanIndexSetting, 44, p.u));
+        drawAScan(*view);
+        const ZENTAScan& shown = view->getAScan();
+        ASSERT_EQ(shown.getNumberOfSamples(), 6u);
+        for (std::uint32_t s = 0; s < 6; ++s) {
+            EXPECT_EQ(shown.getSamples16()[s], loadedScanSample(p.u, p.v, s)) << p.u << ", " << p.v;
+        }
+    }
+    view->setAScanDataSource(nullptr);
 }
 
 TEST_F(ZENTVQAScanControlFrame, RFSamplesAreCentredOnTheMiddleLine)

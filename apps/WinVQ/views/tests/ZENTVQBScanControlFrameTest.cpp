@@ -3,6 +3,7 @@
 // nothing, the current-A-scan ticks, and a picture of a synthetic B-scan
 // saved as a bitmap file and read back.
 #include "BScanViewTestSupport.h"
+#include "LoadedScanStoreTestSupport.h"
 
 #include "ZENTSysLogSingleton.h"
 
@@ -100,6 +101,29 @@ TEST_F(ZENTVQBScanControlFrame, LockedRowsScaleTheCScanColumnByZoom)
     // A zero height or zoom is not divided by.
     View::scaleRows(geometry, 128, 300, 0, 0, 0, 0);
     EXPECT_EQ(geometry.rows, 299u);
+}
+
+// A loaded ABC-scan's store is the view's source: the column of the point
+// chosen on the C-scan names the B-scan fetched, every A-scan of it.
+TEST_F(ZENTVQBScanControlFrame, ALoadedScansStoreGivesTheBScanOfTheChosenColumn)
+{
+    ZENTVQGenericDataStore store;
+    ASSERT_TRUE(fillLoadedScanStore(store, 5, 4, 6));
+    View* view = addBScanView(500, 300, false);
+    view->setBScanDataSource(&store);
+    for (std::uint32_t u : { 3u, 1u }) {
+        m_rig->store(ZENTVQSetting(instance, View::sharedBScanIndexSetting, 44, u));
+        drawBScan(*view);
+        const ZENTBScan& shown = view->getBScan();
+        ASSERT_EQ(shown.getNumberOfAScans(), 4u);
+        ASSERT_EQ(shown.getNumberOfSamples(), 6u);
+        for (std::uint32_t a = 0; a < 4; ++a) {
+            for (std::uint32_t s = 0; s < 6; ++s) {
+                EXPECT_EQ(shown.getSamples16()[a][s], loadedScanSample(u, a, s)) << u << ", " << a;
+            }
+        }
+    }
+    view->setBScanDataSource(nullptr);
 }
 
 TEST_F(ZENTVQBScanControlFrame, ReducedRowsShowTheLargestMagnitudeOfEachGroup)

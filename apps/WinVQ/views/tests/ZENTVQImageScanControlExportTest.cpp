@@ -293,6 +293,36 @@ TEST_F(ZENTVQImageScanControlExport, CtrlIAsksForTheNameAndAnOversizedPictureIsR
     EXPECT_EQ(boxes[0].text, "Picture 256064 x 224056 over 16384.");
 }
 
+// A picture asked for in a folder that does not exist (Ctrl+I and
+// Ctrl+Shift+I alike): one box names the file and the folder, nothing is
+// written, the view goes on, and the next export to a good folder works.
+TEST_F(ZENTVQImageScanControlExport, AnExportToAMissingFolderIsToldOnceAndTheNextOneWorks)
+{
+    TestImageView* view = setUpView(16, 8);
+    const std::string missing = drivePath("exports\\gone") + "\\";
+    for (const std::uint32_t modifiers :
+        { ZENTKeyEvent::modifierCtrl, ZENTKeyEvent::modifierCtrl | ZENTKeyEvent::modifierShift }) {
+        SCOPED_TRACE(modifiers);
+        win::setFileDialogHandler([&](const win::FileDialogRequest&) {
+            return win::FileDialogAnswer { win::idOk, missing, { "picture.bmp" }, 0 };
+        });
+        key(*view, u'I', modifiers);
+        const std::vector<win::MessageBoxRecord> boxes = win::headless::takeMessageBoxRecords();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(
+            boxes[0].text, missing + "picture.bmp could not be written.\nThe folder " + missing + " does not exist.");
+        EXPECT_TRUE(std::filesystem::is_empty(nativePath("exports")));
+        EXPECT_TRUE(m_mainWindow->getIsShown());
+        EXPECT_FALSE(ZENTControlRR::getIsArbitratorLocked());
+
+        answerWith("second.bmp");
+        key(*view, u'I', modifiers);
+        EXPECT_TRUE(win::headless::takeMessageBoxRecords().empty());
+        EXPECT_GT(std::filesystem::file_size(exported("second.bmp")), 0u);
+        std::filesystem::remove(exported("second.bmp"));
+    }
+}
+
 TEST_F(ZENTVQImageScanControlExport, PrintingTilesThePictureOverPagesOfAPdfFile)
 {
     TestImageView* view = setUpView(120, 80);

@@ -30,6 +30,7 @@
 #include "ZENTVQSetting.h"
 #include "ZENTVQSharedSphere.h"
 #include "ZENTVQSystemINIFile.h"
+#include "ZENTVQTScanSphere.h"
 
 #include "MfcWnd.h"
 #include "SimBoardRegistry.h"
@@ -546,6 +547,31 @@ TEST_F(ZENTVQAppSphereInstancesTest, SaveBeforeExitDecidesWhetherCloseAsks)
     }
 }
 
+// With "data", a T-scan whose sets changed since it was made is work the
+// operator would lose: Close asks, and No closes without saving.
+TEST_F(ZENTVQAppSphereInstancesTest, ClosingAChangedTScanAsksWithData)
+{
+    // The program's own T-scan sphere.
+    start("", { ZENTVQInstanceSphere::kindTScan });
+    setSaveBeforeExit("data");
+    press(ZENTVQAppSphere::indexNewTScan);
+    ASSERT_EQ(1u, app().getNumberOfInstances());
+    ZENTVQInstanceSphere& instance = *app().getInstance(0);
+    auto* tScan = dynamic_cast<ZENTVQTScanSphere*>(instance.getSphere(ZENTVQInstanceSphere::kindTScan, 0));
+    ASSERT_NE(nullptr, tScan);
+    EXPECT_FALSE(instance.getHasUnsavedData());
+    tScan->setHasUnsavedChanges(true);
+    EXPECT_TRUE(instance.getHasUnsavedData());
+    headless::takeMessageBoxRecords();
+    headless::scriptMessageBoxAnswer(outside::win::idNo);
+    press(ZENTVQAppSphere::indexClose);
+    const Boxes boxes = headless::takeMessageBoxRecords();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(question, boxes[0].text);
+    EXPECT_EQ(0u, app().getNumberOfInstances());
+    EXPECT_EQ(0, record.saves);
+}
+
 TEST_F(ZENTVQAppSphereInstancesTest, CancelToTheSaveQuestionKeepsTheInstanceAndTheButtons)
 {
     start();
@@ -603,19 +629,19 @@ TEST_F(ZENTVQAppSphereInstancesTest, AFailedSaveIsAlwaysShownAndKeepsTheInstance
                 return new ZENTExceptionFileError(ZENTString("Q:\\scan.cscan.tif"), ZENTFileMode(true, false),
                     ZENTString("Bad path"), static_cast<int>(ZENTFile::errorBadPath));
             },
-            "The file name is not valid." },
+            "Q:\\scan.cscan.tif could not be written.\nThe folder Q:\\ does not exist." },
         { "disk full",
             [] {
                 return new ZENTExceptionFileError(ZENTString("C:\\scan.cscan.tif"), ZENTFileMode(true, false),
                     ZENTString("Disk full"), static_cast<int>(ZENTFile::errorFull));
             },
-            "Disk full" },
+            "C:\\scan.cscan.tif could not be written.\nThe disk is full." },
         { "no permission",
             [] {
-                return new ZENTExceptionFileError(ZENTString("C:\\locked\\scan.cscan.tif"), ZENTFileMode(true, false),
+                return new ZENTExceptionFileError(ZENTString("C:\\scan.cscan.tif"), ZENTFileMode(true, false),
                     ZENTString("Access denied"), static_cast<int>(ZENTFile::errorOther));
             },
-            "Access denied" },
+            "Writing in the folder C:\\ was refused: no permission" },
         { "other", [] { return new ZENTExceptionVQAppSphereMissingInstance; },
             "ZENTExceptionVQAppSphereMissingInstance" },
     };

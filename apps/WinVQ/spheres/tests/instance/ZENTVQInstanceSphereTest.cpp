@@ -9,6 +9,8 @@
 #include "ZENTControlRR.h"
 #include "ZENTControlRRArbitrator.h"
 #include "ZENTMouseEvent.h"
+#include "ZENTRenderSurface.h"
+#include "ZENTRenderSurfaceLock.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQApplicationMessage.h"
 #include "ZENTVQButtonSuggester.h"
@@ -394,6 +396,70 @@ TEST_F(ZENTVQInstanceSphereTest, NewCScanBuildsItsEightSpheresAndMirrorsTheShare
     EXPECT_EQ(1, stored(ZENTVQInstanceSphere::indexApplicationStateMirror));
     EXPECT_EQ(ZENTString("Layout"), ZENTVQSystemInfo::getLayoutName());
     sphere.suppressDefaultSettingsSave();
+}
+
+// The pixels of a box of a surface (colour only), row by row.
+std::vector<std::uint32_t> boxPixels(ZENTRenderSurface* surface, const ZENTPoint2& corner, const ZENTSize2& size)
+{
+    ZENTRenderSurfaceLock lock(surface);
+    const std::uint32_t* all = surface->getPixels();
+    const std::int32_t pitch = surface->getPitch() / 4;
+    std::vector<std::uint32_t> pixels;
+    for (std::int32_t y = corner.getY(); y < corner.getY() + size.getdY(); ++y) {
+        for (std::int32_t x = corner.getX(); x < corner.getX() + size.getdX(); ++x) {
+            pixels.push_back(all[y * pitch + x] & 0xFFFFFFu);
+        }
+    }
+    return pixels;
+}
+
+// Once init is done every tab of the mode is on the screen as it drew
+// itself: its own surface holds its skin and caption (more than one
+// colour), and the screen shows those pixels where the tab is. The strip is
+// hidden while the spheres add their tabs; nothing else draws them later.
+TEST_F(ZENTVQInstanceSphereTest, EveryTabOfTheModeIsDrawnOnTheScreenAfterInit)
+{
+    start();
+    std::filesystem::copy_file(savedTScanDefaults(), native("loaded.tscan.tif"));
+    const std::vector<std::uint32_t> cScanKinds = { Kind::kindShared, Kind::kindAScan, Kind::kindTCG, Kind::kindGates,
+        Kind::kindBScan, Kind::kindEvaluation, Kind::kindCScan, Kind::kindColourMap };
+    const std::vector<std::uint32_t> tScanKinds
+        = { Kind::kindShared, Kind::kindColourMap, Kind::kindEvaluation, Kind::kindTScan };
+    struct ModeTabs {
+        std::int32_t mode;
+        std::function<SpyInstance&()> make;
+        const std::vector<std::uint32_t>& kinds;
+    };
+    const ModeTabs cases[] = {
+        { 1, [&]() -> SpyInstance& { return makeLive(); }, cScanKinds },
+        { 2, [&]() -> SpyInstance& { return make(drive("missing.wfm")); }, cScanKinds },
+        { 3, [&]() -> SpyInstance& { return make(drive("loaded.tscan.tif")); }, tScanKinds },
+        { 4, [&]() -> SpyInstance& { return make(); }, tScanKinds },
+    };
+    ZENTRenderSurface* screen = m_application->getMainWindow()->getRenderSurface();
+    ASSERT_NE(nullptr, screen);
+    for (const ModeTabs& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SpyInstance& sphere = c.make();
+        initOrFail(sphere);
+        headless::takeMessageBoxRecords();
+        ASSERT_EQ(c.mode, sphere.getInstanceMode());
+        ASSERT_TRUE(sphere.getSecondaryDialog()->getIsVisible());
+        for (std::uint32_t kind : c.kinds) {
+            SCOPED_TRACE(ZENTVQInstanceSphere::sphereKinds[kind].tabEntry);
+            ZENTVQButtonSuggester* tab = sphere.findSphereTab(kind);
+            ASSERT_NE(nullptr, tab);
+            EXPECT_TRUE(tab->getIsVisible());
+            const std::vector<std::uint32_t> drawn
+                = boxPixels(tab->getRenderSurface(), ZENTPoint2(0, 0), tab->getSize());
+            EXPECT_NE(std::count(drawn.begin(), drawn.end(), drawn.front()), std::ptrdiff_t(drawn.size()))
+                << "the tab never drew itself";
+            EXPECT_TRUE(drawn == boxPixels(screen, tab->getAbsolutePosition(ZENTPoint2(0, 0)), tab->getSize()))
+                << "the screen does not show the tab";
+        }
+        sphere.suppressDefaultSettingsSave();
+        close();
+    }
 }
 
 TEST_F(ZENTVQInstanceSphereTest, SphereKindsOfSettingBlocks)

@@ -244,7 +244,7 @@ TEST_F(ZENTVQSharedSphereFilesSave, AFullDiskOnTheCompanionRemovesItAndStopsTheS
     EXPECT_FALSE(std::filesystem::exists(native("scans/full.abcscan.tif")));
     const auto texts = boxTexts();
     ASSERT_EQ(1u, texts.size());
-    EXPECT_EQ(0u, texts[0].find("File error: "));
+    EXPECT_EQ(0u, texts[0].find(scanPath("full.cscan.tif") + " could not be written.\nThe disk is full."));
     EXPECT_NE(std::string::npos, texts[0].find("\n\n Deleting file: " + scanPath("full.cscan.tif") + "."));
 }
 
@@ -260,7 +260,7 @@ TEST_F(ZENTVQSharedSphereFilesSave, AnExistingFileThatCouldNotBeWrittenIsKept)
     EXPECT_TRUE(std::filesystem::exists(native("scans/kept.cscan.tif")));
     const auto texts = boxTexts();
     ASSERT_EQ(1u, texts.size());
-    EXPECT_EQ(0u, texts[0].find("File error: "));
+    EXPECT_EQ(0u, texts[0].find(scanPath("kept.cscan.tif") + " could not be written.\nWriting in the folder "));
     EXPECT_EQ(std::string::npos, texts[0].find("Deleting file"));
 }
 
@@ -285,6 +285,26 @@ TEST_F(ZENTVQSharedSphereFilesSave, FilesCarryTheProgramsVersionLineAndASettings
     answer("scans", "other.gat");
     shared().saveFile(false);
     EXPECT_EQ(ZENTString(drive("scans").c_str()), ZENTVQSystemInfo::getSettingsFileName());
+}
+
+// Export of the settings into a folder that does not exist: one box names
+// the file and says the folder is missing, the sphere goes on, and the next
+// Export to a good folder writes the file.
+TEST_F(ZENTVQSharedSphereFilesSave, AnExportToAMissingFolderIsToldOnceAndTheNextOneWrites)
+{
+    scanned();
+    const ZENTVQSetting exportNow(shared().getInstanceSphereIndex(), ::ZENTVQSharedSphere::indexExport, 28, true);
+    boxTexts();
+    answer("gone", "set.vq2");
+    shared().accept(exportNow);
+    const std::string missing = drive("gone") + "\\";
+    EXPECT_EQ((std::vector<std::string> {
+                  missing + "set.vq2 could not be written.\nThe folder " + missing + " does not exist." }),
+        boxTexts());
+    answer("scans", "set.vq2");
+    shared().accept(exportNow);
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_TRUE(readBack(scanPath("set.vq2"), 0x2FF).read);
 }
 
 TEST_F(ZENTVQSharedSphereFilesSave, SaveOnTheApplicationBarSavesTheScanUnlessOneIsRunning)

@@ -7,6 +7,7 @@
 
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQChildWindow.h"
+#include "ZENTVQIFDSerialiserFactory.h"
 #include "ZENTVQSystemINIFile.h"
 #include "ZENTVQTScanControl.h"
 #include "ZENTVQTScanDialog.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 namespace WINVQ_TEST_FILE {
@@ -125,6 +127,27 @@ TEST_F(ZENTVQTScanSphereProgram, CloseOfASoundTScanAsksNothingMoreAndTheProgramG
     // The program did not end: a new T-scan opens again.
     press(ZENTVQAppSphere::indexNewTScan);
     EXPECT_EQ(1u, app().getNumberOfInstances());
+}
+
+// Saving the T-scan's file leaves nothing unsaved; a file without the
+// T-scan in it (settings only) does not count.
+TEST_F(ZENTVQTScanSphereProgram, SavingTheTScanFileClearsItsUnsavedChanges)
+{
+    start("", { Kind::kindTScan });
+    SpyInstance& instance = make();
+    initOrFail(instance);
+    ::ZENTVQTScanSphere* sphere = tScanOf(instance);
+    ASSERT_NE(nullptr, sphere);
+    sphere->setHasUnsavedChanges(true);
+    ASSERT_TRUE(instance.getHasUnsavedData());
+
+    using Content = ZENTVQIFDSerialiserFactory::FileContent;
+    instance.saveSettingsFile(ZENTString(drive("only.vq2")), Content::FileContentSettings, false);
+    EXPECT_TRUE(instance.getHasUnsavedData());
+    instance.saveSettingsFile(ZENTString(drive("work.tscan.tif")), Content::FileContentTScan, false);
+    EXPECT_TRUE(std::filesystem::exists(native("work.tscan.tif")));
+    EXPECT_FALSE(sphere->getHasUnsavedChanges());
+    EXPECT_FALSE(instance.getHasUnsavedData());
 }
 
 } // namespace
