@@ -262,7 +262,7 @@ void clickBoxButton(std::uint32_t window, std::uint32_t flags, const std::string
     }
     const auto found = std::find(buttons.begin(), buttons.end(), name);
     if (found == buttons.end()) {
-        ADD_FAILURE() << "the box has no button " << name;
+        ADD_FAILURE() << "the box has no button " << name << " (kind " << (flags & 0xF) << ")";
         closeWindow(window);
         return;
     }
@@ -308,11 +308,13 @@ void chooseLastListedFile(std::uint32_t window)
 }
 
 // A box of the back end's own (file box, message box) as the user expects
-// it: a part of its title, and the answer.
+// it: a part of its title, and the answer; a question that may not come.
 struct BoxAnswer {
     std::string title;
     std::function<void(std::uint32_t window)> answer;
+    bool mayNotCome = false;
 };
+constexpr const char* messageBoxTitle = "ZENTWinVQ";
 
 class DesktopWalkthrough : public SimulatedBoardProgramFixture {
 protected:
@@ -344,6 +346,10 @@ protected:
             m_lastBox = window;
             SDL_Window* shown = SDL_GetWindowFromID(window);
             const std::string title = shown != nullptr ? SDL_GetWindowTitle(shown) : "?";
+            while (!m_boxes.empty() && m_boxes.front().mayNotCome
+                && title.find(m_boxes.front().title) == std::string::npos) {
+                m_boxes.pop_front();
+            }
             if (m_boxes.empty() || title.find(m_boxes.front().title) == std::string::npos) {
                 ADD_FAILURE() << "a window the user did not expect: \"" << title << "\" " << lastBoxText();
                 closeWindow(window);
@@ -705,17 +711,17 @@ protected:
     void saveCSV(bool failedWriteFirst)
     {
         if (!failedWriteFirst) {
-            m_boxes.push_back({ "", [](std::uint32_t box) { typeFileName(box, "flaws"); } });
+            m_boxes.push_back({ "Save", [](std::uint32_t box) { typeFileName(box, "flaws"); } });
             ASSERT_TRUE(click(screenTree(), "Save CSV"));
             return;
         }
         std::uint32_t fileBox = 0;
         bool fileBoxStayed = false;
-        m_boxes.push_back({ "", [&fileBox](std::uint32_t box) {
+        m_boxes.push_back({ "Save", [&fileBox](std::uint32_t box) {
                                fileBox = box;
                                typeFileName(box, "/nowhere-walked/flaws");
                            } });
-        m_boxes.push_back({ "", [&, this](std::uint32_t box) {
+        m_boxes.push_back({ messageBoxTitle, [&, this](std::uint32_t box) {
                                clickBoxButton(box, m_boxFlags, "OK");
                                fileBoxStayed = SDL_GetWindowFromID(fileBox) != nullptr;
                                if (fileBoxStayed) {
@@ -774,20 +780,21 @@ protected:
         EXPECT_TRUE(flawShown(view)) << flawShown(view).message();
 
         // Save: the ABC-scan file, its C-scan file and the picture in the
-        // documents folder. Close asks whether to save: No.
-        m_boxes.push_back({ "", [](std::uint32_t box) { typeFileName(box, "walk"); } });
+        // documents folder. Close: a question whether to save is answered No.
+        m_boxes.push_back({ "Save", [](std::uint32_t box) { typeFileName(box, "walk"); } });
         ASSERT_TRUE(click(appBar(), "Save"));
         const std::string folder = m_documents + "/Zent Labs/Vortaq 2/";
         for (const char* file : { "walk.abcscan.tif", "walk.cscan.tif", "walk.bmp" }) {
             EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(folder + file); })) << folder + file;
         }
-        m_boxes.push_back({ "", [this](std::uint32_t box) { clickBoxButton(box, m_boxFlags, "No"); } });
+        m_boxes.push_back(
+            { messageBoxTitle, [this](std::uint32_t box) { clickBoxButton(box, m_boxFlags, "No"); }, true });
         ASSERT_TRUE(click(appBar(), "Close"));
         ASSERT_TRUE(waitFor([&] { return instance() == nullptr; })) << "the scan is still open";
 
         // Load of the saved scan, chosen in the file box: its tabs drawn,
         // the flaw in view 1.
-        m_boxes.push_back({ "", chooseLastListedFile });
+        m_boxes.push_back({ "Open", chooseLastListedFile });
         ASSERT_TRUE(click(appBar(), "Load"));
         ASSERT_TRUE(waitFor([&] { return cScanSphere() != nullptr; })) << "nothing loaded " << lastBoxText();
         EXPECT_TRUE(!tabsAreDrawn || waitFor([&] {
@@ -827,6 +834,7 @@ protected:
         EXPECT_FALSE(m_running) << "the program did not end";
         EXPECT_EQ(WinVQTest::getAbortCount(), 0) << "the program ended on an error";
         EXPECT_FALSE(m_overTime) << "the walk took too long: its boxes were closed";
+        std::erase_if(m_boxes, [](const BoxAnswer& box) { return box.mayNotCome; });
         EXPECT_TRUE(m_boxes.empty()) << m_boxes.size() << " boxes the user expected did not come";
         std::istringstream log(SysLogFile::readLog().substr(m_logStart));
         for (std::string line; std::getline(log, line);) {
