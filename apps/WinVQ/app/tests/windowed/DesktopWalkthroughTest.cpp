@@ -703,15 +703,14 @@ protected:
         EXPECT_NEAR((flaw.getY() + 0.5) * pitchV, cv, 2 * pitchV) << records;
     }
 
-    // Save CSV, answered in its file box with the name; true when the
-    // answer was given. With a failed write first, the first name is in a
+    // Save CSV, answered in its file box with the name. With a failed write first, the first name is in a
     // folder that is not there: one box says so, the user answers OK and
     // saves where he can, in the file box when it stayed open, else with
     // Save CSV again.
-    void saveCSV(bool failedWriteFirst)
+    void saveCSV(const std::string& name, bool failedWriteFirst)
     {
         if (!failedWriteFirst) {
-            m_boxes.push_back({ "Save", [](std::uint32_t box) { typeFileName(box, "flaws"); } });
+            m_boxes.push_back({ "Save", [name](std::uint32_t box) { typeFileName(box, name); } });
             ASSERT_TRUE(click(screenTree(), "Save CSV"));
             return;
         }
@@ -721,18 +720,18 @@ protected:
                                fileBox = box;
                                typeFileName(box, "/nowhere-walked/flaws");
                            } });
-        m_boxes.push_back({ messageBoxTitle, [&, this](std::uint32_t box) {
+        m_boxes.push_back({ "", [&, this](std::uint32_t box) {
                                clickBoxButton(box, m_boxFlags, "OK");
                                fileBoxStayed = SDL_GetWindowFromID(fileBox) != nullptr;
                                if (fileBoxStayed) {
-                                   typeFileName(fileBox, "flaws");
+                                   typeFileName(fileBox, name);
                                }
                            } });
         ASSERT_TRUE(click(screenTree(), "Save CSV"));
         ASSERT_TRUE(waitFor([&] { return m_boxes.empty(); })) << "no box for the failed write";
         EXPECT_NE(lastBoxText().find("nowhere-walked"), std::string::npos) << lastBoxText();
         if (!fileBoxStayed) {
-            saveCSV(false);
+            saveCSV(name, false);
         }
     }
 
@@ -781,10 +780,11 @@ protected:
 
         // Save: the ABC-scan file, its C-scan file and the picture in the
         // documents folder. Close: a question whether to save is answered No.
-        m_boxes.push_back({ "Save", [](std::uint32_t box) { typeFileName(box, "walk"); } });
+        const std::string scan = failedWrite ? "walk-on" : "walk";
+        m_boxes.push_back({ "Save", [scan](std::uint32_t box) { typeFileName(box, scan); } });
         ASSERT_TRUE(click(appBar(), "Save"));
         const std::string folder = m_documents + "/Zent Labs/Vortaq 2/";
-        for (const char* file : { "walk.abcscan.tif", "walk.cscan.tif", "walk.bmp" }) {
+        for (const std::string& file : { scan + ".abcscan.tif", scan + ".cscan.tif", scan + ".bmp" }) {
             EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(folder + file); })) << folder + file;
         }
         m_boxes.push_back(
@@ -821,9 +821,9 @@ protected:
         press(mainWindow()->nativeId, SDLK_RETURN);
         ASSERT_TRUE(click(screenTree(), "Above"));
         ASSERT_TRUE(click(screenTree(), "Find defects"));
-        saveCSV(failedWrite);
+        saveCSV(scan, failedWrite);
         std::string csv;
-        ASSERT_TRUE(waitFor([&] { return !(csv = fileNamed("flaws.csv")).empty(); })) << "no CSV " << lastBoxText();
+        ASSERT_TRUE(waitFor([&] { return !(csv = fileNamed(scan + ".csv")).empty(); })) << "no CSV " << lastBoxText();
         checkDefectRecords(readBytes(csv), flaw);
 
         // Close, then Close with nothing open ends the program.
@@ -849,7 +849,7 @@ protected:
     // program running.
     static constexpr bool tabsAreDrawn = false;
     static constexpr bool stopPastTheLength = false;
-    static constexpr bool failedWriteGoesOn = false;
+    static constexpr bool failedWriteGoesOn = true;
 
     std::size_t m_logStart = 0;
     std::string m_documents;
