@@ -5,34 +5,39 @@
 // gate 1's bar dragged with the pointer moves the gate's threshold.
 #include "ScriptedUserSupport.h"
 
+#include "ZENTGate.h"
 #include "ZENTTarnelBoard.h"
 #include "ZENTTextDialArrows.h"
 #include "ZENTVQAScanControl.h"
 #include "ZENTVQAScanSphere.h"
 #include "ZENTVQControlDialog.h"
-#include "ZENTVQGateSettingRenderObject.h"
-#include "ZENTVQGatesSphere.h"
+#include "ZENTVQControlRR.h"
 #include "ZENTVQCustomTCGSettingPointRenderObject.h"
+#include "ZENTVQGateSettingRenderObject.h"
+#include "ZENTVQGates.h"
+#include "ZENTVQGatesSphere.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQTCGSphere.h"
 
 #include "Display.h"
 #include "OutsidePath.h"
 #include "PointerInput.h"
-#include "SimCardTCGSupport.h"
 #include "SimBoardAcquisition.h"
 #include "SimBoardRegistry.h"
+#include "SimCardTCGSupport.h"
 #include "WinFileDialog.h"
 #include "WinMessageBox.h"
+#include "ZENTTNTestInterface.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <chrono>
-#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -454,6 +459,84 @@ TEST_F(WinVQProgramAScan, TheGainDialsUpperArrowRaisesTheGainOnTheCard)
     const std::string image = m_root + "/gain.bmp";
     ASSERT_TRUE(outside::display::saveSnapshot(0, image));
     std::cout << "display 0 after the gain step: " << image << std::endl;
+    closeProgram();
+}
+
+// The receiver follows the gain: 6 dB more doubles an echo in the gate
+// readouts of the live A-scan (within the card's steps of 80/255 dB), and
+// an echo pushed past full scale reads full scale.
+TEST_F(WinVQProgramAScan, SixDecibelsMoreGainDoubleTheEchoesInTheGateReadouts)
+{
+    openAScanView();
+    if (HasFatalFailure()) {
+        return;
+    }
+    constexpr std::int32_t indexSharedGain = 172;
+    constexpr std::int32_t unitDecibels = 10;
+    auto* board = dynamic_cast<ZENTTarnelBoard*>(m_instance->getDataSource());
+    ASSERT_NE(nullptr, board);
+    // The same echoes at every position: an interface echo at 78 % and a
+    // back wall at 39 % of full scale where the default gates look.
+    simboard::SimBoardAcquisition& acquisition = zenttn::getCard(std::int32_t(board->getCardIndex()))->getAcquisition();
+    const std::uint64_t seed = simboard::SimBoardRegistry::getInstance().getSeed();
+    const std::vector<simboard::SimEcho> piece = simboard::testPieceEchoes(seed, 0, 0);
+    const std::int32_t interfaceTime = piece.front().time;
+    const std::int32_t backWallTime = piece.back().time;
+    acquisition.setNoise(0);
+    acquisition.setEchoModel([=](std::uint32_t, std::int64_t) {
+        return std::vector<simboard::SimEcho> { { interfaceTime, 1600 }, { backWallTime, 800 } };
+    });
+    // What the read-outs of gates 0 (the interface) and 2 show: the label
+    // the frame draws from the gates it evaluated.
+    struct Readouts {
+        std::int32_t interfaceEcho = -1;
+        std::int32_t backWall = -1;
+        std::string label;
+    };
+    const auto readouts = [&] {
+        ZENTVQControlRR::Lock lock;
+        Readouts r;
+        const auto amplitude = [&](std::int32_t g) {
+            ZENTGate* gate = nullptr;
+            if (!m_view->getGates()->getGate(g, gate) || gate == nullptr || !gate->getIsValid()
+                || !gate->getAmplitudeFound()) {
+                return -1;
+            }
+            if (g == 2) {
+                m_view->getGateLabel(g, true, gate->getAmplitude(), false, false).toStdString(r.label);
+            }
+            return std::int32_t(gate->getAmplitude());
+        };
+        r.interfaceEcho = amplitude(0);
+        r.backWall = amplitude(2);
+        return r;
+    };
+    Readouts before;
+    ASSERT_TRUE(pumpUntil([&] {
+        before = readouts();
+        return before.backWall == 800;
+    })) << "gate 2 reads "
+        << before.backWall;
+    EXPECT_EQ(1600, before.interfaceEcho);
+    EXPECT_NE(std::string::npos, before.label.find("39.08%")) << before.label;
+
+    const double gain = stored(m_index, indexSharedGain).convert(unitDecibels, false).getDouble();
+    send(ZENTVQSetting(m_index, indexSharedGain, unitDecibels, gain + 6.0));
+    Readouts after;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            after = readouts();
+            return after.backWall > 1000;
+        },
+        std::chrono::seconds(20)))
+        << "gate 2 stays at " << after.backWall;
+    // The card's steps leave the ratio within 4 % of two.
+    EXPECT_NEAR(2.0, double(after.backWall) / double(before.backWall), 0.08) << after.label;
+    EXPECT_EQ(2047, after.interfaceEcho) << "past full scale";
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%4.2f%%", double(after.backWall) * 100.0 / 2047.0);
+    EXPECT_NE(std::string::npos, after.label.find(percent)) << after.label;
+    acquisition.setEchoModel(nullptr);
     closeProgram();
 }
 
