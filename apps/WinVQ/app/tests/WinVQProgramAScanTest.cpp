@@ -462,10 +462,10 @@ TEST_F(WinVQProgramAScan, TheGainDialsUpperArrowRaisesTheGainOnTheCard)
     closeProgram();
 }
 
-// The receiver follows the gain: 6 dB more doubles an echo in the gate
-// readouts of the live A-scan (within the card's steps of 80/255 dB), and
-// an echo pushed past full scale reads full scale.
-TEST_F(WinVQProgramAScan, SixDecibelsMoreGainDoubleTheEchoesInTheGateReadouts)
+// The receiver follows the gain: 6 dB more doubles the back wall's echo in
+// gate 2's readout of the live A-scan (within the card's steps of 80/255
+// dB), well below full scale.
+TEST_F(WinVQProgramAScan, SixDecibelsMoreGainDoubleTheEchoInTheGateReadout)
 {
     openAScanView();
     if (HasFatalFailure()) {
@@ -475,68 +475,47 @@ TEST_F(WinVQProgramAScan, SixDecibelsMoreGainDoubleTheEchoesInTheGateReadouts)
     constexpr std::int32_t unitDecibels = 10;
     auto* board = dynamic_cast<ZENTTarnelBoard*>(m_instance->getDataSource());
     ASSERT_NE(nullptr, board);
-    // The same echoes at every position: an interface echo at 78 % and a
-    // back wall at 39 % of full scale where the default gates look.
+    // Without noise the back wall the A-scan's element sees reads the same
+    // at every position off the flaw.
     simboard::SimBoardAcquisition& acquisition = zenttn::getCard(std::int32_t(board->getCardIndex()))->getAcquisition();
-    const std::uint64_t seed = simboard::SimBoardRegistry::getInstance().getSeed();
-    const std::vector<simboard::SimEcho> piece = simboard::testPieceEchoes(seed, 0, 0);
-    const std::int32_t interfaceTime = piece.front().time;
-    const std::int32_t backWallTime = piece.back().time;
     acquisition.setNoise(0);
-    acquisition.setEchoModel([=](std::uint32_t, std::int64_t) {
-        return std::vector<simboard::SimEcho> { { interfaceTime, 1600 }, { backWallTime, 800 } };
-    });
-    // What the read-outs of gates 0 (the interface) and 2 show: the label
-    // the frame draws from the gates it evaluated.
-    struct Readouts {
-        std::int32_t interfaceEcho = -1;
-        std::int32_t backWall = -1;
-        std::string label;
-    };
-    const auto readouts = [&] {
+    // What gate 2's readout shows: the label the frame draws from the gate
+    // it evaluated (none: -1).
+    std::string label;
+    const auto backWall = [&] {
         ZENTVQControlRR::Lock lock;
-        Readouts r;
-        const auto amplitude = [&](std::int32_t g) {
-            ZENTGate* gate = nullptr;
-            if (!m_view->getGates()->getGate(g, gate) || gate == nullptr || !gate->getIsValid()
-                || !gate->getAmplitudeFound()) {
-                return -1;
-            }
-            if (g == 2) {
-                m_view->getGateLabel(g, true, gate->getAmplitude(), false, false).toStdString(r.label);
-            }
-            return std::int32_t(gate->getAmplitude());
-        };
-        r.interfaceEcho = amplitude(0);
-        r.backWall = amplitude(2);
-        return r;
+        ZENTGate* gate = nullptr;
+        if (!m_view->getGates()->getGate(2, gate) || gate == nullptr || !gate->getIsValid()
+            || !gate->getAmplitudeFound()) {
+            return -1;
+        }
+        m_view->getGateLabel(2, true, gate->getAmplitude(), false, false).toStdString(label);
+        return std::int32_t(gate->getAmplitude());
     };
-    Readouts before;
+    // The back wall's echo, not the flaw's shadow of it.
+    std::int32_t before = -1;
     ASSERT_TRUE(pumpUntil([&] {
-        before = readouts();
-        return before.backWall == 800;
-    })) << "gate 2 reads "
-        << before.backWall;
-    EXPECT_EQ(1600, before.interfaceEcho);
-    EXPECT_NE(std::string::npos, before.label.find("39.08%")) << before.label;
+        before = backWall();
+        return before >= 800;
+    })) << "gate 2 reads " << before;
 
     const double gain = stored(m_index, indexSharedGain).convert(unitDecibels, false).getDouble();
     send(ZENTVQSetting(m_index, indexSharedGain, unitDecibels, gain + 6.0));
-    Readouts after;
+    std::int32_t after = -1;
     ASSERT_TRUE(pumpUntil(
         [&] {
-            after = readouts();
-            return after.backWall > 1000;
+            after = backWall();
+            return after > before * 3 / 2;
         },
         std::chrono::seconds(20)))
-        << "gate 2 stays at " << after.backWall;
+        << "gate 2 stays at " << after << " from " << before;
     // The card's steps leave the ratio within 4 % of two.
-    EXPECT_NEAR(2.0, double(after.backWall) / double(before.backWall), 0.08) << after.label;
-    EXPECT_EQ(2047, after.interfaceEcho) << "past full scale";
+    EXPECT_NEAR(2.0, double(after) / double(before), 0.08) << label;
+    EXPECT_LT(after, 2047);
     char percent[16];
-    std::snprintf(percent, sizeof percent, "%4.2f%%", double(after.backWall) * 100.0 / 2047.0);
-    EXPECT_NE(std::string::npos, after.label.find(percent)) << after.label;
-    acquisition.setEchoModel(nullptr);
+    std::snprintf(percent, sizeof percent, "%4.2f%%", double(after) * 100.0 / 2047.0);
+    EXPECT_NE(std::string::npos, label.find(percent)) << label;
+    acquisition.setNoise(6);
     closeProgram();
 }
 

@@ -42,6 +42,7 @@ constexpr std::int32_t amplitudeTolerance = 60;
 constexpr std::int32_t noiseBound = 100;
 
 const std::string saveQuestion = "MessageBox.Do you want to save the scan before it is closed?:17";
+const std::string stopMark = "MessageBox.The Stop line follows:0";
 
 // The lines of a log at level err.
 std::vector<std::string> errorLines(const std::string& log)
@@ -92,7 +93,11 @@ class WinVQProgramProcessFirstScan : public WinVQProgramProcessTest {
 protected:
     // New C-scan, Go, Stop some seconds later, Save under the name given to
     // the file selector, Close answered "No", Close: no setting is posted.
-    void writeFirstScanMacro(const std::string& run, int stopAfterSeconds = 8)
+    // Marked, the Stop line follows the answer to a box that never comes:
+    // the player logs when it gave up waiting and plays Stop at once (the
+    // player's pauses run long on a busy machine, so the Go line's time
+    // does not tell when Stop was played).
+    void writeFirstScanMacro(const std::string& run, int stopAfterSeconds = 8, bool markStop = false)
     {
         const std::string saveAs = "FileSelector.Save the file as";
         // Times from 10:00:00 of the lines after Stop.
@@ -105,7 +110,8 @@ protected:
         writeMacro(run,
             "A first scan with nothing set up.\r\n" + macroLine("10:00:00.000", 1, "App.NewCScan", "true")
                 + macroLine("10:00:08.000", 2, "CScan.StateButton", "true")
-                + macroLine(at(0), 2, "CScan.StateButton", "true") + macroLine(at(4), 1, "App.Save", "true")
+                + (markStop ? macroLine(at(0), 0, stopMark, "1") : std::string())
+                + macroLine(at(0, 1), 2, "CScan.StateButton", "true") + macroLine(at(4), 1, "App.Save", "true")
                 + macroLine(at(4, 1), 0, saveAs, "C:\\demo\\first.abcscan.tif:1")
                 + macroLine(at(4, 2), 0, saveAs, "C:\\demo\\first.abcscan.tif:1")
                 + macroLine(at(10), 1, "App.Close", "true") + macroLine(at(10, 1), 0, saveQuestion, "2")
@@ -215,22 +221,24 @@ TEST_F(WinVQProgramProcessFirstScan, NewCScanGoAndStopWithNoSettingsScanTheTestP
 
 // Stop acts at once whether the probe is still on the piece's 80 mm or the
 // board has pushed it on far past them: the scan leaves scanning (4 to 6)
-// within 2 s of the Stop line, which the macro plays the given time after
-// the Go line, and the saved scan still holds the flaw.
+// within 2 s of the Stop line being played, 5 s or a minute after Go, and
+// the saved scan still holds the flaw.
 TEST_F(WinVQProgramProcessFirstScan, StopActsAtOnceWithinTheLengthAndLongPastIt)
 {
     for (const int stopAfter : { 5, 60 }) {
         SCOPED_TRACE(stopAfter);
         const std::string run = prepareDemo("stop-" + std::to_string(stopAfter));
-        writeFirstScanMacro(run, stopAfter);
+        writeFirstScanMacro(run, stopAfter, true);
         const std::string log = play(run, "headless");
-        // Go is applied as soon as it is played: the instance waits for it.
         const double go = loggedAt(log, "Changing C Scan state from 0 to 1");
+        const double played = loggedAt(log, "waiting for sync string " + stopMark);
         const double stopping = loggedAt(log, "Changing C Scan state from 4 to 6");
         ASSERT_GE(go, 0) << log;
+        ASSERT_GE(played, 0) << log;
         ASSERT_GE(stopping, 0) << log;
-        EXPECT_GE(stopping - go, stopAfter - 0.5) << log;
-        EXPECT_LE(stopping - go, stopAfter + 2.0) << log;
+        EXPECT_GE(played - go, stopAfter) << log;
+        EXPECT_GE(stopping, played) << log;
+        EXPECT_LE(stopping - played, 2.0) << log;
         EXPECT_NE(log.find("Changing C Scan state from 7 to 0"), std::string::npos) << log;
         expectTheTestPieceAndItsFlaw(run + "/drive_c/demo/first.cscan.tif", log);
     }
