@@ -50,7 +50,7 @@ constexpr std::chrono::milliseconds presentPatience(50);
 // every blank, and drawing an unchanged picture 60 times a second would
 // keep a processor busy for nothing.
 constexpr std::uint32_t blanksBeforeRest = 30;
-constexpr std::uint32_t restingHz = 10;
+constexpr std::uint32_t restingHz = 5;
 
 // One desktop display, and where our screen coordinates put it.
 struct Desktop {
@@ -464,7 +464,9 @@ bool SdlBackEnd::waitForEvents(std::int32_t timeoutMs)
     if (m_compositionEndPending) {
         endComposition(actions);
     }
-    syncWindows();
+    if (got) {
+        syncWindows(); // the desktop's events may have moved or closed windows
+    }
     presentDue();
     deliver(actions);
     return true;

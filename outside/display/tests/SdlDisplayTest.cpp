@@ -579,10 +579,10 @@ TEST(SdlDisplay, OnlyNewPixelsArePresentedAndOnlyTheirArea)
 
     // Blanks with nothing drawn, and a picture drawn again the same: no
     // present. A screen that stays the same comes to rest: its blanks
-    // come at 10 a second rather than at the refresh rate (60 here).
+    // come at 5 a second rather than at the refresh rate (60 here).
     const auto started = std::chrono::steady_clock::now();
     blanks(40);
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1300));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2200));
     fill(display::Rect { 300, 300, 340, 330 }, 0xFF112233u);
     blanks(3);
     pumpFor(std::chrono::milliseconds(250));
