@@ -801,10 +801,13 @@ void SdlBackEnd::presentDue()
         native.shown = framebuffer;
         native.needsPresent = false;
         changed = changed || fresh;
-        SDL_SetRenderDrawColor(native.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(native.renderer);
+        // The texture covers the whole window: clearing first would only
+        // draw every pixel twice.
         if (native.texture != nullptr) {
             SDL_RenderCopy(native.renderer, native.texture, nullptr, nullptr);
+        } else {
+            SDL_SetRenderDrawColor(native.renderer, 0, 0, 0, 255);
+            SDL_RenderClear(native.renderer);
         }
         SDL_RenderPresent(native.renderer); // waits for the vertical sync where the desktop has one
         ++native.presents;
