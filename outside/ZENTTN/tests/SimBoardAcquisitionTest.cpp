@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -204,6 +205,81 @@ TEST_F(SimBoardAcquisition, GateWordsOfTheRecordCarryTheEchoesOfTheEnabledWindow
         EXPECT_EQ(0u, (words[1] >> 28) & 3) << "gate 5's window holds no echo";
         EXPECT_EQ(0u, words[2]) << "two enabled gates";
     }
+}
+
+// The receiver's gain is the TCG curve the driver loads, 255 codes over
+// 80 dB; the echo model gives what the receiver makes at 50 dB (code 159).
+constexpr std::uint16_t kReferenceCode = 159;
+constexpr int kSixDecibels = 19; // 5.96 dB
+
+// Loads a curve: mode 0 with one block for every A-scan, or a normalised
+// mode with one block per A-scan.
+void loadCurve(std::uint32_t mode, const std::vector<std::uint16_t>& codes, std::uint32_t step = 1)
+{
+    ASSERT_EQ(1, TN_SetTCGEnable(0, 0));
+    ASSERT_EQ(1, TN_SetTCGNormalisedStart(0, mode, step));
+    ASSERT_EQ(1, TN_SetTCGValuesNormalised(0, codes.data(), static_cast<std::uint32_t>(codes.size())));
+    ASSERT_EQ(1, TN_SetTCGNormalisedFinish(0));
+    ASSERT_EQ(1, TN_SetTCGEnable(0, 1));
+}
+
+TEST_F(SimBoardAcquisition, TheLoadedGainCurveAmplifiesEachEchoAtItsDepthUpToFullScale)
+{
+    // A-scan samples hold the model's echoes at 60 (1500) and 150 + element
+    // (800); their peaks are what the gain makes of the amplitudes.
+    initialise(false);
+    const auto peaksAt = [&](std::uint32_t slot) {
+        EXPECT_EQ(1, TN_SetForceBScanTrigger(0));
+        EXPECT_TRUE(pull()) << std::hex << TN_GetLastError();
+        const std::vector<std::int16_t> samples = lastAScan(slot);
+        const auto peak = [&](std::size_t from, std::size_t to) {
+            return *std::max_element(
+                samples.begin() + static_cast<std::ptrdiff_t>(from), samples.begin() + static_cast<std::ptrdiff_t>(to));
+        };
+        return std::pair<std::int32_t, std::int32_t>(peak(40, 80), peak(130, 180));
+    };
+    const std::pair<std::int32_t, std::int32_t> unloaded = peaksAt(1);
+    EXPECT_NEAR(1500, unloaded.first, 2) << "no curve loaded: the reference gain";
+    EXPECT_NEAR(800, unloaded.second, 2);
+
+    // The linear factor of a code difference.
+    const auto factor = [](int codes) { return std::pow(10.0, codes * 80.0 / 255.0 / 20.0); };
+    struct Case {
+        const char* what;
+        int codes; // from the reference
+    };
+    for (const Case& c : { Case { "reference", 0 }, Case { "+6 dB", kSixDecibels }, Case { "-6 dB", -kSixDecibels },
+             Case { "-20 dB", -64 } }) {
+        SCOPED_TRACE(c.what);
+        loadCurve(0, std::vector<std::uint16_t>(kSamples, std::uint16_t(kReferenceCode + c.codes)));
+        const std::pair<std::int32_t, std::int32_t> peaks = peaksAt(1);
+        EXPECT_NEAR(std::min(2047.0, 1500 * factor(c.codes)), peaks.first, 1.0);
+        EXPECT_NEAR(800 * factor(c.codes), peaks.second, 1.0);
+    }
+    // +6 dB doubles an echo below full scale (the stronger one saturated).
+    EXPECT_NEAR(1.986, factor(kSixDecibels), 0.001);
+
+    // A curve that rises by 6 dB after sample 100, two samples a code: the
+    // first echo keeps the reference, the second is doubled.
+    std::vector<std::uint16_t> rising(kSamples / 2, kReferenceCode);
+    std::fill(rising.begin() + 50, rising.end(), std::uint16_t(kReferenceCode + kSixDecibels));
+    loadCurve(0, rising, 2);
+    std::pair<std::int32_t, std::int32_t> peaks = peaksAt(1);
+    EXPECT_NEAR(1500, peaks.first, 1);
+    EXPECT_NEAR(800 * factor(kSixDecibels), peaks.second, 1.0);
+
+    // Normalised: each A-scan its own block of 8192 codes.
+    std::vector<std::uint16_t> blocks(std::size_t(kAScans) * 8192, kReferenceCode);
+    std::fill(blocks.begin() + 2 * 8192, blocks.begin() + 3 * 8192, std::uint16_t(kReferenceCode - kSixDecibels));
+    loadCurve(1, blocks);
+    EXPECT_NEAR(800, peaksAt(1).second, 1);
+    EXPECT_NEAR(800 * factor(-kSixDecibels), peaksAt(2).second, 1.0);
+
+    // Switched off, the receiver is back at the reference.
+    ASSERT_EQ(1, TN_SetTCGEnable(0, 0));
+    peaks = peaksAt(2);
+    EXPECT_NEAR(1500, peaks.first, 2);
+    EXPECT_NEAR(800, peaks.second, 2);
 }
 
 TEST_F(SimBoardAcquisition, ArmPulseCountersWaitForBothCallsAndFollowTheHook)

@@ -70,6 +70,7 @@ struct NativeWindowInfo {
     bool borderless = false;
     int desktopDisplay = 0;
     std::string title;
+    std::uint64_t presents = 0; // pictures presented in it so far
 };
 OUTSIDE_DISPLAY_API std::optional<NativeWindowInfo> getNativeWindow(const void* window);
 

@@ -39,6 +39,18 @@ struct Rect {
     {
         return !isEmpty() && left >= 0 && top >= 0 && right <= width && bottom <= height;
     }
+    // The smallest rectangle holding both (an empty one adds nothing).
+    Rect unitedWith(const Rect& other) const
+    {
+        if (other.isEmpty()) {
+            return *this;
+        }
+        if (isEmpty()) {
+            return other;
+        }
+        return Rect { left < other.left ? left : other.left, top < other.top ? top : other.top,
+            right > other.right ? right : other.right, bottom > other.bottom ? bottom : other.bottom };
+    }
     bool operator==(const Rect&) const = default;
 };
 
@@ -77,7 +89,14 @@ public:
     // into the buffer, a direct access closed), so that a back end showing
     // the buffer can tell whether it has something new to show. Any thread.
     std::uint64_t getGeneration() const { return m_generation.load(std::memory_order_acquire); }
-    void markChanged() { m_generation.fetch_add(1, std::memory_order_acq_rel); }
+    // A change of the pixels in an area (the whole buffer without one): the
+    // generation grows and the area joins the damage. Any thread.
+    void markChanged(const Rect& area);
+    void markChanged() { markChanged(getBounds()); }
+    // The smallest rectangle holding every area changed since the last
+    // call (empty: nothing changed), for the one back end that shows the
+    // buffer: it uploads only that. Any thread.
+    Rect takeDamage();
 
     // With the mutex held: open and close one direct access.
     void beginDirectAccess() { ++m_directAccesses; }
@@ -106,9 +125,13 @@ private:
     std::condition_variable m_quiet;
     int m_directAccesses = 0;
     std::atomic<std::uint64_t> m_generation { 0 };
+    std::mutex m_damageMutex; // raster operations need not hold the buffer's mutex for it
+    Rect m_damage;
 };
 
 // Raster operations. The caller holds the mutex of every buffer involved.
+// Rows a fill or a same-size copy leaves as they were are not changes: a
+// picture drawn again the same adds no damage.
 
 // Fills the rectangle with the colour's low bytes; false, changing nothing,
 // when the rectangle is empty or not wholly inside the buffer.

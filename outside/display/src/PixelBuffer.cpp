@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace outside::display {
@@ -23,6 +25,27 @@ std::int32_t nearest(std::int64_t i, std::int64_t from, std::int64_t to)
 {
     return static_cast<std::int32_t>(((2 * i + 1) * from) / (2 * to));
 }
+
+// The rows a raster operation changed: their span, marked as the damage of
+// the operation's columns.
+class RowSpan {
+public:
+    void add(std::int32_t row)
+    {
+        m_first = std::min(m_first, row);
+        m_last = std::max(m_last, row);
+    }
+    void markIn(PixelBuffer& buffer, const Rect& columns) const
+    {
+        if (m_first <= m_last) {
+            buffer.markChanged(Rect { columns.left, m_first, columns.right, m_last + 1 });
+        }
+    }
+
+private:
+    std::int32_t m_first = std::numeric_limits<std::int32_t>::max();
+    std::int32_t m_last = std::numeric_limits<std::int32_t>::min();
+};
 
 } // namespace
 
@@ -63,6 +86,19 @@ std::shared_ptr<PixelBuffer> PixelBuffer::make(
         new PixelBuffer(width, height, bitsPerPixel, static_cast<std::int32_t>(pitch), std::move(bits)));
 }
 
+void PixelBuffer::markChanged(const Rect& area)
+{
+    m_generation.fetch_add(1, std::memory_order_acq_rel);
+    std::lock_guard lock(m_damageMutex);
+    m_damage = m_damage.unitedWith(area);
+}
+
+Rect PixelBuffer::takeDamage()
+{
+    std::lock_guard lock(m_damageMutex);
+    return std::exchange(m_damage, Rect {});
+}
+
 void PixelBuffer::endDirectAccess()
 {
     markChanged();
@@ -83,27 +119,32 @@ bool fillRect(PixelBuffer& buffer, const Rect& rect, std::uint32_t colour)
     }
     const int bytes = buffer.getBytesPerPixel();
     const std::size_t width = static_cast<std::size_t>(rect.getWidth());
-    if (rect.top >= rect.bottom || width == 0) {
-        buffer.markChanged();
+    if (bytes == 4) {
+        // Rows of a 32-bit buffer start on word boundaries (pitch and base
+        // are multiples of 4). Rows already of the colour stay as they are.
+        RowSpan changed;
+        for (std::int32_t y = rect.top; y < rect.bottom; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(buffer.getRow(y) + static_cast<std::size_t>(rect.left) * 4);
+            if (std::all_of(row, row + width, [colour](std::uint32_t pixel) { return pixel == colour; })) {
+                continue;
+            }
+            std::fill_n(row, width, colour);
+            changed.add(y);
+        }
+        changed.markIn(buffer, rect);
         return true;
     }
     // The first row pixel by pixel, the others copied from it (a block copy
     // is many times faster than a store per pixel).
     std::uint8_t* first = buffer.getRow(rect.top) + static_cast<std::size_t>(rect.left) * bytes;
-    if (bytes == 4) {
-        // Rows of a 32-bit buffer start on word boundaries (pitch and base
-        // are multiples of 4).
-        std::fill_n(reinterpret_cast<std::uint32_t*>(first), width, colour);
-    } else {
-        for (std::size_t x = 0; x < width; ++x) {
-            storePixel(first + x * bytes, colour, bytes);
-        }
+    for (std::size_t x = 0; x < width; ++x) {
+        storePixel(first + x * bytes, colour, bytes);
     }
     const std::size_t rowBytes = width * static_cast<std::size_t>(bytes);
     for (std::int32_t y = rect.top + 1; y < rect.bottom; ++y) {
         std::memcpy(buffer.getRow(y) + static_cast<std::size_t>(rect.left) * bytes, first, rowBytes);
     }
-    buffer.markChanged();
+    buffer.markChanged(rect);
     return true;
 }
 
@@ -127,17 +168,21 @@ bool copyRect(PixelBuffer& destination, const Rect& destinationRect, const Pixel
         const bool upwards = shared && destinationRect.top > sourceRect.top;
         const bool sameRows = shared && destinationRect.top == sourceRect.top;
         const std::size_t rowBytes = static_cast<std::size_t>(w) * bytes;
+        RowSpan changed;
         for (std::int32_t i = 0; i < h; ++i) {
             const std::int32_t r = upwards ? h - 1 - i : i;
             std::uint8_t* to = destination.getRow(destinationRect.top + r) + static_cast<std::size_t>(destinationRect.left) * bytes;
             const std::uint8_t* from = source.getRow(sourceRect.top + r) + static_cast<std::size_t>(sourceRect.left) * bytes;
             if (sameRows) {
                 std::memmove(to, from, rowBytes);
-            } else {
+            } else if (std::memcmp(to, from, rowBytes) != 0) {
                 std::memcpy(to, from, rowBytes);
+            } else {
+                continue;
             }
+            changed.add(destinationRect.top + r);
         }
-        destination.markChanged();
+        changed.markIn(destination, destinationRect);
         return true;
     }
 
@@ -175,7 +220,7 @@ bool copyRect(PixelBuffer& destination, const Rect& destinationRect, const Pixel
             }
         }
     }
-    destination.markChanged();
+    destination.markChanged(destinationRect);
     return true;
 }
 
@@ -240,7 +285,9 @@ bool copyRectClipped(PixelBuffer& destination, const Rect& destinationRect, cons
             std::memcpy(out + c * bytes, in + static_cast<std::size_t>(columns->from[c]) * bytes, bytes);
         }
     }
-    destination.markChanged();
+    destination.markChanged(
+        Rect { columns->first, rows->first, columns->first + static_cast<std::int32_t>(columns->from.size()),
+            rows->first + static_cast<std::int32_t>(rows->from.size()) });
     return true;
 }
 

@@ -45,6 +45,12 @@ constexpr std::int32_t idleRecheckMs = 100;
 // present before it lets the blank pass anyway (that thread may be busy in
 // a long handler or a modal box).
 constexpr std::chrono::milliseconds presentPatience(50);
+// A screen that nothing has changed for this many blanks is looked at only
+// at the resting rate, until a change comes: the views are drawn again on
+// every blank, and drawing an unchanged picture 60 times a second would
+// keep a processor busy for nothing.
+constexpr std::uint32_t blanksBeforeRest = 30;
+constexpr std::uint32_t restingHz = 5;
 
 // One desktop display, and where our screen coordinates put it.
 struct Desktop {
@@ -61,10 +67,17 @@ struct NativeWindow {
     Rect screenRect;
     std::string title;
     std::uint32_t display = 0;
-    std::shared_ptr<PixelBuffer> shown; // the framebuffer last shown, and its generation then
-    std::uint64_t shownGeneration = 0;
+    std::shared_ptr<PixelBuffer> shown; // the framebuffer last shown
+    Rect damage; // of the framebuffer, changed since it was last uploaded
     bool needsPresent = true;
+    std::uint64_t presents = 0;
 };
+
+Rect intersection(const Rect& a, const Rect& b)
+{
+    return Rect { std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+        std::min(a.bottom, b.bottom) };
+}
 
 std::uint32_t texturePixelFormat(int bitsPerPixel)
 {
@@ -176,7 +189,11 @@ private:
     void deliver(const std::vector<Action>& actions);
 
     void presentDue();
-    bool upload(NativeWindow& native, PixelBuffer& framebuffer);
+    // Copies the window's part of the framebuffer to its texture: the
+    // damaged part, or all of it when `whole` or the texture is new.
+    bool upload(NativeWindow& native, PixelBuffer& framebuffer, bool whole);
+    // The window's part of the framebuffer, in the display's pixels.
+    Rect framebufferPartOf(const NativeWindow& native, const PixelBuffer& framebuffer) const;
 
     void applyPending();
     void warpNow(ScreenPoint to);
@@ -203,6 +220,13 @@ private:
     std::set<std::uint32_t> m_presentWanted;
     std::map<std::uint32_t, std::uint64_t> m_blanks;
     std::map<std::uint32_t, std::chrono::steady_clock::time_point> m_lastBlank;
+    // Per display: its framebuffer's generation at the last blank, and how
+    // many blanks in a row found it the same.
+    struct Stillness {
+        std::uint64_t generation = 0;
+        std::uint32_t blanks = 0;
+    };
+    std::map<std::uint32_t, Stillness> m_stillness;
     std::optional<ScreenPoint> m_pendingWarp;
     std::optional<std::optional<PointerShape>> m_pendingShape;
     std::optional<bool> m_pendingCapture;
@@ -440,7 +464,9 @@ bool SdlBackEnd::waitForEvents(std::int32_t timeoutMs)
     if (m_compositionEndPending) {
         endComposition(actions);
     }
-    syncWindows();
+    if (got) {
+        syncWindows(); // the desktop's events may have moved or closed windows
+    }
     presentDue();
     deliver(actions);
     return true;
@@ -676,7 +702,15 @@ void SdlBackEnd::deliver(const std::vector<Action>& actions)
     }
 }
 
-bool SdlBackEnd::upload(NativeWindow& native, PixelBuffer& framebuffer)
+Rect SdlBackEnd::framebufferPartOf(const NativeWindow& native, const PixelBuffer& framebuffer) const
+{
+    const std::int32_t displayLeft = m_desktops[native.display].left;
+    return Rect { std::max(native.screenRect.left - displayLeft, 0), std::max(native.screenRect.top, 0),
+        std::min(native.screenRect.right - displayLeft, framebuffer.getWidth()),
+        std::min(native.screenRect.bottom, framebuffer.getHeight()) };
+}
+
+bool SdlBackEnd::upload(NativeWindow& native, PixelBuffer& framebuffer, bool whole)
 {
     const std::uint32_t format = texturePixelFormat(framebuffer.getBitsPerPixel());
     if (format == 0 || native.renderer == nullptr) {
@@ -699,17 +733,18 @@ bool SdlBackEnd::upload(NativeWindow& native, PixelBuffer& framebuffer)
         if (native.texture == nullptr) {
             return false;
         }
+        whole = true;
     }
-    // The window's part of the framebuffer, in the display's pixels.
     const std::int32_t displayLeft = m_desktops[native.display].left;
-    Rect source { std::max(native.screenRect.left - displayLeft, 0), std::max(native.screenRect.top, 0),
-        std::min(native.screenRect.right - displayLeft, framebuffer.getWidth()),
-        std::min(native.screenRect.bottom, framebuffer.getHeight()) };
+    Rect source = framebufferPartOf(native, framebuffer);
+    if (!whole) {
+        source = intersection(source, native.damage);
+    }
     std::unique_lock lock(framebuffer.getMutex());
     if (framebuffer.getDirectAccesses() > 0) {
         return false; // being drawn: shown once the drawing is done
     }
-    native.shownGeneration = framebuffer.getGeneration();
+    native.damage = Rect {};
     if (!source.isEmpty()) {
         const SDL_Rect into { source.left - (native.screenRect.left - displayLeft), source.top - native.screenRect.top,
             source.getWidth(), source.getHeight() };
@@ -727,6 +762,24 @@ void SdlBackEnd::presentDue()
         std::lock_guard lock(m_mutex);
         wanted.swap(m_presentWanted);
     }
+    // Each display's damage, taken once for all its windows.
+    std::set<std::uint32_t> taken;
+    for (const NativeWindow& native : m_windows) {
+        Display* display = getDisplay(native.display);
+        const std::shared_ptr<PixelBuffer> framebuffer = display != nullptr ? display->getFramebuffer() : nullptr;
+        if (!framebuffer || !taken.insert(native.display).second) {
+            continue;
+        }
+        const Rect damage = framebuffer->takeDamage();
+        for (NativeWindow& other : m_windows) {
+            if (other.display == native.display) {
+                other.damage = other.damage.unitedWith(damage);
+            }
+        }
+    }
+    // Only new pixels, or a window the desktop wants drawn again, are
+    // presented: a vertical blank awaited with nothing new passes without
+    // a present.
     bool changed = false;
     for (NativeWindow& native : m_windows) {
         Display* display = getDisplay(native.display);
@@ -734,21 +787,30 @@ void SdlBackEnd::presentDue()
         if (!framebuffer || native.renderer == nullptr) {
             continue;
         }
-        const bool fresh = framebuffer != native.shown || framebuffer->getGeneration() != native.shownGeneration;
-        if (!fresh && !native.needsPresent && wanted.count(native.display) == 0) {
+        const bool replaced = framebuffer != native.shown;
+        if (!replaced && intersection(native.damage, framebufferPartOf(native, *framebuffer)).isEmpty()) {
+            native.damage = Rect {}; // elsewhere on the display
+        }
+        const bool fresh = replaced || !native.damage.isEmpty();
+        if (!fresh && !native.needsPresent) {
             continue;
         }
-        if ((fresh || native.needsPresent) && upload(native, *framebuffer)) {
-            native.shown = framebuffer;
-            changed = changed || fresh;
-            native.needsPresent = false;
+        if (!upload(native, *framebuffer, replaced || native.needsPresent)) {
+            continue; // being drawn: the next turn shows it
         }
-        SDL_SetRenderDrawColor(native.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(native.renderer);
+        native.shown = framebuffer;
+        native.needsPresent = false;
+        changed = changed || fresh;
+        // The texture covers the whole window: clearing first would only
+        // draw every pixel twice.
         if (native.texture != nullptr) {
             SDL_RenderCopy(native.renderer, native.texture, nullptr, nullptr);
+        } else {
+            SDL_SetRenderDrawColor(native.renderer, 0, 0, 0, 255);
+            SDL_RenderClear(native.renderer);
         }
         SDL_RenderPresent(native.renderer); // waits for the vertical sync where the desktop has one
+        ++native.presents;
     }
     m_animating = changed;
     if (!wanted.empty()) {
@@ -787,9 +849,15 @@ std::uint64_t SdlBackEnd::waitForVerticalBlank(Display& display, VerticalBlankCl
         }
     }
     const std::uint64_t blank = m_blanks[index];
+    const std::shared_ptr<PixelBuffer> framebuffer = display.getFramebuffer();
+    Stillness& still = m_stillness[index];
+    const std::uint64_t generation = framebuffer ? framebuffer->getGeneration() : 0;
+    still.blanks = generation == still.generation ? still.blanks + 1 : 0;
+    still.generation = generation;
+    const bool resting = still.blanks >= blanksBeforeRest && restingHz < hz;
     // A desktop without vertical sync presents at once: the clock keeps
     // the pace at the refresh rate.
-    const std::chrono::nanoseconds period(1'000'000'000 / hz);
+    const std::chrono::nanoseconds period(1'000'000'000 / (resting ? restingHz : hz));
     const auto next = m_lastBlank[index] + period;
     lock.unlock();
     auto now = clock.now();
@@ -933,6 +1001,7 @@ std::optional<NativeWindowInfo> SdlBackEnd::getNativeWindow(const void* window)
         info.desktopDisplay = SDL_GetWindowDisplayIndex(native.window);
         const char* title = SDL_GetWindowTitle(native.window);
         info.title = title != nullptr ? title : "";
+        info.presents = native.presents;
         return info;
     }
     return std::nullopt;

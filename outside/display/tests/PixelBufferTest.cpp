@@ -1,11 +1,12 @@
 // Pixel buffers and their raster operations: fills and copies change exactly
-// their rectangle, refuse rectangles reaching outside, and scale whole
-// rectangles onto whole rectangles.
+// their rectangle, refuse rectangles reaching outside, scale whole
+// rectangles onto whole rectangles, and leave as damage only what changed.
 #include "PixelBuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 using namespace outside::display;
@@ -158,3 +159,68 @@ TEST(HeadlessDisplayPixelBuffer, CopiesRefuseRectanglesOutsideEitherBufferAndMix
 }
 
 } // namespace
+
+namespace {
+
+// The damage since the last look and whether the generation moved.
+struct Change {
+    Rect damage;
+    bool moved = false;
+};
+
+Change changeSince(PixelBuffer& b, std::uint64_t& generation)
+{
+    Change c { b.takeDamage(), b.getGeneration() != generation };
+    generation = b.getGeneration();
+    return c;
+}
+
+} // namespace
+
+TEST(HeadlessDisplayPixelBuffer, OnlyRowsThatChangeAreDamageAndAPictureDrawnAgainIsNone)
+{
+    const auto screen = PixelBuffer::make(40, 30, 32);
+    const auto picture = PixelBuffer::make(10, 8, 32);
+    ASSERT_TRUE(screen && picture);
+    paint(*picture);
+    std::uint64_t generation = screen->getGeneration();
+    screen->takeDamage();
+
+    // A first copy and a fill change their rectangles.
+    ASSERT_TRUE(copyRect(*screen, Rect { 5, 4, 15, 12 }, *picture, picture->getBounds()));
+    ASSERT_TRUE(fillRect(*screen, Rect { 20, 20, 30, 25 }, 0xFF00FF00u));
+    Change c = changeSince(*screen, generation);
+    EXPECT_TRUE(c.moved);
+    EXPECT_EQ(c.damage, (Rect { 5, 4, 30, 25 }));
+
+    // The same again: nothing changes, no damage, the generation stays.
+    ASSERT_TRUE(copyRect(*screen, Rect { 5, 4, 15, 12 }, *picture, picture->getBounds()));
+    ASSERT_TRUE(fillRect(*screen, Rect { 20, 20, 30, 25 }, 0xFF00FF00u));
+    c = changeSince(*screen, generation);
+    EXPECT_FALSE(c.moved);
+    EXPECT_TRUE(c.damage.isEmpty());
+
+    // One row of the picture changed: only that row of the copy is damage.
+    const std::uint32_t red = 0xFFFF0000u;
+    std::memcpy(picture->getRow(3) + 4 * 2, &red, 4);
+    ASSERT_TRUE(copyRect(*screen, Rect { 5, 4, 15, 12 }, *picture, picture->getBounds()));
+    c = changeSince(*screen, generation);
+    EXPECT_TRUE(c.moved);
+    EXPECT_EQ(c.damage, (Rect { 5, 7, 15, 8 }));
+    EXPECT_EQ(pixel(*screen, 7, 7), red);
+
+    // Scaled and clipped copies, and a direct access, count as changes.
+    ASSERT_TRUE(copyRect(*screen, Rect { 0, 0, 20, 16 }, *picture, picture->getBounds()));
+    EXPECT_EQ(changeSince(*screen, generation).damage, (Rect { 0, 0, 20, 16 }));
+    ASSERT_TRUE(
+        copyRectClipped(*screen, Rect { 30, 25, 50, 41 }, Rect { 0, 0, 40, 30 }, *picture, picture->getBounds()));
+    EXPECT_EQ(changeSince(*screen, generation).damage, (Rect { 30, 25, 40, 30 }));
+    {
+        std::lock_guard lock(screen->getMutex());
+        screen->beginDirectAccess();
+        screen->endDirectAccess();
+    }
+    c = changeSince(*screen, generation);
+    EXPECT_TRUE(c.moved);
+    EXPECT_EQ(c.damage, screen->getBounds());
+}

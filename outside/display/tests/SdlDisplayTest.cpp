@@ -533,6 +533,76 @@ TEST(SdlDisplay, AVerticalBlankWaitIsAnsweredByAPresent)
     EXPECT_GE(last, 5u);
 }
 
+TEST(SdlDisplay, OnlyNewPixelsArePresentedAndOnlyTheirArea)
+{
+    startSdl();
+    Windows w;
+    w.create();
+    display::Display* screen = display::getDisplay(0);
+    ASSERT_NE(screen, nullptr);
+    const std::shared_ptr<display::PixelBuffer> framebuffer = screen->getFramebuffer();
+    const auto fill = [&](const display::Rect& rect, std::uint32_t colour) {
+        std::lock_guard lock(framebuffer->getMutex());
+        ASSERT_TRUE(display::fillRect(*framebuffer, rect, colour));
+    };
+    const auto presents = [&] { return display::getNativeWindow(w.frame.m_hWnd).value().presents; };
+    // Vertical blanks awaited by a render thread, the loop pumped meanwhile.
+    const auto blanks = [&](int count) {
+        std::atomic<int> done { 0 };
+        std::thread render([&] {
+            for (int i = 0; i < count; ++i) {
+                screen->waitForVerticalBlank();
+                ++done;
+            }
+        });
+        const auto started = std::chrono::steady_clock::now();
+        while (done < count && std::chrono::steady_clock::now() - started < std::chrono::seconds(10)) {
+            pumpFor(std::chrono::milliseconds(5));
+        }
+        render.join();
+        EXPECT_EQ(done, count);
+    };
+    const auto pixelAt = [&](int x, int y) {
+        SDL_Renderer* renderer
+            = SDL_GetRenderer(SDL_GetWindowFromID(display::getNativeWindow(w.frame.m_hWnd)->nativeId));
+        Uint32 pixel = 0;
+        SDL_Rect one { x, y, 1, 1 };
+        EXPECT_EQ(SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0) << SDL_GetError();
+        return pixel & 0xFFFFFFu;
+    };
+
+    fill(display::Rect { 300, 300, 340, 330 }, 0xFF112233u);
+    blanks(2);
+    const std::uint64_t settled = presents();
+    EXPECT_GE(settled, 1u);
+    EXPECT_EQ(pixelAt(310, 310), 0x112233u);
+
+    // Blanks with nothing drawn, and a picture drawn again the same: no
+    // present. A screen that stays the same comes to rest: its blanks
+    // come at 5 a second rather than at the refresh rate (60 here).
+    const auto started = std::chrono::steady_clock::now();
+    blanks(40);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2200));
+    fill(display::Rect { 300, 300, 340, 330 }, 0xFF112233u);
+    blanks(3);
+    pumpFor(std::chrono::milliseconds(250));
+    EXPECT_EQ(presents(), settled);
+
+    // New pixels: presented at the next blank, their area and only theirs
+    // uploaded (a pixel changed behind the framebuffer's back elsewhere
+    // stays as it was shown).
+    const Uint32 shownBefore = pixelAt(400, 400);
+    {
+        std::lock_guard lock(framebuffer->getMutex());
+        framebuffer->getRow(400)[4 * 400] ^= 0xFF;
+    }
+    fill(display::Rect { 300, 300, 340, 330 }, 0xFF445566u);
+    blanks(2);
+    EXPECT_GT(presents(), settled);
+    EXPECT_EQ(pixelAt(310, 310), 0x445566u);
+    EXPECT_EQ(pixelAt(400, 400), shownBefore) << "outside the damage";
+}
+
 TEST(SdlDisplay, AMessageBoxOfAnotherThreadIsSdlsOwnBox)
 {
     startSdl();

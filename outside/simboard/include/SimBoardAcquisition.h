@@ -25,7 +25,9 @@
 // hook answers each pulse (a simulated arm).
 //
 // Samples are 12-bit (-2048 to 2047), one A-scan per slot; sample k lies at
-// the start delay plus k samples after the pulse. The rectifier (0 none,
+// the start delay plus k samples after the pulse. The receiver amplifies
+// each echo by the gain the loaded TCG curve gives at its depth (relative
+// to kReferenceGainDecibels); what goes beyond full scale is clipped. The rectifier (0 none,
 // 1 full wave, 2 positive half, 3 negative half) and sign-and-magnitude
 // coding are applied as the board does. The noise is one of 64 stretches of
 // a table, picked by the seed, the card, the B-scan's running number and the
@@ -93,6 +95,10 @@ using SimEchoModel = std::function<std::vector<SimEcho>(std::uint32_t element, s
 inline constexpr std::int64_t kTestPiecePeriod = 200;
 inline constexpr std::int64_t kPushLeadIn = 40;
 inline constexpr double kPushedBScansPerSecond = 20.0;
+// The test piece's echoes, and a model's, are what the receiver gives at
+// this gain; a loaded TCG curve raises or lowers them by its difference
+// (the board's codes are of 80/255 dB, so 50 dB is code 159).
+inline constexpr double kReferenceGainDecibels = 50.0;
 SIMBOARD_API std::vector<SimEcho> testPieceEchoes(std::uint64_t seed, std::uint32_t element, std::int64_t position);
 
 // Answers sync pulse `pulse` (counter 4 after it was sent), sent at
@@ -187,7 +193,10 @@ private:
     // A B-scan whose sync pulse went out at that time of the board's clock.
     bool fire(SimDriverState& state, std::uint64_t microseconds);
     std::size_t noiseStart(std::uint64_t sequence, std::uint32_t slot) const;
-    void echoesInto(std::uint32_t element, std::int64_t position, std::vector<SimEcho>& echoes) const;
+    // The echoes the receiver hands the converter for a slot's element at a
+    // position: the piece's or the model's, amplified by the loaded gain.
+    void echoesInto(
+        const SimDriverState& state, std::uint32_t slot, std::int64_t position, std::vector<SimEcho>& echoes) const;
     void fillSamples(const SimDriverState& state, const std::vector<SimEcho>& echoes, std::size_t noiseAt,
         std::vector<std::int16_t>& samples) const;
     static void trailerOf(const SimDriverState& state, std::vector<std::uint32_t>& trailer);

@@ -26,6 +26,9 @@ constexpr unsigned kPulseCounter = 4;
 constexpr unsigned kReplyCounter = 5;
 constexpr std::uint64_t kMillion = 1000000;
 constexpr auto kClockStep = std::chrono::milliseconds(2);
+// While nothing runs on the clock (no scripted motion, no push, no clocked
+// triggering) the clock thread only keeps the time, and wakes less often.
+constexpr auto kIdleClockStep = std::chrono::milliseconds(20);
 
 // The transducer's pulse as the board samples it, in 1/32768 of the peak:
 // a few cycles of the centre frequency under a bell-shaped envelope.
@@ -139,6 +142,50 @@ std::int32_t selectedCount(const SimDriverState& state)
     return state.encoders[std::min<std::uint32_t>(state.encoderSelect, kDriverEncoders - 1)];
 }
 
+// The receiver's gain is the TCG curve the driver loaded, in codes of
+// 80/255 dB; codes per A-scan in the normalised modes 1 to 3, by mode.
+constexpr double kDecibelsPerGainCode = 80.0 / 255.0;
+constexpr std::uint16_t kHighestGainCode = 255;
+constexpr std::array<std::size_t, 4> kBlockCodes { 0, 8192, 4096, 2048 };
+
+std::int32_t referenceGainCode()
+{
+    return static_cast<std::int32_t>(std::lround(kReferenceGainDecibels / kDecibelsPerGainCode));
+}
+
+// The linear factor of each code against the reference gain's.
+const std::array<double, kHighestGainCode + 1>& gainFactors()
+{
+    static const std::array<double, kHighestGainCode + 1> factors = [] {
+        std::array<double, kHighestGainCode + 1> f {};
+        for (std::size_t code = 0; code < f.size(); ++code)
+            f[code] = std::pow(10.0,
+                (static_cast<double>(code) - static_cast<double>(referenceGainCode())) * kDecibelsPerGainCode / 20.0);
+        return f;
+    }();
+    return factors;
+}
+
+// The code the loaded curve gives a sample of the A-scan in a slot: one
+// block for every A-scan in mode 0, a block per slot in the normalised
+// modes, one code per step samples; a sample beyond its block takes the
+// block's last code. Before a finished load, during one and with the
+// curve switched off the receiver stays at the reference gain. The curve
+// runs from the A-scan's first sample whichever trigger event is set.
+std::int32_t gainCodeAt(const SimDriverState& state, std::uint32_t slot, std::int64_t sample)
+{
+    const std::vector<std::uint16_t>& codes = state.tcgCodes;
+    if (state.tcgEnable == 0 || state.tcgLoads == 0 || state.tcgLoading || codes.empty())
+        return referenceGainCode();
+    const bool perSlot = state.tcgMode != 0 && state.tcgMode < kBlockCodes.size();
+    const std::size_t blockSize = perSlot ? kBlockCodes[state.tcgMode] : codes.size();
+    const std::size_t first = perSlot ? static_cast<std::size_t>(slot) * blockSize : 0;
+    const std::uint64_t index
+        = sample <= 0 ? 0 : static_cast<std::uint64_t>(sample) / std::max<std::uint32_t>(state.tcgStep, 1);
+    const std::size_t at = first + static_cast<std::size_t>(std::min<std::uint64_t>(index, blockSize - 1));
+    return std::min(codes[std::min(at, codes.size() - 1)], kHighestGainCode);
+}
+
 } // namespace
 
 std::vector<SimEcho> testPieceEchoes(std::uint64_t seed, std::uint32_t element, std::int64_t position)
@@ -238,7 +285,8 @@ void SimBoardAcquisition::clockThread()
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
     std::unique_lock lock(threadMutex_);
-    while (!wake_.wait_for(lock, kClockStep, [this] { return stopping_; })) {
+    auto step = kClockStep;
+    while (!wake_.wait_for(lock, step, [this] { return stopping_; })) {
         lock.unlock();
         const Clock::time_point now = Clock::now();
         const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
@@ -251,10 +299,12 @@ void SimBoardAcquisition::clockThread()
                 std::uint64_t left
                     = std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max<long long>(elapsed, 0)), kMillion);
                 while (left > 0) {
-                    const std::uint64_t step = std::min<std::uint64_t>(left, 1000);
-                    stepClock(state, step);
-                    left -= step;
+                    const std::uint64_t micro = std::min<std::uint64_t>(left, 1000);
+                    stepClock(state, micro);
+                    left -= micro;
                 }
+                const bool moving = (motionRunning_ && motion_.kind != SimEncoderMotion::Kind::Still) || pushing_;
+                step = moving || state.triggerSelect == 2 || state.triggerSelect == 3 ? kClockStep : kIdleClockStep;
             });
         }
         lock.lock();
@@ -497,15 +547,26 @@ std::size_t SimBoardAcquisition::noiseStart(std::uint64_t sequence, std::uint32_
     return static_cast<std::size_t>(splitMix(pick) % kNoiseStretches) * (kNoiseTable / kNoiseStretches);
 }
 
-void SimBoardAcquisition::echoesInto(std::uint32_t element, std::int64_t position, std::vector<SimEcho>& echoes) const
+void SimBoardAcquisition::echoesInto(
+    const SimDriverState& state, std::uint32_t slot, std::int64_t position, std::vector<SimEcho>& echoes) const
 {
+    const std::uint32_t element = state.pingPong[slot].element;
     if (model_) {
         echoes = model_(element, position);
-        return;
+    } else {
+        testPieceEchoesInto(flaw_, element, position, echoes);
+        for (SimEcho& echo : echoes)
+            echo.time += static_cast<std::int32_t>(delayLine_);
     }
-    testPieceEchoesInto(flaw_, element, position, echoes);
-    for (SimEcho& echo : echoes)
-        echo.time += static_cast<std::int32_t>(delayLine_);
+    // The receiver amplifies each echo by the gain at its depth; the
+    // converter clips what goes beyond full scale.
+    constexpr double kLargest = 1 << 24;
+    for (SimEcho& echo : echoes) {
+        const double factor = gainFactors()[static_cast<std::size_t>(
+            gainCodeAt(state, slot, static_cast<std::int64_t>(echo.time) - state.startDelay))];
+        echo.amplitude = static_cast<std::int32_t>(
+            std::clamp(std::round(static_cast<double>(echo.amplitude) * factor), -kLargest, kLargest));
+    }
 }
 
 void SimBoardAcquisition::fillSamples(const SimDriverState& state, const std::vector<SimEcho>& echoes,
@@ -572,7 +633,7 @@ SimBScan SimBoardAcquisition::makeBScan(
     for (std::uint32_t slot = 0; slot < slots; ++slot) {
         std::vector<std::int16_t>& samples = bScan.samples[slot];
         samples.resize(state.samples);
-        echoesInto(state.pingPong[slot].element, position, echoes);
+        echoesInto(state, slot, position, echoes);
         fillSamples(state, echoes, noiseStart(sequence, slot), samples);
         const std::vector<std::uint32_t> words = gates.evaluate(samples.data(), samples.size());
         for (std::uint32_t set = 0; set < state.setsPerSlot; ++set)
@@ -626,7 +687,7 @@ void SimBoardAcquisition::makeEncodedBScan(const SimDriverState& state, std::int
     std::vector<SimEcho>& echoes = echoesScratch_;
     std::vector<std::int32_t>& key = keyScratch_;
     for (std::uint32_t slot = 0; slot < slots; ++slot) {
-        echoesInto(state.pingPong[slot].element, position, echoes);
+        echoesInto(state, slot, position, echoes);
         // Without noise every stretch gives the same samples: one entry
         // serves them all.
         const std::size_t noiseAt = noisePeak_ == 0 ? 0 : noiseStart(sequence_, slot);

@@ -5,34 +5,39 @@
 // gate 1's bar dragged with the pointer moves the gate's threshold.
 #include "ScriptedUserSupport.h"
 
+#include "ZENTGate.h"
 #include "ZENTTarnelBoard.h"
 #include "ZENTTextDialArrows.h"
 #include "ZENTVQAScanControl.h"
 #include "ZENTVQAScanSphere.h"
 #include "ZENTVQControlDialog.h"
-#include "ZENTVQGateSettingRenderObject.h"
-#include "ZENTVQGatesSphere.h"
+#include "ZENTVQControlRR.h"
 #include "ZENTVQCustomTCGSettingPointRenderObject.h"
+#include "ZENTVQGateSettingRenderObject.h"
+#include "ZENTVQGates.h"
+#include "ZENTVQGatesSphere.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQTCGSphere.h"
 
 #include "Display.h"
 #include "OutsidePath.h"
 #include "PointerInput.h"
-#include "SimCardTCGSupport.h"
 #include "SimBoardAcquisition.h"
 #include "SimBoardRegistry.h"
+#include "SimCardTCGSupport.h"
 #include "WinFileDialog.h"
 #include "WinMessageBox.h"
+#include "ZENTTNTestInterface.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <chrono>
-#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -454,6 +459,63 @@ TEST_F(WinVQProgramAScan, TheGainDialsUpperArrowRaisesTheGainOnTheCard)
     const std::string image = m_root + "/gain.bmp";
     ASSERT_TRUE(outside::display::saveSnapshot(0, image));
     std::cout << "display 0 after the gain step: " << image << std::endl;
+    closeProgram();
+}
+
+// The receiver follows the gain: 6 dB more doubles the back wall's echo in
+// gate 2's readout of the live A-scan (within the card's steps of 80/255
+// dB), well below full scale.
+TEST_F(WinVQProgramAScan, SixDecibelsMoreGainDoubleTheEchoInTheGateReadout)
+{
+    openAScanView();
+    if (HasFatalFailure()) {
+        return;
+    }
+    constexpr std::int32_t indexSharedGain = 172;
+    constexpr std::int32_t unitDecibels = 10;
+    auto* board = dynamic_cast<ZENTTarnelBoard*>(m_instance->getDataSource());
+    ASSERT_NE(nullptr, board);
+    // Without noise the back wall the A-scan's element sees reads the same
+    // at every position off the flaw.
+    simboard::SimBoardAcquisition& acquisition = zenttn::getCard(std::int32_t(board->getCardIndex()))->getAcquisition();
+    acquisition.setNoise(0);
+    // What gate 2's readout shows: the label the frame draws from the gate
+    // it evaluated (none: -1).
+    std::string label;
+    const auto backWall = [&] {
+        ZENTVQControlRR::Lock lock;
+        ZENTGate* gate = nullptr;
+        if (!m_view->getGates()->getGate(2, gate) || gate == nullptr || !gate->getIsValid()
+            || !gate->getAmplitudeFound()) {
+            return -1;
+        }
+        m_view->getGateLabel(2, true, gate->getAmplitude(), false, false).toStdString(label);
+        return std::int32_t(gate->getAmplitude());
+    };
+    // The back wall's echo, not the flaw's shadow of it.
+    std::int32_t before = -1;
+    ASSERT_TRUE(pumpUntil([&] {
+        before = backWall();
+        return before >= 800;
+    })) << "gate 2 reads " << before;
+
+    const double gain = stored(m_index, indexSharedGain).convert(unitDecibels, false).getDouble();
+    send(ZENTVQSetting(m_index, indexSharedGain, unitDecibels, gain + 6.0));
+    std::int32_t after = -1;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            after = backWall();
+            return after > before * 3 / 2;
+        },
+        std::chrono::seconds(20)))
+        << "gate 2 stays at " << after << " from " << before;
+    // The card's steps leave the ratio within 4 % of two.
+    EXPECT_NEAR(2.0, double(after) / double(before), 0.08) << label;
+    EXPECT_LT(after, 2047);
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%4.2f%%", double(after) * 100.0 / 2047.0);
+    EXPECT_NE(std::string::npos, label.find(percent)) << label;
+    acquisition.setNoise(6);
     closeProgram();
 }
 

@@ -3,8 +3,9 @@
 // automatically), and a macro that changes no setting: New C-scan, Go, Stop
 // a few seconds later, Save, Close. With nothing setting the positioning up,
 // the simulated board pushes its probe along the test piece itself, so the
-// saved C-scan holds the piece and its flaw. Neither that first run nor a
-// second one in the same folders logs an error.
+// saved C-scan holds the piece and its flaw. Stop acts at once, also a
+// minute into a scan that ran on far past its length. Neither that first
+// run nor a second one in the same folders logs an error.
 #include "CScanSetFileSupport.h"
 #include "WinVQProgramProcessFixture.h"
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -40,6 +42,7 @@ constexpr std::int32_t amplitudeTolerance = 60;
 constexpr std::int32_t noiseBound = 100;
 
 const std::string saveQuestion = "MessageBox.Do you want to save the scan before it is closed?:17";
+const std::string stopMark = "MessageBox.The Stop line follows:0";
 
 // The lines of a log at level err.
 std::vector<std::string> errorLines(const std::string& log)
@@ -88,21 +91,32 @@ FlawCentre flawOfThePiece()
 
 class WinVQProgramProcessFirstScan : public WinVQProgramProcessTest {
 protected:
-    // New C-scan, Go, Stop after some seconds, Save under the name given to
+    // New C-scan, Go, Stop some seconds later, Save under the name given to
     // the file selector, Close answered "No", Close: no setting is posted.
-    void writeFirstScanMacro(const std::string& run)
+    // Marked, the Stop line follows the answer to a box that never comes:
+    // the player logs when it gave up waiting and plays Stop at once (the
+    // player's pauses run long on a busy machine, so the Go line's time
+    // does not tell when Stop was played).
+    void writeFirstScanMacro(const std::string& run, int stopAfterSeconds = 8, bool markStop = false)
     {
         const std::string saveAs = "FileSelector.Save the file as";
+        // Times from 10:00:00 of the lines after Stop.
+        const auto at = [&](int seconds, int milliseconds = 0) {
+            char text[16];
+            const int t = 8 + stopAfterSeconds + seconds;
+            std::snprintf(text, sizeof text, "10:%02d:%02d.%03d", t / 60, t % 60, milliseconds);
+            return std::string(text);
+        };
         writeMacro(run,
             "A first scan with nothing set up.\r\n" + macroLine("10:00:00.000", 1, "App.NewCScan", "true")
                 + macroLine("10:00:08.000", 2, "CScan.StateButton", "true")
-                + macroLine("10:00:16.000", 2, "CScan.StateButton", "true")
-                + macroLine("10:00:20.000", 1, "App.Save", "true")
-                + macroLine("10:00:20.001", 0, saveAs, "C:\\demo\\first.abcscan.tif:1")
-                + macroLine("10:00:20.002", 0, saveAs, "C:\\demo\\first.abcscan.tif:1")
-                + macroLine("10:00:26.000", 1, "App.Close", "true") + macroLine("10:00:26.001", 0, saveQuestion, "2")
-                + macroLine("10:00:26.002", 0, saveQuestion, "2") + macroLine("10:00:26.003", 0, saveQuestion, "2")
-                + macroLine("10:00:30.000", 1, "App.Close", "true"));
+                + (markStop ? macroLine(at(0), 0, stopMark, "1") : std::string())
+                + macroLine(at(0, 1), 2, "CScan.StateButton", "true") + macroLine(at(4), 1, "App.Save", "true")
+                + macroLine(at(4, 1), 0, saveAs, "C:\\demo\\first.abcscan.tif:1")
+                + macroLine(at(4, 2), 0, saveAs, "C:\\demo\\first.abcscan.tif:1")
+                + macroLine(at(10), 1, "App.Close", "true") + macroLine(at(10, 1), 0, saveQuestion, "2")
+                + macroLine(at(10, 2), 0, saveQuestion, "2") + macroLine(at(10, 3), 0, saveQuestion, "2")
+                + macroLine(at(14), 1, "App.Close", "true"));
     }
 
     // A run that plays the macro on a display back end; the log lines it
@@ -123,15 +137,12 @@ protected:
     ScopedEnvironment m_seed { "WINVQ_SIM_SEED", simSeed };
 };
 
-TEST_F(WinVQProgramProcessFirstScan, NewCScanGoAndStopWithNoSettingsScanTheTestPieceAndItsFlaw)
+// The saved C-scan holds the test piece and its flaw: more than 50
+// columns acquired, and the flaw's echo where the probe crossed the flaw
+// (the board sets its probe down a lead-in before the flaw, one column a
+// trigger period, one row an element).
+void expectTheTestPieceAndItsFlaw(const std::string& scanFile, const std::string& log)
 {
-    const std::string run = prepareDemo();
-    writeFirstScanMacro(run);
-    const std::string log = play(run, "headless");
-    EXPECT_NE(log.find("Changing C Scan state from 3 to 4"), std::string::npos) << log;
-    EXPECT_NE(log.find("Changing C Scan state from 7 to 0"), std::string::npos) << log;
-
-    const std::string scanFile = run + "/drive_c/demo/first.cscan.tif";
     ASSERT_TRUE(std::filesystem::exists(scanFile)) << log;
     ZENTVQGenericDataStore store;
     ASSERT_TRUE(CScanSetFile::loadStore(
@@ -144,9 +155,6 @@ TEST_F(WinVQProgramProcessFirstScan, NewCScanGoAndStopWithNoSettingsScanTheTestP
     const std::uint32_t columns = amplitude->getNumberOfUSamples();
     const std::uint32_t rows = amplitude->getNumberOfVSamples();
 
-    // More than 50 columns acquired, and the flaw's echo where the probe
-    // crossed the flaw: the board sets its probe down a lead-in before the
-    // flaw, one column a trigger period, one row an element.
     std::uint32_t filled = 0;
     int flawCells = 0;
     double flawColumns = 0;
@@ -177,6 +185,63 @@ TEST_F(WinVQProgramProcessFirstScan, NewCScanGoAndStopWithNoSettingsScanTheTestP
     const double row = flawRows / flawCells;
     EXPECT_GE(row, flaw.element - double(64 - rows) - 2.0);
     EXPECT_LE(row, flaw.element + 2.0);
+}
+
+// The time of day, in seconds, of the log's first line holding the text
+// (a line starts "dd/mm/yyyy hh:mm:ss.mmm"); none: -1.
+double loggedAt(const std::string& log, const std::string& text)
+{
+    const std::size_t at = log.find(text);
+    if (at == std::string::npos) {
+        return -1;
+    }
+    const std::size_t line = log.rfind('\n', at);
+    const std::size_t start = line == std::string::npos ? 0 : line + 1;
+    int day = 0;
+    int month = 0;
+    int year = 0;
+    int hours = 0;
+    int minutes = 0;
+    double seconds = 0;
+    if (std::sscanf(log.c_str() + start, "%d/%d/%d %d:%d:%lf", &day, &month, &year, &hours, &minutes, &seconds) != 6) {
+        return -1;
+    }
+    return hours * 3600.0 + minutes * 60.0 + seconds;
+}
+
+TEST_F(WinVQProgramProcessFirstScan, NewCScanGoAndStopWithNoSettingsScanTheTestPieceAndItsFlaw)
+{
+    const std::string run = prepareDemo();
+    writeFirstScanMacro(run);
+    const std::string log = play(run, "headless");
+    EXPECT_NE(log.find("Changing C Scan state from 3 to 4"), std::string::npos) << log;
+    EXPECT_NE(log.find("Changing C Scan state from 7 to 0"), std::string::npos) << log;
+    expectTheTestPieceAndItsFlaw(run + "/drive_c/demo/first.cscan.tif", log);
+}
+
+// Stop acts at once whether the probe is still on the piece's 80 mm or the
+// board has pushed it on far past them: the scan leaves scanning (4 to 6)
+// within 2 s of the Stop line being played, 5 s or a minute after Go, and
+// the saved scan still holds the flaw.
+TEST_F(WinVQProgramProcessFirstScan, StopActsAtOnceWithinTheLengthAndLongPastIt)
+{
+    for (const int stopAfter : { 5, 60 }) {
+        SCOPED_TRACE(stopAfter);
+        const std::string run = prepareDemo("stop-" + std::to_string(stopAfter));
+        writeFirstScanMacro(run, stopAfter, true);
+        const std::string log = play(run, "headless");
+        const double go = loggedAt(log, "Changing C Scan state from 0 to 1");
+        const double played = loggedAt(log, "waiting for sync string " + stopMark);
+        const double stopping = loggedAt(log, "Changing C Scan state from 4 to 6");
+        ASSERT_GE(go, 0) << log;
+        ASSERT_GE(played, 0) << log;
+        ASSERT_GE(stopping, 0) << log;
+        EXPECT_GE(played - go, stopAfter) << log;
+        EXPECT_GE(stopping, played) << log;
+        EXPECT_LE(stopping - played, 2.0) << log;
+        EXPECT_NE(log.find("Changing C Scan state from 7 to 0"), std::string::npos) << log;
+        expectTheTestPieceAndItsFlaw(run + "/drive_c/demo/first.cscan.tif", log);
+    }
 }
 
 // The SDL screen is not played here: its real message boxes (the question

@@ -7,6 +7,8 @@
 
 #include "ZENTVQSetting.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::int32_t unitPlain = 1;
@@ -104,15 +106,38 @@ bool ZENTVQCScanControl::isScanDataUnavailable()
 
 // Following the scanned region ---------------------------------------------------------------
 
+namespace {
+
+// Narrows the span [first, first + size) to the cells 0 to cells - 1; a
+// span wholly outside keeps one cell at the nearer edge. No cells: no change.
+void clipFollowedSpan(std::int64_t& first, std::int64_t& size, std::uint32_t cells)
+{
+    if (cells == 0) {
+        return;
+    }
+    const std::int64_t last = std::int64_t(cells) - 1;
+    const std::int64_t from = std::clamp<std::int64_t>(first, 0, last);
+    const std::int64_t to = std::clamp<std::int64_t>(first + std::max<std::int64_t>(size, 1) - 1, from, last);
+    first = from;
+    size = to - from + 1;
+}
+
+} // namespace
+
 void ZENTVQCScanControl::followScanRegion(
     std::int32_t visibleU, std::int32_t visibleV, std::int32_t& panU, std::int32_t& panV)
 {
     const ZENTRect2& region = m_image.getProbeRectangle();
     // Signed 64 bits: the sums below cannot wrap.
-    const std::int64_t left = region.getPoint().getX();
-    const std::int64_t top = region.getPoint().getY();
-    const std::int64_t width = region.getSize().getdX();
-    const std::int64_t height = region.getSize().getdY();
+    std::int64_t left = region.getPoint().getX();
+    std::int64_t top = region.getPoint().getY();
+    std::int64_t width = region.getSize().getdX();
+    std::int64_t height = region.getSize().getdY();
+    // Cells beyond the image are no data: a probe moved on past the scan's
+    // end (or back before its start) is followed only to the image's edge,
+    // so that the scanned image stays in view.
+    clipFollowedSpan(left, width, m_image.getNumberOfUSamples());
+    clipFollowedSpan(top, height, m_image.getNumberOfVSamples());
     const std::int32_t instance = getInstance();
 
     std::int64_t u = static_cast<std::uint32_t>(readDouble(panUSetting, unitSamplesU));

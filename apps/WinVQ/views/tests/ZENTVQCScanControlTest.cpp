@@ -607,6 +607,57 @@ TEST_F(ZENTVQCScanControl, FollowingTheRegionBringsItsEndsIntoView)
     }
 }
 
+TEST_F(ZENTVQCScanControl, AProbePastTheImagesEndIsFollowedOnlyToItsEdge)
+{
+    Control* view = addCScanView();
+    pumpMessages();
+    storeDouble(Control::pitchUSetting, 8, 1.0);
+    storeDouble(Control::pitchVSetting, 8, 1.0);
+    storeDouble(Control::panULowerLimitSetting, unitMetres, 0.0);
+    storeDouble(Control::panUUpperLimitSetting, unitMetres, 1.0);
+    storeDouble(Control::panVLowerLimitSetting, unitMetres, 0.0);
+    storeDouble(Control::panVUpperLimitSetting, unitMetres, 1.0);
+    ZENTCScan& image = view->getCScanImage();
+    image = ZENTCScan(80, 16, ZENTCScanParameter());
+    image.setNumberOfUSamples(80);
+    image.setNumberOfVSamples(16);
+    struct Case {
+        const char* what;
+        ZENTRect2 region;
+        std::int32_t visibleU;
+        std::int32_t expectedU; // the pan, in cells
+    };
+    // An 80-cell image, 50 cells in view: however far the probe runs on
+    // past the last cell (or back before the first), the view stops at the
+    // image's end, and the scanned cells stay in view.
+    for (const Case& c : { Case { "at the end", ZENTRect2(ZENTPoint2(79, 0), ZENTSize2(1, 16)), 50, 30 },
+             Case { "a little past", ZENTRect2(ZENTPoint2(85, 0), ZENTSize2(1, 16)), 50, 30 },
+             Case { "far past", ZENTRect2(ZENTPoint2(5000, 0), ZENTSize2(1, 16)), 50, 30 },
+             Case { "straddling", ZENTRect2(ZENTPoint2(70, 0), ZENTSize2(40, 16)), 50, 30 },
+             Case { "before the start", ZENTRect2(ZENTPoint2(-40, 0), ZENTSize2(1, 16)), 50, 0 },
+             // The whole image in view: nothing moves.
+             Case { "wider view", ZENTRect2(ZENTPoint2(300, 0), ZENTSize2(1, 16)), 100, 10 } }) {
+        SCOPED_TRACE(c.what);
+        image.setProbeRectangle(c.region);
+        storeDouble(Control::panUSetting, 8, 10.0);
+        storeDouble(Control::panVSetting, 8, 0.0);
+        std::int32_t u = -1;
+        std::int32_t v = -1;
+        view->followScanRegion(c.visibleU, 20, u, v);
+        EXPECT_EQ(u, c.expectedU);
+        EXPECT_EQ(v, 0);
+        // Followed there, the pan stays put while the probe runs on.
+        storeDouble(Control::panUSetting, 8, double(u));
+        posted();
+        image.setProbeRectangle(ZENTRect2(ZENTPoint2(c.region.getPoint().getX() + 7, 0), c.region.getSize()));
+        view->followScanRegion(c.visibleU, 20, u, v);
+        EXPECT_EQ(u, c.expectedU);
+        if (c.region.getPoint().getX() >= 79) {
+            EXPECT_TRUE(posted().empty());
+        }
+    }
+}
+
 TEST_F(ZENTVQCScanControl, APanOfZeroLowersAPositiveLowerLimitBeforeThePan)
 {
     Control* view = addCScanView();

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace WINVQ_TEST_FILE {
 
 namespace {
@@ -156,6 +158,39 @@ TEST_F(ZENTVQInstanceSphereOnline, GoingOfflineNeedsARecordedScan)
     EXPECT_TRUE(storedBool(Sphere::indexOnlineStateMirror));
     EXPECT_EQ(&m_enumerator.board, static_cast<ZENTGenericAcquisitionBoard*>(sphere.getDataSource()));
     EXPECT_EQ(ZENTString("Go Offline"), onlineButtonText(sphere));
+}
+
+// The online button and F2 alike: a live set-up with a recorded scan goes
+// offline onto the store and back online onto its board, the button's
+// caption following; a modified F2 does nothing.
+TEST_F(ZENTVQInstanceSphereOnline, TheButtonAndF2TakeALiveSetUpOfflineAndBackOnline)
+{
+    constexpr std::uint32_t keyF2 = 0x71;
+    constexpr std::uint32_t shift = 2;
+    start();
+    SpyInstance& sphere = onBoard();
+    recordAScan(sphere);
+    struct Input {
+        const char* what;
+        std::function<void()> use;
+    };
+    for (const Input& input : { Input { "button", [&] { press(sphere); } },
+             Input { "F2", [&] { sphere.handleFunctionKey(keyF2, 1, 0, 0); } } }) {
+        SCOPED_TRACE(input.what);
+        ASSERT_TRUE(storedBool(Sphere::indexOnlineStateMirror));
+        input.use();
+        EXPECT_FALSE(storedBool(Sphere::indexOnlineStateMirror));
+        EXPECT_EQ(sphere.getGenericDataStore(), static_cast<ZENTVQGenericDataStore*>(sphere.getDataSource()));
+        EXPECT_EQ(ZENTString("Go Online"), onlineButtonText(sphere));
+        EXPECT_EQ(1, stored(Sphere::indexApplicationStateMirror));
+        sphere.handleFunctionKey(keyF2, 1, 0, shift);
+        EXPECT_FALSE(storedBool(Sphere::indexOnlineStateMirror));
+        input.use();
+        EXPECT_TRUE(storedBool(Sphere::indexOnlineStateMirror));
+        EXPECT_EQ(&m_enumerator.board, static_cast<ZENTGenericAcquisitionBoard*>(sphere.getDataSource()));
+        EXPECT_EQ(ZENTString("Go Offline"), onlineButtonText(sphere));
+        EXPECT_EQ(0, stored(Sphere::indexApplicationStateMirror));
+    }
 }
 
 TEST_F(ZENTVQInstanceSphereOnline, ScanStateDrivesApplicationStateAndTheSaveAndCloseButtons)
