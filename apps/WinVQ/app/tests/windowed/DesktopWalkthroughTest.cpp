@@ -845,11 +845,9 @@ protected:
     // Steps that wait for work under way on the program: false leaves the
     // check out. The tab strip draws every tab (and the tabs are clicked
     // only where they are drawn); Stop comes a few seconds after the scan
-    // passed its length (before it, otherwise); a failed write leaves the
-    // program running.
+    // passed its length (before it, otherwise).
     static constexpr bool tabsAreDrawn = false;
-    static constexpr bool stopPastTheLength = false;
-    static constexpr bool failedWriteGoesOn = true;
+    static constexpr bool stopPastTheLength = true;
 
     std::size_t m_logStart = 0;
     std::string m_documents;
@@ -873,9 +871,6 @@ TEST_F(DesktopWalkthrough, ScanSaveLoadAndMeasureTheFlawByClicksAndKeys)
 
 TEST_F(DesktopWalkthrough, AFailedWriteShowsItsBoxAndTheWalkGoesOn)
 {
-    if (!failedWriteGoesOn) {
-        GTEST_SKIP() << "a failed write still ends the program";
-    }
     walk(true);
 }
 
