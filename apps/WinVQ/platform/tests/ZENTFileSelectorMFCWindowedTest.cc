@@ -19,12 +19,17 @@
 #include "ModalWindows.h"
 #include "SdlTestInput.h"
 
+#include "OutsidePath.h"
+
 #include <SDL.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 using namespace FileSelectorTest;
@@ -80,6 +85,11 @@ protected:
 
 TEST_F(ZENTFileSelectorMFCWindowed, ATypedNameAndReturnChooseTheFile)
 {
+    // An Open box only takes a file that is there.
+    const std::optional<std::string> folder = outside::path::toNative("C:\\data", outside::path::PathUse::Create);
+    ASSERT_TRUE(folder.has_value());
+    std::filesystem::create_directories(*folder);
+    std::ofstream(*folder + "/scan1.csv") << "1\n";
     std::string title;
     display::setModalWindowObserver([&title](std::uint32_t id) {
         title = SDL_GetWindowTitle(SDL_GetWindowFromID(id));
