@@ -9,6 +9,7 @@
 // the CSV and the screen's images show each step. A second run stops the
 // scan by hand through the stop question.
 #include "CScanSetFileSupport.h"
+#include "DefectRecordsSupport.h"
 #include "WinVQProgramFolderSupport.h"
 #include "WinVQProgramProcessSupport.h"
 
@@ -548,28 +549,13 @@ TEST_F(MainProgramScan, AScanRunsToItsEndIsSavedLoadedAndItsFlawMeasured)
     // The CSV of the loaded scan's one generated rectangle: the disc's size
     // and centre at 1 mm a cell.
     const std::string records = readText(csv);
-    std::istringstream lines(records);
-    std::string header;
-    std::getline(lines, header);
-    EXPECT_EQ("Defect,\"A, mm2\",\"L, mm\",\"W, mm\",\"Cu, mm\",\"Cv, mm\"", header) << records;
-    std::vector<std::string> rows;
-    for (std::string line; std::getline(lines, line);) {
-        rows.push_back(line);
-    }
-    ASSERT_EQ(1u, rows.size()) << records;
-    int number = 0;
-    double area = 0;
-    double length = 0;
-    double width = 0;
-    double cu = 0;
-    double cv = 0;
-    ASSERT_EQ(6, std::sscanf(rows[0].c_str(), "%d,%lf,%lf,%lf,%lf,%lf", &number, &area, &length, &width, &cu, &cv))
-        << records;
-    EXPECT_EQ(1, number);
-    EXPECT_NEAR(flawDiameter, length, 1.0) << records;
-    EXPECT_NEAR(flawDiameter, width, 1.0) << records;
-    EXPECT_NEAR((left + right) / 2.0 + 0.5, cu, 1.0) << records;
-    EXPECT_NEAR((top + bottom) / 2.0 + 0.5, cv, 1.0) << records;
+    const std::optional<WinVQDefectRecordsTest::Record> record = WinVQDefectRecordsTest::onlyRecord(records);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(1, record->number);
+    EXPECT_NEAR(flawDiameter, record->length, 1.0) << records;
+    EXPECT_NEAR(flawDiameter, record->width, 1.0) << records;
+    EXPECT_NEAR((left + right) / 2.0 + 0.5, record->cu, 1.0) << records;
+    EXPECT_NEAR((top + bottom) / 2.0 + 0.5, record->cv, 1.0) << records;
 
     // The screen images of the hidden main window, numbered in their order:
     // the last one is written as the last Close hides the main window for

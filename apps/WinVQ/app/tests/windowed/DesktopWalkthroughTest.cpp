@@ -10,6 +10,7 @@
 // native windows present) as it drew itself; a control that is not drawn
 // cannot be clicked. File boxes and message boxes are answered in their own
 // windows, by keys and by clicks on what they show.
+#include "DefectRecordsSupport.h"
 #include "ScriptedUserSupport.h"
 
 #include "ZENTApplicationMessageHandlerMFC.h"
@@ -679,28 +680,13 @@ protected:
         const ZENTVQSetting settings(instance()->getInstanceSphereIndex());
         const double pitchU = settings.getCurrentSetting(cScanSphere()->getPitchUSettingIndex()).getDouble();
         const double pitchV = settings.getCurrentSetting(cScanSphere()->getPitchVSettingIndex()).getDouble();
-        std::istringstream lines(records);
-        std::string header;
-        std::getline(lines, header);
-        EXPECT_EQ("Defect,\"A, mm2\",\"L, mm\",\"W, mm\",\"Cu, mm\",\"Cv, mm\"", header) << records;
-        std::vector<std::string> rows;
-        for (std::string line; std::getline(lines, line);) {
-            rows.push_back(line);
-        }
-        ASSERT_EQ(1u, rows.size()) << records;
-        int number = 0;
-        double area = 0;
-        double length = 0;
-        double width = 0;
-        double cu = 0;
-        double cv = 0;
-        ASSERT_EQ(6, std::sscanf(rows[0].c_str(), "%d,%lf,%lf,%lf,%lf,%lf", &number, &area, &length, &width, &cu, &cv))
-            << records;
-        EXPECT_EQ(1, number);
-        EXPECT_NEAR(flawDiameterCells * pitchU, length, 2 * pitchU) << records;
-        EXPECT_NEAR(flawDiameterCells * pitchV, width, 2 * pitchV) << records;
-        EXPECT_NEAR((flaw.getX() + 0.5) * pitchU, cu, 2 * pitchU) << records;
-        EXPECT_NEAR((flaw.getY() + 0.5) * pitchV, cv, 2 * pitchV) << records;
+        const std::optional<WinVQDefectRecordsTest::Record> record = WinVQDefectRecordsTest::onlyRecord(records);
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(1, record->number);
+        EXPECT_NEAR(flawDiameterCells * pitchU, record->length, 2 * pitchU) << records;
+        EXPECT_NEAR(flawDiameterCells * pitchV, record->width, 2 * pitchV) << records;
+        EXPECT_NEAR((flaw.getX() + 0.5) * pitchU, record->cu, 2 * pitchU) << records;
+        EXPECT_NEAR((flaw.getY() + 0.5) * pitchV, record->cv, 2 * pitchV) << records;
     }
 
     // Save CSV, answered in its file box with the name. With a failed write first, the first name is in a
