@@ -150,6 +150,9 @@ FileDialogForm::FileDialogForm(const win::FileDialogRequest& request)
         m_name.erase(0, cut + 1);
     }
     m_folder = withBackslash(folder);
+    // A proposed name is shown selected: typing replaces it, as in the
+    // desktop's own file boxes.
+    m_nameSelected = !m_name.empty();
     list();
 }
 

@@ -257,6 +257,22 @@ TEST_F(MultiSelectFolder, MarkedNamesWithQuotesAreAnsweredWhole)
 
 // The name field shows all of a text that fits, and the end of one that
 // does not (where the caret is), never half a character.
+TEST_F(MultiSelectFolder, AProposedNameIsReplacedByWhatIsTyped)
+{
+    win::FileDialogRequest proposed = request(false);
+    proposed.fileName = "scan001";
+    sdl::FileDialogForm typed(proposed);
+    EXPECT_EQ(typed.getName(), "scan001");
+    typed.textTyped("walk");
+    EXPECT_EQ(typed.getName(), "walk");
+    typed.textTyped(".csv");
+    EXPECT_EQ(typed.getName(), "walk.csv");
+
+    sdl::FileDialogForm erased(proposed);
+    erased.keyDown(SDLK_BACKSPACE, 0);
+    EXPECT_EQ(erased.getName(), "");
+}
+
 TEST(SdlFileDialogNameField, ShowsTheWholeTextOrItsEndNextToTheCaret)
 {
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 64);
@@ -271,7 +287,8 @@ TEST(SdlFileDialogNameField, ShowsTheWholeTextOrItsEndNextToTheCaret)
         { "short", "a.csv|" },
         { "three quoted names", "\"middle.cscan.tif\" \"north.cscan.tif\" \"south.cscan.tif\"|" },
         { "accented names",
-            "\"\xc3\xa9t\xc3\xa9 \xc3\xa0 l'\xc3\xa9" "cole \xc3\xa9t\xc3\xa9.csv\" "
+            "\"\xc3\xa9t\xc3\xa9 \xc3\xa0 l'\xc3\xa9"
+            "cole \xc3\xa9t\xc3\xa9.csv\" "
             "\"r\xc3\xa9sum\xc3\xa9 \xc3\xa9t\xc3\xa9 \xc3\xa9t\xc3\xa9.csv\" \"\xc3\xa9\xc3\xa9\xc3\xa9.csv\"|" },
     };
     for (const Case& c : cases) {
