@@ -413,9 +413,7 @@ TEST_F(WinVQProgramAScan, CtrlSAndCtrlIOverTheViewWriteTheAScanAndItsPicture)
 
 // The A-scan sphere's tab chosen, a click on the upper arrow of the A-scan
 // dialog's gain dial raises the shared gain by the dial's step of 1 dB, and
-// the card gets a gain curve raised by it. (The simulated card reports its
-// echoes at their own amplitudes whatever its gain, so the trace keeps its
-// height.)
+// the card gets a gain curve raised by it, code by code.
 TEST_F(WinVQProgramAScan, TheGainDialsUpperArrowRaisesTheGainOnTheCard)
 {
     openAScanView();
