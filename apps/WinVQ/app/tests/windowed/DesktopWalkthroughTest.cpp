@@ -133,12 +133,24 @@ std::uint32_t pixelAt(const display::Display::Picture& screen, const ZENTPoint2&
     return screen.pixels[std::size_t(at.getY()) * std::size_t(screen.width) + std::size_t(at.getX())] & 0xFFFFFFu;
 }
 
+// A rectangle of the screen another window lies over: right and bottom
+// exclusive.
+struct Covered {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+    bool holds(std::int32_t x, std::int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
 // Whether the screen shows the gizmo as it drew itself: nine in ten of the
-// pixels of its rectangle are those of its own surface, and that surface
-// holds a picture (a second colour on one pixel in fifty at least). A
-// control that was never painted has a blank surface, and where its parent
-// copied that surface the screen is as blank.
-::testing::AssertionResult drawnOn(const display::Display::Picture& screen, ZENTGizmo* gizmo)
+// pixels of its rectangle that no covering window hides are those of its
+// own surface, and that part of the surface holds a picture (a second
+// colour on one pixel in fifty at least). A control that was never painted
+// has a blank surface, and where its parent copied that surface the screen
+// is as blank.
+::testing::AssertionResult drawnOn(
+    const display::Display::Picture& screen, ZENTGizmo* gizmo, const std::vector<Covered>& covered = {})
 {
     ZENTRenderSurface* surface = gizmo->getRenderSurface();
     if (surface == nullptr) {
@@ -148,15 +160,22 @@ std::uint32_t pixelAt(const display::Display::Picture& screen, const ZENTPoint2&
     const std::int32_t width = std::min(surface->getSize().getdX(), gizmo->getSize().getdX());
     const std::int32_t height = std::min(surface->getSize().getdY(), gizmo->getSize().getdY());
     std::size_t same = 0;
+    std::size_t all = 0;
     std::map<std::uint32_t, std::size_t> colours;
     gizmo->lockRenderSurface();
     const std::uint32_t* pixels = surface->getPixels();
     const std::size_t pitch = std::size_t(surface->getPitch() / 4);
     for (std::int32_t y = 0; pixels != nullptr && y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
+            const ZENTPoint2 at(corner.getX() + x, corner.getY() + y);
+            if (std::any_of(covered.begin(), covered.end(),
+                    [&](const Covered& c) { return c.holds(at.getX(), at.getY()); })) {
+                continue;
+            }
             const std::uint32_t own = pixels[std::size_t(y) * pitch + std::size_t(x)] & 0xFFFFFFu;
             ++colours[own];
-            same += pixelAt(screen, ZENTPoint2(corner.getX() + x, corner.getY() + y)) == own ? 1 : 0;
+            ++all;
+            same += pixelAt(screen, at) == own ? 1 : 0;
         }
     }
     gizmo->unlockRenderSurface();
@@ -165,11 +184,10 @@ std::uint32_t pixelAt(const display::Display::Picture& screen, const ZENTPoint2&
         counts.push_back(colour.second);
     }
     std::sort(counts.rbegin(), counts.rend());
-    const std::size_t all = std::size_t(std::max(0, width)) * std::size_t(std::max(0, height));
     if (all == 0 || same * 10 < all * 9 || counts.size() < 2 || counts[1] * 50 < all) {
         return ::testing::AssertionFailure()
             << "\"" << text(gizmo->getTitle()) << "\" at (" << corner.getX() << ", " << corner.getY() << "): " << same
-            << " of " << all << " pixels shown as drawn, " << colours.size() << " colours";
+            << " of " << all << " uncovered pixels shown as drawn, " << colours.size() << " colours";
     }
     return ::testing::AssertionSuccess();
 }
@@ -450,17 +468,27 @@ protected:
         ASSERT_TRUE(native.has_value()) << "the main window has no native window";
         clickAt(native->nativeId, at.getX() - native->desktopRect.left, at.getY() - native->desktopRect.top);
     }
-    void clickOn(ZENTGizmo* control)
+    // A click in the middle of what shows of the control: its centre
+    // column, halfway down the rows no covering window hides.
+    void clickOn(ZENTGizmo* control, const std::vector<Covered>& covered = {})
     {
-        clickAtScreen(
-            control->getAbsolutePosition(ZENTPoint2(control->getSize().getdX() / 2, control->getSize().getdY() / 2)));
+        const ZENTPoint2 corner = control->getAbsolutePosition(ZENTPoint2(0, 0));
+        const std::int32_t x = corner.getX() + control->getSize().getdX() / 2;
+        std::vector<std::int32_t> shown;
+        for (std::int32_t y = corner.getY(); y < corner.getY() + control->getSize().getdY(); ++y) {
+            if (std::none_of(covered.begin(), covered.end(), [&](const Covered& c) { return c.holds(x, y); })) {
+                shown.push_back(y);
+            }
+        }
+        clickAtScreen(ZENTPoint2(x, shown.empty() ? corner.getY() : shown[shown.size() / 2]));
     }
 
     // The one shown control of the tree with that title, once the screen
     // shows it drawn (or at once, where its drawing is not checked); null
     // when it does not come, and why.
     template <class T = ZENTGizmo>
-    T* drawnControl(ZENTGizmo* root, const std::string& title, std::string& why, bool checkDrawn = true)
+    T* drawnControl(ZENTGizmo* root, const std::string& title, std::string& why, bool checkDrawn = true,
+        const std::vector<Covered>& covered = {})
     {
         T* control = nullptr;
         waitFor([&] {
@@ -473,7 +501,7 @@ protected:
                 return false;
             }
             const ::testing::AssertionResult drawn
-                = checkDrawn ? drawnOn(*screen, found.front()) : ::testing::AssertionSuccess();
+                = checkDrawn ? drawnOn(*screen, found.front(), covered) : ::testing::AssertionSuccess();
             why = drawn.message();
             control = drawn ? dynamic_cast<T*>(found.front()) : nullptr;
             return control != nullptr;
@@ -481,14 +509,14 @@ protected:
         return control;
     }
     // The control titled so under the root, clicked where it is drawn.
-    ::testing::AssertionResult click(ZENTGizmo* root, const std::string& title, bool checkDrawn = true)
+    ::testing::AssertionResult click(ZENTGizmo* root, const std::string& title, const std::vector<Covered>& covered = {})
     {
         std::string why;
-        ZENTGizmo* control = drawnControl(root, title, why, checkDrawn);
+        ZENTGizmo* control = drawnControl(root, title, why, true, covered);
         if (control == nullptr) {
             return ::testing::AssertionFailure() << "\"" << title << "\" cannot be clicked: " << why;
         }
-        clickOn(control);
+        clickOn(control, covered);
         return ::testing::AssertionSuccess();
     }
     // The control clicked once it is drawn.
@@ -531,8 +559,25 @@ protected:
         }
         return nullptr;
     }
+    // Where the instance's C-scan views lie: on a small screen (SDL's dummy
+    // driver has 1024 x 768) the layouts place them over the top rows of
+    // the tab strip, and only the rest of each tab shows.
+    std::vector<Covered> cScanViews() const
+    {
+        std::vector<Covered> views;
+        ZENTVQCScanSphere* sphere = cScanSphere();
+        for (std::uint32_t i = 0; sphere != nullptr && i < ZENTVQCScanSphere::numberOfViews; ++i) {
+            ZENTVQCScanControl* view = sphere->getCScanControl(i);
+            if (view != nullptr && isShown(view)) {
+                const ZENTPoint2 corner = view->getAbsolutePosition(ZENTPoint2(0, 0));
+                views.push_back({ corner.getX(), corner.getY(), corner.getX() + view->getSize().getdX(),
+                    corner.getY() + view->getSize().getdY() });
+            }
+        }
+        return views;
+    }
     // The titles of the tabs the strip shows, left to right, once each is
-    // drawn; empty when they are not.
+    // drawn where no view covers it; empty when they are not.
     std::vector<std::string> drawnTabs(std::string& why)
     {
         ZENTGizmo* strip = tabStrip();
@@ -542,11 +587,12 @@ protected:
             return {};
         }
         why.clear();
+        const std::vector<Covered> covered = cScanViews();
         std::vector<std::pair<std::int32_t, std::string>> tabs;
         for (std::uint32_t i = 0; i < strip->getNumberOfChildren(); ++i) {
             auto* tab = dynamic_cast<ZENTButton*>(strip->getChild(i));
             if (tab != nullptr && isShown(tab)) {
-                const ::testing::AssertionResult drawn = drawnOn(*screen, tab);
+                const ::testing::AssertionResult drawn = drawnOn(*screen, tab, covered);
                 why += drawn ? "" : std::string(drawn.message()) + "; ";
                 tabs.emplace_back(tab->getAbsolutePosition(ZENTPoint2(0, 0)).getX(), text(tab->getTitle()));
             }
@@ -621,18 +667,25 @@ protected:
         std::uint32_t cells = 0;
         double columns = 0;
         double rows = 0;
+        std::string flawColumns; // the flaw's cells a column, for a failure
         for (std::uint32_t u = 0; u < image.getNumberOfUSamples(); ++u) {
+            std::uint32_t inColumn = 0;
             for (std::uint32_t v = 0; v < image.getNumberOfVSamples(); ++v) {
                 const std::int32_t sample = image.getSample(u, v);
                 if (sample != ZENTCScan::emptyValue && sample > noiseBound) {
                     ++cells;
+                    ++inColumn;
                     columns += u;
                     rows += v;
                 }
             }
+            if (inColumn > 0) {
+                flawColumns += " " + std::to_string(u) + ":" + std::to_string(inColumn);
+            }
         }
         if (cells < flawCells * 98 / 100 || cells > flawCells * 102 / 100) {
-            return ::testing::AssertionFailure() << cells << " cells of the flaw in the image";
+            return ::testing::AssertionFailure()
+                << cells << " cells of the flaw in the image (column:cells" << flawColumns << ")";
         }
         const ZENTPoint2 centre(std::int32_t(columns / cells + 0.5), std::int32_t(rows / cells + 0.5));
         if (std::abs(centre.getX() - flawCentreColumn) > 2) {
@@ -737,15 +790,15 @@ protected:
         ASSERT_TRUE(waitFor([&] { return cScanSphere() != nullptr; })) << "no new C-scan";
         std::string why;
         std::vector<std::string> tabs;
-        EXPECT_TRUE(!tabsAreDrawn || waitFor([&] { return !(tabs = drawnTabs(why)).empty(); })) << why;
+        EXPECT_TRUE(waitFor([&] { return !(tabs = drawnTabs(why)).empty(); })) << why;
         const std::vector<std::string> setUpTabs { "Settings", "A-Scan", "TCG", "Gates", "B-Scan", "C-Scan",
             "Colour Map", "Evaluation" };
-        EXPECT_TRUE(!tabsAreDrawn || tabs == setUpTabs) << ::testing::PrintToString(tabs);
+        EXPECT_EQ(tabs, setUpTabs);
 
         // Go on the C-Scan tab: the flaw comes into view 1. The scan passes
         // its length and runs on for a few seconds; Stop acts within 2 s and
         // the view keeps the flaw.
-        ASSERT_TRUE(click(tabStrip(), "C-Scan", tabsAreDrawn));
+        ASSERT_TRUE(click(tabStrip(), "C-Scan", cScanViews()));
         ASSERT_TRUE(click(screenTree(), "Go"));
         ZENTVQCScanControl* view = cScanSphere()->getCScanControl(0);
         EXPECT_TRUE(waitFor([&] { return flawShown(view); })) << flawShown(view).message();
@@ -783,7 +836,7 @@ protected:
         m_boxes.push_back({ "Open", chooseLastListedFile });
         ASSERT_TRUE(click(appBar(), "Load"));
         ASSERT_TRUE(waitFor([&] { return cScanSphere() != nullptr; })) << "nothing loaded " << lastBoxText();
-        EXPECT_TRUE(!tabsAreDrawn || waitFor([&] {
+        EXPECT_TRUE(waitFor([&] {
             tabs = drawnTabs(why);
             return std::count(tabs.begin(), tabs.end(), "Evaluation") == 1;
         })) << why
@@ -796,7 +849,7 @@ protected:
         // its Detection page, the reference amplitude typed, Above, Find
         // defects, Save CSV.
         clickAtScreen(*cellOnScreen(view, flaw));
-        ASSERT_TRUE(click(tabStrip(), "Evaluation", tabsAreDrawn));
+        ASSERT_TRUE(click(tabStrip(), "Evaluation", cScanViews()));
         ASSERT_TRUE(click(screenTree(), "Detection"));
         auto* reference = drawnControl<ZENTTextDialArrows>(screenTree(), "Reference amplitude", why, false);
         ASSERT_NE(reference, nullptr) << why;
@@ -828,11 +881,8 @@ protected:
         }
     }
 
-    // Steps that wait for work under way on the program: false leaves the
-    // check out. The tab strip draws every tab (and the tabs are clicked
-    // only where they are drawn); Stop comes a few seconds after the scan
-    // passed its length (before it, otherwise).
-    static constexpr bool tabsAreDrawn = false;
+    // Stop comes a few seconds after the scan passed its length (false:
+    // before it).
     static constexpr bool stopPastTheLength = true;
 
     std::size_t m_logStart = 0;
