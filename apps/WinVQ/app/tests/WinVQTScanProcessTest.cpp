@@ -44,12 +44,14 @@ TEST_F(WinVQTScanProcessTest, ANewTScanShowsItsViewAndDialogAndTheRunEndsWithZer
     std::string macro = "New T-scan, its dialog, Close answered No, Close.\r\n"
         + macroLine("10:00:00.000", 1, "App.NewTScan", "true")
         + macroLine("10:00:00.500", 2, "Instance.SelectTScanSphere", "true")
-        + macroLine("10:00:01.000", 1, "App.Close", "true");
+        // The screen is taken when Close's box comes: by then the T-scan
+        // has had seconds to draw itself, even on a loaded machine.
+        + macroLine("10:00:06.000", 1, "App.Close", "true");
     for (int offer = 0; offer < 8; ++offer) {
-        macro += macroLine("10:00:01.00" + std::to_string(offer + 1), 0,
+        macro += macroLine("10:00:06.00" + std::to_string(offer + 1), 0,
             "MessageBox.Do you want to save the scan before it is closed?:17", "2");
     }
-    macro += macroLine("10:00:01.100", 1, "App.Close", "true");
+    macro += macroLine("10:00:06.100", 1, "App.Close", "true");
     const std::string run = prepare("run", macro);
     EXPECT_EQ(0, runProgram(run, 300)) << readText(run + "/stderr");
 
