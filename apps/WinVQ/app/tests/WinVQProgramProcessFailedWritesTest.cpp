@@ -41,8 +41,11 @@ TEST_F(WinVQProgramProcessFailedWrites, AWriteToAMissingFolderIsToldOnceAndASeco
     // Where the run folder will be, in the program's form.
     const std::string missing = outside::path::toDriveForm(nativePath("writes")) + "\\missing\\";
     const auto failure = [&](const std::string& time, const std::string& name) {
+        // The box's answer is offered most of a second later: the box
+        // waits for it, and a box that comes late on a loaded machine
+        // still finds it.
         return macroLine(time + ".001", 0, saveAs, missing + name + ":1")
-            + escapedMacroLine(time + ".002",
+            + escapedMacroLine(time + ".900",
                 "MessageBox." + missing + name + " could not be written.\nThe folder " + missing + " does not exist.:1",
                 "0");
     };

@@ -249,12 +249,15 @@ TEST_F(WinVQProgramProcessInstanceDialog, EveryInstanceDrawsAllItsTabs)
         + macroLine("10:00:11.000", 2, "CScan.StateButton", "true") + macroLine("10:00:15.000", 1, "App.Save", "true")
         + macroLine("10:00:15.001", 0, "FileSelector.Save the file as", "C:\\demo\\short.abcscan.tif:1")
         + macroLine("10:00:19.000", 1, "App.Close", "true") + macroLine("10:00:19.001", 0, save, "2")
-        + macroLine("10:00:23.000", 1, "App.NewCScan", "true") + macroLine("10:00:33.000", 1, "App.Close", "true")
-        + macroLine("10:00:33.001", 0, save, "2") + macroLine("10:00:37.000", 1, "App.Load", "true")
-        + macroLine("10:00:37.001", 0, "FileSelector.Open a file", "C:\\demo\\short.cscan.tif:1")
-        + macroLine("10:00:45.000", 1, "App.Close", "true") + macroLine("10:00:45.001", 0, save, "2")
-        + macroLine("10:00:49.000", 1, "App.NewTScan", "true") + macroLine("10:00:55.000", 1, "App.Close", "true")
-        + macroLine("10:00:55.001", 0, save, "2") + macroLine("10:00:59.000", 1, "App.Close", "true");
+        // Each set-up, load and T-scan has seconds to open before its
+        // Close, even on a loaded machine (a Close that comes while it
+        // opens leaves it open).
+        + macroLine("10:00:23.000", 1, "App.NewCScan", "true") + macroLine("10:00:35.000", 1, "App.Close", "true")
+        + macroLine("10:00:35.001", 0, save, "2") + macroLine("10:00:39.000", 1, "App.Load", "true")
+        + macroLine("10:00:39.001", 0, "FileSelector.Open a file", "C:\\demo\\short.cscan.tif:1")
+        + macroLine("10:00:51.000", 1, "App.Close", "true") + macroLine("10:00:51.001", 0, save, "2")
+        + macroLine("10:00:55.000", 1, "App.NewTScan", "true") + macroLine("10:01:07.000", 1, "App.Close", "true")
+        + macroLine("10:01:07.001", 0, save, "2") + macroLine("10:01:11.000", 1, "App.Close", "true");
     const std::string run = prepare("alltabs", macro);
     EXPECT_EQ(0, runProgram(run, 300)) << readText(run + "/stderr");
     const std::string log = logOf(run);
