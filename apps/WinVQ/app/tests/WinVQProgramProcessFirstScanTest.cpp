@@ -100,16 +100,19 @@ protected:
     void writeFirstScanMacro(const std::string& run, int stopAfterSeconds = 8, bool markStop = false)
     {
         const std::string saveAs = "FileSelector.Save the file as";
+        // Go comes once the first set-up (with the board's self checks)
+        // is open, even on a loaded machine.
+        constexpr int goAt = 12;
         // Times from 10:00:00 of the lines after Stop.
         const auto at = [&](int seconds, int milliseconds = 0) {
             char text[16];
-            const int t = 8 + stopAfterSeconds + seconds;
+            const int t = goAt + stopAfterSeconds + seconds;
             std::snprintf(text, sizeof text, "10:%02d:%02d.%03d", t / 60, t % 60, milliseconds);
             return std::string(text);
         };
         writeMacro(run,
             "A first scan with nothing set up.\r\n" + macroLine("10:00:00.000", 1, "App.NewCScan", "true")
-                + macroLine("10:00:08.000", 2, "CScan.StateButton", "true")
+                + macroLine("10:00:" + std::to_string(goAt) + ".000", 2, "CScan.StateButton", "true")
                 + (markStop ? macroLine(at(0), 0, stopMark, "1") : std::string())
                 + macroLine(at(0, 1), 2, "CScan.StateButton", "true") + macroLine(at(4), 1, "App.Save", "true")
                 + macroLine(at(4, 1), 0, saveAs, "C:\\demo\\first.abcscan.tif:1")
