@@ -255,8 +255,8 @@ TEST_F(MultiSelectFolder, MarkedNamesWithQuotesAreAnsweredWhole)
     EXPECT_EQ(form.getAnswer().names, (std::vector<std::string> { "a.csv", "say \"hi\".csv" }));
 }
 
-// The name field shows all of a text that fits, and the end of one that
-// does not (where the caret is), never half a character.
+// A proposed name is shown selected: the first typed text replaces it, and
+// Backspace clears it.
 TEST_F(MultiSelectFolder, AProposedNameIsReplacedByWhatIsTyped)
 {
     win::FileDialogRequest proposed = request(false);
@@ -273,6 +273,8 @@ TEST_F(MultiSelectFolder, AProposedNameIsReplacedByWhatIsTyped)
     EXPECT_EQ(erased.getName(), "");
 }
 
+// The name field shows all of a text that fits, and the end of one that
+// does not (where the caret is), never half a character.
 TEST(SdlFileDialogNameField, ShowsTheWholeTextOrItsEndNextToTheCaret)
 {
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 64);

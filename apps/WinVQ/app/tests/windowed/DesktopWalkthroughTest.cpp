@@ -16,6 +16,7 @@
 #include "ZENTApplicationMessageHandlerMFC.h"
 #include "ZENTButton.h"
 #include "ZENTEditBox.h"
+#include "ZENTRect2.h"
 #include "ZENTRenderSurface.h"
 #include "ZENTSysLogTest.h"
 #include "ZENTTextDialArrows.h"
@@ -133,15 +134,13 @@ std::uint32_t pixelAt(const display::Display::Picture& screen, const ZENTPoint2&
     return screen.pixels[std::size_t(at.getY()) * std::size_t(screen.width) + std::size_t(at.getX())] & 0xFFFFFFu;
 }
 
-// A rectangle of the screen another window lies over: right and bottom
-// exclusive.
-struct Covered {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-    bool holds(std::int32_t x, std::int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
-};
+// The rectangles of the screen other windows lie over.
+using Covered = std::vector<ZENTRect2>;
+
+bool isCovered(const Covered& covered, const ZENTPoint2& at)
+{
+    return std::any_of(covered.begin(), covered.end(), [&](const ZENTRect2& r) { return r.getIsInside(at, false); });
+}
 
 // Whether the screen shows the gizmo as it drew itself: nine in ten of the
 // pixels of its rectangle that no covering window hides are those of its
@@ -150,7 +149,7 @@ struct Covered {
 // has a blank surface, and where its parent copied that surface the screen
 // is as blank.
 ::testing::AssertionResult drawnOn(
-    const display::Display::Picture& screen, ZENTGizmo* gizmo, const std::vector<Covered>& covered = {})
+    const display::Display::Picture& screen, ZENTGizmo* gizmo, const Covered& covered = {})
 {
     ZENTRenderSurface* surface = gizmo->getRenderSurface();
     if (surface == nullptr) {
@@ -168,8 +167,7 @@ struct Covered {
     for (std::int32_t y = 0; pixels != nullptr && y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
             const ZENTPoint2 at(corner.getX() + x, corner.getY() + y);
-            if (std::any_of(covered.begin(), covered.end(),
-                    [&](const Covered& c) { return c.holds(at.getX(), at.getY()); })) {
+            if (isCovered(covered, at)) {
                 continue;
             }
             const std::uint32_t own = pixels[std::size_t(y) * pitch + std::size_t(x)] & 0xFFFFFFu;
@@ -470,13 +468,13 @@ protected:
     }
     // A click in the middle of what shows of the control: its centre
     // column, halfway down the rows no covering window hides.
-    void clickOn(ZENTGizmo* control, const std::vector<Covered>& covered = {})
+    void clickOn(ZENTGizmo* control, const Covered& covered = {})
     {
         const ZENTPoint2 corner = control->getAbsolutePosition(ZENTPoint2(0, 0));
         const std::int32_t x = corner.getX() + control->getSize().getdX() / 2;
         std::vector<std::int32_t> shown;
         for (std::int32_t y = corner.getY(); y < corner.getY() + control->getSize().getdY(); ++y) {
-            if (std::none_of(covered.begin(), covered.end(), [&](const Covered& c) { return c.holds(x, y); })) {
+            if (!isCovered(covered, ZENTPoint2(x, y))) {
                 shown.push_back(y);
             }
         }
@@ -488,7 +486,7 @@ protected:
     // when it does not come, and why.
     template <class T = ZENTGizmo>
     T* drawnControl(ZENTGizmo* root, const std::string& title, std::string& why, bool checkDrawn = true,
-        const std::vector<Covered>& covered = {})
+        const Covered& covered = {})
     {
         T* control = nullptr;
         waitFor([&] {
@@ -509,7 +507,7 @@ protected:
         return control;
     }
     // The control titled so under the root, clicked where it is drawn.
-    ::testing::AssertionResult click(ZENTGizmo* root, const std::string& title, const std::vector<Covered>& covered = {})
+    ::testing::AssertionResult click(ZENTGizmo* root, const std::string& title, const Covered& covered = {})
     {
         std::string why;
         ZENTGizmo* control = drawnControl(root, title, why, true, covered);
@@ -562,16 +560,14 @@ protected:
     // Where the instance's C-scan views lie: on a small screen (SDL's dummy
     // driver has 1024 x 768) the layouts place them over the top rows of
     // the tab strip, and only the rest of each tab shows.
-    std::vector<Covered> cScanViews() const
+    Covered cScanViews() const
     {
-        std::vector<Covered> views;
+        Covered views;
         ZENTVQCScanSphere* sphere = cScanSphere();
         for (std::uint32_t i = 0; sphere != nullptr && i < ZENTVQCScanSphere::numberOfViews; ++i) {
             ZENTVQCScanControl* view = sphere->getCScanControl(i);
             if (view != nullptr && isShown(view)) {
-                const ZENTPoint2 corner = view->getAbsolutePosition(ZENTPoint2(0, 0));
-                views.push_back({ corner.getX(), corner.getY(), corner.getX() + view->getSize().getdX(),
-                    corner.getY() + view->getSize().getdY() });
+                views.emplace_back(view->getAbsolutePosition(ZENTPoint2(0, 0)), view->getSize());
             }
         }
         return views;
@@ -587,7 +583,7 @@ protected:
             return {};
         }
         why.clear();
-        const std::vector<Covered> covered = cScanViews();
+        const Covered covered = cScanViews();
         std::vector<std::pair<std::int32_t, std::string>> tabs;
         for (std::uint32_t i = 0; i < strip->getNumberOfChildren(); ++i) {
             auto* tab = dynamic_cast<ZENTButton*>(strip->getChild(i));
