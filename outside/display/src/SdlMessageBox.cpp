@@ -60,6 +60,7 @@ constexpr int buttonHeight = 26;
 constexpr int buttonGap = 10;
 // Characters of an average width, to break lines without a font at hand.
 constexpr int averageCharacterWidth = 7;
+constexpr std::uint32_t boxEdge = 0x7A7A7A;
 
 // The text's lines: broken at line breaks, and between words where a line
 // would pass the widest line the box shows.
@@ -160,6 +161,9 @@ void MessageBoxForm::paint(cairo_t* cr, int width, int height)
         draw::button(
             cr, button.text, r.x, r.y, r.w, r.h, (button.flags & SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) != 0);
     }
+    // The box has no title bar on a desktop without a window manager: its
+    // edge keeps its white text area apart from a white window behind it.
+    draw::frame(cr, 0, 0, width, height, boxEdge);
 }
 
 int showMessageBox(const std::string& text, const std::string& caption, std::uint32_t flags)

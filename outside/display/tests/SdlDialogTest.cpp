@@ -19,12 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -374,6 +376,34 @@ TEST(SdlDisplay, AMessageBoxBreaksItsTextIntoLinesAndSizesItself)
     EXPECT_GT(longBox.getHeight(), shortBox.getHeight());
     // The buttons do not overlap, left to right.
     EXPECT_LT(longBox.getButtonRect(0).x + longBox.getButtonRect(0).w, longBox.getButtonRect(1).x);
+}
+
+// The box draws its own edge all round, so that its white text area stands
+// apart from a white window behind it (a desktop without a window manager
+// gives it no border); inside the edge the text area is white.
+TEST(SdlDisplay, AMessageBoxDrawsItsEdgeAllRound)
+{
+    sdl::MessageBoxForm box("The folder Z:\\tmp\\nothere\\ does not exist.", win::mbOk);
+    const int w = box.getWidth();
+    const int h = box.getHeight();
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(image);
+    box.paint(cr, w, h);
+    cairo_destroy(cr);
+    cairo_surface_flush(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const auto at = [&](int x, int y) {
+        return *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4) & 0xFFFFFFu;
+    };
+    const std::uint32_t white = 0xFFFFFF;
+    for (const auto& [x, y] : std::vector<std::pair<int, int>> { { w / 2, 0 }, { w / 2, h - 1 }, { 0, 4 },
+             { w - 1, 4 }, { 0, h - 4 }, { w - 1, h - 4 } }) {
+        EXPECT_NE(at(x, y), white) << x << ", " << y;
+        EXPECT_NE(at(x, y), 0xF0F0F0u) << x << ", " << y;
+    }
+    EXPECT_EQ(at(2, 2), white);
+    cairo_surface_destroy(image);
 }
 
 } // namespace
