@@ -139,6 +139,28 @@ ZENTString existingOrDocuments(const ZENTString& folder)
     return info->getDocumentsFolder();
 }
 
+// Whether a new file can be made in the folder (given with its last
+// backslash): a probe beside the chosen name is made and removed again at
+// once. A folder whose name is taken by a file already is not probed.
+bool canMakeFileIn(const ZENTString& folder, const ZENTString& fileName)
+{
+    const ZENTString probe = folder + fileName + ZENTString(".probe.tmp");
+    ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
+    if (file->exists(probe)) {
+        return true;
+    }
+    if (file->tryOpen(probe, ZENTFileMode(true, false)) != ZENTFile::errorNone) {
+        return false;
+    }
+    file->close();
+    try {
+        file->remove(probe);
+    } catch (ZENTException* e) {
+        delete e; // its text is in the log; the folder took the file
+    }
+    return true;
+}
+
 } // namespace
 
 ZENTVQFileSelector::ZENTVQFileSelector() = default;
@@ -232,13 +254,17 @@ void ZENTVQFileSelector::finish()
     }
     // Only a folder that is there is offered again: a folder typed wrongly
     // would open every later dialog on nothing. A load remembers it only
-    // when what was chosen is there too.
+    // when what was chosen is there too; a save only when a file can be
+    // written there, so that a refused write (a system folder, a read-only
+    // share) does not become the folder of every later scan and box.
     const ZENTString folder = getFolder();
     bool present = getIsFolderPresent(folder);
     if (present && getDialogType() == dialogTypeLoad) {
         ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
         const ZENTString path = getPathName();
         present = file->exists(path) || getIsFolderPresent(path);
+    } else if (present) {
+        present = canMakeFileIn(folder, getFileName());
     }
     if (present) {
         ZENTINIFile* userINI = getUserINIFile();

@@ -3,6 +3,7 @@
 #include "ZENTVQAppSphere.h"
 
 #include "ZENTClassFactory.h"
+#include "ZENTControlRR.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQSelfChecksDialog.h"
 
@@ -16,6 +17,15 @@ const ZENTPaintEvent repaintAll(true, true, false);
 ZENTVQSelfChecksDialog* g_selfChecksDialog = nullptr;
 // True until a new C-scan set-up has succeeded.
 bool g_showSelfChecks = true;
+
+// The board is set up on the user-interface thread, which meanwhile runs no
+// message loop: the desktop would see the box and its lines only after the
+// set-up, when the box is gone. Waiting for the next vertical blank here
+// puts what was drawn on the screen at once.
+void putOnScreen()
+{
+    ZENTControlRR::waitForVerticalBlank();
+}
 
 } // namespace
 
@@ -51,6 +61,7 @@ void ZENTVQAppSphere::openSelfChecksDialog()
     dialog->setIsVisible(true);
     dialog->setFocus();
     mainWindow->repaint(repaintAll);
+    putOnScreen();
 }
 
 void ZENTVQAppSphere::closeSelfChecksDialog()
@@ -71,5 +82,6 @@ void ZENTVQAppSphere::onInitialisationStatus(const ZENTString& checkText, int st
 {
     if (g_selfChecksDialog != nullptr) {
         g_selfChecksDialog->addCheckLine(checkText, state);
+        putOnScreen();
     }
 }

@@ -243,11 +243,13 @@ void ZENTVQCScanSphere::checkDiskSpaceForScan()
         ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
         freeBytes = info->getDiskFreeSpace(folder);
     }
-    // A volume that cannot be asked answers 0: no room is known, so the
-    // warning is given and the log says which folder it was.
+    // A volume that cannot be asked (or a system folder such as /proc that
+    // has no blocks) answers 0: nothing is known about the room, so no
+    // warning is given, and the log says which folder it was.
     if (freeBytes == 0) {
         ZENTSysLogSingleton::getInstance()->log(
             4, u"ZENTVQCScanSphere::checkDiskSpaceForScan no free space known for %s\n", folder);
+        return;
     }
     const std::uint64_t free = freeBytes / bytesPerMegabyte;
     if (required + diskMarginMB <= free) {

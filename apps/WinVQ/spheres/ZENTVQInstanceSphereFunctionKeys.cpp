@@ -2,9 +2,9 @@
 // the instance's mode, F2 online and offline, F3 to F5 the view buttons of
 // the C-scan layouts 0, 2 and 3, F6 the colour map (or the water pump), F7
 // the gates, F8 the default settings, F9 freeze, F11 the gain up or down by
-// 1 dB, F12 scan start and stop. Each action but help and saving the
-// defaults is recorded for the macro player before it is proposed, so that
-// a macro replays it.
+// 1 dB (not while a scan runs), F12 scan start and stop. Each action but
+// help and saving the defaults is recorded for the macro player before it
+// is proposed, so that a macro replays it.
 #include "ZENTVQInstanceSphere.h"
 
 #include "ZENTGizmo.h"
@@ -133,7 +133,13 @@ void ZENTVQInstanceSphere::handleFunctionKey(
         }
         break;
     case keyF11:
-        if (cScan && (plain || modifiers == modifierShift)) {
+        // The card takes no new gain while a scan runs (it would apply it
+        // only when the gain next changes after the scan): a step then would
+        // show and store with the scan a gain its data were not taken with,
+        // so the key does nothing until the scan has ended, as the locked
+        // gain dials do.
+        if (cScan && (plain || modifiers == modifierShift)
+            && current.getCurrentSetting(indexCScanStateMirror).getAsLong() == cScanStateIdle) {
             const double gain = current.getCurrentSetting(indexSharedGain).convert(unitDecibel, false).getDouble();
             const double whole = std::trunc(gain);
             proposeRecorded(ZENTVQSetting(instance, indexGainMirror, unitDecibel, plain ? whole + 1.0 : whole - 1.0));

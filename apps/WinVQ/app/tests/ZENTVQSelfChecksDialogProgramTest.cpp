@@ -23,10 +23,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace WINVQ_TEST_FILE {
@@ -48,8 +52,35 @@ struct Seen {
     ZENTPoint2 boxCorner;
     ZENTSize2 boxSize;
     std::int32_t fontHeight = 0;
+    // The vertical blanks the user-interface thread had waited for when
+    // each text came: with real windows a blank wait is what puts the
+    // drawing on the desktop while that thread runs no message loop.
+    std::vector<std::uint64_t> blanksAtText;
 };
 Seen seen;
+
+// The steady clock, counting the vertical-blank waits of one thread.
+class CountingBlankClock : public display::VerticalBlankClock {
+public:
+    explicit CountingBlankClock(std::thread::id thread)
+        : m_thread(thread)
+    {
+    }
+    std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
+    void sleepUntil(std::chrono::steady_clock::time_point when) override
+    {
+        if (std::this_thread::get_id() == m_thread) {
+            ++m_waits;
+        }
+        std::this_thread::sleep_until(when);
+    }
+    std::uint64_t getWaits() const { return m_waits.load(); }
+
+private:
+    std::thread::id m_thread;
+    std::atomic<std::uint64_t> m_waits { 0 };
+};
+std::shared_ptr<CountingBlankClock> blankClock;
 
 // The real edit box; as the lines' box of the open self-checks dialog it
 // notes each text it is given and captures display 0.
@@ -65,6 +96,7 @@ public:
         std::string utf8;
         text.toStdString(utf8);
         seen.texts.push_back(utf8);
+        seen.blanksAtText.push_back(blankClock ? blankClock->getWaits() : 0);
         seen.dialogCorner = dialog->getAbsolutePosition(ZENTPoint2(0, 0));
         seen.dialogSize = dialog->getSize();
         if (display::Display* screen = display::getDisplay(0)) {
@@ -104,6 +136,8 @@ protected:
         ScriptedStartFixture::TearDown();
         outside::win::headless::takeMessageBoxRecords();
         ZENTVQAppSphere::setShowSelfChecks(true);
+        display::setVerticalBlankClock(nullptr);
+        blankClock.reset();
     }
 };
 
@@ -169,7 +203,8 @@ TEST_F(ZENTVQSelfChecksDialogProgram, TheFirstNewCScanShowsTheBoardsStepsOnTheSc
     const std::int32_t left = seen.boxCorner.getX() + 2;
     const std::int32_t quarter = seen.boxCorner.getX() + seen.boxSize.getdX() * 3 / 4;
     const std::int32_t right = seen.boxCorner.getX() + seen.boxSize.getdX() - 2;
-    const auto isLight = [](std::uint32_t p) { return ((p >> 16) & 0xFF) > 245 && ((p >> 8) & 0xFF) > 245 && (p & 0xFF) > 245; };
+    const auto isLight
+        = [](std::uint32_t p) { return ((p >> 16) & 0xFF) > 245 && ((p >> 8) & 0xFF) > 245 && (p & 0xFF) > 245; };
     std::int32_t band = 0;
     while (band < seen.boxSize.getdY() / 2) {
         bool light = true;
@@ -198,6 +233,30 @@ TEST_F(ZENTVQSelfChecksDialogProgram, TheFirstNewCScanShowsTheBoardsStepsOnTheSc
     // A capital's top lies within a quarter of the font below the line's top.
     EXPECT_LE(firstLineRow, seen.fontHeight / 2 + seen.fontHeight / 4)
         << "the band of " << band << " rows hides the first line's top (font " << seen.fontHeight << ")";
+}
+
+// The board's set-up runs on the user-interface thread, without its message
+// loop: each line is put on the screen (a vertical blank waited for on that
+// thread) before the next check reports, so the desktop shows the box and
+// its lines while the checks run, not only once they are over.
+TEST_F(ZENTVQSelfChecksDialogProgram, EachLineReachesTheScreenBeforeTheNextCheckReports)
+{
+    blankClock = std::make_shared<CountingBlankClock>(std::this_thread::get_id());
+    display::setVerticalBlankClock(blankClock);
+    ZENTVQApplicationMFC& application = startApplication();
+    ASSERT_TRUE(pumpUntil([&] { return dialogShown(); }));
+    auto* newCScan = dynamic_cast<ZENTGizmo*>(
+        application.getAppSphere()->getAppDialog()->findWidget(ZENTVQAppSphere::indexNewCScan));
+    ASSERT_NE(newCScan, nullptr);
+    const std::uint64_t before = blankClock->getWaits();
+    clickOn(newCScan);
+    ASSERT_TRUE(pumpUntil([] { return seen.texts.size() >= 18; }, std::chrono::seconds(30))) << seen.texts.size();
+    ASSERT_EQ(seen.blanksAtText.size(), seen.texts.size());
+    // The opened box was put on the screen before the first line came.
+    EXPECT_GT(seen.blanksAtText.front(), before);
+    for (std::size_t i = 1; i < seen.blanksAtText.size(); ++i) {
+        EXPECT_GT(seen.blanksAtText[i], seen.blanksAtText[i - 1]) << "line " << i;
+    }
 }
 
 } // namespace

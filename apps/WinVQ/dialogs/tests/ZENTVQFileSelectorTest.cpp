@@ -10,6 +10,7 @@
 #include "LogonTestSupport.h"
 #include "WinVQFixtureSystemINI.h"
 #include "ZENTClassFactory.h"
+#include "ZENTFile.h"
 #include "ZENTFileSelectorMFC.h"
 #include "ZENTFileSelectorMFCCore.h"
 #include "ZENTINIFile.h"
@@ -517,6 +518,40 @@ TEST_F(ZENTVQFileSelectorTest, OnlyAFolderThatIsThereIsRemembered)
         EXPECT_EQ(savedUserDefault("DefaultScanDirectory"), c.remembered);
         EXPECT_EQ(userDefault("DefaultScanDirectory"), c.remembered);
     }
+}
+
+// An image export named into a folder that is there but takes no files
+// (the system's /proc, which refuses them to every user): the write fails,
+// and the scan folder stays the one remembered before, in memory and on
+// disk, so the next dialogs open there and the next scan's disk check asks
+// that folder's volume, whose room is known.
+TEST_F(ZENTVQFileSelectorTest, AFailedSaveIntoAFolderThatIsThereLeavesTheScanFolder)
+{
+    logOn("Operator", "operator pass");
+    const std::string scans = makeFolder("scans");
+    choose(ZENTFileSelector::dialogTypeSave, scans, "run.cscan.tif");
+    ASSERT_EQ(savedUserDefault("DefaultScanDirectory"), scans + "\\");
+
+    std::string refused;
+    {
+        auto selector = makeSelector(ZENTFileSelector::dialogTypeSave, ZENTVQFileSelector::typeBMP);
+        selector->init();
+        win::headless::scriptFileDialogAnswer({ win::idOk, "Z:\\proc", { "img.bmp" }, 1 });
+        selector->run();
+        ASSERT_TRUE(selector->getIsOK());
+        refused = text(selector->getPathName());
+        ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
+        ASSERT_NE(file->tryOpen(selector->getPathName(), ZENTFileMode(true, false)), ZENTFile::errorNone) << refused;
+    }
+    EXPECT_EQ(savedUserDefault("DefaultScanDirectory"), scans + "\\") << refused;
+    EXPECT_EQ(userDefault("DefaultScanDirectory"), scans + "\\") << refused;
+    auto next = makeSelector(ZENTFileSelector::dialogTypeLoad, 0x1);
+    EXPECT_EQ(text(next->getDefaultScanDirectory()), scans + "\\");
+    next->init();
+    next->run(); // cancelled
+    EXPECT_EQ(lastDialog().request.initialFolder, scans + "\\");
+    ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
+    EXPECT_GT(info->getDiskFreeSpace(next->getDefaultScanDirectory()), 0u);
 }
 
 // A remembered folder that has gone since is no place to open in: the

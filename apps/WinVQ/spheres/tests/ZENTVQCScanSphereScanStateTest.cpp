@@ -323,13 +323,15 @@ TEST_F(ZENTVQCScanSphereScanStateWarnings, NoChecksWithoutAScansAndNoMemoryCheck
     restoreSystemINI();
 }
 
-TEST_F(ZENTVQCScanSphereScanStateWarnings, AnUnknownFreeSpaceWarnsAndLogsTheFolder)
+// A volume that tells nothing of its room (free space 0) gives no warning
+// before every scan, only the log line that names the folder.
+TEST_F(ZENTVQCScanSphereScanStateWarnings, AnUnknownFreeSpaceLogsTheFolderWithoutAWarning)
 {
     StandInSystemInfo::freeDisk = 0;
     prepareScanOf(100);
     NoticesLogged log;
     m_sphere->checkDiskSpaceForScan();
-    EXPECT_EQ(boxTexts(), std::vector<std::string> { "Low disk space." });
+    EXPECT_TRUE(boxTexts().empty());
     ASSERT_EQ(StandInSystemInfo::diskQueries.size(), 1u);
     EXPECT_NE(log.text().find("no free space known for " + StandInSystemInfo::diskQueries[0]), std::string::npos)
         << log.text();

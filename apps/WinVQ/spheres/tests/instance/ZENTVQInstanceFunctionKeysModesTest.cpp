@@ -34,7 +34,9 @@ using Sphere = ZENTVQInstanceSphere;
 
 constexpr std::uint32_t keyF2 = 0x71;
 constexpr std::uint32_t keyF6 = 0x75;
+constexpr std::uint32_t keyF11 = 0x7A;
 constexpr std::uint32_t keyF12 = 0x7B;
+constexpr std::int32_t indexGainMirror = 69983;
 constexpr std::uint32_t shift = 2;
 constexpr std::uint32_t ctrl = 1;
 
@@ -236,6 +238,32 @@ TEST_F(ZENTVQInstanceFunctionKeys, F12StartsAnIdleScanStopsARunningOrPausedOneAn
         press(sphere, keyF12, c.modifiers);
         EXPECT_EQ(c.proposed, recorded(Sphere::indexCScanStateMirror));
         EXPECT_EQ(c.after, stored(Sphere::indexCScanStateMirror));
+    }
+}
+
+// F11 and Shift+F11 step the gain only while no scan is under way: from the
+// start of a scan to its end the card takes no new gain, so a step would
+// show and store with the scan a gain its data were not taken with.
+TEST_F(ZENTVQInstanceFunctionKeys, F11StepsTheGainOnlyWhileNoScanIsUnderWay)
+{
+    start();
+    m_registry->add<ZENTVQCScanState, ZENTVQCScanState>();
+    m_registry->addName<ScanStateSphere>(Sphere::sphereKinds[Kind::kindCScan].className);
+    moveLastRowToFront(*m_registry);
+    SpyInstance& sphere = makeLive();
+    initOrFail(sphere);
+    sphere.suppressDefaultSettingsSave();
+    headless::takeMessageBoxRecords();
+    startRecording();
+    for (std::int32_t state = 0; state <= 7; ++state) {
+        for (std::uint32_t modifiers : { 0u, shift }) {
+            SCOPED_TRACE(testing::Message() << "state " << state << " modifiers " << modifiers);
+            ASSERT_TRUE(propose(sphere, ZENTVQSetting(2, Sphere::indexCScanStateMirror, Sphere::unitPlain, state)));
+            ASSERT_EQ(state, stored(Sphere::indexCScanStateMirror));
+            skipRecorded();
+            press(sphere, keyF11, modifiers);
+            EXPECT_EQ(state == 0 ? 1u : 0u, recorded(indexGainMirror).size());
+        }
     }
 }
 
