@@ -82,7 +82,9 @@ public:
         total = total32;
     }
     // Bytes free for the calling user on the volume of path; when the path
-    // cannot be asked, those of drive C:; when neither can, 0.
+    // cannot be asked, those of drive C:; when neither can,
+    // diskFreeSpaceUnknown (all bits set).
+    static constexpr std::uint64_t diskFreeSpaceUnknown = ~std::uint64_t { 0 };
     virtual std::uint64_t getDiskFreeSpace(const ZENTString& path) = 0;
 
     // 0, 1 or 2.

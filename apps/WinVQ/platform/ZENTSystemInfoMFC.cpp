@@ -114,6 +114,7 @@ std::uint64_t ZENTSystemInfoMFC::getDiskFreeSpace(const ZENTString& path)
     if (const auto free = win::getDiskFreeSpace("c:\\")) {
         return *free;
     }
-    // Nothing is known to be free: a check for room must fail, not pass.
-    return 0;
+    // Nothing can be known: the largest value, which callers tell apart
+    // from a full volume (0).
+    return ZENTSystemInfo::diskFreeSpaceUnknown;
 }

@@ -243,10 +243,10 @@ void ZENTVQCScanSphere::checkDiskSpaceForScan()
         ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
         freeBytes = info->getDiskFreeSpace(folder);
     }
-    // A volume that cannot be asked (or a system folder such as /proc that
-    // has no blocks) answers 0: nothing is known about the room, so no
-    // warning is given, and the log says which folder it was.
-    if (freeBytes == 0) {
+    // A volume that cannot be asked (nor drive C: in its place) tells nothing
+    // of its room: a warning before every scan would say what is not known,
+    // so only the log says which folder it was. A full volume (0) warns.
+    if (freeBytes == ZENTSystemInfo::diskFreeSpaceUnknown) {
         ZENTSysLogSingleton::getInstance()->log(
             4, u"ZENTVQCScanSphere::checkDiskSpaceForScan no free space known for %s\n", folder);
         return;

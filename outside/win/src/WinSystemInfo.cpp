@@ -74,7 +74,9 @@ std::optional<std::uint64_t> getDiskFreeSpace(const std::string& path)
         return std::nullopt;
     }
     struct statvfs volume { };
-    if (::statvfs(native->c_str(), &volume) != 0) {
+    // A pseudo file system (/proc, /sys) has no blocks at all: its room is
+    // unknown, not zero.
+    if (::statvfs(native->c_str(), &volume) != 0 || volume.f_blocks == 0) {
         return std::nullopt;
     }
     // f_bavail: the blocks an unprivileged user may still take.

@@ -551,7 +551,9 @@ TEST_F(ZENTVQFileSelectorTest, AFailedSaveIntoAFolderThatIsThereLeavesTheScanFol
     next->run(); // cancelled
     EXPECT_EQ(lastDialog().request.initialFolder, scans + "\\");
     ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
-    EXPECT_GT(info->getDiskFreeSpace(next->getDefaultScanDirectory()), 0u);
+    const std::uint64_t free = info->getDiskFreeSpace(next->getDefaultScanDirectory());
+    EXPECT_GT(free, 0u);
+    EXPECT_NE(free, ZENTSystemInfo::diskFreeSpaceUnknown);
 }
 
 // A remembered folder that has gone since is no place to open in: the

@@ -309,7 +309,7 @@ TEST_F(ZENTSystemInfoMFCDisk, AMissingDriveAnswersForDriveC)
     EXPECT_LE(free > *driveC ? free - *driveC : *driveC - free, slack);
 }
 
-TEST_F(ZENTSystemInfoMFCDisk, WhenNothingCanBeAskedThereIsNoRoomRatherThanEndlessRoom)
+TEST_F(ZENTSystemInfoMFCDisk, WhenNothingCanBeAskedTheRoomIsUnknownNotNone)
 {
     // Drive C: behind a regular file cannot exist, for root too.
     writeFile("plain", "x");
@@ -323,8 +323,19 @@ TEST_F(ZENTSystemInfoMFCDisk, WhenNothingCanBeAskedThereIsNoRoomRatherThanEndles
     } else {
         ::unsetenv("WINVQ_DRIVE_C");
     }
-    EXPECT_EQ(free, 0u);
-    EXPECT_EQ(missingFolder, 0u);
+    EXPECT_EQ(free, ZENTSystemInfo::diskFreeSpaceUnknown);
+    EXPECT_EQ(missingFolder, ZENTSystemInfo::diskFreeSpaceUnknown);
+}
+
+TEST_F(ZENTSystemInfoMFCDisk, AFileSystemWithoutBlocksAnswersForDriveC)
+{
+    // /proc has no blocks: its "0 free" says nothing of room.
+    const std::optional<std::uint64_t> driveC = win::getDiskFreeSpace("c:\\");
+    ASSERT_TRUE(driveC.has_value());
+    EXPECT_FALSE(win::getDiskFreeSpace("Z:\\proc").has_value());
+    const std::uint64_t free = m_info->getDiskFreeSpace(ZENTString("Z:\\proc\\"));
+    const std::uint64_t slack = 256ull << 20;
+    EXPECT_LE(free > *driveC ? free - *driveC : *driveC - free, slack);
 }
 
 } // namespace

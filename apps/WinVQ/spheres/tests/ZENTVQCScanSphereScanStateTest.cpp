@@ -323,18 +323,23 @@ TEST_F(ZENTVQCScanSphereScanStateWarnings, NoChecksWithoutAScansAndNoMemoryCheck
     restoreSystemINI();
 }
 
-// A volume that tells nothing of its room (free space 0) gives no warning
-// before every scan, only the log line that names the folder.
+// A volume that tells nothing of its room gives no warning before every
+// scan, only the log line that names the folder; a full one warns.
 TEST_F(ZENTVQCScanSphereScanStateWarnings, AnUnknownFreeSpaceLogsTheFolderWithoutAWarning)
 {
-    StandInSystemInfo::freeDisk = 0;
+    StandInSystemInfo::freeDisk = ZENTSystemInfo::diskFreeSpaceUnknown;
     prepareScanOf(100);
-    NoticesLogged log;
+    {
+        NoticesLogged log;
+        m_sphere->checkDiskSpaceForScan();
+        EXPECT_TRUE(boxTexts().empty());
+        ASSERT_EQ(StandInSystemInfo::diskQueries.size(), 1u);
+        EXPECT_NE(log.text().find("no free space known for " + StandInSystemInfo::diskQueries[0]), std::string::npos)
+            << log.text();
+    }
+    StandInSystemInfo::freeDisk = 0;
     m_sphere->checkDiskSpaceForScan();
-    EXPECT_TRUE(boxTexts().empty());
-    ASSERT_EQ(StandInSystemInfo::diskQueries.size(), 1u);
-    EXPECT_NE(log.text().find("no free space known for " + StandInSystemInfo::diskQueries[0]), std::string::npos)
-        << log.text();
+    EXPECT_EQ(boxTexts(), std::vector<std::string> { "Low disk space." });
 }
 
 } // namespace
