@@ -444,6 +444,12 @@ public:
     void reportLastSDKError(bool logOnly, int library);
     void reportSDKFailure(const char* text, bool logOnly);
     static ZENTString getEventName(std::uint32_t event);
+    // B-scans the card has lost since it was set up (both banks full); a
+    // failed read is logged and counts none.
+    std::uint32_t readLostBScanCount();
+    // At the end of a scan: the B-scans the card lost during it, when any,
+    // in the log and in a warning box, once.
+    void reportLostBScans();
 
     // --- self checks and the driver service ---------------------------------
     // The driver's initialisation status callback: the step's text from the
@@ -619,6 +625,8 @@ private:
     std::vector<std::uint32_t> m_cScanCallOrder;
     std::uint32_t m_filledCellCount = 0;
     bool m_abandoningScan = false;
+    // The card's count of lost B-scans when the scan started.
+    std::uint32_t m_lostBScansAtScanStart = 0;
     // Per gate, the row tables of the amplitude and time-of-flight C-scans
     // being decoded at the end of a scan (null for a gate without).
     ZENTSequence<std::int32_t**> m_gateAmplitudeRows { nullptr, gateCount };

@@ -560,6 +560,7 @@ void ZENTTarnelBoard::startScan()
     propose(ZENTVQSetting(m_instanceIndex, cScanHeightIndex, unitVCells, m_scanDimensionV));
     m_filledCellCount = 0;
     closeStatisticsPeriod(statisticsScanStart);
+    m_lostBScansAtScanStart = readLostBScanCount();
     if (m_positionMap != nullptr) {
         m_positionMap->startScan();
     }
@@ -584,6 +585,8 @@ void ZENTTarnelBoard::endScan()
     closeStatisticsPeriod(statisticsScanEnd);
     releaseScanHoldings();
     m_scanning = false;
+    // Told once the scan has ended: the box may run the program's messages.
+    reportLostBScans();
 }
 
 void ZENTTarnelBoard::releaseScanHoldings()

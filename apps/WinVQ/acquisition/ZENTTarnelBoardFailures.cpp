@@ -9,6 +9,7 @@
 #include "ZENTTarnelBoardExceptions.h"
 #include "ZENTTarnelBoardINI.h"
 #include "ZENTTarnelBoardLog.h"
+#include "ZENTVQSystemINIFile.h"
 
 #include "ZENTTN.h"
 
@@ -224,6 +225,41 @@ void ZENTTarnelBoard::showScanAbandoned(const char* text)
 {
     ZENTString message;
     message.format(u"The scan was abandoned because of an internal Tarnel problem:\n%S.", text);
+    ZENTSmartPointer2<ZENTMessageBox> box(createFromClassFactory<ZENTMessageBox>(globalClassFactory));
+    box->show(ZENTMessageBox::styleWarning, message);
+}
+
+std::uint32_t ZENTTarnelBoard::readLostBScanCount()
+{
+    std::uint32_t count = 0;
+    if (TN_GetLostBScanCount(static_cast<std::int32_t>(m_cardIndex), &count) == 0) {
+        reportLastSDKError(true, 0);
+        return 0;
+    }
+    return count;
+}
+
+void ZENTTarnelBoard::reportLostBScans()
+{
+    // The count only grows, wrapping as a 32-bit word.
+    const std::uint32_t lost = readLostBScanCount() - m_lostBScansAtScanStart;
+    if (lost == 0) {
+        return;
+    }
+    ZENTTarnelBoardLog::format(
+        4, u"ZENTTarnelBoard: %lu B-scans of this scan were lost (the card's banks were full)\n", lost);
+    ZENTString pattern;
+    try {
+        pattern = getMessageBoxText(ZENTString("LostBScans"));
+    } catch (ZENTException* e) {
+        // An older installed file without the text.
+        delete e;
+        pattern = ZENTString(u"%lu B-scans of this scan were lost: the card's banks were full before they could be "
+                             u"read. Columns after each loss may be shifted along the piece or left empty; scan "
+                             u"again at a lower pulse rate.");
+    }
+    ZENTString message;
+    message.format(pattern.getWideString(), lost);
     ZENTSmartPointer2<ZENTMessageBox> box(createFromClassFactory<ZENTMessageBox>(globalClassFactory));
     box->show(ZENTMessageBox::styleWarning, message);
 }

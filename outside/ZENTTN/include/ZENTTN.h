@@ -126,6 +126,10 @@ ZENTTN_API int32_t TN_SetDIBoardState(int32_t card, uint32_t on);
 ZENTTN_API int32_t TN_GetPeripheralIOBank0(int32_t card, uint32_t* bits);
 ZENTTN_API int32_t TN_SetWaterPumpState(int32_t card, uint32_t on);
 ZENTTN_API int32_t TN_GetOutOfRangeAccessCount(int32_t card, uint32_t* count);
+// B-scans the card lost because both its banks were full, as the data
+// collection library's data-full reports found them, since the card was set
+// up; it only grows (wrapping at 2^32).
+ZENTTN_API int32_t TN_GetLostBScanCount(int32_t card, uint32_t* count);
 
 #ifdef __cplusplus
 }

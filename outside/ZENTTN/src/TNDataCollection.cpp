@@ -115,10 +115,22 @@ void recover(std::int32_t card)
         c->modify([](SimDriverState& state) { ++state.recoverCalls; });
 }
 
+// The board lost B-scans: the ones lost since the last report are added to
+// the card's count, which the program reads (TN_GetLostBScanCount).
 void onDataFull(std::int32_t card)
 {
-    if (SimDriverCard* c = cardOf(card))
-        c->modify([](SimDriverState& state) { ++state.dataFullCalls; });
+    SimDriverCard* c = cardOf(card);
+    if (c == nullptr)
+        return;
+    c->modify([&](SimDriverState& state) {
+        ++state.dataFullCalls;
+        const std::uint32_t lost = c->getBanks().getCounts().lostBScans;
+        // The banks count from 0 again when their format changes.
+        if (lost < state.lostBScansSeen)
+            state.lostBScansSeen = 0;
+        state.lostBScans += lost - state.lostBScansSeen;
+        state.lostBScansSeen = lost;
+    });
 }
 
 std::int32_t getEightBitSamples(std::int32_t, std::int32_t* flag)

@@ -147,4 +147,9 @@ int32_t TN_GetOutOfRangeAccessCount(int32_t card, uint32_t* count)
     return read(__func__, card, count, [](const SimDriverState& s) { return s.outOfRangeAccesses; });
 }
 
+int32_t TN_GetLostBScanCount(int32_t card, uint32_t* count)
+{
+    return read(__func__, card, count, [](const SimDriverState& s) { return s.lostBScans; });
+}
+
 } // extern "C"

@@ -33,11 +33,7 @@ protected:
     {
         card = zenttn::getCard(0);
         ASSERT_NE(nullptr, card);
-        SimDriverState state;
-        state.samples = kSamples;
-        state.aScansPerBScan = kAScans;
-        state.bScansPerBank = 4;
-        ASSERT_TRUE(card->reset(state));
+        resetCard();
         acquisition().setTestClock(true);
         acquisition().setNoise(0);
         acquisition().setEchoModel([](std::uint32_t element, std::int64_t) {
@@ -55,6 +51,15 @@ protected:
             EXPECT_EQ(1, DC_SnapshotUninitialise());
         }
         acquisition().setTestClock(true);
+    }
+
+    void resetCard()
+    {
+        SimDriverState state;
+        state.samples = kSamples;
+        state.aScansPerBScan = kAScans;
+        state.bScansPerBank = 4;
+        ASSERT_TRUE(card->reset(state));
     }
 
     simboard::SimBoardAcquisition& acquisition() { return card->getAcquisition(); }
@@ -440,6 +445,102 @@ TEST_F(SimBoardAcquisition, ThreadedCollectionRunsOnTheBoardsOwnClock)
     driver.join();
     acquisition().stop();
     EXPECT_GE(bScans, 10u);
+}
+
+// A host held back on purpose, as a loaded machine holds it: a consumer
+// that takes the card lock and sleeps 30 ms with it, every 40 ms, so that
+// neither the collection thread nor the board's clock thread gets on
+// meanwhile and the clock then makes up for the time.
+class HeldBackHost {
+public:
+    explicit HeldBackHost(simboard::SimDriverCard& card)
+        : m_thread([this, &card] {
+            while (!m_done.load()) {
+                card.lock();
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                card.unlock();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        })
+    {
+    }
+    ~HeldBackHost() { stop(); }
+    void stop()
+    {
+        m_done.store(true);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_done { false };
+    std::thread m_thread;
+};
+
+// The board's clock at 1000 B-scans a second while the host is held back: a board that waits
+// for the host delivers every B-scan in running order and loses none; one
+// that cannot wait loses B-scans, and each lost one reaches the driver's
+// count through the data-full reports of the collection thread.
+TEST_F(SimBoardAcquisition, AHeldBackHostLosesNoBScanOfAWaitingBoardAndEveryLostOneIsCounted)
+{
+    constexpr std::size_t kWanted = 200;
+    constexpr std::int32_t kNumbers = 1500; // running numbers told apart by the echo
+    for (const bool waits : { true, false }) {
+        SCOPED_TRACE(waits);
+        resetCard();
+        card->modify([&](SimDriverState& s) { s.waitsForHost = waits; });
+        initialise(true);
+        acquisition().setNoise(0);
+        // The echo's amplitude tells the B-scan's running number.
+        acquisition().setEchoModel([](std::uint32_t, std::int64_t position) {
+            return std::vector<SimEcho> { { 60, 100 + static_cast<std::int32_t>(position % kNumbers) } };
+        });
+        ASSERT_EQ(1, TN_SetBScanRepetitionRate(0, 1000));
+        ASSERT_EQ(1, TN_SetTriggerSelect(0, 3));
+        acquisition().setTestClock(false);
+        acquisition().start();
+        HeldBackHost host(*card);
+        std::vector<std::int32_t> numbers;
+        while (numbers.size() < kWanted) {
+            ASSERT_TRUE(pull()) << std::hex << TN_GetLastError();
+            for (std::uint32_t b = 0; b < record.bScanCount; ++b) {
+                std::vector<std::int16_t> samples(kSamples);
+                ASSERT_EQ(1, RawScan_ExtractAScan(b, 0, &record, samples.data(), kSamples));
+                numbers.push_back(samples[60] - 100);
+            }
+        }
+        host.stop();
+        acquisition().stop();
+        const std::uint32_t lost = card->getBanks().getCounts().lostBScans;
+        // The last losses reach the count with the next look at the register.
+        std::uint32_t counted = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (TN_GetLostBScanCount(0, &counted) == 1 && counted != lost && std::chrono::steady_clock::now() < end) {
+            pull();
+        }
+        EXPECT_EQ(lost, counted);
+        std::uint32_t skipped = 0;
+        for (std::size_t i = 1; i < numbers.size(); ++i) {
+            const std::int32_t step = (numbers[i] - numbers[i - 1] + kNumbers) % kNumbers;
+            ASSERT_GT(step, 0) << i;
+            skipped += static_cast<std::uint32_t>(step - 1);
+        }
+        if (waits) {
+            EXPECT_EQ(0u, lost);
+            EXPECT_EQ(0, numbers.front());
+            EXPECT_EQ(0u, skipped) << "every running number in order";
+            EXPECT_GT(acquisition().getWaitedMicroseconds(), 0u) << "the board waited for the host";
+        } else {
+            EXPECT_GT(skipped, 0u);
+            EXPECT_GE(lost, skipped) << "every running number missing was lost and counted";
+        }
+        // A record of the next card set-up's pools.
+        DC_FreeRawScanData(&record, 0);
+        RawScan_UninitialiseRawScan(&record);
+        TN_Uninitialise(0);
+        ASSERT_EQ(1, RawScan_InitialiseRawScan(&record));
+        acquisition().setTestClock(true);
+    }
 }
 
 } // namespace

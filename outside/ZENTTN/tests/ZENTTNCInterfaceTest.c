@@ -99,6 +99,7 @@ int main(void)
     CHECK(TN_GetPeripheralIOBank0(0, &bits) == 1 && (bits & TN_WATER_PUMP_BUTTON_RELEASED) != 0);
     CHECK(TN_SetWaterPumpState(0, 1) == 1);
     CHECK(TN_GetOutOfRangeAccessCount(0, &value) == 1 && value == 0);
+    CHECK(TN_GetLostBScanCount(0, &value) == 1 && value == 0);
 
     CHECK(TN_SetNumberOfSamples(0, 0) == 0);
     CHECK(TN_GetLastError() == TN_InvalidParameter);

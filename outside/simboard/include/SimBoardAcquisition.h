@@ -13,7 +13,10 @@
 // A forced trigger makes one B-scan in every mode.
 //
 // The clock is a test clock (advance) or real time (a clock thread between
-// start and stop). Encoder inputs 0 to 3 move by a scripted motion as the
+// start and stop). While both banks are full the clock and the board's own
+// push wait for the host (the driver state's waitsForHost): no B-scan is
+// lost, the pulse rate runs slower than set, and the time waited is
+// counted. Encoder inputs 0 to 3 move by a scripted motion as the
 // clock runs, or by clicks a caller gives. When nobody scripts them (no
 // motion set and no clicks given since power-on) and the clock follows real
 // time, the board pushes its probe along the piece itself while encoder
@@ -178,11 +181,17 @@ public:
     SimBScan makeBScan(const SimDriverState& state, std::int64_t position, std::uint64_t sequence) const;
     // B-scans made so far.
     std::uint64_t getBScanCount() const;
+    // Microseconds of the board's clock during which its clock or push
+    // waited for the host to make room, since the last restart.
+    std::uint64_t getWaitedMicroseconds() const;
 
 private:
     void scaleNoise(std::int32_t peak);
     void clockThread();
     void stepClock(SimDriverState& state, std::uint64_t microseconds);
+    // Whether the board holds its own B-scans back now: it waits for the
+    // host and both banks are full.
+    bool waitsForRoom(const SimDriverState& state);
     void moveEncoder(SimDriverState& state, unsigned encoder, std::int32_t clicks);
     void moveScripted(SimDriverState& state, std::uint64_t microseconds);
     // The board's own push of the selected encoder, when nothing scripts it.
@@ -239,6 +248,7 @@ private:
     std::int32_t rasterDirection_ = 1;
     std::uint64_t clockPhase_ = 0; // B-scans due, in millionths
     std::uint64_t clockMicroseconds_ = 0; // the board's time
+    std::uint64_t waitedMicroseconds_ = 0;
     std::uint64_t clickPhase_ = 0; // clicks toward the next B-scan, in 2^-bits
     std::uint64_t sequence_ = 0;
     // Read without the card lock by whoever times a download.

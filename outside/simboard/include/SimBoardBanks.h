@@ -107,6 +107,9 @@ public:
     // handed over when no bank waits; when one waits the B-scan is lost and
     // data full is raised. False when the B-scan was lost.
     bool trigger(const SimBScan& bScan);
+    // Whether the filling bank has room for the next B-scan: false while it
+    // is full and another bank waits, when a trigger would be lost.
+    bool getHasRoom() const;
     // A trigger that came while the previous one was still being processed.
     void delayedTrigger();
     // What the host's register writes do, for a driver without a register:

@@ -12,6 +12,8 @@
 // - WINVQ_SIM_BAD_BANK: the number of the bank handover (1 the first since
 //   the card was made) whose first A-scan body reads wrong once, as a
 //   transfer that a retry recovers.
+// - WINVQ_SIM_NO_WAIT: "1" makes the board's clock lose B-scans when both
+//   banks are full, as a real card does, instead of waiting for the host.
 //
 // A text that does not parse whole is ignored (no presses, no bad bank).
 // Stateless; any thread.
@@ -38,5 +40,6 @@ SIMBOARD_API std::uint32_t parseBadBank(const std::string& text);
 // The environment's script; empty text when a variable is unset.
 SIMBOARD_API std::vector<SimButtonPress> buttonPressesFromEnvironment();
 SIMBOARD_API std::uint32_t badBankFromEnvironment();
+SIMBOARD_API bool noWaitFromEnvironment();
 
 } // namespace simboard

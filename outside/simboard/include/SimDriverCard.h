@@ -129,6 +129,12 @@ struct SIMBOARD_API SimDriverState {
     // How fast a bank's B-scans reach the host: a download of n B-scans
     // takes n / transferBScansPerSecond seconds; 0: no time at all.
     std::uint32_t transferBScansPerSecond = 0;
+    // The board's own clock and push hold a B-scan back while both banks
+    // are full, so that no B-scan is lost: the pulse rate then runs slower
+    // than set. False, as on a real card, loses it (data full); at
+    // power-on false when WINVQ_SIM_NO_WAIT asks so. Forced triggers and
+    // clicks a caller gives never wait.
+    bool waitsForHost = true;
     bool crcWords = true;
     // System version, sampling version and revision, peripheral version and revision.
     std::array<std::uint32_t, 5> firmware { 0x0102, 0x0201, 0x0003, 0x0104, 0x0005 };
@@ -137,6 +143,10 @@ struct SIMBOARD_API SimDriverState {
     SimSettingsChanged settingsChanged = nullptr;
     std::uint32_t recoverCalls = 0;
     std::uint32_t dataFullCalls = 0;
+    // B-scans the data-full reports found lost (TN_GetLostBScanCount), and
+    // the banks' count of lost B-scans at the last report.
+    std::uint32_t lostBScans = 0;
+    std::uint32_t lostBScansSeen = 0;
     std::uint32_t prepareCalls = 0;
     std::uint32_t notifications = 0;
     bool registerPresent = true; // false: the driver hands banks over itself before each download

@@ -322,6 +322,13 @@ void SimBoardAcquisition::stepClock(SimDriverState& state, std::uint64_t microse
     const std::uint64_t rate = std::max<std::uint32_t>(state.bScanRate, 1);
     clockPhase_ += microseconds * rate;
     while (clockPhase_ >= kMillion) {
+        if (waitsForRoom(state)) {
+            // One B-scan stays due and goes out as soon as the host makes
+            // room; the time until then passes without pulses.
+            waitedMicroseconds_ += microseconds;
+            clockPhase_ = kMillion;
+            return;
+        }
         clockPhase_ -= kMillion;
         // The pulse goes out when the phase crossed, within the step: what
         // is left of the phase is the time since then.
@@ -371,12 +378,26 @@ void SimBoardAcquisition::push(SimDriverState& state, std::uint64_t microseconds
         motionRemainder_[encoder] = 0;
         pushOrigin_ = flaw_[0] - kPushLeadIn - stepsOf(state, state.encoders[encoder]);
     }
+    if (waitsForRoom(state)) {
+        // The hand holds still until the host makes room.
+        waitedMicroseconds_ += microseconds;
+        return;
+    }
     const double clicksPerSecond = kPushedBScansPerSecond * static_cast<double>(trigger.period)
         / static_cast<double>(std::uint64_t { 1 } << trigger.bits);
     motionRemainder_[encoder] += std::llround(clicksPerSecond * static_cast<double>(microseconds));
-    const auto clicks = static_cast<std::int32_t>(motionRemainder_[encoder] / static_cast<std::int64_t>(kMillion));
+    auto clicks = static_cast<std::int32_t>(motionRemainder_[encoder] / static_cast<std::int64_t>(kMillion));
     motionRemainder_[encoder] -= static_cast<std::int64_t>(clicks) * static_cast<std::int64_t>(kMillion);
-    moveEncoder(state, encoder, clicks);
+    // Click by click, so that the hand stops where the banks fill; the
+    // clicks not made are made later.
+    for (; clicks > 0 && !waitsForRoom(state); --clicks)
+        moveEncoder(state, encoder, 1);
+    motionRemainder_[encoder] += static_cast<std::int64_t>(clicks) * static_cast<std::int64_t>(kMillion);
+}
+
+bool SimBoardAcquisition::waitsForRoom(const SimDriverState& state)
+{
+    return state.waitsForHost && !card_.getBanks().getHasRoom();
 }
 
 std::int64_t SimBoardAcquisition::piecePosition(const SimDriverState& state) const
@@ -526,6 +547,7 @@ void SimBoardAcquisition::restart()
     rasterDirection_ = 1;
     clockPhase_ = 0;
     clockMicroseconds_ = 0;
+    waitedMicroseconds_ = 0;
     clickPhase_ = 0;
     sequence_ = 0;
     positionOrigin_ = 0;
@@ -536,6 +558,12 @@ std::uint64_t SimBoardAcquisition::getBScanCount() const
 {
     CardLock lock(card_);
     return sequence_;
+}
+
+std::uint64_t SimBoardAcquisition::getWaitedMicroseconds() const
+{
+    CardLock lock(card_);
+    return waitedMicroseconds_;
 }
 
 std::size_t SimBoardAcquisition::noiseStart(std::uint64_t sequence, std::uint32_t slot) const

@@ -179,6 +179,12 @@ bool SimBoardBanks::trigger(const SimBScan& bScan)
     return kept;
 }
 
+bool SimBoardBanks::getHasRoom() const
+{
+    std::lock_guard lock(mutex_);
+    return valid_ && fillCount_ < config_.bScansPerBank;
+}
+
 void SimBoardBanks::delayedTrigger()
 {
     std::lock_guard lock(mutex_);

@@ -69,4 +69,9 @@ std::uint32_t badBankFromEnvironment()
     return parseBadBank(environmentText("WINVQ_SIM_BAD_BANK"));
 }
 
+bool noWaitFromEnvironment()
+{
+    return environmentText("WINVQ_SIM_NO_WAIT") == "1";
+}
+
 } // namespace simboard

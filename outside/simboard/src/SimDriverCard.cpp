@@ -48,6 +48,7 @@ SimDriverCard::SimDriverCard(SimBoard& board)
 {
     if (const std::uint32_t bank = badBankFromEnvironment(); bank != 0)
         banks_.corruptHandover(bank);
+    state_.waitsForHost = !noWaitFromEnvironment();
 }
 
 void SimDriverCard::pressButton(std::uint32_t polls)
@@ -116,6 +117,8 @@ SimDriverCard::Change SimDriverCard::change(const std::function<void(SimDriverSt
         // The banks start empty: the bank handed to the last download is
         // gone, and the next download must not take a new one for it.
         next.handedOver = false;
+        // Their count of lost B-scans starts over too.
+        next.lostBScansSeen = 0;
         state_ = std::move(next);
         return Change::Layout;
     }

@@ -187,6 +187,48 @@ TEST_F(SimBoardAcquisition, ClockedModeMakesTheRateTimesTheTime)
     EXPECT_EQ(before + 2, filling());
 }
 
+// With both banks of 4 full, 100 ms of the clock at 1000 B-scans a second:
+// a board that waits for the host keeps what fits and holds the rest back
+// (none lost, the clock counted as waiting) and, once the host makes room,
+// goes on with the next running number at once; one that cannot wait loses
+// the rest (data full).
+TEST_F(SimBoardAcquisition, WhileBothBanksAreFullTheClockWaitsForTheHostOrLosesBScans)
+{
+    struct Case {
+        bool waits;
+        std::uint32_t lost;
+        std::uint64_t made;
+    };
+    for (const Case c : { Case { true, 0, 8 }, Case { false, 92, 100 } }) {
+        SCOPED_TRACE(c.waits);
+        make(kSeed);
+        edit([&](SimDriverState& s) {
+            s.bScansPerBank = 4;
+            s.triggerSelect = 3;
+            s.bScanRate = 1000;
+            s.waitsForHost = c.waits;
+        });
+        acquisition->advance(100);
+        simboard::SimBoardBanks& banks = card->getBanks();
+        EXPECT_EQ(4u, banks.getWaitingBScanCount());
+        EXPECT_EQ(4u, filling());
+        EXPECT_FALSE(banks.getHasRoom());
+        EXPECT_EQ(c.lost, banks.getCounts().lostBScans);
+        EXPECT_EQ(c.made, acquisition->getBScanCount());
+        EXPECT_EQ(c.waits, (banks.getStatus() & status::dataFull) == 0);
+        EXPECT_EQ(c.waits ? 92000u : 0u, acquisition->getWaitedMicroseconds()) << "from the 9th millisecond on";
+
+        // The host takes the waiting bank: the full one is handed over, and
+        // the B-scan held back goes out with the next millisecond's.
+        banks.acknowledge();
+        EXPECT_TRUE(banks.getHasRoom());
+        acquisition->advance(1);
+        EXPECT_EQ(c.waits ? 2u : 1u, filling());
+        EXPECT_EQ(c.made + filling(), acquisition->getBScanCount());
+        EXPECT_EQ(c.lost, banks.getCounts().lostBScans);
+    }
+}
+
 TEST_F(SimBoardAcquisition, EncoderModeTriggersEveryWholeAndFractionOfClicks)
 {
     struct Case {

@@ -1,7 +1,7 @@
 // What a run of the whole program asks of the simulated board through the
 // environment: the water-pump button's scripted presses, read by read, a
-// test's direct press, and the bank handover whose first A-scan body reads
-// wrong once.
+// test's direct press, the bank handover whose first A-scan body reads
+// wrong once, and a card that cannot wait.
 #include "SimBoardScript.h"
 #include "SimBoardBanks.h"
 #include "SimBoardRegistry.h"
@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace simboard;
@@ -61,6 +63,24 @@ TEST(SimBoardScript, BadBankIsOnePositiveNumber)
         = { { "", 0 }, { "7", 7 }, { "120", 120 }, { "0", 0 }, { "7x", 0 }, { "x", 0 }, { "1,2", 0 } };
     for (const auto& [text, bank] : cases)
         EXPECT_EQ(bank, parseBadBank(text)) << text;
+}
+
+// The environment of a run makes a new card lose B-scans: "1" alone.
+TEST(SimBoardScript, TheEnvironmentMakesACardLoseBScans)
+{
+    const std::pair<const char*, bool> cases[]
+        = { { nullptr, true }, { "1", false }, { "0", true }, { "yes", true }, { "", true } };
+    for (const auto& [value, waits] : cases) {
+        SCOPED_TRACE(value ? value : "unset");
+        if (value == nullptr)
+            unsetenv("WINVQ_SIM_NO_WAIT");
+        else
+            setenv("WINVQ_SIM_NO_WAIT", value, 1);
+        SimBoardRegistry::getInstance().configure({ SimBoardConfig {} });
+        EXPECT_EQ(waits, SimBoardRegistry::getInstance().getDriverCard(0)->getState().waitsForHost);
+    }
+    unsetenv("WINVQ_SIM_NO_WAIT");
+    SimBoardRegistry::getInstance().configure({ SimBoardConfig {} });
 }
 
 class SimDriverCardButton : public ::testing::Test {

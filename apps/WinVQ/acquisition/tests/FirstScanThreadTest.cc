@@ -6,9 +6,15 @@
 
 #include "ZENTVQ1DTestBScanUVIndicesMap.h"
 
+#include "ZENTLogEntryCapture.h"
 #include "ZENTMemoryFactory.h"
+#include "ZENTTN.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -59,6 +65,83 @@ TEST_F(FirstScanThreaded, HundredBScansOfTheTestMapFillTheStoreWithTheCollection
         EXPECT_EQ(0u, statistics.getCounter(unrecovered)) << "counter " << unrecovered;
     }
     EXPECT_TRUE(outside::win::headless::takeMessageBoxRecords().empty());
+}
+
+// The program's default pulse rate, 10 kHz (156 B-scans a second with 64
+// elements), on banks of 4 B-scans while the host is held back as a loaded
+// machine holds it: a consumer that sleeps 100 ms with the card lock held,
+// every 120 ms, so that neither the collection thread nor the board's clock
+// gets on meanwhile and the clock then makes up for the time. A card that waits for the
+// host gives a whole scan, every column in running order, and nothing to
+// report; a card that cannot wait loses B-scans, and the end of the scan
+// tells how many, once, in the log and in a warning box.
+TEST_F(FirstScanThreaded, AHeldBackHostGivesAWholeScanOrTheLostBScansAreReported)
+{
+    for (const bool waits : { true, false }) {
+        SCOPED_TRACE(waits);
+        ASSERT_TRUE(zenttn::setBScansPerDownload(card, 4));
+        zenttn::getCard(card)->modify([&](simboard::SimDriverState& s) { s.waitsForHost = waits; });
+        commitScanSettings();
+        commit(Sphere::shared, repetitionRateIndex, 2, 10000u);
+        makeStore();
+        std::uint32_t lostBefore = 0;
+        ASSERT_EQ(1, TN_GetLostBScanCount(card, &lostBefore));
+        const std::uint32_t bankLostBefore = lostBScans();
+        ZENTLogEntryCapture log;
+        commit(Sphere::cScan, cScanStateIndex, 1, 2);
+        const std::uint32_t client = addCScanClient();
+        ZENTCScan cScan(ZENTCScanParameter(1, 0, 0, 0));
+        std::atomic<bool> scanning { true };
+        std::thread host([&scanning] {
+            while (scanning.load()) {
+                zenttn::getCard(card)->lock();
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                zenttn::getCard(card)->unlock();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        for (int requests = 0; board->getIsScanning() && requests < 5000; ++requests) {
+            request(client, cScan);
+        }
+        scanning.store(false);
+        host.join();
+        static_cast<ZENTCScanDataSource*>(board)->removeClient(client);
+        ASSERT_FALSE(board->getIsScanning()) << "the board stopped by itself";
+        commit(Sphere::cScan, cScanStateIndex, 1, 7);
+        const std::uint32_t lost = lostBScans() - bankLostBefore;
+        std::uint32_t counted = 0;
+        ASSERT_EQ(1, TN_GetLostBScanCount(card, &counted));
+        EXPECT_EQ(lost, counted - lostBefore);
+
+        std::vector<std::u16string> reports;
+        for (const auto& [level, entry] : ZENTLogEntryCapture::entries()) {
+            if (entry.find(u"B-scans of this scan were lost") != std::u16string::npos) {
+                EXPECT_EQ(4u, level);
+                reports.push_back(entry);
+            }
+        }
+        const auto boxes = outside::win::headless::takeMessageBoxRecords();
+        if (waits) {
+            EXPECT_EQ(0u, lost);
+            EXPECT_TRUE(reports.empty());
+            EXPECT_TRUE(boxes.empty());
+            ZENTCScan* flaw = nullptr;
+            dataStore->getCScanForWritingByIndex(2, &flaw);
+            const std::int64_t first = firstPosition();
+            for (std::uint32_t u = 0; u < length; ++u) {
+                ASSERT_EQ(flawAmplitude(first + u, m_period), flaw->getSample(u, 0)) << "column " << u;
+            }
+        } else {
+            ASSERT_GT(lost, 0u) << "the held-back host made the card lose B-scans";
+            const std::string count = std::to_string(lost);
+            ASSERT_EQ(1u, reports.size());
+            EXPECT_EQ(u"ZENTTarnelBoard: " + std::u16string(count.begin(), count.end())
+                    + u" B-scans of this scan were lost (the card's banks were full)\n",
+                reports[0]);
+            ASSERT_EQ(1u, boxes.size());
+            EXPECT_EQ(0u, boxes[0].text.rfind(count + " B-scans of this scan were lost", 0)) << boxes[0].text;
+        }
+    }
 }
 
 } // namespace
