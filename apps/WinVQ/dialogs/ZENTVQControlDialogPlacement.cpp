@@ -75,8 +75,16 @@ ZENTVQControlDialog::Placement ZENTVQControlDialog::getTopRightPlacement(
 void ZENTVQControlDialog::setBottomViewType(std::int32_t type)
 {
     ZENTSmartPointer2<ZENTSystemInfo> info = systemInfo();
-    place(getBottomPlacement(
-        type, info->getScreenWidthInDesignUnits(), info->getFullScreenHeightInDesignUnits(), getDesignScale().getdX()));
+    // The bottom strip ends where the main window's client area does. Below
+    // its title bar the main window keeps a few more rows than the system's
+    // full-screen client height allows for, so that height would put the
+    // strip's lowest rows below the screen; the window's own client area is
+    // used once it exists.
+    const std::int32_t clientRows = info->getParentWindowClientArea(0).getdY();
+    const std::int32_t clientHeight = clientRows > 0 ? static_cast<std::int32_t>(toDesignUnitsY(
+                                                           static_cast<std::uint32_t>(clientRows)))
+                                                     : info->getFullScreenHeightInDesignUnits();
+    place(getBottomPlacement(type, info->getScreenWidthInDesignUnits(), clientHeight, getDesignScale().getdX()));
 }
 
 void ZENTVQControlDialog::placeAtTopLeft()

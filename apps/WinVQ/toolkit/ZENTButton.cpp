@@ -157,6 +157,13 @@ void ZENTButton::keyDown(const ZENTKeyEvent& e)
     }
 }
 
+ZENTBitmapFont* ZENTButton::getDrawingFont() const
+{
+    // A caption wider than the button is drawn whole in a smaller size.
+    return ZENTFittedFont::fit(
+        m_font, ZENTString(u"generalb"), fontSize, fontColour, false, fontSecondColour, getTitle(), getSize().getdX());
+}
+
 void ZENTButton::draw(const ZENTDrawContext& context)
 {
     try {
@@ -172,9 +179,7 @@ void ZENTButton::draw(const ZENTDrawContext& context)
         ZENTRenderer* renderer = nullptr;
         ZENTRenderTarget::Drawing drawing(this, renderer);
         const ZENTSize2 size = getSize();
-        // A caption wider than the button is drawn whole in a smaller size.
-        ZENTBitmapFont* font = ZENTFittedFont::fit(
-            m_font, ZENTString(u"generalb"), fontSize, fontColour, false, fontSecondColour, getTitle(), size.getdX());
+        ZENTBitmapFont* font = getDrawingFont();
         const std::int32_t fontHeight = static_cast<std::int32_t>(font->getHeight());
         const ZENTPoint2 centre(size.getdX() >> 1, (size.getdY() >> 1) - (fontHeight >> 1));
         renderer->drawText(getTitle(), centre, justifyCentre, font, false, true, 0, 0xFF, nullptr, tabWidthInEms);

@@ -73,6 +73,9 @@ public:
     ZENTRenderSurface* getUpSkin() const { return m_upSkin; }
     ZENTRenderSurface* getDownSkin() const { return m_downSkin; }
     ZENTBitmapFont* getFont() const { return m_font; }
+    // The font the caption is drawn with: the button's own, or a smaller
+    // size of it that the caption fits.
+    ZENTBitmapFont* getDrawingFont() const;
 
     Nods<const ZENTButtonEvent&>& getButtonSignal() { return m_buttonSignal; }
     Nods<bool>& getChangeSignal() { return m_changeSignal; }
