@@ -16,6 +16,7 @@
 
 #include "WinDisplayInfo.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -32,8 +33,8 @@ struct Screen {
 // The common screens, from the smallest the program accepts to a wide one.
 inline const std::vector<Screen>& screens()
 {
-    static const std::vector<Screen> all { { 1024, 768 }, { 1280, 800 }, { 1366, 768 }, { 1280, 1024 },
-        { 1600, 900 }, { 1920, 1080 }, { 2560, 1440 } };
+    static const std::vector<Screen> all { { 1024, 768 }, { 1280, 800 }, { 1366, 768 }, { 1280, 1024 }, { 1600, 900 },
+        { 1920, 1080 }, { 2560, 1440 } };
     return all;
 }
 
@@ -42,14 +43,22 @@ inline std::string name(const Screen& screen)
     return std::to_string(screen.width) + " x " + std::to_string(screen.height);
 }
 
-// The dialogs' texts as the program ships them (every text section of the
-// program's INI files) over the test's own, so that what is checked is what
+inline std::string utf8Of(const ZENTString& value)
+{
+    std::string out;
+    value.toStdString(out);
+    return out;
+}
+
+// The texts as the program ships them: a language of their own made of
+// every text section of the program's INI files, and of the test's own
+// text sections that the program has not, so that what is checked is what
 // a user sees.
 inline void useProductTexts()
 {
     const std::filesystem::path program = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
     std::vector<std::filesystem::path> files;
-    for (const char* part : { "dialogs", "spheres" }) {
+    for (const char* part : { "acquisition", "dialogs", "spheres", "views" }) {
         for (const auto& file : std::filesystem::directory_iterator(program / part / "ini")) {
             if (file.path().extension() == ".ini") {
                 files.push_back(file.path());
@@ -57,37 +66,58 @@ inline void useProductTexts()
         }
     }
     ZENTVQSystemINIFile* ini = ZENTVQSystemINIFile::getInstance();
+    const std::string english = "English";
+    const std::string shipped = "Shipped";
+    std::vector<std::string> shippedGroups;
     for (const auto& file : files) {
         std::ifstream in(file);
         std::string line;
-        std::string section;
+        std::string group; // of a text section, else empty
         while (std::getline(in, line)) {
             if (line.size() > 2 && line.front() == '[') {
-                section = line.substr(1, line.find(']') - 1);
+                const std::string section = line.substr(1, line.find(']') - 1);
+                const bool texts = section.rfind(english, 0) == 0 && section.size() > english.size() + 4
+                    && section.compare(section.size() - 4, 4, "Text") == 0;
+                group = texts ? section.substr(english.size()) : std::string();
+                if (!group.empty()) {
+                    shippedGroups.push_back(group);
+                }
                 continue;
             }
             const std::size_t equals = line.find(" = \"");
-            const bool texts = section.rfind("English", 0) == 0 && section.size() > 4
-                && section.compare(section.size() - 4, 4, "Text") == 0;
-            if (!texts || line.empty() || line.front() == ';' || equals == std::string::npos) {
+            if (group.empty() || line.empty() || line.front() == ';' || equals == std::string::npos) {
                 continue;
             }
             const std::string value = line.substr(equals + 4, line.rfind('"') - (equals + 4));
-            ini->setString(ZENTString(section.c_str()), ZENTString(line.substr(0, equals).c_str()),
+            ini->setString(ZENTString((shipped + group).c_str()), ZENTString(line.substr(0, equals).c_str()),
                 ZENTString(value.c_str()));
         }
     }
+    ZENTSequence<ZENTString> sections;
+    ini->getSectionNames(sections);
+    for (std::uint32_t s = 0; s < sections.getSize(); ++s) {
+        const std::string section = utf8Of(sections.getAt(s));
+        if (section.rfind(english, 0) != 0 || section.size() < english.size() + 4
+            || section.compare(section.size() - 4, 4, "Text") != 0) {
+            continue;
+        }
+        const std::string group = section.substr(english.size());
+        if (std::find(shippedGroups.begin(), shippedGroups.end(), group) != shippedGroups.end()) {
+            continue;
+        }
+        ZENTSequence<ZENTString> keys;
+        ini->getKeyNames(sections.getAt(s), keys);
+        for (std::uint32_t k = 0; k < keys.getSize(); ++k) {
+            ZENTString value;
+            ini->getString(sections.getAt(s), keys.getAt(k), value);
+            ini->setString(ZENTString((shipped + group).c_str()), keys.getAt(k), value);
+        }
+    }
+    ini->setString(ZENTString("Language"), ZENTString("Language"), ZENTString(shipped.c_str()));
 }
 
 // The smallest font, in pixels, that a text may be drawn with.
 constexpr std::uint32_t smallestLegiblePixels = 8;
-
-inline std::string utf8Of(const ZENTString& value)
-{
-    std::string out;
-    value.toStdString(out);
-    return out;
-}
 
 // The screen in pixels.
 inline ZENTSize2 screenArea()
@@ -138,8 +168,8 @@ inline void collectOffScreen(
 inline std::vector<std::string> offScreen(ZENTGizmo& dialog)
 {
     std::vector<std::string> problems;
-    const ZENTPoint2 client = dialog.getParent() != nullptr ? dialog.getParent()->getAbsolutePosition(ZENTPoint2(0, 0))
-                                                             : ZENTPoint2(0, 0);
+    const ZENTPoint2 client
+        = dialog.getParent() != nullptr ? dialog.getParent()->getAbsolutePosition(ZENTPoint2(0, 0)) : ZENTPoint2(0, 0);
     collectOffScreen(dialog, client, "dialog", problems);
     return problems;
 }
@@ -174,9 +204,10 @@ inline std::string cutText(const ZENTString& shown, ZENTBitmapFont* font, const 
     if (widest > static_cast<std::uint32_t>(box.getdX())) {
         problem += " needs " + std::to_string(widest) + " of " + std::to_string(box.getdX()) + " wide";
     }
-    if (lines * font->getHeight() > static_cast<std::uint32_t>(box.getdY())) {
-        problem += " needs " + std::to_string(lines * font->getHeight()) + " of " + std::to_string(box.getdY())
-            + " high";
+    // A line is drawn only when it ends above the box's last row.
+    if (lines * font->getHeight() >= static_cast<std::uint32_t>(box.getdY())) {
+        problem
+            += " needs " + std::to_string(lines * font->getHeight()) + " of " + std::to_string(box.getdY()) + " high";
     }
     if (pixels < smallestLegiblePixels) {
         problem += " in a font of " + std::to_string(pixels) + " pixels";
@@ -197,11 +228,12 @@ inline void collectCutTexts(ZENTGizmo& parent, const std::string& path, std::vec
         std::string problem;
         std::string shown;
         if (auto* box = dynamic_cast<ZENTEditBox*>(child); box != nullptr && box->getFitsText()) {
-            shown = utf8Of(box->getShownText());
-            problem = cutText(box->getShownText(), box->getDrawingFont(), box->getSize());
+            const ZENTFittedFont::Fitted drawn = box->getDrawnText();
+            shown = utf8Of(drawn.text);
+            problem = cutText(drawn.text, drawn.font, box->getSize());
         } else if (auto* button = dynamic_cast<ZENTButton*>(child)) {
-            shown = utf8Of(button->getTitle());
-            problem = cutText(button->getTitle(), button->getDrawingFont(), button->getSize());
+            shown = utf8Of(button->getDrawnText());
+            problem = cutText(button->getDrawnText(), button->getDrawingFont(), button->getSize());
         }
         if (!problem.empty()) {
             problems.push_back(where + " \"" + shown + "\"" + problem);

@@ -181,7 +181,6 @@ protected:
         return openWith(before, [](Dialog&) {});
     }
 
-
     // With the program's own texts, the dialog opened (by open) on each
     // common screen, and each page the user may see shown as its side tab
     // shows it: every control lies on

@@ -333,8 +333,7 @@ TEST_F(ZENTVQSharedDialog, AMenuSwitchRefreshesOnlyThroughItsSuggestAll)
 // every title and side tab drawn whole.
 TEST_F(ZENTVQSharedDialog, EveryControlOfEveryPageIsOnEveryScreenWithItsTitlesWhole)
 {
-    expectEveryPageOnEveryScreen(
-        [this]() -> CountingSharedDialog& { return openShared(); }, [this] { closeShared(); });
+    expectEveryPageOnEveryScreen([this]() -> CountingSharedDialog& { return openShared(); }, [this] { closeShared(); });
 }
 
 } // namespace
