@@ -81,6 +81,10 @@ public:
         ZENTPoint2 location;
         ZENTSize2 size;
     };
+    // The height of the main window's client area, design units: the
+    // window's own once it exists, else the system's full-screen client
+    // height. The bottom strip ends there.
+    static std::int32_t getClientHeightInDesignUnits();
 
     ZENTVQControlDialog();
     ~ZENTVQControlDialog() override;

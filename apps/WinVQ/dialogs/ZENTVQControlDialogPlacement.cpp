@@ -72,11 +72,23 @@ ZENTVQControlDialog::Placement ZENTVQControlDialog::getTopRightPlacement(
             static_cast<std::int32_t>(stripHeight + 2 * frameHeight)) };
 }
 
+std::int32_t ZENTVQControlDialog::getClientHeightInDesignUnits()
+{
+    ZENTSmartPointer2<ZENTSystemInfo> info = systemInfo();
+    // Below its title bar the main window keeps a few more rows than the
+    // system's full-screen client height allows for, so that height would
+    // put the bottom strip's lowest rows below the screen; the window's own
+    // client area is used once it exists.
+    const std::int32_t rows = info->getParentWindowClientArea(0).getdY();
+    return rows > 0 ? static_cast<std::int32_t>(toDesignUnitsY(static_cast<std::uint32_t>(rows)))
+                    : info->getFullScreenHeightInDesignUnits();
+}
+
 void ZENTVQControlDialog::setBottomViewType(std::int32_t type)
 {
     ZENTSmartPointer2<ZENTSystemInfo> info = systemInfo();
     place(getBottomPlacement(
-        type, info->getScreenWidthInDesignUnits(), info->getFullScreenHeightInDesignUnits(), getDesignScale().getdX()));
+        type, info->getScreenWidthInDesignUnits(), getClientHeightInDesignUnits(), getDesignScale().getdX()));
 }
 
 void ZENTVQControlDialog::placeAtTopLeft()

@@ -157,6 +157,14 @@ void ZENTButton::keyDown(const ZENTKeyEvent& e)
     }
 }
 
+ZENTFittedFont::Fitted ZENTButton::getDrawnCaption() const
+{
+    // A caption wider than the button is drawn whole in a smaller size.
+    const ZENTSize2 size = getSize();
+    return ZENTFittedFont::fit(m_font, ZENTString(u"generalb"), fontSize, fontColour, false, fontSecondColour,
+        getTitle(), size.getdX(), size.getdY());
+}
+
 void ZENTButton::draw(const ZENTDrawContext& context)
 {
     try {
@@ -172,12 +180,12 @@ void ZENTButton::draw(const ZENTDrawContext& context)
         ZENTRenderer* renderer = nullptr;
         ZENTRenderTarget::Drawing drawing(this, renderer);
         const ZENTSize2 size = getSize();
-        // A caption wider than the button is drawn whole in a smaller size.
-        ZENTBitmapFont* font = ZENTFittedFont::fit(
-            m_font, ZENTString(u"generalb"), fontSize, fontColour, false, fontSecondColour, getTitle(), size.getdX());
-        const std::int32_t fontHeight = static_cast<std::int32_t>(font->getHeight());
-        const ZENTPoint2 centre(size.getdX() >> 1, (size.getdY() >> 1) - (fontHeight >> 1));
-        renderer->drawText(getTitle(), centre, justifyCentre, font, false, true, 0, 0xFF, nullptr, tabWidthInEms);
+        const ZENTFittedFont::Fitted caption = getDrawnCaption();
+        const auto lines = static_cast<std::int32_t>(ZENTFittedFont::countLines(caption.text));
+        const std::int32_t textHeight = static_cast<std::int32_t>(caption.font->getHeight()) * lines;
+        const ZENTPoint2 centre(size.getdX() >> 1, (size.getdY() >> 1) - (textHeight >> 1));
+        renderer->drawText(
+            caption.text, centre, justifyCentre, caption.font, false, true, 0, 0xFF, nullptr, tabWidthInEms);
     } catch (ZENTException* exception) {
         ZENTSysLogSingleton::getInstance()->logException(
             exception, u"Failed whilst rendering a button with %s", getTitle());

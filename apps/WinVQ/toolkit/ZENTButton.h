@@ -19,6 +19,7 @@
 #include "Nods.h"
 #include "ZENTClassKey.h"
 #include "ZENTControl.h"
+#include "ZENTFittedFont.h"
 #include "ZENTSmartPointer.h"
 
 #include <cstdint>
@@ -73,6 +74,11 @@ public:
     ZENTRenderSurface* getUpSkin() const { return m_upSkin; }
     ZENTRenderSurface* getDownSkin() const { return m_downSkin; }
     ZENTBitmapFont* getFont() const { return m_font; }
+    // The font the caption is drawn with (the button's own, or a smaller
+    // size of it that the caption fits) and the caption as it is drawn (on
+    // two lines where one does not fit).
+    ZENTBitmapFont* getDrawingFont() const { return getDrawnCaption().font; }
+    ZENTString getDrawnText() const { return getDrawnCaption().text; }
 
     Nods<const ZENTButtonEvent&>& getButtonSignal() { return m_buttonSignal; }
     Nods<bool>& getChangeSignal() { return m_changeSignal; }
@@ -93,6 +99,7 @@ public:
     static std::uint32_t getImageFactoryUseCount();
 
 private:
+    ZENTFittedFont::Fitted getDrawnCaption() const;
     // A press of a latching button: toggles unless down and locked down.
     void toggleLatch();
     void repaintSelf();

@@ -284,13 +284,14 @@ std::uint32_t ZENTEditBox::getNumberOfVisibleLines() const
     return (height - linesMargin) / (fontHeight + lineGap);
 }
 
-ZENTBitmapFont* ZENTEditBox::getDrawingFont() const
+ZENTFittedFont::Fitted ZENTEditBox::getDrawnText() const
 {
+    const ZENTString shown = getShownText();
     if (!m_fitsText || m_isEditable) {
-        return m_font;
+        return { m_font, shown };
     }
     return ZENTFittedFont::fit(m_font, ZENTString(m_isBold ? u"generalb" : u"general"), fontSize, fontColour,
-        m_fontStyle, fontSecondColour, getShownText(), getSize().getdX());
+        m_fontStyle, fontSecondColour, shown, getSize().getdX(), getSize().getdY());
 }
 
 void ZENTEditBox::draw(const ZENTDrawContext& context)
@@ -301,21 +302,21 @@ void ZENTEditBox::draw(const ZENTDrawContext& context)
     if (m_font == nullptr || surface == nullptr) {
         return; // not created: nothing to draw with
     }
-    std::uint32_t lines = 1;
-    for (std::uint32_t i = 0; i < m_text.getLength(); ++i) {
-        if (m_text.getCharacter(i) == lineFeed) {
-            ++lines;
-        }
-    }
     if (ZENTRenderSurface* buffer = getBuffer()) {
         surface->blit(buffer, ZENTPoint2(0, 0)); // the background skin under the text
     }
     ZENTRenderer* renderer = nullptr;
     ZENTRenderTarget::Drawing drawing(this, renderer);
-    ZENTBitmapFont* font = getDrawingFont();
+    const ZENTFittedFont::Fitted fitted = getDrawnText();
+    ZENTBitmapFont* font = fitted.font;
+    const ZENTString& shown = fitted.text;
     const std::uint32_t height = font->getHeight();
-    const ZENTPoint2 origin = getTextOrigin(height, lines);
-    const ZENTString shown = getShownText();
+    const std::uint32_t lines = ZENTFittedFont::countLines(shown);
+    ZENTPoint2 origin = getTextOrigin(height, lines);
+    if (lines == 2 && !shown.equals(getShownText(), false)) {
+        // A text broken to fit stands in the middle of the box.
+        origin = ZENTPoint2(origin.getX(), (getSize().getdY() - static_cast<std::int32_t>(2 * height)) / 2);
+    }
     renderer->drawText(shown, origin, static_cast<std::uint32_t>(m_justification), font, false, false, 0, 0xFF, nullptr,
         tabWidthInEms);
     if (m_isEditable && getHasFocus() && m_isEditing) {

@@ -23,6 +23,7 @@
 #include "ZENTClassKey.h"
 #include "ZENTControl.h"
 #include "ZENTException.h"
+#include "ZENTFittedFont.h"
 #include "ZENTString.h"
 
 #include <cstdint>
@@ -90,11 +91,16 @@ public:
     bool getIsCreated() const { return m_isCreated; }
     // A label (a box that is not editable) set to fit its text is drawn in
     // the largest of the smaller sizes of its font that the text fits
-    // across when the box's own size does not; the text stays whole.
+    // across when the box's own size does not, or on two lines where one
+    // line does not fit in any size and the box is tall enough; the text
+    // stays whole.
     void setFitsText(bool fits) { m_fitsText = fits; }
     bool getFitsText() const { return m_fitsText; }
-    // The font the text is drawn with: the box's own, or the fitted one.
-    ZENTBitmapFont* getDrawingFont() const;
+    // The font the text is drawn with (the box's own, or the fitted one)
+    // and the text as it is drawn (a fitted text may be broken onto two
+    // lines).
+    ZENTBitmapFont* getDrawingFont() const { return getDrawnText().font; }
+    ZENTFittedFont::Fitted getDrawnText() const;
 
     // With the focus and not editing: starts editing; otherwise nothing.
     void beginEditing();

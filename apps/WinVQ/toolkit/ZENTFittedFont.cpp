@@ -3,12 +3,13 @@
 #include "ZENTBitmapFont.h"
 #include "ZENTFastgraphFontFactorySingleton.h"
 
+#include <vector>
+
 namespace {
 
-// The smallest pixel size the program's fonts are made in; the design size
-// steps down by a sixteenth of the usual 1024 at a time.
-constexpr std::uint32_t smallestFontPixels = 8;
+// The design size steps down by a sixteenth of the usual 1024 at a time.
 constexpr std::uint32_t fitStep = 64;
+constexpr std::uint32_t smallestMargin = 2;
 
 // The width of the widest line of the text.
 std::uint32_t widestLine(ZENTBitmapFont* font, const ZENTString& text)
@@ -25,30 +26,83 @@ std::uint32_t widestLine(ZENTBitmapFont* font, const ZENTString& text)
     return widest;
 }
 
-bool fits(ZENTBitmapFont* font, const ZENTString& text, std::int32_t room)
+// A line is drawn only when it ends above the place's last row.
+bool fits(ZENTBitmapFont* font, const ZENTString& text, std::int32_t room, std::int32_t height, std::uint32_t margin)
 {
-    return room > 0 && widestLine(font, text) + font->getHeight() <= static_cast<std::uint32_t>(room);
+    return room > 0 && widestLine(font, text) + margin <= static_cast<std::uint32_t>(room)
+        && ZENTFittedFont::countLines(text) * font->getHeight() < static_cast<std::uint32_t>(height);
+}
+
+// The text broken at the space that leaves its wider line narrowest; the
+// text itself when it has no space.
+ZENTString twoLines(ZENTBitmapFont* font, const ZENTString& text)
+{
+    ZENTString best = text;
+    std::uint32_t bestWidth = 0;
+    for (std::uint32_t i = 1; i + 1 < text.getLength(); ++i) {
+        if (text.getCharacter(i) != u' ') {
+            continue;
+        }
+        ZENTString broken = text;
+        broken.setCharacter(i, u'\n');
+        const std::uint32_t width = widestLine(font, broken);
+        if (best.equals(text, true) || width < bestWidth) {
+            best = broken;
+            bestWidth = width;
+        }
+    }
+    return best;
 }
 
 } // namespace
 
-ZENTBitmapFont* ZENTFittedFont::fit(ZENTBitmapFont* font, const ZENTString& name, std::uint32_t designSize,
-    std::uint32_t colour, bool smoothed, std::uint32_t secondColour, const ZENTString& text, std::int32_t room)
+std::uint32_t ZENTFittedFont::countLines(const ZENTString& text)
 {
-    if (font == nullptr || fits(font, text, room)) {
-        return font;
+    std::uint32_t lines = 1;
+    for (std::uint32_t i = 0; i < text.getLength(); ++i) {
+        lines += text.getCharacter(i) == u'\n' ? 1 : 0;
     }
+    return lines;
+}
+
+ZENTFittedFont::Fitted ZENTFittedFont::fit(ZENTBitmapFont* font, const ZENTString& name, std::uint32_t designSize,
+    std::uint32_t colour, bool smoothed, std::uint32_t secondColour, const ZENTString& text, std::int32_t room,
+    std::int32_t height)
+{
+    if (font == nullptr || fits(font, text, room, height, font->getHeight())) {
+        return { font, text };
+    }
+    // The font's own size and every smaller one down to the smallest, the
+    // largest first.
     ZENTFastgraphFontFactorySingleton* factory = ZENTFastgraphFontFactorySingleton::getInstance();
-    ZENTBitmapFont* fitted = font;
+    std::vector<ZENTBitmapFont*> sizes { font };
     for (std::uint32_t size = designSize; size > fitStep;) {
         size -= fitStep;
         if (factory->scaleFontSize(size) < smallestFontPixels) {
             break;
         }
-        fitted = factory->getFont(name, size, colour, 0, smoothed, false, secondColour);
-        if (fits(fitted, text, room)) {
-            break;
+        ZENTBitmapFont* smaller = factory->getFont(name, size, colour, 0, smoothed, false, secondColour);
+        if (smaller != sizes.back()) {
+            sizes.push_back(smaller);
         }
     }
-    return fitted;
+    for (ZENTBitmapFont* candidate : sizes) {
+        if (fits(candidate, text, room, height, candidate->getHeight())) {
+            return { candidate, text };
+        }
+    }
+    ZENTBitmapFont* smallest = sizes.back();
+    if (fits(smallest, text, room, height, smallestMargin)) {
+        return { smallest, text };
+    }
+    if (countLines(text) == 1) {
+        for (ZENTBitmapFont* candidate : sizes) {
+            const ZENTString broken = twoLines(candidate, text);
+            const std::uint32_t margin = candidate == smallest ? smallestMargin : candidate->getHeight();
+            if (countLines(broken) == 2 && fits(candidate, broken, room, height, margin)) {
+                return { candidate, broken };
+            }
+        }
+    }
+    return { smallest, text };
 }

@@ -78,12 +78,6 @@ protected:
     {
         return openWith(before, [this](Dialog& dialog) { dialog.setEvaluationSphere(&m_sphere); });
     }
-    // The frame again, on a screen of this size (before the dialog).
-    void useScreen(std::int32_t width, std::int32_t height)
-    {
-        m_frame.reset();
-        openFrameOn(width, height);
-    }
     // Shows a page as its side tab does.
     bool showPage(std::uint32_t page) { return commitPlain(Dialog::viewIndexIndex, page); }
 

@@ -115,12 +115,6 @@ protected:
         }
         ini->setString(ZENTString("Language"), ZENTString("Language"), ZENTString("Trimmed"));
     }
-    // The frame again, on a screen of this size (before the dialog).
-    void useScreen(std::int32_t width, std::int32_t height)
-    {
-        this->m_frame.reset();
-        this->openFrameOn(width, height);
-    }
     // A left click at (x, y) of the gizmo's window.
     void click(ZENTGizmo& gizmo, int x = 10, int y = 10)
     {

@@ -11,6 +11,8 @@
 
 #include "StartDialogTestSupport.h"
 
+#include "DialogOnScreenSupport.h"
+
 #include "LogonTestSupport.h"
 #include "WinVQProgramFolderSupport.h"
 #include "ZENTApplicationMessageHandler.h"
@@ -177,6 +179,40 @@ protected:
     Dialog& open(const std::vector<ZENTVQSetting>& before = {})
     {
         return openWith(before, [](Dialog&) {});
+    }
+
+    // With the program's own texts, the dialog opened (by open) on each
+    // common screen, and each page the user may see shown as its side tab
+    // shows it: every control lies on
+    // the screen and every title, caption and side tab is drawn whole.
+    template <typename Open, typename Close> void expectEveryPageOnEveryScreen(Open open, Close close)
+    {
+        DialogOnScreen::useProductTexts();
+        for (const DialogOnScreen::Screen& screen : DialogOnScreen::screens()) {
+            SCOPED_TRACE(DialogOnScreen::name(screen));
+            close();
+            this->useScreen(screen.width, screen.height);
+            auto& dialog = open();
+            ASSERT_EQ(dialog.getScreenSize(), ZENTSize2(screen.width, screen.height));
+            const bool paged = dialog.getMenuSettingIndex() >= 0;
+            const std::uint32_t pages = paged ? dialog.getAccessibleMenuCount() : 1;
+            for (std::uint32_t page = 0; page < pages; ++page) {
+                SCOPED_TRACE("page " + std::to_string(page));
+                if (paged) {
+                    ZENTVQSetting result;
+                    ASSERT_TRUE(dialog.getState()->suggest(
+                        ZENTVQSetting(instance, dialog.getMenuSettingIndex(), 1, page), result));
+                }
+                dialog.repaint(ZENTPaintEvent(true, true, false));
+                this->pumpUntilIdle();
+                ASSERT_GT(dialog.getNumberOfChildren(), 0u);
+                const std::vector<std::string> off = DialogOnScreen::offScreen(dialog);
+                EXPECT_TRUE(off.empty()) << ::testing::PrintToString(off);
+                const std::vector<std::string> cut = DialogOnScreen::cutTexts(dialog);
+                EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+            }
+            close();
+        }
     }
 
     // Takes the dialog off the negotiator and out of the frame, which

@@ -73,6 +73,12 @@ protected:
         setMonitors({ Monitor { width, height } });
         openFrame();
     }
+    // The frame again, on a screen of this size (before the dialog).
+    void useScreen(std::int32_t width, std::int32_t height)
+    {
+        m_frame.reset();
+        openFrameOn(width, height);
+    }
     // The frame, then the dialog over it, focused as focus says.
     template <typename Focus> Dialog& openDialog(std::int32_t width, std::int32_t height, Focus focus)
     {

@@ -192,6 +192,13 @@ TEST_F(ZENTVQBScanDialog, OnlyARebuildWithTheProposerConnectedAsksForColourMapVi
     EXPECT_NE(dialog.getPanUDControl(), nullptr);
 }
 
+// On the screens the program is run on, each page lies on the screen with
+// every title and side tab drawn whole.
+TEST_F(ZENTVQBScanDialog, EveryControlOfEveryPageIsOnEveryScreenWithItsTitlesWhole)
+{
+    expectEveryPageOnEveryScreen([this]() -> Dialog& { return open(); }, [this] { close(); });
+}
+
 } // namespace
 
 } // namespace WINVQ_TEST_FILE

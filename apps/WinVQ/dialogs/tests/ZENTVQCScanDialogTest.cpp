@@ -502,6 +502,13 @@ TEST_F(ZENTVQCScanDialogStates, TheElementPitchKeepsItsStateWhileTheINILoadingIs
     EXPECT_FALSE(enabled(2974));
 }
 
+// On the screens the program is run on, each page lies on the screen with
+// every title and side tab drawn whole.
+TEST_F(ZENTVQCScanDialog, EveryControlOfEveryPageIsOnEveryScreenWithItsTitlesWhole)
+{
+    expectEveryPageOnEveryScreen([this]() -> Dialog& { return open(); }, [this] { close(); });
+}
+
 } // namespace
 
 } // namespace WINVQ_TEST_FILE

@@ -281,6 +281,13 @@ TEST_F(ZENTVQColourMapDialog, ARefusedViewChoiceStopsTheTabBuild)
     removeReferees();
 }
 
+// On the screens the program is run on, each page lies on the screen with
+// every title and side tab drawn whole.
+TEST_F(ZENTVQColourMapDialog, EveryControlOfEveryPageIsOnEveryScreenWithItsTitlesWhole)
+{
+    expectEveryPageOnEveryScreen([this]() -> Dialog& { return open(); }, [this] { close(); });
+}
+
 } // namespace
 
 } // namespace WINVQ_TEST_FILE

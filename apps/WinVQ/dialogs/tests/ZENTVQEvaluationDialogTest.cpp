@@ -143,97 +143,25 @@ struct EvaluationLog : ZENTSysLogTest {
     using ZENTSysLogTest::readLog;
 };
 
-// Every gizmo below the dialog lies inside its parent's window: the
-// problems found, one line each.
-void collectOutside(ZENTGizmo& parent, const std::string& path, std::vector<std::string>& problems)
-{
-    const ZENTSize2 room = parent.getWindowSize();
-    for (std::uint32_t i = 0; i < parent.getNumberOfChildren(); ++i) {
-        ZENTGizmo* child = parent.getChild(i);
-        const std::string name = path + "/" + std::to_string(i) + ":" + utf8(child->getTitle());
-        const ZENTPoint2 at = child->getLocation();
-        const ZENTSize2 size = child->getWindowSize();
-        if (at.getX() < 0 || at.getY() < 0 || at.getX() + size.getdX() > room.getdX()
-            || at.getY() + size.getdY() > room.getdY()) {
-            problems.push_back(name + " at (" + std::to_string(at.getX()) + ", " + std::to_string(at.getY())
-                + ") size (" + std::to_string(size.getdX()) + ", " + std::to_string(size.getdY()) + ") in ("
-                + std::to_string(room.getdX()) + ", " + std::to_string(room.getdY()) + ")");
-        }
-        collectOutside(*child, name, problems);
-    }
-}
-
-// Every label below the parent (a title box that fits its text) whose text,
-// in the font it is drawn with, is wider than its box: one line each.
-void collectCutLabels(ZENTGizmo& parent, const std::string& path, std::vector<std::string>& problems)
-{
-    for (std::uint32_t i = 0; i < parent.getNumberOfChildren(); ++i) {
-        ZENTGizmo* child = parent.getChild(i);
-        const std::string name = path + "/" + std::to_string(i);
-        auto* box = dynamic_cast<ZENTEditBox*>(child);
-        if (box != nullptr && box->getFitsText() && box->getDrawingFont() != nullptr) {
-            ZENTBitmapFont* font = box->getDrawingFont();
-            const std::uint32_t needed = font->getTextWidth(box->getText());
-            if (needed > std::uint32_t(box->getSize().getdX())) {
-                problems.push_back(name + " \"" + utf8(box->getText()) + "\" needs " + std::to_string(needed) + " of "
-                    + std::to_string(box->getSize().getdX()));
-            }
-        }
-        collectCutLabels(*child, name, problems);
-    }
-}
-
 // Each page on the screens the program is run on, for a C-scan and a
-// T-scan instance: every control, and every part of a control, lies inside
-// the dialog, every label is drawn whole, and drawing the page logs no blit
-// outside a surface. A
-// 1280 x 1024 screen is as many design units wide as a 1024 x 768 one but
-// has the cross-hair colour dial as well.
-TEST_F(ZENTVQEvaluationDialog, EveryControlOfEveryPageFitsTheDialogOnSmallAndWideScreens)
+// T-scan instance: every control, and every part of a control, lies on the
+// screen, every title and side tab is drawn whole, and drawing the page
+// logs no blit outside a surface.
+TEST_F(ZENTVQEvaluationDialog, EveryControlOfEveryPageIsOnTheScreenWithItsTitleWhole)
 {
-    struct Screen {
-        std::int32_t width;
-        std::int32_t height;
-    };
-    for (const Screen screen :
-        { Screen { 1024, 768 }, Screen { 1280, 1024 }, Screen { 1920, 1080 }, Screen { 1600, 1200 } }) {
-        for (const bool tScanInstance : { false, true }) {
-            SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height)
-                + (tScanInstance ? ", T-scan" : ", C-scan"));
-            std::unique_ptr<ZENTVQTScanState> tScan;
-            if (tScanInstance) {
-                tScan = std::make_unique<ZENTVQTScanState>();
-                tScan->setInstanceSphereIndex(instance);
-                tScan->setMasterState(m_master.get());
-                tScan->init();
-            }
-            useScreen(screen.width, screen.height);
-            Dialog& dialog = open();
-            ASSERT_EQ(dialog.getScreenSize(), ZENTSize2(screen.width, screen.height));
-            for (std::uint32_t page = 0; page < dialog.getNumberOfMenus(); ++page) {
-                SCOPED_TRACE("page " + std::to_string(page));
-                const std::size_t logBefore = EvaluationLog::readLog().size();
-                ASSERT_TRUE(showPage(page));
-                dialog.repaint(ZENTPaintEvent(true, true, false));
-                pumpUntilIdle();
-                // The side tabs and at least the page's first control.
-                ASSERT_GT(dialog.getNumberOfChildren(), 1u);
-                std::vector<std::string> problems;
-                collectOutside(dialog, "dialog", problems);
-                EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-                if (screen.height >= 1200) {
-                    // (On lower screens the smallest font is still too wide
-                    // for the longest titles.)
-                    std::vector<std::string> cut;
-                    collectCutLabels(dialog, "dialog", cut);
-                    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
-                }
-                EXPECT_EQ(EvaluationLog::readLog().substr(logBefore).find("ZENTExceptionRenderSurfaceBlit"),
-                    std::string::npos)
-                    << EvaluationLog::readLog().substr(logBefore);
-            }
-            close();
+    for (const bool tScanInstance : { false, true }) {
+        SCOPED_TRACE(tScanInstance ? "T-scan" : "C-scan");
+        std::unique_ptr<ZENTVQTScanState> tScan;
+        if (tScanInstance) {
+            tScan = std::make_unique<ZENTVQTScanState>();
+            tScan->setInstanceSphereIndex(instance);
+            tScan->setMasterState(m_master.get());
+            tScan->init();
         }
+        const std::size_t logBefore = EvaluationLog::readLog().size();
+        expectEveryPageOnEveryScreen([this]() -> Dialog& { return open(); }, [this] { close(); });
+        EXPECT_EQ(EvaluationLog::readLog().substr(logBefore).find("ZENTExceptionRenderSurfaceBlit"), std::string::npos)
+            << EvaluationLog::readLog().substr(logBefore);
     }
 }
 

@@ -292,6 +292,13 @@ TEST_F(ZENTVQGateDialog, TheRotatingSelectorsButtonTakesTheFirstFlagOrIsEnabledW
     EXPECT_FALSE(selector->getButton()->getIsDisabled());
 }
 
+// On the screens the program is run on, each page lies on the screen with
+// every title and side tab drawn whole.
+TEST_F(ZENTVQGateDialog, EveryControlOfEveryPageIsOnEveryScreenWithItsTitlesWhole)
+{
+    expectEveryPageOnEveryScreen([this]() -> Dialog& { return open(); }, [this] { close(); });
+}
+
 } // namespace
 
 } // namespace WINVQ_TEST_FILE

@@ -86,9 +86,9 @@ TEST_F(ZENTVQInstanceTabDialog, IsAnEmptyStripJustAboveTheBottomDialogs)
 
     ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
     const auto strip = ::ZENTVQControlDialog::getBottomPlacement(1, info->getScreenWidthInDesignUnits(),
-        info->getFullScreenHeightInDesignUnits(), ZENTGizmo::getDesignScale().getdX());
+        ::ZENTVQControlDialog::getClientHeightInDesignUnits(), ZENTGizmo::getDesignScale().getdX());
     const auto bottom = ::ZENTVQControlDialog::getBottomPlacement(0, info->getScreenWidthInDesignUnits(),
-        info->getFullScreenHeightInDesignUnits(), ZENTGizmo::getDesignScale().getdX());
+        ::ZENTVQControlDialog::getClientHeightInDesignUnits(), ZENTGizmo::getDesignScale().getdX());
     EXPECT_EQ(dialog.getPosition(), ZENTGizmo::toPixels(strip.location));
     EXPECT_EQ(dialog.getWindowSize(), ZENTGizmo::toPixels(strip.size));
     // It ends where the sphere dialogs begin.

@@ -329,6 +329,13 @@ TEST_F(ZENTVQSharedDialog, AMenuSwitchRefreshesOnlyThroughItsSuggestAll)
     EXPECT_TRUE(enabled(unitDomain));
 }
 
+// On the screens the program is run on, each page lies on the screen with
+// every title and side tab drawn whole.
+TEST_F(ZENTVQSharedDialog, EveryControlOfEveryPageIsOnEveryScreenWithItsTitlesWhole)
+{
+    expectEveryPageOnEveryScreen([this]() -> CountingSharedDialog& { return openShared(); }, [this] { closeShared(); });
+}
+
 } // namespace
 
 } // namespace WINVQ_TEST_FILE

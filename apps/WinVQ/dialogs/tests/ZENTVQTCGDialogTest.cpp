@@ -253,6 +253,13 @@ TEST_F(ZENTVQTCGDialog, WithoutTheGradientDialTheStepChangesNothingAndTheRulesSk
         (std::vector<std::int32_t> { 23960, gain, mode, trigger, coarseFine, convert, point, add, remove }));
 }
 
+// On the screens the program is run on, each page lies on the screen with
+// every title and side tab drawn whole.
+TEST_F(ZENTVQTCGDialog, EveryControlOfEveryPageIsOnEveryScreenWithItsTitlesWhole)
+{
+    expectEveryPageOnEveryScreen([this]() -> Dialog& { return open(); }, [this] { close(); });
+}
+
 } // namespace
 
 } // namespace WINVQ_TEST_FILE

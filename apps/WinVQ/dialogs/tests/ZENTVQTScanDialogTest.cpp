@@ -511,6 +511,13 @@ TEST_F(ZENTVQTScanDialog, HiddenPositionControlsAreLeftOutWithoutTheirSignals)
     release();
 }
 
+// On the screens the program is run on, each page lies on the screen with
+// every title and side tab drawn whole.
+TEST_F(ZENTVQTScanDialog, EveryControlOfEveryPageIsOnEveryScreenWithItsTitlesWhole)
+{
+    expectEveryPageOnEveryScreen([this]() -> Dialog& { return open(); }, [this] { close(); });
+}
+
 } // namespace
 
 } // namespace WINVQ_TEST_FILE

@@ -1,0 +1,252 @@
+#pragma once
+
+// What the dialogs' screen checks share: the screen sizes the program is
+// run on, and the two checks of a shown page: every control (and every part
+// of a control) lies on the screen, and every title,
+// caption and side tab is drawn whole, in a font no smaller than the
+// smallest legible one.
+
+#include "ZENTBitmapFont.h"
+#include "ZENTButton.h"
+#include "ZENTEditBox.h"
+#include "ZENTGizmo.h"
+#include "ZENTString.h"
+
+#include "ZENTVQSystemINIFile.h"
+
+#include "WinDisplayInfo.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace DialogOnScreen {
+
+struct Screen {
+    std::int32_t width;
+    std::int32_t height;
+};
+
+// The common screens, from the smallest the program accepts to a wide one.
+inline const std::vector<Screen>& screens()
+{
+    static const std::vector<Screen> all { { 1024, 768 }, { 1280, 800 }, { 1366, 768 }, { 1280, 1024 }, { 1600, 900 },
+        { 1920, 1080 }, { 2560, 1440 } };
+    return all;
+}
+
+inline std::string name(const Screen& screen)
+{
+    return std::to_string(screen.width) + " x " + std::to_string(screen.height);
+}
+
+inline std::string utf8Of(const ZENTString& value)
+{
+    std::string out;
+    value.toStdString(out);
+    return out;
+}
+
+// The texts as the program ships them: a language of their own made of
+// every text section of the program's INI files, and of the test's own
+// text sections that the program has not, so that what is checked is what
+// a user sees.
+inline void useProductTexts()
+{
+    const std::filesystem::path program = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    std::vector<std::filesystem::path> files;
+    for (const char* part : { "acquisition", "dialogs", "spheres", "views" }) {
+        for (const auto& file : std::filesystem::directory_iterator(program / part / "ini")) {
+            if (file.path().extension() == ".ini") {
+                files.push_back(file.path());
+            }
+        }
+    }
+    ZENTVQSystemINIFile* ini = ZENTVQSystemINIFile::getInstance();
+    const std::string english = "English";
+    const std::string shipped = "Shipped";
+    std::vector<std::string> shippedGroups;
+    for (const auto& file : files) {
+        std::ifstream in(file);
+        std::string line;
+        std::string group; // of a text section, else empty
+        while (std::getline(in, line)) {
+            if (line.size() > 2 && line.front() == '[') {
+                const std::string section = line.substr(1, line.find(']') - 1);
+                const bool texts = section.rfind(english, 0) == 0 && section.size() > english.size() + 4
+                    && section.compare(section.size() - 4, 4, "Text") == 0;
+                group = texts ? section.substr(english.size()) : std::string();
+                if (!group.empty()) {
+                    shippedGroups.push_back(group);
+                }
+                continue;
+            }
+            const std::size_t equals = line.find(" = \"");
+            if (group.empty() || line.empty() || line.front() == ';' || equals == std::string::npos) {
+                continue;
+            }
+            const std::string value = line.substr(equals + 4, line.rfind('"') - (equals + 4));
+            ini->setString(ZENTString((shipped + group).c_str()), ZENTString(line.substr(0, equals).c_str()),
+                ZENTString(value.c_str()));
+        }
+    }
+    ZENTSequence<ZENTString> sections;
+    ini->getSectionNames(sections);
+    for (std::uint32_t s = 0; s < sections.getSize(); ++s) {
+        const std::string section = utf8Of(sections.getAt(s));
+        if (section.rfind(english, 0) != 0 || section.size() < english.size() + 4
+            || section.compare(section.size() - 4, 4, "Text") != 0) {
+            continue;
+        }
+        const std::string group = section.substr(english.size());
+        if (std::find(shippedGroups.begin(), shippedGroups.end(), group) != shippedGroups.end()) {
+            continue;
+        }
+        ZENTSequence<ZENTString> keys;
+        ini->getKeyNames(sections.getAt(s), keys);
+        for (std::uint32_t k = 0; k < keys.getSize(); ++k) {
+            ZENTString value;
+            ini->getString(sections.getAt(s), keys.getAt(k), value);
+            ini->setString(ZENTString((shipped + group).c_str()), keys.getAt(k), value);
+        }
+    }
+    ini->setString(ZENTString("Language"), ZENTString("Language"), ZENTString(shipped.c_str()));
+}
+
+// The smallest font, in pixels, that a text may be drawn with.
+constexpr std::uint32_t smallestLegiblePixels = 8;
+
+// The screen in pixels.
+inline ZENTSize2 screenArea()
+{
+    return ZENTSize2(outside::win::getSystemMetric(outside::win::SystemMetric::ScreenWidth),
+        outside::win::getSystemMetric(outside::win::SystemMetric::ScreenHeight));
+}
+
+// The window's rectangle on the screen, its parent's content area starting
+// at origin: its content origin less the title bar above it.
+inline std::string outsideProblem(const ZENTGizmo& window, const ZENTPoint2& origin, const std::string& where)
+{
+    const ZENTSize2 area = screenArea();
+    const ZENTSize2 size = window.getWindowSize();
+    const ZENTPoint2 at(origin.getX() + window.getPosition().getX(),
+        origin.getY() + window.getPosition().getY() - (size.getdY() - window.getSize().getdY()));
+    if (at.getX() >= 0 && at.getY() >= 0 && at.getX() + size.getdX() <= area.getdX()
+        && at.getY() + size.getdY() <= area.getdY()) {
+        return {};
+    }
+    return where + " at (" + std::to_string(at.getX()) + ", " + std::to_string(at.getY()) + ") size ("
+        + std::to_string(size.getdX()) + ", " + std::to_string(size.getdY()) + ") on (" + std::to_string(area.getdX())
+        + ", " + std::to_string(area.getdY()) + ")";
+}
+
+// Every shown window below this one whose rectangle is not on the screen:
+// one line each.
+inline void collectOffScreen(
+    ZENTGizmo& window, const ZENTPoint2& origin, const std::string& where, std::vector<std::string>& problems)
+{
+    const ZENTPoint2 inner(origin.getX() + window.getPosition().getX(), origin.getY() + window.getPosition().getY());
+    for (std::uint32_t i = 0; i < window.getNumberOfChildren(); ++i) {
+        ZENTGizmo* child = window.getChild(i);
+        if (child == nullptr || !child->getIsVisible()) {
+            continue;
+        }
+        const std::string name = where + "/" + std::to_string(i) + ":" + utf8Of(child->getTitle());
+        const std::string problem = outsideProblem(*child, inner, name);
+        if (!problem.empty()) {
+            problems.push_back(problem);
+        }
+        collectOffScreen(*child, inner, name, problems);
+    }
+}
+
+// The dialog's controls. (The dialog's own window may reach a little past
+// the client area's lower edge: its frame allowance.)
+inline std::vector<std::string> offScreen(ZENTGizmo& dialog)
+{
+    std::vector<std::string> problems;
+    const ZENTPoint2 client
+        = dialog.getParent() != nullptr ? dialog.getParent()->getAbsolutePosition(ZENTPoint2(0, 0)) : ZENTPoint2(0, 0);
+    collectOffScreen(dialog, client, "dialog", problems);
+    return problems;
+}
+
+// Whether the text, line by line in the font, lies inside a box of this
+// size, and the font is legible: the problem, or empty.
+inline std::string cutText(const ZENTString& shown, ZENTBitmapFont* font, const ZENTSize2& box)
+{
+    if (shown.getLength() == 0) {
+        return {};
+    }
+    if (font == nullptr) {
+        return "no font";
+    }
+    std::uint32_t widest = 0;
+    std::uint32_t lines = 1;
+    std::uint32_t start = 0;
+    for (std::uint32_t i = 0; i <= shown.getLength(); ++i) {
+        if (i == shown.getLength() || shown.getCharacter(i) == u'\n') {
+            const std::uint32_t width = font->getTextWidth(shown.mid(start, i - start));
+            widest = width > widest ? width : widest;
+            start = i + 1;
+            lines += i < shown.getLength() ? 1 : 0;
+        }
+    }
+    // The font files are named by their pixel size: generalNN.ucfgf.
+    const std::string file = utf8Of(font->getFilePath());
+    const std::size_t dot = file.rfind('.');
+    const std::uint32_t pixels
+        = dot != std::string::npos && dot >= 2 ? static_cast<std::uint32_t>(std::stoul(file.substr(dot - 2, 2))) : 0;
+    std::string problem;
+    if (widest > static_cast<std::uint32_t>(box.getdX())) {
+        problem += " needs " + std::to_string(widest) + " of " + std::to_string(box.getdX()) + " wide";
+    }
+    // A line is drawn only when it ends above the box's last row.
+    if (lines * font->getHeight() >= static_cast<std::uint32_t>(box.getdY())) {
+        problem
+            += " needs " + std::to_string(lines * font->getHeight()) + " of " + std::to_string(box.getdY()) + " high";
+    }
+    if (pixels < smallestLegiblePixels) {
+        problem += " in a font of " + std::to_string(pixels) + " pixels";
+    }
+    return problem;
+}
+
+// Every title box (a label that fits its text) and every captioned button
+// below the parent whose text is not drawn whole: one line each.
+inline void collectCutTexts(ZENTGizmo& parent, const std::string& path, std::vector<std::string>& problems)
+{
+    for (std::uint32_t i = 0; i < parent.getNumberOfChildren(); ++i) {
+        ZENTGizmo* child = parent.getChild(i);
+        if (child == nullptr || !child->getIsVisible()) {
+            continue;
+        }
+        const std::string where = path + "/" + std::to_string(i);
+        std::string problem;
+        std::string shown;
+        if (auto* box = dynamic_cast<ZENTEditBox*>(child); box != nullptr && box->getFitsText()) {
+            const ZENTFittedFont::Fitted drawn = box->getDrawnText();
+            shown = utf8Of(drawn.text);
+            problem = cutText(drawn.text, drawn.font, box->getSize());
+        } else if (auto* button = dynamic_cast<ZENTButton*>(child)) {
+            shown = utf8Of(button->getDrawnText());
+            problem = cutText(button->getDrawnText(), button->getDrawingFont(), button->getSize());
+        }
+        if (!problem.empty()) {
+            problems.push_back(where + " \"" + shown + "\"" + problem);
+        }
+        collectCutTexts(*child, where, problems);
+    }
+}
+
+inline std::vector<std::string> cutTexts(ZENTGizmo& dialog)
+{
+    std::vector<std::string> problems;
+    collectCutTexts(dialog, "dialog", problems);
+    return problems;
+}
+
+} // namespace DialogOnScreen
