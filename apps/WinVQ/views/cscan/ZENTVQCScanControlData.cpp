@@ -31,6 +31,9 @@ bool ZENTVQCScanControl::isMissingScanParameters(const ZENTException* e)
 void ZENTVQCScanControl::tick()
 {
     ZENTVQImageScanControl::tick();
+    if (!getIsFrozen() && isScanUnderWay()) {
+        requestRender(); // the frame follows the scan: drawn at every pass
+    }
     ZENTControlRR::Lock renderLock(this);
     const std::unique_ptr<ViewLock> viewLock = takeFrameViewLock();
     if (!viewLock) {
