@@ -1,5 +1,6 @@
 #include "ZENTVQState.h"
 
+#include "ZENTRenderRequestLock.h"
 #include "ZENTSysLogSingleton.h"
 #include "ZENTVQSettingExceptions.h"
 #include "ZENTVQSettingsLock.h"
@@ -70,6 +71,7 @@ std::uint32_t ZENTVQState::elementOf(std::int32_t index) const
 
 const ZENTVQSetting& ZENTVQState::getSetting(std::int32_t index) const
 {
+    ZENTRenderRequestLock::settingRead(index); // a view drawing notes what it shows
     // The sequence has no const element access; nothing is changed here.
     return const_cast<ZENTSequence<ZENTVQSetting>&>(m_settings)[elementOf(index)];
 }
@@ -139,31 +141,44 @@ void ZENTVQState::setSetting(const ZENTVQSetting& setting)
     if (setting.getSettingIndex() == 0) {
         return;
     }
-    ZENTVQSettingsLock lock;
-    m_settings[elementOf(setting.getSettingIndex())] = setting;
+    {
+        ZENTVQSettingsLock lock;
+        m_settings[elementOf(setting.getSettingIndex())] = setting;
+    }
+    ZENTRenderRequestLock::settingStored(setting.getSettingIndex());
 }
 
 void ZENTVQState::setMinimumSetting(std::int32_t valueIndex, const ZENTVQSetting& setting)
 {
-    ZENTVQSettingsLock lock;
-    m_settings[elementOf(valueIndex + m_minimumOffset)] = setting;
+    {
+        ZENTVQSettingsLock lock;
+        m_settings[elementOf(valueIndex + m_minimumOffset)] = setting;
+    }
+    ZENTRenderRequestLock::settingStored(valueIndex + m_minimumOffset);
 }
 
 void ZENTVQState::setMaximumSetting(std::int32_t valueIndex, const ZENTVQSetting& setting)
 {
-    ZENTVQSettingsLock lock;
-    m_settings[elementOf(valueIndex + m_maximumOffset)] = setting;
+    {
+        ZENTVQSettingsLock lock;
+        m_settings[elementOf(valueIndex + m_maximumOffset)] = setting;
+    }
+    ZENTRenderRequestLock::settingStored(valueIndex + m_maximumOffset);
 }
 
 void ZENTVQState::setTemporarySetting(ZENTVQSetting setting)
 {
-    ZENTVQSettingsLock lock;
-    const std::uint32_t element = elementOf(setting.getSettingIndex());
-    if (element >= m_temporaryFlags.getSize()) {
-        zentThrowSequenceInvalidIndex();
+    {
+        ZENTVQSettingsLock lock;
+        const std::uint32_t element = elementOf(setting.getSettingIndex());
+        if (element >= m_temporaryFlags.getSize()) {
+            zentThrowSequenceInvalidIndex();
+        }
+        m_temporarySettings.insert_or_assign(element, setting);
+        m_temporaryFlags[element] = true;
     }
-    m_temporarySettings.insert_or_assign(element, setting);
-    m_temporaryFlags[element] = true;
+    // Told outside the settings lock, as every store is.
+    ZENTRenderRequestLock::settingStored(setting.getSettingIndex());
 }
 
 const ZENTVQSetting& ZENTVQState::getTemporarySetting(std::int32_t index) const
@@ -178,8 +193,11 @@ const ZENTVQSetting& ZENTVQState::getTemporarySetting(std::int32_t index) const
 
 void ZENTVQState::clearTemporarySetting(std::int32_t index)
 {
-    ZENTVQSettingsLock lock;
-    m_temporaryFlags[elementOf(index)] = false;
+    {
+        ZENTVQSettingsLock lock;
+        m_temporaryFlags[elementOf(index)] = false;
+    }
+    ZENTRenderRequestLock::settingStored(index);
 }
 
 bool ZENTVQState::hasTemporarySetting(std::int32_t index) const

@@ -1,5 +1,6 @@
 // A state's part in mediation: storing committed settings and offering all
 // of its settings again.
+#include "ZENTRenderRequestLock.h"
 #include "ZENTVQSettingExceptions.h"
 #include "ZENTVQSettingsLock.h"
 #include "ZENTVQState.h"
@@ -22,8 +23,11 @@ void ZENTVQState::anteAccept(const ZENTVQSetting& setting)
 {
     const std::int32_t index = setting.getSettingIndex();
     const ZENTVQSetting converted = setting.convert(getSetting(index).getUnit(), false);
-    ZENTVQSettingsLock lock;
-    m_settings[elementOf(index)] = converted;
+    {
+        ZENTVQSettingsLock lock;
+        m_settings[elementOf(index)] = converted;
+    }
+    ZENTRenderRequestLock::settingStored(index);
 }
 
 namespace {

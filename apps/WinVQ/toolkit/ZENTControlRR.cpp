@@ -152,6 +152,15 @@ void ZENTControlRR::ensureArbitrator()
         return;
     }
     makeRenderMutexes();
+    ZENTRenderRequestLock::Requesters requesters;
+    requesters.all = &ZENTControlRR::requestRenderAll;
+    requesters.stored = [](std::int32_t index) {
+        if (ZENTControlRRArbitrator* arbitrator = s_arbitrator.get()) {
+            arbitrator->requestRenderForSetting(index);
+        }
+    };
+    requesters.read = [](std::int32_t index) { ZENTControlRRArbitrator::noteSettingRead(index); };
+    ZENTRenderRequestLock::setRequesters(requesters);
     std::unique_ptr<ZENTControlRRArbitrator> arbitrator(
         createFromClassFactory<ZENTControlRRArbitrator>(globalClassFactory));
     arbitrator->setIsRunning(true);
@@ -313,6 +322,8 @@ void ZENTControlRR::flushWaitedBatches()
         if (s_surfaceDirty) {
             s_secondOffscreen->clear();
             s_surfaceDirty = false;
+            // What the mirrored controls drew there in this pass is gone.
+            requestRenderAll();
         }
         executeBatch(s_secondDisplayBatch, s_secondPrimary.get());
     }
@@ -395,8 +406,78 @@ void ZENTControlRR::setIsFrozen(bool frozen)
     Lock lock(this);
     if (m_isFrozen && !frozen) {
         markSurfaceDirty();
+        requestRender();
     }
     m_isFrozen = frozen;
+}
+
+ZENTControlRR::Lock::~Lock()
+{
+    if (m_control != nullptr && !getIsRenderThread()) {
+        m_control->requestRender();
+    }
+}
+
+void ZENTControlRR::requestRender() const
+{
+    m_renderWanted.store(true);
+    if (ZENTControlRRArbitrator* arbitrator = s_arbitrator.get()) {
+        arbitrator->wake();
+    }
+}
+
+void ZENTControlRR::requestRenderAll()
+{
+    if (ZENTControlRRArbitrator* arbitrator = s_arbitrator.get()) {
+        arbitrator->requestRenderAll();
+    }
+}
+
+namespace {
+thread_local int t_drawingDepth = 0;
+} // namespace
+
+ZENTControlRR::DrawingScope::DrawingScope()
+{
+    ++t_drawingDepth;
+}
+
+ZENTControlRR::DrawingScope::~DrawingScope()
+{
+    --t_drawingDepth;
+}
+
+bool ZENTControlRR::getIsRenderThread()
+{
+    return t_drawingDepth > 0 || ZENTControlRRArbitrator::getIsRenderThread();
+}
+
+void ZENTControlRR::beginSettingReads()
+{
+    m_readSettings.clear();
+    m_readSettingsKnown = true;
+}
+
+void ZENTControlRR::noteSettingRead(std::int32_t index)
+{
+    m_readSettings.insert(index);
+}
+
+bool ZENTControlRR::getReadsSetting(std::int32_t index) const
+{
+    return !m_readSettingsKnown || m_readSettings.count(index) != 0;
+}
+
+void ZENTControlRR::applyIsShown(bool shown)
+{
+    ZENTControl::applyIsShown(shown);
+    requestRender();
+}
+
+void ZENTControlRR::locationChanged(const ZENTPoint2& location)
+{
+    ZENTControl::locationChanged(location);
+    requestRender();
 }
 
 void ZENTControlRR::create()
@@ -575,6 +656,7 @@ void ZENTControlRR::sizeChanged(const ZENTSize2& size)
     removeQueuedOperations();
     Lock lock(this);
     ZENTControl::sizeChanged(size);
+    requestRender();
     if (hasBackSurface()) {
         makeOwnSurface3D();
         if (hasSecondSurface()) {
@@ -595,6 +677,7 @@ ZENTRect2 ZENTControlRR::computeSecondDisplay3DRect(const ZENTSize2& display, co
 
 void ZENTControlRR::paintChildren(const ZENTPaintEvent& e)
 {
+    const DrawingScope drawing;
     Lock lock(this);
     if (drawsOwnSurfaces()) {
         return;
@@ -611,6 +694,7 @@ void ZENTControlRR::paintChildren(const ZENTPaintEvent& e)
 
 void ZENTControlRR::draw(const ZENTDrawContext&)
 {
+    const DrawingScope drawing;
     Lock lock(this);
     if (drawsOwnSurfaces()) {
         drawOwnSurfaces();
@@ -650,6 +734,7 @@ void ZENTControlRR::drawOwnSurfaces()
 
 void ZENTControlRR::paintOverlay(const ZENTPaintEvent& e)
 {
+    const DrawingScope drawing;
     Lock lock(this);
     if (drawsOwnSurfaces()) {
         return;
@@ -671,6 +756,7 @@ void ZENTControlRR::paintOverlay(const ZENTPaintEvent& e)
 
 void ZENTControlRR::present()
 {
+    const DrawingScope drawing;
     Lock lock(this);
     if (!drawsOwnSurfaces()) {
         Hold hold(s_batchMutex.get());

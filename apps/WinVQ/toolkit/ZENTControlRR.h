@@ -8,10 +8,15 @@
 // screen receives all views of one pass together. A control can be mirrored
 // onto the second display adapter in a rectangle of its choosing.
 //
-// A view never asks for a redraw: every registered view that is not frozen
-// is painted on every pass; a view that must not be drawn is frozen (a new
-// control is). Work for the user-interface thread is requested through the
-// control's window (postRequest).
+// The render thread paints a control that is not frozen only when it was
+// asked to (requestRender): an unchanged screen costs no pass and no
+// present. The asking is done where a change happens: the control's own
+// lock taken by another thread (views take it around changes of what they
+// show), the counted lock let go (the user interface changed what views
+// draw), a committed setting, unfreezing, a new size, place or visibility,
+// and a view's tick when its data moved on. A view that must not be drawn
+// is frozen (a new control is). Work for the user-interface thread is
+// requested through the control's window (postRequest).
 //
 // Locks: the render lock (ZENTRenderRequestLock, held through Lock) before
 // any of the four render mutexes; the batch mutex guards the batches and the
@@ -36,6 +41,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class ZENTControlRRArbitrator;
@@ -79,14 +85,22 @@ public:
 
     // The scoped render lock: held, the render thread draws nothing.
     // Re-entrant for the thread that holds it.
+    // Taken for a control by a thread other than the render thread, it
+    // asks for the control to be drawn again when let go: such a thread
+    // takes it to change what the control shows.
     class Lock {
     public:
-        explicit Lock(const ZENTControlRR* control = nullptr) { (void)control; }
+        explicit Lock(const ZENTControlRR* control = nullptr)
+            : m_control(control)
+        {
+        }
+        ~Lock();
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;
 
     private:
         ZENTRenderRequestLock m_lock;
+        const ZENTControlRR* m_control;
     };
 
     // Makes and starts the shared arbitrator when there is none; frozen.
@@ -109,8 +123,40 @@ public:
     // back surface the own 3-D surface is remade at the new size (and the
     // second-display one with it when the control has one).
     void sizeChanged(const ZENTSize2& size) override;
+    void locationChanged(const ZENTPoint2& location) override;
     void draw(const ZENTDrawContext& context) override;
-    void applyIsShown(bool shown) override { ZENTControl::applyIsShown(shown); }
+    void applyIsShown(bool shown) override;
+
+    // Asks the render thread to paint the control on its next pass; any
+    // thread. A control is asked once when made.
+    void requestRender() const;
+    // The render thread's side: whether the control was asked since the
+    // last call, clearing the request.
+    bool takeRenderRequest() { return m_renderWanted.exchange(false); }
+    bool getIsRenderRequested() const { return m_renderWanted.load(); }
+    // Paintings by the render thread since the control was made.
+    std::uint64_t getRenderCount() const { return m_renders.load(); }
+    void countRender() { m_renders.fetch_add(1); }
+    // Asks for every registered control to be painted (what they show as a
+    // whole changed: the end of a counted hold). Any thread.
+    static void requestRenderAll();
+    // The settings the control read when the render thread last drew it
+    // (under the render lock): a stored setting asks for the controls that
+    // read it, and for those not drawn yet.
+    void beginSettingReads();
+    void noteSettingRead(std::int32_t index);
+    bool getReadsSetting(std::int32_t index) const;
+    // Whether the calling thread is the render thread, or is drawing a
+    // control (a lock taken there changes nothing the control shows).
+    static bool getIsRenderThread();
+    // Marks the calling thread as drawing controls while it lives.
+    class DrawingScope {
+    public:
+        DrawingScope();
+        ~DrawingScope();
+        DrawingScope(const DrawingScope&) = delete;
+        DrawingScope& operator=(const DrawingScope&) = delete;
+    };
 
     // Own operations.
     virtual bool usesSharedSurfaces() { return false; }
@@ -235,6 +281,10 @@ private:
     static ZENTSize2 getSecondDisplaySize();
 
     bool m_isFrozen = true;
+    mutable std::atomic<bool> m_renderWanted { true };
+    std::unordered_set<std::int32_t> m_readSettings; // under the render lock
+    bool m_readSettingsKnown = false;
+    std::atomic<std::uint64_t> m_renders { 0 };
     std::unique_ptr<ZENTRenderSurface3D> m_ownSurface3D;
     std::unique_ptr<ZENTRenderSurface3D> m_secondSurface3D;
     bool m_ownSurface3DMade = false;

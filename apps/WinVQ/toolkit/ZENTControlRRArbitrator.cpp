@@ -7,9 +7,107 @@
 #include "ZENTSleeper.h"
 #include "ZENTThreadFactory.h"
 
+#include <algorithm>
 #include <thread>
 
 std::atomic<std::uint32_t> ZENTControlRRArbitrator::s_passesPerCycle { 1 };
+
+namespace {
+
+// How long a thread that rendered nothing waits for a request before it
+// ticks the controls again: one frame of a 60 Hz display, so that a tick
+// that finds new data is drawn within a frame.
+constexpr std::chrono::milliseconds idleLook(16);
+
+thread_local bool t_isRenderThread = false;
+thread_local ZENTControlRR* t_rendering = nullptr; // the control renderControl draws
+
+// The control being rendered notes the settings it reads.
+class RecordingScope {
+public:
+    explicit RecordingScope(ZENTControlRR* control)
+    {
+        control->beginSettingReads();
+        t_rendering = control;
+        ZENTRenderRequestLock::setIsDrawing(true);
+    }
+    ~RecordingScope()
+    {
+        ZENTRenderRequestLock::setIsDrawing(false);
+        t_rendering = nullptr;
+    }
+    RecordingScope(const RecordingScope&) = delete;
+    RecordingScope& operator=(const RecordingScope&) = delete;
+};
+
+} // namespace
+
+bool ZENTControlRRArbitrator::getIsRenderThread()
+{
+    return t_isRenderThread;
+}
+
+void ZENTControlRRArbitrator::wake()
+{
+    {
+        std::lock_guard lock(m_wakeMutex);
+        m_wakeWanted = true;
+    }
+    m_woken.notify_all();
+}
+
+void ZENTControlRRArbitrator::noteSettingRead(std::int32_t index)
+{
+    if (t_rendering != nullptr) {
+        t_rendering->noteSettingRead(index);
+    }
+}
+
+void ZENTControlRRArbitrator::requestRenderForSetting(std::int32_t index)
+{
+    // Taken by the thread at its next pass: the caller may hold any lock.
+    {
+        std::lock_guard lock(m_wakeMutex);
+        m_storedSettings.push_back(index);
+        m_wakeWanted = true;
+    }
+    m_woken.notify_all();
+}
+
+void ZENTControlRRArbitrator::takeStoredSettings()
+{
+    std::vector<std::int32_t> stored;
+    {
+        std::lock_guard lock(m_wakeMutex);
+        stored.swap(m_storedSettings);
+    }
+    if (stored.empty()) {
+        return;
+    }
+    ZENTRenderRequestLock lock;
+    const std::uint32_t n = m_numberOfControls.load();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        ZENTControlRR* control = m_controls[i];
+        if (control != nullptr
+            && std::any_of(stored.begin(), stored.end(), [&](std::int32_t s) { return control->getReadsSetting(s); })) {
+            control->requestRender();
+        }
+    }
+}
+
+void ZENTControlRRArbitrator::requestRenderAll()
+{
+    {
+        ZENTRenderRequestLock lock;
+        const std::uint32_t n = m_numberOfControls.load();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            if (m_controls[i] != nullptr) {
+                m_controls[i]->requestRender();
+            }
+        }
+    }
+    wake();
+}
 
 ZENTControlRRArbitrator::ZENTControlRRArbitrator()
     : m_sleeper(createFromClassFactory<ZENTSleeper>(globalClassFactory))
@@ -28,6 +126,7 @@ ZENTControlRRArbitrator::~ZENTControlRRArbitrator()
         ZENTRenderRequestLock lock;
         m_running.store(false);
     }
+    wake();
     if (m_started) {
         // The factory stops the thread and waits for its end; should it not
         // have ended in the factory's time, wait for the last cycle anyway.
@@ -71,6 +170,7 @@ bool ZENTControlRRArbitrator::endThread()
 {
     m_ending.store(true);
     m_running.store(false);
+    wake();
     if (!m_started || m_finished.load()) {
         return true;
     }
@@ -136,6 +236,8 @@ void ZENTControlRRArbitrator::lock(bool lock)
         throw new ZENTExceptionControlRRArbitratorAlreadyUnlocked;
     }
     if (m_lockCount.fetch_sub(1) == 1) {
+        // The hold is taken to change what the views draw.
+        requestRenderAll();
         m_countedHold.reset();
     }
 }
@@ -147,15 +249,19 @@ void ZENTControlRRArbitrator::renderControl(std::uint32_t i)
         return;
     }
     // The gizmo's paint steps without its catch: a failure reaches the thread.
+    const RecordingScope recording(control);
     const ZENTPaintEvent e(false, true, false);
     control->paintChildren(e);
     control->draw(ZENTDrawContext());
     control->paintOverlay(e);
     control->present();
+    control->countRender();
+    m_renders.fetch_add(1);
 }
 
-void ZENTControlRRArbitrator::renderPass()
+std::uint32_t ZENTControlRRArbitrator::renderPass()
 {
+    takeStoredSettings();
     ZENTControlRR::resetBatches();
     std::uint32_t rendered = 0;
     for (std::uint32_t i = 0; i < m_numberOfControls.load(); ++i) {
@@ -163,12 +269,16 @@ void ZENTControlRRArbitrator::renderPass()
         {
             ZENTRenderRequestLock lock;
             if (m_ending.load()) {
-                return; // what the controls read may be going
+                return rendered; // what the controls read may be going
             }
             if (i < m_numberOfControls.load() && m_active[i] && m_controls[i] != nullptr) {
                 try {
-                    m_controls[i]->tick();
-                    if (!m_controls[i]->getIsFrozen()) {
+                    ZENTControlRR* control = m_controls[i];
+                    const ZENTControlRR::DrawingScope drawing;
+                    control->tick();
+                    // A hidden control keeps its request until it is seen.
+                    if (!control->getIsFrozen() && control->getIsVisible() && control->getIsShown()
+                        && control->takeRenderRequest()) {
                         renderControl(i);
                         ++rendered;
                     }
@@ -187,7 +297,7 @@ void ZENTControlRRArbitrator::renderPass()
             } catch (ZENTException* boxFailure) {
                 delete boxFailure;
             }
-            return; // the interrupted pass is not flushed
+            return rendered; // the interrupted pass is not flushed
         }
     }
     if (rendered > 0) {
@@ -196,7 +306,7 @@ void ZENTControlRRArbitrator::renderPass()
             ZENTControlRR::waitForVerticalBlank();
             ZENTRenderRequestLock lock;
             if (m_ending.load()) {
-                return;
+                return rendered;
             }
             ZENTControlRR::flushWaitedBatches();
             m_flushes.fetch_add(1);
@@ -204,6 +314,14 @@ void ZENTControlRRArbitrator::renderPass()
             delete exception; // no control is concerned; the next pass goes on
         }
     }
+    return rendered;
+}
+
+void ZENTControlRRArbitrator::waitForRequest()
+{
+    std::unique_lock lock(m_wakeMutex);
+    m_woken.wait_for(lock, idleLook, [this] { return m_wakeWanted || m_ending.load() || !m_running.load(); });
+    m_wakeWanted = false;
 }
 
 bool ZENTControlRRArbitrator::waitForNextPass(std::chrono::milliseconds timeout) const
@@ -229,10 +347,15 @@ bool ZENTControlRRArbitrator::waitForNextPass(std::chrono::milliseconds timeout)
 
 void ZENTControlRRArbitrator::run()
 {
+    t_isRenderThread = true;
     do {
         for (std::uint32_t pass = 0; pass < s_passesPerCycle.load(); ++pass) {
-            renderPass();
+            const std::uint32_t rendered = renderPass();
             m_passes.fetch_add(1);
+            if (rendered == 0) {
+                // Nothing changed: wait for a request, or a frame for the ticks.
+                waitForRequest();
+            }
         }
         m_sleeper->sleep(m_pause);
     } while (m_running.load() && !m_ending.load() && !getIsStopRequested());

@@ -4,7 +4,10 @@
 // control registers with the one shared arbitrator in its create; the thread
 // renders the registered, unfrozen controls one by one, each under the
 // render lock, and after every pass that rendered something it flushes the
-// batched blits to the screen (ZENTControlRR::flushBatches).
+// batched blits to the screen (ZENTControlRR::flushBatches). A control is
+// rendered only when it was asked to (ZENTControlRR::requestRender); a pass
+// that renders nothing flushes nothing, and the thread then waits for a
+// request, looking again once a display frame for the controls' ticks.
 //
 // The render lock is the process-wide ZENTRenderRequestLock: the thread takes
 // it around each control and the flush, but not while it waits for the
@@ -26,8 +29,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class ZENTControlRR;
@@ -82,6 +87,22 @@ public:
     // thread.
     void renderControl(std::uint32_t i);
 
+    // Asks for every registered control to be rendered; any thread.
+    void requestRenderAll();
+    // A stored setting: the next pass asks for the controls that read it
+    // when last rendered (and for those not rendered yet); any thread,
+    // under any lock.
+    void requestRenderForSetting(std::int32_t index);
+    // A setting read on the calling thread: noted by the control it is
+    // rendering, if any.
+    static void noteSettingRead(std::int32_t index);
+    // Ends the thread's wait after a pass that rendered nothing; any thread.
+    void wake();
+    // Whether the calling thread is a render thread.
+    static bool getIsRenderThread();
+    // Controls rendered since construction (every pass, every control).
+    std::uint64_t getRenderCount() const { return m_renders.load(); }
+
     // Passes between two pauses of the thread.
     static void setNumberOfPasses(std::uint32_t passes) { s_passesPerCycle.store(passes); }
     static std::uint32_t getNumberOfPasses() { return s_passesPerCycle.load(); }
@@ -98,12 +119,19 @@ public:
     bool waitForNextPass(std::chrono::milliseconds timeout) const;
 
     void run() override;
-    // One pass of the loop: reset the batches, tick and render each active
-    // control, flush when something was rendered. A control that throws is
-    // reported, deactivated, and ends the pass unflushed.
-    void renderPass();
+    // One pass of the loop: reset the batches, tick each active control and
+    // render those asked for, flush when something was rendered. A control
+    // that throws is reported, deactivated, and ends the pass unflushed.
+    // Returns the number of controls rendered.
+    std::uint32_t renderPass();
 
 private:
+    // After a pass that rendered nothing: until a request or a frame.
+    void waitForRequest();
+    // Asks for the controls that read the settings stored since the last
+    // pass.
+    void takeStoredSettings();
+
     std::vector<ZENTControlRR*> m_controls; // not owned; under the render lock
     std::vector<bool> m_active;
     std::uint32_t m_pause = 1;
@@ -118,6 +146,11 @@ private:
     std::atomic<std::uint32_t> m_lockCount { 1 };
     std::atomic<std::uint64_t> m_passes { 0 };
     std::atomic<std::uint64_t> m_flushes { 0 };
+    std::atomic<std::uint64_t> m_renders { 0 };
+    std::mutex m_wakeMutex;
+    std::condition_variable m_woken;
+    bool m_wakeWanted = false; // under m_wakeMutex
+    std::vector<std::int32_t> m_storedSettings; // under m_wakeMutex
 
     static std::atomic<std::uint32_t> s_passesPerCycle;
 };

@@ -189,6 +189,23 @@ void ZENTVQAScanControl::setIsFrozen(bool frozen)
     }
 }
 
+void ZENTVQAScanControl::tick()
+{
+    if (getIsFrozen() || m_aScanSource == nullptr || !m_aScanSource->getIsLive()) {
+        return;
+    }
+    try {
+        m_aScanSource->getAScan(m_clientHandle, m_bScanIndex, m_aScanIndex, &m_tickAScan, nullptr, nullptr, nullptr);
+    } catch (ZENTException* e) {
+        delete e; // the drawing meets it again and reports it
+        return;
+    }
+    const std::int16_t* row = m_tickAScan.getSamples16();
+    if (takeChangedSamples(m_tickSamples, &row, row != nullptr ? 1 : 0, m_tickAScan.getNumberOfSamples())) {
+        requestRender();
+    }
+}
+
 void ZENTVQAScanControl::accept(const ZENTVQSetting& setting)
 {
     if (setting.getSettingIndex() != applicationStateSetting) {

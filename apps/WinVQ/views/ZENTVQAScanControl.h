@@ -172,6 +172,9 @@ public:
 
     // The hold flag, and the client's suspension at the source when set.
     void setIsFrozen(bool frozen) override;
+    // Render thread: with a live source, asks for a drawing when the board
+    // delivered a new A-scan.
+    void tick() override;
     bool usesSharedSurfaces() override { return getIsSecondary2DRenderingEnabled(); }
     bool getAreRulersShown() override { return true; }
     const ZENTVQSetting& getHorizontalAxisSetting() override { return m_horizontalAxisSetting; }
@@ -327,6 +330,8 @@ private:
     ZENTAScan m_minimumAScan { true };
     ZENTAScan m_maximumAScan { true };
     ZENTAScan m_currentAScan { true };
+    ZENTAScan m_tickAScan { true };
+    std::vector<std::int16_t> m_tickSamples; // the live A-scan last drawn
     std::vector<std::int32_t> m_columns;
     // The shown samples for the software gating, which may read up to its
     // own sample count: zeros after the A-scan's end.

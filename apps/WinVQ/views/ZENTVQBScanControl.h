@@ -158,6 +158,9 @@ public:
 
     // The hold flag, and the client's suspension at the source when set.
     void setIsFrozen(bool frozen) override;
+    // Render thread: with a live source, asks for a drawing when the board
+    // delivered a new B-scan.
+    void tick() override;
     bool usesSharedSurfaces() override { return getIsSecondary2DRenderingEnabled(); }
     // While the base's top margin is not 0.
     bool getAreRulersShown() override { return getVerticalMargin() != 0; }
@@ -273,6 +276,8 @@ private:
     std::atomic<ZENTBScanDataSource*> m_bScanSource { nullptr }; // not owned
     std::unique_ptr<ZENTGaussianColourLUT> m_markerTable;
     ZENTBScan m_bScan { true };
+    ZENTBScan m_tickBScan { true };
+    std::vector<std::int16_t> m_tickSamples; // the live B-scan last drawn
     std::uint32_t m_bScanClient = 0;
     std::unique_ptr<ZENTCriticalSection> m_drawLock;
     std::atomic<std::int32_t> m_markedAScanIndex { 0 };

@@ -549,3 +549,23 @@ void ZENTVQBScanControl::drawMarkedAScan(ZENTRenderer& renderer, std::uint32_t a
     m_previousMarkedAScanIndex = m_lastMarkedAScanIndex;
     m_lastMarkedAScanIndex = marked;
 }
+
+void ZENTVQBScanControl::tick()
+{
+    ZENTBScanDataSource* source = m_bScanSource.load();
+    if (getIsFrozen() || source == nullptr || !source->getIsLive()) {
+        return;
+    }
+    try {
+        const std::uint32_t b = toUnsigned(readDouble(sharedBScanIndexSetting, 44));
+        source->getBScan(m_bScanClient, b, &m_tickBScan, nullptr, nullptr);
+    } catch (ZENTException* e) {
+        delete e; // the drawing meets it again and reports it
+        return;
+    }
+    const std::int16_t* const* rows = m_tickBScan.getSamples16();
+    if (takeChangedSamples(m_tickSamples, rows, rows != nullptr ? m_tickBScan.getNumberOfAScans() : 0,
+            m_tickBScan.getNumberOfSamples())) {
+        requestRender();
+    }
+}

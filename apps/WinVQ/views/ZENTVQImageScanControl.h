@@ -258,6 +258,9 @@ public:
     static std::uint32_t colourBarDecimals(double minimum, double maximum);
     static std::uint32_t colourBarTickLimit(std::uint32_t barHeight);
 
+    // Render thread: a tool tip on its way in or out is drawn at every tick.
+    void tick() override;
+
     // The class-wide tool-tip flags.
     static bool getIsToolTipShown() { return s_isToolTipShown.load(); }
     static bool getIsMouseOverImage() { return s_isMouseOverImage.load(); }
@@ -273,9 +276,15 @@ protected:
     // in save mode with the view as its owner); false when cancelled.
     bool chooseExportFile(ZENTString& path);
 
-    static void setIsToolTipShownFlag(bool shown) { s_isToolTipShown.store(shown); }
-    static void setIsMouseOverImageFlag(bool over) { s_isMouseOverImage.store(over); }
-    static void setIsToolTipFadingFlag(bool fading) { s_isToolTipFading.store(fading); }
+    // The read-out shows in every image view: a change of these flags
+    // draws them all again.
+    static void setIsToolTipShownFlag(bool shown) { setToolTipFlag(s_isToolTipShown, shown); }
+    static void setIsMouseOverImageFlag(bool over) { setToolTipFlag(s_isMouseOverImage, over); }
+    static void setIsToolTipFadingFlag(bool fading) { setToolTipFlag(s_isToolTipFading, fading); }
+    static void setToolTipFlag(std::atomic<bool>& flag, bool value);
+    // Whether a tool tip is fading in or out, or waiting for the pointer
+    // to rest long enough: drawn again at every tick until it settles.
+    bool getIsToolTipAnimating();
     static void restartHoverTimer();
     static void restartFadeTimer();
 

@@ -5,6 +5,7 @@
 #include "ZENTVQImageScanControl.h"
 
 #include "ZENTBitmapFont.h"
+#include "ZENTControlRRArbitrator.h"
 #include "ZENTRenderSurface.h"
 #include "ZENTRenderer.h"
 #include "ZENTTimer.h"
@@ -58,18 +59,55 @@ double readSetting(const ZENTVQState* state, std::int32_t index, std::int32_t un
 
 // Timing ---------------------------------------------------------------------------
 
+void ZENTVQImageScanControl::setToolTipFlag(std::atomic<bool>& flag, bool value)
+{
+    if (flag.exchange(value) == value) {
+        return;
+    }
+    ZENTControlRRArbitrator* arbitrator = ZENTControlRR::getArbitrator();
+    const std::uint32_t n = arbitrator != nullptr ? arbitrator->getNumberOfControls() : 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (auto* view = dynamic_cast<ZENTVQImageScanControl*>(arbitrator->getControl(i))) {
+            view->requestRender();
+        }
+    }
+}
+
+bool ZENTVQImageScanControl::getIsToolTipAnimating()
+{
+    // A frame beyond each end, so that the last step is drawn.
+    constexpr std::int32_t settled = 50;
+    if (s_isToolTipFading.load()) {
+        return true;
+    }
+    if (!s_isMouseOverImage.load()) {
+        return false;
+    }
+    if (getIsToolTipFloating()) {
+        return getHoverElapsed() <= hoverDelayMs + fadeInMs + settled;
+    }
+    return getFadeElapsed() <= fadeInMs + settled;
+}
+
+void ZENTVQImageScanControl::tick()
+{
+    if (!getIsFrozen() && getIsToolTipEnabled() && getIsToolTipAnimating()) {
+        requestRender();
+    }
+}
+
 void ZENTVQImageScanControl::setIsToolTipShown(bool shown)
 {
     if (s_isToolTipShown.load() && !shown) {
-        s_isToolTipFading.store(true);
+        setIsToolTipFadingFlag(true);
         restartFadeTimer();
     }
-    s_isToolTipShown.store(shown);
+    setIsToolTipShownFlag(shown);
 }
 
 void ZENTVQImageScanControl::setIsMouseOverImage(bool over)
 {
-    s_isMouseOverImage.store(over);
+    setIsMouseOverImageFlag(over);
     // A docked tool tip fades in from the moment the pointer arrives.
     if (over && !getIsToolTipFloating() && !s_isToolTipShown.load()) {
         restartFadeTimer();

@@ -4,6 +4,8 @@
 // sources of their own.
 #include "ZENTVQScanControl.h"
 
+#include <algorithm>
+
 #include "ZENTBitmapFont.h"
 #include "ZENTClassFactory.h"
 #include "ZENTFastgraphFontFactorySingleton.h"
@@ -314,4 +316,23 @@ void ZENTVQScanControl::sizeChanged(const ZENTSize2& size)
         m_lastSize = size;
     }
     countMessageLines();
+}
+
+bool ZENTVQScanControl::takeChangedSamples(
+    std::vector<std::int16_t>& kept, const std::int16_t* const* rows, std::uint32_t rowCount, std::uint32_t rowLength)
+{
+    const std::size_t total = static_cast<std::size_t>(rowCount) * rowLength;
+    bool changed = kept.size() != total;
+    if (changed) {
+        kept.assign(total, 0);
+    }
+    for (std::uint32_t r = 0; r < rowCount; ++r) {
+        std::int16_t* keptRow = kept.data() + static_cast<std::size_t>(r) * rowLength;
+        if (rows[r] == nullptr || std::equal(rows[r], rows[r] + rowLength, keptRow)) {
+            continue;
+        }
+        std::copy(rows[r], rows[r] + rowLength, keptRow);
+        changed = true;
+    }
+    return changed;
 }

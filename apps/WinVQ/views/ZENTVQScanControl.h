@@ -207,6 +207,13 @@ public:
     bool getIsSecondary3DRenderingEnabled() const { return m_isSecondary3DRenderingEnabled; }
 
 protected:
+    // Live data seen by a tick: true when the rows (rowCount rows of
+    // rowLength samples) differ from those kept, which they then replace.
+    // So a live view is drawn when the board delivered something new, and
+    // rests while it delivers the same (frozen, or not acquiring).
+    static bool takeChangedSamples(std::vector<std::int16_t>& kept, const std::int16_t* const* rows,
+        std::uint32_t rowCount, std::uint32_t rowLength);
+
     // The picture's fitted rectangle in the area: false (nothing set) when
     // the surface's adapter has no picture.
     bool getPictureRectangle(const ZENTRect2& area, ZENTRenderSurface* surface, ZENTPoint2& corner, ZENTSize2& size);

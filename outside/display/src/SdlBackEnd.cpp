@@ -51,6 +51,10 @@ constexpr std::chrono::milliseconds presentPatience(50);
 // keep a processor busy for nothing.
 constexpr std::uint32_t blanksBeforeRest = 30;
 constexpr std::uint32_t restingHz = 5;
+// A look at the queue without waiting asks the desktop at most this often
+// while nothing is queued: one turn of the message loop looks many times,
+// and each look at the desktop's connection costs system calls.
+constexpr std::chrono::microseconds lookSpacing(1000);
 
 // One desktop display, and where our screen coordinates put it.
 struct Desktop {
@@ -212,6 +216,7 @@ private:
     bool m_compositionEndPending = false; // an empty edit: ends unless the result follows
     bool m_relativePointer = false; // the desktop refused a warp: moves are summed
     bool m_animating = false; // the last present found new pixels
+    std::chrono::steady_clock::time_point m_lastLook; // of a look without waiting
     std::map<PointerShape, SDL_Cursor*> m_cursors;
 
     // Requests from other threads, and the vertical blanks.
@@ -454,7 +459,18 @@ bool SdlBackEnd::waitForEvents(std::int32_t timeoutMs)
     }
     std::vector<Action> actions;
     SDL_Event event;
-    const bool got = wait == 0 ? SDL_PollEvent(&event) != 0 : SDL_WaitEventTimeout(&event, wait) != 0;
+    bool got = false;
+    if (wait != 0) {
+        got = SDL_WaitEventTimeout(&event, wait) != 0;
+        m_lastLook = std::chrono::steady_clock::now();
+    } else {
+        // Events pushed meanwhile (a wake, a test's input) are taken at once.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastLook >= lookSpacing || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+            got = SDL_PollEvent(&event) != 0;
+            m_lastLook = now;
+        }
+    }
     if (got) {
         handle(event, actions);
         while (SDL_PollEvent(&event) != 0) {

@@ -360,6 +360,7 @@ TEST_F(ZENTControlRR3DTest, WithoutASecondDisplaySurfaceTheViewDrawsOnTheFirstUn
     arbitrator().renderPass(); // the own surface and adapter 0's shared one
 
     view->m_second = true;
+    view->m_live = true; // drawn on every pass
     d3d::failNext(d3d::Call::CreateRenderTarget); // adapter 1's shared surface
     arbitrator().renderPass();
     EXPECT_EQ(view->getSecondSurface3D(), nullptr);
@@ -433,6 +434,7 @@ TEST_F(ZENTControlRR3DThreadTest, TheRenderThreadDrawsWhileTheViewIsResized)
     view->m_drawsArrow = true;
     view->m_back = true;
     view->m_second = true;
+    view->m_live = true; // drawn on every pass
     view->setIsFrozen(false);
     ZENTControlRR::lockArbitrator(false);
     EXPECT_TRUE(waitFor([&] { return view->calls().size() >= 4; }));

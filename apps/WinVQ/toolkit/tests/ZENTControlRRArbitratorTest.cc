@@ -117,6 +117,7 @@ TEST_F(ZENTControlRRArbitratorTest, UnregisteringTheFirstKeepsTheOthersInOrder)
     FilledView* b = addView(ZENTPoint2(40, 0), ZENTSize2(20, 20), blue, "b");
     FilledView* c = addView(ZENTPoint2(80, 0), ZENTSize2(20, 20), green, "c");
     for (FilledView* view : { a, b, c }) {
+        view->m_live = true;
         view->setIsFrozen(false);
     }
     a->destroy(); // unregisters; the object stays for the fixture
@@ -136,6 +137,8 @@ TEST_F(ZENTControlRRArbitratorTest, AFailingViewIsReportedOnceAndSkippedWhileOth
     FilledView* failing = addView(ZENTPoint2(0, 0), ZENTSize2(20, 20), red, "failing");
     FilledView* good = addView(ZENTPoint2(40, 0), ZENTSize2(20, 20), blue, "good");
     failing->m_throws = true;
+    failing->m_live = true;
+    good->m_live = true;
     failing->setIsFrozen(false);
     good->setIsFrozen(false);
     outside::win::headless::takeMessageBoxRecords();
@@ -279,6 +282,7 @@ TEST_F(ZENTControlRRArbitratorTest, TheUserInterfaceTakesTheLockWhileTheThreadWa
     const auto clock = std::make_shared<PresentedBlankClock>();
     outside::display::setVerticalBlankClock(clock);
     FilledView* view = addView(ZENTPoint2(0, 0), ZENTSize2(20, 20), red);
+    view->m_live = true;
     view->setIsFrozen(false);
     ZENTControlRRArbitrator::setNumberOfPasses(32); // as in a live scan
     ZENTControlRR::lockArbitrator(false);
@@ -304,6 +308,62 @@ TEST_F(ZENTControlRRArbitratorTest, TheUserInterfaceTakesTheLockWhileTheThreadWa
     std::sort(takes.begin(), takes.end());
     EXPECT_LT(takes[takes.size() / 2], std::chrono::milliseconds(25))
         << std::chrono::duration_cast<std::chrono::milliseconds>(takes[takes.size() / 2]).count() << " ms";
+}
+
+// A scan has ended and the screen is drawn: idle turns of the thread
+// render no view and present nothing, overlapping views included, until
+// something asks; then only what was asked for is drawn.
+TEST_F(ZENTControlRRArbitratorTest, AnUnchangedScreenCostsNoRenderAndNoFlush)
+{
+    ZENTControlRRArbitrator::setNumberOfPasses(32);
+    FilledView* a = addView(ZENTPoint2(0, 0), ZENTSize2(60, 40), red, "a");
+    FilledView* b = addView(ZENTPoint2(50, 30), ZENTSize2(60, 40), blue, "b"); // overlaps a
+    FilledView* c = addView(ZENTPoint2(200, 0), ZENTSize2(20, 20), green, "c");
+    for (FilledView* view : { a, b, c }) {
+        view->setIsFrozen(false);
+    }
+    ZENTControlRR::lockArbitrator(false);
+    EXPECT_TRUE(waitFor([&] { return a->m_draws > 0 && b->m_draws > 0 && c->m_draws > 0; }));
+    letPassesGo();
+    const std::uint64_t renders = arbitrator().getRenderCount();
+    const std::uint64_t flushes = arbitrator().getFlushCount();
+    const int ticks = a->m_ticks;
+    letPassesGo(20);
+    EXPECT_EQ(arbitrator().getRenderCount(), renders);
+    EXPECT_EQ(arbitrator().getFlushCount(), flushes);
+    EXPECT_GT(a->m_ticks, ticks); // still looked at, for live data
+    EXPECT_EQ(screenPixel(55, 35), blue); // the later view stays on top
+
+    // A change made under one view's lock by the user-interface thread
+    // draws that view again, and no other.
+    m_log.take();
+    {
+        ZENTControlRR::Lock lock(c);
+    }
+    EXPECT_TRUE(waitFor([&] { return arbitrator().getFlushCount() > flushes; }));
+    letPassesGo();
+    EXPECT_EQ(m_log.take(), std::vector<std::string> { "c" });
+    // The render lock taken for no control, as a report takes it, asks for
+    // nothing.
+    {
+        ZENTControlRR::Lock lock;
+    }
+    letPassesGo();
+    EXPECT_TRUE(m_log.take().empty());
+    // A committed setting, or the end of a counted hold, draws every view.
+    const std::vector<std::function<void()>> askers { [] { ZENTRenderRequestLock::requestRenderAll(); },
+        [] {
+            ZENTControlRR::lockArbitrator(true);
+            ZENTControlRR::lockArbitrator(false);
+        } };
+    for (const auto& ask : askers) {
+        const std::uint64_t before = arbitrator().getRenderCount();
+        ask();
+        EXPECT_TRUE(waitFor([&] { return arbitrator().getRenderCount() >= before + 3; }));
+        letPassesGo();
+        EXPECT_EQ(m_log.take().size(), 3u);
+    }
+    ZENTControlRR::lockArbitrator(true);
 }
 
 // A view whose tick takes a while and records its start and end.

@@ -39,6 +39,61 @@ TEST_F(ZENTControlRRTest, ANewControlIsDrawnOnlyOnceUnfrozen)
     EXPECT_EQ(screenPixel(5, 5), black);
 }
 
+// After the screen is drawn, passes with nothing changed draw and queue
+// nothing; each change of what a control shows, or of where, draws that
+// control once, and only it.
+TEST_F(ZENTControlRRTest, AControlIsDrawnAgainOnlyWhenSomethingItShowsChanged)
+{
+    FilledView* a = addView(ZENTPoint2(10, 10), ZENTSize2(40, 30), red);
+    FilledView* b = addView(ZENTPoint2(30, 20), ZENTSize2(40, 30), blue); // over a's corner
+    a->setIsFrozen(false);
+    b->setIsFrozen(false);
+    EXPECT_EQ(arbitrator().renderPass(), 2u);
+    for (int turn = 0; turn < 5; ++turn) {
+        EXPECT_EQ(arbitrator().renderPass(), 0u) << turn;
+        EXPECT_EQ(ZENTControlRR::getScreenBatch().usedOperations, 0u) << turn;
+    }
+    EXPECT_EQ(a->m_ticks, 6); // still ticked, for live data
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases {
+        { "asked", [&] { a->requestRender(); } },
+        { "changed under its lock", [&] { ZENTControlRR::Lock lock(a); } },
+        { "unfrozen",
+            [&] {
+                a->setIsFrozen(true);
+                a->setIsFrozen(false);
+            } },
+        { "resized", [&] { a->sizeChanged(ZENTSize2(40, 30)); } },
+        { "moved", [&] { a->locationChanged(ZENTPoint2(10, 10)); } },
+        { "shown again",
+            [&] {
+                a->setIsShown(false);
+                a->setIsShown(true);
+            } },
+    };
+    for (const Case& c : cases) {
+        const int drawsA = a->m_draws;
+        const int drawsB = b->m_draws;
+        c.make();
+        EXPECT_EQ(arbitrator().renderPass(), 1u) << c.change;
+        EXPECT_EQ(a->m_draws, drawsA + 1) << c.change;
+        EXPECT_EQ(b->m_draws, drawsB) << c.change;
+        EXPECT_EQ(arbitrator().renderPass(), 0u) << c.change;
+    }
+    // A hidden control keeps its request until it is seen again.
+    b->setIsShown(false);
+    b->requestRender();
+    EXPECT_EQ(arbitrator().renderPass(), 0u);
+    EXPECT_TRUE(b->getIsRenderRequested());
+    b->setIsShown(true);
+    EXPECT_EQ(arbitrator().renderPass(), 1u);
+    EXPECT_EQ(b->getRenderCount(), 2u);
+    EXPECT_EQ(arbitrator().getRenderCount(), 2u + cases.size() + 1u);
+}
+
 TEST_F(ZENTControlRRTest, ATopLevelControlRecordsItsSurfaceAndQueuesNothing)
 {
     FilledView top(blue);

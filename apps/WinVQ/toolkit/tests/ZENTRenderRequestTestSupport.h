@@ -63,7 +63,14 @@ public:
         , m_log(log)
     {
     }
-    void tick() override { ++m_ticks; }
+    // A live view asks to be drawn at every tick, as new data would.
+    void tick() override
+    {
+        ++m_ticks;
+        if (m_live) {
+            requestRender();
+        }
+    }
     void drawContent(const ZENTRect2& area, ZENTRenderSurface* surface) override
     {
         if (m_throws) {
@@ -83,6 +90,7 @@ public:
     std::string m_name;
     DrawLog* m_log;
     std::atomic<bool> m_throws { false };
+    std::atomic<bool> m_live { false };
     bool m_mirrored = false;
     ZENTPoint2 m_origin { 0, 0 };
     ZENTSize2 m_extent { 0xFFFF, 0xFFFF };

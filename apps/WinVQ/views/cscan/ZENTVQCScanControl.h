@@ -409,6 +409,10 @@ public:
     void followScanRegion(std::int32_t visibleU, std::int32_t visibleV, std::int32_t& panU, std::int32_t& panV);
     // CScan.CScanState is 6 or 7, or 4 or 5 while the source is not live.
     bool isScanDataUnavailable();
+    // CScan.CScanState is anything from waiting for the views to stopped:
+    // a scan is under way, and every frame follows it (the views' Ready,
+    // the end of the scan, the region followed).
+    bool isScanUnderWay();
     bool isCursorArrowShown();
     // The image area in metres on the adapter's display, from the context
     // rectangle of the last flat drawing.
@@ -617,8 +621,8 @@ public:
     // the arm gives no reading or the ray misses the part.
     bool getProbeCell(ZENTPoint2& cell);
     // Arm coordinates into part coordinates (the scene's transform).
-    static void armToPart(const Point3& armPoint, const Vector3& armDirection, Point3& partPoint,
-        Vector3& partDirection);
+    static void armToPart(
+        const Point3& armPoint, const Vector3& armDirection, Point3& partPoint, Vector3& partDirection);
     static Point3 armPointToPart(const Point3& armPoint);
     static Vector3 armDirectionToPart(const Vector3& armDirection);
     // Flies the camera to the cell (or the first of its neighbours at

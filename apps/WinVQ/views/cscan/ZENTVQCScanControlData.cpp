@@ -30,6 +30,10 @@ bool ZENTVQCScanControl::isMissingScanParameters(const ZENTException* e)
 
 void ZENTVQCScanControl::tick()
 {
+    ZENTVQImageScanControl::tick();
+    if (!getIsFrozen() && isScanUnderWay()) {
+        requestRender(); // the frame follows the scan: drawn at every pass
+    }
     ZENTControlRR::Lock renderLock(this);
     const std::unique_ptr<ViewLock> viewLock = takeFrameViewLock();
     if (!viewLock) {
@@ -53,7 +57,11 @@ void ZENTVQCScanControl::tick()
         }
     }
     endCaptureTiming();
+    if (m_newCellCount > 0) {
+        requestRender(); // cells came in: drawn at the next pass
+    }
     if (parameter != m_lastColourMapParameter || static_cast<const void*>(source) != m_lastDataSource) {
+        requestRender();
         requestColourLUTRebuild();
         m_lastColourMapParameter = parameter;
         m_lastDataSource = source;

@@ -91,6 +91,12 @@ void ZENTVQCScanControl::checkEndOfScan(std::int32_t scanState)
     post(ZENTVQSetting(getInstance(), cScanStateSetting, unitPlain, std::int32_t(stateStopping)));
 }
 
+bool ZENTVQCScanControl::isScanUnderWay()
+{
+    const std::int64_t s = readLong(cScanStateSetting);
+    return s >= stateWaitingForViews && s <= stateStopped;
+}
+
 bool ZENTVQCScanControl::isScanDataUnavailable()
 {
     const std::int64_t s = readLong(cScanStateSetting);
