@@ -134,15 +134,18 @@ void ZENTVQColourMapSphere::layOutColourBar()
     const std::int32_t margin = w >> 4;
     const std::int32_t top = (3 * inner) / 2;
     const ZENTSize2 barSize(inner, h - (3 * top) / 2);
+    // The window size first: once a control is made, its platform window
+    // passes a new size on to it (and it makes its surfaces again) only
+    // when it differs from the content size the control holds.
     if (m_colourBar != nullptr) {
         m_colourBar->setLocation(ZENTPoint2(margin, top));
-        m_colourBar->setSize(barSize);
         m_colourBar->setWindowSize(barSize);
+        m_colourBar->setSize(barSize);
     }
     if (m_zoomView != nullptr) {
         m_zoomView->setLocation(ZENTPoint2(margin, margin));
-        m_zoomView->setSize(ZENTSize2(inner, inner));
         m_zoomView->setWindowSize(ZENTSize2(inner, inner));
+        m_zoomView->setSize(ZENTSize2(inner, inner));
     }
 }
 

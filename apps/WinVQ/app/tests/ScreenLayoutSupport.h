@@ -80,6 +80,19 @@ inline Box boxOf(const ZENTGizmo* gizmo)
     return { x, y, x + gizmo->getWindowSize().getdX(), y + gizmo->getWindowSize().getdY() };
 }
 
+// Where a control draws: its content, as large as its surface when that is
+// larger (a surface not made again for a smaller size is drawn whole).
+inline Box drawnBoxOf(ZENTGizmo* gizmo)
+{
+    const ZENTPoint2 corner = gizmo->getAbsolutePosition(ZENTPoint2(0, 0));
+    ZENTSize2 size = gizmo->getSize();
+    if (const ZENTRenderSurface* surface = gizmo->getRenderSurface()) {
+        size = ZENTSize2(
+            std::max(size.getdX(), surface->getSize().getdX()), std::max(size.getdY(), surface->getSize().getdY()));
+    }
+    return { corner.getX(), corner.getY(), corner.getX() + size.getdX(), corner.getY() + size.getdY() };
+}
+
 // A gizmo named for a failure: its class's kind and its title.
 inline std::string nameOf(const ZENTGizmo* gizmo)
 {
@@ -140,8 +153,9 @@ inline ::testing::AssertionResult viewsStandClear(ZENTGizmo* mainWindow, const Z
         }
         for (std::uint32_t c = 0; c < windows[i]->getNumberOfChildren(); ++c) {
             ZENTGizmo* view = windows[i]->getChild(c);
-            if (isShown(view) && !boxOf(view).within(box)) {
-                faults << nameOf(view) << " runs out of its " << nameOf(windows[i]) << "; ";
+            if (isShown(view) && !drawnBoxOf(view).within(box)) {
+                faults << nameOf(view) << " draws " << drawnBoxOf(view) << ", out of its " << nameOf(windows[i])
+                       << "; ";
             }
         }
         for (std::size_t j = i + 1; j < windows.size(); ++j) {
