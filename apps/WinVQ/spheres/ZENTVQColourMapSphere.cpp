@@ -90,37 +90,27 @@ void ZENTVQColourMapSphere::buildColourBar(ZENTVQState* state)
     window->create();
     window->setLocationInDesignUnits(ZENTPoint2(colourBarX, colourBarY));
     window->setSizeInDesignUnits(ZENTSize2(colourBarWidth, colourBarHeight));
-
-    const std::int32_t w = window->getSize().getdX();
-    const std::int32_t h = window->getSize().getdY();
-    const std::int32_t inner = w - (w >> 3);
-    const std::int32_t margin = w >> 4;
-    const std::int32_t top = (3 * inner) / 2;
+    m_colourBarWindow = window.get();
 
     std::unique_ptr<ZENTVQLUTColourBarControl> bar(
         createFromClassFactory<ZENTVQLUTColourBarControl>(globalClassFactory));
     bar->setParent(window.get());
-    bar->setLocation(ZENTPoint2(margin, top));
-    const ZENTSize2 barSize(inner, h - (3 * top) / 2);
-    bar->setSize(barSize);
-    bar->setWindowSize(barSize);
+    m_colourBar = bar.get();
+    layOutColourBar();
     bar->setNegotiator(getNegotiator());
     bar->setState(state);
     bar->create();
     bar->setIsFrozen(false);
     // Shown with its window: the layouts place and show the window only.
     bar->setIsVisible(true);
-    m_colourBarWindow = window.get();
-    m_colourBar = bar.get();
     addViewControl(m_colourBarWindow, m_colourBar);
     window->addChild(bar.release());
 
     std::unique_ptr<ZENTVQColourMapZoomImageScanControl> zoom(
         createFromClassFactory<ZENTVQColourMapZoomImageScanControl>(globalClassFactory));
     zoom->setParent(window.get());
-    zoom->setLocation(ZENTPoint2(margin, margin));
-    zoom->setSize(ZENTSize2(inner, inner));
-    zoom->setWindowSize(ZENTSize2(inner, inner));
+    m_zoomView = zoom.get();
+    layOutColourBar();
     zoom->create();
     ZENTVQColourMapZoomImageScanControl* zoomView = zoom.get();
     window->addChild(zoom.release());
@@ -131,6 +121,39 @@ void ZENTVQColourMapSphere::buildColourBar(ZENTVQState* state)
     getNegotiator()->addRecipient(static_cast<ZENTVQStateRecipient*>(zoomView));
 
     mainWindow->addChild(window.release());
+}
+
+void ZENTVQColourMapSphere::layOutColourBar()
+{
+    if (m_colourBarWindow == nullptr) {
+        return;
+    }
+    const std::int32_t w = m_colourBarWindow->getSize().getdX();
+    const std::int32_t h = m_colourBarWindow->getSize().getdY();
+    const std::int32_t inner = w - (w >> 3);
+    const std::int32_t margin = w >> 4;
+    const std::int32_t top = (3 * inner) / 2;
+    const ZENTSize2 barSize(inner, h - (3 * top) / 2);
+    // The window size first: once a control is made, its platform window
+    // passes a new size on to it (and it makes its surfaces again) only
+    // when it differs from the content size the control holds.
+    if (m_colourBar != nullptr) {
+        m_colourBar->setLocation(ZENTPoint2(margin, top));
+        m_colourBar->setWindowSize(barSize);
+        m_colourBar->setSize(barSize);
+    }
+    if (m_zoomView != nullptr) {
+        m_zoomView->setLocation(ZENTPoint2(margin, margin));
+        m_zoomView->setWindowSize(ZENTSize2(inner, inner));
+        m_zoomView->setSize(ZENTSize2(inner, inner));
+    }
+}
+
+void ZENTVQColourMapSphere::viewWindowPlaced(std::uint32_t view)
+{
+    if (view == 0) {
+        layOutColourBar();
+    }
 }
 
 void ZENTVQColourMapSphere::init()
@@ -230,6 +253,7 @@ void ZENTVQColourMapSphere::teardown()
     ZENTVQSphere::teardown();
     m_colourBarWindow = nullptr;
     m_colourBar = nullptr;
+    m_zoomView = nullptr;
     m_editorWindow = nullptr;
     m_editor = nullptr;
     m_editorRecipient = nullptr;

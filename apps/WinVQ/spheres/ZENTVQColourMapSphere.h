@@ -32,6 +32,7 @@ class ZENTColourEvent;
 class ZENTMutex;
 class ZENTVQCMapEditControl;
 class ZENTVQChildWindow;
+class ZENTVQColourMapZoomImageScanControl;
 class ZENTVQColourMappedScanControl;
 class ZENTVQLUTColourBarControl;
 class ZENTVQStateRecipientCMapEdit;
@@ -75,6 +76,9 @@ public:
     // "ColourMap".
     const ZENTString& getKeySubString() override;
     std::uint32_t getNumberOfViews() override { return 2; }
+    // The colour bar's window (view 0) placed: the zoomed image and the bar
+    // fill its new size as they filled the first.
+    void viewWindowPlaced(std::uint32_t view) override;
 
     // The colour swatch's slot: the edited block's red, green and blue from
     // a 0x00RRGGBB word (bits 24-31 ignored), each logged for the macro
@@ -103,9 +107,13 @@ protected:
 private:
     void buildEditor(ZENTVQState* state);
     void buildColourBar(ZENTVQState* state);
+    // The zoomed image square at the top of the colour bar's window and the
+    // bar below it, sized from the window's content size.
+    void layOutColourBar();
 
     ZENTVQChildWindow* m_colourBarWindow = nullptr; // the main window's
     ZENTVQLUTColourBarControl* m_colourBar = nullptr; // the colour bar window's
+    ZENTVQColourMapZoomImageScanControl* m_zoomView = nullptr; // the colour bar window's
     ZENTVQChildWindow* m_editorWindow = nullptr; // the main window's
     ZENTVQCMapEditControl* m_editor = nullptr; // the editor window's
     ZENTVQStateRecipientCMapEdit* m_editorRecipient = nullptr; // an owned object

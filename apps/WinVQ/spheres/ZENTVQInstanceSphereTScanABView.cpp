@@ -209,6 +209,7 @@ void ZENTVQInstanceSphere::placeColourBar(const ZENTString& key)
     }
     if (ZENTVQChildWindow* window = colourMap->getViewWindow(0)) {
         window->setLocationFromINI(ZENTString("FixedWindowLayouts"), key);
+        colourMap->viewWindowPlaced(0);
     }
 }
 

@@ -231,6 +231,9 @@ public:
     virtual std::uint32_t getViewForLayoutPosition(std::uint32_t position, std::uint32_t shownViews);
     virtual std::uint32_t getNumberOfViews();
     virtual ZENTVQSphere* setNumberOfShownViews(std::uint32_t shownViews);
+    // A layout has just placed the view's window; the base does nothing,
+    // a sphere whose window holds more than one view lays them out again.
+    virtual void viewWindowPlaced(std::uint32_t view);
     std::uint32_t getNumberOfShownViews() const { return m_numberOfShownViews; }
     std::uint32_t getCurrentWindowLayout() const { return m_currentWindowLayout; }
     // Counts the views the layout names (keys present and not "none"), then

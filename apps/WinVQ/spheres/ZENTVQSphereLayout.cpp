@@ -100,6 +100,7 @@ void ZENTVQSphere::applyWindowLayout(std::uint32_t layout)
         }
         if (window != nullptr) {
             window->setLocationFromINI(section, viewKey);
+            viewWindowPlaced(view);
             window->setIsVisible(true);
         }
         if (control != nullptr) {
@@ -171,6 +172,11 @@ std::uint32_t ZENTVQSphere::getViewForLayoutPosition(std::uint32_t position, std
 std::uint32_t ZENTVQSphere::getNumberOfViews()
 {
     return 1;
+}
+
+void ZENTVQSphere::viewWindowPlaced(std::uint32_t view)
+{
+    (void)view;
 }
 
 ZENTVQSphere* ZENTVQSphere::setNumberOfShownViews(std::uint32_t shownViews)

@@ -11,12 +11,12 @@
 // cannot be clicked. File boxes and message boxes are answered in their own
 // windows, by keys and by clicks on what they show.
 #include "DefectRecordsSupport.h"
+#include "ScreenLayoutSupport.h"
 #include "ScriptedUserSupport.h"
 
 #include "ZENTApplicationMessageHandlerMFC.h"
 #include "ZENTButton.h"
 #include "ZENTEditBox.h"
-#include "ZENTRect2.h"
 #include "ZENTRenderSurface.h"
 #include "ZENTSysLogTest.h"
 #include "ZENTTextDialArrows.h"
@@ -67,6 +67,7 @@ namespace WINVQ_TEST_FILE {
 namespace {
 
 using namespace WinVQStartTest;
+using namespace ScreenLayoutTest;
 namespace display = outside::display;
 using Clock = std::chrono::steady_clock;
 
@@ -89,23 +90,6 @@ struct SysLogFile : ZENTSysLogTest {
     using ZENTSysLogTest::readLog;
 };
 
-std::string text(const ZENTString& s)
-{
-    std::string out;
-    s.toStdString(out);
-    return out;
-}
-
-bool isShown(ZENTGizmo* gizmo)
-{
-    for (; gizmo != nullptr; gizmo = gizmo->getParent()) {
-        if (!gizmo->getIsVisible()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The shown gizmos of a tree whose title is the text.
 void collectTitled(ZENTGizmo* gizmo, const std::string& title, std::vector<ZENTGizmo*>& found)
 {
@@ -118,76 +102,6 @@ void collectTitled(ZENTGizmo* gizmo, const std::string& title, std::vector<ZENTG
     for (std::uint32_t i = 0; i < gizmo->getNumberOfChildren(); ++i) {
         collectTitled(gizmo->getChild(i), title, found);
     }
-}
-
-std::optional<display::Display::Picture> screenNow()
-{
-    display::Display* screen = display::getDisplay(0);
-    return screen != nullptr ? screen->capture() : std::nullopt;
-}
-
-std::uint32_t pixelAt(const display::Display::Picture& screen, const ZENTPoint2& at)
-{
-    if (at.getX() < 0 || at.getY() < 0 || at.getX() >= screen.width || at.getY() >= screen.height) {
-        return 0xFF000000u; // no colour of the screen's
-    }
-    return screen.pixels[std::size_t(at.getY()) * std::size_t(screen.width) + std::size_t(at.getX())] & 0xFFFFFFu;
-}
-
-// The rectangles of the screen other windows lie over.
-using Covered = std::vector<ZENTRect2>;
-
-bool isCovered(const Covered& covered, const ZENTPoint2& at)
-{
-    return std::any_of(covered.begin(), covered.end(), [&](const ZENTRect2& r) { return r.getIsInside(at, false); });
-}
-
-// Whether the screen shows the gizmo as it drew itself: nine in ten of the
-// pixels of its rectangle that no covering window hides are those of its
-// own surface, and that part of the surface holds a picture (a second
-// colour on one pixel in fifty at least). A control that was never painted
-// has a blank surface, and where its parent copied that surface the screen
-// is as blank.
-::testing::AssertionResult drawnOn(
-    const display::Display::Picture& screen, ZENTGizmo* gizmo, const Covered& covered = {})
-{
-    ZENTRenderSurface* surface = gizmo->getRenderSurface();
-    if (surface == nullptr) {
-        return ::testing::AssertionFailure() << "\"" << text(gizmo->getTitle()) << "\" has no surface";
-    }
-    const ZENTPoint2 corner = gizmo->getAbsolutePosition(ZENTPoint2(0, 0));
-    const std::int32_t width = std::min(surface->getSize().getdX(), gizmo->getSize().getdX());
-    const std::int32_t height = std::min(surface->getSize().getdY(), gizmo->getSize().getdY());
-    std::size_t same = 0;
-    std::size_t all = 0;
-    std::map<std::uint32_t, std::size_t> colours;
-    gizmo->lockRenderSurface();
-    const std::uint32_t* pixels = surface->getPixels();
-    const std::size_t pitch = std::size_t(surface->getPitch() / 4);
-    for (std::int32_t y = 0; pixels != nullptr && y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            const ZENTPoint2 at(corner.getX() + x, corner.getY() + y);
-            if (isCovered(covered, at)) {
-                continue;
-            }
-            const std::uint32_t own = pixels[std::size_t(y) * pitch + std::size_t(x)] & 0xFFFFFFu;
-            ++colours[own];
-            ++all;
-            same += pixelAt(screen, at) == own ? 1 : 0;
-        }
-    }
-    gizmo->unlockRenderSurface();
-    std::vector<std::size_t> counts;
-    for (const auto& colour : colours) {
-        counts.push_back(colour.second);
-    }
-    std::sort(counts.rbegin(), counts.rend());
-    if (all == 0 || same * 10 < all * 9 || counts.size() < 2 || counts[1] * 50 < all) {
-        return ::testing::AssertionFailure()
-            << "\"" << text(gizmo->getTitle()) << "\" at (" << corner.getX() << ", " << corner.getY() << "): " << same
-            << " of " << all << " uncovered pixels shown as drawn, " << colours.size() << " colours";
-    }
-    return ::testing::AssertionSuccess();
 }
 
 // What the user does in a window: typed text, keys, a click (the pointer
@@ -466,27 +380,19 @@ protected:
         ASSERT_TRUE(native.has_value()) << "the main window has no native window";
         clickAt(native->nativeId, at.getX() - native->desktopRect.left, at.getY() - native->desktopRect.top);
     }
-    // A click in the middle of what shows of the control: its centre
-    // column, halfway down the rows no covering window hides.
-    void clickOn(ZENTGizmo* control, const Covered& covered = {})
+    // A click in the middle of the control.
+    void clickOn(ZENTGizmo* control)
     {
         const ZENTPoint2 corner = control->getAbsolutePosition(ZENTPoint2(0, 0));
-        const std::int32_t x = corner.getX() + control->getSize().getdX() / 2;
-        std::vector<std::int32_t> shown;
-        for (std::int32_t y = corner.getY(); y < corner.getY() + control->getSize().getdY(); ++y) {
-            if (!isCovered(covered, ZENTPoint2(x, y))) {
-                shown.push_back(y);
-            }
-        }
-        clickAtScreen(ZENTPoint2(x, shown.empty() ? corner.getY() : shown[shown.size() / 2]));
+        clickAtScreen(
+            ZENTPoint2(corner.getX() + control->getSize().getdX() / 2, corner.getY() + control->getSize().getdY() / 2));
     }
 
     // The one shown control of the tree with that title, once the screen
     // shows it drawn (or at once, where its drawing is not checked); null
     // when it does not come, and why.
     template <class T = ZENTGizmo>
-    T* drawnControl(ZENTGizmo* root, const std::string& title, std::string& why, bool checkDrawn = true,
-        const Covered& covered = {})
+    T* drawnControl(ZENTGizmo* root, const std::string& title, std::string& why, bool checkDrawn = true)
     {
         T* control = nullptr;
         waitFor([&] {
@@ -499,7 +405,7 @@ protected:
                 return false;
             }
             const ::testing::AssertionResult drawn
-                = checkDrawn ? drawnOn(*screen, found.front(), covered) : ::testing::AssertionSuccess();
+                = checkDrawn ? drawnOn(*screen, found.front()) : ::testing::AssertionSuccess();
             why = drawn.message();
             control = drawn ? dynamic_cast<T*>(found.front()) : nullptr;
             return control != nullptr;
@@ -507,14 +413,14 @@ protected:
         return control;
     }
     // The control titled so under the root, clicked where it is drawn.
-    ::testing::AssertionResult click(ZENTGizmo* root, const std::string& title, const Covered& covered = {})
+    ::testing::AssertionResult click(ZENTGizmo* root, const std::string& title)
     {
         std::string why;
-        ZENTGizmo* control = drawnControl(root, title, why, true, covered);
+        ZENTGizmo* control = drawnControl(root, title, why);
         if (control == nullptr) {
             return ::testing::AssertionFailure() << "\"" << title << "\" cannot be clicked: " << why;
         }
-        clickOn(control, covered);
+        clickOn(control);
         return ::testing::AssertionSuccess();
     }
     // The control clicked once it is drawn.
@@ -547,59 +453,7 @@ protected:
     }
 
     // The instance's strip of tabs, when one is shown.
-    ZENTGizmo* tabStrip() const
-    {
-        for (std::uint32_t i = 0; i < screenTree()->getNumberOfChildren(); ++i) {
-            ZENTGizmo* child = screenTree()->getChild(i);
-            if (dynamic_cast<ZENTVQInstanceTabDialog*>(child) != nullptr && isShown(child)) {
-                return child;
-            }
-        }
-        return nullptr;
-    }
-    // Where the instance's C-scan views lie: on a small screen (SDL's dummy
-    // driver has 1024 x 768) the layouts place them over the top rows of
-    // the tab strip, and only the rest of each tab shows.
-    Covered cScanViews() const
-    {
-        Covered views;
-        ZENTVQCScanSphere* sphere = cScanSphere();
-        for (std::uint32_t i = 0; sphere != nullptr && i < ZENTVQCScanSphere::numberOfViews; ++i) {
-            ZENTVQCScanControl* view = sphere->getCScanControl(i);
-            if (view != nullptr && isShown(view)) {
-                views.emplace_back(view->getAbsolutePosition(ZENTPoint2(0, 0)), view->getSize());
-            }
-        }
-        return views;
-    }
-    // The titles of the tabs the strip shows, left to right, once each is
-    // drawn where no view covers it; empty when they are not.
-    std::vector<std::string> drawnTabs(std::string& why)
-    {
-        ZENTGizmo* strip = tabStrip();
-        const auto screen = screenNow();
-        if (strip == nullptr || !screen) {
-            why = "no tab strip";
-            return {};
-        }
-        why.clear();
-        const Covered covered = cScanViews();
-        std::vector<std::pair<std::int32_t, std::string>> tabs;
-        for (std::uint32_t i = 0; i < strip->getNumberOfChildren(); ++i) {
-            auto* tab = dynamic_cast<ZENTButton*>(strip->getChild(i));
-            if (tab != nullptr && isShown(tab)) {
-                const ::testing::AssertionResult drawn = drawnOn(*screen, tab, covered);
-                why += drawn ? "" : std::string(drawn.message()) + "; ";
-                tabs.emplace_back(tab->getAbsolutePosition(ZENTPoint2(0, 0)).getX(), text(tab->getTitle()));
-            }
-        }
-        std::sort(tabs.begin(), tabs.end());
-        std::vector<std::string> titles;
-        for (const auto& tab : tabs) {
-            titles.push_back(tab.second);
-        }
-        return why.empty() ? titles : std::vector<std::string> {};
-    }
+    ZENTGizmo* tabStrip() const { return ScreenLayoutTest::tabStrip(screenTree()); }
 
     // The logon dialog as the user fills it: the name typed in the focused
     // user-name box, a click on the password box, the password, OK. The
@@ -786,15 +640,16 @@ protected:
         ASSERT_TRUE(waitFor([&] { return cScanSphere() != nullptr; })) << "no new C-scan";
         std::string why;
         std::vector<std::string> tabs;
-        EXPECT_TRUE(waitFor([&] { return !(tabs = drawnTabs(why)).empty(); })) << why;
+        EXPECT_TRUE(waitFor([&] { return !(tabs = wholeTabs(screenTree(), why)).empty(); })) << why;
         const std::vector<std::string> setUpTabs { "Settings", "A-Scan", "TCG", "Gates", "B-Scan", "C-Scan",
             "Colour Map", "Evaluation" };
         EXPECT_EQ(tabs, setUpTabs);
+        EXPECT_TRUE(viewsStandClear(screenTree(), ZENTGizmo::getScreenSize()));
 
         // Go on the C-Scan tab: the flaw comes into view 1. The scan passes
         // its length and runs on for a few seconds; Stop acts within 2 s and
         // the view keeps the flaw.
-        ASSERT_TRUE(click(tabStrip(), "C-Scan", cScanViews()));
+        ASSERT_TRUE(click(tabStrip(), "C-Scan"));
         ASSERT_TRUE(click(screenTree(), "Go"));
         ZENTVQCScanControl* view = cScanSphere()->getCScanControl(0);
         EXPECT_TRUE(waitFor([&] { return flawShown(view); })) << flawShown(view).message();
@@ -833,10 +688,11 @@ protected:
         ASSERT_TRUE(click(appBar(), "Load"));
         ASSERT_TRUE(waitFor([&] { return cScanSphere() != nullptr; })) << "nothing loaded " << lastBoxText();
         EXPECT_TRUE(waitFor([&] {
-            tabs = drawnTabs(why);
+            tabs = wholeTabs(screenTree(), why);
             return std::count(tabs.begin(), tabs.end(), "Evaluation") == 1;
         })) << why
             << ::testing::PrintToString(tabs);
+        EXPECT_TRUE(viewsStandClear(screenTree(), ZENTGizmo::getScreenSize()));
         view = cScanSphere()->getCScanControl(0);
         ZENTPoint2 flaw;
         ASSERT_TRUE(waitFor([&] { return flawShown(view, &flaw); })) << flawShown(view).message();
@@ -845,7 +701,7 @@ protected:
         // its Detection page, the reference amplitude typed, Above, Find
         // defects, Save CSV.
         clickAtScreen(*cellOnScreen(view, flaw));
-        ASSERT_TRUE(click(tabStrip(), "Evaluation", cScanViews()));
+        ASSERT_TRUE(click(tabStrip(), "Evaluation"));
         ASSERT_TRUE(click(screenTree(), "Detection"));
         auto* reference = drawnControl<ZENTTextDialArrows>(screenTree(), "Reference amplitude", why, false);
         ASSERT_NE(reference, nullptr) << why;
@@ -901,8 +757,11 @@ TEST_F(DesktopWalkthrough, ScanSaveLoadAndMeasureTheFlawByClicksAndKeys)
     walk(false);
 }
 
+// On a common laptop's screen, wider than 4:3 and only 768 lines high like
+// the dummy driver's own 1024 x 768, which the other walk keeps.
 TEST_F(DesktopWalkthrough, AFailedWriteShowsItsBoxAndTheWalkGoesOn)
 {
+    setMonitors({ { 1366, 768 } });
     walk(true);
 }
 
