@@ -702,8 +702,8 @@ protected:
         // defects, Save CSV.
         clickAtScreen(*cellOnScreen(view, flaw));
         ASSERT_TRUE(click(tabStrip(), "Evaluation"));
-        ASSERT_TRUE(click(screenTree(), "Detection"));
-        auto* reference = drawnControl<ZENTTextDialArrows>(screenTree(), "Reference amplitude", why, false);
+        ASSERT_TRUE(click(screenTree(), "Detect"));
+        auto* reference = drawnControl<ZENTTextDialArrows>(screenTree(), "Ref. amplitude", why, false);
         ASSERT_NE(reference, nullptr) << why;
         ASSERT_TRUE(click(reference->getEditBox()));
         ASSERT_TRUE(waitFor([&] { return reference->getEditBox()->getHasFocus(); }));
