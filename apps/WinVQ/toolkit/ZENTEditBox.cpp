@@ -294,6 +294,12 @@ ZENTFittedFont::Fitted ZENTEditBox::getDrawnText() const
         m_fontStyle, fontSecondColour, shown, getSize().getdX(), getSize().getdY());
 }
 
+std::int32_t ZENTEditBox::getNarrowestRoom(const ZENTString& text) const
+{
+    return ZENTFittedFont::narrowestRoom(
+        ZENTString(m_isBold ? u"generalb" : u"general"), fontSize, fontColour, m_fontStyle, fontSecondColour, text);
+}
+
 void ZENTEditBox::draw(const ZENTDrawContext& context)
 {
     ZENTCriticalSectionLock hold(m_lock);
