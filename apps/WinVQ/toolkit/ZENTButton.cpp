@@ -165,6 +165,15 @@ ZENTFittedFont::Fitted ZENTButton::getDrawnCaption() const
         getTitle(), size.getdX(), size.getdY());
 }
 
+ZENTPoint2 ZENTButton::getCaptionOrigin(const ZENTFittedFont::Fitted& caption) const
+{
+    const ZENTSize2 size = getSize();
+    const auto lines = static_cast<std::int32_t>(ZENTFittedFont::countLines(caption.text));
+    const std::int32_t textHeight
+        = caption.font == nullptr ? 0 : static_cast<std::int32_t>(caption.font->getHeight()) * lines;
+    return ZENTPoint2(size.getdX() >> 1, (size.getdY() >> 1) - (textHeight >> 1));
+}
+
 void ZENTButton::draw(const ZENTDrawContext& context)
 {
     try {
@@ -179,11 +188,8 @@ void ZENTButton::draw(const ZENTDrawContext& context)
         }
         ZENTRenderer* renderer = nullptr;
         ZENTRenderTarget::Drawing drawing(this, renderer);
-        const ZENTSize2 size = getSize();
         const ZENTFittedFont::Fitted caption = getDrawnCaption();
-        const auto lines = static_cast<std::int32_t>(ZENTFittedFont::countLines(caption.text));
-        const std::int32_t textHeight = static_cast<std::int32_t>(caption.font->getHeight()) * lines;
-        const ZENTPoint2 centre(size.getdX() >> 1, (size.getdY() >> 1) - (textHeight >> 1));
+        const ZENTPoint2 centre = getCaptionOrigin(caption);
         renderer->drawText(
             caption.text, centre, justifyCentre, caption.font, false, true, 0, 0xFF, nullptr, tabWidthInEms);
     } catch (ZENTException* exception) {

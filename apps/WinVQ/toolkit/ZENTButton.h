@@ -79,6 +79,8 @@ public:
     // two lines where one does not fit).
     ZENTBitmapFont* getDrawingFont() const { return getDrawnCaption().font; }
     ZENTString getDrawnText() const { return getDrawnCaption().text; }
+    // The point the caption is drawn centred on and below.
+    ZENTPoint2 getDrawnTextOrigin() const { return getCaptionOrigin(getDrawnCaption()); }
 
     Nods<const ZENTButtonEvent&>& getButtonSignal() { return m_buttonSignal; }
     Nods<bool>& getChangeSignal() { return m_changeSignal; }
@@ -100,6 +102,7 @@ public:
 
 private:
     ZENTFittedFont::Fitted getDrawnCaption() const;
+    ZENTPoint2 getCaptionOrigin(const ZENTFittedFont::Fitted& caption) const;
     // A press of a latching button: toggles unless down and locked down.
     void toggleLatch();
     void repaintSelf();

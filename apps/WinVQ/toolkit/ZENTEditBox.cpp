@@ -294,6 +294,24 @@ ZENTFittedFont::Fitted ZENTEditBox::getDrawnText() const
         m_fontStyle, fontSecondColour, shown, getSize().getdX(), getSize().getdY());
 }
 
+ZENTPoint2 ZENTEditBox::getDrawnTextOrigin(const ZENTFittedFont::Fitted& drawn) const
+{
+    const std::uint32_t height = drawn.font == nullptr ? 0 : drawn.font->getHeight();
+    const std::uint32_t lines = ZENTFittedFont::countLines(drawn.text);
+    const ZENTPoint2 origin = getTextOrigin(height, lines);
+    if (lines == 2 && !drawn.text.equals(getShownText(), false)) {
+        // A text broken to fit stands in the middle of the box.
+        return ZENTPoint2(origin.getX(), (getSize().getdY() - static_cast<std::int32_t>(2 * height)) / 2);
+    }
+    return origin;
+}
+
+std::int32_t ZENTEditBox::getNarrowestRoom(const ZENTString& text) const
+{
+    return ZENTFittedFont::narrowestRoom(
+        ZENTString(m_isBold ? u"generalb" : u"general"), fontSize, fontColour, m_fontStyle, fontSecondColour, text);
+}
+
 void ZENTEditBox::draw(const ZENTDrawContext& context)
 {
     ZENTCriticalSectionLock hold(m_lock);
@@ -311,12 +329,7 @@ void ZENTEditBox::draw(const ZENTDrawContext& context)
     ZENTBitmapFont* font = fitted.font;
     const ZENTString& shown = fitted.text;
     const std::uint32_t height = font->getHeight();
-    const std::uint32_t lines = ZENTFittedFont::countLines(shown);
-    ZENTPoint2 origin = getTextOrigin(height, lines);
-    if (lines == 2 && !shown.equals(getShownText(), false)) {
-        // A text broken to fit stands in the middle of the box.
-        origin = ZENTPoint2(origin.getX(), (getSize().getdY() - static_cast<std::int32_t>(2 * height)) / 2);
-    }
+    const ZENTPoint2 origin = getDrawnTextOrigin(fitted);
     renderer->drawText(shown, origin, static_cast<std::uint32_t>(m_justification), font, false, false, 0, 0xFF, nullptr,
         tabWidthInEms);
     if (m_isEditable && getHasFocus() && m_isEditing) {

@@ -101,6 +101,13 @@ public:
     // lines).
     ZENTBitmapFont* getDrawingFont() const { return getDrawnText().font; }
     ZENTFittedFont::Fitted getDrawnText() const;
+    // The point the drawn text is justified on (getJustification) and
+    // starts below, as draw places it.
+    ZENTPoint2 getDrawnTextOrigin(const ZENTFittedFont::Fitted& drawn) const;
+    // The narrowest width, in pixels, that the text can be drawn whole in
+    // by a label fitting its text (ZENTFittedFont::narrowestRoom in the
+    // box's font); may be asked before create.
+    std::int32_t getNarrowestRoom(const ZENTString& text) const;
 
     // With the focus and not editing: starts editing; otherwise nothing.
     void beginEditing();

@@ -26,6 +26,16 @@ std::uint32_t widestLine(ZENTBitmapFont* font, const ZENTString& text)
     return widest;
 }
 
+// The next smaller design size, or the size itself when that is the
+// smallest the fonts are made in.
+std::uint32_t nextSmaller(std::uint32_t designSize)
+{
+    const bool smallest = designSize <= fitStep
+        || ZENTFastgraphFontFactorySingleton::getInstance()->scaleFontSize(designSize - fitStep)
+            < ZENTFittedFont::smallestFontPixels;
+    return smallest ? designSize : designSize - fitStep;
+}
+
 // A line is drawn only when it ends above the place's last row.
 bool fits(ZENTBitmapFont* font, const ZENTString& text, std::int32_t room, std::int32_t height, std::uint32_t margin)
 {
@@ -76,11 +86,8 @@ ZENTFittedFont::Fitted ZENTFittedFont::fit(ZENTBitmapFont* font, const ZENTStrin
     // largest first.
     ZENTFastgraphFontFactorySingleton* factory = ZENTFastgraphFontFactorySingleton::getInstance();
     std::vector<ZENTBitmapFont*> sizes { font };
-    for (std::uint32_t size = designSize; size > fitStep;) {
-        size -= fitStep;
-        if (factory->scaleFontSize(size) < smallestFontPixels) {
-            break;
-        }
+    for (std::uint32_t size = designSize; size > fitStep && nextSmaller(size) != size;) {
+        size = nextSmaller(size);
         ZENTBitmapFont* smaller = factory->getFont(name, size, colour, 0, smoothed, false, secondColour);
         if (smaller != sizes.back()) {
             sizes.push_back(smaller);
@@ -105,4 +112,19 @@ ZENTFittedFont::Fitted ZENTFittedFont::fit(ZENTBitmapFont* font, const ZENTStrin
         }
     }
     return { smallest, text };
+}
+
+std::int32_t ZENTFittedFont::narrowestRoom(const ZENTString& name, std::uint32_t designSize, std::uint32_t colour,
+    bool smoothed, std::uint32_t secondColour, const ZENTString& text)
+{
+    if (text.getLength() == 0) {
+        return 0;
+    }
+    std::uint32_t size = designSize;
+    while (nextSmaller(size) != size) {
+        size = nextSmaller(size);
+    }
+    ZENTBitmapFont* smallest = ZENTFastgraphFontFactorySingleton::getInstance()->getFont(
+        name, size, colour, 0, smoothed, false, secondColour);
+    return smallest == nullptr ? 0 : static_cast<std::int32_t>(widestLine(smallest, text) + smallestMargin);
 }

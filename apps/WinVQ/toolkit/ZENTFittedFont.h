@@ -33,6 +33,12 @@ struct Fitted {
 Fitted fit(ZENTBitmapFont* font, const ZENTString& name, std::uint32_t designSize, std::uint32_t colour, bool smoothed,
     std::uint32_t secondColour, const ZENTString& text, std::int32_t room, std::int32_t height);
 
+// The narrowest room, in pixels, that the text fits across on its lines:
+// its width in the smallest size of the font with that size's margin; 0
+// for an empty text. The arguments are fit's.
+std::int32_t narrowestRoom(const ZENTString& name, std::uint32_t designSize, std::uint32_t colour, bool smoothed,
+    std::uint32_t secondColour, const ZENTString& text);
+
 // The number of lines of a text.
 std::uint32_t countLines(const ZENTString& text);
 

@@ -4,6 +4,8 @@
 #include "ZENTTextDialComposite.h"
 #include "ZENTTitledEditBoxMessageHandler.h"
 
+#include <algorithm>
+
 ZENTTitledEditBox::ZENTTitledEditBox()
 {
     setIsTransparent(true);
@@ -52,24 +54,35 @@ void ZENTTitledEditBox::create()
     const auto mx = static_cast<std::int32_t>(std::int64_t { screen.getdX() } * 450 / 65536);
     const auto my = static_cast<std::int32_t>(std::int64_t { screen.getdY() } * 382 / 65536);
     const std::int32_t lh = ZENTTextDialComposite::lineHeight(screen.getdY());
+    // No child is ever asked for a surface of no pixels: a box too small
+    // for its margins still gets children a pixel wide and high.
+    const auto atLeastOne = [](std::int32_t length) { return std::max(length, 1); };
+    const std::int32_t inner = w - 2 * mx;
 
+    std::unique_ptr<ZENTEditBox> title(createFromClassFactory<ZENTEditBox>(globalClassFactory));
+    ZENTTextDialComposite::setUpTitleBox(*title);
     ZENTPoint2 titleAt(mx, my);
-    ZENTSize2 titleSize(w - 2 * mx, lh);
+    ZENTSize2 titleSize(atLeastOne(inner), lh);
     ZENTPoint2 valueAt(mx, my + lh);
-    ZENTSize2 valueSize(w - 2 * mx, h - my - lh);
+    ZENTSize2 valueSize(atLeastOne(inner), atLeastOne(h - my - lh));
     if (!m_isStacked) {
-        // In unsigned arithmetic, as a width is; the denominator is never 0.
-        const auto tw = static_cast<std::int32_t>(static_cast<std::uint32_t>(w)
-                * static_cast<std::uint32_t>(m_titleWidthNumerator)
-                / static_cast<std::uint32_t>(m_titleWidthDenominator)
-            - static_cast<std::uint32_t>(mx));
+        // The title's share of the width; the denominator is never 0.
+        std::int32_t tw
+            = static_cast<std::int32_t>(std::int64_t { w } * m_titleWidthNumerator / m_titleWidthDenominator - mx);
+        // A share too narrow for the title in the smallest size of its font
+        // is widened to what the title needs, as far as the value box keeps
+        // a third of the width.
+        const std::int32_t needed = title->getNarrowestRoom(getTitle());
+        if (tw < needed) {
+            tw = std::max(tw, std::min(needed, inner - inner / 3));
+        }
+        tw = std::clamp(tw, 1, atLeastOne(inner - 1));
         titleSize = ZENTSize2(tw, lh);
         valueAt = ZENTPoint2(mx + tw, my);
-        valueSize = ZENTSize2(w - mx - (mx + tw), h - 2 * my);
+        valueSize = ZENTSize2(atLeastOne(inner - tw), atLeastOne(h - 2 * my));
     }
 
-    auto title = ZENTTextDialComposite::place<ZENTEditBox>(*this, titleAt, titleSize);
-    ZENTTextDialComposite::setUpTitleBox(*title);
+    ZENTTextDialComposite::placeMade(*this, *title, titleAt, titleSize);
     title->create();
     title->setText(getTitle(), false);
     m_titleBox = ZENTTextDialComposite::adopt(*this, std::move(title), this);

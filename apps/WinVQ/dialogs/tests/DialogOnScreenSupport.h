@@ -174,9 +174,11 @@ inline std::vector<std::string> offScreen(ZENTGizmo& dialog)
     return problems;
 }
 
-// Whether the text, line by line in the font, lies inside a box of this
-// size, and the font is legible: the problem, or empty.
-inline std::string cutText(const ZENTString& shown, ZENTBitmapFont* font, const ZENTSize2& box)
+// Whether the text, line by line in the font and drawn from the origin as
+// the widget draws it, lies inside a box of this size, and the font is
+// legible: the problem, or empty.
+inline std::string cutText(const ZENTString& shown, ZENTBitmapFont* font, const ZENTSize2& box,
+    const ZENTPoint2& origin, std::int32_t justification)
 {
     if (shown.getLength() == 0) {
         return {};
@@ -200,14 +202,24 @@ inline std::string cutText(const ZENTString& shown, ZENTBitmapFont* font, const 
     const std::size_t dot = file.rfind('.');
     const std::uint32_t pixels
         = dot != std::string::npos && dot >= 2 ? static_cast<std::uint32_t>(std::stoul(file.substr(dot - 2, 2))) : 0;
+    // Where the renderer puts the text: justified on the origin (left of,
+    // centred on, or right of it), each line from that left edge. A glyph
+    // is drawn only when it ends left of the box's last column, a line only
+    // when it ends above the box's last row, and nothing at all when the
+    // text would start outside the box.
+    const auto width = static_cast<std::int32_t>(widest);
+    const std::int32_t left = justification == ZENTEditBox::justifyCentre ? origin.getX() - (width >> 1)
+        : justification == ZENTEditBox::justifyLeft                       ? origin.getX()
+                                                                          : origin.getX() - width;
+    const auto height = static_cast<std::int32_t>(lines * font->getHeight());
     std::string problem;
-    if (widest > static_cast<std::uint32_t>(box.getdX())) {
-        problem += " needs " + std::to_string(widest) + " of " + std::to_string(box.getdX()) + " wide";
+    if (left < 0 || left + width >= box.getdX()) {
+        problem += " needs " + std::to_string(width) + " from " + std::to_string(left) + " of "
+            + std::to_string(box.getdX()) + " wide";
     }
-    // A line is drawn only when it ends above the box's last row.
-    if (lines * font->getHeight() >= static_cast<std::uint32_t>(box.getdY())) {
-        problem
-            += " needs " + std::to_string(lines * font->getHeight()) + " of " + std::to_string(box.getdY()) + " high";
+    if (origin.getY() < 0 || origin.getY() + height >= box.getdY()) {
+        problem += " needs " + std::to_string(height) + " from " + std::to_string(origin.getY()) + " of "
+            + std::to_string(box.getdY()) + " high";
     }
     if (pixels < smallestLegiblePixels) {
         problem += " in a font of " + std::to_string(pixels) + " pixels";
@@ -230,10 +242,12 @@ inline void collectCutTexts(ZENTGizmo& parent, const std::string& path, std::vec
         if (auto* box = dynamic_cast<ZENTEditBox*>(child); box != nullptr && box->getFitsText()) {
             const ZENTFittedFont::Fitted drawn = box->getDrawnText();
             shown = utf8Of(drawn.text);
-            problem = cutText(drawn.text, drawn.font, box->getSize());
+            problem = cutText(
+                drawn.text, drawn.font, box->getSize(), box->getDrawnTextOrigin(drawn), box->getJustification());
         } else if (auto* button = dynamic_cast<ZENTButton*>(child)) {
             shown = utf8Of(button->getDrawnText());
-            problem = cutText(button->getDrawnText(), button->getDrawingFont(), button->getSize());
+            problem = cutText(button->getDrawnText(), button->getDrawingFont(), button->getSize(),
+                button->getDrawnTextOrigin(), ZENTEditBox::justifyCentre);
         }
         if (!problem.empty()) {
             problems.push_back(where + " \"" + shown + "\"" + problem);

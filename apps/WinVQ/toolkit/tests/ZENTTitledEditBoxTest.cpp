@@ -4,10 +4,12 @@
 // and its window (no test for a disabled control, untranslated keys).
 #include "ZENTTextDialTestSupport.h"
 
+#include "ZENTBitmapFont.h"
 #include "ZENTFrameTestSupport.h"
 #include "ZENTTestThrow.h"
 #include "ZENTToolkitRecording.h"
 
+#include <string>
 #include <vector>
 
 namespace WINVQ_TEST_FILE {
@@ -269,6 +271,74 @@ TEST_P(ZENTTitledEditBoxOnScreens, MarginsAndLineHeightFollowTheScreen)
     expectPlaced(sideBySide, sideBySide.getEditBox(),
         { ZENTPoint2(s.marginX + tw, s.marginY), ZENTSize2(200 - 2 * s.marginX - tw, 60 - 2 * s.marginY) });
     sideBySide.destroy();
+}
+
+// Boxes too small for their margins or for their title's share: every
+// child is still at least a pixel across and high (a surface of no pixels
+// cannot be made), and a side title whose share is narrower than its text
+// is widened to show it whole while the value box keeps a third.
+TEST_P(ZENTTitledEditBoxOnScreens, NoChildIsSizedToNothingAndANarrowSideTitleIsShownWhole)
+{
+    const ScreenCase& s = GetParam();
+    // The colour-map editor's name box: 4840 design units wide, its title
+    // an eighth of that.
+    const std::int32_t editorWidth = s.width * 4840 / 65536;
+    struct Case {
+        const char16_t* title;
+        std::int32_t width;
+        std::int32_t height;
+        bool stacked;
+        std::int32_t numerator;
+        std::int32_t denominator;
+    };
+    const Case cases[] = {
+        { u"Scheme", editorWidth, 50, false, 1, 8 },
+        { u"Scheme", editorWidth, 50, false, 0, 1 },
+        { u"", editorWidth, 50, false, 1, 8 },
+        { u"Gain", 60, 40, false, 9, 8 },
+        { u"Gain", 10, 10, false, 1, 2 },
+        { u"Gain", 10, 10, true, 1, 2 },
+        { u"", 2, 2, true, 1, 2 },
+    };
+    for (const Case& c : cases) {
+        std::string title8;
+        ZENTString(c.title).toStdString(title8);
+        SCOPED_TRACE(testing::Message() << "\"" << title8 << "\" " << c.width << " x " << c.height
+                                        << (c.stacked ? " stacked " : " side by side ") << c.numerator << ":"
+                                        << c.denominator);
+        ::ZENTTitledEditBox box;
+        box.setTitle(ZENTString(c.title));
+        box.setIsStacked(c.stacked);
+        box.setTitleWidthRatio(c.numerator, c.denominator);
+        EXPECT_NO_THROW(openOnDialog(box, c.width, c.height));
+        ASSERT_EQ(box.getNumberOfChildren(), 2u);
+        for (ZENTGizmo* child :
+            { static_cast<ZENTGizmo*>(box.getTitleBox()), static_cast<ZENTGizmo*>(box.getEditBox()) }) {
+            EXPECT_GE(child->getSize().getdX(), 1);
+            EXPECT_GE(child->getSize().getdY(), 1);
+            EXPECT_EQ(child->getWindowSize(), child->getSize());
+        }
+        ZENTEditBox* title = box.getTitleBox();
+        ZENTEditBox* value = box.getEditBox();
+        const std::int32_t inner = c.width - 2 * s.marginX;
+        if (!c.stacked && inner > 2) {
+            // Side by side within the margins, whatever the share.
+            EXPECT_EQ(value->getLocation().getX(), s.marginX + title->getSize().getdX());
+            EXPECT_EQ(title->getSize().getdX() + value->getSize().getdX(), inner);
+        }
+        if (c.width == editorWidth) {
+            EXPECT_GE(value->getSize().getdX(), inner / 3);
+        }
+        if (c.width == editorWidth && c.title[0] != 0 && s.width >= 1024) {
+            // On the screens the program accepts: drawn on one line in a
+            // font whose text lies inside the box.
+            const ZENTFittedFont::Fitted drawn = title->getDrawnText();
+            ASSERT_NE(drawn.font, nullptr);
+            EXPECT_EQ(drawn.text, ZENTString(c.title));
+            EXPECT_LT(drawn.font->getTextWidth(drawn.text), static_cast<std::uint32_t>(title->getSize().getdX()));
+        }
+        box.destroy();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ZENTTitledEditBoxOnScreens,
