@@ -118,11 +118,13 @@ TEST_F(WinVQProgramProcess3DDialog, TakesTheSphereDialogsPlaceAndDisablesCreateF
     const int dialogTop = 1024 - 10140 * 1024 / 65536 + 23;
     EXPECT_TRUE(differIn(*opened, *threeD, dialogTop + 8, 1016, 0, 1280));
 
-    // The Create button heads the column right of the name boxes; its
-    // title is white while it can be pressed and grey while disabled.
+    // The Create button heads the column right of the name boxes (the
+    // dialogs stand in the frame's own client area, which ends at the
+    // screen's lower edge); its title is white while it can be pressed and
+    // grey while disabled.
     const auto title = [](const outside::bmp::Image& image) {
         TitlePixels pixels;
-        for (int y = 878; y < 898; ++y) {
+        for (int y = 869; y < 889; ++y) {
             for (int x = 615; x < 700; ++x) {
                 const std::uint32_t p = image.at(x, y) & 0xFFFFFF;
                 pixels.white += p == 0xFFFFFF ? 1 : 0;

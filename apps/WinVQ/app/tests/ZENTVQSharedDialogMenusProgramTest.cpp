@@ -52,14 +52,17 @@ std::string played(const std::string& time, int instance, const std::string& nam
 }
 
 // Where the bottom dialog's controls stand on the 1280 x 1024 screen (in the
-// frame's client area, below its title bar of 22 + 1 pixels and its own 8),
-// and how they differ from the empty right end of the dialog: the three
+// frame's client area, below its title bar of 22 + 1 pixels and its own 8,
+// the dialog's lowest row on the screen's last: "up" rows above where the
+// boxes were first measured), and how they differ from the empty right end of the dialog: the three
 // side tabs (red less blue: lit above 0), then each control of the menu;
 // for the colour-map menu last the width of the text in the dial's value
 // box.
 const char* const measureScript = R"(from PIL import Image, ImageStat; import sys
 im = Image.open(sys.argv[1]).convert("RGB"); menu = sys.argv[2]
-mean = lambda box: ImageStat.Stat(im.crop(box)).mean
+up = 9
+shifted = lambda box: (box[0], box[1] - up, box[2], box[3] - up)
+mean = lambda box: ImageStat.Stat(im.crop(shifted(box))).mean
 bg = mean((1100, 923, 1200, 1013))
 differs = lambda box: max(abs(a - b) for a, b in zip(mean(box), bg))
 out = []
@@ -74,7 +77,7 @@ else:
              (468, 880, 602, 900), (610, 903, 1070, 1008))
 out.extend(differs(box) for box in boxes)
 if menu == "0":
-    box = im.crop((213, 981, 296, 998)); w, h = box.size
+    box = im.crop(shifted((213, 981, 296, 998))); w, h = box.size
     ground = box.getpixel((w - 3, h // 2))
     marked = [x for x in range(w)
               if any(max(abs(a - b) for a, b in zip(box.getpixel((x, y)), ground)) > 40 for y in range(h))]
