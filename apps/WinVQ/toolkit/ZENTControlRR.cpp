@@ -756,6 +756,12 @@ void ZENTControlRR::paintOverlay(const ZENTPaintEvent& e)
 
 void ZENTControlRR::present()
 {
+    // A repaint outside a render pass drew the surface, but only a render
+    // pass flushes what is queued (and drops what it did not queue itself):
+    // that pass must come and draw this control again.
+    if (!getIsRenderThread()) {
+        requestRender();
+    }
     const DrawingScope drawing;
     Lock lock(this);
     if (!drawsOwnSurfaces()) {

@@ -94,6 +94,23 @@ TEST_F(ZENTControlRRTest, AControlIsDrawnAgainOnlyWhenSomethingItShowsChanged)
     EXPECT_EQ(arbitrator().getRenderCount(), 2u + cases.size() + 1u);
 }
 
+// A control repainted outside a render pass (its dialog changed what it
+// shows) drew its own surface; the next pass draws it again and brings it to
+// the screen, which an unchanged screen's pass would never do.
+TEST_F(ZENTControlRRTest, AControlRepaintedOutsideAPassReachesTheScreenWithTheNextPass)
+{
+    FilledView* view = addView(ZENTPoint2(10, 10), ZENTSize2(40, 30), red);
+    view->setIsFrozen(false);
+    EXPECT_EQ(arbitrator().renderPass(), 1u);
+    EXPECT_EQ(arbitrator().renderPass(), 0u);
+    ASSERT_EQ(screenPixel(20, 20), red);
+    view->m_colour = blue;
+    view->repaint(ZENTPaintEvent(false, true, false));
+    EXPECT_EQ(arbitrator().renderPass(), 1u);
+    EXPECT_EQ(screenPixel(20, 20), blue);
+    EXPECT_EQ(arbitrator().renderPass(), 0u);
+}
+
 TEST_F(ZENTControlRRTest, ATopLevelControlRecordsItsSurfaceAndQueuesNothing)
 {
     FilledView top(blue);

@@ -294,10 +294,10 @@ TEST_F(ZENTVQGatesSphere, PrintedTableHasTheActiveGatesWithWidthOrEndByLines)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "   Gate 2:"), lines.end());
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "   Gate 3:"), lines.end());
     const std::vector<std::string> fixedWidth { "Active", "Velocity", "Triggered by", "Start", "Width", "Threshold",
-        "Polarity", "Amplitude peak", "Time-of-flight peak", "Feature", "Trigger mode" };
+        "Polarity", "Ampl. peak", "TOF peak", "Feature", "Trigger mode" };
     EXPECT_EQ(fixedWidth, labelsOfGate(lines, 1));
     const std::vector<std::string> ended { "Active", "Velocity", "Triggered by", "Start", "Threshold", "Polarity",
-        "Amplitude peak", "Time-of-flight peak", "Feature", "Trigger mode", "Ended by", "End" };
+        "Ampl. peak", "TOF peak", "Feature", "Trigger mode", "Ended by", "End" };
     EXPECT_EQ(ended, labelsOfGate(lines, 2));
     // Named values by their lists.
     EXPECT_NE(std::find(lines.begin(), lines.end(), "      Ended by = Gate 1"), lines.end());

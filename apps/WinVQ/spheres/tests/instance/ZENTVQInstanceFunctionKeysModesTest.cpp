@@ -97,6 +97,22 @@ protected:
         }
     }
 
+    // A live instance whose C-scan sphere keeps the scan state, recording
+    // the macro.
+    SpyInstance& startWithScanState()
+    {
+        start();
+        m_registry->add<ZENTVQCScanState, ZENTVQCScanState>();
+        m_registry->addName<ScanStateSphere>(Sphere::sphereKinds[Kind::kindCScan].className);
+        moveLastRowToFront(*m_registry);
+        SpyInstance& sphere = makeLive();
+        initOrFail(sphere);
+        sphere.suppressDefaultSettingsSave();
+        headless::takeMessageBoxRecords();
+        startRecording();
+        return sphere;
+    }
+
     // Records the macro from now on, at a level the log file keeps.
     void startRecording()
     {
@@ -201,15 +217,7 @@ TEST_F(ZENTVQInstanceFunctionKeys, F2OnlyInALiveSetUpAndF6InEveryMode)
 // paused one; in every other scan state it proposes nothing.
 TEST_F(ZENTVQInstanceFunctionKeys, F12StartsAnIdleScanStopsARunningOrPausedOneAndOtherwiseDoesNothing)
 {
-    start();
-    m_registry->add<ZENTVQCScanState, ZENTVQCScanState>();
-    m_registry->addName<ScanStateSphere>(Sphere::sphereKinds[Kind::kindCScan].className);
-    moveLastRowToFront(*m_registry);
-    SpyInstance& sphere = makeLive();
-    initOrFail(sphere);
-    sphere.suppressDefaultSettingsSave();
-    headless::takeMessageBoxRecords();
-    startRecording();
+    SpyInstance& sphere = startWithScanState();
     struct Case {
         std::int32_t state;
         std::uint32_t modifiers;
@@ -246,15 +254,7 @@ TEST_F(ZENTVQInstanceFunctionKeys, F12StartsAnIdleScanStopsARunningOrPausedOneAn
 // show and store with the scan a gain its data were not taken with.
 TEST_F(ZENTVQInstanceFunctionKeys, F11StepsTheGainOnlyWhileNoScanIsUnderWay)
 {
-    start();
-    m_registry->add<ZENTVQCScanState, ZENTVQCScanState>();
-    m_registry->addName<ScanStateSphere>(Sphere::sphereKinds[Kind::kindCScan].className);
-    moveLastRowToFront(*m_registry);
-    SpyInstance& sphere = makeLive();
-    initOrFail(sphere);
-    sphere.suppressDefaultSettingsSave();
-    headless::takeMessageBoxRecords();
-    startRecording();
+    SpyInstance& sphere = startWithScanState();
     for (std::int32_t state = 0; state <= 7; ++state) {
         for (std::uint32_t modifiers : { 0u, shift }) {
             SCOPED_TRACE(testing::Message() << "state " << state << " modifiers " << modifiers);
