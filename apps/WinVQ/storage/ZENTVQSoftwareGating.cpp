@@ -104,6 +104,7 @@ void ZENTVQSoftwareGating::setDataStore(ZENTGenericDataStore* store)
         m_amplitudeCScans.fill(nullptr);
     }
     m_dataStore = store;
+    listenWhileBusy();
 }
 
 void ZENTVQSoftwareGating::init()
@@ -116,8 +117,23 @@ void ZENTVQSoftwareGating::init()
     m_stopWatch.reset(createFromClassFactory<ZENTTimer>(globalClassFactory));
     m_stopWatch->unit = 0;
     m_timerFactory.reset(createFromClassFactory<ZENTTimerFactory>(globalClassFactory));
-    m_timerFactory->addListener(this);
-    m_isListening = true;
+    listenWhileBusy();
+}
+
+void ZENTVQSoftwareGating::listenWhileBusy()
+{
+    // An idle object keeps no timer: each tick wakes the user-interface
+    // thread, about 100 times a second, for nothing.
+    const bool busy = m_isReloadRequested || m_isPending;
+    if (m_timerFactory == nullptr || busy == m_isListening) {
+        return;
+    }
+    if (busy) {
+        m_timerFactory->addListener(this);
+    } else {
+        m_timerFactory->removeListener(this);
+    }
+    m_isListening = busy;
 }
 
 bool ZENTVQSoftwareGating::updateGateCopy(std::uint32_t gate, std::uint32_t k, const ZENTVQSetting& setting)
@@ -174,6 +190,7 @@ void ZENTVQSoftwareGating::settingChanged(const ZENTVQSetting& setting)
         if (frequency != m_sampleFrequency) {
             m_sampleFrequency = frequency;
             m_isReloadRequested = true;
+            listenWhileBusy();
         }
         return;
     }
@@ -194,6 +211,7 @@ void ZENTVQSoftwareGating::settingChanged(const ZENTVQSetting& setting)
     if (updateGateCopy(gate, k, setting)) {
         m_isReloadRequested = true;
     }
+    listenWhileBusy();
 }
 
 bool ZENTVQSoftwareGating::getIsOnline() const
@@ -312,6 +330,7 @@ void ZENTVQSoftwareGating::continueGating()
         if (slices && m_stopWatch->getElapsed() > sliceMilliseconds) {
             m_resumeIndex = b;
             m_isPending = true;
+            listenWhileBusy();
             return;
         }
         ZENTBScan* bScan = &local;
@@ -333,6 +352,7 @@ void ZENTVQSoftwareGating::continueGating()
         }
     }
     m_isPending = false;
+    listenWhileBusy();
     ++regateCount;
     postRegateCount();
 }
@@ -354,6 +374,7 @@ void ZENTVQSoftwareGating::cancelRegate()
 {
     m_isReloadRequested = false;
     m_isPending = false;
+    listenWhileBusy();
 }
 
 void ZENTVQSoftwareGating::finishPendingRegate()
@@ -375,12 +396,20 @@ void ZENTVQSoftwareGating::timerFired(const ZENTTimerEvent&)
 {
     if (m_isReloadRequested) {
         m_isReloadRequested = false;
-        reloadGateParameters();
-        if (m_dataStore != nullptr) {
-            regate(false);
+        try {
+            reloadGateParameters();
+            if (m_dataStore != nullptr) {
+                regate(false);
+            }
+        } catch (...) {
+            // The request is gone: a pass still pending keeps the timer.
+            listenWhileBusy();
+            throw;
         }
     }
     if (m_isPending) {
         continueGating();
     }
+    // A reload that started no pass (online, no store) ends the ticks.
+    listenWhileBusy();
 }

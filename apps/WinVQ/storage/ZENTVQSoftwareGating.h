@@ -5,6 +5,8 @@
 // active gate, the time-of-flight and amplitude C-scans of the store again
 // from its stored A-scans; it is cut into slices of about 100 ms that a
 // 10 ms user-interface timer drives, so that the program stays responsive.
+// The object is among the timers only while it has work (a requested reload
+// or a pending pass), so that an idle program is not woken for nothing.
 // Each finished pass posts the Gates setting RegateCount (a process-wide
 // count of finished passes, reset by every construction).
 //
@@ -63,9 +65,11 @@ public:
     // No timer: to be called before init.
     void disableTimer() { m_isTimerDisabled = true; }
     // Reloads the gate parameters and, unless the timer is disabled, makes
-    // the stop-watch and the timer factory through the class factory and
-    // registers with the timers. Throws what the class factory and the
-    // timer factory throw.
+    // the stop-watch and the timer factory through the class factory. The
+    // object registers with the timers when a reload is requested or a pass
+    // yields, and leaves them when neither is left. Throws what the class
+    // factory throws; the calls that give the object work throw what the
+    // timer factory throws.
     void init();
 
     // A committed Gates setting: SampleFrequency's mirror (2601) and the
@@ -94,8 +98,9 @@ public:
     // Runs the rest of a pending pass at once.
     void finishPendingRegate();
 
-    // ZENTTimerListener: every 10 ms, reloads when requested (and then
-    // starts a pass unless online), and goes on with a pending pass.
+    // ZENTTimerListener: every 10 ms while registered, reloads when
+    // requested (and then starts a pass unless online), and goes on with a
+    // pending pass.
     void timerFired(const ZENTTimerEvent& event) override;
     std::uint32_t getPeriod() override { return tickInterval; }
 
@@ -106,6 +111,9 @@ private:
     void writeCells(
         std::uint32_t b, std::uint32_t a, const std::int16_t* row, std::uint32_t samples, GateResults& results);
     bool getIsOnline() const;
+    // Registers with the timers while a reload is requested or a pass is
+    // pending, and leaves them otherwise; nothing without a timer factory.
+    void listenWhileBusy();
     void postRegateCount() const;
     // A gate setting of an active gate: the copy it feeds, compared and
     // replaced; whether it differed.

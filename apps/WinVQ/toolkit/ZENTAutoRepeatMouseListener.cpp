@@ -48,6 +48,27 @@ void ZENTAutoRepeatMouseListener::start()
     // Ticks may come as soon as the listener is added.
     timerFactory->addListener(this);
     m_timerFactory = timerFactory.release();
+    m_isListening = true;
+}
+
+void ZENTAutoRepeatMouseListener::listen(bool wanted)
+{
+    if (m_timerFactory == nullptr || wanted == m_isListening) {
+        return;
+    }
+    if (wanted) {
+        try {
+            m_timerFactory->addListener(this);
+        } catch (ZENTException* exception) {
+            // Without the frame's timers nothing repeats, as when they are
+            // gone at the frame's end; the press itself is not lost.
+            delete exception;
+            return;
+        }
+    } else {
+        m_timerFactory->removeListener(this);
+    }
+    m_isListening = wanted;
 }
 
 void ZENTAutoRepeatMouseListener::stop()
@@ -56,7 +77,11 @@ void ZENTAutoRepeatMouseListener::stop()
         // Gone even when the frame refuses to kill the timer.
         const std::unique_ptr<ZENTTimerFactory> timerFactory(m_timerFactory);
         m_timerFactory = nullptr;
-        timerFactory->removeListener(this);
+        const bool listening = m_isListening;
+        m_isListening = false;
+        if (listening) {
+            timerFactory->removeListener(this);
+        }
     }
     delete m_stopwatch;
     m_stopwatch = nullptr;
@@ -74,11 +99,17 @@ void ZENTAutoRepeatMouseListener::handleMouse(const ZENTMouseEvent& event, Mouse
     if (m_stopwatch == nullptr || event.getRepeat()) {
         return;
     }
-    const ZENTCriticalSectionLock lock(m_lock);
-    m_heldEvent = event;
-    m_heldSignal = signal;
-    m_heldGizmo = gizmo;
-    m_stopwatch->reset();
+    {
+        const ZENTCriticalSectionLock lock(m_lock);
+        m_heldEvent = event;
+        m_heldSignal = signal;
+        m_heldGizmo = gizmo;
+        m_stopwatch->reset();
+    }
+    // A press may come to repeat: the ticks start again.
+    if (event.getAction() == ZENTMouseEvent::actionButtonDown) {
+        listen(true);
+    }
 }
 
 void ZENTAutoRepeatMouseListener::forget(const ZENTGizmo* gizmo)
@@ -143,6 +174,12 @@ void ZENTAutoRepeatMouseListener::timerFired(const ZENTTimerEvent&)
     m_repeatGizmo = nullptr;
     m_repeatSignal = nullptr;
     setSuppressed(false);
+    // Nothing held down and no run: the ticks would only wake the
+    // user-interface thread 100 times a second. The next press brings them
+    // back.
+    if (m_heldEvent.getAction() != ZENTMouseEvent::actionButtonDown) {
+        listen(false);
+    }
     if (endedSignal != nullptr) {
         endedSignal->fire(ZENTMouseEvent());
     }

@@ -9,6 +9,9 @@
 // as repeats, into the signal the press came from; the first tick after the
 // button is released (or a wheel turn, or another gizmo's event, or the
 // suppress flag) fires one event with the action "none" and ends the run.
+// A tick that finds no button held down and no run takes the listener off
+// the timers, so that an idle program is not woken for nothing; the next
+// press puts it back.
 //
 // The class-wide suppress flag stops a run (the instance sphere's
 // normalisation check sets it); the tick that ends the run clears it. It
@@ -83,6 +86,9 @@ public:
 private:
     // Whether the held event repeats at this tick (under the lock).
     bool repetitionApplies();
+    // Puts the listener on the frame's timers or takes it off; nothing
+    // before start. A frame that refuses the timer leaves it off.
+    void listen(bool wanted);
 
     ZENTMouseEvent m_heldEvent;
     ZENTMouseEvent m_repeatEvent;
@@ -97,6 +103,7 @@ private:
     const std::uint32_t m_initialDelay;
     const std::uint32_t m_repeatRate;
     ZENTTimerFactory* m_timerFactory = nullptr; // owned
+    bool m_isListening = false; // on the frame's timers
 
     static std::atomic<bool> s_suppressed;
 };

@@ -282,19 +282,18 @@ TEST_F(ZENTVQSoftwareRegating, TheTimerReloadsChangedSettingsAndStartsAPass)
     fillStore(2, 2);
     ZENTVQSoftwareGating gating;
     make(gating, true);
-    EXPECT_TRUE(WinVQTest::getIsTimerListenerRegistered(&gating));
-    EXPECT_EQ(WinVQTest::getTimerListenerPeriod(&gating), 10u);
 
     // Settings that change no copy of an active gate request nothing: an
     // inactive gate's, the range mirror, an unchanged value.
     commit(gating, 3, GS::start, std::uint32_t(20));
     gating.settingChanged(ZENTVQSetting(instance, 2604, 6, samples));
     commit(gating, 1, GS::velocity, 5920.0);
-    EXPECT_EQ(WinVQTest::tickTimers(), 1u);
+    EXPECT_EQ(WinVQTest::tickTimers(), 0u);
     EXPECT_TRUE(posted().empty());
 
     // A changed gate velocity: the next tick reloads and re-gates.
     commit(gating, 1, GS::velocity, 2960.0);
+    EXPECT_EQ(WinVQTest::getTimerListenerPeriod(&gating), 10u);
     WinVQTest::advanceTimers(10);
     EXPECT_EQ(posted(), (std::vector<std::uint32_t> { 1 }));
     EXPECT_EQ(time(1, 1, 1), (200 * 15891) >> 11);
@@ -409,6 +408,76 @@ TEST_F(ZENTVQSoftwareRegating, ALongPassSpansSeveralTicks)
     EXPECT_EQ(posted(), (std::vector<std::uint32_t> { 1 }));
 }
 
+TEST_F(ZENTVQSoftwareRegating, TheObjectIsAmongTheTimersOnlyWhileItHasWork)
+{
+    // Ten B-scans of 30 ms each: a pass takes three slices.
+    fillStore(10, 2);
+    m_store.millisecondsPerBScan = 30;
+    ZENTVQSoftwareGating gating;
+    make(gating, true);
+    const auto listening = [&] { return WinVQTest::getIsTimerListenerRegistered(&gating); };
+    EXPECT_FALSE(listening());
+    commit(gating, 1, GS::velocity, 5920.0);
+    EXPECT_FALSE(listening());
+    EXPECT_EQ(WinVQTest::tickTimers(), 0u);
+
+    // A requested reload ticks until the pass it starts has ended: the
+    // first tick starts it and goes on at once (eight B-scans), the second
+    // ends it.
+    commit(gating, 1, GS::velocity, 2960.0);
+    EXPECT_TRUE(listening());
+    std::size_t ticks = 0;
+    while (listening() && ticks < 10) {
+        WinVQTest::tickTimers();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 2u);
+    EXPECT_FALSE(listening());
+    EXPECT_EQ(time(1, 9, 1), (200 * 15891) >> 11);
+    EXPECT_EQ(posted(), (std::vector<std::uint32_t> { 1 }));
+
+    // A pass that yields is pending until its ticks, finishing it, a cancel
+    // or another store end it; then no tick is left.
+    struct Case {
+        const char* what;
+        std::function<void()> end;
+        std::size_t finishedPasses; // in all, so far
+    };
+    const Case cases[] = {
+        { "the ticks",
+            [] {
+                WinVQTest::tickTimers();
+                WinVQTest::tickTimers();
+            },
+            2 },
+        { "finishing at once", [&] { gating.finishPendingRegate(); }, 3 },
+        { "a cancel", [&] { gating.cancelRegate(); }, 3 },
+        { "another store", [&] { gating.setDataStore(nullptr); }, 3 },
+    };
+    for (const Case& c : cases) {
+        gating.setDataStore(&m_store);
+        gating.regate(false);
+        EXPECT_TRUE(listening()) << c.what;
+        c.end();
+        EXPECT_FALSE(listening()) << c.what;
+        EXPECT_EQ(posted().size(), c.finishedPasses) << c.what;
+        EXPECT_EQ(WinVQTest::tickTimers(), 0u) << c.what;
+    }
+    EXPECT_EQ(time(1, 9, 1), (200 * 15891) >> 11);
+}
+
+TEST_F(ZENTVQSoftwareRegating, AReloadThatStartsNoPassLeavesTheTimers)
+{
+    fillStore(2, 2);
+    m_states.sharedState().setSetting(ZENTVQSetting(instance, 170, 1, true));
+    ZENTVQSoftwareGating gating;
+    make(gating, true);
+    commit(gating, 1, GS::velocity, 2960.0);
+    EXPECT_EQ(WinVQTest::tickTimers(), 1u);
+    EXPECT_FALSE(WinVQTest::getIsTimerListenerRegistered(&gating));
+    EXPECT_TRUE(posted().empty());
+}
+
 TEST_F(ZENTVQSoftwareRegating, FinishingAPendingPassRunsTheRestAtOnce)
 {
     fillStore(10, 2);
@@ -472,6 +541,7 @@ TEST_F(ZENTVQSoftwareRegating, ABadGateParameterLeavesThePassAsItWas)
     gating.reloadGateParameters();
     EXPECT_ZENT_THROW(WinVQTest::tickTimers(), ZENTExceptionSoftwareGatingBadGateParameter);
     EXPECT_EQ(m_store.clients, 0);
+    EXPECT_TRUE(WinVQTest::getIsTimerListenerRegistered(&gating));
     // Still pending from B-scan 4, nothing past it written.
     EXPECT_EQ(time(1, 5, 0), emptyCell);
     m_states.setGate(2, GS::polarity, std::uint32_t(2));
@@ -511,9 +581,12 @@ TEST_F(ZENTVQSoftwareRegating, TheObjectIsPublishedByHandleNeverByText)
 
 TEST_F(ZENTVQSoftwareRegating, TheObjectLeavesTheTimersWithItsEnd)
 {
+    fillStore(10, 2);
+    m_store.millisecondsPerBScan = 30;
     {
         ZENTVQSoftwareGating gating;
         make(gating, true);
+        gating.regate(false);
         EXPECT_EQ(WinVQTest::getTimerListeners().size(), 1u);
     }
     EXPECT_TRUE(WinVQTest::getTimerListeners().empty());

@@ -260,6 +260,29 @@ TEST_F(ZENTAutoRepeatMouseListener, AGizmoDeletedWhileItsButtonIsHeldIsForgotten
     EXPECT_TRUE(m_heard.m_buttons.empty());
 }
 
+TEST_F(ZENTAutoRepeatMouseListener, AnIdleListenerLeavesTheFramesTimersUntilTheNextPress)
+{
+    // Nothing held: the first tick takes it off, and a wheel turn does not
+    // bring it back.
+    tickAt(0);
+    EXPECT_EQ(m_window->getNumberOfTimers(), 0u);
+    m_window->getMouseWheelSignal().fire(
+        ZENTMouseEvent(m_frame.get(), ZENTMouseEvent::actionWheel, 0, 0, ZENTPoint2(5, 5), 1, false));
+    EXPECT_EQ(m_window->getNumberOfTimers(), 0u);
+
+    // A press puts it back for the whole run, up to the tick that ends it.
+    press();
+    ASSERT_EQ(m_window->getNumberOfTimers(), 1u);
+    EXPECT_EQ(m_window->getTimerListener(0), m_listener);
+    ticksUpTo(10, 600);
+    EXPECT_EQ(synthetic().size(), 2u * 10u);
+    release();
+    EXPECT_EQ(m_window->getNumberOfTimers(), 1u);
+    tickAt(610);
+    EXPECT_EQ(nones(), 1);
+    EXPECT_EQ(m_window->getNumberOfTimers(), 0u);
+}
+
 TEST_F(ZENTAutoRepeatMouseListener, TheFramesWindowTimerDrivesTheRepeats)
 {
     tickAt(0);
