@@ -7,6 +7,7 @@
 #include "ZENTVQTScanSphere.h"
 
 #include "ZENTGenericErrorMessageBox.h"
+#include "ZENTRenderRequestLock.h"
 #include "ZENTVQBoundedColourLUT.h"
 #include "ZENTVQTScanControl.h"
 #include "ZENTVQUniversalDataStore.h"
@@ -52,8 +53,8 @@ void ZENTVQTScanSphere::accept(const ZENTVQSetting& setting)
         switch (index) {
         case indexViewIndex:
             if (setting.getUnsignedLong() == 0) {
-                setPitchControlsDisabled(m_universalDataStore != nullptr
-                    && m_universalDataStore->getNumberOfGenericDataStores() != 0);
+                setPitchControlsDisabled(
+                    m_universalDataStore != nullptr && m_universalDataStore->getNumberOfGenericDataStores() != 0);
             }
             break;
         case indexCreate:
@@ -113,6 +114,9 @@ void ZENTVQTScanSphere::accept(const ZENTVQSetting& setting)
             break;
         case indexCanvasColour:
             ZENTVQBoundedColourLUT::setNoCoverageColour(setting.getBool() ? lightCanvasColour : darkCanvasColour);
+            // No view reads the switch: each draws its empty cells in the
+            // class-wide colour, so each is drawn again.
+            ZENTRenderRequestLock::requestRenderAll();
             break;
         case indexPrintToFile:
             if (setting.getBool()) {

@@ -19,9 +19,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -35,10 +35,36 @@ using namespace WinVQProcessTest;
 
 using WinVQProgramProcess3DView = MacroRunTest;
 
+// A box (left, top, right, bottom) of the screen.
+using Box = std::array<int, 4>;
+
+// A view window's caption, and its frame's right and lower edges.
+constexpr int captionHeight = 22;
+constexpr int frameWidth = 2;
+
+// C-scan view 0 of the window layout a new C-scan opens with (layout 3 of
+// the edition's layouts, from its section onwards), caption and frame left
+// out. The headless screen is narrower than 4:3, so the layout's values are
+// its pixels.
+void viewZeroOf(const std::string& product, std::size_t layouts, Box& view)
+{
+    const std::string key = "Layout3CScan0";
+    const auto at = product.find(key, layouts);
+    ASSERT_NE(at, std::string::npos) << "the 3D edition places no C-scan view 0";
+    ASSERT_LT(at, product.find("\n[", layouts)) << key << " is not in the 3D edition's layouts";
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(4, std::sscanf(product.c_str() + at + key.size(), " = \"%d,%d,%d,%d\"", &x, &y, &width, &height))
+        << product.substr(at, 40);
+    view = { x, y + captionHeight, x + width - frameWidth, y + height - frameWidth };
+}
+
 // The run's system INI in the 3D edition: the test's keys in front (the
 // first occurrence of a key wins); the product's file gives the edition its
-// window layouts.
-void useThe3DEdition(const std::string& run, const std::string& keys)
+// window layouts, and the place of C-scan view 0.
+void useThe3DEdition(const std::string& run, const std::string& keys, Box& viewZero)
 {
     const std::string ini = run + "/program/ini_files/WinVQSystem.eini";
     const std::string plain = run + "/keys.ini";
@@ -47,7 +73,7 @@ void useThe3DEdition(const std::string& run, const std::string& keys)
     const std::string product = readText(plain);
     const auto layouts = product.find("[VQ3DConfigurableWindowLayouts]");
     ASSERT_NE(layouts, std::string::npos) << "the 3D edition has no window layouts";
-    ASSERT_NE(product.find("CScan0", layouts), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(viewZeroOf(product, layouts, viewZero));
     const std::string text = "[System]\r\nSystemType = \"VQ3D\"\r\n\r\n" + keys + product;
     std::filesystem::remove(ini);
     std::ofstream(plain, std::ios::binary | std::ios::trunc) << text;
@@ -80,15 +106,9 @@ void writePlatePart(const std::string& run)
     ASSERT_TRUE(std::filesystem::exists(region + "plate.quads"));
     std::ofstream(region + "top.qini", std::ios::binary) << "[QuadFile1]\r\nName = plate.quads\r\n";
     std::ofstream(region + "01_probeA/probeA.ini", std::ios::binary) << "";
-    std::ofstream(wizard + "tools/01_probeA/probeA.tini", std::ios::binary) << "[PositionCapture]\r\nDevice = encoder\r\n";
+    std::ofstream(wizard + "tools/01_probeA/probeA.tini", std::ios::binary)
+        << "[PositionCapture]\r\nDevice = encoder\r\n";
 }
-
-// A box (left, top, right, bottom) of the screen.
-using Box = std::array<int, 4>;
-
-// C-scan view 0 of the window layout the new C-scan opens with, its
-// caption left out.
-constexpr Box viewZero { 0, 112, 510, 368 };
 
 struct RGB {
     int r;
@@ -155,8 +175,8 @@ TEST_F(WinVQProgramProcess3DView, ScannedCellsShowOnThePartAndADrawnRectangleLif
         { "Shared.ElementPitchAbsolute", "1" }, { "CScan.PitchV", "1" }, { "CScan.Length", "100" },
         { "CScan.Height", "80" }, { "Shared.NumberArrayElementsAbsolute", "64" }, { "Gates.IsActive00", "true" },
         { "Gates.IsActive01", "true" }, { "Gates.Start01", "330" }, { "Gates.Width01", "60" } };
-    std::string macro
-        = "New C-scan, Go (the scan ends by itself), view 0 in 3-D on the plate, Close cancelled; a rectangle drawn, Close cancelled.\r\n"
+    std::string macro = "New C-scan, Go (the scan ends by itself), view 0 in 3-D on the plate, Close cancelled; a "
+                        "rectangle drawn, Close cancelled.\r\n"
         + macroLine("10:00:00.000", 1, "App.NewCScan", "true");
     int at = 5000;
     for (const auto& line : setUp) {
@@ -174,12 +194,12 @@ TEST_F(WinVQProgramProcess3DView, ScannedCellsShowOnThePartAndADrawnRectangleLif
         + macroLine("10:00:35.500", 2, "Evaluation.ToolTypeIndex", "1")
         + cScanViewMouseLine("10:00:37.000", 0, 3, 0, 20, 20) + cScanViewMouseLine("10:00:37.300", 0, 0, 1, 20, 20)
         + cScanViewMouseLine("10:00:37.600", 0, 3, 1, 250, 120) + cScanViewMouseLine("10:00:37.900", 0, 3, 1, 480, 235)
-        + cScanViewMouseLine("10:00:38.200", 0, 1, 1, 480, 235)
-        + macroLine("10:00:43.000", 1, "App.Close", "true") + macroLine("10:00:43.001", 0, save, "4")
-        + macroLine("10:00:45.000", 1, "App.Close", "true") + macroLine("10:00:45.001", 0, save, "2")
-        + macroLine("10:00:48.000", 1, "App.Close", "true");
+        + cScanViewMouseLine("10:00:38.200", 0, 1, 1, 480, 235) + macroLine("10:00:43.000", 1, "App.Close", "true")
+        + macroLine("10:00:43.001", 0, save, "4") + macroLine("10:00:45.000", 1, "App.Close", "true")
+        + macroLine("10:00:45.001", 0, save, "2") + macroLine("10:00:48.000", 1, "App.Close", "true");
     const std::string run = prepare("threed", macro);
-    ASSERT_NO_FATAL_FAILURE(useThe3DEdition(run, ""));
+    Box viewZero {};
+    ASSERT_NO_FATAL_FAILURE(useThe3DEdition(run, "", viewZero));
     ASSERT_NO_FATAL_FAILURE(writePlatePart(run));
     EXPECT_EQ(0, runProgram(run, 300)) << readText(run + "/stderr");
     const std::string log = logOf(run);

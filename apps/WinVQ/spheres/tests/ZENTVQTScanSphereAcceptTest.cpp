@@ -52,10 +52,7 @@ protected:
         PlacedSetsFixture::TearDown();
     }
 
-    static double storedDegrees(std::int32_t index)
-    {
-        return stored(index).convert(unitDegrees, false).getDouble();
-    }
+    static double storedDegrees(std::int32_t index) { return stored(index).convert(unitDegrees, false).getDouble(); }
 
     // Three sets side by side made one group (sets 0, 1, 2 at U 0, 30, 60).
     TScan& threeSetGroup()
@@ -384,14 +381,20 @@ TEST_F(ZENTVQTScanSphereAccept, TheFirstMenuDisablesThePitchControlsWhileTheTSca
     }
 }
 
-TEST_F(ZENTVQTScanSphereAccept, TheCanvasColourPaintsEmptySamples)
+TEST_F(ZENTVQTScanSphereAccept, TheCanvasColourPaintsEmptySamplesAndDrawsTheViewAgain)
 {
-    makeTScan();
+    TScan& sphere = makeTScan();
+    ZENTVQTScanControl* view = sphere.getTScanControl();
+    ASSERT_NE(nullptr, view);
     const ZENTVQBoundedColourLUT table;
-    negotiate(canvasColour, unitSwitch, true);
-    EXPECT_EQ(0xFFDDDDDDu, table.getColourForValue(ZENTVQBoundedColourLUT::noCoverageValue));
-    negotiate(canvasColour, unitSwitch, false);
-    EXPECT_EQ(0xFF000000u, table.getColourForValue(ZENTVQBoundedColourLUT::noCoverageValue));
+    for (const bool light : { true, false }) {
+        view->takeRenderRequest();
+        negotiate(canvasColour, unitSwitch, light);
+        EXPECT_EQ(light ? 0xFFDDDDDDu : 0xFF000000u, table.getColourForValue(ZENTVQBoundedColourLUT::noCoverageValue));
+        // The view reads the colour, not the switch: it is asked for all
+        // the same, or its empty cells keep the old colour on the screen.
+        EXPECT_TRUE(view->getIsRenderRequested()) << "light " << light;
+    }
 }
 
 TEST_F(ZENTVQTScanSphereAccept, InEditModeTheFirstTurnGivesTheGroupItsCentreOncePerEdit)
@@ -408,8 +411,7 @@ TEST_F(ZENTVQTScanSphereAccept, InEditModeTheFirstTurnGivesTheGroupItsCentreOnce
         EXPECT_NEAR((40 - 30 * std::int32_t(s)) / 1000.0,
             stored(setSetting(s, TScan::setCentreUOffset)).convert(unitMetres, false).getDouble(), 1e-12)
             << s;
-        EXPECT_NEAR(0.005, stored(setSetting(s, TScan::setCentreVOffset)).convert(unitMetres, false).getDouble(),
-            1e-12)
+        EXPECT_NEAR(0.005, stored(setSetting(s, TScan::setCentreVOffset)).convert(unitMetres, false).getDouble(), 1e-12)
             << s;
     }
     m_recorder.commits.clear();
