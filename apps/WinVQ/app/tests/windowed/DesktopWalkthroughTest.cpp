@@ -13,6 +13,7 @@
 #include "DefectRecordsSupport.h"
 #include "ScreenLayoutSupport.h"
 #include "ScriptedUserSupport.h"
+#include "SdlProgramFixture.h"
 
 #include "ZENTApplicationMessageHandlerMFC.h"
 #include "ZENTButton.h"
@@ -247,15 +248,14 @@ struct BoxAnswer {
 };
 constexpr const char* messageBoxTitle = "ZENTWinVQ";
 
-class DesktopWalkthrough : public SimulatedBoardProgramFixture {
+class DesktopWalkthrough : public SdlProgramFixture {
 protected:
     void SetUp() override
     {
-        if (display::getBackEndName() != "sdl") {
-            sdltest::startSdl();
+        SdlProgramFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
         }
-        ASSERT_EQ(display::getBackEndName(), "sdl");
-        SimulatedBoardProgramFixture::SetUp();
         // The product's keys and colour maps: the logon dialog, the self
         // checks, the errors in the log's file.
         writeSystemINI("");
@@ -326,7 +326,7 @@ protected:
                 app->removeInstanceSphere(open->getInstanceSphereIndex());
             }
         }
-        SimulatedBoardProgramFixture::TearDown();
+        SdlProgramFixture::TearDown();
     }
 
     std::string lastBoxText() const { return m_boxTexts.empty() ? std::string() : m_boxTexts.back(); }

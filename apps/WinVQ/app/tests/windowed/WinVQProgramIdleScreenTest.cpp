@@ -5,6 +5,7 @@
 // present nothing, and the pointer moved over a C-scan view redraws only
 // the image views, whose read-outs follow it.
 #include "ScriptedUserSupport.h"
+#include "SdlProgramFixture.h"
 
 #include "ZENTControlRR.h"
 #include "ZENTControlRRArbitrator.h"
@@ -47,23 +48,15 @@ constexpr std::int32_t indexSharedRepetitionRate = 177;
 constexpr std::int32_t unitHertz = 2;
 constexpr std::int32_t unitUPitches = 26;
 
-class WinVQProgramIdleScreen : public SimulatedBoardProgramFixture {
+class WinVQProgramIdleScreen : public SdlProgramFixture {
 protected:
-    void SetUp() override
-    {
-        if (display::getBackEndName() != "sdl") {
-            sdltest::startSdl();
-        }
-        ASSERT_EQ(display::getBackEndName(), "sdl");
-        SimulatedBoardProgramFixture::SetUp();
-    }
     void TearDown() override
     {
         if (m_application && m_instance != nullptr) {
             m_instance->suppressDefaultSettingsSave();
             m_application->getAppSphere()->removeInstanceSphere(m_instance->getInstanceSphereIndex());
         }
-        SimulatedBoardProgramFixture::TearDown();
+        SdlProgramFixture::TearDown();
     }
 
     std::int32_t scanState() const

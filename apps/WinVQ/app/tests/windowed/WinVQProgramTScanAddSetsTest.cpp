@@ -9,6 +9,7 @@
 // the other program tests.
 #include "CScanSetFileSupport.h"
 #include "ScriptedUserSupport.h"
+#include "SdlProgramFixture.h"
 
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQGenericDataStore.h"
@@ -72,15 +73,14 @@ constexpr std::array<SetFile, 6> setFiles { { { "a-middle.cscan.tif", 45 }, { "a
     { "a-south.cscan.tif", 50 }, { "b-east.cscan.tif", 42 }, { "b-west.cscan.tif", 47 },
     { "c-centre.cscan.tif", 52 } } };
 
-class WinVQProgramTScanAddSets : public SimulatedBoardProgramFixture {
+class WinVQProgramTScanAddSets : public SdlProgramFixture {
 protected:
     void SetUp() override
     {
-        if (outside::display::getBackEndName() != "sdl") {
-            sdltest::startSdl();
+        SdlProgramFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
         }
-        ASSERT_EQ(outside::display::getBackEndName(), "sdl");
-        SimulatedBoardProgramFixture::SetUp();
         headless::resetFileDialogs();
     }
     void TearDown() override
@@ -91,7 +91,7 @@ protected:
             m_instance->suppressDefaultSettingsSave();
             m_application->getAppSphere()->removeInstanceSphere(m_instance->getInstanceSphereIndex());
         }
-        SimulatedBoardProgramFixture::TearDown();
+        SdlProgramFixture::TearDown();
     }
 
     // The program started and a new T-scan opened (kept to be closed at
