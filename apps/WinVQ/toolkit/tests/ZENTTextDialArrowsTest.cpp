@@ -184,19 +184,24 @@ TEST_F(ZENTTextDialArrows, AHeldArrowRepeatsItsPressOnEveryTickAfterHalfASecond)
     ZENTAutoRepeatMouseListener* listener = ::ZENTGizmo::getAutoRepeatListener();
     ASSERT_NE(listener, nullptr) << "made by the first arrow";
     ZENTParentWindowMessageHandlerMFC* frame = frameOf(*m_frame);
-    ASSERT_EQ(frame->getNumberOfTimers(), 1u);
-    ASSERT_EQ(frame->getTimerListener(0), listener) << "ticked by the main frame";
     const auto tickAt = [&](std::int64_t ms) {
         WinVQFrameTest::TestStopwatch::s_nowMs = ms;
         frame->SendMessage(WM_TIMER, frame->getTimerIdentifier(0), 0);
     };
 
-    tickAt(0);
+    // Whether a real tick already sent the idle listener away depends on
+    // the machine's speed; the press brings it back in any case.
+    WinVQFrameTest::TestStopwatch::s_nowMs = 0;
     outside::display::headless::injectMove(onScreen(*arrows.getUpperArrow(), 10, 10));
     outside::display::headless::injectButton(outside::display::MouseButton::left, true);
     pumpUntilIdle();
     using Heard = WinVQButtonTest::ButtonRecorder::Heard;
     EXPECT_EQ(heard.m_events, (std::vector<Heard> { { 0, 1 } })) << "down on the press";
+    if (frame->getNumberOfTimers() != 1u || frame->getTimerListener(0) != listener) {
+        ADD_FAILURE() << "the held arrow is ticked by the main frame";
+        arrows.destroy();
+        return;
+    }
     for (std::int64_t t = 10; t <= 500; t += 10) {
         tickAt(t);
     }
@@ -211,6 +216,10 @@ TEST_F(ZENTTextDialArrows, AHeldArrowRepeatsItsPressOnEveryTickAfterHalfASecond)
     pumpUntilIdle();
     EXPECT_EQ(heard.m_events.back(), (Heard { 0, 0 }));
     EXPECT_FALSE(arrows.getUpperArrow()->getIsDown());
+    if (frame->getNumberOfTimers() != 0u) { // unless a real tick came first
+        tickAt(610);
+    }
+    EXPECT_EQ(frame->getNumberOfTimers(), 0u) << "released: the frame's ticks are left";
     arrows.destroy();
 }
 
