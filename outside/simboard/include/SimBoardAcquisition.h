@@ -249,7 +249,6 @@ private:
     std::uint64_t clockPhase_ = 0; // B-scans due, in millionths
     std::uint64_t clockMicroseconds_ = 0; // the board's time
     std::uint64_t waitedMicroseconds_ = 0;
-    std::uint64_t clickPhase_ = 0; // clicks toward the next B-scan, in 2^-bits
     std::uint64_t sequence_ = 0;
     // Read without the card lock by whoever times a download.
     std::atomic<std::int64_t> onDemandNanoseconds_ { 0 };

@@ -411,19 +411,22 @@ void SimBoardAcquisition::moveEncoder(SimDriverState& state, unsigned encoder, s
 {
     if (encoder >= kMovingEncoders || clicks == 0)
         return;
-    const bool counts = state.triggerSelect == 2 && encoder == state.encoderSelect;
-    const auto [period, bits] = triggerPeriod(state);
+    const bool counts = state.triggerSelect == 2 && encoder == state.encoderSelect && triggerPeriod(state).period != 0;
     const std::int32_t step = clicks > 0 ? 1 : -1;
     for (std::int32_t n = 0; n != clicks; n += step) {
+        const std::int64_t before = counts ? stepsOf(state, state.encoders[encoder]) : 0;
         state.encoders[encoder] = static_cast<std::int32_t>(
             static_cast<std::uint32_t>(state.encoders[encoder]) + static_cast<std::uint32_t>(step));
-        if (!counts || period == 0)
+        if (!counts)
             continue;
-        clickPhase_ += std::uint64_t { 1 } << bits;
-        while (clickPhase_ >= period) {
-            clickPhase_ -= period;
+        // The divider compares the count itself: a B-scan each time it
+        // crosses a whole trigger period. Triggers thus stay on the same
+        // counts when the host zeroes the counter in the middle of a
+        // period, as it does at a scan's start while the probe moves. A
+        // wrap of the counter crosses nothing.
+        const std::int64_t after = stepsOf(state, state.encoders[encoder]);
+        for (std::int64_t crossed = step > 0 ? after - before : before - after; crossed > 0; --crossed)
             fire(state);
-        }
     }
 }
 
@@ -548,7 +551,6 @@ void SimBoardAcquisition::restart()
     clockPhase_ = 0;
     clockMicroseconds_ = 0;
     waitedMicroseconds_ = 0;
-    clickPhase_ = 0;
     sequence_ = 0;
     positionOrigin_ = 0;
     originTriggerSelect_ = 0;

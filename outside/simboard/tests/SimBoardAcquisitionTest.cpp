@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 using simboard::kNoTriggerGate;
 using simboard::kTestPiecePeriod;
@@ -251,6 +253,43 @@ TEST_F(SimBoardAcquisition, EncoderModeTriggersEveryWholeAndFractionOfClicks)
         acquisition->clickEncoder(1, c.clicks);
         EXPECT_EQ(c.bScans, filling()) << c.whole << " + " << c.fraction << "/2^" << c.bits;
         EXPECT_EQ(c.clicks, card->getState().encoders[1]);
+    }
+}
+
+TEST_F(SimBoardAcquisition, EncoderTriggersStayOnTheirCountsWhenTheCounterIsZeroedMidPeriod)
+{
+    // 2 1/8 clicks a B-scan. The host zeroes the counter a few clicks into
+    // a period, as at a scan's start while the probe already moves; the
+    // B-scans that follow, each put in the cell nearest its count, fill
+    // every cell once.
+    constexpr std::int64_t eighthsPerBScan = 17;
+    for (const std::int32_t clicksBeforeZero : { 1, 3, 6 }) {
+        SCOPED_TRACE(clicksBeforeZero);
+        make(kSeed);
+        edit([](SimDriverState& s) {
+            s.triggerSelect = 2;
+            s.encoderSelect = 1;
+            s.clicksPerBScan = 2;
+            s.clickFraction = 1;
+            s.clickFractionBits = 3;
+        });
+        acquisition->clickEncoder(1, clicksBeforeZero);
+        edit([](SimDriverState& s) { s.encoders[1] = 0; });
+        const std::uint32_t before = filling();
+        std::vector<std::int64_t> cells;
+        for (std::int32_t click = 0; click < 136; ++click) {
+            const std::uint32_t had = filling();
+            acquisition->clickEncoder(1, 1);
+            ASSERT_LE(filling(), had + 1u);
+            if (filling() > had) {
+                const std::int64_t count = card->getState().encoders[1];
+                cells.push_back((count * 8 + eighthsPerBScan / 2) / eighthsPerBScan);
+            }
+        }
+        EXPECT_EQ(64u, filling() - before);
+        std::vector<std::int64_t> expected(64);
+        std::iota(expected.begin(), expected.end(), 1);
+        EXPECT_EQ(expected, cells);
     }
 }
 
