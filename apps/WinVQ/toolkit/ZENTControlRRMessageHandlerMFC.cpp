@@ -280,6 +280,12 @@ void ZENTControlRRMessageHandlerMFC::OnSize(UINT type, int cx, int cy)
 void ZENTControlRRMessageHandlerMFC::OnPaint()
 {
     const CPaintDC dc(this);
+    // The render thread draws the control only when asked; a window painted
+    // again (the desktop gave it back, a window above went) had its place
+    // on the screen painted over by what lies behind it.
+    if (const auto* control = dynamic_cast<const ZENTControlRR*>(getGizmo())) {
+        control->requestRender();
+    }
 }
 
 BOOL ZENTControlRRMessageHandlerMFC::OnEraseBkgnd(CDC*)

@@ -224,8 +224,11 @@ inline std::uint32_t pixelAt(const outside::display::Display::Picture& screen, c
 // surface holds a picture (a second colour on one pixel in fifty at
 // least). A control that was never painted has a blank surface, and where
 // its parent copied that surface the screen is as blank; one that another
-// window covers shows that window's pixels instead.
-inline ::testing::AssertionResult drawnOn(const outside::display::Display::Picture& screen, ZENTGizmo* gizmo)
+// window covers shows that window's pixels instead. Without a picture
+// required only the first holds: a view still empty may show little more
+// than one colour.
+inline ::testing::AssertionResult drawnOn(
+    const outside::display::Display::Picture& screen, ZENTGizmo* gizmo, bool pictureRequired = true)
 {
     ZENTRenderSurface* surface = gizmo->getRenderSurface();
     if (surface == nullptr) {
@@ -254,7 +257,7 @@ inline ::testing::AssertionResult drawnOn(const outside::display::Display::Pictu
         counts.push_back(colour.second);
     }
     std::sort(counts.rbegin(), counts.rend());
-    if (all == 0 || same * 10 < all * 9 || counts.size() < 2 || counts[1] * 50 < all) {
+    if (all == 0 || same * 10 < all * 9 || (pictureRequired && (counts.size() < 2 || counts[1] * 50 < all))) {
         return ::testing::AssertionFailure()
             << "\"" << text(gizmo->getTitle()) << "\" at (" << corner.getX() << ", " << corner.getY() << "): " << same
             << " of " << all << " pixels shown as drawn, " << colours.size() << " colours";

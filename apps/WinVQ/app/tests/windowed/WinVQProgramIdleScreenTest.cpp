@@ -4,6 +4,7 @@
 // screen is drawn, idle turns of the message loop render no view and
 // present nothing, and the pointer moved over a C-scan view redraws only
 // the image views, whose read-outs follow it.
+#include "ScreenLayoutSupport.h"
 #include "ScriptedUserSupport.h"
 #include "SdlProgramFixture.h"
 
@@ -35,6 +36,7 @@
 namespace {
 
 using namespace WinVQStartTest;
+using namespace ScreenLayoutTest;
 using Instance = ZENTVQInstanceSphere;
 namespace display = outside::display;
 
@@ -176,6 +178,37 @@ TEST_F(WinVQProgramIdleScreen, AfterAScanTheIdleProgramRendersAndPresentsNothing
     }
     pumpFor(std::chrono::seconds(1)); // the read-out's fade-in ends
     idleStretch("pointer resting over a view");
+}
+
+TEST_F(WinVQProgramIdleScreen, AnExposedWindowShowsEveryViewAgain)
+{
+    // The desktop hands the program its window back (uncovered, mapped
+    // again): every window is painted again, the views' backgrounds too,
+    // and the views must come back over them although none of them changed.
+    m_instance = openNewCScan();
+    ASSERT_NE(m_instance, nullptr);
+    m_index = m_instance->getInstanceSphereIndex();
+    pumpFor(std::chrono::seconds(2));
+    const auto window = mainWindow();
+    ASSERT_TRUE(window.has_value());
+    SDL_Event e {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = window->nativeId;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&e);
+    pumpFor(std::chrono::seconds(1));
+    const auto screen = screenNow();
+    ASSERT_TRUE(screen.has_value());
+    ZENTControlRRArbitrator* arbitrator = ZENTControlRR::getArbitrator();
+    std::uint32_t views = 0;
+    for (std::uint32_t i = 0; i < arbitrator->getNumberOfControls(); ++i) {
+        ZENTControlRR* control = arbitrator->getControl(i);
+        if (control != nullptr && !control->getIsFrozen() && isShown(control)) {
+            ++views;
+            EXPECT_TRUE(drawnOn(*screen, control, false)) << typeid(*control).name();
+        }
+    }
+    EXPECT_GE(views, 5u) << "four C-scan views and the colour bar";
 }
 
 } // namespace
