@@ -317,18 +317,20 @@ bool ZENTVQMacroPlayerSingleton::processSetting(const ZENTVQMacroLine& line, ZEN
     // A state may still be on its way (a sphere being made): it has as long
     // as a handshake to appear.
     m_playTimer->reset();
-    for (bool retry = false;; retry = true) {
+    for (;;) {
         try {
-            // The missing state is logged once, not at every retry nor when
-            // the macro comes round to the line again.
-            const ZENTLogHook::QuietScope quiet(retry || m_skippedLines.count(line.offset) != 0);
+            // A state not made yet is no error: the wait is logged below, and
+            // a line whose state never comes is reported as skipped.
+            const ZENTLogHook::QuietScope quiet(true);
             const ZENTVQSetting setting(line.instance, line.name, line.value);
             ZENTVQSettingPoster().post(setting);
             return true;
         } catch (ZENTExceptionVQSettingMissingState* e) {
             delete e;
         } catch (ZENTException* e) {
-            // A name its state does not define, or a value that does not read.
+            // A name its state does not define, or a value that does not
+            // read: logged as the exception itself would have been.
+            sysLog()->log(ZENTSysLogSingleton::levelError, u"%s\n", ZENTString(e->getText()));
             delete e;
             return false;
         }

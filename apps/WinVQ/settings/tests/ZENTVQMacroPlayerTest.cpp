@@ -325,7 +325,8 @@ TEST_F(ZENTVQMacroPlayer, AMacroThatPlaysNothingInAWholePassEnds)
     deleteLog();
     const std::string log = readLog();
     EXPECT_EQ(countOf(log, "Macro Player skipped the line"), 2u) << log;
-    EXPECT_EQ(countOf(log, "ZENTExceptionVQSettingMissingState"), 1u) << log;
+    EXPECT_EQ(countOf(log, "ZENTExceptionVQSettingMissingState"), 0u) << log << "a state still to come is no error";
+    EXPECT_EQ(countOf(log, "err ZENTExceptionVQStateInvalidInternalSetting"), 1u) << log << "the name its state does not define";
     EXPECT_EQ(countOf(log, "Macro Player stopped playing : ZENTExceptionMacroPlayerNoValidLinesInFile"), 1u) << log;
 }
 
