@@ -81,7 +81,9 @@ void ZENTControlRRArbitrator::takeStoredSettings()
         std::lock_guard lock(m_wakeMutex);
         stored.swap(m_storedSettings);
     }
-    if (stored.empty()) {
+    // Without a view the stores concern nobody, and the lock is not worth
+    // waiting for: it may be held for good, up to the program's exit.
+    if (stored.empty() || m_numberOfControls.load() == 0) {
         return;
     }
     ZENTRenderRequestLock lock;

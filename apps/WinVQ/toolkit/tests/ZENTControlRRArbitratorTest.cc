@@ -110,6 +110,17 @@ TEST_F(ZENTControlRRArbitratorTest, WithoutViewsOrWithFrozenViewsNothingIsFlushe
     ZENTControlRR::lockArbitrator(true);
 }
 
+TEST_F(ZENTControlRRArbitratorTest, AStoredSettingWithNoViewDoesNotHoldTheThreadAtTheLock)
+{
+    // Locked since it was made and never unlocked, as in a program without
+    // views: a stored setting concerns no view, so the thread goes on with
+    // its passes, and a thread that ends at the program's exit is not held.
+    ZENTControlRR::ensureArbitrator();
+    ASSERT_TRUE(arbitrator().getIsLocked());
+    arbitrator().requestRenderForSetting(7);
+    letPassesGo();
+}
+
 TEST_F(ZENTControlRRArbitratorTest, UnregisteringTheFirstKeepsTheOthersInOrder)
 {
     ZENTControlRRArbitrator::setNumberOfPasses(4);
