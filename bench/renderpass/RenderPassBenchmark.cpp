@@ -139,6 +139,11 @@ void BM_RenderPass(benchmark::State& state)
     ZENTControlRRArbitrator* arbitrator = ZENTControlRR::getArbitrator();
     const std::uint64_t flushesBefore = arbitrator->getFlushCount();
     for (auto _ : state) {
+        // Every view changed, as with live data in all of them: each pass
+        // draws them all.
+        for (FilledView* view : s.m_views) {
+            view->requestRender();
+        }
         arbitrator->renderPass();
         benchmark::ClobberMemory();
     }
@@ -150,6 +155,25 @@ void BM_RenderPass(benchmark::State& state)
     state.counters["passes/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RenderPass)->Unit(benchmark::kMicrosecond);
+
+// A pass over the same views when nothing changed: what an idle screen
+// costs each time the thread looks.
+void BM_RenderPassNothingChanged(benchmark::State& state)
+{
+    scene();
+    ZENTControlRRArbitrator* arbitrator = ZENTControlRR::getArbitrator();
+    arbitrator->renderPass(); // whatever was asked before is drawn
+    const std::uint64_t flushesBefore = arbitrator->getFlushCount();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(arbitrator->renderPass());
+        benchmark::ClobberMemory();
+    }
+    if (arbitrator->getFlushCount() != flushesBefore) {
+        state.SkipWithError("an unchanged screen was flushed");
+    }
+    state.counters["passes/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RenderPassNothingChanged)->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyBlittedBytes(benchmark::State& state)
 {
