@@ -1,5 +1,6 @@
 #include "ZENTVQMainWindow.h"
 
+#include "ZENTControlRR.h"
 #include "ZENTMouseEvent.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQControlRR.h"
@@ -7,7 +8,16 @@
 #include "Display.h"
 #include "MfcTypes.h"
 
+#include <chrono>
 #include <cstdlib>
+
+namespace {
+
+// Long enough for a loaded machine's render thread to catch up; a locked
+// or ended render thread is not waited for at all.
+constexpr std::chrono::milliseconds snapshotRenderWait(10000);
+
+} // namespace
 
 ZENTVQMainWindow::ZENTVQMainWindow()
 {
@@ -55,6 +65,9 @@ void ZENTVQMainWindow::applyIsShown(bool shown)
             if (auto* frame = dynamic_cast<ZENTParentWindowMessageHandlerMFC*>(getMessageHandler())) {
                 frame->UpdateWindow();
             }
+            // Nor have the views drawn what was asked of them just before
+            // (a loaded machine's render thread may be a pass or more behind).
+            ZENTControlRR::waitForRenderPass(snapshotRenderWait);
             outside::display::saveSnapshot(0, getNumberedSnapshotPath(path, ++m_hiddenSnapshots));
         }
     }
