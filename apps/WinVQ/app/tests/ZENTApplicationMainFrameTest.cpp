@@ -278,7 +278,9 @@ TEST_F(ZENTTimerFactoryMFC, ListenersGetIdentifiersThatAreNotReusedAndEveryFacto
     ::ZENTTimerFactoryMFC second;
     TickListener one;
     TickListener two;
-    TickListener three;
+    // A minute's period: only the posted tick reaches it, however slow the
+    // machine.
+    TickListener three(60000);
     TickListener stranger;
 
     first.addListener(&one);
