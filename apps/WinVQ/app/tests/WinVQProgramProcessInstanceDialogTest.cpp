@@ -130,18 +130,21 @@ int tabRow(const outside::bmp::Image& image, int tabWidth, int tabs)
 TEST_F(WinVQProgramProcessInstanceDialog, ShowsTheViewOnlineAndSphereTabButtonsAndFollowsThem)
 {
     const std::string save = "MessageBox.Do you want to save the scan before it is closed?:17";
+    // The first Close comes 14 s after New C-scan: the set-up takes a dozen
+    // seconds under the sanitizers on a loaded machine, and the Close's
+    // question is to find it made.
     const std::string macro
         = "New C-scan, the gates tab, Go, Stop, online, offline, each with a cancelled Close; then Close.\r\n"
-        + macroLine("10:00:00.000", 1, "App.NewCScan", "true") + macroLine("10:00:08.000", 1, "App.Close", "true")
-        + macroLine("10:00:08.001", 0, save, "4") + macroLine("10:00:09.000", 2, "Instance.SelectGatesSphere", "true")
-        + macroLine("10:00:10.000", 1, "App.Close", "true") + macroLine("10:00:10.001", 0, save, "4")
-        + macroLine("10:00:11.000", 2, "CScan.StateButton", "true")
-        + macroLine("10:00:19.000", 2, "CScan.StateButton", "true")
-        + macroLine("10:00:24.000", 2, "Instance.OnlineButton", "true")
-        + macroLine("10:00:25.000", 1, "App.Close", "true") + macroLine("10:00:25.001", 0, save, "4")
-        + macroLine("10:00:26.000", 2, "Instance.OnlineButton", "true")
-        + macroLine("10:00:28.000", 1, "App.Close", "true") + macroLine("10:00:28.001", 0, save, "2")
-        + macroLine("10:00:30.000", 1, "App.Close", "true");
+        + macroLine("10:00:00.000", 1, "App.NewCScan", "true") + macroLine("10:00:14.000", 1, "App.Close", "true")
+        + macroLine("10:00:14.001", 0, save, "4") + macroLine("10:00:15.000", 2, "Instance.SelectGatesSphere", "true")
+        + macroLine("10:00:16.000", 1, "App.Close", "true") + macroLine("10:00:16.001", 0, save, "4")
+        + macroLine("10:00:17.000", 2, "CScan.StateButton", "true")
+        + macroLine("10:00:25.000", 2, "CScan.StateButton", "true")
+        + macroLine("10:00:30.000", 2, "Instance.OnlineButton", "true")
+        + macroLine("10:00:31.000", 1, "App.Close", "true") + macroLine("10:00:31.001", 0, save, "4")
+        + macroLine("10:00:32.000", 2, "Instance.OnlineButton", "true")
+        + macroLine("10:00:34.000", 1, "App.Close", "true") + macroLine("10:00:34.001", 0, save, "2")
+        + macroLine("10:00:36.000", 1, "App.Close", "true");
     const std::string run = prepare("instance", macro);
     EXPECT_EQ(0, runProgram(run, 300)) << readText(run + "/stderr");
     const std::string log = logOf(run);
