@@ -41,6 +41,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace WINVQ_TEST_FILE {
 
@@ -207,6 +208,51 @@ protected:
         }
         return colours.size() > 1;
     }
+    // The display's pixels of the window's own painting (its title row,
+    // frame and background): those of its rectangle where no shown child of
+    // it lies, in rows.
+    static std::vector<std::uint32_t> ownPainting(const outside::display::Display& display, ZENTVQChildWindow* window)
+    {
+        std::vector<std::uint32_t> shown;
+        const auto image = display.capture();
+        if (window == nullptr || !window->getIsVisible() || !image.has_value()) {
+            return shown;
+        }
+        const ZENTPoint2 origin = window->getAbsolutePosition(ZENTPoint2(0, 0));
+        const auto underAChild = [window](std::int32_t x, std::int32_t y) {
+            for (std::uint32_t c = 0; c < window->getNumberOfChildren(); ++c) {
+                ZENTGizmo* child = window->getChild(c);
+                const ZENTPoint2 at = child->getAbsolutePosition(ZENTPoint2(0, 0));
+                if (child->getIsVisible() && x >= at.getX() && y >= at.getY() && x < at.getX() + child->getSize().getdX()
+                    && y < at.getY() + child->getSize().getdY()) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        const std::int32_t right = std::min(image->width, origin.getX() + window->getSize().getdX());
+        const std::int32_t bottom = std::min(image->height, origin.getY() + window->getSize().getdY());
+        for (std::int32_t y = std::max(0, origin.getY()); y < bottom; ++y) {
+            for (std::int32_t x = std::max(0, origin.getX()); x < right; ++x) {
+                if (!underAChild(x, y)) {
+                    shown.push_back(image->pixels[std::size_t(y) * std::size_t(image->width) + std::size_t(x)] & 0xFFFFFFu);
+                }
+            }
+        }
+        return shown;
+    }
+    // Whether two such pictures agree on nine pixels in ten.
+    static bool mostlySame(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+    {
+        if (a.empty() || a.size() != b.size()) {
+            return false;
+        }
+        std::size_t same = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            same += a[i] == b[i] ? 1 : 0;
+        }
+        return same * 10 >= a.size() * 9;
+    }
 
     Instance* m_instance = nullptr;
     std::int32_t m_index = 0;
@@ -243,6 +289,10 @@ TEST_F(ZENTVQTScanABViewProgram, TheABViewShowsTheThreeScanWindowsAndLeavingItOn
 
     outside::display::Display* display = outside::display::getDisplay(0);
     ASSERT_NE(nullptr, display);
+    ZENTVQSphere* colourMap = m_instance->getSphere(Instance::kindColourMap, 0);
+    ASSERT_NE(nullptr, colourMap);
+    const std::vector<std::uint32_t> colourBarWindow = ownPainting(*display, colourMap->getViewWindow(0));
+    ASSERT_FALSE(colourBarWindow.empty());
     send(ZENTVQSetting(m_index, Instance::indexTScanSelectViewABScans, unitMessage, true));
     ASSERT_TRUE(pumpUntil([&] { return m_instance->getIsTScanABViewShown(); }, std::chrono::seconds(30)));
     EXPECT_TRUE(pumpUntil(
@@ -266,6 +316,11 @@ TEST_F(ZENTVQTScanABViewProgram, TheABViewShowsTheThreeScanWindowsAndLeavingItOn
     EXPECT_EQ(0u, m_instance->getNumberOfSpheres(Instance::kindBScan));
     EXPECT_EQ(0u, m_instance->getNumberOfSpheres(Instance::kindGates));
     EXPECT_TRUE(pumpUntil([&] { return isDrawn(*display, windowOf(Instance::kindTScan)); }, std::chrono::seconds(30)));
+    // The colour bar keeps its place from one layout to the other: its
+    // window shows again as it did before the A/B view, though the main
+    // window painted over the places of the companions that went away.
+    EXPECT_TRUE(pumpUntil([&] { return mostlySame(colourBarWindow, ownPainting(*display, colourMap->getViewWindow(0))); },
+        std::chrono::seconds(10)));
     EXPECT_EQ(Instance::viewTScan, m_instance->getCurrentView());
     for (const auto& box : headless::takeMessageBoxRecords()) {
         ADD_FAILURE() << box.text;
