@@ -96,14 +96,11 @@ void ZENTVQInstanceSphere::showView(std::int32_t view)
     }
     // What the old layout left queued or drawn goes.
     ZENTControlRR::clearAll();
-    // With its children: a window that keeps its place from one layout to
-    // the next (the colour bar's) is not painted by being placed, and the
-    // main window's own painting would cover it.
+    // With its children (the tab strip among them): a window that keeps its
+    // place from one layout to the next (the colour bar's) is not painted by
+    // being placed, and the main window's own painting would cover it.
     if (ZENTVQMainWindow* window = getMainWindow()) {
         window->repaint(ZENTPaintEvent(true, true, false));
-    }
-    if (ZENTVQControlDialog* tabs = getSecondaryDialog()) {
-        tabs->repaint(ZENTPaintEvent(false, true, false));
     }
     m_previousView = m_currentView;
     m_currentView = view;
