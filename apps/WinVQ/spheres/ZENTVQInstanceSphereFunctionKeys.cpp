@@ -2,7 +2,8 @@
 // the instance's mode, F2 online and offline, F3 to F5 the view buttons of
 // the C-scan layouts 0, 2 and 3, F6 the colour map (or the water pump), F7
 // the gates, F8 the default settings, F9 freeze, F11 the gain up or down by
-// 1 dB (not while a scan runs), F12 scan start and stop. Each action but
+// 1 dB (only in a live set-up with no scan under way: never on a scan being
+// taken, finished or loaded), F12 scan start and stop. Each action but
 // help and saving the defaults is recorded for the macro player before it
 // is proposed, so that a macro replays it.
 #include "ZENTVQInstanceSphere.h"
@@ -43,6 +44,10 @@ constexpr std::int32_t indexFreezeMirror = 69984;
 constexpr std::int32_t indexWaterPumpMirror = 69985;
 constexpr std::int32_t indexSharedGain = 172;
 constexpr std::int32_t unitDecibel = 10;
+
+// The application state of a live set-up with no scan under way (offline,
+// a finished or loaded scan, is 1; a scan under way 2).
+constexpr std::int64_t applicationStateLive = 0;
 
 // The C-scan states F12 reads and proposes.
 constexpr std::int32_t cScanStateIdle = 0;
@@ -133,13 +138,14 @@ void ZENTVQInstanceSphere::handleFunctionKey(
         }
         break;
     case keyF11:
-        // The card takes no new gain while a scan runs (it would apply it
-        // only when the gain next changes after the scan): a step then would
-        // show and store with the scan a gain its data were not taken with,
-        // so the key does nothing until the scan has ended, as the locked
-        // gain dials do.
+        // The gain is shown and saved with a scan as the gain its echoes
+        // were taken with. The card takes no new gain while a scan runs, and
+        // the echoes of a finished or loaded scan are fixed: a step then
+        // would describe them with a gain they do not have. So the key steps
+        // the gain only in a live set-up with no scan under way, the one
+        // state in which the gain dials are unlocked too.
         if (cScan && (plain || modifiers == modifierShift)
-            && current.getCurrentSetting(indexCScanStateMirror).getAsLong() == cScanStateIdle) {
+            && current.getCurrentSetting(indexApplicationStateMirror).getAsLong() == applicationStateLive) {
             const double gain = current.getCurrentSetting(indexSharedGain).convert(unitDecibel, false).getDouble();
             const double whole = std::trunc(gain);
             proposeRecorded(ZENTVQSetting(instance, indexGainMirror, unitDecibel, plain ? whole + 1.0 : whole - 1.0));

@@ -4,20 +4,32 @@
 // on the display as the user presses them: F12 starts a short scan, F11
 // is pressed six times while it runs, F12 stops it. The card amplifies the
 // echoes by the gain curve it holds; after the scan the gain that the
-// scan shows and stores is the one that curve was loaded with.
+// scan shows and stores is the one that curve was loaded with. F11 steps
+// the live set-up's gain on the card, and leaves the gain of the finished
+// scan and of the same scan loaded again as it was at Go: the files saved
+// from both hold that gain.
+#include "CScanSetFileSupport.h"
 #include "ScriptedUserSupport.h"
 
 #include "ZENTTarnelBoard.h"
+#include "ZENTVQAppSphere.h"
 #include "ZENTVQCScanSphere.h"
+#include "ZENTVQGenericDataStore.h"
 #include "ZENTVQInstanceSphere.h"
 
+#include "OutsidePath.h"
 #include "PointerInput.h"
 #include "SimCardTCGSupport.h"
+#include "WinFileDialog.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace WINVQ_TEST_FILE {
 
@@ -30,6 +42,7 @@ constexpr std::int32_t unitPlain = 1;
 constexpr std::int32_t unitHertz = 2;
 constexpr std::int32_t unitDecibel = 10;
 constexpr std::int32_t unitUPitches = 26;
+constexpr std::int32_t unitMessage = 28;
 constexpr std::int32_t indexSharedDitchAScanData = 23;
 constexpr std::int32_t indexSharedDevice = 33;
 constexpr std::int32_t indexSharedGain = 172;
@@ -37,29 +50,98 @@ constexpr std::int32_t indexSharedRepetitionRate = 177;
 constexpr std::int32_t device1DTestMap = 4;
 constexpr std::int32_t keyF11 = 0x7A;
 constexpr std::int32_t keyF12 = 0x7B;
+constexpr std::int32_t keyShift = 0x10;
 constexpr std::int64_t stateIdle = 0;
 constexpr std::int64_t stateScanning = 4;
 
-class WinVQProgramGainDuringScan : public SimulatedBoardProgramFixture { };
+// The gain a saved scan file holds (tag 65013), read back by the program's
+// own reader.
+double savedGain(const std::string& file)
+{
+    double gain = -1.0;
+    ZENTVQGenericDataStore store;
+    const bool read = CScanSetFile::loadStore(
+        95, store, ZENTString(outside::path::toDriveForm(file)), [&](const ZENTVQMasterState& master) {
+            gain = master.getSetting(indexSharedGain).convert(unitDecibel, false).getDouble();
+        });
+    EXPECT_TRUE(read) << file;
+    return gain;
+}
+
+class WinVQProgramGainDuringScan : public SimulatedBoardProgramFixture {
+protected:
+    void SetUp() override
+    {
+        SimulatedBoardProgramFixture::SetUp();
+        outside::win::headless::resetFileDialogs();
+    }
+    void TearDown() override
+    {
+        SimulatedBoardProgramFixture::TearDown();
+        outside::win::headless::resetFileDialogs();
+    }
+
+    // A New C-scan on the simulated board, set for a short scan on the
+    // timed 1-D test map, at 44 dB.
+    void openShortScan()
+    {
+        Instance* instance = openNewCScan();
+        ASSERT_NE(nullptr, instance);
+        m_index = instance->getInstanceSphereIndex();
+        m_board = dynamic_cast<ZENTTarnelBoard*>(instance->getDataSource());
+        ASSERT_NE(nullptr, m_board);
+        send(ZENTVQSetting(m_index, indexSharedDevice, unitPlain, device1DTestMap));
+        send(ZENTVQSetting(m_index, indexSharedRepetitionRate, unitHertz, 500u));
+        send(ZENTVQSetting(m_index, indexSharedDitchAScanData, unitPlain, true));
+        send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, 300u));
+        send(ZENTVQSetting(m_index, indexSharedGain, unitDecibel, 44.0));
+        ASSERT_DOUBLE_EQ(44.0, gain());
+        pumpFor(std::chrono::milliseconds(300));
+    }
+    double gain() const { return stored(m_index, indexSharedGain).convert(unitDecibel, false).getDouble(); }
+    std::int64_t state() const { return stored(m_index, Instance::indexCScanStateMirror).getAsLong(); }
+
+    // Save, as the application bar's button saves, under name in folder;
+    // the scan files it wrote.
+    std::vector<std::string> save(const std::string& folder, const std::string& name)
+    {
+        outside::win::headless::scriptFileDialogAnswer(outside::win::FileDialogAnswer {
+            outside::win::idOk, outside::path::toDriveForm(folder), { name + ".cscan.tif" }, 0 });
+        send(ZENTVQSetting(1, ZENTVQAppSphere::indexSave, unitMessage, true));
+        const std::string scan = folder + "/" + name + ".cscan.tif";
+        EXPECT_TRUE(pumpUntil([&] { return std::filesystem::exists(scan); }, std::chrono::seconds(30))) << scan;
+        pumpFor(std::chrono::milliseconds(300));
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string file = entry.path().filename().string();
+            if (file.rfind(name + ".", 0) == 0 && entry.path().extension() == ".tif") {
+                files.push_back(entry.path().string());
+            }
+        }
+        return files;
+    }
+    // Shift is held until F11 has been taken (the keys before have been
+    // taken already: Shift held would change them too).
+    void pressShiftF11()
+    {
+        namespace input = outside::display::headless;
+        input::injectKeyDown(keyShift);
+        input::injectKey(keyF11);
+        pumpFor(std::chrono::milliseconds(300));
+        input::injectKeyUp(keyShift);
+    }
+
+    std::int32_t m_index = 0;
+    ZENTTarnelBoard* m_board = nullptr;
+};
 
 TEST_F(WinVQProgramGainDuringScan, F11WhileScanningLeavesTheScansGainThatOfItsEchoes)
 {
-    Instance* instance = openNewCScan();
-    ASSERT_NE(nullptr, instance);
-    const std::int32_t index = instance->getInstanceSphereIndex();
-    auto* board = dynamic_cast<ZENTTarnelBoard*>(instance->getDataSource());
-    ASSERT_NE(nullptr, board);
-    // A short scan on the timed 1-D test map, at 44 dB.
-    send(ZENTVQSetting(index, indexSharedDevice, unitPlain, device1DTestMap));
-    send(ZENTVQSetting(index, indexSharedRepetitionRate, unitHertz, 500u));
-    send(ZENTVQSetting(index, indexSharedDitchAScanData, unitPlain, true));
-    send(ZENTVQSetting(index, ZENTVQCScanSphere::indexLength, unitUPitches, 300u));
-    send(ZENTVQSetting(index, indexSharedGain, unitDecibel, 44.0));
-    const auto gain = [&] { return stored(index, indexSharedGain).convert(unitDecibel, false).getDouble(); };
-    const auto state = [&] { return stored(index, Instance::indexCScanStateMirror).getAsLong(); };
-    ASSERT_DOUBLE_EQ(44.0, gain());
-    pumpFor(std::chrono::milliseconds(300));
-    const CardTCG atStart = cardTCG(board->getCardIndex());
+    openShortScan();
+    if (HasFatalFailure()) {
+        return;
+    }
+    const CardTCG atStart = cardTCG(m_board->getCardIndex());
     ASSERT_FALSE(atStart.codes.empty());
 
     namespace input = outside::display::headless;
@@ -70,7 +152,7 @@ TEST_F(WinVQProgramGainDuringScan, F11WhileScanningLeavesTheScansGainThatOfItsEc
         pumpFor(std::chrono::milliseconds(100));
     }
     const double shownWhileScanning = gain();
-    const CardTCG whileScanning = cardTCG(board->getCardIndex());
+    const CardTCG whileScanning = cardTCG(m_board->getCardIndex());
     input::injectKey(keyF12);
     ASSERT_TRUE(pumpUntil([&] { return state() == stateIdle; }, std::chrono::seconds(120))) << state();
 
@@ -78,9 +160,87 @@ TEST_F(WinVQProgramGainDuringScan, F11WhileScanningLeavesTheScansGainThatOfItsEc
     // scan: its echoes were taken at 44 dB, and so the scan shows and
     // stores 44 dB, during the scan as after it.
     EXPECT_EQ(atStart.codes, whileScanning.codes);
-    EXPECT_EQ(atStart.codes, cardTCG(board->getCardIndex()).codes);
+    EXPECT_EQ(atStart.codes, cardTCG(m_board->getCardIndex()).codes);
     EXPECT_DOUBLE_EQ(44.0, shownWhileScanning);
     EXPECT_DOUBLE_EQ(44.0, gain());
+    closeProgram();
+}
+
+TEST_F(WinVQProgramGainDuringScan, F11StepsTheLiveGainButNotThatOfAFinishedOrLoadedScan)
+{
+    openShortScan();
+    if (HasFatalFailure()) {
+        return;
+    }
+    const CardTCG before = cardTCG(m_board->getCardIndex());
+    ASSERT_FALSE(before.codes.empty());
+
+    // Live: two presses, two decibels more, on the card too.
+    namespace input = outside::display::headless;
+    input::injectKey(keyF11);
+    input::injectKey(keyF11);
+    ASSERT_TRUE(pumpUntil([&] { return gain() == 46.0; }, std::chrono::seconds(20))) << gain();
+    CardTCG raised;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            raised = cardTCG(m_board->getCardIndex());
+            return raised.loads >= before.loads + 2;
+        },
+        std::chrono::seconds(20)));
+    ASSERT_EQ(before.codes.size(), raised.codes.size());
+    for (std::size_t i = 0; i < raised.codes.size(); ++i) {
+        ASSERT_NEAR(double(raised.codes[i]) - double(before.codes[i]), 2.0 * ZENTTarnelBoard::tcgCodesPerDecibel, 1.0)
+            << "code " << i;
+    }
+    const double atGo = gain();
+
+    input::injectKey(keyF12);
+    ASSERT_TRUE(pumpUntil([&] { return state() == stateScanning; }, std::chrono::seconds(120))) << state();
+    input::injectKey(keyF12);
+    ASSERT_TRUE(pumpUntil([&] { return state() == stateIdle; }, std::chrono::seconds(120))) << state();
+    ASSERT_EQ(1, stored(m_index, Instance::indexApplicationStateMirror).getAsLong());
+
+    // The finished scan: its gain stays that of its echoes.
+    input::injectKey(keyF11);
+    input::injectKey(keyF11);
+    pumpFor(std::chrono::milliseconds(300));
+    pressShiftF11();
+    EXPECT_DOUBLE_EQ(atGo, gain());
+    const std::string folder = m_root + "/scans";
+    std::filesystem::create_directories(folder);
+    const std::vector<std::string> finished = save(folder, "finished");
+    ASSERT_FALSE(finished.empty());
+    // The files hold the gain in steps of 90/255 dB.
+    const double saved = savedGain(folder + "/finished.cscan.tif");
+    EXPECT_NEAR(atGo, saved, 90.0 / 255.0);
+    for (const std::string& file : finished) {
+        EXPECT_DOUBLE_EQ(saved, savedGain(file)) << file;
+    }
+
+    // Closed, and loaded again.
+    send(ZENTVQSetting(1, ZENTVQAppSphere::indexClose, unitMessage, true));
+    ZENTVQAppSphere& app = *m_application->getAppSphere();
+    ASSERT_TRUE(pumpUntil([&] { return app.getNumberOfInstances() == 0; }, std::chrono::seconds(30)));
+    outside::win::headless::scriptFileDialogAnswer(outside::win::FileDialogAnswer {
+        outside::win::idOk, outside::path::toDriveForm(folder), { "finished.cscan.tif" }, 0 });
+    send(ZENTVQSetting(1, ZENTVQAppSphere::indexLoad, unitMessage, true));
+    ASSERT_TRUE(pumpUntil([&] { return app.getNumberOfInstances() == 1; }, std::chrono::seconds(30)));
+    outside::win::headless::takeMessageBoxRecords();
+    Instance* instance = app.getInstance(0);
+    instance->suppressDefaultSettingsSave();
+    m_index = instance->getInstanceSphereIndex();
+    ASSERT_EQ(2, instance->getInstanceMode());
+    const double loaded = gain();
+    EXPECT_DOUBLE_EQ(saved, loaded);
+    input::injectKey(keyF11);
+    input::injectKey(keyF11);
+    pumpFor(std::chrono::milliseconds(500));
+    EXPECT_DOUBLE_EQ(loaded, gain());
+    const std::vector<std::string> again = save(folder, "again");
+    ASSERT_FALSE(again.empty());
+    for (const std::string& file : again) {
+        EXPECT_DOUBLE_EQ(saved, savedGain(file)) << file;
+    }
     closeProgram();
 }
 

@@ -249,21 +249,51 @@ TEST_F(ZENTVQInstanceFunctionKeys, F12StartsAnIdleScanStopsARunningOrPausedOneAn
     }
 }
 
-// F11 and Shift+F11 step the gain only while no scan is under way: from the
-// start of a scan to its end the card takes no new gain, so a step would
-// show and store with the scan a gain its data were not taken with.
-TEST_F(ZENTVQInstanceFunctionKeys, F11StepsTheGainOnlyWhileNoScanIsUnderWay)
+// F11 and Shift+F11 step the gain only in a live set-up with no scan under
+// way (application state 0): the gain is shown and saved with a scan as the
+// gain its echoes were taken with, and the card takes none while a scan
+// runs. Offline (a finished scan) and in a loaded scan they leave it alone.
+TEST_F(ZENTVQInstanceFunctionKeys, F11StepsTheGainOnlyInALiveSetUpWithNoScanUnderWay)
 {
     SpyInstance& sphere = startWithScanState();
-    for (std::int32_t state = 0; state <= 7; ++state) {
+    const auto expectSteps = [&](bool steps) {
         for (std::uint32_t modifiers : { 0u, shift }) {
-            SCOPED_TRACE(testing::Message() << "state " << state << " modifiers " << modifiers);
-            ASSERT_TRUE(propose(sphere, ZENTVQSetting(2, Sphere::indexCScanStateMirror, Sphere::unitPlain, state)));
-            ASSERT_EQ(state, stored(Sphere::indexCScanStateMirror));
+            SCOPED_TRACE(testing::Message() << "modifiers " << modifiers);
             skipRecorded();
             press(sphere, keyF11, modifiers);
-            EXPECT_EQ(state == 0 ? 1u : 0u, recorded(indexGainMirror).size());
+            EXPECT_EQ(steps ? 1u : 0u, recorded(indexGainMirror).size());
         }
+    };
+    // The live set-up on its recorded store is offline: state 1.
+    ASSERT_FALSE(storedBool(Sphere::indexOnlineStateMirror));
+    ASSERT_EQ(1, stored(Sphere::indexApplicationStateMirror));
+    expectSteps(false);
+
+    sphere.proposeMessage(Sphere::indexOnlineButton, true);
+    ASSERT_TRUE(storedBool(Sphere::indexOnlineStateMirror));
+    for (std::int32_t state = 0; state <= 7; ++state) {
+        SCOPED_TRACE(testing::Message() << "scan state " << state);
+        ASSERT_TRUE(propose(sphere, ZENTVQSetting(2, Sphere::indexCScanStateMirror, Sphere::unitPlain, state)));
+        ASSERT_EQ(state == 0 ? 0 : 2, stored(Sphere::indexApplicationStateMirror));
+        expectSteps(state == 0);
+    }
+    ZENTVQMacroPlayerSingleton::getInstance()->setRecording(false);
+    close();
+    headless::takeMessageBoxRecords();
+
+    // A loaded scan.
+    SpyInstance& loaded = makeOfMode(2);
+    initOrFail(loaded);
+    loaded.suppressDefaultSettingsSave();
+    headless::takeMessageBoxRecords();
+    ASSERT_EQ(2, loaded.getInstanceMode());
+    ASSERT_EQ(1, stored(Sphere::indexApplicationStateMirror));
+    startRecording();
+    for (std::uint32_t modifiers : { 0u, shift }) {
+        SCOPED_TRACE(testing::Message() << "loaded, modifiers " << modifiers);
+        skipRecorded();
+        press(loaded, keyF11, modifiers);
+        EXPECT_TRUE(recorded(indexGainMirror).empty());
     }
 }
 
