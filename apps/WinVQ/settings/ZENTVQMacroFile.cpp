@@ -186,6 +186,21 @@ void ZENTVQMacroFile::advance()
     }
 }
 
+ZENTVQMacroLine ZENTVQMacroFile::peekNextLine()
+{
+    struct Restore {
+        ZENTVQMacroFile& file;
+        std::size_t cursor;
+        std::uint32_t loopCount;
+        ~Restore()
+        {
+            file.m_cursor = cursor;
+            file.m_loopCount = loopCount;
+        }
+    } restore { *this, m_cursor, m_loopCount };
+    return readNextLine();
+}
+
 ZENTVQMacroLine ZENTVQMacroFile::readNextLine()
 {
     if (m_bytes.empty()) {

@@ -67,6 +67,9 @@ public:
     // The next macro line. Throws ZENTExceptionMacroPlayerNoValidLinesInFile
     // when the text holds no line feed or no macro line is reachable.
     ZENTVQMacroLine readNextLine();
+    // The line readNextLine would give now, leaving the reading where it is;
+    // throws as readNextLine does.
+    ZENTVQMacroLine peekNextLine();
 
     // A time word read as hours:minutes:seconds.milliseconds, in
     // milliseconds of the day; anything else throws

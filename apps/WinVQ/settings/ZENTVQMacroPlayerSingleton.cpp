@@ -246,6 +246,11 @@ void ZENTVQMacroPlayerSingleton::playNextLine()
     }
     const ZENTVQMacroLine line = m_file.readNextLine();
     checkPassPlayedSomething(line);
+    struct Ahead {
+        ZENTString& name;
+        ~Ahead() { name = ZENTString(); }
+    } ahead { m_lineAhead };
+    m_lineAhead = line.name;
     processLine(line, lock);
 }
 
@@ -566,6 +571,26 @@ bool ZENTVQMacroPlayerSingleton::waitForSync(const ZENTString& key)
         m_syncDone = true;
     }
     return matched;
+}
+
+bool ZENTVQMacroPlayerSingleton::getIsAnswerAhead(std::uint32_t style, const ZENTString& text)
+{
+    const ZENTString key = messageBoxKey(style, text);
+    const bool ignoreCase = !key.getIsCaseSensitive();
+    ZENTMutexLock lock(m_mutex, -1);
+    if (!m_syncDone && m_syncText.equals(key, ignoreCase)) {
+        return true;
+    }
+    if (m_lineAhead.getLength() != 0) {
+        return m_lineAhead.equals(key, ignoreCase);
+    }
+    // Between lines (or before the first): the line the player reads next.
+    try {
+        return m_file.peekNextLine().name.equals(key, ignoreCase);
+    } catch (ZENTException* e) {
+        delete e;
+        return false;
+    }
 }
 
 std::uint32_t ZENTVQMacroPlayerSingleton::getMessageBoxAnswer(std::uint32_t style, const ZENTString& text)

@@ -112,6 +112,10 @@ public:
     void logMouseAction(
         std::int32_t instanceIndex, const ZENTString& viewName, std::int32_t number, const ZENTMouseEvent& event);
 
+    // Whether the box's answer is the line offered now, the line the
+    // playing thread pauses before, or (between lines) the line it reads
+    // next. User-interface thread; it does not wait.
+    bool getIsAnswerAhead(std::uint32_t style, const ZENTString& text) override;
     // Answers while playing (user-interface thread): each waits until the
     // playing thread offers the matching key, at most 3000 ms.
     std::uint32_t getMessageBoxAnswer(std::uint32_t style, const ZENTString& text) override;
@@ -164,8 +168,11 @@ private:
     ZENTMutex* m_mutex = nullptr; // owned
     ZENTSleeper* m_sleeper = nullptr; // owned
     std::atomic<bool> m_exitRequested { false };
-    // Guarded by the mutex: the playing thread is in a line's pause.
+    // Guarded by the mutex: the playing thread is in a line's pause; the
+    // name of the line it has read and not yet played (a box may ask in
+    // its pause), empty between lines.
     bool m_pausing = false;
+    ZENTString m_lineAhead;
     std::uint32_t m_pauseSliceMs = pauseSliceMs;
     // The playing thread's own: lines reported as skipped (by offset), and
     // whether the current pass through the macro has played a line.

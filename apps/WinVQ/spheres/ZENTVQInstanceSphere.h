@@ -191,10 +191,12 @@ public:
     static constexpr std::int32_t viewThreeDCalibrate = 25;
     static constexpr std::int32_t titleModeNormal = 3;
 
-    static constexpr const char* loadFailedText
+    // A file that cannot be read says so in one box: memory is named only
+    // where an allocation failed, anything else is the file's own fault.
+    static constexpr const char* loadOutOfMemoryText
         = "There was a problem loading this file. Please check available memory.";
-    static constexpr const char* corruptFileText
-        = "The file is corrupted or incompatible with this version of the software";
+    static constexpr const char* damagedFileText
+        = "The file is damaged or incomplete, or was written by a version of the software this one cannot read.";
     static constexpr const char* corruptDefaultFileText
         = "The default settings file is corrupted do you want to delete the file?";
     static constexpr const char* waveformFailedText = "The waveform file could not be read:\n\n%s";
@@ -538,9 +540,10 @@ public:
     // being set up (a running instance first drops its scans and toggles
     // online; its views are reset and suggested again afterwards);
     // keepConfigIni: a file that switches LdIni on does not reset the
-    // configuration INI first. A load that fails is reported (a corrupt
-    // default file offers its deletion, a missing one says nothing) and its
-    // exception thrown on; a missing default file throws
+    // configuration INI first. A load that fails is reported (a file the
+    // reader could not read as damaged, or memory where memory ran out; a
+    // corrupt default file offers its deletion, a missing one says nothing)
+    // and its exception thrown on; a missing default file throws
     // ZENTExceptionFileError.
     virtual void importSettingsFile(
         ZENTVQStoreManager* manager, std::uint32_t mask, const ZENTString& name, bool duringSetUp, bool keepConfigIni);
@@ -724,6 +727,8 @@ private:
     void negotiateCurrent(std::int32_t index);
     void checkFileVersion(ZENTVQStoreManager& manager, bool settingsDirectoryRead);
     void reportLoadFailure(ZENTException* e, const ZENTString& path);
+    // Whether a load failed for want of memory (the stores' own exception).
+    static bool getIsOutOfMemory(const ZENTException* e);
     void negotiateLoadedValues(const std::function<bool(std::int32_t)>& isLoaded);
     void takeDataStores(ZENTVQStoreManager& manager);
     void showFirstView();
@@ -777,6 +782,9 @@ private:
     ZENTVQSettingPoster m_poster;
     ZENTVQCustomerDialogEntries* m_dialogEntries = nullptr; // owned
     bool m_unsavedData = false;
+    // Set when the import's report of a failed load showed a box: the load
+    // of a named file then shows none of its own.
+    bool m_loadFailureReported = false;
     ZENTVQAppSphere* m_appSphere = nullptr; // not owned
     ZENTVQWizardShapeSelectState* m_wizardSelectState = nullptr; // owned
     ZENTVQWizardShapeCreateState* m_wizardCreateState = nullptr; // owned

@@ -181,10 +181,17 @@ void ZENTVQInstanceSphere::checkFileVersion(ZENTVQStoreManager& manager, bool se
     }
 }
 
+bool ZENTVQInstanceSphere::getIsOutOfMemory(const ZENTException* e)
+{
+    return dynamic_cast<const ZENTExceptionGenericDataStoreOutOfMemory*>(e) != nullptr;
+}
+
 void ZENTVQInstanceSphere::reportLoadFailure(ZENTException* e, const ZENTString& path)
 {
     if (!isDefaultSettingsFile(path)) {
-        showMessageBox(ZENTMessageBox::styleExclamation, ZENTString(ZENTVQInstanceSphere::corruptFileText));
+        showMessageBox(
+            ZENTMessageBox::styleExclamation, ZENTString(getIsOutOfMemory(e) ? loadOutOfMemoryText : damagedFileText));
+        m_loadFailureReported = true;
         return;
     }
     if (dynamic_cast<ZENTExceptionFileError*>(e) != nullptr) {
@@ -192,6 +199,7 @@ void ZENTVQInstanceSphere::reportLoadFailure(ZENTException* e, const ZENTString&
     }
     std::uint32_t answer = ZENTMessageBox::answerNo;
     showMessageBox(ZENTMessageBox::styleYesNo, ZENTString(ZENTVQInstanceSphere::corruptDefaultFileText), &answer);
+    m_loadFailureReported = true;
     if (answer == ZENTMessageBox::answerYes) {
         ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
         file->remove(path);

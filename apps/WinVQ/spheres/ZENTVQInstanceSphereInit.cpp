@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace {
@@ -437,10 +438,19 @@ void ZENTVQInstanceSphere::loadNamedFile(ZENTVQStoreManager*& manager)
         loadWaveform(*manager);
         return;
     }
+    m_loadFailureReported = false;
+    bool failed = true;
+    bool outOfMemory = false;
     try {
         importSettingsFile(manager, importMask, m_fileName, true, false);
+        failed = false;
     } catch (ZENTException* e) {
+        outOfMemory = getIsOutOfMemory(e);
         delete e;
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+    }
+    if (failed) {
         if (manager->hasUniversalDataStore()) {
             delete manager->getUniversalDataStore();
             manager->setUniversalDataStore(nullptr);
@@ -452,8 +462,13 @@ void ZENTVQInstanceSphere::loadNamedFile(ZENTVQStoreManager*& manager)
             manager->setGenericDataStore(nullptr);
             m_genericDataStore = nullptr;
         }
-        ZENTSmartPointer2<ZENTMessageBox> box(createFromClassFactory<ZENTMessageBox>(globalClassFactory));
-        box->show(ZENTMessageBox::styleExclamation, ZENTString(loadFailedText));
+        // One box for one failure: the import has told the operator of
+        // what its reader met; anything else is told here.
+        if (!m_loadFailureReported) {
+            ZENTSmartPointer2<ZENTMessageBox> box(createFromClassFactory<ZENTMessageBox>(globalClassFactory));
+            box->show(
+                ZENTMessageBox::styleExclamation, ZENTString(outOfMemory ? loadOutOfMemoryText : damagedFileText));
+        }
         m_unsavedData = false;
         delete manager;
         manager = nullptr;

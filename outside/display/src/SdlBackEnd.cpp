@@ -12,6 +12,7 @@
 #include "SdlFileDialog.h"
 #include "SdlKeys.h"
 #include "SdlMessageBox.h"
+#include "SdlModalWindow.h"
 #include "SdlPrintDialog.h"
 
 #include "PrintDialog.h"
@@ -193,6 +194,10 @@ private:
     void deliver(const std::vector<Action>& actions);
 
     void presentDue();
+    // Every window presented again now: a modal window of ours has gone
+    // from over them, and the desktop holds what it left there until they
+    // are.
+    void presentAll();
     // Copies the window's part of the framebuffer to its texture: the
     // damaged part, or all of it when `whole` or the texture is new.
     bool upload(NativeWindow& native, PixelBuffer& framebuffer, bool whole);
@@ -330,6 +335,7 @@ bool SdlBackEnd::start(std::string* error)
         return answer;
     });
     win::setFileDialogHandler(sdl::showFileDialog);
+    sdl::setModalWindowClosedHandler([this] { presentAll(); });
     outside::print::setPrintDialogHandler(sdl::showPrintDialog);
     return true;
 }
@@ -838,6 +844,14 @@ void SdlBackEnd::presentDue()
         }
         m_presented.notify_all();
     }
+}
+
+void SdlBackEnd::presentAll()
+{
+    for (NativeWindow& native : m_windows) {
+        native.needsPresent = true;
+    }
+    presentDue();
 }
 
 std::uint64_t SdlBackEnd::waitForVerticalBlank(Display& display, VerticalBlankClock& clock)

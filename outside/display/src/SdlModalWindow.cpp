@@ -22,6 +22,12 @@ ModalWindowObserver& observer()
     return instance;
 }
 
+std::function<void()>& closedHandler()
+{
+    static std::function<void()> instance;
+    return instance;
+}
+
 } // namespace
 
 ModalWindowObserver setModalWindowObserver(ModalWindowObserver next)
@@ -142,34 +148,10 @@ private:
     int m_height;
 };
 
-} // namespace
-
-bool runModal(const std::string& title, int width, int height, ModalForm& form, bool low)
+// Shows the form in the window until it is done; events meant for other
+// windows are kept in putBack.
+void runWindow(Window& window, ModalForm& form, std::vector<SDL_Event>& putBack)
 {
-    // A capture taken by a press in the program's window would keep the
-    // desktop's clicks away from this one.
-    SDL_CaptureMouse(SDL_FALSE);
-    draw::releaseFontCachesAtExit();
-    // The program's window that had the keyboard gets it back once this
-    // one is gone: without a window manager nobody else hands it back, and
-    // the program would take no key after the dialog.
-    struct FocusBack {
-        std::uint32_t owner = 0;
-        ~FocusBack()
-        {
-            if (SDL_Window* window = owner != 0 ? SDL_GetWindowFromID(owner) : nullptr) {
-                SDL_RaiseWindow(window);
-                SDL_SetWindowInputFocus(window);
-            }
-        }
-    } focusBack;
-    if (SDL_Window* focused = SDL_GetKeyboardFocus() != nullptr ? SDL_GetKeyboardFocus() : SDL_GetMouseFocus()) {
-        focusBack.owner = SDL_GetWindowID(focused);
-    }
-    Window window(title, width, height, low);
-    if (!window.getIsMade()) {
-        return false;
-    }
     SDL_RaiseWindow(window.get());
     const std::uint32_t id = window.getId();
     window.paint(form);
@@ -177,7 +159,6 @@ bool runModal(const std::string& title, int width, int height, ModalForm& form, 
         observer()(id);
     }
 
-    std::vector<SDL_Event> putBack;
     // The press or key that ends the window: its release belongs to it too,
     // not to the window below, which would take it for a click of its own.
     std::optional<SDL_Event> ending;
@@ -238,10 +219,52 @@ bool runModal(const std::string& title, int width, int height, ModalForm& form, 
         }
         window.paint(form);
     }
+}
+
+} // namespace
+
+bool runModal(const std::string& title, int width, int height, ModalForm& form, bool low)
+{
+    // A capture taken by a press in the program's window would keep the
+    // desktop's clicks away from this one.
+    SDL_CaptureMouse(SDL_FALSE);
+    draw::releaseFontCachesAtExit();
+    // The program's window that had the keyboard gets it back once this
+    // one is gone: without a window manager nobody else hands it back, and
+    // the program would take no key after the dialog.
+    struct FocusBack {
+        std::uint32_t owner = 0;
+        ~FocusBack()
+        {
+            if (SDL_Window* window = owner != 0 ? SDL_GetWindowFromID(owner) : nullptr) {
+                SDL_RaiseWindow(window);
+                SDL_SetWindowInputFocus(window);
+            }
+        }
+    } focusBack;
+    if (SDL_Window* focused = SDL_GetKeyboardFocus() != nullptr ? SDL_GetKeyboardFocus() : SDL_GetMouseFocus()) {
+        focusBack.owner = SDL_GetWindowID(focused);
+    }
+    std::vector<SDL_Event> putBack;
+    {
+        Window window(title, width, height, low);
+        if (!window.getIsMade()) {
+            return false;
+        }
+        runWindow(window, form, putBack);
+    }
+    if (closedHandler()) {
+        closedHandler()();
+    }
     for (SDL_Event& event : putBack) {
         SDL_PushEvent(&event);
     }
     return true;
+}
+
+void setModalWindowClosedHandler(std::function<void()> handler)
+{
+    closedHandler() = std::move(handler);
 }
 
 win::FileDialogAnswer showFileDialog(const win::FileDialogRequest& request)

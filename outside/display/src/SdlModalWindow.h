@@ -18,6 +18,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,13 @@ public:
 // program's dialogs, which sit in the upper half (a box answering a dialog
 // leaves that dialog and its buttons in sight); otherwise it is centred.
 bool runModal(const std::string& title, int width, int height, ModalForm& form, bool low = false);
+
+// Called as soon as a modal window is gone, before runModal returns: the
+// back end shows the program's windows it covered again at once. The
+// caller may show another box straight away, without a turn of the event
+// loop, and that box would otherwise stand over what the desktop left of
+// this one. Installed by the back end when it starts (empty: none).
+void setModalWindowClosedHandler(std::function<void()> handler);
 
 // Drawing helpers shared by the forms, in the dialogs' face and size.
 namespace draw {

@@ -7,6 +7,7 @@
 
 #include "Display.h"
 #include "MfcInput.h"
+#include "ModalWindows.h"
 #include "NativeWindows.h"
 #include "PointerInput.h"
 #include "SdlKeys.h"
@@ -14,6 +15,7 @@
 #include "SdlTestInput.h"
 
 #include "WinDisplayInfo.h"
+#include "WinFileDialog.h"
 #include "WinKeyState.h"
 #include "WinMessageBox.h"
 #include "WinThreadMessages.h"
@@ -601,6 +603,31 @@ TEST(SdlDisplay, OnlyNewPixelsArePresentedAndOnlyTheirArea)
     EXPECT_GT(presents(), settled);
     EXPECT_EQ(pixelAt(310, 310), 0x445566u);
     EXPECT_EQ(pixelAt(400, 400), shownBefore) << "outside the damage";
+}
+
+// A box or dialog of the user-interface thread that closes leaves the
+// program's windows presented again before it returns: a second box shown
+// straight after, with no turn of the loop between, finds them drawn rather
+// than what the desktop kept of the first.
+TEST(SdlDisplay, TheWindowsUnderAClosedBoxOrDialogArePresentedBeforeItReturns)
+{
+    startSdl();
+    Windows w;
+    w.create();
+    const auto presents = [&] { return display::getNativeWindow(w.frame.m_hWnd).value().presents; };
+    const display::ModalWindowObserver previous
+        = display::setModalWindowObserver([](std::uint32_t window) { sdltest::pushKey(window, SDLK_ESCAPE); });
+    std::uint64_t before = presents();
+    EXPECT_EQ(win::messageBox("The first box.", "ZENTWinVQ", win::mbOk), win::idOk);
+    EXPECT_GT(presents(), before);
+    before = presents();
+    EXPECT_EQ(win::messageBox("The second box.", "ZENTWinVQ", win::mbOkCancel), win::idCancel);
+    EXPECT_GT(presents(), before);
+    before = presents();
+    win::FileDialog dialog(true, "csv", "", 0, "CSV (*.csv)|*.csv||");
+    EXPECT_EQ(dialog.doModal(), win::idCancel);
+    EXPECT_GT(presents(), before);
+    display::setModalWindowObserver(previous);
 }
 
 TEST(SdlDisplay, AMessageBoxOfAnotherThreadIsSdlsOwnBox)

@@ -4,15 +4,18 @@
 // and the logon dialog driven by typed keys and a click.
 #include "WinVQStartFixture.h"
 
+#include "CScanSetFileSupport.h"
+
 #include "ZENTButton.h"
 #include "ZENTGenericAcquisitionBoardEnumerator.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQColourMapFileSerialiserImpl.h"
-#include "ZENTVQPointDefectPrimitive.h"
+#include "ZENTVQInstanceSphere.h"
 #include "ZENTVQLogonDialog.h"
 #include "ZENTVQMainWindow.h"
+#include "ZENTVQPointDefectPrimitive.h"
 #include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQSettingPoster.h"
@@ -30,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -41,6 +45,11 @@ namespace {
 using namespace WinVQStartTest;
 namespace win = outside::win;
 namespace display = outside::display;
+
+struct LogFile : ZENTSysLogTest {
+    using ZENTSysLogTest::deleteLog;
+    using ZENTSysLogTest::readLog;
+};
 
 std::string toStd(const ZENTString& text)
 {
@@ -275,6 +284,72 @@ TEST_F(ZENTVQApplicationStartTest, AClickOnTheApplicationDialogsCloseButtonEndsT
     EXPECT_FALSE(running);
     ZENTValue value;
     EXPECT_TRUE(ZENTVQSetting(1, ZENTVQAppSphere::indexClose, 28, false).getValue(value, false).getBool());
+}
+
+// Headless, with a macro playing: a box the macro has no answer for takes
+// its default answer at once, said in the log, and the macro's later lines
+// end the run. The box is the one a scan file cut short brings (one box,
+// saying the file is damaged); the macro answers the file selector only.
+TEST_F(ZENTVQApplicationStartTest, HeadlessABoxTheMacroDoesNotAnswerTakesItsDefaultAndTheMacroEndsTheRun)
+{
+    const auto line = [](const char* time, int instance, const std::string& name, const std::string& value) {
+        return "12/13/2026 " + std::string(time) + " debug MacroPlayer instance " + std::to_string(instance)
+            + " setting \"" + name + "\" to \"" + value + "\"\r\n";
+    };
+    const std::string scan = outside::path::toDriveForm(m_root + "/cut.cscan.tif");
+    writeBytes(m_root + "/run.mac",
+        "A scan file cut short loaded, its box left to itself, then Close.\r\n"
+            + line("10:00:00.000", 1, "App.Load", "true")
+            + line("10:00:00.001", 0, "FileSelector.Open a file", scan + ":1")
+            + line("10:00:00.500", 1, "App.Close", "true"));
+    writeSystemINI(std::string(automaticLogonKeys) + "[MacroPlayer]\r\nFileToRun = \""
+        + outside::path::toDriveForm(m_root + "/run.mac") + "\"\r\n[SysLog]\r\nLogToFile = \"warning\"\r\n");
+    // The test main's log goes: the start makes the program's own, at the
+    // level the keys give.
+    LogFile::deleteLog();
+    startApplication();
+    // Written while the macro waits to begin.
+    CScanSetFile::write(ZENTString(scan), 120, 64, 1.0, 3);
+    const std::string whole = readBytes(m_root + "/cut.cscan.tif");
+    ASSERT_GT(whole.size(), 40000u);
+    writeBytes(m_root + "/cut.cscan.tif", whole.substr(0, 20000));
+
+    // A box that waits after all would hold this thread for ever: the
+    // macro is stopped after a while, which lets it go, so that the test
+    // fails rather than hangs.
+    std::atomic<bool> ended { false };
+    std::atomic<bool> stopped { false };
+    std::thread watchdog([&ended, &stopped, player = ZENTVQMacroPlayerSingleton::getInstance()] {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!ended.load() && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!ended.load()) {
+            stopped = true;
+            player->requestExit();
+        }
+    });
+    bool running = true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (running && std::chrono::steady_clock::now() < end) {
+        running = m_application->processPendingMessages();
+    }
+    ended = true;
+    watchdog.join();
+    EXPECT_FALSE(stopped.load()) << "a box waited for an answer the macro does not have";
+    EXPECT_FALSE(running) << "the run did not end";
+    std::size_t damaged = 0;
+    for (const auto& box : win::headless::takeMessageBoxRecords()) {
+        damaged += box.text == ZENTVQInstanceSphere::damagedFileText ? 1 : 0;
+    }
+    EXPECT_EQ(damaged, 1u);
+    m_application.reset();
+    const std::string log = LogFile::readLog();
+    EXPECT_NE(
+        log.find("warning Macro Player has no answer for the box \""
+            + std::string(ZENTVQInstanceSphere::damagedFileText) + "\": with no screen it takes the answer OK at once"),
+        std::string::npos)
+        << log;
 }
 
 // The colour-map library's names, in index order.

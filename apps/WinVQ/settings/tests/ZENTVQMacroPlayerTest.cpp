@@ -408,6 +408,53 @@ TEST_F(ZENTVQMacroPlayer, AMessageBoxTakesTheRecordedAnswerWithinTheTimeOut)
     EXPECT_EQ(receivedGains(), (std::vector<double> { 3.0 }));
 }
 
+// Headless (as the tests run), a box whose answer is neither offered nor the
+// next line to play has nobody to wait for: it takes the headless box's
+// answer at once, logged with its text. A box whose line comes next still
+// takes the macro's answer.
+TEST_F(ZENTVQMacroPlayer, HeadlessABoxNoLineAnswersTakesItsDefaultAtOnceAndOneWhoseLineIsNextTheMacros)
+{
+    play("first\n" + line("10:00:00.000", 1, "Shared.Gain", "3")
+        + line("10:00:01.000", 0, "MessageBox.Carry on?:8", "2"));
+    ZENTMessageBoxMacroHook::setHook(m_player.get());
+    const auto show = [](std::uint32_t style, const char* text) {
+        return ZENTSmartPointer2<ZENTMessageBox>(createFromClassFactory<ZENTMessageBox>(globalClassFactory))
+            ->show(style, ZENTString(text));
+    };
+    win::headless::takeMessageBoxRecords();
+    MacroTestClock::sleeps().clear();
+    // The Gain line comes first: its box's answer is not yet the next line.
+    EXPECT_EQ(show(ZENTMessageBox::styleYesNo, "Carry on?"), ZENTMessageBox::answerYes);
+    m_player->playNextLine();
+    EXPECT_EQ(show(ZENTMessageBox::styleExclamation, "Nobody asked?"), ZENTMessageBox::answerOther);
+    // Only the Gain line's pause: neither box waited.
+    EXPECT_EQ(MacroTestClock::sleeps(), (std::vector<std::uint32_t> { 1000 }));
+    const auto shown = win::headless::takeMessageBoxRecords();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "Carry on?");
+    EXPECT_EQ(shown[1].text, "Nobody asked?");
+
+    // Its line is next now, and then offered: the macro answers (No).
+    EXPECT_TRUE(m_player->getIsAnswerAhead(ZENTMessageBox::styleYesNo, ZENTString("Carry on?")));
+    m_player->playNextLine();
+    EXPECT_EQ(show(ZENTMessageBox::styleYesNo, "Carry on?"), ZENTMessageBox::answerNo);
+    ZENTMessageBoxMacroHook::setHook(nullptr);
+    EXPECT_TRUE(win::headless::takeMessageBoxRecords().empty());
+    EXPECT_EQ(receivedGains(), (std::vector<double> { 3.0 }));
+    deleteLog();
+    const std::string log = readLog();
+    EXPECT_EQ(countOf(log,
+                  "warning Macro Player has no answer for the box \"Carry on?\": with no screen it takes the "
+                  "answer Yes at once"),
+        1u)
+        << log;
+    EXPECT_EQ(countOf(log,
+                  "warning Macro Player has no answer for the box \"Nobody asked?\": with no screen it "
+                  "takes the answer OK at once"),
+        1u)
+        << log;
+}
+
 TEST_F(ZENTVQMacroPlayer, AnAnswerNotTakenInTimeIsWithdrawn)
 {
     play("first\n" + line("10:00:00.000", 0, "MessageBox.Carry on?:8", "1")

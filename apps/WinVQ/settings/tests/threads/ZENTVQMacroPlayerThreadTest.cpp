@@ -26,6 +26,7 @@
 #include "ZENTVQSetting.h"
 #include "ZENTVQTestApplication.h"
 
+#include "WinMessageBox.h"
 #include "WinThreadMessages.h"
 #include "WinVQTestMessages.h"
 
@@ -203,6 +204,8 @@ public:
     std::thread m_thread;
 };
 
+// The box is the program's message box, headless as the tests run: the line
+// the player pauses before is its answer, so it waits for it.
 TEST(ZENTVQMacroPlayerThreads, ABoxAskedDuringAPauseTakesTheMutexAtOnceAndTheLineAfterIt)
 {
     LongPause run;
@@ -210,15 +213,20 @@ TEST(ZENTVQMacroPlayerThreads, ABoxAskedDuringAPauseTakesTheMutexAtOnceAndTheLin
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::uint32_t answer = 0;
     std::thread::id boxThread;
+    ZENTMessageBoxMacroHook::setHook(run.m_player.get());
+    win::headless::takeMessageBoxRecords();
     std::thread box([&] {
         boxThread = std::this_thread::get_id();
-        answer = run.m_player->getMessageBoxAnswer(8, ZENTString("Go on?"));
+        answer = ZENTSmartPointer2<ZENTMessageBox>(createFromClassFactory<ZENTMessageBox>(globalClassFactory))
+                     ->show(8, ZENTString("Go on?"));
     });
     box.join();
+    ZENTMessageBoxMacroHook::setHook(nullptr);
     EXPECT_LT(LongPause::longestWaitOn(boxThread), std::chrono::milliseconds(50));
     // Asked 2900 ms before its line, the box still got its recorded answer.
     EXPECT_EQ(answer, 6u);
     EXPECT_GE(Clock::now() - pauseBegan, std::chrono::milliseconds(2900));
+    EXPECT_TRUE(win::headless::takeMessageBoxRecords().empty());
 }
 
 TEST(ZENTVQMacroPlayerThreads, ExitDuringAPauseReturnsAtOnceAndEndsThePlayingThread)

@@ -53,6 +53,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,6 +185,9 @@ public:
         bool keepConfigIni) override
     {
         imported.push_back(toStd(name));
+        if (importFailure && toStd(name) == toStd(getFileName())) {
+            importFailure();
+        }
         try {
             ZENTVQInstanceSphere::importSettingsFile(manager, mask, name, duringSetUp, keepConfigIni);
         } catch (ZENTException* e) {
@@ -197,6 +201,9 @@ public:
 
     std::vector<std::string> imported;
     std::vector<std::string> failures;
+    // Set: the import of the instance's own file fails with what it throws
+    // before anything is read, unreported, as a failure outside the reader.
+    std::function<void()> importFailure;
 };
 
 // An acquisition board that records what the instance asks of it; a stand-in

@@ -9,6 +9,8 @@
 // that reports its memory bad.
 #include "InstanceSphereTestSupport.h"
 
+#include "CScanSetFileSupport.h"
+
 #include "../../../acquisition/tests/ExceptionCountSupport.h"
 
 #include "ZENTControl.h"
@@ -740,6 +742,26 @@ TEST_F(ZENTVQAppSphereInstancesTest, LoadOfAMissingNameShowsTheInvalidFileNameBo
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ("The file name is not valid.", boxes[0].text);
     EXPECT_EQ(0u, app().getNumberOfInstances());
+}
+
+// A scan file cut short, as a copy that stopped part-way leaves it: one box
+// says the file is damaged, and nothing is opened.
+TEST_F(ZENTVQAppSphereInstancesTest, LoadOfAScanFileCutShortShowsOneBoxThatSaysItIsDamaged)
+{
+    start();
+    CScanSetFile::write(ZENTString(drive("whole.cscan.tif")), 120, 64, 1.0, 3);
+    const std::string whole = WinVQStartTest::readBytes(native("whole.cscan.tif"));
+    ASSERT_GT(whole.size(), 40000u);
+    WinVQStartTest::writeBytes(native("cut.cscan.tif"), whole.substr(0, 20000));
+    headless::takeMessageBoxRecords();
+    headless::scriptFileDialogAnswer(
+        outside::win::FileDialogAnswer { outside::win::idOk, drive(""), { "cut.cscan.tif" }, 0 });
+    press(ZENTVQAppSphere::indexLoad);
+    const Boxes boxes = headless::takeMessageBoxRecords();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(ZENTVQInstanceSphere::damagedFileText, boxes[0].text);
+    EXPECT_EQ(0u, app().getNumberOfInstances());
+    EXPECT_EQ((std::vector<bool> { true, true, true, false, true }), buttons());
 }
 
 TEST_F(ZENTVQAppSphereInstancesTest, LoadOfAnExistingFileOpensItAndLeavesOnlySaveAndClose)

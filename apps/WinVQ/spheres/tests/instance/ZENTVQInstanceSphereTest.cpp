@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 
 namespace WINVQ_TEST_FILE {
 
@@ -86,14 +87,42 @@ TEST_F(ZENTVQInstanceSphereTest, FileNamesGiveTheirModesCScanPatternsFirst)
         EXPECT_EQ(c.mode, sphere.getInstanceMode());
         EXPECT_EQ(c.mode, ZENTVQSystemInfo::getInstanceKind());
         EXPECT_EQ(c.defectFile, ZENTVQSystemInfo::getIsDefectFile());
-        // The import and then the failed load told the operator; the load
-        // dropped what it made.
+        // The import told the operator, once; the load dropped what it made.
         const auto boxes = headless::takeMessageBoxRecords();
-        ASSERT_EQ(2u, boxes.size());
-        EXPECT_EQ(ZENTVQInstanceSphere::corruptFileText, boxes[0].text);
-        EXPECT_EQ(ZENTVQInstanceSphere::loadFailedText, boxes[1].text);
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(ZENTVQInstanceSphere::damagedFileText, boxes[0].text);
         EXPECT_EQ(nullptr, sphere.getGenericDataStore());
         EXPECT_EQ(nullptr, sphere.getUniversalDataStore());
+        sphere.suppressDefaultSettingsSave();
+        close();
+    }
+}
+
+// A load that fails where the reader did not report it still says so once:
+// memory only when an allocation failed, the damaged file otherwise.
+TEST_F(ZENTVQInstanceSphereTest, AnUnreportedLoadFailureShowsOneBoxNamingMemoryOnlyWhenMemoryRanOut)
+{
+    start();
+    const struct {
+        const char* name;
+        std::function<void()> failure;
+        const char* text;
+    } cases[] = {
+        { "the stores' out of memory", [] { throw new ZENTExceptionGenericDataStoreOutOfMemory; },
+            ZENTVQInstanceSphere::loadOutOfMemoryText },
+        { "an allocation", [] { throw std::bad_alloc(); }, ZENTVQInstanceSphere::loadOutOfMemoryText },
+        { "anything else", [] { throw new ZENTExceptionVQInstanceSphereUnreadableFile; },
+            ZENTVQInstanceSphere::damagedFileText },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpyInstance& sphere = make(drive("part.cscan.tif"));
+        sphere.importFailure = c.failure;
+        ASSERT_ZENT_THROW(sphere.init(), ZENTExceptionVQInstanceSphereLoadFailed);
+        const auto boxes = headless::takeMessageBoxRecords();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(c.text, boxes[0].text);
+        EXPECT_EQ(nullptr, sphere.getGenericDataStore());
         sphere.suppressDefaultSettingsSave();
         close();
     }
@@ -617,12 +646,12 @@ TEST_F(ZENTVQInstanceSphereTest, ImportReportsFilesThatCannotBeReadByTheirKind)
     EXPECT_ZENT_THROW(import("cscandef.vq2"), ZENTException);
     EXPECT_EQ(1u, headless::takeMessageBoxRecords().size());
     EXPECT_FALSE(std::filesystem::exists(native("cscandef.vq2")));
-    // Any other file that cannot be read is called corrupt.
+    // Any other file that cannot be read is called damaged.
     std::ofstream(native("part.vq2")) << "not a picture";
     EXPECT_ZENT_THROW(import("part.vq2"), ZENTException);
     boxes = headless::takeMessageBoxRecords();
     ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(ZENTVQInstanceSphere::corruptFileText, boxes[0].text);
+    EXPECT_EQ(ZENTVQInstanceSphere::damagedFileText, boxes[0].text);
 }
 
 TEST_F(ZENTVQInstanceSphereTest, LiveSetUpTakesTheSelfChecksDialogAwayAtItsFirstView)
