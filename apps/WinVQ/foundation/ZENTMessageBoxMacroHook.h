@@ -19,8 +19,14 @@ public:
     virtual bool isPlaying() = 0;
     // Whether the macro holds this box's answer where a box may wait for
     // it: the line offered now, or the line played next. A recorded macro
-    // has a box's answer right after the line that brought the box.
-    virtual bool getIsAnswerAhead(std::uint32_t style, const ZENTString& text) = 0;
+    // has a box's answer right after the line that brought the box. A hook
+    // that cannot look ahead lets every box wait for its answer.
+    virtual bool getIsAnswerAhead(std::uint32_t style, const ZENTString& text)
+    {
+        (void)style;
+        (void)text;
+        return true;
+    }
     virtual std::uint32_t getMessageBoxAnswer(std::uint32_t style, const ZENTString& text) = 0;
     virtual void logMessageBox(std::uint32_t style, const ZENTString& text, std::uint32_t answer) = 0;
 
