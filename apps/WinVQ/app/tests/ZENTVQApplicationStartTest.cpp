@@ -301,7 +301,11 @@ TEST_F(ZENTVQApplicationStartTest, HeadlessABoxTheMacroDoesNotAnswerTakesItsDefa
         "A scan file cut short loaded, its box left to itself, then Close.\r\n"
             + line("10:00:00.000", 1, "App.Load", "true")
             + line("10:00:00.001", 0, "FileSelector.Open a file", scan + ":1")
-            + line("10:00:00.500", 1, "App.Close", "true"));
+            + line("10:00:00.500", 1, "App.Close", "true")
+            // Never reached, as Close ends the run: the macro plays while the
+            // box shows, however slow the load, and is not played again from
+            // its start (a second load) on a machine slow to take Close.
+            + line("10:00:25.000", 0, "StopPlaying", ""));
     writeSystemINI(std::string(automaticLogonKeys) + "[MacroPlayer]\r\nFileToRun = \""
         + outside::path::toDriveForm(m_root + "/run.mac") + "\"\r\n[SysLog]\r\nLogToFile = \"warning\"\r\n");
     // The test main's log goes: the start makes the program's own, at the
