@@ -72,7 +72,6 @@ TEST_F(ZENTMessageBoxMFCTest, AnswersComeFromTheScript)
 class ScriptedMacro : public ZENTMessageBoxMacroHook {
 public:
     bool isPlaying() override { return playing; }
-    bool getIsAnswerAhead(std::uint32_t, const ZENTString&) override { return true; }
     std::uint32_t getMessageBoxAnswer(std::uint32_t style, const ZENTString&) override
     {
         askedStyle = style;
