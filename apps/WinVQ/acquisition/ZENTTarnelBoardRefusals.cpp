@@ -13,6 +13,8 @@
 
 #include "ZENTTN.h"
 
+#include <string>
+
 namespace {
 
 // Named apart from the other board sources' constants, which a unity build
@@ -21,11 +23,16 @@ constexpr std::int32_t sharedRangeIndex = 173;
 constexpr std::int32_t pointsUnit = 6;
 constexpr std::int32_t millimetresUnit = 8;
 
-// The setting's name without its block ("Range" of "Shared.Range").
+// The setting's name as the dialogs label it, else its stored name without
+// its block ("Range" of "Shared.Range").
 ZENTString nameOf(const ZENTVQSetting& setting)
 {
     ZENTString name;
-    return setting.getFullName(name, setting.getSettingIndex()).getAfterLast(u'.');
+    name = setting.getFullName(name, setting.getSettingIndex()).getAfterLast(u'.');
+    std::string key;
+    name.toStdString(key);
+    const ZENTString label = ZENTTarnelBoardINI::getText("CardMemory", key.c_str());
+    return label.getLength() != 0 ? label : name;
 }
 
 // A range as the A-scan dialog shows it, with the card's samples; any other
