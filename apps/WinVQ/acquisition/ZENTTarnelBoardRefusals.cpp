@@ -27,8 +27,8 @@ constexpr std::int32_t millimetresUnit = 8;
 // its block ("Range" of "Shared.Range").
 ZENTString nameOf(const ZENTVQSetting& setting)
 {
-    ZENTString name;
-    name = setting.getFullName(name, setting.getSettingIndex()).getAfterLast(u'.');
+    ZENTString fullName;
+    const ZENTString name = setting.getFullName(fullName, setting.getSettingIndex()).getAfterLast(u'.');
     std::string key;
     name.toStdString(key);
     const ZENTString label = ZENTTarnelBoardINI::getText("CardMemory", key.c_str());
