@@ -19,6 +19,7 @@
 // stopMonitoring and the data requests hold the board lock; getLock lets a
 // C-scan client hold it across requests.
 
+#include "ZENTAScanSampleLimit.h"
 #include "ZENTClientHandler.h"
 #include "ZENTCriticalSection.h"
 #include "ZENTGenericAcquisitionBoard.h"
@@ -30,6 +31,7 @@
 #include "ZENTTarnelBoardGatedRawDataStore.h"
 #include "ZENTVQBScanUVIndicesMap.h"
 #include "ZENTVQPingPong.h"
+#include "ZENTVQSetting.h"
 #include "ZENTVQStateParticipant.h"
 #include "ZENTVQStateProposer.h"
 #include "ZENTVQStateRecipient.h"
@@ -40,19 +42,20 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 class ZENTGate;
 class ZENTTNDelayNormalisation;
 class ZENTTNWPButton;
-class ZENTVQSetting;
 
 class ZENTTarnelBoard : public ZENTObject,
                         public ZENTGenericAcquisitionBoard,
                         public ZENTVQStateRecipient,
                         public ZENTVQStateParticipant,
-                        public ZENTVQStateProposer {
+                        public ZENTVQStateProposer,
+                        public ZENTAScanSampleLimit {
 public:
     // Transfer statistics of the data collection library: sixteen 64-bit
     // counters in the library's order (A-scan samples: good, recovered,
@@ -237,14 +240,29 @@ public:
     // encoder calibration, 5 pauses), the data path's copies, the delayed
     // TCG, the gates, the Shared settings, the TCG settings and the depth
     // multiplier. While scanning, only the water pump, the scan flags and
-    // the peak and lock-to-trigger gates take effect. A failing driver call
-    // without an exception of its own shows its internal-error box and the
-    // setting stays committed; the named failures leave to the mediator.
+    // the peak and lock-to-trigger gates take effect. A setting the card's
+    // memory cannot hold (Range, the probe layout) goes back to the last
+    // value the card took, posted, and one warning box says so
+    // (refuseSetting). Any other failing driver call without an exception
+    // of its own shows its internal-error box and the setting stays
+    // committed; both boxes come once the board lock is released. The
+    // named failures leave to the mediator.
     void accept(const ZENTVQSetting& setting) override;
     // Accepts every value of the watched indices; a Range value of the A-scan
     // state must convert to samples (the conversion's exception passes on).
     bool participate(const ZENTVQSetting& setting) override;
     ZENTSequence<ZENTVQSettingIndex>& getIndices() override { return m_watchedIndices; }
+    // The most samples per A-scan the card's memory holds with its other
+    // settings as they are, room left for every gate (the driver's answer);
+    // 0, logged, when the driver cannot tell.
+    std::uint32_t getMaximumNumberOfSamples() override;
+    // A committed setting the card refused because its memory cannot hold
+    // it: the last value the card took is posted in its place and a warning
+    // box (shown from the next timer tick) names the setting, the refused
+    // value and the one it goes back to. The same value refused again
+    // before any value of that setting was taken is only logged, so that
+    // the commits of one change make one box and one roll-back.
+    void refuseSetting(const ZENTVQSetting& setting);
 
     // The Shared settings (1-810) into driver calls, the ping-pong tables,
     // the TCG and the flip, as each setting needs. The zero offset, the
@@ -444,6 +462,9 @@ public:
     void reportLastSDKError(bool logOnly, int library);
     void reportSDKFailure(const char* text, bool logOnly);
     static ZENTString getEventName(std::uint32_t event);
+    // A number the driver reads from the card (read gets the card index);
+    // 0, the failure logged, when it refuses.
+    std::uint32_t readCardNumber(std::int32_t (*read)(std::int32_t card, std::uint32_t* value));
     // B-scans the card has lost since it was set up (both banks full); a
     // failed read is logged and counts none.
     std::uint32_t readLostBScanCount();
@@ -528,6 +549,11 @@ private:
     void resetDIUnit();
     void applyRepetitionRate(const ZENTVQSetting& setting);
     void applyNormalisation(const ZENTVQSetting& setting);
+    // The value of index the card took last, as its stored setting: Range
+    // from the card's number of samples, a probe-layout setting as it was
+    // when the ping-pong tables last went into the card; false when none is
+    // known.
+    bool getTakenSetting(ZENTVQSettingIndex index, ZENTVQSetting& taken);
     // Current values of the board's instance.
     std::uint32_t readPositionDevice() const;
     std::uint32_t readEncoderInput() const;
@@ -653,4 +679,9 @@ private:
 
     bool m_badScanHookSet = false;
     std::atomic<double> m_bScanLengthFactor { 0.0 };
+    // The probe-layout settings as they were when the card last took the
+    // ping-pong tables, and the refused values whose roll-back is on its
+    // way (both by index; user-interface thread).
+    std::map<ZENTVQSettingIndex, ZENTVQSetting> m_takenLayout;
+    std::map<ZENTVQSettingIndex, ZENTVQSetting> m_refusedSettings;
 };

@@ -23,6 +23,7 @@ ZENTExceptionTarnelBoardTNApiCallFail::ZENTExceptionTarnelBoardTNApiCallFail()
                                 u"message: %S\n",
         TN_GetLastError(), TN_GetCodeString(TN_GetLastError()))
                         .getWideString())
+    , m_driverCode(TN_GetLastError())
 {
 }
 

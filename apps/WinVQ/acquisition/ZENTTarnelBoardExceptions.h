@@ -8,10 +8,18 @@
 
 #include "ZENTException.h"
 
+#include <cstdint>
+
 // A driver call failed: "... in TN.dll 0x<code> message: <driver text>".
+// The code is kept too, so that a catcher can tell a refusal of the card
+// (a setting its memory cannot hold) from a failure.
 class ZENTExceptionTarnelBoardTNApiCallFail : public ZENTException {
 public:
     ZENTExceptionTarnelBoardTNApiCallFail();
+    std::uint32_t getDriverCode() const { return m_driverCode; }
+
+private:
+    std::uint32_t m_driverCode = 0;
 };
 
 // A data collection call failed: "... in DataCollection.dll 0x<code> message:

@@ -229,14 +229,19 @@ void ZENTTarnelBoard::showScanAbandoned(const char* text)
     box->show(ZENTMessageBox::styleWarning, message);
 }
 
-std::uint32_t ZENTTarnelBoard::readLostBScanCount()
+std::uint32_t ZENTTarnelBoard::readCardNumber(std::int32_t (*read)(std::int32_t card, std::uint32_t* value))
 {
-    std::uint32_t count = 0;
-    if (TN_GetLostBScanCount(static_cast<std::int32_t>(m_cardIndex), &count) == 0) {
+    std::uint32_t value = 0;
+    if (read(static_cast<std::int32_t>(m_cardIndex), &value) == 0) {
         reportLastSDKError(true, 0);
         return 0;
     }
-    return count;
+    return value;
+}
+
+std::uint32_t ZENTTarnelBoard::readLostBScanCount()
+{
+    return readCardNumber(&TN_GetLostBScanCount);
 }
 
 void ZENTTarnelBoard::reportLostBScans()
@@ -248,16 +253,9 @@ void ZENTTarnelBoard::reportLostBScans()
     }
     ZENTTarnelBoardLog::format(
         4, u"ZENTTarnelBoard: %lu B-scans of this scan were lost (the card's banks were full)\n", lost);
-    ZENTString pattern;
-    try {
-        pattern = getMessageBoxText(ZENTString("LostBScans"));
-    } catch (ZENTException* e) {
-        // An older installed file without the text.
-        delete e;
-        pattern = ZENTString(u"%lu B-scans of this scan were lost: the card's banks were full before they could be "
-                             u"read. Columns after each loss may be shifted along the piece or left empty; scan "
-                             u"again at a lower pulse rate.");
-    }
+    const ZENTString pattern = ZENTTarnelBoardINI::getMessageText("LostBScans",
+        u"%lu B-scans of this scan were lost: the card's banks were full before they could be read. Columns after "
+        u"each loss may be shifted along the piece or left empty; scan again at a lower pulse rate.");
     ZENTString message;
     message.format(pattern.getWideString(), lost);
     ZENTSmartPointer2<ZENTMessageBox> box(createFromClassFactory<ZENTMessageBox>(globalClassFactory));

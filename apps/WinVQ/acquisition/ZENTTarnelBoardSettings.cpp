@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -137,22 +138,14 @@ bool isTCGTouching(std::int32_t i)
     }
 }
 
+// The Shared settings the ping-pong tables are built from.
+constexpr std::int32_t probeLayoutIndices[] = { numberArrayElementsAbsoluteIndex, optimiseExcitationPatternIndex,
+    flipArrayIndex, reverseScanRenderIndex, elPchRtIndex, firstTransducerLineIndex, numberExcitationDivisionsIndex,
+    leadInElementsIndex, leadOutElementsIndex };
+
 bool isProbeLayout(std::int32_t i)
 {
-    switch (i) {
-    case numberArrayElementsAbsoluteIndex:
-    case optimiseExcitationPatternIndex:
-    case flipArrayIndex:
-    case reverseScanRenderIndex:
-    case elPchRtIndex:
-    case firstTransducerLineIndex:
-    case numberExcitationDivisionsIndex:
-    case leadInElementsIndex:
-    case leadOutElementsIndex:
-        return true;
-    default:
-        return false;
-    }
+    return std::find(std::begin(probeLayoutIndices), std::end(probeLayoutIndices), i) != std::end(probeLayoutIndices);
 }
 
 // The value of index with the mediator's pending value preferred, as a
@@ -175,14 +168,22 @@ void ZENTTarnelBoard::accept(const ZENTVQSetting& setting)
     if (m_positionMap != nullptr) {
         m_positionMap->settingChanged(setting);
     }
+    std::unique_ptr<ZENTExceptionTarnelBoardTNApiCallFail> failure;
     {
         ZENTCriticalSectionLock lock(m_lock);
         try {
             applyCommittedSetting(setting);
+            m_refusedSettings.erase(setting.getSettingIndex());
         } catch (ZENTExceptionTarnelBoardTNApiCallFail* e) {
-            e->showInternalErrorBox();
-            delete e;
+            failure.reset(e);
         }
+    }
+    // A box waits for its answer: never under the board lock, which the
+    // views' data requests take.
+    if (failure != nullptr && failure->getDriverCode() == TN_DoesNotFitBoardMemory) {
+        refuseSetting(setting);
+    } else if (failure != nullptr) {
+        failure->showInternalErrorBox();
     }
     refreshBScanLengthFactor();
 }
@@ -407,11 +408,14 @@ void ZENTTarnelBoard::applySharedSetting(const ZENTVQSetting& setting)
     case gainIndex:
         applyTCG(setting);
         break;
-    case rangeIndex:
-        m_numberOfSamples = setting.convert(unitSamples, false).getUnsignedLong();
-        check(TN_SetNumberOfSamples(card, m_numberOfSamples));
+    case rangeIndex: {
+        const std::uint32_t samples = setting.convert(unitSamples, false).getUnsignedLong();
+        check(TN_SetNumberOfSamples(card, samples));
+        // Only a number the card took: the data path sizes its A-scans by it.
+        m_numberOfSamples = samples;
         applyTCG(setting);
         break;
+    }
     case rectificationIndex: {
         // The settings' order (0-3) is not the driver's; unknown values
         // load mode 0.
@@ -479,9 +483,19 @@ void ZENTTarnelBoard::loadPingPongTables()
 {
     const auto card = static_cast<std::int32_t>(m_cardIndex);
     const ZENTVQSetting instance(m_instanceIndex);
+    const ZENTVQPingPong previous = m_pingPong;
     m_pingPong.buildTables(*instance.getState(probeDelayIndex));
     const std::int32_t n = m_pingPong.getNumberOfAScansPerBScan();
-    check(TN_SetNumberOfAScansPerBScan(card, std::uint32_t(n)));
+    if (TN_SetNumberOfAScansPerBScan(card, std::uint32_t(n)) == 0) {
+        // The card keeps its layout, and so do the tables the data path
+        // reads.
+        auto* failure = new ZENTExceptionTarnelBoardTNApiCallFail;
+        m_pingPong = previous;
+        throw failure;
+    }
+    for (std::int32_t index : probeLayoutIndices) {
+        m_takenLayout.insert_or_assign(index, instance.getCurrentSetting(index));
+    }
     for (std::int32_t slot = 0; slot < n; ++slot) {
         check(TN_SetPingPongSequenceElement(card, std::uint32_t(m_pingPong.getSequenceElement(slot)),
             std::uint32_t(slot), std::uint32_t(m_pingPong.getAScanIndex(slot))));

@@ -3,6 +3,7 @@
 #include "ZENTVQAScanSphere.h"
 
 #include "ZENTAScanDataSource.h"
+#include "ZENTAScanSampleLimit.h"
 #include "ZENTClassFactory.h"
 #include "ZENTMutex.h"
 #include "ZENTVQAScanControl.h"
@@ -242,8 +243,21 @@ void ZENTVQAScanSphere::teardown()
 
 void ZENTVQAScanSphere::accept(const ZENTVQSetting& setting)
 {
-    if (setting.getSettingIndex() == indexRepetitionRate) {
+    // The limits follow every value they are made of: the rate, the
+    // sampling, both delays, the range (whose commit may be the card's way
+    // back to a range it holds) and the A-scans per B-scan, whose count
+    // commits the maximum of the A-scan index.
+    switch (setting.getSettingIndex()) {
+    case indexRange:
+    case indexDelay:
+    case indexRepetitionRate:
+    case indexSampleFrequency:
+    case indexProbeDelay:
+    case indexAScanIndexMaximum:
         updateRangeAndDelayMaximums();
+        break;
+    default:
+        break;
     }
 }
 
@@ -258,19 +272,37 @@ void ZENTVQAScanSphere::updateRangeAndDelayMaximums()
     const std::uint32_t probeDelay = read(indexProbeDelay, unitSamplePoints);
     const std::uint32_t delay = read(indexDelay, unitSamplePoints);
     const std::uint32_t range = read(indexRange, unitSamplePoints);
-    // A rate below 1 Hz has no period to limit anything by.
+    // A rate below 1 Hz has no period to limit anything by, and delays
+    // beyond the period leave no span to limit the range to.
     if (rate == 0) {
         return;
     }
     const std::uint32_t period = frequency / rate;
     const std::uint32_t used = probeDelay + delay;
-    const std::uint32_t free = period - used; // wraps when the delays exceed the period
-    if (range < free && free < periodLimit) {
-        proposeMaximum(indexRange, free);
+    if (used >= period) {
+        return;
     }
-    if (used < period && period < periodLimit) {
+    // The span the period leaves after both delays, no longer than an
+    // A-scan may be, and no more than the card's memory holds.
+    const std::uint32_t span = std::min(period - used, periodLimit);
+    const std::uint32_t card = getCardSampleLimit();
+    const bool cardBound = card != 0 && card < span;
+    const std::uint32_t rangeMaximum = cardBound ? card : span;
+    // A maximum below the range would be refused: the range keeps its own.
+    // The card holds a range at its limit; a period's span holds less.
+    const bool rangeFits = range < rangeMaximum || (cardBound && range == rangeMaximum);
+    if (rangeFits && rangeMaximum != read(indexRange + maximumOffset, unitSamplePoints)) {
+        proposeMaximum(indexRange, rangeMaximum);
+    }
+    if (period < periodLimit && period != read(indexDelay + maximumOffset, unitSamplePoints)) {
         proposeMaximum(indexDelay, period);
     }
+}
+
+std::uint32_t ZENTVQAScanSphere::getCardSampleLimit() const
+{
+    auto* card = dynamic_cast<ZENTAScanSampleLimit*>(m_dataSource);
+    return card != nullptr ? card->getMaximumNumberOfSamples() : 0;
 }
 
 void ZENTVQAScanSphere::proposeMaximum(std::int32_t index, std::uint32_t value)

@@ -51,8 +51,11 @@ public:
     static constexpr std::int32_t indexRepetitionRate = 2438;
     static constexpr std::int32_t indexSampleFrequency = 2439;
     static constexpr std::int32_t indexProbeDelay = 2440;
+    // The maximum of the A-scan index: the A-scans per B-scan.
+    static constexpr std::int32_t indexAScanIndexMaximum = 2475;
     static constexpr std::int32_t maximumOffset = 32;
-    // A period of this many sample points or more limits nothing.
+    // The most sample points of an A-scan: a period of this many or more
+    // limits the delay by nothing and the range by this.
     static constexpr std::uint32_t periodLimit = 32000;
     // The view's place unless the instance gives one, design units.
     static constexpr std::int32_t defaultViewX = 400;
@@ -97,7 +100,9 @@ public:
     // May run more than once.
     void teardown() override;
 
-    // The committed repetition rate limits the range and the delay.
+    // A committed rate, sample frequency, probe delay, delay, range or
+    // count of A-scans per B-scan sets the limits of the range and the delay
+    // again.
     void accept(const ZENTVQSetting& setting) override;
 
     // Gain, range, delay and material velocity under the A-scan dialog's
@@ -120,11 +125,17 @@ public:
 
     // With the sample frequency and the repetition rate in Hz, the probe
     // delay, the delay and the range in sample points: the period is the
-    // frequency over the rate; the range maximum becomes the free part of
-    // the period (after both delays) when the range is below it and the
-    // period is below the limit, the delay maximum the period when both
-    // delays fit into it. A rate of 0 Hz changes nothing.
+    // frequency over the rate. When both delays fit into it, the range
+    // maximum becomes the free part of the period (after both delays), at
+    // most periodLimit and at most the samples the data source's card holds
+    // (ZENTAScanSampleLimit), unless the range lies above that; the delay
+    // maximum becomes the period when it is below periodLimit. A maximum
+    // that would not change is not proposed. A rate of 0 Hz changes
+    // nothing.
     void updateRangeAndDelayMaximums();
+    // The most samples per A-scan the data source's card holds now; 0 for a
+    // source without a card of its own.
+    std::uint32_t getCardSampleLimit() const;
     // Proposes the maximum of the value (in sample points) and lets the
     // dialog's widget of the value read its limits again.
     void proposeMaximum(std::int32_t index, std::uint32_t value);

@@ -74,6 +74,10 @@ ZENTTN_API int32_t TN_SetTriggerSelect(int32_t card, uint32_t mode); // 1 free r
 ZENTTN_API int32_t TN_GetTriggerSelect(int32_t card, uint32_t* mode);
 ZENTTN_API int32_t TN_SetNumberOfSamples(int32_t card, uint32_t samples);
 ZENTTN_API int32_t TN_GetNumberOfSamples(int32_t card, uint32_t* samples);
+// The most samples per A-scan that the card's memory holds with its other
+// settings as programmed (A-scans per B-scan above all), whichever of its
+// gates are active; 0 when not even one sample fits.
+ZENTTN_API int32_t TN_GetMaximumNumberOfSamples(int32_t card, uint32_t* samples);
 ZENTTN_API int32_t TN_SetNumberOfAScansPerBScan(int32_t card, uint32_t aScans);
 ZENTTN_API int32_t TN_SetIsBScanModeEnabled(int32_t card, uint32_t enabled);
 ZENTTN_API int32_t TN_SetScanStorageOptions(int32_t card, uint32_t options);

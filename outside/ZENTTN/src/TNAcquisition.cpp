@@ -13,6 +13,30 @@ namespace {
 constexpr std::uint32_t kMaxSamples = 0xFFFF; // the data collection library reads them as 16 bits
 constexpr std::uint32_t kMaxElements = simboard::kDriverSlots;
 
+// The largest sample count up to kMaxSamples whose banks fit the card's
+// memory with the rest of state as it is and every gate active: the banks
+// only grow with the samples, so the fits are searched by halves.
+std::uint32_t maximumSamples(SimDriverCard& card, const SimDriverState& state)
+{
+    SimDriverState trial = state;
+    for (simboard::SimGateRecord& gate : trial.gates)
+        gate[simboard::gateword::active] = 1;
+    simboard::SimBankConfig config = card.getBanks().getConfig();
+    config.bScansPerBank = trial.bScansPerBank;
+    const auto fits = [&](std::uint32_t samples) {
+        trial.samples = samples;
+        config.format = SimDriverCard::getFormat(trial);
+        return card.getBanks().getFits(config);
+    };
+    std::uint32_t low = 0; // fits (none at all counts as fitting)
+    std::uint32_t high = kMaxSamples + 1; // does not fit
+    while (high - low > 1) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    return low;
+}
+
 // Stores value into a field of the card's state, when valid.
 std::int32_t store(const char* function, std::int32_t card, std::uint32_t value, std::uint32_t SimDriverState::*field,
     bool valid = true)
@@ -52,6 +76,16 @@ int32_t TN_GetNumberOfSamples(int32_t card, uint32_t* samples)
 {
     return cardEntry(__func__, card, { card },
         [&](SimDriverCard& c) { return get(c, samples, [](const SimDriverState& s) { return s.samples; }); });
+}
+
+int32_t TN_GetMaximumNumberOfSamples(int32_t card, uint32_t* samples)
+{
+    return cardEntry(__func__, card, { card }, [&](SimDriverCard& c) {
+        if (samples == nullptr)
+            return fail(TN_NullPointer);
+        c.read([&](const SimDriverState& s) { *samples = maximumSamples(c, s); });
+        return true;
+    });
 }
 
 int32_t TN_SetNumberOfAScansPerBScan(int32_t card, uint32_t aScans)

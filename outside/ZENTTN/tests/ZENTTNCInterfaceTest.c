@@ -50,6 +50,7 @@ int main(void)
     CHECK(TN_SetNumberOfSamples(0, 256) == 1);
     CHECK(TN_GetNumberOfSamples(0, &value) == 1 && value == 256);
     CHECK(TN_SetNumberOfAScansPerBScan(0, 16) == 1);
+    CHECK(TN_GetMaximumNumberOfSamples(0, &value) == 1 && value > 256);
     CHECK(TN_SetIsBScanModeEnabled(0, 1) == 1);
     CHECK(TN_SetScanStorageOptions(0, 2) == 1);
     CHECK(TN_SetDIInterfaceBitsLow(0) == 1);

@@ -215,6 +215,61 @@ TEST_F(ZENTTNStandIn, BadArgumentsFailWithTheDriversCodes)
     EXPECT_EQ(512u, samples) << "refused settings leave the card as it was";
 }
 
+TEST_F(ZENTTNStandIn, TheMostSamplesTheMemoryHoldsFitWithEveryGateActiveAndOneMoreDoesNot)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t aScans;
+        std::uint32_t activeGates;
+    };
+    const Case cases[] = {
+        { "64 A-scans, no gate", 64, 0 },
+        { "64 A-scans, two gates", 64, 2 },
+        { "57 A-scans, every gate", 57, TN_GATES },
+        { "1 A-scan", 1, 0 },
+    };
+    const auto activate = [](std::uint32_t gate) {
+        std::uint32_t record[TN_GATE_RECORD_WORDS];
+        if (TN_GetGate(0, gate, record) != 1) {
+            return 0;
+        }
+        record[8] = 1;
+        return TN_AddGate(0, record);
+    };
+    std::uint32_t previous = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(zenttn::getCard(0)->reset(simboard::SimDriverState {}));
+        ASSERT_EQ(1, TN_SetNumberOfSamples(0, 16));
+        ASSERT_EQ(1, TN_SetNumberOfAScansPerBScan(0, c.aScans));
+        for (std::uint32_t g = 0; g < c.activeGates; ++g) {
+            ASSERT_EQ(1, activate(g));
+        }
+        std::uint32_t most = 0;
+        ASSERT_EQ(1, TN_GetMaximumNumberOfSamples(0, &most));
+        ASSERT_GT(most, 16u);
+        // The answer is the same whichever gates are active.
+        if (c.aScans == 64 && c.activeGates != 0) {
+            EXPECT_EQ(previous, most);
+        }
+        previous = most;
+        // It fits, and so does every gate afterwards; one sample more does not.
+        EXPECT_EQ(1, TN_SetNumberOfSamples(0, most));
+        for (std::uint32_t g = 0; g < TN_GATES; ++g) {
+            EXPECT_EQ(1, activate(g)) << "gate " << g;
+        }
+        if (most < 0xFFFF) {
+            EXPECT_EQ(0, TN_SetNumberOfSamples(0, most + 1));
+            EXPECT_EQ(static_cast<std::uint32_t>(TN_DoesNotFitBoardMemory), TN_GetLastError());
+        }
+        std::uint32_t samples = 0;
+        ASSERT_EQ(1, TN_GetNumberOfSamples(0, &samples));
+        EXPECT_EQ(most, samples);
+    }
+    EXPECT_EQ(0, TN_GetMaximumNumberOfSamples(0, nullptr));
+    EXPECT_EQ(static_cast<std::uint32_t>(TN_NullPointer), TN_GetLastError());
+}
+
 TEST_F(ZENTTNStandIn, AScriptedFailureReturnsZeroWithItsCodeAndText)
 {
     zenttn::setFailure("TN_SetNumberOfSamples", 0x10042, "sampler offline");

@@ -623,6 +623,97 @@ TEST_F(ZENTTarnelBoardSettings, ARefusedDriverCallShowsTheInternalErrorBoxAndRel
     EXPECT_TRUE(outside::win::headless::takeMessageBoxRecords().empty());
 }
 
+// --- settings the card's memory cannot hold -----------------------------------------
+
+// The boxes shown at the next timer tick.
+std::vector<outside::win::MessageBoxRecord> deferredBoxes()
+{
+    WinVQTest::tickTimers();
+    return outside::win::headless::takeMessageBoxRecords();
+}
+
+TEST_F(ZENTTarnelBoardSettings, ARangeTheMemoryCannotHoldGoesBackToTheCardsWithOneWarning)
+{
+    // 33 A-scans of 1024 samples fit; of 32000 they do not.
+    commit(9, 34, elements);
+    commit(173, 6, 1024u);
+    ASSERT_EQ(1024u, board.getNumberOfSamples());
+    posted();
+    deferredBoxes();
+
+    // The mediation of one change commits the range more than once.
+    commit(173, 6, 32000u);
+    board.accept(ZENTVQSetting(instance, 173, 6, 32000u));
+    EXPECT_EQ(1024u, board.getNumberOfSamples()) << "the A-scans keep the card's size";
+    std::uint32_t cardSamples = 0;
+    zenttn::getCard(card)->read([&](const simboard::SimDriverState& s) { cardSamples = s.samples; });
+    EXPECT_EQ(1024u, cardSamples);
+    std::thread other([this] { const ZENTCriticalSectionLock lock = board.getLock(); });
+    other.join();
+
+    // One way back, to the card's number of samples, posted ...
+    const auto back = posted();
+    ASSERT_EQ(1u, back.size());
+    EXPECT_EQ(173, back[0].getSettingIndex());
+    EXPECT_EQ(instance, back[0].getInstanceIndex());
+    EXPECT_EQ(1024u, back[0].convert(6, false).getUnsignedLong());
+    // ... and one warning, after the commit: none was shown inside it.
+    const auto boxes = deferredBoxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(std::string::npos, boxes[0].text.find("internal error")) << boxes[0].text;
+    EXPECT_NE(std::string::npos, boxes[0].text.find("memory cannot hold Range")) << boxes[0].text;
+    // 6250 m/s at 100 MHz: a sample is 0.03125 mm of depth.
+    EXPECT_NE(std::string::npos, boxes[0].text.find("1000.0mm (32000pts)")) << boxes[0].text;
+    EXPECT_NE(std::string::npos, boxes[0].text.find("Range goes back to 32.0mm (1024pts)")) << boxes[0].text;
+
+    // The way back is taken; the same range asked for again is refused
+    // again, with its own warning.
+    commit(173, 6, 1024u);
+    EXPECT_TRUE(deferredBoxes().empty());
+    commit(173, 6, 32000u);
+    EXPECT_EQ(1u, posted().size());
+    EXPECT_EQ(1u, deferredBoxes().size());
+}
+
+TEST_F(ZENTTarnelBoardSettings, ProbeElementsTheMemoryCannotHoldGoBackAndTheTablesKeepTheCardsLayout)
+{
+    commit(9, 34, elements);
+    // The most samples 33 A-scans leave room for: 64 A-scans of them do not fit.
+    const std::uint32_t most = board.getMaximumNumberOfSamples();
+    ASSERT_GT(most, 1024u);
+    commit(173, 6, most);
+    ASSERT_EQ(most, board.getNumberOfSamples());
+    posted();
+    deferredBoxes();
+
+    commit(9, 34, 64u);
+    EXPECT_EQ(std::int32_t(elements), board.getPingPong().getNumberOfAScansPerBScan());
+    std::uint32_t cardAScans = 0;
+    zenttn::getCard(card)->read([&](const simboard::SimDriverState& s) { cardAScans = s.aScansPerBScan; });
+    EXPECT_EQ(elements, cardAScans);
+    const auto back = posted();
+    ASSERT_EQ(1u, back.size());
+    EXPECT_EQ(9, back[0].getSettingIndex());
+    EXPECT_EQ(elements, back[0].convert(34, false).getUnsignedLong());
+    const auto boxes = deferredBoxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(std::string::npos, boxes[0].text.find("memory cannot hold NumberArrayElementsAbsolute 64"))
+        << boxes[0].text;
+
+    // Fewer A-scans leave room for more samples, and every gate fits at
+    // the most.
+    commit(9, 34, 16u);
+    EXPECT_GT(board.getMaximumNumberOfSamples(), most);
+    commit(9, 34, elements);
+    for (std::uint32_t gate = 0; gate < 8; ++gate) {
+        commit(2613 + 13 * std::int32_t(gate), 1, true);
+    }
+    zenttn::getCard(card)->read([&](const simboard::SimDriverState& s) {
+        EXPECT_EQ(8u, simboard::SimDriverCard::getEnabledGateCount(s));
+        EXPECT_EQ(most, s.samples);
+    });
+}
+
 // --- mediation ---------------------------------------------------------------------
 
 TEST_F(ZENTTarnelBoardSettings, ACommittedRangeReachesTheDriverThroughMediation)

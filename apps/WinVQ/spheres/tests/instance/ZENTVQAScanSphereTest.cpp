@@ -4,6 +4,7 @@
 // report section, and the users of its view told before it goes.
 #include "AScanGatesTestSupport.h"
 
+#include "ZENTAScanSampleLimit.h"
 #include "ZENTDial.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQAScanDialog.h"
@@ -17,6 +18,9 @@
 #include "ZENTVQTextDialSuggester.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
 
 namespace WINVQ_TEST_FILE {
 
@@ -36,6 +40,24 @@ constexpr std::int32_t indexRangeMaximum = 2466;
 constexpr std::int32_t indexDelayMaximum = 2468;
 constexpr std::int32_t indexGain = 2433;
 
+// Known maximums (777 points), then the values the limits are made of,
+// stored as the mirrors leave them, and the commit of the rate, which the
+// sphere reacts to.
+void commitLimitValues(::ZENTVQAScanSphere& sphere, double megahertz, std::uint32_t rate, std::uint32_t probeDelay,
+    std::uint32_t delay, std::uint32_t range)
+{
+    ZENTVQState& state = *sphere.getState();
+    state.setSetting(ZENTVQSetting(sphereInstance, indexRangeMaximum, unitSamples, 777u));
+    state.setSetting(ZENTVQSetting(sphereInstance, indexDelayMaximum, unitSamples, 777u));
+    state.setSetting(ZENTVQSetting(sphereInstance, indexSampleFrequency, unitMegahertz, megahertz));
+    state.setSetting(ZENTVQSetting(sphereInstance, indexProbeDelay, unitSamples, probeDelay));
+    state.setSetting(ZENTVQSetting(sphereInstance, indexDelay, unitSamples, delay));
+    state.setSetting(ZENTVQSetting(sphereInstance, indexRange, unitSamples, range));
+    const ZENTVQSetting committed(sphereInstance, indexRepetitionRate, unitHertz, rate);
+    state.setSetting(committed);
+    sphere.accept(committed);
+}
+
 TEST_F(ZENTVQAScanSphere, RangeAndDelayMaximumsFollowTheRepetitionRate)
 {
     struct Case {
@@ -51,7 +73,7 @@ TEST_F(ZENTVQAScanSphere, RangeAndDelayMaximumsFollowTheRepetitionRate)
     const Case cases[] = {
         { "one period of 10000 points", 100.0, 10000, 0, 0, 1800, 10000, 10000 },
         { "the delays leave the free span", 100.0, 10000, 1000, 500, 1800, 8500, 10000 },
-        { "a period of 32000 points or more", 100.0, 3125, 0, 0, 1800, 0, 0 },
+        { "a period of 32000 points or more", 100.0, 3125, 0, 0, 1800, 32000, 0 },
         { "delays beyond the period", 100.0, 10000, 9000, 2000, 1800, 0, 0 },
         { "a range at the free span", 100.0, 10000, 0, 0, 10000, 0, 10000 },
         { "a range above the free span", 100.0, 10000, 2000, 0, 9000, 0, 10000 },
@@ -59,25 +81,78 @@ TEST_F(ZENTVQAScanSphere, RangeAndDelayMaximumsFollowTheRepetitionRate)
     };
     startProgram();
     ::ZENTVQAScanSphere& sphere = makeAScan(nullptr);
-    ZENTVQState& state = *sphere.getState();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Known maximums, then the case's values, stored as the mirrors
-        // leave them.
-        state.setSetting(ZENTVQSetting(sphereInstance, indexRangeMaximum, unitSamples, 777u));
-        state.setSetting(ZENTVQSetting(sphereInstance, indexDelayMaximum, unitSamples, 777u));
-        state.setSetting(ZENTVQSetting(sphereInstance, indexSampleFrequency, unitMegahertz, c.megahertz));
-        state.setSetting(ZENTVQSetting(sphereInstance, indexProbeDelay, unitSamples, c.probeDelay));
-        state.setSetting(ZENTVQSetting(sphereInstance, indexDelay, unitSamples, c.delay));
-        state.setSetting(ZENTVQSetting(sphereInstance, indexRange, unitSamples, c.range));
-        const ZENTVQSetting rate(sphereInstance, indexRepetitionRate, unitHertz, c.rate);
-        state.setSetting(rate);
-        // The commit of the rate is what the sphere reacts to.
-        sphere.accept(rate);
+        commitLimitValues(sphere, c.megahertz, c.rate, c.probeDelay, c.delay, c.range);
         EXPECT_EQ(c.rangeMaximum != 0 ? c.rangeMaximum : 777u, storedUnsigned(indexRangeMaximum, unitSamples));
         EXPECT_EQ(c.delayMaximum != 0 ? c.delayMaximum : 777u, storedUnsigned(indexDelayMaximum, unitSamples));
     }
     EXPECT_TRUE(headless::takeMessageBoxRecords().empty());
+}
+
+// A board whose card holds a given number of samples per A-scan; it
+// outlives the spheres the fixture tears down.
+class CardBoard : public RecordingBoard, public ZENTAScanSampleLimit {
+public:
+    std::uint32_t getMaximumNumberOfSamples() override { return limit; }
+    std::uint32_t limit = 0;
+};
+
+class ZENTVQAScanSphereCardLimit : public SphereFixture {
+protected:
+    CardBoard m_card;
+};
+
+TEST_F(ZENTVQAScanSphereCardLimit, TheRangeMaximumIsNoMoreThanTheCardHolds)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t rate;
+        std::uint32_t probeDelay;
+        std::uint32_t range;
+        std::uint32_t card; // the samples the card holds; 0: it cannot tell
+        std::uint32_t rangeMaximum; // 0: unchanged
+    };
+    const Case cases[] = {
+        { "less than the free span", 10000, 2666, 1800, 4566, 4566 },
+        { "less than a long period", 500, 2666, 1800, 4566, 4566 },
+        { "more than the free span", 10000, 2666, 1800, 9000, 7334 },
+        { "a card that cannot tell", 500, 2666, 1800, 0, 32000 },
+        { "a range at the card's limit", 500, 0, 4566, 4566, 4566 },
+        { "a range above the card's limit", 500, 0, 5000, 4566, 0 },
+    };
+    startProgram();
+    ::ZENTVQAScanSphere& sphere = makeAScan(&m_card);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_card.limit = c.card;
+        commitLimitValues(sphere, 100.0, c.rate, c.probeDelay, 0, c.range);
+        EXPECT_EQ(c.rangeMaximum != 0 ? c.rangeMaximum : 777u, storedUnsigned(indexRangeMaximum, unitSamples));
+    }
+}
+
+TEST_F(ZENTVQAScanSphereCardLimit, EveryValueTheLimitsAreMadeOfSetsThemAgain)
+{
+    startProgram();
+    m_card.limit = 4000;
+    ::ZENTVQAScanSphere& sphere = makeAScan(&m_card);
+    commitLimitValues(sphere, 100.0, 500, 0, 0, 1800);
+    ASSERT_EQ(4000u, storedUnsigned(indexRangeMaximum, unitSamples));
+    ZENTVQState& state = *sphere.getState();
+    const std::int32_t indexAScanIndexMaximum = 2475;
+    for (std::int32_t index : { indexRange, indexDelay, indexProbeDelay, indexSampleFrequency, indexRepetitionRate,
+             indexAScanIndexMaximum }) {
+        SCOPED_TRACE(index);
+        // The card now holds less (another count of A-scans, say).
+        --m_card.limit;
+        sphere.accept(state.getSetting(index));
+        EXPECT_EQ(m_card.limit, storedUnsigned(indexRangeMaximum, unitSamples));
+    }
+    // Other commits leave the limits as they are.
+    const std::uint32_t before = m_card.limit;
+    m_card.limit = 3000;
+    sphere.accept(state.getSetting(indexGain));
+    EXPECT_EQ(before, storedUnsigned(indexRangeMaximum, unitSamples));
 }
 
 TEST_F(ZENTVQAScanSphere, ACommittedRepetitionRateLimitsThroughTheNegotiatorAndOtherCommitsDoNot)
