@@ -4,6 +4,7 @@
 // and a change made while the scan is shown goes to the live set-up (and,
 // for the gates, which re-gate the scan, to the scan too).
 #include "ScanEndTestSupport.h"
+#include "SettingsFilesTestSupport.h"
 
 #include "ZENTVQAcquisitionSettings.h"
 #include "ZENTVQGatesSettings.h"
@@ -17,6 +18,7 @@ namespace WINVQ_TEST_FILE {
 namespace {
 
 using namespace ScanEndTest;
+using namespace SettingsFilesTest;
 using Sphere = ZENTVQInstanceSphere;
 
 constexpr std::int32_t instanceIndex = 2;
@@ -125,6 +127,36 @@ TEST_F(ZENTVQInstanceScanSettings, AChangeWhileTheScanIsShownIsTheLiveSetUpsAndA
     EXPECT_DOUBLE_EQ(44.0, current(indexGain, unitDecibel));
     EXPECT_DOUBLE_EQ(moved, current(gateStart, unitMetres));
     EXPECT_NE(m_start, moved);
+}
+
+// While the scan is shown, its file carries its gain, the defaults file
+// the live set-up's (the next session's), an export what is shown.
+TEST_F(ZENTVQInstanceScanSettings, FilesWrittenWhileTheScanIsShownCarryTheirOwnSetUp)
+{
+    SpyInstance& sphere = scannedAt44();
+    toggleOnline(sphere, true);
+    set(sphere, indexGain, unitDecibel, 60.0);
+    toggleOnline(sphere, false);
+    struct Case {
+        const char* file;
+        std::uint32_t contents;
+        bool defaults;
+        double gain;
+    };
+    const Case cases[] = {
+        { "scan.cscan.tif", ZENTVQIFDSerialiserFactory::FileContentCScan, false, 44.0 },
+        { "cscandef.vq2", ZENTVQIFDSerialiserFactory::FileContentSettings, true, 60.0 },
+        { "export.vq2", ZENTVQIFDSerialiserFactory::FileContentSettings, false, 44.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = drive("scans") + "\\" + c.file;
+        sphere.saveSettingsFile(ZENTString(path.c_str()), c.contents, c.defaults);
+        const ReadBack back = readBack(path, 0x2FF);
+        ASSERT_TRUE(back.read);
+        EXPECT_NEAR(c.gain, back.setting(indexGain).convert(unitDecibel, false).getDouble(), 0.5);
+    }
+    EXPECT_DOUBLE_EQ(44.0, current(indexGain, unitDecibel));
 }
 
 TEST_F(ZENTVQInstanceScanSettings, AStoreWithoutTheSettingsOfAScanIsFiledWithTheSpheresOnes)
