@@ -36,29 +36,29 @@ TEST_F(WinVQProgramProcessScanSave, AScanSavedOnlineOrOfflineIsTheScanAsItWasTak
             + macroLine(time + ".001", 0, saveAs, "C:\\demo\\" + name + ":1");
     };
     const std::string macro = "One short scan saved under a name too long, then as it ended, online, offline.\r\n"
-        + macroLine("10:00:00.000", 1, "App.NewCScan", "true") + macroLine("10:00:05.000", 2, "Shared.Device", "4")
-        + macroLine("10:00:05.100", 2, "CScan.Length", "24")
+        + macroLine("10:00:00.000", 1, "App.NewCScan", "true") + macroLine("10:00:07.000", 2, "Shared.Device", "4")
+        + macroLine("10:00:07.100", 2, "CScan.Length", "24")
         // Go: the scan ends at its length.
-        + macroLine("10:00:06.000", 2, "CScan.StateButton", "true")
+        + macroLine("10:00:08.000", 2, "CScan.StateButton", "true")
         // Too long: one box, and nothing written.
-        + macroLine("10:00:09.000", 1, "App.Save", "true") + macroLine("10:00:09.001", 0, saveAs, tooLong + ":1")
-        + escapedMacroLine("10:00:09.500",
+        + macroLine("10:00:11.000", 1, "App.Save", "true") + macroLine("10:00:11.001", 0, saveAs, tooLong + ":1")
+        + escapedMacroLine("10:00:11.500",
             "MessageBox." + tooLong
                 + " could not be written.\nThe name is too long: a file name holds at most 255 characters, fewer "
                   "with accented or non-Latin letters.:1",
             "0")
         // Stopped, online at 60 dB, offline.
-        + save("10:00:11", "stopped.abcscan.tif") + macroLine("10:00:13.000", 2, "Instance.OnlineButton", "true")
-        + macroLine("10:00:13.500", 2, "AScan.Gain", "60") + save("10:00:14", "online.abcscan.tif")
-        + macroLine("10:00:16.000", 2, "Instance.OnlineButton", "true")
-        + save("10:00:17", "offline.abcscan.tif")
+        + save("10:00:13", "stopped.abcscan.tif") + macroLine("10:00:15.000", 2, "Instance.OnlineButton", "true")
+        + macroLine("10:00:15.500", 2, "AScan.Gain", "60") + save("10:00:16", "online.abcscan.tif")
+        + macroLine("10:00:18.000", 2, "Instance.OnlineButton", "true")
+        + save("10:00:19", "offline.abcscan.tif")
         // A picture of that name is there: No, and another name.
-        + save("10:00:19", "bsc1.abcscan.tif")
+        + save("10:00:21", "bsc1.abcscan.tif")
         + escapedMacroLine(
-            "10:00:19.500", "MessageBox.C:\\demo\\bsc1.bmp already exists.\nDo you want to replace it?:9", "2")
-        + macroLine("10:00:19.501", 0, saveAs, "C:\\demo\\scan2.abcscan.tif:1")
-        + macroLine("10:00:22.000", 1, "App.Close", "true") + macroLine("10:00:22.001", 0, closeQuestion, "2")
-        + macroLine("10:00:24.000", 1, "App.Close", "true");
+            "10:00:21.500", "MessageBox.C:\\demo\\bsc1.bmp already exists.\nDo you want to replace it?:9", "2")
+        + macroLine("10:00:21.501", 0, saveAs, "C:\\demo\\scan2.abcscan.tif:1")
+        + macroLine("10:00:24.000", 1, "App.Close", "true") + macroLine("10:00:24.001", 0, closeQuestion, "2")
+        + macroLine("10:00:26.000", 1, "App.Close", "true");
     const std::string run = prepare("save", macro);
     const std::string demo = run + "/drive_c/demo/";
     const std::string exported = "an exported B-scan picture";
