@@ -9,16 +9,9 @@
 
 namespace {
 
-// The language's text of the key, or the English one when the system INI
-// file has none (an older installed file).
 ZENTString text(const char* key, const char16_t* english)
 {
-    try {
-        return getMessageBoxText(ZENTString(key));
-    } catch (ZENTException* e) {
-        delete e;
-        return ZENTString(english);
-    }
+    return getMessageBoxTextOr(key, english);
 }
 
 // The folder part of a path, with its last backslash.
@@ -36,6 +29,16 @@ ZENTString withOne(const ZENTString& pattern, const ZENTString& value)
 }
 
 } // namespace
+
+ZENTString getMessageBoxTextOr(const char* key, const char16_t* english)
+{
+    try {
+        return getMessageBoxText(ZENTString(key));
+    } catch (ZENTException* e) {
+        delete e;
+        return ZENTString(english);
+    }
+}
 
 bool getIsFolderPresent(const ZENTString& folder)
 {

@@ -20,6 +20,10 @@ class ZENTExceptionFileError;
 // current folder) exists and can be listed.
 bool getIsFolderPresent(const ZENTString& folder);
 
+// The language's message-box text of the key, or english when the system
+// INI file has none (an older installed file).
+ZENTString getMessageBoxTextOr(const char* key, const char16_t* english);
+
 // The box's text for a failed write of the file.
 ZENTString describeFileWriteFailure(const ZENTExceptionFileError& failure);
 

@@ -107,6 +107,8 @@ void ZENTFileSelectorMFCCore::createDialog()
     if (m_multiSelect) {
         m_dialog->addFlags(win::ofnExplorer | win::ofnAllowMultiSelect);
         m_dialog->setFileBufferSize(multiSelectionBufferSize);
+    } else {
+        m_dialog->setFileBufferSize(singleSelectionBufferSize);
     }
     m_dialog->addFlags(win::ofnOverwritePrompt);
     const std::uint32_t remembered = getFilterIndex(m_dialogType);

@@ -23,6 +23,11 @@ class ZENTFileSelectorMFCCore {
 public:
     // The file buffer of a multi-selection dialog, in characters.
     static constexpr std::size_t multiSelectionBufferSize = 65535;
+    // The file buffer of a one-file dialog: any path the file system can
+    // hold (4095 bytes) fits, so that a name too long for the file system
+    // reaches the program, which says so, rather than a dialog that fails
+    // without a word.
+    static constexpr std::size_t singleSelectionBufferSize = 4096;
 
     ZENTFileSelectorMFCCore();
     ~ZENTFileSelectorMFCCore();

@@ -41,6 +41,7 @@
 #include "ZENTPoint2.h"
 #include "ZENTSize2.h"
 #include "ZENTString.h"
+#include "ZENTVQAcquisitionSettings.h"
 #include "ZENTVQApplicationMessage.h"
 #include "ZENTVQCScanSphereInstanceNotices.h"
 #include "ZENTVQIFDSerialiserFactory.h"
@@ -54,6 +55,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -597,6 +599,36 @@ public:
     // re-gated as asked, marked unsaved, offline, saved when AutoSave is on,
     // then CScanState 0 posted. Both under the render lock.
     void onScanStateChanged(std::int32_t state);
+    // A recorded scan keeps the settings it was taken with (with its
+    // store, taken when the scan is prepared, once the card has them). While
+    // the scan is shown offline the spheres hold them, and the live set-up
+    // the operator left is kept aside; going online gives the spheres the
+    // live set-up again, with whatever was changed meanwhile (a change of
+    // the gates re-gates the scan and is the scan's too). Files of the scan
+    // always carry its own settings.
+    //
+    // The scan's settings, taken from the spheres now.
+    void takeScanSettings();
+    // Going offline to the recorded scan: the live set-up kept aside, the
+    // scan's settings negotiated. Nothing for a scan without them.
+    void showScanSettings();
+    // Going online from the recorded scan: the live set-up (with the
+    // changes made offline) negotiated again.
+    void showLiveSettings();
+    // The scan's settings into a master state that a scan file is written
+    // from; nothing for a scan without them (a loaded one).
+    void copyScanSettingsTo(ZENTVQState& master) const;
+    // The live set-up kept aside while the scan is shown; null otherwise.
+    const ZENTVQAcquisitionSettings* getLiveSettings() const { return m_liveSettings.get(); }
+    // Whether the first C-scan view's picture would be written for the
+    // [CScan] key (see saveScanImage).
+    bool getSavesScanImage(const ZENTString& key);
+    // The recorded scan's unsaved flag (getHasUnsavedData without the
+    // T-scan's changes); a save that fails part way gives it back as it
+    // found it.
+    bool getHasUnsavedScan() const { return m_unsavedData; }
+    void setHasUnsavedScan(bool unsaved) { m_unsavedData = unsaved; }
+
     // Writes the ABC-scan file (when the store holds B-scans), the C-scan
     // file and the configured picture under the store's name in the default
     // scan folder. Every failure is shown to the operator; the files after
@@ -609,11 +641,14 @@ public:
     void checkDefaultScanDirectory();
     // A picture of the first C-scan view: [CScan] <key> "full" renders the
     // whole view, "basic" saves its image; anything else writes nothing.
+    // While the view shows the live card, it is drawn from the recorded
+    // scan's C-scans for the picture.
     void saveScanImage(const ZENTString& key, const ZENTString& path);
     // The generic data store's name: the stem of the name last chosen in a
     // save dialog, else "scan001" for the cscandef settings, else the
-    // settings file name + "001"; counted up while a ".cscan.tif" or an
-    // ".abcscan.tif" file of that name is in the default scan folder.
+    // settings file name + "001"; counted up while a ".cscan.tif", an
+    // ".abcscan.tif" or a ".bmp" file of that name is in the default scan
+    // folder.
     void setNextScanName();
     // Names the data stores and titles the windows of the A-scan, B-scan,
     // C-scan and T-scan spheres, in that order.
@@ -702,6 +737,13 @@ private:
     // The scan files of one automatic save; a failure is thrown.
     void writeScanFiles();
     void showScanSaveMessage(std::uint32_t style, const ZENTString& text);
+    // Negotiates each value that differs from the spheres' (the shared ones
+    // first), as one suggest-all.
+    bool applyAcquisitionSettings(const ZENTVQAcquisitionSettings& settings);
+    // The live set-up kept aside with the changes made since the scan was
+    // shown (values that differ from the scan's); the gates' changes also
+    // go to the scan's settings when scanSettings is given.
+    ZENTVQAcquisitionSettings liveSetUpNow(ZENTVQAcquisitionSettings* scanSettings) const;
     ZENTVQSoftwareGating* findSoftwareGating() const;
 
     void renderPause();
@@ -782,6 +824,8 @@ private:
     ZENTVQSettingPoster m_poster;
     ZENTVQCustomerDialogEntries* m_dialogEntries = nullptr; // owned
     bool m_unsavedData = false;
+    // The live set-up while a recorded scan's settings are shown.
+    std::unique_ptr<ZENTVQAcquisitionSettings> m_liveSettings;
     // Set when the import's report of a failed load showed a box: the load
     // of a named file then shows none of its own.
     bool m_loadFailureReported = false;

@@ -208,6 +208,10 @@ void ZENTVQInstanceSphere::saveDefectScan()
     ZENTSmartPointer2<ZENTVQMasterState> master(createMasterState());
     copyAllSettingsTo(
         *master, cScanDefectBlockFirst, cScanDefectBlockLast, tScanDefectBlockFirst, tScanDefectBlockLast);
+    if (!tScan) {
+        // Cut from a recorded scan: the settings it was taken with.
+        copyScanSettingsTo(*master);
+    }
     for (std::int32_t index : defectShapeCounts) {
         master->getStoredSetting(index) = ZENTVQSetting(instance, index, unitPlain, 0u);
     }

@@ -264,6 +264,8 @@ void ZENTVQInstanceSphere::setOnline(ZENTVQSetting setting)
         setDataSource(board);
         board->setInstanceIndex(getInstanceSphereIndex());
         board->setDIBoardState(true);
+        // The card is set up for the next scan, not as the recorded one was.
+        showLiveSettings();
         applyLayout(std::int32_t(getState()->getSetting(indexView).getUnsignedLong()));
         return;
     }
@@ -280,6 +282,8 @@ void ZENTVQInstanceSphere::setOnline(ZENTVQSetting setting)
     }
     if (dynamic_cast<ZENTGenericAcquisitionBoard*>(m_dataSource) != nullptr) {
         setDataSource(m_genericDataStore);
+        // The recorded scan reads as it was taken.
+        showScanSettings();
     }
 }
 

@@ -130,6 +130,8 @@ void ZENTVQInstanceSphere::prepareScan()
     }
     if (m_genericDataStore != nullptr) {
         makeScanStore();
+        // The card holds the settings the scan is taken with.
+        takeScanSettings();
     }
     // Posted, so that the machine finishes this change before it sees the
     // next.
@@ -335,6 +337,59 @@ void ZENTVQInstanceSphere::checkDefaultScanDirectory()
     showBox(ZENTMessageBox::styleInformation, text);
 }
 
+namespace {
+
+// The picture's setting: "full", "basic", or anything else for none.
+ZENTString scanImageKind(ZENTVQSystemINIFile& ini, const ZENTString& key)
+{
+    const ZENTString section("CScan");
+    ZENTString value;
+    if (ini.getIsKeyPresent(section, key)) {
+        ini.getString(section, key, value);
+    }
+    return value;
+}
+
+// The view draws from the recorded scan's C-scans for as long as it lives,
+// then from the source it had.
+class ViewShowing {
+public:
+    ViewShowing(ZENTVQCScanControl& view, ZENTCScanDataSource* source)
+        : m_view(view)
+        , m_shown(view.getDataSource())
+    {
+        m_replaced = source != nullptr && source != m_shown;
+        if (m_replaced) {
+            m_view.setDataSource(source);
+        }
+    }
+    ~ViewShowing()
+    {
+        if (m_replaced) {
+            m_view.setDataSource(m_shown);
+        }
+    }
+    ViewShowing(const ViewShowing&) = delete;
+    ViewShowing& operator=(const ViewShowing&) = delete;
+
+private:
+    ZENTVQCScanControl& m_view;
+    ZENTCScanDataSource* m_shown;
+    bool m_replaced = false;
+};
+
+} // namespace
+
+bool ZENTVQInstanceSphere::getSavesScanImage(const ZENTString& key)
+{
+    auto* cScan = dynamic_cast<ZENTVQCScanSphere*>(getSphere(kindCScan, 0));
+    if (cScan == nullptr || cScan->getCScanControl() == nullptr) {
+        return false;
+    }
+    const ZENTString kind = scanImageKind(*getSystemINIFile(), key);
+    return kind == ZENTString("full") || kind == ZENTString("basic");
+}
+
 void ZENTVQInstanceSphere::saveScanImage(const ZENTString& key, const ZENTString& path)
 {
     auto* cScan = dynamic_cast<ZENTVQCScanSphere*>(getSphere(kindCScan, 0));
@@ -342,15 +397,22 @@ void ZENTVQInstanceSphere::saveScanImage(const ZENTString& key, const ZENTString
     if (view == nullptr) {
         return;
     }
-    ZENTVQSystemINIFile* ini = getSystemINIFile();
-    const ZENTString section("CScan");
-    ZENTString value;
-    if (ini->getIsKeyPresent(section, key)) {
-        ini->getString(section, key, value);
+    const ZENTString value = scanImageKind(*getSystemINIFile(), key);
+    if (value != ZENTString("full") && value != ZENTString("basic")) {
+        return;
     }
+    // Online the view shows the live card: the picture is the recorded
+    // scan's all the same.
+    ZENTCScanDataSource* recorded = nullptr;
+    if (m_genericDataStore != nullptr && m_dataSource != nullptr && m_dataSource->getIsLive()
+        && m_genericDataStore->getNumberOfCScans() != 0) {
+        recorded = m_genericDataStore;
+    }
+    ZENTVQControlRR::Lock renderLock;
+    ViewShowing showing(*view, recorded);
     if (value == ZENTString("full")) {
         view->print(ZENTPrinterEvent(true, true, false, true, path));
-    } else if (value == ZENTString("basic")) {
+    } else {
         view->saveImage(path, false, false);
     }
 }

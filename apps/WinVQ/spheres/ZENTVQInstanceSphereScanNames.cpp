@@ -34,8 +34,17 @@ void ZENTVQInstanceSphere::setNextScanName()
     }
     ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
     const ZENTString first = base;
-    while (file->exists(folder + base + ZENTString(".cscan.tif"))
-        || file->exists(folder + base + ZENTString(".abcscan.tif"))) {
+    // The scan's picture is saved under the name too: a picture of that
+    // name (an exported view, say) is not the scan's to replace.
+    const auto taken = [&](const ZENTString& name) {
+        for (const char* suffix : { ".cscan.tif", ".abcscan.tif", ".bmp" }) {
+            if (file->exists(folder + name + ZENTString(suffix))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (taken(base)) {
         const ZENTString next = base.increment();
         // A name without letters or digits does not count up, and a count
         // that came round again has no free name left: the scan keeps it.

@@ -113,6 +113,15 @@ void ZENTVQInstanceSphere::saveSettingsFile(
         master->copyValuesFrom(*m_masterState);
     }
     copyAllSettingsTo(*master, -1, -1, -1, -1);
+    constexpr std::uint32_t scanContents = ZENTVQIFDSerialiserFactory::FileContentCScan
+        | ZENTVQIFDSerialiserFactory::FileContentABCScan | ZENTVQIFDSerialiserFactory::FileContentTScan;
+    if ((contents & scanContents) != 0) {
+        // A scan is written with the settings it was taken with.
+        copyScanSettingsTo(*master);
+    } else if (resetConfigIni && m_liveSettings != nullptr) {
+        // The defaults are the live set-up, also while a scan is shown.
+        liveSetUpNow(nullptr).copyTo(*master);
+    }
     if (resetConfigIni) {
         // A default file never makes the next instance reload a
         // configuration INI file.
@@ -121,8 +130,6 @@ void ZENTVQInstanceSphere::saveSettingsFile(
         master->getStoredSetting(indexSharedConfigIniFile).setText(&noFile);
     }
     writeFile(path, contents, *master, m_genericDataStore, m_universalDataStore, colourMap);
-    constexpr std::uint32_t scanContents = ZENTVQIFDSerialiserFactory::FileContentCScan
-        | ZENTVQIFDSerialiserFactory::FileContentABCScan | ZENTVQIFDSerialiserFactory::FileContentTScan;
     if ((contents & scanContents) != 0) {
         markDataSaved();
     }

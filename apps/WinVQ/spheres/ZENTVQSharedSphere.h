@@ -32,6 +32,7 @@
 #include "ZENTVQStateSuggester.h"
 
 #include <cstdint>
+#include <vector>
 
 class ZENTGenericDataSource;
 class ZENTVQInstanceSphere;
@@ -123,9 +124,14 @@ public:
     // common waveform file) or settings-type files (settings, gate, TCG,
     // probe, colour map). An ABC-scan is saved with its C-scan companion
     // first and a picture last. Scan files are never saved into the
-    // scan-setup wizard's folder (a deferred warning says so). A file error
-    // is shown, the file removed when this save made it and failed on a
-    // full disk or an unknown error, and thrown on.
+    // scan-setup wizard's folder (a deferred warning says so). A name the
+    // file system cannot hold is refused with a box that says so, before
+    // anything is named or written. A file the save would replace beside
+    // the chosen one (the C-scan companion, the picture) is replaced only
+    // when the operator agrees; otherwise the name is asked for again. A
+    // file error is shown, the file removed when this save made it and
+    // failed on a full disk or an unknown error, and thrown on; the scan
+    // keeps its name and stays unsaved.
     virtual void saveFile(bool scans);
     // Writes one file of the given contents (the serialiser's file-content
     // flags) with everything the instance holds now, its program version
@@ -134,6 +140,15 @@ public:
     virtual void writeFile(std::uint32_t contents, const ZENTString& path);
 
 private:
+    // The files a save of the chosen name writes beside it (the C-scan
+    // companion of an ABC-scan, the scan's picture).
+    std::vector<ZENTString> companionsOf(const ZENTString& name, const ZENTString& path) const;
+    // True when every file the save writes can be named in the file system;
+    // otherwise one box says which name is too long.
+    bool acceptsNameLengths(const ZENTString& path, const std::vector<ZENTString>& companions);
+    // True when no companion exists or the operator agrees to replace each
+    // one that does.
+    bool confirmsCompanions(const std::vector<ZENTString>& companions);
     // The save of a chosen name: what it asks for, written in order.
     void saveChosenFile(const ZENTString& name, const ZENTString& path);
     // The instance's scan as a common waveform file; a failure is shown.

@@ -68,6 +68,8 @@ private:
 };
 
 constexpr const char* cScanSuffix = ".cscan.tif";
+// The [CScan] key of the picture a Save writes.
+constexpr const char* manualSaveImageKey = "ManualSaveImage";
 constexpr const char* abcScanSuffix = ".abcscan.tif";
 
 bool endsWith(const ZENTString& text, const char* suffix)
@@ -103,6 +105,60 @@ bool fileExists(const ZENTString& path)
 {
     ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
     return file->exists(path);
+}
+
+// What the file system takes: a name of at most 255 bytes (UTF-8) between
+// two separators, a path of at most 4095.
+constexpr std::size_t longestName = 255;
+constexpr std::size_t longestPath = 4095;
+
+bool isNameTooLong(const ZENTString& path)
+{
+    std::string bytes;
+    path.toStdString(bytes);
+    if (bytes.size() > longestPath) {
+        return true;
+    }
+    std::size_t start = 0;
+    while (start <= bytes.size()) {
+        const std::size_t end = bytes.find_first_of("\\/", start);
+        const std::size_t stop = end == std::string::npos ? bytes.size() : end;
+        if (stop - start > longestName) {
+            return true;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+// The text with the path for its %s.
+ZENTString naming(const ZENTString& pattern, const ZENTString& path)
+{
+    ZENTString text;
+    text.format(pattern.getWideString(), path);
+    return text;
+}
+
+std::uint32_t showSaveBox(std::uint32_t style, const ZENTString& text)
+{
+    ZENTVQControlRR::Lock renderLock;
+    ZENTSmartPointer2<ZENTMessageBox> box(createFromClassFactory<ZENTMessageBox>(globalClassFactory));
+    return box->show(style, text);
+}
+
+// The name the scan has now: its store's.
+ZENTString scanNameOf(ZENTVQInstanceSphere& instance)
+{
+    if (ZENTVQGenericDataStore* generic = instance.getGenericDataStore()) {
+        return generic->getName();
+    }
+    if (ZENTVQUniversalDataStore* universal = instance.getUniversalDataStore()) {
+        return universal->getName();
+    }
+    return ZENTString();
 }
 
 } // namespace
@@ -178,8 +234,7 @@ void ZENTVQSharedSphere::saveFile(bool scans)
             types |= ZENTVQFileSelector::typeTScan;
         }
         // A new T-scan whose sets were not all re-gated alike asks first.
-        if (instance.getInstanceMode() == savingNewTScanMode
-            && !instance.confirmTScanRegateBeforeSave()) {
+        if (instance.getInstanceMode() == savingNewTScanMode && !instance.confirmTScanRegateBeforeSave()) {
             return;
         }
     } else if (generic != nullptr) {
@@ -202,40 +257,117 @@ void ZENTVQSharedSphere::saveFile(bool scans)
     }
     ZENTString name;
     ZENTString path;
-    {
-        ZENTSmartPointer2<ZENTVQFileSelector> selector(createFromClassFactory<ZENTVQFileSelector>(globalClassFactory));
-        selector->setDialogType(ZENTFileSelector::dialogTypeSave);
-        selector->setFileTypes(types);
-        selector->setDefaultDirectoryType(
-            scans ? ZENTVQFileSelector::directoryScan : ZENTVQFileSelector::directorySettingsFile);
-        if (defaultName.getLength() != 0) {
-            selector->setInitialFileName(defaultName);
-        }
+    for (;;) {
         {
-            MainWindowHidden hidden(getMainWindow());
-            selector->init();
-            selector->run();
+            ZENTSmartPointer2<ZENTVQFileSelector> selector(
+                createFromClassFactory<ZENTVQFileSelector>(globalClassFactory));
+            selector->setDialogType(ZENTFileSelector::dialogTypeSave);
+            selector->setFileTypes(types);
+            selector->setDefaultDirectoryType(
+                scans ? ZENTVQFileSelector::directoryScan : ZENTVQFileSelector::directorySettingsFile);
+            if (defaultName.getLength() != 0) {
+                selector->setInitialFileName(defaultName);
+            }
+            {
+                MainWindowHidden hidden(getMainWindow());
+                selector->init();
+                selector->run();
+            }
+            if (!selector->getIsOK()) {
+                return;
+            }
+            name = selector->getFileName();
+            path = selector->getPathName();
         }
-        if (!selector->getIsOK()) {
+        const bool isScanName = name.contains(ZENTString(".cscan.")) || name.contains(ZENTString(".abcscan."));
+        if (isScanName && instance.getIsWizardAvailable() && isInWizardFolder(path)) {
+            // The wizard's folders hold its tools' settings; a scan there
+            // would be taken for one.
+            new ZENTDeferredMessageBox<ZENTVQControlRR::Lock>(ZENTMessageBox::styleExclamation,
+                getSystemINIFile()->getTextString(
+                    ZENTString("MessageBox"), ZENTString("NoScanFilesInWizardDirectories")));
             return;
         }
-        name = selector->getFileName();
-        path = selector->getPathName();
-    }
-    const bool isScanName = name.contains(ZENTString(".cscan.")) || name.contains(ZENTString(".abcscan."));
-    if (isScanName && instance.getIsWizardAvailable() && isInWizardFolder(path)) {
-        // The wizard's folders hold its tools' settings; a scan there would
-        // be taken for one.
-        new ZENTDeferredMessageBox<ZENTVQControlRR::Lock>(ZENTMessageBox::styleExclamation,
-            getSystemINIFile()->getTextString(ZENTString("MessageBox"), ZENTString("NoScanFilesInWizardDirectories")));
-        return;
+        const std::vector<ZENTString> companions = companionsOf(name, path);
+        if (!acceptsNameLengths(path, companions)) {
+            return;
+        }
+        // Refused: another name, as the file box asks again for its own.
+        if (confirmsCompanions(companions)) {
+            break;
+        }
     }
     constexpr std::uint32_t scanTypesOffered
         = ZENTVQFileSelector::typeCScan | ZENTVQFileSelector::typeABCScan | ZENTVQFileSelector::typeTScan;
-    if ((types & scanTypesOffered) != 0) {
+    const bool namesScan = (types & scanTypesOffered) != 0;
+    const ZENTString previousName = scanNameOf(instance);
+    const bool unsaved = instance.getHasUnsavedScan();
+    if (namesScan) {
         instance.setScanName(name.getFileNameStem());
     }
-    saveChosenFile(name, path);
+    try {
+        saveChosenFile(name, path);
+    } catch (...) {
+        // What was not written is still to be saved, under its own name.
+        if (namesScan) {
+            instance.setScanName(previousName);
+        }
+        instance.setHasUnsavedScan(unsaved);
+        throw;
+    }
+}
+
+std::vector<ZENTString> ZENTVQSharedSphere::companionsOf(const ZENTString& name, const ZENTString& path) const
+{
+    std::vector<ZENTString> companions;
+    ZENTString stem;
+    if (name.contains(ZENTString(".abcscan.")) && endsWith(path, abcScanSuffix)) {
+        stem = path.left(path.getLength() - ZENTString(abcScanSuffix).getLength());
+        companions.push_back(stem + ZENTString(cScanSuffix));
+    } else if (name.contains(ZENTString(".cscan.")) && endsWith(path, cScanSuffix)) {
+        stem = path.left(path.getLength() - ZENTString(cScanSuffix).getLength());
+    }
+    if (stem.getLength() != 0 && m_instanceSphere->getSavesScanImage(ZENTString(manualSaveImageKey))) {
+        companions.push_back(stem + ZENTString(".bmp"));
+    }
+    return companions;
+}
+
+bool ZENTVQSharedSphere::acceptsNameLengths(const ZENTString& path, const std::vector<ZENTString>& companions)
+{
+    const ZENTString* tooLong = isNameTooLong(path) ? &path : nullptr;
+    for (const ZENTString& companion : companions) {
+        if (tooLong == nullptr && isNameTooLong(companion)) {
+            tooLong = &companion;
+        }
+    }
+    if (tooLong == nullptr) {
+        return true;
+    }
+    const ZENTString message = naming(getMessageBoxTextOr("FileNotWritten", u"%s could not be written."), *tooLong)
+        + ZENTString("\n")
+        + getMessageBoxTextOr("FileNameTooLong",
+            u"The name is too long: a file name holds at most 255 characters, fewer with accented or non-Latin "
+            u"letters.");
+    showSaveBox(ZENTMessageBox::styleExclamation, message);
+    ZENTSysLogSingleton::getInstance()->log(4, u"%s\n", message);
+    return false;
+}
+
+bool ZENTVQSharedSphere::confirmsCompanions(const std::vector<ZENTString>& companions)
+{
+    for (const ZENTString& companion : companions) {
+        if (!fileExists(companion)) {
+            continue;
+        }
+        const ZENTString question = naming(getMessageBoxTextOr("ReplaceFileExists", u"%s already exists."), companion)
+            + ZENTString("\n") + getMessageBoxTextOr("ReplaceFileQuestion", u"Do you want to replace it?");
+        if (showSaveBox(ZENTMessageBox::styleExclamation | ZENTMessageBox::styleYesNo, question)
+            != ZENTMessageBox::answerYes) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void ZENTVQSharedSphere::saveChosenFile(const ZENTString& name, const ZENTString& path)
@@ -295,7 +427,7 @@ void ZENTVQSharedSphere::saveChosenFile(const ZENTString& name, const ZENTString
     }
     writeLogged(contents, path);
     if (stem.getLength() != 0) {
-        instance.saveScanImage(ZENTString("ManualSaveImage"), stem + ZENTString(".bmp"));
+        instance.saveScanImage(ZENTString(manualSaveImageKey), stem + ZENTString(".bmp"));
     }
 }
 

@@ -8,10 +8,12 @@
 #include "ZENTCScan.h"
 #include "ZENTClassFactory.h"
 #include "ZENTMemoryManager.h"
+#include "ZENTVQAcquisitionSettings.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -41,6 +43,11 @@ ZENTVQGenericDataStore::ZENTVQGenericDataStore()
 ZENTVQGenericDataStore::~ZENTVQGenericDataStore()
 {
     releaseAll();
+}
+
+void ZENTVQGenericDataStore::setAcquisitionSettings(std::unique_ptr<ZENTVQAcquisitionSettings> settings)
+{
+    m_acquisitionSettings = std::move(settings);
 }
 
 // Rows ----------------------------------------------------------------------

@@ -39,6 +39,7 @@ class ZENTAScan;
 class ZENTBScan;
 class ZENTCScan;
 class ZENTMemoryManager;
+class ZENTVQAcquisitionSettings;
 
 ZENT_DECLARE_EXCEPTION(
     ZENTExceptionGenericDataStoreOutOfMemory, ZENTException, "ZENTExceptionGenericDataStoreOutOfMemory")
@@ -98,6 +99,11 @@ public:
     // clearing it releases every B-scan held.
     void setKeepBScans(bool keep);
     bool getKeepBScans() const { return m_keepBScans; }
+    // The settings a live scan was taken with (see
+    // ZENTVQAcquisitionSettings); null for a store not filled by the card
+    // (a loaded scan, a part of one).
+    void setAcquisitionSettings(std::unique_ptr<ZENTVQAcquisitionSettings> settings);
+    ZENTVQAcquisitionSettings* getAcquisitionSettings() const { return m_acquisitionSettings.get(); }
 
     // Releases every B-scan and makes an empty table of n entries.
     void prepareBScanTable(std::uint32_t n);
@@ -251,5 +257,6 @@ private:
     // blocks; rows put into the store from elsewhere go to the manager or,
     // without one, to the heap.
     ZENTVQRowPool m_rowPool;
+    std::unique_ptr<ZENTVQAcquisitionSettings> m_acquisitionSettings;
 };
 ZENT_CLASS_KEY(ZENTVQGenericDataStore)

@@ -7,8 +7,11 @@
 // scan shows and stores is the one that curve was loaded with. F11 steps
 // the live set-up's gain on the card, and leaves the gain of the finished
 // scan and of the same scan loaded again as it was at Go: the files saved
-// from both hold that gain.
+// from both hold that gain. Set online after a scan, the live set-up's gain
+// is the next scan's; the finished scan, saved online or offline and shown
+// offline, keeps its own.
 #include "CScanSetFileSupport.h"
+#include "SavedScanSupport.h"
 #include "ScriptedUserSupport.h"
 
 #include "ZENTTarnelBoard.h"
@@ -47,6 +50,8 @@ constexpr std::int32_t indexSharedDitchAScanData = 23;
 constexpr std::int32_t indexSharedDevice = 33;
 constexpr std::int32_t indexSharedGain = 172;
 constexpr std::int32_t indexSharedRepetitionRate = 177;
+// The A-scan dialog's gain dial.
+constexpr std::int32_t indexAScanGain = 2433;
 constexpr std::int32_t device1DTestMap = 4;
 constexpr std::int32_t keyF11 = 0x7A;
 constexpr std::int32_t keyF12 = 0x7B;
@@ -241,6 +246,72 @@ TEST_F(WinVQProgramGainDuringScan, F11StepsTheLiveGainButNotThatOfAFinishedOrLoa
     for (const std::string& file : again) {
         EXPECT_DOUBLE_EQ(saved, savedGain(file)) << file;
     }
+    closeProgram();
+}
+
+// Online after a scan the card is set up for the next one: Save then, and
+// again after going offline, writes what Save right after the scan wrote
+// (its gain, its C-scans, a picture of the scan), offline the dials read the
+// scan's gain again, back online the live set-up's, on the card too, and the
+// next scan is taken with it.
+TEST_F(WinVQProgramGainDuringScan, AFinishedScanSavedOnlineOrOfflineKeepsItsGainItsCScansAndItsPicture)
+{
+    openShortScan();
+    if (HasFatalFailure()) {
+        return;
+    }
+    namespace input = outside::display::headless;
+    const auto scan = [&] {
+        input::injectKey(keyF12);
+        ASSERT_TRUE(pumpUntil([&] { return state() == stateScanning; }, std::chrono::seconds(120))) << state();
+        pumpFor(std::chrono::milliseconds(300));
+        input::injectKey(keyF12);
+        ASSERT_TRUE(pumpUntil([&] { return state() == stateIdle; }, std::chrono::seconds(120))) << state();
+        pumpFor(std::chrono::milliseconds(300));
+    };
+    const auto online = [&] { return stored(m_index, Instance::indexOnlineStateMirror).getBool(); };
+    const auto toggleOnline = [&](bool wanted) {
+        send(ZENTVQSetting(m_index, Instance::indexOnlineButton, messageUnit, true));
+        ASSERT_TRUE(pumpUntil([&] { return online() == wanted; }, std::chrono::seconds(20)));
+        pumpFor(std::chrono::milliseconds(300));
+    };
+    const std::string folder = m_root + "/scans";
+    std::filesystem::create_directories(folder);
+    scan();
+    ASSERT_FALSE(online());
+    ASSERT_FALSE(save(folder, "stopped").empty());
+
+    toggleOnline(true);
+    send(ZENTVQSetting(m_index, indexSharedGain, unitDecibel, 60.0));
+    ASSERT_DOUBLE_EQ(60.0, gain());
+    const CardTCG atSixty = cardTCG(m_board->getCardIndex());
+    ASSERT_FALSE(save(folder, "online").empty());
+    EXPECT_DOUBLE_EQ(60.0, gain()) << "Save leaves the live set-up as it is";
+
+    toggleOnline(false);
+    EXPECT_DOUBLE_EQ(44.0, gain());
+    EXPECT_DOUBLE_EQ(44.0, stored(m_index, indexAScanGain).convert(unitDecibel, false).getDouble());
+    ASSERT_FALSE(save(folder, "offline").empty());
+
+    const SavedScan::Contents stopped = SavedScan::read(folder + "/stopped.cscan.tif");
+    ASSERT_FALSE(stopped.cScans.empty());
+    EXPECT_NEAR(44.0, stopped.gain, SavedScan::gainStep);
+    EXPECT_GT(SavedScan::bitmapSize(folder + "/stopped.bmp").first, 1);
+    for (const std::string name : { "online", "offline" }) {
+        SCOPED_TRACE(name);
+        const SavedScan::Contents again = SavedScan::read(folder + "/" + name + ".cscan.tif");
+        EXPECT_DOUBLE_EQ(stopped.gain, again.gain);
+        EXPECT_EQ(stopped.cScans, again.cScans);
+        EXPECT_EQ(SavedScan::bitmapSize(folder + "/stopped.bmp"), SavedScan::bitmapSize(folder + "/" + name + ".bmp"));
+    }
+
+    toggleOnline(true);
+    EXPECT_DOUBLE_EQ(60.0, gain());
+    EXPECT_EQ(atSixty.codes, cardTCG(m_board->getCardIndex()).codes);
+    scan();
+    EXPECT_DOUBLE_EQ(60.0, gain());
+    ASSERT_FALSE(save(folder, "next").empty());
+    EXPECT_NEAR(60.0, savedGain(folder + "/next.cscan.tif"), SavedScan::gainStep);
     closeProgram();
 }
 

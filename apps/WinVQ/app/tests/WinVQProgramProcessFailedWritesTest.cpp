@@ -23,17 +23,6 @@ using namespace WinVQProcessTest;
 
 using WinVQProgramProcessFailedWrites = MacroRunTest;
 
-// A macro line whose name holds line feeds and backslashes: the escaped form.
-std::string escapedMacroLine(const std::string& time, const std::string& name, const std::string& value)
-{
-    std::string escaped;
-    for (const char c : name) {
-        escaped += c == '\n' ? std::string("\\n") : c == '\\' ? std::string("\\\\") : std::string(1, c);
-    }
-    return "12/13/2026 " + time + " debug MacroPlayer instance 0 escaped setting \"" + escaped + "\" to \"" + value
-        + "\"\r\n";
-}
-
 TEST_F(WinVQProgramProcessFailedWrites, AWriteToAMissingFolderIsToldOnceAndASecondTryWorks)
 {
     const std::string saveAs = "FileSelector.Save the file as";

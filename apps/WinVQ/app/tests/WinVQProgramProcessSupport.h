@@ -170,6 +170,18 @@ inline std::string macroLine(const std::string& time, int instance, const std::s
         + "\" to \"" + value + "\"\r\n";
 }
 
+// A macro line of instance 0 (a box's answer) whose name holds line feeds
+// and backslashes: the escaped form the program records.
+inline std::string escapedMacroLine(const std::string& time, const std::string& name, const std::string& value)
+{
+    std::string escaped;
+    for (const char c : name) {
+        escaped += c == '\n' ? std::string("\\n") : c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    return "12/13/2026 " + time + " debug MacroPlayer instance 0 escaped setting \"" + escaped + "\" to \"" + value
+        + "\"\r\n";
+}
+
 // A mouse line of C-scan view `view` at pixel (x, y) of the view, in the
 // text's scale of the 1280 x 1024 headless screen: action 0 a button down, 1
 // up, 3 a move; buttons 1 the left one.

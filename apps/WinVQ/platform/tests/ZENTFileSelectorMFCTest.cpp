@@ -126,7 +126,9 @@ TEST_F(ZENTFileSelectorMFC, InitBuildsTheDialogFromWhatTheSelectorHolds)
         EXPECT_EQ(r.request.initialFolder, "C:\\data");
         EXPECT_EQ(r.request.defaultExtension, "csv");
         EXPECT_EQ(r.request.flags, win::ofnOverwritePrompt);
-        EXPECT_EQ(r.request.fileBufferSize, win::defaultFileBufferSize);
+        // Far more than the platform's default: a long path is the
+        // program's to refuse in words.
+        EXPECT_EQ(r.request.fileBufferSize, 4096u);
         EXPECT_EQ(r.request.filterIndex, 0u); // nothing remembered: the platform's first filter
     }
     {

@@ -53,8 +53,11 @@ TEST_F(ZENTVQInstanceScanNames, TheDefaultSettingsNameScansFromScan001OnToTheNex
     // Either file takes a name.
     touch("scan002.abcscan.tif");
     EXPECT_EQ("scan003", nextName(sphere));
+    // So does a picture of the name: the scan's picture would replace it.
     touch("scan003.bmp");
-    EXPECT_EQ("scan003", nextName(sphere));
+    EXPECT_EQ("scan004", nextName(sphere));
+    touch("scan004.csv");
+    EXPECT_EQ("scan004", nextName(sphere));
 }
 
 TEST_F(ZENTVQInstanceScanNames, OtherSettingsNameScansAfterTheirFile)

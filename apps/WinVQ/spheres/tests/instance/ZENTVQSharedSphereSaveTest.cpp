@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,107 @@ TEST_F(ZENTVQSharedSphereFilesSave, SaveOnTheApplicationBarSavesTheScanUnlessOne
     EXPECT_TRUE(std::filesystem::exists(native("scans/saved.abcscan.tif")));
     EXPECT_TRUE(boxTexts().empty());
     (void)sphere;
+}
+
+// A companion the save would replace is replaced only when the operator
+// agrees: No leaves it as it was and the name is asked for again, a second
+// name saves there; Yes replaces it.
+TEST_F(ZENTVQSharedSphereFilesSave, ACompanionThatExistsIsReplacedOnlyAfterTheOperatorAgrees)
+{
+    SpyInstance& sphere = scanned();
+    {
+        std::ofstream(native("scans/bsc1.cscan.tif")) << "an exported view";
+    }
+    const std::string question = scanPath("bsc1.cscan.tif") + " already exists.\nDo you want to replace it?";
+    answer("scans", "bsc1.abcscan.tif");
+    win::headless::scriptMessageBoxAnswer(win::idNo);
+    answer("scans", "other.abcscan.tif");
+    sphere.saveScanFiles(true);
+    EXPECT_EQ((std::vector<std::string> { question }), boxTexts());
+    EXPECT_EQ(2u, win::headless::takeFileDialogRecords().size());
+    std::ifstream kept(native("scans/bsc1.cscan.tif"));
+    EXPECT_EQ("an exported view", std::string(std::istreambuf_iterator<char>(kept), {}));
+    EXPECT_FALSE(std::filesystem::exists(native("scans/bsc1.abcscan.tif")));
+    ASSERT_EQ(2u, writes.size());
+    EXPECT_EQ(scanPath("other.cscan.tif"), writes[0].path);
+    EXPECT_EQ(scanPath("other.abcscan.tif"), writes[1].path);
+    EXPECT_EQ(ZENTString("other"), sphere.getGenericDataStore()->getName());
+    EXPECT_FALSE(sphere.getHasUnsavedData());
+
+    // No and then no other name: nothing saved, the scan keeps its name.
+    writes.clear();
+    answer("scans", "bsc1.abcscan.tif");
+    win::headless::scriptMessageBoxAnswer(win::idNo);
+    sphere.saveScanFiles(true);
+    EXPECT_EQ((std::vector<std::string> { question }), boxTexts());
+    EXPECT_TRUE(writes.empty());
+    EXPECT_EQ(ZENTString("other"), sphere.getGenericDataStore()->getName());
+
+    // Yes: replaced.
+    answer("scans", "bsc1.abcscan.tif");
+    win::headless::scriptMessageBoxAnswer(win::idYes);
+    sphere.saveScanFiles(true);
+    EXPECT_EQ((std::vector<std::string> { question }), boxTexts());
+    EXPECT_TRUE(readBack(scanPath("bsc1.cscan.tif"), 0x2FF).read);
+    EXPECT_TRUE(std::filesystem::exists(native("scans/bsc1.abcscan.tif")));
+}
+
+// A name longer than the file system takes: one box says so, nothing is
+// written, the scan keeps its name and stays unsaved.
+TEST_F(ZENTVQSharedSphereFilesSave, ANameTooLongForTheFileSystemIsRefusedInOneBox)
+{
+    SpyInstance& sphere = scanned();
+    const ZENTString before = sphere.getGenericDataStore()->getName();
+    std::string accented; // 124 letters of two bytes each: 248 bytes
+    for (int i = 0; i < 124; ++i) {
+        accented += "\xC3\xA9";
+    }
+    struct Case {
+        const char* what;
+        std::string name;
+    };
+    const Case cases[] = {
+        { "longer than a name may be", std::string(246, 'a') + ".cscan.tif" },
+        { "its ABC-scan name too long", std::string(245, 'b') + ".abcscan.tif" },
+        { "a folder part too long", std::string(300, 'c') + "\\x.cscan.tif" },
+        { "few letters but many bytes", accented + ".cscan.tif" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answer("scans", c.name);
+        sphere.saveScanFiles(true);
+        const auto texts = boxTexts();
+        ASSERT_EQ(1u, texts.size());
+        EXPECT_NE(std::string::npos, texts[0].find(" could not be written.\nThe name is too long"));
+        EXPECT_TRUE(writes.empty());
+        EXPECT_EQ(before, sphere.getGenericDataStore()->getName());
+        EXPECT_TRUE(sphere.getHasUnsavedData());
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(native("scans")));
+    // At the limit the name is taken.
+    answer("scans", std::string(255 - 10, 'd') + ".cscan.tif");
+    sphere.saveScanFiles(true);
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_EQ(1u, writes.size());
+    EXPECT_FALSE(sphere.getHasUnsavedData());
+}
+
+// A save that fails part way (the ABC-scan file after its companion) keeps
+// the scan's name and leaves it unsaved, so that Close still asks.
+TEST_F(ZENTVQSharedSphereFilesSave, ASaveThatFailsPartWayKeepsTheNameAndLeavesTheScanUnsaved)
+{
+    SpyInstance& sphere = scanned();
+    const ZENTString before = sphere.getGenericDataStore()->getName();
+    ASSERT_TRUE(sphere.getHasUnsavedData());
+    {
+        std::filesystem::create_directories(native("scans/half.abcscan.tif"));
+    }
+    answer("scans", "half.abcscan.tif");
+    EXPECT_ZENT_THROW(sphere.saveScanFiles(true), ZENTExceptionFileError);
+    EXPECT_TRUE(std::filesystem::exists(native("scans/half.cscan.tif")));
+    EXPECT_EQ(1u, boxTexts().size());
+    EXPECT_EQ(before, sphere.getGenericDataStore()->getName());
+    EXPECT_TRUE(sphere.getHasUnsavedData());
 }
 
 } // namespace
