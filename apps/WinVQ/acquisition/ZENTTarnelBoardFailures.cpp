@@ -9,6 +9,7 @@
 #include "ZENTTarnelBoardExceptions.h"
 #include "ZENTTarnelBoardINI.h"
 #include "ZENTTarnelBoardLog.h"
+#include "ZENTVQFileWriteFailure.h"
 #include "ZENTVQSystemINIFile.h"
 
 #include "ZENTTN.h"
@@ -253,7 +254,7 @@ void ZENTTarnelBoard::reportLostBScans()
     }
     ZENTTarnelBoardLog::format(
         4, u"ZENTTarnelBoard: %lu B-scans of this scan were lost (the card's banks were full)\n", lost);
-    const ZENTString pattern = ZENTTarnelBoardINI::getMessageText("LostBScans",
+    const ZENTString pattern = getMessageBoxTextOr("LostBScans",
         u"%lu B-scans of this scan were lost: the card's banks were full before they could be read. Columns after "
         u"each loss may be shifted along the piece or left empty; scan again at a lower pulse rate.");
     ZENTString message;

@@ -4,7 +4,6 @@
 // board's default, so each read says whether the key was there; values are
 // compared exactly, case included.
 
-#include "ZENTException.h"
 #include "ZENTString.h"
 #include "ZENTVQSystemINIFile.h"
 
@@ -67,18 +66,6 @@ inline ZENTString getText(const char* group, const char* key)
     ZENTString value;
     ini->getString(section, ZENTString(key), value);
     return value;
-}
-
-// The language text of a message box's key, or the English one given when
-// the installed file has none (an older file).
-inline ZENTString getMessageText(const char* key, const char16_t* english)
-{
-    try {
-        return getMessageBoxText(ZENTString(key));
-    } catch (ZENTException* e) {
-        delete e;
-        return ZENTString(english);
-    }
 }
 
 } // namespace ZENTTarnelBoardINI

@@ -8,6 +8,7 @@
 #include "ZENTRenderLockHook.h"
 #include "ZENTTarnelBoardINI.h"
 #include "ZENTTarnelBoardLog.h"
+#include "ZENTVQFileWriteFailure.h"
 #include "ZENTVQSetting.h"
 #include "ZENTVQSettingPoster.h"
 
@@ -93,7 +94,7 @@ void ZENTTarnelBoard::refuseSetting(const ZENTVQSetting& setting)
         // Posted: the change still being committed ends first, then the
         // value the card took is negotiated and committed everywhere.
         ZENTVQSettingPoster().post(taken);
-        message.format(ZENTTarnelBoardINI::getMessageText("CardMemoryRefusedSetting",
+        message.format(getMessageBoxTextOr("CardMemoryRefusedSetting",
                            u"The card's memory cannot hold %s %s with the other settings as they are. %s goes back "
                            u"to %s, the last value the card took.")
                            .getWideString(),
@@ -101,7 +102,7 @@ void ZENTTarnelBoard::refuseSetting(const ZENTVQSetting& setting)
     } else {
         ZENTTarnelBoardLog::format(
             4, u"ZENTTarnelBoard: the card's memory cannot hold %s %s\n", name, valueOf(refused));
-        message.format(ZENTTarnelBoardINI::getMessageText("CardMemoryRefusedSettingKept",
+        message.format(getMessageBoxTextOr("CardMemoryRefusedSettingKept",
                            u"The card's memory cannot hold %s %s with the other settings as they are. The card "
                            u"keeps its previous setting.")
                            .getWideString(),
