@@ -1,8 +1,9 @@
 // The A-scan view's frame as it runs on every pass, by its own steps: the
-// waveform of a 16,384-sample A-scan decimated by peak hold onto the 1000
-// columns of a 1000 x 400 context and drawn as 999 segments through a
-// Gaussian colour table, and the extrema envelope of 128 A-scans (the
-// minimum and maximum widened by each, then one vertical line per column).
+// trace of a 16,384-sample A-scan spread over the 1000 columns of a
+// 1000 x 400 context (each column the extremes of its samples) and drawn
+// through a Gaussian colour table, and the extrema envelope of 128 A-scans
+// (the minimum and maximum widened by each, then one vertical line per
+// column over the extremes of its positions).
 // Beside them, in the same run: a plain fill of the context's pixels, the
 // least any frame costs. Nothing is allocated per frame.
 #include "ZENTClassFactory.h"
@@ -43,7 +44,7 @@ struct Context {
     std::vector<std::vector<std::int16_t>> bScan;
     std::vector<std::int16_t> minimum;
     std::vector<std::int16_t> maximum;
-    std::vector<std::int32_t> columns;
+    std::vector<ZENTVQAScanControl::TraceColumn> columns;
 
     Context()
     {
@@ -76,7 +77,6 @@ struct Context {
         }
         minimum.resize(samples);
         maximum.resize(samples);
-        columns.resize(width);
     }
     ~Context() { target.setRenderSurface(nullptr); }
 
@@ -87,17 +87,12 @@ struct Context {
         renderer->end();
     }
 
-    std::int32_t row(std::int32_t value) const { return height - ZENTVQAScanControl::pixelHeight(value, height); }
-
     void waveform()
     {
         renderer->begin(&target);
         renderer->fillRectangle(ZENTPoint2(0, 0), ZENTPoint2(width - 1, height - 1), 0xFF000000u, false, nullptr);
-        ZENTVQAScanControl::decimate(aScan.data(), samples, 0, width, columns.data());
-        for (int u = 0; u + 1 < width; ++u) {
-            renderer->drawLine(ZENTPoint2(u, row(columns[u])), ZENTPoint2(u + 1, row(columns[u + 1])),
-                ZENTVQAScanControl::waveformColour, &table, nullptr, 1, nullptr);
-        }
+        const ZENTVQAScanControl::TracePlace place { 0, width, height, height };
+        ZENTVQAScanControl::drawTrace(*renderer, place, aScan.data(), samples, 0, table, columns);
         renderer->end();
     }
 
@@ -111,13 +106,7 @@ struct Context {
             ZENTVQAScanControl::widenExtrema(
                 bScan[a].data(), samples, 0, minimum.data(), 0, maximum.data(), 0, samples);
         }
-        const std::uint64_t step = (static_cast<std::uint64_t>(samples) << 16) / width;
-        std::uint64_t a = 0;
-        for (int x = 0; x < width; ++x, a += step) {
-            const auto p = static_cast<std::size_t>(a >> 16);
-            renderer->drawLine(ZENTPoint2(x, row(maximum[p])), ZENTPoint2(x, row(minimum[p])),
-                ZENTVQAScanControl::extremaColour, nullptr, nullptr, 0, nullptr);
-        }
+        ZENTVQAScanControl::drawEnvelope(*renderer, minimum.data(), maximum.data(), samples, 0, width, height, height);
         renderer->end();
     }
 };

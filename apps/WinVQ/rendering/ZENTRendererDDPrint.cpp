@@ -3,7 +3,8 @@
 // The picture goes onto the printer either at the scale its print
 // resolution gives (picture pixels per metre of paper) or fitted to the
 // page, tiled over as many pages as it needs; each page carries a footer
-// line naming the picture and the page's column and row.
+// line naming the picture and the page's column and row, counted from 1 as
+// a reader counts pages.
 #include "ZENTRendererDD.h"
 
 #include "ZENTRenderSurfaceDD.h"
@@ -202,7 +203,7 @@ void ZENTRendererDD::printSurface(ZENTRenderSurface* surface)
             printer->bitBlt(0, static_cast<int>(layout.top), static_cast<int>(tileWidth), static_cast<int>(tileHeight),
                 pixels, static_cast<int>(tileX), static_cast<int>(tileY));
             ZENTString footer;
-            footer.format(u"%s: page %d, %d.", name, static_cast<int>(column), static_cast<int>(row));
+            footer.format(u"%s: page %d, %d.", name, static_cast<int>(column + 1), static_cast<int>(row + 1));
             const int footerX = static_cast<int>(pageRectWidth / 2);
             const int footerY = static_cast<int>(pageRectHeight - layout.bottom + layout.bottom / 4);
             printer->drawText(utf8(footer), pr::Rect { footerX, footerY, footerX, footerY },

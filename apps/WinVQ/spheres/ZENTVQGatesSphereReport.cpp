@@ -14,17 +14,20 @@ namespace {
 
 constexpr std::uint32_t opaqueBlack = 0xFF000000u;
 
-// How setting k of a gate is printed: its label's key, and either the unit
-// its value is converted to or the list of value names it is looked up in.
+// How setting k of a gate is printed, as the gate dialog shows it: its
+// label's key, and either the unit its value is converted to (its
+// counterpart in the unit domain in force) with the decimals of its dial
+// or the list of value names it is looked up in.
 enum class Names { none, gates, polarities, peaks, features, triggerModes };
 struct GateLine {
     const char* labelKey;
     std::int32_t unit;
     Names names;
+    std::int32_t decimals = 1;
 };
 constexpr std::array<GateLine, 13> gateLines = { {
     { "Active", 1, Names::none },
-    { "Velocity", 9, Names::none },
+    { "Velocity", 9, Names::none, 0 },
     { "TrigBy", 0, Names::gates },
     { "Start", 8, Names::none },
     { "Width", 8, Names::none },
@@ -112,7 +115,8 @@ void ZENTVQGatesSphere::printReportTables(ZENTStringPrinter& printer)
             const ZENTVQSetting setting = current(gateIndex(gate, k));
             ZENTString value;
             if (line.names == Names::none) {
-                setting.convert(line.unit, false).toString(value, 1);
+                setting.convert(ZENTVQSetting::getCounterpartUnit(ZENTVQSetting::getUnitDomain(), line.unit), false)
+                    .toString(value, line.decimals);
             } else {
                 value = ini.getString(texts, ZENTString(nameKey(line.names, setting.getUnsignedLong()).c_str()));
             }

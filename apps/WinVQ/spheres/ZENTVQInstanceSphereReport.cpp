@@ -13,6 +13,7 @@
 #include "ZENTVQSystemINIFile.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -34,11 +35,23 @@ ZENTTextStyle machineReportStyle(int points, bool headingLook = false)
     return ZENTTextStyle(0, points, headingLook, false, headingLook, machineReportBlack, 0);
 }
 
-// The text of a setting of the instance in a unit, with one decimal.
-ZENTString machineReportValue(std::int32_t instance, std::int32_t index, std::int32_t unit)
+// The text of a setting of the instance as the screen shows it: in the
+// unit's counterpart of the unit domain in force (inches for millimetres in
+// the imperial one) with the decimals given, or, where option texts are
+// given, the text of the value's option (a value beyond them as a number).
+ZENTString machineReportValue(std::int32_t instance, std::int32_t index, std::int32_t unit, std::int32_t decimals = 1,
+    const std::vector<ZENTString>& optionKeys = {}, std::uint32_t texts = 0)
 {
+    const ZENTVQSetting value = ZENTVQSetting(instance).getCurrentSetting(index).convert(
+        ZENTVQSetting::getCounterpartUnit(ZENTVQSetting::getUnitDomain(), unit), false);
+    if (!optionKeys.empty()) {
+        const std::int32_t option = value.getAsLong();
+        if (option >= 0 && static_cast<std::size_t>(option) < optionKeys.size()) {
+            return ZENTVQSystemINIFile::getInstance()->getString(texts, optionKeys[static_cast<std::size_t>(option)]);
+        }
+    }
     ZENTString text;
-    ZENTVQSetting(instance).getCurrentSetting(index).convert(unit, false).toString(text, 1);
+    value.toString(text, decimals);
     return text;
 }
 
@@ -57,7 +70,7 @@ void printMachineReportSection(
         const ZENTVQSphereReportSection::Item& item = section.items[std::size_t(i)];
         ZENTString text;
         text.format(u"      %s = %s", ini.getString(texts, item.labelKey),
-            machineReportValue(instance, item.settingIndex, item.unit));
+            machineReportValue(instance, item.settingIndex, item.unit, item.decimals, item.optionKeys, texts));
         printer.printLine(text, line);
     }
     printer.printLine(ZENTString(), line);

@@ -5,28 +5,37 @@
 #include "ZENTVQState.h"
 #include "ZENTVQSystemINIFile.h"
 
+#include <iterator>
+
 namespace {
 
-// The listed settings, the language-text keys of their labels and the unit
-// each is printed in (the probe delay is held in samples and printed in
-// microseconds).
+// The listed settings, the language-text keys of their labels, the unit
+// each is printed in (the probe delay is held in samples and printed as a
+// water path) and the decimals its control shows: each as the screen shows
+// it, the aperture as the text of its option button, the repetition rate as
+// the A-scan dialog's dial.
 struct ReportItem {
     const char* labelKey;
     std::int32_t settingIndex;
     std::int32_t unit;
+    std::int32_t decimals = 1;
+    bool apertureOptions = false;
 };
 constexpr ReportItem reportItems[] = {
     { "PDelay", 1, 19 },
     { "SFreq", 4, 4 },
+    { "RepRate", 177, 3 },
     { "EncCal", 5, 24 },
     { "EncPol", 12, 1 },
     { "CFreq", 2, 4 },
     { "NoElts", 9, 34 },
-    { "ElPitch", 10, 8 },
-    { "Aperture", 788, 33 },
+    { "ElPitch", 10, 8, 2 },
+    { "Aperture", 788, 33, 1, true },
     { "PingPong", 16, 1 },
     { "WPButton", 17, 1 },
 };
+// The aperture's options in the shared dialog, for the codes 0 to 3.
+constexpr const char* apertureOptionKeys[] = { "8Elts", "16Elts", "24Elts", "32Elts" };
 
 constexpr std::int32_t unitDecibels = 10;
 constexpr std::uint32_t opaqueBlack = 0xFF000000u;
@@ -44,6 +53,10 @@ ZENTVQSphereReportSection ZENTVQSharedSphere::getReportSection()
         entry.settingIndex = item.settingIndex;
         entry.labelKey = ZENTString(item.labelKey);
         entry.unit = item.unit;
+        entry.decimals = item.decimals;
+        if (item.apertureOptions) {
+            entry.optionKeys.assign(std::begin(apertureOptionKeys), std::end(apertureOptionKeys));
+        }
     }
     section.tableCount = 0;
     return section;

@@ -4,7 +4,10 @@
 // heading, up to 512 listed settings each printed in a chosen unit, and up
 // to two row-and-column tables of settings. A sphere returns its section by
 // value from getReportSection; the report prints it and then lets the
-// sphere print further lines itself (printReportTables).
+// sphere print further lines itself (printReportTables). Every value is
+// printed as the dialogs show it: in the unit domain's counterpart of its
+// unit (inches for millimetres in the imperial domain), and a listed
+// setting with the decimals of its control or as its option's text.
 //
 // Plain values: copying copies every item and every table entry, also the
 // ones beyond the counts.
@@ -13,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // A table of settings laid out in rows: row r's cell of column c is the
 // setting firstSettingIndex + r x rowStride + columnOffsets[c], printed in
@@ -43,6 +47,13 @@ public:
         std::int32_t settingIndex = 0;
         ZENTString labelKey;
         std::int32_t unit = 0;
+        // The decimals the setting's control shows.
+        std::int32_t decimals = 1;
+        // For a setting that its dialog shows as one of several option
+        // texts: the language-text keys of the options for the values 0, 1,
+        // ... in unit, and the value is printed as its option's text. Empty:
+        // the value is printed as a number with its unit.
+        std::vector<ZENTString> optionKeys;
     };
 
     ZENTString headingKey; // language-text key of the heading

@@ -234,20 +234,52 @@ public:
     const ZENTString& getGateText() const { return m_gateText; }
     const ZENTString& getNotTriggeredText() const { return m_notTriggeredText; }
 
-    // The waveform's arithmetic, shared with the benchmark. The value of
-    // shown sample i: s[i + offset] inside [0, n - 1), else 0.
+    // The trace's arithmetic and drawing, shared with the benchmark.
+    //
+    // The value of shown sample i: s[i + offset] inside [0, n), else 0.
     static std::int32_t shownSample(const std::int16_t* samples, std::uint32_t n, std::int64_t index);
-    // Peak-hold decimation of n samples onto width columns (n > width):
-    // column c >= 1 holds the largest-magnitude value of its group of
-    // samples, column 0 the value of column 1.
+    // One pixel column of a trace with more samples than columns: the
+    // smallest and the largest value of its shown samples.
+    struct TraceColumn {
+        std::int32_t low = 0;
+        std::int32_t high = 0;
+    };
+    // Spreads n shown samples (n > width) over width columns, sample i in
+    // column i x width / n, as the read-outs place positions, and gives
+    // each column the extremes of all its samples, so that no echo between
+    // two columns is lost.
     static void decimate(
-        const std::int16_t* samples, std::uint32_t n, std::int32_t offset, std::uint32_t width, std::int32_t* columns);
+        const std::int16_t* samples, std::uint32_t n, std::int32_t offset, std::uint32_t width, TraceColumn* columns);
+    // Where a trace is drawn: columns x0 to x0 + width - 1, a value v at row
+    // base - pixelHeight(v, span).
+    struct TracePlace {
+        std::int32_t x0 = 0;
+        std::uint32_t width = 0;
+        std::int32_t base = 0;
+        std::int32_t span = 0;
+    };
+    // Draws the trace of n shown samples through the table (lines of half
+    // width 1). More samples than columns: each column a vertical line
+    // between its extremes, joined to the next column's nearer extreme;
+    // otherwise the samples' points joined in order, stretched across the
+    // width. Either
+    // way the trace reaches every sample's value at its column within a
+    // pixel. columns is the decimation's buffer, grown as needed.
+    static void drawTrace(ZENTRenderer& renderer, const TracePlace& place, const std::int16_t* samples, std::uint32_t n,
+        std::int32_t offset, ZENTGaussianColourLUT& table, std::vector<TraceColumn>& columns);
     // Widens the minimum and maximum records (n samples, each shifted by
     // its offset) by an A-scan of count samples shifted by its offset;
-    // positions outside [0, n - 1) take no part.
+    // positions outside [0, n) take no part.
     static void widenExtrema(const std::int16_t* current, std::uint32_t count, std::int64_t offset,
         std::int16_t* minimum, std::int64_t minimumOffset, std::int16_t* maximum, std::int64_t maximumOffset,
         std::uint32_t n);
+    // Draws the extrema envelope of n positions across width columns from
+    // x0 in the plain extrema colour: per column (per position when there
+    // are no more positions than columns) a vertical line from the largest
+    // maximum to the smallest minimum it covers, a value v at row zeroRow -
+    // pixelHeight(v, span).
+    static void drawEnvelope(ZENTRenderer& renderer, const std::int16_t* minimum, const std::int16_t* maximum,
+        std::uint32_t n, std::int32_t x0, std::uint32_t width, std::int32_t zeroRow, std::int32_t span);
     // The pixel height of a sample for a span of pixels: (s x span x 32) >> 16.
     static std::int32_t pixelHeight(std::int32_t sample, std::int32_t span)
     {
@@ -332,7 +364,7 @@ private:
     ZENTAScan m_currentAScan { true };
     ZENTAScan m_tickAScan { true };
     std::vector<std::int16_t> m_tickSamples; // the live A-scan last drawn
-    std::vector<std::int32_t> m_columns;
+    std::vector<TraceColumn> m_columns;
     // The shown samples for the software gating, which may read up to its
     // own sample count: zeros after the A-scan's end.
     std::vector<std::int16_t> m_gatingSamples;

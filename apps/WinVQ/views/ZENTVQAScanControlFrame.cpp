@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -58,63 +57,6 @@ std::int32_t ZENTVQAScanControl::truncated(double value)
 std::uint32_t ZENTVQAScanControl::getMappingIndex(const ZENTRenderSurface* surface)
 {
     return surface != nullptr && surface->getIsOnSecondAdapter() ? 1u : 0u;
-}
-
-std::int32_t ZENTVQAScanControl::shownSample(const std::int16_t* samples, std::uint32_t n, std::int64_t index)
-{
-    // The last sample of the record counts as outside.
-    if (index < 0 || index + 1 >= static_cast<std::int64_t>(n)) {
-        return 0;
-    }
-    return samples[index];
-}
-
-void ZENTVQAScanControl::decimate(
-    const std::int16_t* samples, std::uint32_t n, std::int32_t offset, std::uint32_t width, std::int32_t* columns)
-{
-    // 16.16 samples per column; 64-bit products so that long records do
-    // not wrap.
-    const std::uint64_t step = (static_cast<std::uint64_t>(n) << 16) / width + 1;
-    for (std::uint32_t c = 1; c < width; ++c) {
-        const std::int64_t first = static_cast<std::int64_t>((c * step) >> 16);
-        const std::int64_t last = static_cast<std::int64_t>(((c + 1) * step) >> 16) - 2;
-        std::int32_t value = shownSample(samples, n, first + offset);
-        for (std::int64_t i = first + 1; i <= last; ++i) {
-            const std::int64_t at = i + offset;
-            if (at < 0 || at + 1 >= static_cast<std::int64_t>(n)) {
-                value = 0;
-                continue;
-            }
-            const std::int32_t sample = samples[at];
-            if (std::abs(sample) > std::abs(value)) {
-                value = sample;
-            }
-        }
-        columns[c] = value;
-    }
-    columns[0] = width > 1 ? columns[1] : 0;
-}
-
-void ZENTVQAScanControl::widenExtrema(const std::int16_t* current, std::uint32_t count, std::int64_t offset,
-    std::int16_t* minimum, std::int64_t minimumOffset, std::int16_t* maximum, std::int64_t maximumOffset,
-    std::uint32_t n)
-{
-    const auto end = static_cast<std::int64_t>(n) - 1; // the last sample counts as outside
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::int64_t ic = i + offset;
-        if (ic < 0 || ic >= end) {
-            continue;
-        }
-        const std::int16_t value = current[ic];
-        const std::int64_t iMin = i + minimumOffset;
-        const std::int64_t iMax = i + maximumOffset;
-        if (iMin >= 0 && iMin < end && value < minimum[iMin]) {
-            minimum[iMin] = value;
-        }
-        if (iMax >= 0 && iMax < end && value > maximum[iMax]) {
-            maximum[iMax] = value;
-        }
-    }
 }
 
 void ZENTVQAScanControl::drawOverlay(const ZENTPaintEvent& e, const ZENTRect2& area, ZENTRenderSurface* surface)
@@ -272,31 +214,9 @@ void ZENTVQAScanControl::drawWaveform(Frame& frame)
         return;
     }
     m_triggerOffset = trigger - reference;
-    const std::int16_t* samples = m_aScan.getSamples16();
-    ZENTGaussianColourLUT* table = frame.settings.extrema ? &m_extremaWaveformTable : &m_waveformTable;
-    const auto w = static_cast<std::uint32_t>(frame.w);
-    auto row = [&frame](std::int32_t value) { return frame.base - pixelHeight(value, frame.span); };
-    if (w > 0 && n > w) {
-        if (m_columns.size() < w) {
-            m_columns.resize(w);
-        }
-        decimate(samples, n, m_triggerOffset, w, m_columns.data());
-        for (std::uint32_t u = 0; u + 1 < w; ++u) {
-            const auto x = frame.x0 + static_cast<std::int32_t>(u);
-            drawSegment(frame, x, row(m_columns[u]), x + 1, row(m_columns[u + 1]), table, 1);
-        }
-    } else if (w > 0) {
-        const std::uint64_t step = (static_cast<std::uint64_t>(w) << 16) / n + 1;
-        std::uint64_t a = 0;
-        std::int32_t value = shownSample(samples, n, m_triggerOffset);
-        for (std::uint32_t i = 0; i + 1 < n; ++i) {
-            const std::int32_t next = shownSample(samples, n, static_cast<std::int64_t>(i) + 1 + m_triggerOffset);
-            drawSegment(frame, frame.x0 + static_cast<std::int32_t>(a >> 16), row(value),
-                frame.x0 + static_cast<std::int32_t>((a + step) >> 16), row(next), table, 1);
-            value = next;
-            a += step;
-        }
-    }
+    ZENTGaussianColourLUT& table = frame.settings.extrema ? m_extremaWaveformTable : m_waveformTable;
+    const TracePlace place { frame.x0, static_cast<std::uint32_t>(frame.w), frame.base, frame.span };
+    drawTrace(*frame.renderer, place, m_aScan.getSamples16(), n, m_triggerOffset, table, m_columns);
     endRenderTiming();
     drawDebugOverlay(*frame.renderer);
 }
@@ -329,34 +249,11 @@ void ZENTVQAScanControl::drawExtremaEnvelope(Frame& frame)
         widenExtrema(m_currentAScan.getSamples16(), m_currentAScan.getNumberOfSamples(), offset, minimum, minimumOffset,
             maximum, maximumOffset, n);
     }
-    auto inside = [n](std::int64_t i) { return i >= 0 && i + 1 < static_cast<std::int64_t>(n); };
+    // The envelope's rows count up from the bottom of the context.
     const std::int32_t reference = frame.settings.rf ? frame.y0 + frame.h / 2 : frame.y0;
     const std::int32_t bottom = frame.area.getPoint().getY() + frame.area.getSize().getdY() - 1;
-    auto rowOf = [&](const std::int16_t* samples, std::int64_t p) {
-        const std::int32_t value = inside(p) ? samples[p] : 0;
-        return bottom - (reference + pixelHeight(value, frame.span));
-    };
-    auto line = [&](std::int32_t x, std::int64_t p) {
-        frame.renderer->drawLine(ZENTPoint2(x, rowOf(maximum, p)), ZENTPoint2(x, rowOf(minimum, p)), extremaColour,
-            nullptr, nullptr, 0, nullptr);
-    };
-    const auto w = static_cast<std::uint64_t>(frame.w);
-    if (w == 0) {
-        return;
-    }
-    if (w < n) {
-        const std::uint64_t step = (static_cast<std::uint64_t>(n) << 16) / w;
-        std::uint64_t a = 0;
-        for (std::int32_t x = frame.x0; x < frame.x0 + frame.w; ++x, a += step) {
-            line(x, static_cast<std::int64_t>(a >> 16));
-        }
-    } else {
-        const std::uint64_t step = (w << 16) / n;
-        std::uint64_t a = static_cast<std::uint64_t>(std::max(frame.x0, 0)) << 16;
-        for (std::uint32_t p = 0; p < n; ++p, a += step) {
-            line(static_cast<std::int32_t>(a >> 16), p);
-        }
-    }
+    drawEnvelope(*frame.renderer, minimum, maximum, n, frame.x0, static_cast<std::uint32_t>(frame.w),
+        bottom - reference, frame.span);
 }
 
 bool ZENTVQAScanControl::getInterfaceGateStart(std::int32_t& start) const

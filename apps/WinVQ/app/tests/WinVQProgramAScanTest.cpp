@@ -75,9 +75,9 @@ protected:
         m_view = aScan->getAScanControl();
         ASSERT_NE(nullptr, m_view);
         send(ZENTVQSetting(m_index, ZENTVQInstanceSphere::indexViewBtn, unitPlain, 0u));
-        ASSERT_TRUE(pumpUntil(
-            [&] { return m_view->getIsVisible() && m_view->getSampleMapping(0).screenSize.getdX() > 0; },
-            std::chrono::seconds(30)));
+        ASSERT_TRUE(
+            pumpUntil([&] { return m_view->getIsVisible() && m_view->getSampleMapping(0).screenSize.getdX() > 0; },
+                std::chrono::seconds(30)));
         m_display = outside::display::getDisplay(0);
         ASSERT_NE(nullptr, m_display);
     }
@@ -168,6 +168,46 @@ protected:
         }
         return found;
     }
+    // The topmost row of the plot that holds a run of at least length
+    // pixels of exactly a colour, with the run.
+    std::optional<Bar> topmostRun(const Picture& picture, std::uint32_t colour, std::int32_t length) const
+    {
+        const ZENTPoint2 origin = plotOrigin();
+        const ZENTSize2 size = plotSize();
+        for (std::int32_t y = origin.getY(); y < origin.getY() + size.getdY(); ++y) {
+            std::int32_t start = -1;
+            for (std::int32_t x = origin.getX(); x <= origin.getX() + size.getdX(); ++x) {
+                const bool in = x < origin.getX() + size.getdX() && pixelAt(picture, x, y) == colour;
+                if (in && start < 0) {
+                    start = x;
+                } else if (!in && start >= 0) {
+                    if (x - start >= length) {
+                        return Bar { y, start, x };
+                    }
+                    start = -1;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    // The highest row of the trace in the columns [left, right) of the plot,
+    // its shaded sides included (a readout's marker may cover its centre);
+    // -1 when they show none of it.
+    std::int32_t traceTop(const Picture& picture, std::int32_t left, std::int32_t right) const
+    {
+        const auto isTrace = [](std::uint32_t pixel) {
+            return ((pixel >> 8) & 0xFFu) >= 0x80u && ((pixel >> 16) & 0xFFu) <= 0x40u && (pixel & 0xFFu) <= 0x40u;
+        };
+        const ZENTPoint2 origin = plotOrigin();
+        for (std::int32_t y = origin.getY(); y < origin.getY() + plotSize().getdY(); ++y) {
+            for (std::int32_t x = left; x < right; ++x) {
+                if (isTrace(pixelAt(picture, x, y))) {
+                    return y;
+                }
+            }
+        }
+        return -1;
+    }
     std::optional<Picture> capture() const { return m_display->capture(); }
 
     ZENTVQInstanceSphere* m_instance = nullptr;
@@ -254,8 +294,8 @@ TEST_F(WinVQProgramAScan, DraggingGateOnesBarUpRaisesItsThreshold)
         pumpFor(std::chrono::milliseconds(100));
     }
     input::injectButton(outside::display::MouseButton::left, false);
-    ASSERT_TRUE(pumpUntil([&] { return stored(m_index, thresholdOfGate1).getDouble() > before; },
-        std::chrono::seconds(20)))
+    ASSERT_TRUE(
+        pumpUntil([&] { return stored(m_index, thresholdOfGate1).getDouble() > before; }, std::chrono::seconds(20)))
         << "threshold stays at " << before;
     // The threshold (a fraction of full scale) rose by the dragged fraction
     // of the plot's height, and the bar is drawn at its new row.
@@ -290,15 +330,13 @@ TEST_F(WinVQProgramAScan, GateThreesBarFollowsItsStart)
     // has left the first one's place.
     const auto barAt = [&](std::uint32_t start, std::optional<Bar>& bar, const std::optional<Bar>& before) {
         send(ZENTVQSetting(m_index, gateSetting(3, 3), unitSamples, start));
-        const std::uint32_t stored3
-            = stored(m_index, gateSetting(3, 3)).convert(unitSamples, false).getUnsignedLong();
+        const std::uint32_t stored3 = stored(m_index, gateSetting(3, 3)).convert(unitSamples, false).getUnsignedLong();
         ZENTControlRR::waitForRenderPass(std::chrono::seconds(20));
         return pumpUntil(
             [&] {
                 const auto picture = capture();
                 bar = picture ? longestRun(*picture, colour) : std::nullopt;
-                return stored3 == start && bar && bar->right - bar->left >= 4
-                    && (!before || bar->left != before->left);
+                return stored3 == start && bar && bar->right - bar->left >= 4 && (!before || bar->left != before->left);
             },
             std::chrono::seconds(20));
     };
@@ -328,14 +366,15 @@ TEST_F(WinVQProgramAScan, TheChosenCustomTCGPointIsDrawnAsARedSquareAtItsDepth)
     ASSERT_GT(range, 0u);
     send(ZENTVQSetting(m_index, ZENTVQTCGSphere::indexActiveIndex, unitPlain, 1u));
     send(ZENTVQSetting(m_index, ZENTVQTCGSphere::depthIndex(1), unitSamples, range * 3 / 4));
-    ASSERT_EQ(range * 3 / 4,
-        stored(m_index, ZENTVQTCGSphere::depthIndex(1)).convert(unitSamples, false).getUnsignedLong());
+    ASSERT_EQ(
+        range * 3 / 4, stored(m_index, ZENTVQTCGSphere::depthIndex(1)).convert(unitSamples, false).getUnsignedLong());
     using Point = ZENTVQCustomTCGSettingPointRenderObject;
     std::vector<ZENTPoint2> found;
     const bool drawn = pumpUntil(
         [&] {
             const auto picture = capture();
-            found = picture ? squares(*picture, Point::selectedColour, Point::selectedSize) : std::vector<ZENTPoint2> {};
+            found
+                = picture ? squares(*picture, Point::selectedColour, Point::selectedSize) : std::vector<ZENTPoint2> {};
             return found.size() == 1;
         },
         std::chrono::seconds(20));
@@ -374,9 +413,9 @@ TEST_F(WinVQProgramAScan, CtrlSAndCtrlIOverTheViewWriteTheAScanAndItsPicture)
         input::injectKeyDown(key);
         input::injectKeyUp(key);
         const std::string file = folder + "/" + name;
-        const bool written = pumpUntil(
-            [&] { return std::filesystem::exists(file) && std::filesystem::file_size(file) > 0; },
-            std::chrono::seconds(20));
+        const bool written
+            = pumpUntil([&] { return std::filesystem::exists(file) && std::filesystem::file_size(file) > 0; },
+                std::chrono::seconds(20));
         input::injectKeyUp(keyControl);
         pumpFor(std::chrono::milliseconds(300));
         return written;
@@ -439,8 +478,8 @@ TEST_F(WinVQProgramAScan, TheGainDialsUpperArrowRaisesTheGainOnTheCard)
     ASSERT_FALSE(curveBefore.codes.empty());
 
     clickOn(gain->getUpperArrow());
-    ASSERT_TRUE(pumpUntil([&] { return stored(m_index, indexSharedGain).getDouble() > gainBefore; },
-        std::chrono::seconds(20)))
+    ASSERT_TRUE(
+        pumpUntil([&] { return stored(m_index, indexSharedGain).getDouble() > gainBefore; }, std::chrono::seconds(20)))
         << "gain stays at " << gainBefore;
     EXPECT_NEAR(gainBefore + 1.0, stored(m_index, indexSharedGain).getDouble(), 1e-9);
     CardTCG curveAfter;
@@ -462,8 +501,10 @@ TEST_F(WinVQProgramAScan, TheGainDialsUpperArrowRaisesTheGainOnTheCard)
 
 // The receiver follows the gain: 6 dB more doubles the back wall's echo in
 // gate 2's readout of the live A-scan (within the card's steps of 80/255
-// dB), well below full scale.
-TEST_F(WinVQProgramAScan, SixDecibelsMoreGainDoubleTheEchoInTheGateReadout)
+// dB), well below full scale. The trace is drawn up to the echo's peak as
+// the readout gives it, within a pixel, before and after, and wherever among
+// its column's samples the peak falls.
+TEST_F(WinVQProgramAScan, SixDecibelsMoreGainDoubleTheEchoInTheGateReadoutAndTheTraceReachesIt)
 {
     openAScanView();
     if (HasFatalFailure()) {
@@ -495,7 +536,40 @@ TEST_F(WinVQProgramAScan, SixDecibelsMoreGainDoubleTheEchoInTheGateReadout)
     ASSERT_TRUE(pumpUntil([&] {
         before = backWall();
         return before >= 800;
-    })) << "gate 2 reads " << before;
+    })) << "gate 2 reads "
+        << before;
+
+    // One frame's picture holds both the trace and gate 2's peak line, which
+    // the readout draws across the gate at the echo's amplitude.
+    const std::uint32_t peakColour = ZENTVQAScanControl::markerColour(ZENTVQAScanControl::gateColours[2]) & 0xFFFFFFu;
+    int shots = 0;
+    const auto traceMeetsThePeakLine = [&](const std::string& when) {
+        std::optional<Bar> peak;
+        std::int32_t top = -1;
+        const bool seen = pumpUntil([&] {
+            const auto picture = capture();
+            peak = picture ? topmostRun(*picture, peakColour, 4) : std::nullopt;
+            top = peak ? traceTop(*picture, peak->left, peak->right) : -1;
+            return top >= 0;
+        });
+        const std::string image = m_root + "/gate2-peak-" + std::to_string(++shots) + ".bmp";
+        EXPECT_TRUE(outside::display::saveSnapshot(0, image));
+        std::cout << "display 0 with gate 2's echo " << when << ": " << image << std::endl;
+        ASSERT_TRUE(seen) << "no peak line of gate 2 over the trace " << when;
+        EXPECT_NEAR(double(peak->row), double(top), 1.0) << when << ", " << label;
+    };
+    // Whichever sample of its column the echo's peak falls on: the record
+    // moved on by one sample at a time.
+    constexpr std::int32_t indexSharedDelay = 175;
+    for (std::uint32_t delay = 1; delay <= 5; ++delay) {
+        send(ZENTVQSetting(m_index, indexSharedDelay, unitSamples, delay));
+        ASSERT_EQ(delay, stored(m_index, indexSharedDelay).convert(unitSamples, false).getUnsignedLong());
+        ZENTControlRR::waitForRenderPass(std::chrono::seconds(20));
+        pumpFor(std::chrono::milliseconds(100));
+        traceMeetsThePeakLine("at a delay of " + std::to_string(delay) + " samples");
+    }
+    send(ZENTVQSetting(m_index, indexSharedDelay, unitSamples, 0u));
+    traceMeetsThePeakLine("before");
 
     const double gain = stored(m_index, indexSharedGain).convert(unitDecibels, false).getDouble();
     send(ZENTVQSetting(m_index, indexSharedGain, unitDecibels, gain + 6.0));
@@ -513,6 +587,7 @@ TEST_F(WinVQProgramAScan, SixDecibelsMoreGainDoubleTheEchoInTheGateReadout)
     char percent[16];
     std::snprintf(percent, sizeof percent, "%4.2f%%", double(after) * 100.0 / 2047.0);
     EXPECT_NE(std::string::npos, label.find(percent)) << label;
+    traceMeetsThePeakLine("after");
     acquisition.setNoise(6);
     closeProgram();
 }

@@ -90,7 +90,7 @@ TEST_F(ZENTRendererDDPrint, APictureFittedWithoutItsAspectRatioFillsOnePage)
     EXPECT_EQ(page.images[0].source, (print::Rect { 0, 0, 1000, 700 }));
     EXPECT_EQ(page.images[0].pixels.front() & 0x00FFFFFFu, fillColour & 0x00FFFFFFu);
     ASSERT_EQ(page.texts.size(), 1u);
-    EXPECT_EQ(page.texts[0].text, "C-scan: page 0, 0.");
+    EXPECT_EQ(page.texts[0].text, "C-scan: page 1, 1.");
     EXPECT_EQ(page.texts[0].format, print::dtCenter | print::dtSingleLine | print::dtNoClip);
     EXPECT_EQ(page.texts[0].rect, (print::Rect { 500, 706, 500, 706 })); // 700 + 24 / 4
     EXPECT_EQ(page.texts[0].font.face, "Arial");
@@ -124,7 +124,7 @@ TEST_F(ZENTRendererDDPrint, APictureScaledToFitWithItsAspectRatioLiesOnOnePage)
     EXPECT_EQ(job.pages[0].viewportExt, (print::Size { viewportOf(1000, 4878), viewportOf(700 + 24, 2439) }));
     ASSERT_EQ(job.pages[0].images.size(), 1u);
     EXPECT_EQ(job.pages[0].images[0].source, (print::Rect { 0, 0, 1000, 700 }));
-    EXPECT_EQ(job.pages[0].texts.at(0).text, "C-scan: page 0, 0.");
+    EXPECT_EQ(job.pages[0].texts.at(0).text, "C-scan: page 1, 1.");
     ASSERT_FALSE(job.path.empty());
     EXPECT_EQ(PrintTest::pdfInfo(job.path, "Pages"), "1");
 }
@@ -155,7 +155,9 @@ TEST_F(ZENTRendererDDPrint, AtActualSizeALargePictureIsTiledOverPages)
             const headless::PageRecord& page = job.pages[std::size_t(row * 3 + column)];
             ASSERT_EQ(page.images.size(), 1u);
             ASSERT_EQ(page.texts.size(), 1u);
-            EXPECT_EQ(page.texts[0].text, "C-scan: page " + std::to_string(column) + ", " + std::to_string(row) + ".");
+            // Columns and rows counted from 1.
+            EXPECT_EQ(page.texts[0].text,
+                "C-scan: page " + std::to_string(column + 1) + ", " + std::to_string(row + 1) + ".");
             EXPECT_EQ(page.images[0].source,
                 (print::Rect { 211 * column, 288 * row, 211 * column + widths[column], 288 * row + heights[row] }));
             EXPECT_EQ(page.images[0].rect, (print::Rect { 0, 0, widths[column], heights[row] }));
@@ -222,7 +224,7 @@ TEST_F(ZENTRendererDDPrint, ThePrintedPageShowsThePictureAndItsFooter)
     const headless::JobRecord job = onlyJob();
     ASSERT_FALSE(job.path.empty());
     EXPECT_EQ(PrintTest::pdfInfo(job.path, "Pages"), "1");
-    EXPECT_NE(PrintTest::pdfText(job.path).find("C-scan: page 0, 0."), std::string::npos);
+    EXPECT_NE(PrintTest::pdfText(job.path).find("C-scan: page 1, 1."), std::string::npos);
     const PrintTest::Raster raster = PrintTest::renderPage(job.path, 1, dotsPerInch);
     ASSERT_GT(raster.width, 0);
     // The picture covers the page's width and stops above the footer.
@@ -274,7 +276,7 @@ TEST_F(ZENTRendererDDPrint, APrintLeavesOnlyItsPdfNamedWithoutColons)
     EXPECT_EQ(left, (std::vector<std::string> { pdf.filename().string() }));
     ASSERT_EQ(job.pages.size(), 1u);
     EXPECT_TRUE(job.pages[0].imagePath.empty());
-    EXPECT_EQ(job.pages[0].texts.at(0).text, "C-scan view 1 - Amplitude: 12.5 dB: page 0, 0.");
+    EXPECT_EQ(job.pages[0].texts.at(0).text, "C-scan view 1 - Amplitude: 12.5 dB: page 1, 1.");
 }
 
 } // namespace printtest

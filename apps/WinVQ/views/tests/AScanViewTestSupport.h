@@ -19,6 +19,7 @@
 #include "ZENTGate.h"
 #include "ZENTINIFile.h"
 #include "ZENTRendererDD.h"
+#include "ZENTRenderingTestSupport.h"
 #include "ZENTSleeperMFC.h"
 #include "ZENTSystemInfoMFC.h"
 #include "ZENTVQAScanControl.h"
@@ -104,6 +105,32 @@ public:
     std::vector<Request> m_requests;
     std::uint32_t m_next = 7;
 };
+
+// The trace's own green: the centre of its line, not its shaded edges, the
+// envelope's olive, the graticule or an overlay.
+inline bool isTraceCentre(std::uint32_t pixel)
+{
+    const std::uint32_t red = (pixel >> 16) & 0xFFu;
+    const std::uint32_t green = (pixel >> 8) & 0xFFu;
+    const std::uint32_t blue = pixel & 0xFFu;
+    return green >= 0xC0u && red <= 0x40u && blue <= 0x40u;
+}
+
+// How far the trace reaches in the columns left to right of a picture: its
+// highest row (upward) or its lowest; -1 when none of them shows it.
+inline std::int32_t traceReach(
+    const WinVQRenderTest::Picture& picture, std::int32_t left, std::int32_t right, bool upward)
+{
+    std::int32_t reach = -1;
+    for (std::int32_t x = std::max(left, 0); x <= right && x < picture.width; ++x) {
+        for (std::int32_t y = 0; y < picture.height; ++y) {
+            if (isTraceCentre(picture.at(x, y)) && (reach < 0 || (upward ? y < reach : y > reach))) {
+                reach = y;
+            }
+        }
+    }
+    return reach;
+}
 
 inline std::string plain(const ZENTString& text)
 {

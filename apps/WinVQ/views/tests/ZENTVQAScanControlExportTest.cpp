@@ -17,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -289,6 +291,38 @@ TEST_F(ZENTVQAScanControlExport, ThePictureIsTheViewDrawnAtOnePixelPerSample)
     EXPECT_EQ(std::distance(
                   std::filesystem::directory_iterator(nativePath("exports")), std::filesystem::directory_iterator()),
         1);
+}
+
+// The picture shows a one-sample echo as high as its value, whether the
+// picture has fewer columns than the A-scan has samples (the monitor is
+// narrower) or more (a short A-scan still gets 512), with the extrema
+// envelope on or off.
+TEST_F(ZENTVQAScanControlExport, APictureShowsAOneSampleEchoToItsValue)
+{
+    struct Case {
+        std::uint32_t n;
+        std::uint32_t at;
+        bool extrema;
+    };
+    openScreens(1024, 768);
+    View* view = viewShowing({ 0 });
+    for (const Case c : { Case { 4000, 367, false }, Case { 4000, 1115, true }, Case { 300, 151, false } }) {
+        SCOPED_TRACE(
+            std::to_string(c.n) + " samples, echo at " + std::to_string(c.at) + (c.extrema ? ", extrema on" : ""));
+        storeBool(View::extremaSetting, c.extrema);
+        m_source.m_samples.assign(c.n, 100);
+        m_source.m_samples[c.at] = 917; // 44.8 % of full scale
+        drawAScan(*view);
+        std::unique_ptr<ZENTRenderSurface> surface(view->drawExportSurface());
+        ASSERT_NE(surface, nullptr);
+        const WinVQRenderTest::Picture picture = WinVQRenderTest::readPixels(*surface);
+        const std::int32_t w = std::clamp(std::int32_t(c.n), 512, 1024);
+        const std::int32_t h = picture.height - 2 * view->getVerticalMargin();
+        ASSERT_EQ(picture.width, view->getLeftMargin() + w + view->getRightMargin());
+        const std::int32_t expected = view->getVerticalMargin() + h - View::pixelHeight(917, h);
+        const std::int32_t column = view->getLeftMargin() + std::int32_t(std::int64_t(c.at) * w / c.n);
+        EXPECT_NEAR(traceReach(picture, column - 1, column + 1, true), expected, 1);
+    }
 }
 
 TEST_F(ZENTVQAScanControlExport, APictureThatCannotBeMadeIsLoggedAndThrownWithNoDialogAndNoLock)

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace WINVQ_TEST_FILE {
@@ -156,10 +159,10 @@ TEST_F(ZENTVQAScanControlFrame, RectifiedSamplesReachTheTopAndHalfHeight)
         ASSERT_EQ(h, 300);
         const std::vector<DrawnLine> lines = waveform(*view);
         ASSERT_EQ(lines.size(), 99u);
-        // The last sample counts as outside the record.
+        // Every sample is drawn at its value, the record's last one too.
         EXPECT_EQ(lines.front().from.getY(), y0 + h - (sample * h) / 2048) << sample;
         EXPECT_EQ(lines[50].to.getY(), y0 + h - (sample * h) / 2048) << sample;
-        EXPECT_EQ(lines.back().to.getY(), y0 + h) << sample;
+        EXPECT_EQ(lines.back().to.getY(), y0 + h - (sample * h) / 2048) << sample;
     }
     // 6 horizontal and 6 vertical graticule lines.
     EXPECT_EQ(plainLinesOf(ZENTVQAScanControl::graticuleColour).size(), 12u);
@@ -205,33 +208,129 @@ TEST_F(ZENTVQAScanControlFrame, RFSamplesAreCentredOnTheMiddleLine)
     EXPECT_EQ(plainLinesOf(ZENTVQAScanControl::graticuleColour).size(), 22u);
 }
 
-TEST_F(ZENTVQAScanControlFrame, LongAScansAreDecimatedByPeakHold)
+// Every shown sample of a long A-scan falls into column i x w / n, and each
+// column holds the smallest and the largest of its samples; shown samples
+// outside the record count as 0.
+TEST_F(ZENTVQAScanControlFrame, LongAScansShowTheExtremesOfEveryColumnsSamples)
 {
-    std::vector<std::int16_t> samples(4000);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<std::int16_t>((i * 37) % 2001 - 1000);
+    struct Case {
+        std::uint32_t n;
+        std::uint32_t w;
+        std::int32_t offset;
+    };
+    for (const Case c : { Case { 4000, 500, 0 }, Case { 1234, 500, 0 }, Case { 1234, 500, 37 }, Case { 1234, 500, -50 },
+             Case { 501, 500, 0 }, Case { 16384, 1366, 3 } }) {
+        SCOPED_TRACE(
+            std::to_string(c.n) + " samples, " + std::to_string(c.w) + " columns, offset " + std::to_string(c.offset));
+        std::vector<std::int16_t> samples(c.n);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            samples[i] = static_cast<std::int16_t>((i * 37) % 2001 - 1000);
+        }
+        std::vector<ZENTVQAScanControl::TraceColumn> columns(c.w);
+        ZENTVQAScanControl::decimate(samples.data(), c.n, c.offset, c.w, columns.data());
+        struct Seen {
+            std::int32_t low = 1 << 20;
+            std::int32_t high = -(1 << 20);
+        };
+        std::vector<Seen> expected(c.w);
+        for (std::int64_t i = 0; i < std::int64_t(c.n); ++i) {
+            const std::int64_t at = i + c.offset;
+            const std::int32_t value = at >= 0 && at < std::int64_t(c.n) ? samples[std::size_t(at)] : 0;
+            Seen& seen = expected[std::size_t(i * c.w / c.n)];
+            seen.low = std::min(seen.low, value);
+            seen.high = std::max(seen.high, value);
+        }
+        for (std::uint32_t u = 0; u < c.w; ++u) {
+            ASSERT_EQ(columns[u].low, expected[u].low) << u;
+            ASSERT_EQ(columns[u].high, expected[u].high) << u;
+        }
     }
-    std::vector<std::int32_t> columns(500);
-    ZENTVQAScanControl::decimate(samples.data(), 4000, 0, 500, columns.data());
-    for (std::uint32_t c = 1; c < 500; ++c) {
-        std::int32_t expected = samples[8 * c];
-        for (std::uint32_t i = 8 * c + 1; i <= 8 * c + 6; ++i) {
-            if (std::abs(samples[i]) > std::abs(expected)) {
-                expected = samples[i];
+
+    // On the screen: a column's span, then a join to the next column; a
+    // flat A-scan needs the joins alone.
+    ZENTVQAScanControl* view = addAScanView(500, 200);
+    m_source.m_samples.assign(4000, 1024);
+    drawAScan(*view);
+    EXPECT_EQ(linesOf(&view->getWaveformTable()).size(), 499u);
+    m_source.m_samples[367] = 2048;
+    drawAScan(*view);
+    const std::vector<DrawnLine> lines = linesOf(&view->getWaveformTable());
+    ASSERT_EQ(lines.size(), 500u);
+    const std::int32_t x0 = view->getSampleMapping(0).screenOrigin.getX();
+    const std::int32_t top = view->getSampleMapping(0).screenOrigin.getY();
+    const std::int32_t half = top + 100;
+    // Sample 367 lies in column 45: up to the top there, down again to
+    // the next column.
+    const auto column45 = std::find_if(lines.begin(), lines.end(),
+        [&](const DrawnLine& l) { return l.from.getX() == x0 + 45 && l.to.getX() == x0 + 45; });
+    ASSERT_NE(column45, lines.end());
+    EXPECT_EQ(column45->from.getY(), half);
+    EXPECT_EQ(column45->to.getY(), top);
+    EXPECT_EQ(std::next(column45)->from, ZENTPoint2(x0 + 45, top));
+    EXPECT_EQ(std::next(column45)->to, ZENTPoint2(x0 + 46, half));
+}
+
+// A one-sample echo over a low noise floor, wherever it falls among the
+// columns, is drawn up (or, in RF, down) to its own value within a pixel,
+// with the extrema envelope on or off, at the column its position gives.
+TEST_F(ZENTVQAScanControlFrame, AOneSampleEchoIsDrawnToItsValueAtItsColumn)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t n;
+        std::uint32_t at;
+        std::int16_t value;
+        bool rf;
+        bool extrema;
+    };
+    constexpr Case cases[] = {
+        { "eight samples a column, the column's last", 4000, 367, 917, false, false },
+        { "eight samples a column, the column's last, extrema on", 4000, 367, 917, false, true },
+        { "a column's first", 4000, 368, 1640, false, false },
+        { "2.47 samples a column", 1234, 616, 917, false, false },
+        { "2.47 samples a column, extrema on", 1234, 617, 1500, false, true },
+        { "the first sample", 4000, 0, 1800, false, false },
+        { "the last sample", 4000, 3999, 1600, false, false },
+        { "RF, a negative echo", 4000, 1203, -1500, true, false },
+        { "RF, a positive echo, extrema on", 1234, 5, 1800, true, true },
+        { "fewer samples than columns", 300, 150, 1500, false, false },
+        { "fewer samples than columns, extrema on", 300, 151, 1500, false, true },
+        { "fewer samples than columns, the last", 300, 299, 1200, false, false },
+    };
+    constexpr std::int32_t w = 500;
+    constexpr std::int32_t h = 300;
+    ZENTVQAScanControl* view = addAScanView(w, h);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        storeUnsigned(ZENTVQAScanControl::rectificationSetting, c.rf ? 2u : 0u);
+        storeBool(ZENTVQAScanControl::extremaSetting, c.extrema);
+        std::vector<std::int16_t> samples(c.n);
+        for (std::uint32_t i = 0; i < c.n; ++i) {
+            const auto floor = static_cast<std::int16_t>((i * 7) % 300);
+            samples[i] = c.rf && (i & 1u) != 0 ? static_cast<std::int16_t>(-floor) : floor;
+        }
+        samples[c.at] = c.value;
+        m_source.m_samples = samples;
+        drawAScan(*view);
+        const WinVQRenderTest::Picture picture = WinVQRenderTest::readPixels(*view->getRenderSurface());
+        const ZENTVQAScanControl::SampleMapping& mapping = view->getSampleMapping(0);
+        const std::int32_t x0 = mapping.screenOrigin.getX();
+        const std::int32_t y0 = mapping.screenOrigin.getY();
+        const std::int32_t span = c.rf ? h / 2 : h;
+        const std::int32_t expected = (c.rf ? y0 + h / 2 : y0 + h) - ZENTVQAScanControl::pixelHeight(c.value, span);
+        const std::int32_t column = x0 + static_cast<std::int32_t>(std::int64_t(c.at) * w / c.n);
+        const std::int32_t reach = traceReach(picture, column - 1, column + 1, c.value > 0);
+        EXPECT_NEAR(reach, expected, 1) << "column " << column - x0;
+        // Away from the echo the trace stays down at the noise floor.
+        if (c.value > 0) {
+            for (const auto& [left, right] : { std::pair { x0, column - 3 }, std::pair { column + 3, x0 + w - 1 } }) {
+                const std::int32_t elsewhere = traceReach(picture, left, right, true);
+                if (left <= right) {
+                    EXPECT_GT(elsewhere, expected + span / 4) << left - x0 << " to " << right - x0;
+                }
             }
         }
-        ASSERT_EQ(columns[c], expected) << c;
     }
-    EXPECT_EQ(columns[0], columns[1]);
-
-    ZENTVQAScanControl* view = addAScanView(500, 200);
-    m_source.m_samples = samples;
-    drawAScan(*view);
-    const std::vector<DrawnLine> lines = waveform(*view);
-    ASSERT_EQ(lines.size(), 499u);
-    const std::int32_t base = view->getSampleMapping(0).screenOrigin.getY() + 200;
-    EXPECT_EQ(lines[0].from.getY(), lines[1].from.getY());
-    EXPECT_EQ(lines[9].to.getY(), base - ZENTVQAScanControl::pixelHeight(columns[10], 200));
 }
 
 TEST_F(ZENTVQAScanControlFrame, ShortAScansAreStretched)

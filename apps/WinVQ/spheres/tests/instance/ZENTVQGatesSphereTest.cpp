@@ -311,6 +311,35 @@ TEST_F(ZENTVQGatesSphere, PrintedTableHasTheActiveGatesWithWidthOrEndByLines)
     EXPECT_EQ(0, section.tableCount);
 }
 
+// The values as the gate dialog shows them: the velocity without decimals,
+// lengths with one, in inches while the unit domain is imperial.
+TEST_F(ZENTVQGatesSphere, PrintedValuesReadAsTheGateDialogShowsThem)
+{
+    ::ZENTVQGatesSphere& gates = startWithGates();
+    ASSERT_TRUE(negotiate(ZENTVQSetting(sphereInstance, gateIndex(1, kVelocity), 9, 3000.0)));
+    ASSERT_TRUE(negotiate(ZENTVQSetting(sphereInstance, gateIndex(1, kStart), 8, 2.5)));
+    const auto valueOf = [](const std::vector<std::string>& lines, const std::string& label) {
+        const std::string heading = "   Gate 1:";
+        auto at = std::find(lines.begin(), lines.end(), heading);
+        for (; at != lines.end(); ++at) {
+            if (at->rfind("      " + label + " = ", 0) == 0) {
+                return at->substr(label.size() + 9);
+            }
+        }
+        return std::string("(none)");
+    };
+    const std::vector<std::string> metric = printTable(gates);
+    EXPECT_EQ("3000m/s", valueOf(metric, "Velocity"));
+    EXPECT_EQ("2.5mm", valueOf(metric, "Start"));
+    EXPECT_EQ("25.0%", valueOf(metric, "Threshold"));
+
+    ZENTVQSetting::setUnitDomain(1);
+    const std::vector<std::string> imperial = printTable(gates);
+    ZENTVQSetting::setUnitDomain(0);
+    EXPECT_EQ("0.1in", valueOf(imperial, "Start"));
+    EXPECT_EQ("25.0%", valueOf(imperial, "Threshold"));
+}
+
 } // namespace
 
 } // namespace WINVQ_TEST_FILE

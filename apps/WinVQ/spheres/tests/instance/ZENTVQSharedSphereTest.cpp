@@ -217,28 +217,38 @@ TEST_F(ZENTVQSharedSphere, DialogIsTheSharedDialogOverTheStateAndSuggestsThrough
     EXPECT_TRUE(headless::takeMessageBoxRecords().empty());
 }
 
-TEST_F(ZENTVQSharedSphere, ReportSectionListsTenSettingsInTheirPrintedUnits)
+// Each listed setting as the screen shows it: its unit, the decimals of its
+// control, and the aperture by the texts of its option buttons.
+TEST_F(ZENTVQSharedSphere, ReportSectionListsElevenSettingsInTheirPrintedUnits)
 {
     struct Item {
         std::int32_t index;
         const char* key;
         std::int32_t unit;
+        std::int32_t decimals;
     };
-    const Item expected[] = { { 1, "PDelay", 19 }, { 4, "SFreq", 4 }, { 5, "EncCal", 24 }, { 12, "EncPol", 1 },
-        { 2, "CFreq", 4 }, { 9, "NoElts", 34 }, { 10, "ElPitch", 8 }, { 788, "Aperture", 33 }, { 16, "PingPong", 1 },
-        { 17, "WPButton", 1 } };
+    const Item expected[] = { { 1, "PDelay", 19, 1 }, { 4, "SFreq", 4, 1 }, { 177, "RepRate", 3, 1 },
+        { 5, "EncCal", 24, 1 }, { 12, "EncPol", 1, 1 }, { 2, "CFreq", 4, 1 }, { 9, "NoElts", 34, 1 },
+        { 10, "ElPitch", 8, 2 }, { 788, "Aperture", 33, 1 }, { 16, "PingPong", 1, 1 }, { 17, "WPButton", 1, 1 } };
     start();
     const ZENTVQSphereReportSection section = makeSphere(nullptr).getReportSection();
     EXPECT_EQ(ZENTString("PrintSectionHeading"), section.headingKey);
     EXPECT_EQ(ZENTString("SharedDialog"), section.textSection);
     EXPECT_EQ(0, section.tableCount);
-    ASSERT_EQ(10, section.itemCount);
+    ASSERT_EQ(11, section.itemCount);
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(expected[i].key);
         EXPECT_EQ(expected[i].index, section.items[i].settingIndex);
         EXPECT_EQ(ZENTString(expected[i].key), section.items[i].labelKey);
         EXPECT_EQ(expected[i].unit, section.items[i].unit);
+        EXPECT_EQ(expected[i].decimals, section.items[i].decimals);
+        if (expected[i].index != 788) {
+            EXPECT_TRUE(section.items[i].optionKeys.empty());
+        }
     }
+    EXPECT_EQ((std::vector<ZENTString> {
+                  ZENTString("8Elts"), ZENTString("16Elts"), ZENTString("24Elts"), ZENTString("32Elts") }),
+        section.items[8].optionKeys);
 }
 
 // The normalisation table as printed: every text between the document's
