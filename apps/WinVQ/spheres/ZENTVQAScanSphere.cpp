@@ -322,26 +322,26 @@ void ZENTVQAScanSphere::proposeMaximum(std::int32_t index, std::uint32_t value)
 
 ZENTVQSphereReportSection ZENTVQAScanSphere::getReportSection()
 {
+    // In the dialog's order, each with the decimals of its dial.
     struct ReportItem {
         std::int32_t settingIndex;
         const char* labelKey;
         std::int32_t unit;
+        std::int32_t decimals;
     };
     static constexpr ReportItem items[] = {
-        { indexGain, "Gain", 10 },
-        { indexRange, "Range", 8 },
-        { indexDelay, "Delay", 8 },
-        { indexMaterialVelocity, "MatVel", 9 },
+        { indexGain, "Gain", 10, 1 },
+        { indexRange, "Range", 8, 1 },
+        { indexDelay, "Delay", 8, 1 },
+        { indexRepetitionRate, "RepRate", 3, 1 },
+        { indexMaterialVelocity, "MatVel", 9, 0 },
     };
     ZENTVQSphereReportSection section;
     section.headingKey = ZENTString("PrintSectionHeading");
     section.textSection = ZENTString("AScanDialog");
     section.itemCount = 0;
     for (const ReportItem& item : items) {
-        ZENTVQSphereReportSection::Item& entry = section.items[std::size_t(section.itemCount++)];
-        entry.settingIndex = item.settingIndex;
-        entry.labelKey = ZENTString(item.labelKey);
-        entry.unit = item.unit;
+        section.addItem(item.settingIndex, item.labelKey, item.unit, item.decimals);
     }
     section.tableCount = 0;
     return section;

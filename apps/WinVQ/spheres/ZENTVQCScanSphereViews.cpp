@@ -17,14 +17,16 @@ const ZENTString& keySubString()
     return text;
 }
 
+// Each with the decimals of its dial.
 struct ReportItem {
     std::int32_t settingIndex;
     const char* labelKey;
+    std::int32_t decimals;
 };
 constexpr ReportItem reportItems[] = {
-    { ZENTVQCScanSphere::indexLength, "Length" },
-    { 2991, "BPitch" },
-    { 2973, "Pitch" },
+    { ZENTVQCScanSphere::indexLength, "Length", 1 },
+    { 2991, "BPitch", 2 },
+    { 2973, "Pitch", 2 },
 };
 constexpr std::int32_t reportUnit = 8;
 
@@ -79,10 +81,7 @@ ZENTVQSphereReportSection ZENTVQCScanSphere::getReportSection()
     section.textSection = ZENTString("CScanDialog");
     section.itemCount = 0;
     for (const ReportItem& item : reportItems) {
-        ZENTVQSphereReportSection::Item& entry = section.items[std::size_t(section.itemCount++)];
-        entry.settingIndex = item.settingIndex;
-        entry.labelKey = ZENTString(item.labelKey);
-        entry.unit = reportUnit;
+        section.addItem(item.settingIndex, item.labelKey, reportUnit, item.decimals);
     }
     section.tableCount = 0;
     return section;

@@ -12,8 +12,7 @@ namespace {
 // The listed settings, the language-text keys of their labels, the unit
 // each is printed in (the probe delay is held in samples and printed as a
 // water path) and the decimals its control shows: each as the screen shows
-// it, the aperture as the text of its option button, the repetition rate as
-// the A-scan dialog's dial.
+// it, the aperture as the text of its option button.
 struct ReportItem {
     const char* labelKey;
     std::int32_t settingIndex;
@@ -24,7 +23,6 @@ struct ReportItem {
 constexpr ReportItem reportItems[] = {
     { "PDelay", 1, 19 },
     { "SFreq", 4, 4 },
-    { "RepRate", 177, 3 },
     { "EncCal", 5, 24 },
     { "EncPol", 12, 1 },
     { "CFreq", 2, 4 },
@@ -49,11 +47,8 @@ ZENTVQSphereReportSection ZENTVQSharedSphere::getReportSection()
     section.textSection = ZENTString(textSection);
     section.itemCount = 0;
     for (const ReportItem& item : reportItems) {
-        ZENTVQSphereReportSection::Item& entry = section.items[std::size_t(section.itemCount++)];
-        entry.settingIndex = item.settingIndex;
-        entry.labelKey = ZENTString(item.labelKey);
-        entry.unit = item.unit;
-        entry.decimals = item.decimals;
+        ZENTVQSphereReportSection::Item& entry
+            = section.addItem(item.settingIndex, item.labelKey, item.unit, item.decimals);
         if (item.apertureOptions) {
             entry.optionKeys.assign(std::begin(apertureOptionKeys), std::end(apertureOptionKeys));
         }

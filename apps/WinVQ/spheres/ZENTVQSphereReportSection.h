@@ -56,6 +56,17 @@ public:
         std::vector<ZENTString> optionKeys;
     };
 
+    // Lists one more setting (at most maximumItems).
+    Item& addItem(std::int32_t settingIndex, const char* labelKey, std::int32_t unit, std::int32_t decimals = 1)
+    {
+        Item& item = items[std::size_t(itemCount++)];
+        item.settingIndex = settingIndex;
+        item.labelKey = ZENTString(labelKey);
+        item.unit = unit;
+        item.decimals = decimals;
+        return item;
+    }
+
     ZENTString headingKey; // language-text key of the heading
     ZENTString textSection; // the dialog whose language-text section holds the keys
     std::int32_t itemCount = 0;

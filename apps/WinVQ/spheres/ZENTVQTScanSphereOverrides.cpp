@@ -64,10 +64,7 @@ ZENTVQSphereReportSection ZENTVQTScanSphere::getReportSection()
     section.textSection = ZENTString("TScanDialog");
     section.itemCount = 0;
     for (const ReportItem& item : reportItems) {
-        ZENTVQSphereReportSection::Item& entry = section.items[std::size_t(section.itemCount++)];
-        entry.settingIndex = item.settingIndex;
-        entry.labelKey = ZENTString(item.labelKey);
-        entry.unit = unitMillimetres;
+        section.addItem(item.settingIndex, item.labelKey, unitMillimetres);
     }
     ZENTVQSphereReportTable& table = section.tables[0];
     table.title = ZENTString("C-Scan Set");

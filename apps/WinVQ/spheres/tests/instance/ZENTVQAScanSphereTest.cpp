@@ -352,7 +352,7 @@ TEST_F(ZENTVQAScanSphere, TheDialogsDialsShowTheCommittedValuesRightAfterTheSphe
     expectDialsShowTheCommittedValues(sphere);
 }
 
-TEST_F(ZENTVQAScanSphere, ReportSectionListsGainRangeDelayAndVelocityUnderTheDialogsTexts)
+TEST_F(ZENTVQAScanSphere, ReportSectionListsGainRangeDelayRateAndVelocityAsTheDialogShowsThem)
 {
     startProgram();
     ::ZENTVQAScanSphere& sphere = makeAScan(nullptr);
@@ -364,12 +364,15 @@ TEST_F(ZENTVQAScanSphere, ReportSectionListsGainRangeDelayAndVelocityUnderTheDia
         std::int32_t index;
         const char* key;
         std::int32_t unit;
-    } expected[] = { { 2433, "Gain", 10 }, { 2434, "Range", 8 }, { 2436, "Delay", 8 }, { 2435, "MatVel", 9 } };
-    ASSERT_EQ(4, section.itemCount);
+        std::int32_t decimals;
+    } expected[] = { { 2433, "Gain", 10, 1 }, { 2434, "Range", 8, 1 }, { 2436, "Delay", 8, 1 },
+        { indexRepetitionRate, "RepRate", 3, 1 }, { 2435, "MatVel", 9, 0 } };
+    ASSERT_EQ(5, section.itemCount);
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(expected[i].index, section.items[i].settingIndex);
         EXPECT_EQ(ZENTString(expected[i].key), section.items[i].labelKey);
         EXPECT_EQ(expected[i].unit, section.items[i].unit);
+        EXPECT_EQ(expected[i].decimals, section.items[i].decimals);
         // The product's texts have every key.
         ZENTVQSystemINIFile& ini = *sphere.getSystemINIFile();
         EXPECT_FALSE(

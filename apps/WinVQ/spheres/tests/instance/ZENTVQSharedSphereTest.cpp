@@ -227,15 +227,15 @@ TEST_F(ZENTVQSharedSphere, ReportSectionListsElevenSettingsInTheirPrintedUnits)
         std::int32_t unit;
         std::int32_t decimals;
     };
-    const Item expected[] = { { 1, "PDelay", 19, 1 }, { 4, "SFreq", 4, 1 }, { 177, "RepRate", 3, 1 },
-        { 5, "EncCal", 24, 1 }, { 12, "EncPol", 1, 1 }, { 2, "CFreq", 4, 1 }, { 9, "NoElts", 34, 1 },
-        { 10, "ElPitch", 8, 2 }, { 788, "Aperture", 33, 1 }, { 16, "PingPong", 1, 1 }, { 17, "WPButton", 1, 1 } };
+    const Item expected[] = { { 1, "PDelay", 19, 1 }, { 4, "SFreq", 4, 1 }, { 5, "EncCal", 24, 1 },
+        { 12, "EncPol", 1, 1 }, { 2, "CFreq", 4, 1 }, { 9, "NoElts", 34, 1 }, { 10, "ElPitch", 8, 2 },
+        { 788, "Aperture", 33, 1 }, { 16, "PingPong", 1, 1 }, { 17, "WPButton", 1, 1 } };
     start();
     const ZENTVQSphereReportSection section = makeSphere(nullptr).getReportSection();
     EXPECT_EQ(ZENTString("PrintSectionHeading"), section.headingKey);
     EXPECT_EQ(ZENTString("SharedDialog"), section.textSection);
     EXPECT_EQ(0, section.tableCount);
-    ASSERT_EQ(11, section.itemCount);
+    ASSERT_EQ(10, section.itemCount);
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(expected[i].key);
         EXPECT_EQ(expected[i].index, section.items[i].settingIndex);
