@@ -152,13 +152,12 @@ public:
     // For a map whose B-scans come from the card's own triggering (encoder
     // or clock): a pause (CScanState 5) turns the card's triggers off, as
     // the operator holds the probe, so that the card makes no B-scan the
-    // paused board would drop (the board downloads nothing while paused, and
-    // the B-scans made just before wait on the card for the scan to go
-    // on); the next CScanState 4 selects
-    // `trigger` again, any other state leaves the triggers to the scan's
-    // end. Either of the two CScanState settings acts, whichever comes
-    // first. Called from settingChanged with every setting; a refusal
-    // throws a ZENTException.
+    // paused board would drop (it downloads nothing while paused: the
+    // B-scans made just before wait on the card for the scan to go on).
+    // The next CScanState 4 selects `trigger` again; any other state leaves
+    // the triggers to the scan's end. Either of the two CScanState settings
+    // acts, whichever comes first. Called from settingChanged with every
+    // setting; a refusal throws a ZENTException.
     void holdTriggersWhilePaused(const ZENTVQSetting& setting, std::uint32_t trigger);
     bool getIsHoldingTriggers() const { return m_triggersHeld.load(); }
     // Whether the map turns the card's triggers off while the scan is
