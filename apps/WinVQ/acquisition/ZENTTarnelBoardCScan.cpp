@@ -189,7 +189,12 @@ void ZENTTarnelBoard::getCScan(std::uint32_t client, const ZENTCScanParameter& p
     } else {
         const bool leads = takeCScanTurn(client);
         prepareCScanImage(parameter, cScan, false);
-        if (leads) {
+        // A map that keeps the card's triggers off while paused leaves
+        // nothing to download then but the B-scans made just before the
+        // pause: they wait on the card for the scan to go on rather than
+        // being dropped by the paused board.
+        const bool held = m_paused && m_positionMap != nullptr && m_positionMap->getHoldsTriggersWhilePaused();
+        if (leads && !held) {
             pullRawScanForCScan();
         }
         if (m_rawScanDataReady) {

@@ -80,4 +80,9 @@ void ZENTVQ1DTestBScanUVIndicesMap::setRawScan(RawScan& record)
     }
 }
 
-void ZENTVQ1DTestBScanUVIndicesMap::settingChanged(const ZENTVQSetting&) { }
+void ZENTVQ1DTestBScanUVIndicesMap::settingChanged(const ZENTVQSetting& setting)
+{
+    // Every B-scan takes the next cell: none may come while the scan is
+    // paused, or the pause would eat the scan's length.
+    holdTriggersWhilePaused(setting, triggerExternalSync);
+}

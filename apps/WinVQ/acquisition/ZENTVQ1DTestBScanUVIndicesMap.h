@@ -5,7 +5,8 @@
 // rate, and each B-scan goes into the next U cell of the image (element a
 // into V cell a) until the C-scan length is full. The scan then reports
 // itself finished and the board stops it. Every B-scan advances one cell,
-// placed or not; those beyond the length are dropped.
+// placed or not; those beyond the length are dropped. While the scan is
+// paused the card's triggers are off, so a pause costs no cell.
 //
 // Its probe has 64 elements; a record of more A-scans per B-scan makes the
 // quad-intersection records of its last B-scan throw
@@ -37,6 +38,7 @@ public:
     bool isScanFinished() override { return m_finished; }
     std::uint32_t getNumberOfElements() override { return numberOfElements; }
     double getBScanRate() override { return bScanRate; }
+    bool getHoldsTriggersWhilePaused() const override { return true; }
 
     std::int32_t getNextUCell() const { return m_nextUCell; }
     std::int32_t getNumberOfUCells() const { return m_numberOfUCells; }

@@ -69,6 +69,7 @@ void ZENTVQ2DEncoderUVIndicesMap::init()
 
 void ZENTVQ2DEncoderUVIndicesMap::settingChanged(const ZENTVQSetting& setting)
 {
+    holdTriggersWhilePaused(setting, Triggering::triggerEncoder);
     switch (setting.getSettingIndex()) {
     case calibrationIndex:
     case secondCalibrationIndex:

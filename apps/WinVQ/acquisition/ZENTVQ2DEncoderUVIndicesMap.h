@@ -5,7 +5,7 @@
 // B-scans (16.16 fixed-point clicks per V cell), the second indexes the
 // probe along U (floating clicks per U cell), and the elements of the probe
 // lie along U, so many U cells per element. A-scans outside the image are
-// dropped.
+// dropped. While the scan is paused the card's triggers are off.
 
 #include "ZENTVQBScanUVIndicesMap.h"
 #include "ZENTVQConfigIniFile.h"
@@ -27,6 +27,7 @@ public:
     void settingChanged(const ZENTVQSetting& setting) override;
     std::uint32_t getNumberOfElements() override { return m_numberOfElements; }
     double getBScanRate() override;
+    bool getHoldsTriggersWhilePaused() const override { return true; }
 
     // Resets the first, then the second encoder counter.
     void zeroEncoder();

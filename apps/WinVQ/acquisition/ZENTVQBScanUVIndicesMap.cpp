@@ -183,6 +183,25 @@ void ZENTVQBScanUVIndicesMap::setSoftwareTriggering()
     }
 }
 
+void ZENTVQBScanUVIndicesMap::holdTriggersWhilePaused(const ZENTVQSetting& setting, std::uint32_t trigger)
+{
+    const std::int32_t index = setting.getSettingIndex();
+    if (index != cScanStateIndex && index != cScanStateMirrorIndex) {
+        return;
+    }
+    const auto state = std::uint32_t(setting.getAsLong());
+    if (state == cScanStatePaused) {
+        if (!m_triggersHeld.exchange(true)) {
+            setSoftwareTriggering();
+        }
+        return;
+    }
+    if (m_triggersHeld.exchange(false) && state == cScanStateScanning
+        && TN_SetTriggerSelect(m_cardIndex, trigger) == 0) {
+        throw new ZENTException("ZENTVQBScanUVIndicesMap::holdTriggersWhilePaused() TN_SetTriggerSelect failed");
+    }
+}
+
 namespace {
 
 // The two halves of a cell's record: the cell's status, and its footprint

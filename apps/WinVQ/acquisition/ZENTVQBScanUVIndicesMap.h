@@ -32,6 +32,7 @@
 #include "ZENTSequence.h"
 #include "ZENTSmartPointer2.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -64,6 +65,11 @@ public:
     using QuadIntersection = ZENTCScan::QuadIntersection;
     using QuadIntersectionSequence = ZENTCScan::QuadIntersectionSequence;
 
+    // CScanState (Shared) and its C-scan mirror, and two of its states.
+    static constexpr std::int32_t cScanStateIndex = 180;
+    static constexpr std::int32_t cScanStateMirrorIndex = 2965;
+    static constexpr std::uint32_t cScanStatePaused = 5;
+    static constexpr std::uint32_t cScanStateScanning = 4;
     // The PitchU and Length settings of the C-scan block.
     static constexpr std::int32_t lengthIndex = 2971;
     static constexpr std::int32_t pitchUIndex = 2973;
@@ -143,6 +149,20 @@ public:
     // Puts the board back in its idle (software) trigger mode, logging that
     // it did; a refusal throws a ZENTException.
     void setSoftwareTriggering();
+    // For a map whose B-scans come from the card's own triggering (encoder
+    // or clock): a pause (CScanState 5) turns the card's triggers off, as
+    // the operator holds the probe, so that the card makes no B-scan the
+    // paused board would drop (it downloads nothing while paused: the
+    // B-scans made just before wait on the card for the scan to go on).
+    // The next CScanState 4 selects `trigger` again; any other state leaves
+    // the triggers to the scan's end. Either of the two CScanState settings
+    // acts, whichever comes first. Called from settingChanged with every
+    // setting; a refusal throws a ZENTException.
+    void holdTriggersWhilePaused(const ZENTVQSetting& setting, std::uint32_t trigger);
+    bool getIsHoldingTriggers() const { return m_triggersHeld.load(); }
+    // Whether the map turns the card's triggers off while the scan is
+    // paused (holdTriggersWhilePaused); false here.
+    virtual bool getHoldsTriggersWhilePaused() const { return false; }
 
     double getTravelledDistance() const
     {
@@ -193,4 +213,7 @@ private:
     bool m_hasDownload = false; // a download came since the travel was reset
     bool m_isDownloadOpen = false; // its distance is not measured yet
     bool m_quadIntersectionsFlag = true;
+    // Set by a pause, cleared by the next scan state: read and written on
+    // the settings path, while the data path may be stopping the scan.
+    std::atomic<bool> m_triggersHeld { false };
 };

@@ -73,6 +73,7 @@ void ZENTVQEncoderBScanUVIndicesMap::init()
 
 void ZENTVQEncoderBScanUVIndicesMap::settingChanged(const ZENTVQSetting& setting)
 {
+    holdTriggersWhilePaused(setting, Triggering::triggerEncoder);
     switch (setting.getSettingIndex()) {
     case calibrationIndex:
         computeClicksPerCell();

@@ -6,7 +6,9 @@
 // per U cell; the map turns the encoder count recorded with each B-scan
 // into its U cell (rounded to the nearest cell), the element index gives
 // the V cell, and optional per-element displacements along U from the probe
-// file shift each element. Cells outside the image are dropped.
+// file shift each element. Cells outside the image are dropped. While the
+// scan is paused the card's triggers are off: a probe held still goes on
+// where it stopped, one moved meanwhile leaves the cells it passed empty.
 //
 // Threads: like every map, called by the board under its own exclusion.
 // The probe displacements are replaced under the render lock (when the
@@ -46,6 +48,7 @@ public:
     std::uint32_t getNumberOfElements() override { return m_numberOfElements; }
     // RepetitionRate in Hz over the number of elements.
     double getBScanRate() override;
+    bool getHoldsTriggersWhilePaused() const override { return true; }
 
     // Resets the encoder counter; a refusal throws a ZENTException.
     void zeroEncoder();

@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::int32_t unitMetres = 7;
 constexpr std::int32_t unitClicksPerMetre = 24;
-constexpr std::uint32_t triggerEncoder = 2;
 constexpr std::int32_t repetitionRateIndex = 177;
 constexpr std::int32_t unitHertz = 2;
 

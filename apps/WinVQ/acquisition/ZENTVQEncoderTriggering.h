@@ -11,6 +11,9 @@ struct RawScan;
 
 namespace ZENTVQEncoderTriggering {
 
+// The driver's trigger select of encoder triggering.
+inline constexpr std::uint32_t triggerEncoder = 2;
+
 // round(2^bits x pitch in metres x calibration in clicks per metre) of the
 // instance's settings; current when the state holds no pitch setting.
 std::int32_t computeClicksPerCell(std::int32_t instance, std::int32_t pitchIndex, std::int32_t calibrationIndex,

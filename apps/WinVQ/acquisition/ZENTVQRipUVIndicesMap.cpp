@@ -276,7 +276,8 @@ void ZENTVQRipUVIndicesMap::settingChanged(const ZENTVQSetting& setting)
     if (setting.getSettingIndex() != cScanStateIndex) {
         return;
     }
-    const bool paused = setting.getUnsignedLong() == cScanStatePaused;
+    // CScanState is a signed setting.
+    const bool paused = std::uint32_t(setting.getAsLong()) == cScanStatePaused;
     if (paused) {
         if (TN_SetBScanRepetitionRate(getCardIndex(), 1) == 0) {
             throw new ZENTException("RIP UV Indices map set B Scan rep rate 1 in pause problem");

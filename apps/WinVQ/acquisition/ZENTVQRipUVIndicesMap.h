@@ -39,12 +39,10 @@ public:
     static constexpr std::int32_t elementPitchIndex = 10; // ElementPitchAbsolute
     static constexpr std::int32_t reverseIndex = 12; // ReverseScanningDirection
     static constexpr std::int32_t numberOfElementsIndex = 41; // NumberArrayElements
-    static constexpr std::int32_t cScanStateIndex = 180; // CScanState (Shared)
     static constexpr std::int32_t heightIndex = 2972;
     static constexpr std::int32_t crawlerRouteIndex = 2978;
     static constexpr std::int32_t pitchVIndex = 2991;
     static constexpr std::int32_t configurationFileIndex = 3000; // the C-scan mirror of PersistArm
-    static constexpr std::uint32_t cScanStatePaused = 5;
     static constexpr std::uint32_t triggerExternalSync = 3;
 
     ZENTVQRipUVIndicesMap();

@@ -148,6 +148,7 @@ void ZENTVQEvaluationSphere::suggestOwn(const ZENTVQSetting& setting)
 
 void ZENTVQEvaluationSphere::pulseStatisticsText(const ZENTString& text)
 {
+    m_saidIndicationsMissing = text == ZENTString(missingIndicationsText);
     const std::int32_t instance = getInstanceSphereIndex();
     suggestOwn(ZENTVQSetting(instance, indexActiveAreaStatsString, unitPlain, &text));
     suggestOwn(ZENTVQSetting(instance, indexActiveAreaStatsString, unitPlain, static_cast<const ZENTString*>(nullptr)));

@@ -117,6 +117,9 @@ public:
     bool getIsGeneratingRectangles() const { return m_generatingRectangles; }
     std::uint32_t getCurrentRecordIndex() const { return m_currentRecordIndex; }
     bool getIsSuggestingOwnColour() const { return m_suggestingOwnColour; }
+    // Whether the last statistics text said that the defect indications are
+    // missing (the text the page shows).
+    bool getIsSayingIndicationsMissing() const { return m_saidIndicationsMissing; }
 
 protected:
     // Suggests the setting through the sphere's own suggester; a refusal
@@ -135,7 +138,8 @@ protected:
     // records. Without an active image it only says so ("No scan selected.
     // Please click on a scan."); an image without a region changes nothing.
     // Statistics requested before any generation say that the indications
-    // are missing ("Missing defect indications.").
+    // are missing ("Missing defect indications."), but not on a scan
+    // loaded with its defect shapes.
     void generateDefectRectangles();
     // See ZENTVQEvaluationSphereDefects.cpp. paintPresetDefect: every cell
     // of the shape inside the image is set in the defect mask and counted
@@ -163,6 +167,15 @@ private:
     double getDefectivePercent(ZENTVQDefectPrimitive& primitive) const;
     // Pulses the shape's information text and its figures.
     void pulseDefectFigures(ZENTVQDefectPrimitive& primitive, double percent, double previousMax);
+    // Whether the instance is a C-scan or T-scan loaded from a file whose
+    // image holds defect shapes.
+    bool getHasLoadedDefectShapes() const;
+    // Statistics asked for without a defect mask: "Missing defect
+    // indications.", except on a loaded scan with defect shapes: there the
+    // dropped shape's information text (on the annotation menu), or, for
+    // no shape, an empty text in place of an earlier claim that the
+    // indications are missing.
+    void reportWithoutMask(ZENTVQDefectPrimitive* primitive);
 
     // The acceptance threshold in the image's fixed-point sample units: the
     // amplitude limit (reference + delta in dB, as percent of full scale)
@@ -174,7 +187,10 @@ private:
     // Whether the state's suggest-all is running.
     bool getIsSuggestAllInProgress() const;
 
+    static constexpr const char* missingIndicationsText = "Missing defect indications.";
+
     ZENTImageScan* m_activeImageScan = nullptr; // not owned
+    bool m_saidIndicationsMissing = false; // the last statistics text said so
     ZENTVQDefectPrimitive* m_lastDroppedPrimitive = nullptr; // not owned
     std::map<ZENTVQDefectPrimitive*, double> m_maxDefectivePercent;
     std::unique_ptr<ZENTMonochromeImage> m_defectMask;

@@ -16,6 +16,7 @@
 #include "ZENTVQControlRR.h"
 #include "ZENTVQExportFileChooser.h"
 #include "ZENTVQFileWriteFailure.h"
+#include "ZENTVQInstanceSphere.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQRectangleDefectPrimitive.h"
 
@@ -27,6 +28,12 @@ namespace {
 
 // The dialog's annotation menu, where the drop statistics are shown.
 constexpr std::int32_t statisticsMenu = 3;
+// NumberOfDefectPrimitives of the C-scan and of the T-scan block.
+constexpr std::int32_t cScanShapeCountIndex = 3267;
+constexpr std::int32_t tScanShapeCountIndex = 33607;
+// The instance modes of a C-scan and of a T-scan loaded from a file.
+constexpr std::int32_t loadedCScanMode = 2;
+constexpr std::int32_t loadedTScanMode = 3;
 constexpr std::uint32_t numberOfColours = 8;
 constexpr std::uint32_t fileTypeCSV = 0x1000;
 
@@ -113,7 +120,7 @@ void ZENTVQEvaluationSphere::updateDefectStatistics(ZENTVQDefectPrimitive* primi
     const bool none = primitive == nullptr || primitive == ZENTReferenceHandles::allOnesPointer();
     if (none || m_activeImageScan == nullptr || !m_defectMask) {
         if (!m_defectMask) {
-            pulseStatisticsText(ZENTString("Missing defect indications."));
+            reportWithoutMask(none ? nullptr : primitive);
         }
         return;
     }
@@ -153,6 +160,41 @@ void ZENTVQEvaluationSphere::updateDefectStatistics(ZENTVQDefectPrimitive* primi
         suggestOwnColour(colour);
     }
     m_lastDroppedPrimitive = primitive;
+}
+
+bool ZENTVQEvaluationSphere::getHasLoadedDefectShapes() const
+{
+    if (m_instanceSphere == nullptr) {
+        return false;
+    }
+    const std::int32_t mode = m_instanceSphere->getInstanceMode();
+    if (mode != loadedCScanMode && mode != loadedTScanMode) {
+        return false;
+    }
+    const ZENTVQSetting instance(getInstanceSphereIndex());
+    for (const std::int32_t index : { cScanShapeCountIndex, tScanShapeCountIndex }) {
+        if (instance.hasState(index) && instance.getCurrentSetting(index).getUnsignedLong() > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ZENTVQEvaluationSphere::reportWithoutMask(ZENTVQDefectPrimitive* primitive)
+{
+    if (!getHasLoadedDefectShapes()) {
+        pulseStatisticsText(ZENTString(missingIndicationsText));
+        return;
+    }
+    // The scan came from a file with its defect shapes: they are not
+    // missing, though the file keeps no mask to measure them against. A
+    // dropped one shows what it tells itself; a claim that they are
+    // missing, made while the instance was built, is taken back.
+    if (primitive != nullptr && getIsShowingStatistics()) {
+        pulseStatisticsText(primitive->getInfoText(1));
+    } else if (m_saidIndicationsMissing) {
+        pulseStatisticsText(ZENTString());
+    }
 }
 
 void ZENTVQEvaluationSphere::saveDefectRecords()

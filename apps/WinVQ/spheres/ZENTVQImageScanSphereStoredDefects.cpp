@@ -123,6 +123,9 @@ void ZENTVQImageScanSphere::applyStoredDefectSetting(const ZENTVQSetting& settin
             throw new ZENTExceptionVQImageScanSphereMissingDefectPrimitive;
         }
         primitive->rotateBy(std::int32_t(theta.second));
+        // The cells inside follow the turn: an area cached from the values
+        // alone would be that of the unturned shape.
+        primitive->updateArea();
     } else if (index >= getFirstCharacterSettingIndex() && index <= getLastCharacterSettingIndex()) {
         const PackedField9x7x16u character = setting.getPacked9x7x16u();
         if (character.first == emptyPrimitive || character.second == emptyValueIndex

@@ -22,7 +22,11 @@
 // time, the board pushes its probe along the piece itself while encoder
 // triggering is on: the selected input runs forward at kPushedBScansPerSecond
 // trigger periods a second, as a hand pushing the probe would, so that a scan
-// set up with no positioning hardware still sweeps the test piece. Counter 4 counts the sync pulses
+// set up with no positioning hardware still sweeps the test piece. While the
+// host turns encoder triggering off in the middle (a paused scan) the hand
+// holds the probe where it stands; when triggering comes back on a counter
+// the host left alone, it pushes on from there, else (a new scan zeroed the
+// counter) it sets the probe down afresh. Counter 4 counts the sync pulses
 // sent with each B-scan and counter 5 the replies, both only while the sync
 // pulse mode is 1 and counters 4 and 5 are connected to the IO; a pulse
 // hook answers each pulse (a simulated arm).
@@ -61,6 +65,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -152,6 +157,9 @@ public:
     void setMotion(const SimEncoderMotion& motion);
     // Whether the board is pushing its own probe now.
     bool getIsPushing() const;
+    // Where the next B-scan would find the probe on the default test piece
+    // now, in B-scan steps.
+    std::int64_t getPiecePosition() const;
     // A motion runs only while running (true at start).
     void setMotionRunning(bool running);
 
@@ -244,6 +252,13 @@ private:
     bool scripted_ = false; // a motion or clicks came from a caller
     bool pushing_ = false;
     std::int64_t pushOrigin_ = 0; // added to the steps of the count while the board pushes
+    // Where the hand held the probe when encoder triggering went off under
+    // it: the encoder and its count then.
+    struct HeldProbe {
+        unsigned encoder = 0;
+        std::int32_t count = 0;
+    };
+    std::optional<HeldProbe> held_;
     std::array<std::int64_t, 4> motionRemainder_ {}; // millionths of a click
     std::int32_t rasterDirection_ = 1;
     std::uint64_t clockPhase_ = 0; // B-scans due, in millionths

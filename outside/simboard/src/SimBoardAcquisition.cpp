@@ -370,13 +370,23 @@ void SimBoardAcquisition::push(SimDriverState& state, std::uint64_t microseconds
     // to the caller; outside encoder triggering nothing would come of it.
     if (testClock_ || scripted_ || !motionRunning_ || state.triggerSelect != 2 || encoder >= kMovingEncoders
         || trigger.period == 0) {
+        if (pushing_ && state.triggerSelect != 2 && encoder < kMovingEncoders) {
+            // The triggers went off under the hand (a paused scan): it holds
+            // the probe where it stands.
+            held_ = HeldProbe { encoder, state.encoders[encoder] };
+        }
         pushing_ = false;
         return;
     }
     if (!pushing_) {
         pushing_ = true;
         motionRemainder_[encoder] = 0;
-        pushOrigin_ = flaw_[0] - kPushLeadIn - stepsOf(state, state.encoders[encoder]);
+        // A hand that held the probe pushes on from there; a counter the
+        // host set meanwhile (a new scan zeroes it) sets it down afresh.
+        const bool resumes = held_ && held_->encoder == encoder && held_->count == state.encoders[encoder];
+        if (!resumes)
+            pushOrigin_ = flaw_[0] - kPushLeadIn - stepsOf(state, state.encoders[encoder]);
+        held_.reset();
     }
     if (waitsForRoom(state)) {
         // The hand holds still until the host makes room.
@@ -469,6 +479,7 @@ void SimBoardAcquisition::clickEncoder(unsigned encoder, std::int32_t clicks)
     CardLock lock(card_);
     scripted_ = true;
     pushing_ = false;
+    held_.reset();
     card_.modify([&](SimDriverState& state) {
         if (encoder < kMovingEncoders)
             moveEncoder(state, encoder, clicks);
@@ -483,12 +494,21 @@ void SimBoardAcquisition::setMotion(const SimEncoderMotion& motion)
     rasterDirection_ = 1;
     scripted_ = true;
     pushing_ = false;
+    held_.reset();
 }
 
 bool SimBoardAcquisition::getIsPushing() const
 {
     CardLock lock(card_);
     return pushing_;
+}
+
+std::int64_t SimBoardAcquisition::getPiecePosition() const
+{
+    CardLock lock(card_);
+    std::int64_t position = 0;
+    card_.read([&](const SimDriverState& state) { position = piecePosition(state); });
+    return position;
 }
 
 void SimBoardAcquisition::setMotionRunning(bool running)
@@ -545,6 +565,7 @@ void SimBoardAcquisition::restart()
     motionRunning_ = true;
     scripted_ = false;
     pushing_ = false;
+    held_.reset();
     pushOrigin_ = 0;
     motionRemainder_ = {};
     rasterDirection_ = 1;

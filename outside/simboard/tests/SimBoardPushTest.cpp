@@ -126,6 +126,53 @@ TEST_F(SimBoardPush, NeitherTheTestClockNorAnotherTriggerModePushes)
     EXPECT_TRUE(waitFor([&] { return count(1) >= std::int32_t(kClicksPerBScan); }));
 }
 
+// Encoder triggering turned off under the pushing hand (a paused scan)
+// holds the probe where it stands: no click, no B-scan. Turned on again
+// with the counter as it was, the hand pushes on from there; with the
+// counter set meanwhile (a new scan zeroes it), it sets the probe down
+// afresh, a lead-in before the flaw.
+TEST_F(SimBoardPush, TriggersOffHoldTheProbeAndOnAgainPushOnFromWhereItStood)
+{
+    const auto setTriggers = [&](std::uint32_t select) {
+        ASSERT_NE(SimDriverCard::Change::Refused, card->change([&](SimDriverState& s) { s.triggerSelect = select; }));
+    };
+    acquisition->start();
+    ASSERT_TRUE(waitFor([&] { return acquisition->getIsPushing(); }));
+    const std::int64_t setDown = acquisition->getPiecePosition();
+    ASSERT_TRUE(waitFor([&] { return count(1) >= 8 * std::int32_t(kClicksPerBScan); }));
+
+    // A loaded machine may let the hand take a step or two before the
+    // position is read.
+    constexpr std::int64_t steps = 3;
+    for (const bool zeroed : { false, true }) {
+        SCOPED_TRACE(zeroed ? "counter zeroed" : "counter kept");
+        setTriggers(1);
+        ASSERT_TRUE(waitFor([&] { return !acquisition->getIsPushing(); }));
+        const std::int32_t held = count(1);
+        const std::uint64_t made = acquisition->getBScanCount();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(held, count(1)) << "the hand holds still";
+        EXPECT_EQ(made, acquisition->getBScanCount());
+        if (zeroed) {
+            card->modify([](SimDriverState& s) { s.encoders[1] = 0; });
+        }
+        setTriggers(2);
+        ASSERT_TRUE(waitFor([&] { return acquisition->getIsPushing(); }));
+        const std::int64_t at = acquisition->getPiecePosition();
+        if (zeroed) {
+            // Set down where the first push began.
+            EXPECT_GE(at, setDown);
+            EXPECT_LE(at - setDown, steps);
+        } else {
+            const std::int64_t stood = setDown + held / std::int32_t(kClicksPerBScan);
+            EXPECT_GE(at, stood);
+            EXPECT_LE(at - stood, steps);
+        }
+        const std::int32_t from = zeroed ? 0 : held;
+        ASSERT_TRUE(waitFor([&] { return count(1) >= from + 3 * std::int32_t(kClicksPerBScan); })) << "pushes on";
+    }
+}
+
 } // namespace
 
 } // namespace WINVQ_TEST_FILE

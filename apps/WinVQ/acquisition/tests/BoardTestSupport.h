@@ -6,6 +6,7 @@
 // call log and scripted failures cleared, system INI values changed for
 // one test, and the settings the board posted.
 
+#include "TNCallPrintSupport.h"
 #include "ZENTGenericAcquisitionBoardEnumerator.h"
 #include "ZENTString.h"
 #include "ZENTTarnelBoard.h"
@@ -33,18 +34,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-namespace zenttn {
-// Failure messages show calls as "TN_Name(1, 2)".
-inline void PrintTo(const TNCall& call, std::ostream* out)
-{
-    *out << call.function << "(";
-    for (std::size_t i = 0; i < call.arguments.size(); ++i) {
-        *out << (i > 0 ? ", " : "") << call.arguments[i];
-    }
-    *out << ")";
-}
-} // namespace zenttn
 
 namespace BoardTest {
 

@@ -86,12 +86,19 @@ protected:
     }
 
     // Every cell of the image holds the A-scan of a B-scan whose encoder
-    // count lies in its column, and its gate C-scans that B-scan's echoes.
-    void expectEveryColumnHoldsItsBScan()
+    // count lies in its column, and its gate C-scans that B-scan's echoes;
+    // the columns from `emptyFrom` below `emptyTo` hold nothing.
+    void expectEveryColumnHoldsItsBScan(std::uint32_t emptyFrom = 0, std::uint32_t emptyTo = 0)
     {
         ZENTCScan* flaw = nullptr;
         dataStore->getCScanForWritingByIndex(2, &flaw);
         for (std::uint32_t u = 0; u < encoderCells; ++u) {
+            if (u >= emptyFrom && u < emptyTo) {
+                for (std::uint32_t v = 0; v < height; ++v) {
+                    ASSERT_EQ(ZENTCScan::emptyValue, flaw->getSample(u, v)) << "cell " << u << ", " << v;
+                }
+                continue;
+            }
             ZENTBScan* bScan = nullptr;
             dataStore->getBScanForWriting(u, &bScan);
             ASSERT_EQ(height, bScan->getNumberOfAScans());
@@ -135,6 +142,82 @@ TEST_F(ZENTVQEncoderBScanUVIndicesMapScan, FiftyCellsOfEncoderMotionFillFiftyCol
     EXPECT_EQ(std::uint64_t(encoderCells) * height, board->getFilledCellCount()) << "every cell once";
     expectEveryColumnHoldsItsBScan();
     EXPECT_TRUE(outside::win::headless::takeMessageBoxRecords().empty());
+}
+
+// A pause in the middle of the scan turns the card's triggers off and its
+// end turns them on again. A probe held still while paused loses no
+// column: the B-scans the card made just before the pause are placed,
+// whenever they are downloaded. A probe moved while paused leaves empty
+// only the columns it passed then.
+TEST_F(ZENTVQEncoderBScanUVIndicesMapScan, APauseLosesNoColumnAndAProbeMovedMeanwhileOnlyThoseItPassed)
+{
+    const struct {
+        const char* name;
+        bool movesWhilePaused;
+    } cases[] = { { "held still", false }, { "moved", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeStore();
+        startEncoderScan();
+        const auto probeAt = [&] { return map->getProbeRectangle().getPoint().getX(); };
+        int requests = 0;
+        while (probeAt() < 20 && requests < 500) {
+            request(client, cScan);
+            ++requests;
+        }
+        const auto cellOfCount = [&] {
+            return ZENTVQEncoderTriggering::cellOf(
+                zenttn::getCard(card)->getState().encoders[0], map->getClicksPerCell(), map->getFractionBits());
+        };
+        commit(Sphere::cScan, cScanStateIndex, 1, 5);
+        const std::int32_t pausedAt = cellOfCount();
+        EXPECT_TRUE(map->getIsHoldingTriggers());
+        EXPECT_EQ(1u, zenttn::getCard(card)->getState().triggerSelect) << "no triggers while paused";
+        if (!c.movesWhilePaused) {
+            acquisition().setMotion(simboard::SimEncoderMotion {});
+        }
+        const std::uint64_t madeBefore = acquisition().getBScanCount();
+        for (int i = 0; i < 12; ++i) {
+            request(client, cScan);
+        }
+        EXPECT_EQ(madeBefore, acquisition().getBScanCount()) << "the card made nothing while paused";
+        const std::int32_t resumedAt = cellOfCount();
+        if (!c.movesWhilePaused) {
+            simboard::SimEncoderMotion motion;
+            motion.kind = simboard::SimEncoderMotion::Kind::Constant;
+            motion.clicksPerSecond[0] = clicksPerSecond;
+            acquisition().setMotion(motion);
+        }
+        commit(Sphere::cScan, cScanStateIndex, 1, 4);
+        EXPECT_FALSE(map->getIsHoldingTriggers());
+        EXPECT_EQ(2u, zenttn::getCard(card)->getState().triggerSelect) << "encoder triggering again";
+        while (probeAt() < std::int32_t(encoderCells) + 2 && requests < 1000) {
+            request(client, cScan);
+            ++requests;
+        }
+        endEncoderScan();
+        if (!c.movesWhilePaused) {
+            EXPECT_EQ(pausedAt, resumedAt);
+            EXPECT_EQ(std::uint64_t(encoderCells) * height, board->getFilledCellCount()) << "every cell once";
+            expectEveryColumnHoldsItsBScan();
+            continue;
+        }
+        // One run of empty columns: those the probe passed while paused.
+        ZENTCScan* amplitude = nullptr;
+        dataStore->getCScanForWritingByIndex(2, &amplitude);
+        std::uint32_t from = 0;
+        while (from < encoderCells && amplitude->getSample(from, 0) != ZENTCScan::emptyValue) {
+            ++from;
+        }
+        std::uint32_t to = from;
+        while (to < encoderCells && amplitude->getSample(to, 0) == ZENTCScan::emptyValue) {
+            ++to;
+        }
+        EXPECT_NEAR(double(from), double(pausedAt + 1), 1.0);
+        EXPECT_NEAR(double(to), double(resumedAt), 1.0);
+        EXPECT_GT(to, from + 4) << "the probe moved on while paused";
+        expectEveryColumnHoldsItsBScan(from, to);
+    }
 }
 
 // The board reads its stop mode when it is set up.

@@ -8,6 +8,7 @@
 
 #include "../../settings/tests/SettingsTestStates.h"
 #include "RawScanTestRecord.h"
+#include "TNCallPrintSupport.h"
 #include "ZENTTN.h"
 #include "ZENTTNTestInterface.h"
 #include "ZENTTestRegistry.h"
@@ -19,19 +20,6 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
-
-namespace zenttn {
-
-inline void PrintTo(const TNCall& call, std::ostream* out)
-{
-    *out << call.function << "(";
-    for (std::size_t i = 0; i < call.arguments.size(); ++i) {
-        *out << (i ? ", " : "") << call.arguments[i];
-    }
-    *out << ")";
-}
-
-} // namespace zenttn
 
 namespace PositionMapTest {
 

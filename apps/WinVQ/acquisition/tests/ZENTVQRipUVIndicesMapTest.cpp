@@ -401,7 +401,7 @@ TEST_F(ZENTVQRipUVIndicesMap, PauseLowersTheRateAndContinueRestoresIt)
 {
     runRoute(0.010, 0.005, 0.0);
     zenttn::clearCallLog();
-    m_map->settingChanged(ZENTVQSetting(instance, 180, unitPlain, std::uint32_t(5)));
+    m_map->settingChanged(ZENTVQSetting(instance, 180, unitPlain, std::int32_t(5)));
     EXPECT_EQ(5, m_map->getScanControl().getState());
     EXPECT_TRUE(m_map->getIsRateLowered());
     EXPECT_EQ((std::vector<zenttn::TNCall> { call("TN_SetBScanRepetitionRate", { 0, 1 }) }), zenttn::getCallLog());
@@ -416,16 +416,16 @@ TEST_F(ZENTVQRipUVIndicesMap, PauseLowersTheRateAndContinueRestoresIt)
     zenttn::clearCallLog();
     zenttn::setFailure("TN_SetBScanRepetitionRate", 1, "refused");
     EXPECT_EQ("RIP UV Indices map set B Scan rep rate after pause problem",
-        thrownText([&] { m_map->settingChanged(ZENTVQSetting(instance, 180, unitPlain, std::uint32_t(2))); }));
+        thrownText([&] { m_map->settingChanged(ZENTVQSetting(instance, 180, unitPlain, std::int32_t(2))); }));
     EXPECT_EQ(4, m_map->getScanControl().getState());
     EXPECT_FALSE(m_map->getIsRateLowered());
     EXPECT_EQ((Received { "RTQ 1", "INI 1", "RUN 1", "PAU 1", "CNT 1" }), m_controller.getReceived());
 
     // Again, with the rate restored.
     zenttn::clearFailures();
-    m_map->settingChanged(ZENTVQSetting(instance, 180, unitPlain, std::uint32_t(5)));
+    m_map->settingChanged(ZENTVQSetting(instance, 180, unitPlain, std::int32_t(5)));
     zenttn::clearCallLog();
-    m_map->settingChanged(ZENTVQSetting(instance, 180, unitPlain, std::uint32_t(2)));
+    m_map->settingChanged(ZENTVQSetting(instance, 180, unitPlain, std::int32_t(2)));
     EXPECT_EQ((std::vector<zenttn::TNCall> { call("TN_SetBScanRepetitionRate", { 0, 25 }) }), zenttn::getCallLog());
     EXPECT_EQ(4, m_map->getScanControl().getState());
 }
@@ -434,12 +434,12 @@ TEST_F(ZENTVQRipUVIndicesMap, PauseLowersTheRateWhenNoRouteRunsToo)
 {
     m_map->startScan();
     zenttn::clearCallLog();
-    m_map->settingChanged(ZENTVQSetting(instance, 180, unitPlain, std::uint32_t(5)));
+    m_map->settingChanged(ZENTVQSetting(instance, 180, unitPlain, std::int32_t(5)));
     EXPECT_TRUE(m_map->getIsRateLowered());
     EXPECT_EQ(0, m_map->getScanControl().getState());
     zenttn::setFailure("TN_SetBScanRepetitionRate", 1, "refused");
     EXPECT_EQ("RIP UV Indices map set B Scan rep rate 1 in pause problem",
-        thrownText([&] { m_map->settingChanged(ZENTVQSetting(instance, 180, unitPlain, std::uint32_t(5))); }));
+        thrownText([&] { m_map->settingChanged(ZENTVQSetting(instance, 180, unitPlain, std::int32_t(5))); }));
     EXPECT_EQ((std::vector<zenttn::TNCall> {
                   call("TN_SetBScanRepetitionRate", { 0, 1 }), call("TN_SetBScanRepetitionRate", { 0, 1 }) }),
         zenttn::getCallLog());

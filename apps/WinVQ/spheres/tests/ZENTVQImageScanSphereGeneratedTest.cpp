@@ -34,6 +34,10 @@ protected:
     {
         DefectBlockFixture::SetUp();
         makeRecordedSphere();
+        showImage();
+    }
+    void showImage()
+    {
         imageOf(1000, 500);
         // The view shows samples 0 to 799 by 0 to 399 from (0, 0).
         m_sphere->m_record.origin = ZENTPoint2(0, 0);
@@ -226,6 +230,40 @@ TEST_F(ZENTVQImageScanSphereGenerated, ANullRectangleMakesNothing)
     EXPECT_EQ(m_sphere->getNumberOfDefectPrimitives(), 0u);
     EXPECT_EQ(m_recorder.count(indexGenPresetDefect), 0u);
     EXPECT_EQ(number(), 0u);
+}
+
+// A generated rectangle, turned or not, rebuilt from its stored block (as
+// a loaded file brings it: the values first, the turn after them) covers
+// the cells it covered and measures the area it measured.
+TEST_F(ZENTVQImageScanSphereGenerated, AReplayedTurnedRectangleMeasuresTheAreaItMeasured)
+{
+    ASSERT_TRUE(commit(indexPitchU, 8, 0.8));
+    ASSERT_TRUE(commit(indexPitchV, 8, 0.8));
+    for (const std::int32_t angle : { 0, 300, 1024, 7000 }) {
+        SCOPED_TRACE(angle);
+        ZENTVQGeneratedDefectRectangle rectangle;
+        rectangle.corners[0] = at(30, 77, 20, 200);
+        rectangle.corners[1] = at(54, 130, 20, 200);
+        rectangle.corners[2] = at(54, 130, 44, 13);
+        rectangle.corners[3] = at(30, 77, 44, 13);
+        rectangle.angle = angle;
+        rectangle.label = u"1";
+        generate(rectangle);
+        ASSERT_EQ(1u, m_sphere->getNumberOfDefectPrimitives());
+        const double area = primitive(0).getArea();
+        const std::int64_t cells = primitive(0).countCellsInside();
+        EXPECT_DOUBLE_EQ(double(cells) * 0.8 * 0.8, area);
+        const std::vector<ZENTVQSetting> block = storedBlock();
+
+        remakeSphere();
+        replay(block);
+        ASSERT_EQ(1u, m_sphere->getNumberOfDefectPrimitives());
+        EXPECT_EQ(angle, primitive(0).getRotationAngle());
+        EXPECT_EQ(cells, primitive(0).countCellsInside());
+        EXPECT_DOUBLE_EQ(area, primitive(0).getArea());
+        remakeSphere();
+        showImage();
+    }
 }
 
 } // namespace
