@@ -82,6 +82,11 @@ TEST_F(WinVQProgramPrintSettings, PrintSettingsAndPrintScanOfANewCScanPrintTheVa
     EXPECT_EQ(text.find("TN-Aperture"), std::string::npos) << text;
     EXPECT_NE(text.find("Rep. rate = 10.0KHz"), std::string::npos) << text;
     EXPECT_NE(text.find("El. pitch = 0.80mm"), std::string::npos) << text;
+    EXPECT_NE(text.find("= 2900m/s"), std::string::npos) << text;
+    EXPECT_EQ(text.find("2900.0m/s"), std::string::npos) << text;
+    EXPECT_LT(text.find("Rep. rate"), text.find("2900m/s")) << text;
+    EXPECT_NE(text.find("Pitch = 0.80mm"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Pitch = 0.8mm"), std::string::npos) << text;
 
     // The C-scan view fits one page: its footer names it page 1, 1.
     const std::string view = textOf(documents[1], "view.txt");
