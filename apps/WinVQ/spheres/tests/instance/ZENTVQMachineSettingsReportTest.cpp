@@ -269,17 +269,15 @@ TEST_F(ZENTVQMachineSettingsReport, ItemsAndTableRowsPrintTheSettingsInTheirUnit
 
 // The shared block prints each value as the screen shows it: the aperture
 // by its option button's text, the element pitch with the two decimals of
-// its box, the repetition rate as the A-scan dialog's dial shows it, and
-// lengths in inches once the unit domain is imperial.
+// its box, and lengths in inches once the unit domain is imperial. The
+// repetition rate is the A-scan dialog's and prints in the A-scan block.
 TEST_F(ZENTVQMachineSettingsReport, TheSharedBlockPrintsEachValueAsTheScreenShowsIt)
 {
     SpyInstance& sphere = live();
     constexpr std::int32_t apertureButtons = 11;
     constexpr std::int32_t elementPitch = 10;
-    constexpr std::int32_t repetitionRate = 177;
     ASSERT_TRUE(sphere.negotiateSetting(ZENTVQSetting(2, apertureButtons, 1, std::uint32_t(1))));
     ASSERT_TRUE(sphere.negotiateSetting(ZENTVQSetting(2, elementPitch, 8, 0.75)));
-    ASSERT_TRUE(sphere.negotiateSetting(ZENTVQSetting(2, repetitionRate, 2, std::uint32_t(12500))));
     const auto sharedItems = [&] {
         printSettings(sphere);
         const std::vector<Line> lines = printedLines(print::JobRecord::Outcome::Printed);
@@ -290,19 +288,21 @@ TEST_F(ZENTVQMachineSettingsReport, TheSharedBlockPrintsEachValueAsTheScreenShow
         return items;
     };
     const std::vector<std::string> metric = sharedItems();
-    ASSERT_EQ(11u, metric.size());
-    EXPECT_EQ("      Rep. rate = 12.5KHz", metric[2]);
-    EXPECT_EQ("      El. pitch = 0.75mm", metric[7]);
-    EXPECT_EQ("      Aperture = 16 elements", metric[8]);
+    ASSERT_EQ(10u, metric.size());
+    EXPECT_EQ("      El. pitch = 0.75mm", metric[6]);
+    EXPECT_EQ("      Aperture = 16 elements", metric[7]);
+    for (const std::string& item : metric) {
+        EXPECT_EQ(item.find("Rep. rate"), std::string::npos) << item;
+    }
 
     ASSERT_TRUE(sphere.negotiateSetting(ZENTVQSetting(2, ::ZENTVQSharedSphere::indexUnitDomain, 1, std::uint32_t(1))));
     ASSERT_EQ(1, ZENTVQSetting::getUnitDomain());
     const std::vector<std::string> imperial = sharedItems();
     ZENTVQSetting::setUnitDomain(0);
-    ASSERT_EQ(11u, imperial.size());
-    EXPECT_EQ("      El. pitch = 0.03in", imperial[7]);
-    EXPECT_EQ("      Aperture = 16 elements", imperial[8]);
-    EXPECT_EQ(metric[2], imperial[2]);
+    ASSERT_EQ(10u, imperial.size());
+    EXPECT_EQ("      El. pitch = 0.03in", imperial[6]);
+    EXPECT_EQ("      Aperture = 16 elements", imperial[7]);
+    EXPECT_EQ(metric[1], imperial[1]);
 }
 
 TEST_F(ZENTVQMachineSettingsReport, CancellingThePrintDialogPrintsNothingAndShowsTheMainWindow)

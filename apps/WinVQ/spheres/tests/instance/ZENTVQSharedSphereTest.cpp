@@ -219,7 +219,7 @@ TEST_F(ZENTVQSharedSphere, DialogIsTheSharedDialogOverTheStateAndSuggestsThrough
 
 // Each listed setting as the screen shows it: its unit, the decimals of its
 // control, and the aperture by the texts of its option buttons.
-TEST_F(ZENTVQSharedSphere, ReportSectionListsElevenSettingsInTheirPrintedUnits)
+TEST_F(ZENTVQSharedSphere, ReportSectionListsTenSettingsInTheirPrintedUnits)
 {
     struct Item {
         std::int32_t index;
@@ -248,7 +248,7 @@ TEST_F(ZENTVQSharedSphere, ReportSectionListsElevenSettingsInTheirPrintedUnits)
     }
     EXPECT_EQ((std::vector<ZENTString> {
                   ZENTString("8Elts"), ZENTString("16Elts"), ZENTString("24Elts"), ZENTString("32Elts") }),
-        section.items[8].optionKeys);
+        section.items[7].optionKeys);
 }
 
 // The normalisation table as printed: every text between the document's
