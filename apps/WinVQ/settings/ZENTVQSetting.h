@@ -220,14 +220,16 @@ public:
     // sound velocity, pitches and element pitch (their pending temporary
     // settings where useTemporary says so), and those to screen pixels the
     // displays' pixel sizes. Integer results round halves away from zero or
-    // truncate; a result beyond its type's range becomes the end it lies
-    // beyond (a negative length is 0 samples), NaN gives 0, and one-based 0
-    // is zero-based 0. Samples between their signed and unsigned forms, and
-    // degrees to turns, keep their 32-bit pattern. Throws
-    // ZENTExceptionVQSettingUnsupportedConversion for a pair without a rule,
-    // the typed getter's exception for a value not of its unit's type, and
-    // the lookups' exceptions for a missing context setting.
+    // truncate; a result beyond 64 bits saturates, NaN gives 0, and the low
+    // 32 bits are kept (a negative result in an unsigned unit keeps its
+    // pattern). Throws ZENTExceptionVQSettingUnsupportedConversion for a
+    // pair without a rule, the typed getter's exception for a value not of
+    // its unit's type, and the lookups' exceptions for a missing context
+    // setting.
     ZENTVQSetting convert(std::int32_t targetUnit, bool useTemporary) const;
+    // Whether convert has a rule from one unit to the other (a unit to
+    // itself always); the value's type and context may still fail it.
+    static bool hasConversion(std::int32_t fromUnit, std::int32_t toUnit);
 
     // Names (the table above). setName names this setting's own index.
     void setName(const ZENTString& name) const;

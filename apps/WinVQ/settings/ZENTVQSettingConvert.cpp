@@ -7,14 +7,11 @@
 //
 // The formulas compute in double, in exactly the order written, and the
 // result decides what becomes of that double: kept, truncated or rounded
-// (halves away from zero) to an integer. An integer result beyond its
-// type's range becomes the end it lies beyond, and NaN becomes 0, so each
-// input, a division by a zero pitch or velocity included, has a defined
-// result, and a typed length below zero becomes 0 samples rather than a
-// huge number: the bounds checks then bring it to the setting's minimum,
-// not its maximum. Only samples between their signed and unsigned forms
-// and degrees to turns keep their 32-bit pattern: a signed sample count
-// read back as signed, and whole turns, survive it.
+// (halves away from zero) to an integer. Every integer step goes through a
+// 64-bit integer that saturates beyond its range and takes NaN as 0, and
+// keeps its low 32 bits, so each input, a division by a zero pitch or
+// velocity included, has a defined result, and a negative number in an
+// unsigned unit keeps its 32-bit pattern.
 //
 // Depth conversions assume pulse-echo: a sample or a second of time is half
 // as deep as the sound travels.
@@ -65,21 +62,10 @@ std::int32_t truncatedLow32(double x)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(saturatedInt64(x))));
 }
 
-// x truncated toward zero into [lowest, highest] of T; NaN 0.
-template <typename T> T truncatedLimited(double x)
+// Halves away from zero: 2.5 gives 3, -2.5 gives -3.
+std::int32_t roundedLow32(double x)
 {
-    if (std::isnan(x)) {
-        return 0;
-    }
-    if (x <= double(std::numeric_limits<T>::min())) {
-        return std::numeric_limits<T>::min();
-    }
-    // The largest 32-bit and 64-bit numbers round up to a power of two as
-    // doubles, which is beyond them.
-    if (x >= double(std::numeric_limits<T>::max())) {
-        return std::numeric_limits<T>::max();
-    }
-    return static_cast<T>(x);
+    return truncatedLow32(std::round(x));
 }
 
 // Whether a value of this unit is read as an unsigned 32-bit number.
@@ -98,6 +84,8 @@ public:
         , m_useTemporary(useTemporary)
     {
     }
+
+    static bool hasRule(std::int32_t from, std::int32_t to) { return findRule(from, to) != nullptr; }
 
     ZENTVQSetting run() const
     {
@@ -124,19 +112,15 @@ public:
         case Result::Double:
             return make(ZENTVQValue(x));
         case Result::TruncatedUnsigned:
-            return make(ZENTVQValue(truncatedLimited<std::uint32_t>(x)));
-        case Result::RoundedUnsigned:
-            return make(ZENTVQValue(truncatedLimited<std::uint32_t>(std::round(x))));
-        case Result::TruncatedSigned:
-            return make(ZENTVQValue(truncatedLimited<std::int32_t>(x)));
-        case Result::RoundedSigned:
-            return make(ZENTVQValue(truncatedLimited<std::int32_t>(std::round(x))));
-        case Result::RoundedUnsigned64:
-            return make(ZENTVQValue(truncatedLimited<std::uint64_t>(std::round(x))));
-        case Result::UnsignedPattern:
             return make(ZENTVQValue(static_cast<std::uint32_t>(truncatedLow32(x))));
-        case Result::SignedPattern:
+        case Result::RoundedUnsigned:
+            return make(ZENTVQValue(static_cast<std::uint32_t>(roundedLow32(x))));
+        case Result::TruncatedSigned:
             return make(ZENTVQValue(truncatedLow32(x)));
+        case Result::RoundedSigned:
+            return make(ZENTVQValue(roundedLow32(x)));
+        case Result::RoundedWidened:
+            return make(ZENTVQValue(static_cast<std::uint64_t>(static_cast<std::int64_t>(roundedLow32(x)))));
         default:
             throw new ZENTExceptionVQSettingUnsupportedConversion;
         }
@@ -149,10 +133,9 @@ private:
         RoundedUnsigned,
         TruncatedSigned,
         RoundedSigned,
-        RoundedUnsigned64,
-        // Truncated, the low 32 bits of the integer kept as they stand.
-        UnsignedPattern,
-        SignedPattern,
+        // Rounded to a signed 32-bit number, widened with its sign to an
+        // unsigned 64-bit one.
+        RoundedWidened,
         // The value and its kind as they stand.
         SameValue,
         // Through the unit via, both steps with useTemporary.
@@ -196,12 +179,8 @@ private:
             throw new ZENTExceptionVQSettingUnsupportedConversion;
         }
         switch (type) {
-        case typeUnsigned: {
-            // One-based 0 (typed below the first) is the first, not the
-            // largest unsigned number.
-            const std::uint32_t v = m_source.getUnsignedLong();
-            return make(ZENTValue(step < 0 && v == 0 ? v : v + static_cast<std::uint32_t>(step)));
-        }
+        case typeUnsigned:
+            return make(ZENTValue(m_source.getUnsignedLong() + static_cast<std::uint32_t>(step)));
         case typeLong:
             return make(ZENTValue(ZENTIntegerArithmetic::add(m_source.getLong(), step)));
         case typeFloat:
@@ -294,8 +273,8 @@ private:
     // below one group.
     static double millimetresToApertureCode(double v, const Converter& c)
     {
-        const double code = std::round((v / c.elementPitch(8)) / 8) - 1;
-        return std::isnan(code) || code < 0 ? 0.0 : code;
+        const std::int64_t code = std::int64_t(roundedLow32((v / c.elementPitch(8)) / 8)) - 1;
+        return code < 0 ? 0.0 : double(code);
     }
 
     // A grid index along U to a length: the C-scan's pitch, or the T-scan's
@@ -342,10 +321,10 @@ const ZENTVQSetting::Converter::Rule* ZENTVQSetting::Converter::findRule(std::in
         { 6, 7, Double, [](double v, const C& c) { return (v * (c.velocity() * 0.5)) / c.frequency(); }, 0 },
         { 6, 8, Double, [](double v, const C& c) { return (v * (c.velocity() * 500)) / c.frequency(); }, 0 },
         { 6, 19, Double, [](double v, const C& c) { return (v * 750000) / c.frequency(); }, 0 },
-        { 6, 39, SignedPattern, [](double v, const C&) { return v; }, 0 },
+        { 6, 39, TruncatedSigned, [](double v, const C&) { return v; }, 0 },
         { 6, 41, ViaStored, nullptr, 8 },
         { 6, 48, Via, nullptr, 19 },
-        { 39, 6, UnsignedPattern, [](double v, const C&) { return v; }, 0 },
+        { 39, 6, TruncatedUnsigned, [](double v, const C&) { return v; }, 0 },
         { 39, 7, Double, [](double v, const C& c) { return (v * (c.velocity() * 0.5)) / c.frequency(); }, 0 },
         { 39, 8, Double, [](double v, const C& c) { return (v * (c.velocity() * 500)) / c.frequency(); }, 0 },
         { 39, 41, ViaStored, nullptr, 8 },
@@ -419,7 +398,7 @@ const ZENTVQSetting::Converter::Rule* ZENTVQSetting::Converter::findRule(std::in
         { 8, 45, TruncatedUnsigned,
             [](double v, const C& c) {
                 if (!c.isApplicationState1()) {
-                    return std::round(v / c.elementPitch(8));
+                    return double(roundedLow32(v / c.elementPitch(8)));
                 }
                 return c.has(cScanPitchVIndex) ? v / c.stored(cScanPitchVIndex, 8) : v / c.stored(tScanPitchVIndex, 8);
             },
@@ -467,11 +446,11 @@ const ZENTVQSetting::Converter::Rule* ZENTVQSetting::Converter::findRule(std::in
         { 10, 18, Double, [](double v, const C&) { return std::pow(10.0, v * 0.05); }, 0 },
         { 10, 20, Double, [](double v, const C&) { return std::pow(10.0, v * 0.05) * 100; }, 0 },
         { 18, 10, Double, [](double v, const C&) { return std::log10(v) * 20; }, 0 },
-        { 18, 17, RoundedUnsigned64, [](double v, const C&) { return v * 65536; }, 0 },
+        { 18, 17, RoundedWidened, [](double v, const C&) { return v * 65536; }, 0 },
         { 17, 18, Double, [](double v, const C&) { return v / 65536; }, 0 },
         { 17, 20, Double, [](double v, const C&) { return (v * 100) / 65536; }, 0 },
         { 20, 10, Double, [](double v, const C&) { return std::log10(v / 100) * 20; }, 0 },
-        { 20, 17, RoundedUnsigned64, [](double v, const C&) { return (v * 65536) / 100; }, 0 },
+        { 20, 17, RoundedWidened, [](double v, const C&) { return (v * 65536) / 100; }, 0 },
         { 20, 21, Double, [](double v, const C&) { return v * 0.01; }, 0 },
         { 21, 20, Double, [](double v, const C&) { return v * 100; }, 0 },
         { 11, 12, Double, [](double v, const C& c) { return v * ((c.velocity() * 1000) / c.frequency()); }, 0 },
@@ -483,7 +462,7 @@ const ZENTVQSetting::Converter::Rule* ZENTVQSetting::Converter::findRule(std::in
         { 22, 23, Double, [](double v, const C&) { return (v * 360) / twoPi; }, 0 },
         { 22, 31, TruncatedUnsigned, [](double v, const C&) { return C::radiansToTurnEighths(v); }, 0 },
         { 23, 22, Double, [](double v, const C&) { return (v / 360) * twoPi; }, 0 },
-        { 23, 31, UnsignedPattern, [](double v, const C&) { return (v / 360) * 8192; }, 0 },
+        { 23, 31, TruncatedUnsigned, [](double v, const C&) { return (v / 360) * 8192; }, 0 },
         { 31, 22, Double, [](double v, const C&) { return (std::fmod(v, 8192) * twoPi) / 8192; }, 0 },
         { 31, 23, Double, [](double v, const C&) { return (std::fmod(v, 8192) * 360) / 8192; }, 0 },
 
@@ -502,6 +481,17 @@ const ZENTVQSetting::Converter::Rule* ZENTVQSetting::Converter::findRule(std::in
         }
     }
     return nullptr;
+}
+
+bool ZENTVQSetting::hasConversion(std::int32_t fromUnit, std::int32_t toUnit)
+{
+    if (fromUnit == toUnit) {
+        return true;
+    }
+    if (fromUnit == 1 || fromUnit == 42) {
+        return toUnit == 1 || toUnit == 42;
+    }
+    return Converter::hasRule(fromUnit, toUnit);
 }
 
 ZENTVQSetting ZENTVQSetting::convert(std::int32_t targetUnit, bool useTemporary) const

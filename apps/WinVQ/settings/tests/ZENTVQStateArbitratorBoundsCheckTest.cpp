@@ -91,6 +91,12 @@ TEST(ZENTVQStateArbitratorBoundsCheck, TypedValuesBeyondTheirLimitsEndAtTheNeare
     constexpr std::int32_t gain = 172;
     constexpr std::int32_t repetitionRate = 177;
     constexpr std::int32_t bScanZoom = 2489;
+    RuleTestInstance rig(instance, { Sphere::shared, Sphere::bScan, Sphere::gates });
+    // A length so far beyond the range that in points it wraps round to
+    // 1000, well within the range's bounds.
+    const double millimetresPerPoint = ZENTVQSetting(instance, range, 6, 1u).convert(8, false).getDouble();
+    const ZENTVQSetting wrapping(instance, range, 8, (4294967296.0 + 1000.0) * millimetresPerPoint);
+    ASSERT_LT(wrapping.convert(6, false).getUnsignedLong(), 2000u);
     const Case cases[] = {
         { "gate width -3 mm", Sphere::gates, ZENTVQSetting(instance, width, 8, -3.0), Limit::minimum },
         { "gate start -2 mm", Sphere::gates, ZENTVQSetting(instance, start, 8, -2.0), Limit::minimum },
@@ -102,6 +108,7 @@ TEST(ZENTVQStateArbitratorBoundsCheck, TypedValuesBeyondTheirLimitsEndAtTheNeare
         { "range -5 mm", Sphere::shared, ZENTVQSetting(instance, range, 8, -5.0), Limit::minimum },
         { "range -0.2 in", Sphere::shared, ZENTVQSetting(instance, range, 41, -0.2), Limit::minimum },
         { "range 1e6 mm", Sphere::shared, ZENTVQSetting(instance, range, 8, 1e6), Limit::maximum },
+        { "range wrapping round into its bounds", Sphere::shared, wrapping, Limit::maximum },
         { "probe delay -5 water path mm", Sphere::shared, ZENTVQSetting(instance, probeDelay, 19, -5.0),
             Limit::minimum },
         { "gain -5 dB", Sphere::shared, ZENTVQSetting(instance, gain, 10, -5.0), Limit::minimum },
@@ -117,7 +124,6 @@ TEST(ZENTVQStateArbitratorBoundsCheck, TypedValuesBeyondTheirLimitsEndAtTheNeare
         { "B-scan zoom 1e6", Sphere::bScan, ZENTVQSetting(instance, bScanZoom, 18, 1e6), Limit::maximum },
         { "B-scan focus -7.25 %", Sphere::bScan, percent(-7.25), Limit::minimum },
     };
-    RuleTestInstance rig(instance, { Sphere::shared, Sphere::bScan, Sphere::gates });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::int32_t index = c.suggested.getSettingIndex();
@@ -136,6 +142,18 @@ struct LeftAlone {
     const char* what;
     ZENTVQSetting suggested;
 };
+
+TEST(ZENTVQStateArbitratorBoundsCheck, AValueItsStoredUnitCannotHoldIsToldInItsOwnUnit)
+{
+    RuleTestInstance rig(instance, { Sphere::shared });
+    ZENTLogEntryCapture capture;
+    ZENTVQSetting result;
+    EXPECT_TRUE(rig.suggest(Sphere::shared, ZENTVQSetting(instance, range, 8, -5.0), result));
+    EXPECT_EQ(result.getUnit(), 6);
+    EXPECT_EQ(result.getUnsignedLong(), 2u);
+    EXPECT_EQ(ZENTLogEntryCapture::entries(),
+        (Entries { { 6u, u"ArbitratorBoundsCheck aribtrated Shared.Range suggested value -5.0mm to min of 2pts\n" } }));
+}
 
 TEST(ZENTVQStateArbitratorBoundsCheck, BoundsSwitchesUndefinedIndicesAndValuesWithinBoundsAreLeftAlone)
 {
