@@ -69,9 +69,7 @@ void ZENTVQEditBoxSuggester::onText(const ZENTString& text)
     }
     ZENTVQSetting result;
     const bool accepted = suggest(proposed, result);
-    // A number shows what stands: one its stored unit cannot hold (below
-    // zero for a count of points) was stored as the nearest it can.
-    showSetting(accepted && proposed.getKind() == ZENTVQValue::kindText ? result : getCommittedSetting());
+    showSetting(accepted ? result : getCommittedSetting());
 }
 
 void ZENTVQEditBoxSuggester::showSetting(const ZENTVQSetting& setting)

@@ -2,9 +2,9 @@
 
 // A titled edit box bound to a setting. The user types a number or a text;
 // when the entry is confirmed (Enter, or leaving the box) it is read by the
-// value type of the bound setting, suggested, and the box shows the value
-// that then stands (a text entry: the accepted text). Committed values from
-// elsewhere are shown with the suggester's decimals.
+// value type of the bound setting, suggested, and the box shows the
+// accepted result or, on refusal, the committed value. Committed values
+// from elsewhere are shown with the suggester's decimals.
 //
 // The value box's mode decides the reading: numeric (0) reads the entry as
 // a number of the type of the bound minimum, in the display unit; text (1)

@@ -117,11 +117,8 @@ void ZENTVQTextDialArrowsSuggester::onText(const ZENTString& text)
     }
     const ZENTVQSetting proposed(getInstanceIndex(), getSettingIndex(), getUnit(), *value);
     ZENTVQSetting result;
-    suggest(proposed, result);
-    // What stands, accepted or not: a typed value its stored unit cannot
-    // hold (below zero for a count of points) was stored as the nearest it
-    // can.
-    showBoth(getCommittedSetting().convert(getUnit(), false));
+    const bool accepted = suggest(proposed, result);
+    showBoth((accepted ? result : getCommittedSetting()).convert(getUnit(), false));
 }
 
 ZENTValue ZENTVQTextDialArrowsSuggester::wrappedStep(

@@ -11,8 +11,8 @@
 //
 // Stepping leaves the limits to mediation (the participants refuse, the
 // sphere's bounds check brings a value back to its limit); a refused step
-// changes nothing on the control, a refused dial move shows the committed
-// value again, and an entry shows the value that then stands.
+// changes nothing on the control, a refused dial move or entry shows the
+// committed value again.
 //
 // Made through the class factory and bound by the control dialogs, which
 // own it as a child. User-interface thread only.

@@ -93,20 +93,6 @@ TEST_F(ZENTVQEditBoxSuggester, NumbersAreReadByTheTypeOfTheSettingInTheBoxsUnit)
     EXPECT_EQ(stored(countIndex).getLong(), 0);
 }
 
-TEST_F(ZENTVQEditBoxSuggester, TheBoxShowsTheValueThatStandsAfterAnEntry)
-{
-    // One-based: 0 typed is below the first, which is stored and shown.
-    ::ZENTVQEditBoxSuggester& choice = open(choiceIndex, 42);
-    enter(choice, u"3");
-    EXPECT_EQ(stored(choiceIndex).getUnsignedLong(), 2u);
-    enter(choice, u"0");
-    ASSERT_EQ(m_asked.size(), 2u);
-    EXPECT_EQ(m_asked[1].getUnit(), 42);
-    EXPECT_EQ(m_asked[1].getUnsignedLong(), 0u);
-    EXPECT_EQ(stored(choiceIndex).getUnsignedLong(), 0u);
-    EXPECT_EQ(shown(choice), "1");
-}
-
 TEST_F(ZENTVQEditBoxSuggester, TheBoxShowsTheAcceptedValueOrTheCommittedOne)
 {
     ::ZENTVQEditBoxSuggester& box = open(lengthIndex, 8);

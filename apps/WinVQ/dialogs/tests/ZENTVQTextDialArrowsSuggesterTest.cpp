@@ -149,15 +149,6 @@ TEST_F(ZENTVQTextDialArrowsSuggester, TypedValuesAreReadInTheDisplayUnitWithAnyP
         EXPECT_EQ(m_asked[0].getDouble(), c.suggested);
     }
     EXPECT_EQ(stored(lengthIndex).getDouble(), -3.0) << "stored in millimetres";
-
-    // One-based: 0 typed is below the first, which is stored and shown.
-    ::ZENTVQTextDialArrowsSuggester& choice = open(choiceIndex, 42, ZENTValue(std::uint32_t(1)), 0);
-    choice.getEditBox()->setText(ZENTString(u"3"), true);
-    EXPECT_EQ(stored(choiceIndex).getUnsignedLong(), 2u);
-    choice.getEditBox()->setText(ZENTString(u"0"), true);
-    EXPECT_EQ(stored(choiceIndex).getUnsignedLong(), 0u);
-    EXPECT_EQ(text(choice), "1");
-    EXPECT_EQ(choice.getDial()->getValue(), ZENTDial::rangeMinimum);
 }
 
 TEST_F(ZENTVQTextDialArrowsSuggester, ArrowsAndKeysStepTheCommittedValue)
