@@ -22,18 +22,18 @@ namespace {
 // range either way, and small enough to add prefixes to without overflow.
 constexpr std::int64_t exponentLimit = 100000;
 
-bool isBlank(char16_t c)
+bool isTextBlank(char16_t c)
 {
     return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
-bool isDigit(char16_t c)
+bool isDecimalDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
 
 // A number as written: value = digits x 10^exponent.
-struct Decimal {
+struct DecimalNumber {
     bool negative = false;
     std::string digits; // significant digits, no leading zeros; empty for 0
     std::int64_t exponent = 0;
@@ -41,7 +41,7 @@ struct Decimal {
 
 // Reads [sign] digits [. digits] [e [sign] digits] at `at` (at least one
 // digit before or after the point); the position after it, or nothing.
-std::optional<std::size_t> readDecimal(std::u16string_view text, std::size_t at, Decimal& number)
+std::optional<std::size_t> readDecimal(std::u16string_view text, std::size_t at, DecimalNumber& number)
 {
     if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) {
         number.negative = text[at] == u'-';
@@ -55,7 +55,7 @@ std::optional<std::size_t> readDecimal(std::u16string_view text, std::size_t at,
             afterPoint = true;
             continue;
         }
-        if (!isDigit(c)) {
+        if (!isDecimalDigit(c)) {
             break;
         }
         anyDigit = true;
@@ -80,9 +80,9 @@ std::optional<std::size_t> readDecimal(std::u16string_view text, std::size_t at,
             negativeExponent = text[e] == u'-';
             ++e;
         }
-        if (e < text.size() && isDigit(text[e])) {
+        if (e < text.size() && isDecimalDigit(text[e])) {
             std::int64_t written = 0;
-            for (; e < text.size() && isDigit(text[e]); ++e) {
+            for (; e < text.size() && isDecimalDigit(text[e]); ++e) {
                 written = std::min(written * 10 + (text[e] - u'0'), exponentLimit);
             }
             number.exponent += negativeExponent ? -written : written;
@@ -128,12 +128,12 @@ bool takesPrefixes(std::u16string_view base)
 // A unit name split into its decimal prefix and the unit it prefixes ("mm"
 // is 10^-3 of "m", "m" itself is no prefix); a name of another unit is its
 // own base.
-struct UnitName {
+struct PrefixedUnitName {
     std::int32_t power = 0;
     std::u16string_view base;
 };
 
-UnitName splitUnitName(std::u16string_view name)
+PrefixedUnitName splitUnitName(std::u16string_view name)
 {
     if (name.size() >= 2) {
         if (const std::optional<std::int32_t> power = prefixPower(name[0]); power && takesPrefixes(name.substr(1))) {
@@ -151,8 +151,8 @@ std::int64_t unitShift(std::u16string_view written, std::u16string_view own)
     if (written.empty() || written == own) {
         return 0;
     }
-    const UnitName unit = splitUnitName(own);
-    const UnitName text = splitUnitName(written);
+    const PrefixedUnitName unit = splitUnitName(own);
+    const PrefixedUnitName text = splitUnitName(written);
     if (!takesPrefixes(unit.base) || text.base != unit.base) {
         return 0;
     }
@@ -161,7 +161,7 @@ std::int64_t unitShift(std::u16string_view written, std::u16string_view own)
 
 // The number's integer part (its fraction dropped), saturating at the
 // largest unsigned 64-bit number.
-std::uint64_t integerMagnitude(const Decimal& number)
+std::uint64_t integerMagnitude(const DecimalNumber& number)
 {
     const std::int64_t integerDigits = std::int64_t(number.digits.size()) + number.exponent;
     if (number.digits.empty() || integerDigits <= 0) {
@@ -183,7 +183,7 @@ std::uint64_t integerMagnitude(const Decimal& number)
 }
 
 // The integer part limited to [lowest, highest].
-template <typename T> T limitedInteger(const Decimal& number)
+template <typename T> T limitedInteger(const DecimalNumber& number)
 {
     const std::uint64_t magnitude = integerMagnitude(number);
     if (number.negative) {
@@ -195,7 +195,7 @@ template <typename T> T limitedInteger(const Decimal& number)
 
 // The nearest floating-point number; beyond the type's range its largest
 // finite number, below its smallest 0, both with the number's sign.
-template <typename T> T limitedFloating(const Decimal& number)
+template <typename T> T limitedFloating(const DecimalNumber& number)
 {
     T magnitude = 0;
     if (!number.digits.empty()) {
@@ -215,20 +215,20 @@ std::optional<ZENTValue> ZENTVQSetting::readNumber(const ZENTString& text, std::
 {
     const std::u16string_view units(text.getWideString(), text.getLength());
     std::size_t at = 0;
-    while (at < units.size() && isBlank(units[at])) {
+    while (at < units.size() && isTextBlank(units[at])) {
         ++at;
     }
-    Decimal number;
+    DecimalNumber number;
     const std::optional<std::size_t> end = readDecimal(units, at, number);
     if (!end) {
         return std::nullopt;
     }
     std::size_t first = *end;
-    while (first < units.size() && isBlank(units[first])) {
+    while (first < units.size() && isTextBlank(units[first])) {
         ++first;
     }
     std::size_t last = units.size();
-    while (last > first && isBlank(units[last - 1])) {
+    while (last > first && isTextBlank(units[last - 1])) {
         --last;
     }
     const ZENTString ownName = getUnitName(unit);

@@ -8,7 +8,7 @@ namespace {
 
 // A number of any numeric type, for telling the sides apart; NaN for any
 // other value.
-double numberOf(const ZENTValue& value)
+double boundNumberOf(const ZENTValue& value)
 {
     switch (value.getType()) {
     case ZENTValue::typeUnsigned:
@@ -26,7 +26,7 @@ double numberOf(const ZENTValue& value)
     }
 }
 
-bool isInteger(std::uint32_t type)
+bool isIntegerType(std::uint32_t type)
 {
     return type == ZENTValue::typeUnsigned || type == ZENTValue::typeUnsignedInt64 || type == ZENTValue::typeLong;
 }
@@ -43,12 +43,12 @@ std::int32_t ZENTVQStateParticipantBoundsCheck::sideInOwnUnit(
 {
     const std::int32_t unit = proposed.getUnit();
     const std::int32_t storedUnit = minimum.getUnit();
-    if (unit == storedUnit || !isInteger(minimum.getType()) || !ZENTVQSetting::hasConversion(storedUnit, unit)) {
+    if (unit == storedUnit || !isIntegerType(minimum.getType()) || !ZENTVQSetting::hasConversion(storedUnit, unit)) {
         return 0;
     }
-    const double low = numberOf(minimum.convert(unit, useTemporary));
-    const double high = numberOf(maximum.convert(unit, useTemporary));
-    const double value = numberOf(proposed);
+    const double low = boundNumberOf(minimum.convert(unit, useTemporary));
+    const double high = boundNumberOf(maximum.convert(unit, useTemporary));
+    const double value = boundNumberOf(proposed);
     // Bounds that wrap round in the proposal's unit tell nothing.
     if (!(low <= high)) {
         return 0;
