@@ -19,36 +19,23 @@ void ZENTVQEditBoxSuggester::destroy()
     ZENTVQStateGUISuggester::destroy();
 }
 
-ZENTString ZENTVQEditBoxSuggester::cutAfterLastDigit(const ZENTString& text)
+std::optional<ZENTValue> ZENTVQEditBoxSuggester::readNumber(
+    const ZENTString& text, std::int32_t unit, std::uint32_t type)
 {
-    std::uint32_t last = text.getLength() == 0 ? 0 : text.getLength() - 1;
-    while (last > 0) {
-        const char16_t c = text.getCharacter(last);
-        if (c >= u'0' && c <= u'9') {
-            break;
-        }
-        --last;
-    }
-    return text.left(last + 1);
-}
-
-std::optional<ZENTValue> ZENTVQEditBoxSuggester::readNumber(const ZENTString& text, std::uint32_t type)
-{
-    const ZENTString number = cutAfterLastDigit(text);
     switch (type) {
-    case ZENTValue::typeUnsigned: {
-        const std::int32_t read = number.toInt();
-        return ZENTValue(std::uint32_t(read < 0 ? 0 : read));
-    }
+    case ZENTValue::typeUnsigned:
     case ZENTValue::typeLong:
-        return ZENTValue(number.toInt());
     case ZENTValue::typeFloat:
-        return ZENTValue(static_cast<float>(number.toDouble()));
     case ZENTValue::typeDouble:
-        return ZENTValue(number.toDouble());
+        break;
     default:
         return std::nullopt;
     }
+    // An entry without a number reads as 0, as the box always has.
+    if (const std::optional<ZENTValue> number = ZENTVQSetting::readNumber(text, unit, type)) {
+        return number;
+    }
+    return ZENTVQSetting::readNumber(ZENTString(u"0"), unit, type);
 }
 
 void ZENTVQEditBoxSuggester::onText(const ZENTString& text)
@@ -60,7 +47,7 @@ void ZENTVQEditBoxSuggester::onText(const ZENTString& text)
     ZENTVQSetting proposed;
     switch (getEditBox()->getMode()) {
     case ZENTEditBox::modeNumeric: {
-        const std::optional<ZENTValue> value = readNumber(text, minimum.getType());
+        const std::optional<ZENTValue> value = readNumber(text, getUnit(), minimum.getType());
         if (!value) {
             throw new ZENTExceptionVQEditBoxSuggesterUnsupportedTypeStringConversion;
         }

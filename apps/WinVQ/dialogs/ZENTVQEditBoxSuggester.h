@@ -6,8 +6,8 @@
 // accepted result or, on refusal, the committed value. Committed values
 // from elsewhere are shown with the suggester's decimals.
 //
-// The value box's mode decides the reading: numeric (0) reads the text up
-// to its last digit as a number of the type of the bound minimum; text (1)
+// The value box's mode decides the reading: numeric (0) reads the entry as
+// a number of the type of the bound minimum, in the display unit; text (1)
 // suggests the whole entry for a text setting. An entered text is handed to
 // the settings as a lasting copy, so the committed setting keeps referring
 // to valid text after the entry is gone.
@@ -52,15 +52,14 @@ public:
     // value in the display unit with the suggester's decimals.
     void showSetting(const ZENTVQSetting& setting);
 
-    // The text up to and including its last decimal digit (only the first
-    // character when it has none), read as a value of the given type: the
-    // unsigned type with negative numbers made 0, the signed type, float or
-    // double. Nothing for the types that are not read from text. Shared
+    // A typed entry read as a value of the given type in the box's display
+    // unit (ZENTVQSetting::readNumber: the unit's name, or the same unit
+    // with another prefix, may follow, as in 0.5kHz; a number beyond the
+    // type's range is its nearest end, so -3 is 0 unsigned), or 0 of that
+    // type when the entry starts with no number. Nothing for the types that
+    // are not read from text (unsigned 64-bit, bool, references). Shared
     // with the text dial, whose value box reads typed values alike.
-    static std::optional<ZENTValue> readNumber(const ZENTString& text, std::uint32_t type);
-    // The text up to and including its last decimal digit, or its first
-    // character when it has none.
-    static ZENTString cutAfterLastDigit(const ZENTString& text);
+    static std::optional<ZENTValue> readNumber(const ZENTString& text, std::int32_t unit, std::uint32_t type);
 
 private:
     bool m_updating = false;

@@ -111,8 +111,7 @@ void ZENTVQTextDialArrowsSuggester::onText(const ZENTString& text)
     if (!getIsIdle()) {
         return;
     }
-    const std::optional<ZENTValue> value
-        = ZENTVQEditBoxSuggester::readNumber(text.getLength() == 0 ? ZENTString(u"0") : text, getMinimum().getType());
+    const std::optional<ZENTValue> value = ZENTVQEditBoxSuggester::readNumber(text, getUnit(), getMinimum().getType());
     if (!value) {
         throw new ZENTExceptionVQTextDialArrowsSuggesterUnsupportedTypeStringConversion;
     }

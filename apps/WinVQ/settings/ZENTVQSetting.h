@@ -162,13 +162,26 @@ public:
     // ZENTExceptionVQSettingStringConversionFailUnsupportedType.
     ZENTString& toString(ZENTString& result, std::int32_t decimals) const;
     // Sets the value from text read as a value of that kind and type tag;
-    // trailing text (a unit name) is ignored. A kind-1 text becomes a text
-    // of its own that lives for the rest of the program (equal texts share
-    // one). Throws ZENTExceptionVQSettingSetFromStringFailBadString for text
-    // that does not read (a number beyond its type's range included) and
-    // ZENTExceptionVQSettingSetFromStringFailUnsupportedType for kinds 0 and
-    // 5 and type tag 6.
+    // a number is read by readNumber in this setting's unit. A kind-1 text
+    // becomes a text of its own that lives for the rest of the program
+    // (equal texts share one). Throws
+    // ZENTExceptionVQSettingSetFromStringFailBadString for text that does
+    // not read and ZENTExceptionVQSettingSetFromStringFailUnsupportedType
+    // for kinds 0 and 5 and type tag 6.
     void setFromString(std::int32_t kind, std::uint32_t type, const ZENTString& text);
+    // A number read from a value text in unit: after leading blanks a
+    // decimal number (sign, fraction, exponent), then perhaps blanks and the
+    // unit's name, which for hertz, seconds, metres and m/s may carry
+    // another decimal prefix (k or K, M, G, c, m, u or the micro sign, n):
+    // 0.5kHz is 500 in Hz and 0.5 in KHz, 1500um is 1.5 in mm. Other
+    // trailing text is ignored. The result has the type tag type (unsigned
+    // or signed 32-bit, unsigned 64-bit, float or double): an integer drops
+    // the fraction, and a number beyond the type's range becomes the end of
+    // the range it lies beyond (-3 is 0 unsigned), so that bounds checks
+    // bring it to the setting's minimum or maximum. Nothing when the text
+    // starts with no number (infinities and NaN included) or for another
+    // type.
+    static std::optional<ZENTValue> readNumber(const ZENTString& text, std::int32_t unit, std::uint32_t type);
 
     // This value plus or minus the operand, read in this value's type; the
     // result (a plain value) has this setting's instance, index and unit.
@@ -214,6 +227,9 @@ public:
     // its unit's type, and the lookups' exceptions for a missing context
     // setting.
     ZENTVQSetting convert(std::int32_t targetUnit, bool useTemporary) const;
+    // Whether convert has a rule from one unit to the other (a unit to
+    // itself always); the value's type and context may still fail it.
+    static bool hasConversion(std::int32_t fromUnit, std::int32_t toUnit);
 
     // Names (the table above). setName names this setting's own index.
     void setName(const ZENTString& name) const;

@@ -85,6 +85,8 @@ public:
     {
     }
 
+    static bool hasRule(std::int32_t from, std::int32_t to) { return findRule(from, to) != nullptr; }
+
     ZENTVQSetting run() const
     {
         const std::int32_t from = m_source.getUnit();
@@ -479,6 +481,17 @@ const ZENTVQSetting::Converter::Rule* ZENTVQSetting::Converter::findRule(std::in
         }
     }
     return nullptr;
+}
+
+bool ZENTVQSetting::hasConversion(std::int32_t fromUnit, std::int32_t toUnit)
+{
+    if (fromUnit == toUnit) {
+        return true;
+    }
+    if (fromUnit == 1 || fromUnit == 42) {
+        return toUnit == 1 || toUnit == 42;
+    }
+    return Converter::hasRule(fromUnit, toUnit);
 }
 
 ZENTVQSetting ZENTVQSetting::convert(std::int32_t targetUnit, bool useTemporary) const

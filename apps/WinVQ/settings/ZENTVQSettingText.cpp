@@ -1,7 +1,7 @@
 // The text form of setting values, both ways. Numbers are written with the
-// program's formatter and read here, always in the C locale, the way the
-// original platform's wide scanf read them: leading blanks are skipped, one
-// number is read, and whatever follows (a unit name) is ignored.
+// program's formatter, always in the C locale, followed by the unit's name;
+// they are read back by readNumber, which takes that name, or the same unit
+// with another decimal prefix, into account.
 
 #include "ZENTString.h"
 #include "ZENTVQSetting.h"
@@ -9,10 +9,10 @@
 
 #include <charconv>
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -44,71 +44,24 @@ bool isHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// An optional sign followed by at least one digit of the base; false when
-// nothing reads or the magnitude exceeds limit.
-bool readInteger(const std::string& text, int base, std::uint64_t limit, bool& negative, std::uint64_t& magnitude)
-{
-    std::size_t at = 0;
-    negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        negative = text[at] == '-';
-        ++at;
-    }
-    if (base == 16 && at + 2 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X')
-        && isHexDigit(text[at + 2])) {
-        at += 2;
-    }
-    const char* begin = text.data() + at;
-    const char* end = text.data() + text.size();
-    if (begin == end || *begin == '+' || *begin == '-') {
-        return false;
-    }
-    const auto [stop, error] = std::from_chars(begin, end, magnitude, base);
-    return stop != begin && error == std::errc() && magnitude <= limit;
-}
-
-std::uint64_t readUnsigned(const ZENTString& text, int base, std::uint64_t limit)
-{
-    bool negative = false;
-    std::uint64_t magnitude = 0;
-    // An unsigned number below zero is beyond its type's range.
-    if (!readInteger(numberText(text), base, limit, negative, magnitude) || (negative && magnitude != 0)) {
-        throwBadString();
-    }
-    return magnitude;
-}
-
-std::int32_t readSigned32(const ZENTString& text)
-{
-    bool negative = false;
-    std::uint64_t magnitude = 0;
-    if (!readInteger(numberText(text), 10, std::uint64_t(1) << 31, negative, magnitude)
-        || (!negative && magnitude > 0x7FFFFFFFu)) {
-        throwBadString();
-    }
-    return std::int32_t(negative ? -std::int64_t(magnitude) : std::int64_t(magnitude));
-}
-
-template <typename T> T readFloating(const ZENTString& text)
+// The stored word of a packed kind: hexadecimal digits, perhaps after a
+// plus sign and 0x, that fit 32 bits.
+std::uint32_t readPackedWord(const ZENTString& text)
 {
     const std::string number = numberText(text);
-    std::size_t at = 0;
-    bool negative = false;
-    if (at < number.size() && (number[at] == '+' || number[at] == '-')) {
-        negative = number[at] == '-';
-        ++at;
+    std::size_t at = !number.empty() && number[0] == '+' ? 1 : 0;
+    if (at + 2 < number.size() && number[at] == '0' && (number[at + 1] == 'x' || number[at + 1] == 'X')
+        && isHexDigit(number[at + 2])) {
+        at += 2;
     }
     const char* begin = number.data() + at;
     const char* end = number.data() + number.size();
-    if (begin == end || *begin == '+' || *begin == '-') {
+    std::uint64_t word = 0;
+    const auto [stop, error] = std::from_chars(begin, end, word, 16);
+    if (stop == begin || error != std::errc() || word > 0xFFFFFFFFu) {
         throwBadString();
     }
-    T value = 0;
-    const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::general);
-    if (stop == begin || error != std::errc()) {
-        throwBadString();
-    }
-    return negative ? -value : value;
+    return std::uint32_t(word);
 }
 
 // Texts read for kind-1 settings. Each parse hands out a text that lives
@@ -190,33 +143,31 @@ void ZENTVQSetting::setFromString(std::int32_t kind, std::uint32_t type, const Z
         setText(parsedText(text));
         return;
     case kindPacked9x7x16:
-        setPacked9x7x16Word(std::uint32_t(readUnsigned(text, 16, 0xFFFFFFFFu)));
+        setPacked9x7x16Word(readPackedWord(text));
         return;
     case kindPacked9x16:
-        setPacked9x16Word(std::uint32_t(readUnsigned(text, 16, 0xFFFFFFFFu)));
+        setPacked9x16Word(readPackedWord(text));
         return;
     case kindPacked9x7x16u:
-        setPacked9x7x16uWord(std::uint32_t(readUnsigned(text, 16, 0xFFFFFFFFu)));
+        setPacked9x7x16uWord(readPackedWord(text));
         return;
     default:
         break;
     }
     switch (type) {
     case typeUnsigned:
-        setUnsigned(std::uint32_t(readUnsigned(text, 10, 0xFFFFFFFFu)));
-        break;
     case typeUnsignedInt64:
-        setUnsignedInt64(readUnsigned(text, 10, std::numeric_limits<std::uint64_t>::max()));
-        break;
     case typeLong:
-        setLong(readSigned32(text));
-        break;
     case typeFloat:
-        setFloat(readFloating<float>(text));
+    case typeDouble: {
+        const std::optional<ZENTValue> number = readNumber(text, m_unit, type);
+        if (!number) {
+            throwBadString();
+        }
+        // The kind stays as it is.
+        ZENTValue::operator=(*number);
         break;
-    case typeDouble:
-        setDouble(readFloating<double>(text));
-        break;
+    }
     case typeBool:
         // The text's own case flag decides whether "True" counts.
         if (text == u"true") {

@@ -1,9 +1,62 @@
 #include "ZENTVQStateParticipantBoundsCheck.h"
 #include "ZENTVQStateIndexRange.h"
 
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A number of any numeric type, for telling the sides apart; NaN for any
+// other value.
+double boundNumberOf(const ZENTValue& value)
+{
+    switch (value.getType()) {
+    case ZENTValue::typeUnsigned:
+        return double(value.getUnsignedLong());
+    case ZENTValue::typeUnsignedInt64:
+        return double(value.getUnsignedInt64());
+    case ZENTValue::typeLong:
+        return double(value.getLong());
+    case ZENTValue::typeFloat:
+        return double(value.getFloat());
+    case ZENTValue::typeDouble:
+        return value.getDouble();
+    default:
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+bool isIntegerType(std::uint32_t type)
+{
+    return type == ZENTValue::typeUnsigned || type == ZENTValue::typeUnsignedInt64 || type == ZENTValue::typeLong;
+}
+
+} // namespace
+
 void ZENTVQStateParticipantBoundsCheck::addIndexRange(ZENTVQSettingIndex first, ZENTVQSettingIndex last)
 {
     setIndexRange(m_indices, first, last);
+}
+
+std::int32_t ZENTVQStateParticipantBoundsCheck::sideInOwnUnit(
+    const ZENTVQSetting& proposed, const ZENTVQSetting& minimum, const ZENTVQSetting& maximum, bool useTemporary)
+{
+    const std::int32_t unit = proposed.getUnit();
+    const std::int32_t storedUnit = minimum.getUnit();
+    if (unit == storedUnit || !isIntegerType(minimum.getType()) || !ZENTVQSetting::hasConversion(storedUnit, unit)) {
+        return 0;
+    }
+    const double low = boundNumberOf(minimum.convert(unit, useTemporary));
+    const double high = boundNumberOf(maximum.convert(unit, useTemporary));
+    const double value = boundNumberOf(proposed);
+    // Bounds that wrap round in the proposal's unit tell nothing.
+    if (!(low <= high)) {
+        return 0;
+    }
+    if (value < low) {
+        return -1;
+    }
+    return value > high ? 1 : 0;
 }
 
 bool ZENTVQStateParticipantBoundsCheck::participate(const ZENTVQSetting& setting)
@@ -20,8 +73,16 @@ bool ZENTVQStateParticipantBoundsCheck::participate(const ZENTVQSetting& setting
     setting.getValue(value, true);
     setting.getMaximum(maximum, true);
     setting.getMinimum(minimum, true);
-    if (maximum < value) {
+    if (maximum < value || minimum > value) {
         return false;
     }
-    return !(minimum > value);
+    const std::int32_t index = setting.getSettingIndex();
+    const ZENTVQSetting stored = setting.getValueSetting(index);
+    if (stored.getSettingIndex() != index || stored.getUnit() == setting.getUnit()) {
+        return true;
+    }
+    const std::int32_t instance = setting.getInstanceIndex();
+    return sideInOwnUnit(setting, ZENTVQSetting(instance, index, stored.getUnit(), minimum),
+               ZENTVQSetting(instance, index, stored.getUnit(), maximum), true)
+        == 0;
 }

@@ -8,6 +8,12 @@
 // pass. It logs nothing: a refused suggestion is clamped afterwards by the
 // bounds-check arbitrator.
 //
+// A value proposed in another unit than its integer stored unit is judged
+// in its own unit as well, against the bounds converted into it: the
+// stored unit cannot hold every such value (a negative length in points
+// keeps its 32-bit pattern, a huge one its low 32 bits), and so would put
+// it on the wrong side of its bounds, or inside them.
+//
 // A value of another kind than its bounds (a double proposed for an
 // integer setting) throws ZENTExceptionValueInvalidType out of the
 // mediation, which cleans up after it.
@@ -16,6 +22,8 @@
 #include "ZENTObject.h"
 #include "ZENTSequence.h"
 #include "ZENTVQStateParticipant.h"
+
+#include <cstdint>
 
 class ZENTVQStateParticipantBoundsCheck : public ZENTObject, public ZENTVQStateParticipant {
 public:
@@ -29,6 +37,16 @@ public:
     // whatever it held before is replaced. Called before the participant
     // is connected.
     void addIndexRange(ZENTVQSettingIndex first, ZENTVQSettingIndex last);
+
+    // Where a value proposed in another unit than its stored one lies in
+    // its own unit: -1 below the minimum, 1 above the maximum, 0 within or
+    // not judged (the same unit, a stored unit that is not an integer one,
+    // no conversion of the bounds into the proposal's unit, or bounds that
+    // do not read there as a range). minimum and maximum are settings of
+    // the stored unit; useTemporary is handed to their conversion. Shared
+    // with the bounds-check arbitrator, which takes the limit on that side.
+    static std::int32_t sideInOwnUnit(
+        const ZENTVQSetting& proposed, const ZENTVQSetting& minimum, const ZENTVQSetting& maximum, bool useTemporary);
 
 private:
     // Empty until addIndexRange.

@@ -74,7 +74,12 @@ bool ZENTEditBox::accepts(char16_t code) const
 {
     switch (m_mode) {
     case modeNumeric:
-        return (code >= u'0' && code <= u'9') || code == u'.' || code == u'-';
+        // A number and, after it, its unit as the settings read it (0.5 kHz,
+        // 1500um, -3 dB, 20%, 5.92km/s): signs, point, exponent, blanks and
+        // the letters of unit names with their prefixes.
+        return (code >= u'0' && code <= u'9') || code == u'.' || code == u'-' || code == u'+' || code == space
+            || (code >= u'a' && code <= u'z') || (code >= u'A' && code <= u'Z') || code == u'/' || code == u'%'
+            || code == u'\u00B5' || code == u'\u03BC';
     case modeText:
         return code >= space;
     default:

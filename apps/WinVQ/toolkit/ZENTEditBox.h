@@ -9,8 +9,9 @@
 // whole text; a click (with the focus), Backspace, Enter or beginEditing
 // start editing with the caret at the end instead.
 //
-// The mode filters characters: 0 digits, point and minus; 1 every code
-// from the space up; any other mode nothing. A box that is not editable
+// The mode filters characters: 0 a number with its unit (digits, point,
+// signs, blanks, Latin letters, slash, per cent and the micro signs); 1
+// every code from the space up; any other mode nothing. A box that is not editable
 // ignores characters. A password box draws each character as "*"; the
 // texts and signals keep the real characters.
 //

@@ -47,7 +47,7 @@ protected:
     static std::string shown(::ZENTVQEditBoxSuggester& box) { return utf8(box.getEditBox()->getText()); }
 };
 
-TEST_F(ZENTVQEditBoxSuggester, NumbersAreReadUpToTheLastDigitByTheTypeOfTheSetting)
+TEST_F(ZENTVQEditBoxSuggester, NumbersAreReadByTheTypeOfTheSettingInTheBoxsUnit)
 {
     struct Case {
         std::int32_t index;
@@ -57,14 +57,28 @@ TEST_F(ZENTVQEditBoxSuggester, NumbersAreReadUpToTheLastDigitByTheTypeOfTheSetti
     };
     const Case cases[] = {
         { lengthIndex, 8, u"12.5 mm", ZENTValue(12.5) },
+        // The box's unit, or the same unit with another prefix, is read.
+        { lengthIndex, 8, u"0.15cm", ZENTValue(1.5) },
+        { lengthIndex, 8, u"1500 um", ZENTValue(1.5) },
+        { lengthIndex, 8, u"-3 mm", ZENTValue(-3.0) },
+        { lengthIndex, 7, u"1500mm", ZENTValue(1.5) },
+        { lengthIndex, 7, u"0.5", ZENTValue(0.5) },
         { countIndex, 1, u"12.7", ZENTValue(std::int32_t(12)) },
         { choiceIndex, 1, u"-3", ZENTValue(std::uint32_t(0)) },
         { choiceIndex, 1, u"2 of 3x", ZENTValue(std::uint32_t(2)) },
+        { countIndex, 1, u"-99999999999", ZENTValue(std::int32_t(INT32_MIN)) },
         // No digit: only the first character is read, as 0.
         { countIndex, 1, u"9y", ZENTValue(std::int32_t(9)) },
         { countIndex, 1, u"x9y", ZENTValue(std::int32_t(0)) },
         { countIndex, 1, u"abc", ZENTValue(std::int32_t(0)) },
+        // Not a number: no infinity and no NaN reach a setting.
+        { lengthIndex, 8, u"nan", ZENTValue(0.0) },
+        { lengthIndex, 8, u"inf mm", ZENTValue(0.0) },
         { lengthIndex, 8, u"-", ZENTValue(0.0) },
+        // Beyond the type's range: its nearest end, for the limits to take.
+        { wideIndex, 1, u"4294967295", ZENTValue(std::uint32_t(0xFFFFFFFF)) },
+        { wideIndex, 1, u"99999999999", ZENTValue(std::uint32_t(0xFFFFFFFF)) },
+        { wideIndex, 1, u"-99999999999", ZENTValue(std::uint32_t(0)) },
     };
     for (const Case& c : cases) {
         ::ZENTVQEditBoxSuggester& box = open(c.index, c.unit);

@@ -133,6 +133,24 @@ TEST_F(ZENTVQTextDialArrowsSuggester, TypedValuesAreSuggestedAndAnEmptyEntryIsZe
     EXPECT_EQ(count.getDial()->getValue(), ZENTDial::rangeMinimum);
 }
 
+TEST_F(ZENTVQTextDialArrowsSuggester, TypedValuesAreReadInTheDisplayUnitWithAnyPrefix)
+{
+    // The length shown in metres: millimetres typed are metres suggested.
+    ::ZENTVQTextDialArrowsSuggester& length = open(lengthIndex, 7, ZENTValue(0.001));
+    const struct {
+        const char16_t* typed;
+        double suggested;
+    } cases[] = { { u"25mm", 0.025 }, { u"2.5 cm", 0.025 }, { u"0.1", 0.1 }, { u"-3 mm", -0.003 } };
+    for (const auto& c : cases) {
+        m_asked.clear();
+        length.getEditBox()->setText(ZENTString(c.typed), true);
+        ASSERT_EQ(m_asked.size(), 1u);
+        EXPECT_EQ(m_asked[0].getUnit(), 7);
+        EXPECT_EQ(m_asked[0].getDouble(), c.suggested);
+    }
+    EXPECT_EQ(stored(lengthIndex).getDouble(), -3.0) << "stored in millimetres";
+}
+
 TEST_F(ZENTVQTextDialArrowsSuggester, ArrowsAndKeysStepTheCommittedValue)
 {
     ::ZENTVQTextDialArrowsSuggester& count = open(countIndex, 1, ZENTValue(std::int32_t(1)));

@@ -124,6 +124,20 @@ TEST_F(ZENTVQSettingConvert, CounterpartUnits)
     }
 }
 
+TEST(ZENTVQSettingConvertRules, HasConversionTellsThePairsWithARule)
+{
+    struct Row {
+        std::int32_t from, to;
+        bool has;
+    };
+    for (const Row& row : { Row { 8, 6, true }, Row { 6, 8, true }, Row { 3, 6, true }, Row { 6, 3, false },
+             Row { 41, 26, true }, Row { 1, 42, true }, Row { 42, 1, true }, Row { 42, 8, false }, Row { 5, 5, true },
+             Row { 28, 28, true }, Row { 28, 1, false }, Row { 49, 8, false } }) {
+        SCOPED_TRACE(std::to_string(row.from) + " to " + std::to_string(row.to));
+        EXPECT_EQ(ZENTVQSetting::hasConversion(row.from, row.to), row.has);
+    }
+}
+
 TEST_F(ZENTVQSettingConvert, TimeSamplesAndDistance)
 {
     const double halfMicro = 9.5367431640625e-07; // 2 to the power -20 seconds: 95.37 samples

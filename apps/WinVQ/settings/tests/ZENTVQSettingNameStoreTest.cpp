@@ -141,6 +141,21 @@ TEST_F(ZENTVQSettingNameStoreShared, SettingsAreMadeFromMacroText)
     EXPECT_ZENT_THROW(ZENTVQSetting(1, ZENTString("Scan.Gain"), ZENTString("1")), ZENTExceptionVQSettingMissingState);
 }
 
+TEST_F(ZENTVQSettingNameStoreShared, MacroValuesWithAPrefixedUnitReadInTheStoredUnit)
+{
+    // A rate stored in hertz, written in kilohertz.
+    m_state.store(ZENTVQSetting(1, 80, 2, std::uint32_t(1000)), ZENTVQSetting(1, 180, 2, std::uint32_t(500)),
+        ZENTVQSetting(1, 280, 2, std::uint32_t(20000)));
+    name(80, "RepetitionRate");
+    for (const char* text : { "0.5kHz", "0.5 kHz", "500Hz", "500" }) {
+        const ZENTVQSetting rate(1, ZENTString("Shared.RepetitionRate"), ZENTString(text));
+        EXPECT_EQ(rate.getUnit(), 2) << text;
+        EXPECT_EQ(rate.getType(), ZENTValue::typeUnsigned) << text;
+        EXPECT_EQ(rate.getUnsignedLong(), 500u) << text;
+    }
+    EXPECT_EQ(ZENTVQSetting(1, ZENTString("Shared.Gain"), ZENTString("-5 dB")).getDouble(), -5.0);
+}
+
 TEST(ZENTVQSettingNameStore, TableCoversTheValueIndicesOnly)
 {
     ZENTVQSetting::NameStore& store = ZENTVQSetting::getNameStore();

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -212,7 +215,7 @@ TEST(ZENTVQSetting, ReadsNumbersAndIgnoresTrailingText)
     EXPECT_FALSE(parsed(-1, ZENTValue::typeBool, "false").getBool());
 }
 
-TEST(ZENTVQSetting, BadNumbersAndNumbersBeyondTheirTypeThrow)
+TEST(ZENTVQSetting, TextsWithoutANumberThrow)
 {
     struct Case {
         std::uint32_t type;
@@ -222,15 +225,16 @@ TEST(ZENTVQSetting, BadNumbersAndNumbersBeyondTheirTypeThrow)
         { ZENTValue::typeDouble, "abc" },
         { ZENTValue::typeDouble, "" },
         { ZENTValue::typeDouble, "-" },
-        { ZENTValue::typeDouble, "1e999" },
-        { ZENTValue::typeFloat, "1e39" },
-        { ZENTValue::typeUnsigned, "4294967296" },
-        { ZENTValue::typeUnsigned, "-1" },
+        { ZENTValue::typeDouble, "." },
+        { ZENTValue::typeDouble, "inf" },
+        { ZENTValue::typeDouble, "nan" },
+        { ZENTValue::typeDouble, "e5" },
+        { ZENTValue::typeFloat, "mm" },
         { ZENTValue::typeUnsigned, "pts" },
-        { ZENTValue::typeLong, "2147483648" },
-        { ZENTValue::typeLong, "-2147483649" },
+        { ZENTValue::typeUnsigned, "kHz" },
         { ZENTValue::typeLong, "--1" },
-        { ZENTValue::typeUnsignedInt64, "18446744073709551616" },
+        { ZENTValue::typeLong, "+-1" },
+        { ZENTValue::typeUnsignedInt64, "x1" },
         { ZENTValue::typeBool, "yes" },
         { ZENTValue::typeBool, "true " },
     };
@@ -238,6 +242,113 @@ TEST(ZENTVQSetting, BadNumbersAndNumbersBeyondTheirTypeThrow)
         SCOPED_TRACE(c.text);
         EXPECT_ZENT_THROW(parsed(-1, c.type, c.text), ZENTExceptionVQSettingSetFromStringFailBadString);
     }
+}
+
+// A number beyond its type's range reads as the end it lies beyond, so a
+// macro line's value below a setting's minimum ends at the minimum (through
+// the bounds check), as a typed one does.
+TEST(ZENTVQSetting, NumbersBeyondTheirTypeEndAtTheNearestEnd)
+{
+    EXPECT_EQ(parsed(-1, ZENTValue::typeUnsigned, "-1").getUnsignedLong(), 0u);
+    EXPECT_EQ(parsed(-1, ZENTValue::typeUnsigned, "-0.5").getUnsignedLong(), 0u);
+    EXPECT_EQ(parsed(-1, ZENTValue::typeUnsigned, "4294967296").getUnsignedLong(), UINT32_MAX);
+    EXPECT_EQ(parsed(-1, ZENTValue::typeUnsigned, "1e30").getUnsignedLong(), UINT32_MAX);
+    EXPECT_EQ(parsed(-1, ZENTValue::typeLong, "2147483648").getLong(), INT32_MAX);
+    EXPECT_EQ(parsed(-1, ZENTValue::typeLong, "-2147483649").getLong(), INT32_MIN);
+    EXPECT_EQ(parsed(-1, ZENTValue::typeLong, "-1e99999999999").getLong(), INT32_MIN);
+    EXPECT_EQ(parsed(-1, ZENTValue::typeUnsignedInt64, "18446744073709551616").getUnsignedInt64(), UINT64_MAX);
+    EXPECT_EQ(parsed(-1, ZENTValue::typeUnsignedInt64, "-7").getUnsignedInt64(), 0u);
+    EXPECT_EQ(parsed(-1, ZENTValue::typeDouble, "1e999").getDouble(), std::numeric_limits<double>::max());
+    EXPECT_EQ(parsed(-1, ZENTValue::typeDouble, "-1e999").getDouble(), -std::numeric_limits<double>::max());
+    EXPECT_EQ(parsed(-1, ZENTValue::typeDouble, "1e-999").getDouble(), 0.0);
+    EXPECT_EQ(parsed(-1, ZENTValue::typeFloat, "1e39").getFloat(), std::numeric_limits<float>::max());
+    // An integer drops the fraction written, toward zero.
+    EXPECT_EQ(parsed(-1, ZENTValue::typeLong, "-12.7").getLong(), -12);
+    EXPECT_EQ(parsed(-1, ZENTValue::typeUnsigned, "12.7").getUnsignedLong(), 12u);
+    EXPECT_EQ(parsed(-1, ZENTValue::typeUnsigned, "1.5e3").getUnsignedLong(), 1500u);
+}
+
+// Value texts as typed or written in macro lines: the number, then perhaps
+// blanks and the unit's name, which for hertz, seconds, metres and m/s may
+// carry another decimal prefix than the unit's own. Any other trailing text
+// is left unread.
+TEST(ZENTVQSetting, ValueTextsReadInTheirUnitWithAnyDecimalPrefix)
+{
+    struct Case {
+        std::int32_t unit;
+        const char16_t* text;
+        ZENTValue expected;
+    };
+    const Case cases[] = {
+        // Hertz, stored unsigned.
+        { 2, u"0.5kHz", ZENTValue(std::uint32_t(500)) },
+        { 2, u"0.5 kHz", ZENTValue(std::uint32_t(500)) },
+        { 2, u" 0.5KHz ", ZENTValue(std::uint32_t(500)) },
+        { 2, u"4.1kHz", ZENTValue(std::uint32_t(4100)) },
+        { 2, u"1.001kHz", ZENTValue(std::uint32_t(1001)) },
+        { 2, u"2.5MHz", ZENTValue(std::uint32_t(2500000)) },
+        { 2, u"1e3Hz", ZENTValue(std::uint32_t(1000)) },
+        { 2, u"500Hz", ZENTValue(std::uint32_t(500)) },
+        { 2, u"500", ZENTValue(std::uint32_t(500)) },
+        { 2, u"1500mHz", ZENTValue(std::uint32_t(1)) },
+        { 2, u"-0.5kHz", ZENTValue(std::uint32_t(0)) },
+        { 2, u"5GHz", ZENTValue(std::uint32_t(UINT32_MAX)) },
+        // Kilohertz and megahertz, doubles.
+        { 3, u"500Hz", ZENTValue(0.5) },
+        { 3, u"0.5kHz", ZENTValue(0.5) },
+        { 3, u"2MHz", ZENTValue(2000.0) },
+        { 3, u"-1.5 Hz", ZENTValue(-0.0015) },
+        { 4, u"5000kHz", ZENTValue(5.0) },
+        { 4, u"5.5MHz", ZENTValue(5.5) },
+        // Millimetres: the unit's own name is not read as a prefix.
+        { 8, u"1.5mm", ZENTValue(1.5) },
+        { 8, u"1.5 mm", ZENTValue(1.5) },
+        { 8, u"1500um", ZENTValue(1.5) },
+        { 8, u"1500\u00B5m", ZENTValue(1.5) },
+        { 8, u"1500\u03BCm", ZENTValue(1.5) },
+        { 8, u"0.15cm", ZENTValue(1.5) },
+        { 8, u"0.0015m", ZENTValue(1.5) },
+        { 8, u"-3mm", ZENTValue(-3.0) },
+        { 8, u"-3", ZENTValue(-3.0) },
+        { 19, u"2.5cm", ZENTValue(25.0) },
+        // Metres, seconds and velocities.
+        { 7, u"1.5mm", ZENTValue(0.0015) },
+        { 7, u"1.5m", ZENTValue(1.5) },
+        { 5, u"500ms", ZENTValue(0.5) },
+        { 5, u"20us", ZENTValue(2e-5) },
+        { 5, u"20 \u00B5s", ZENTValue(2e-5) },
+        { 5, u"3ns", ZENTValue(3e-9) },
+        { 9, u"5.92km/s", ZENTValue(5920.0) },
+        { 9, u"5920 m/s", ZENTValue(5920.0) },
+        // Units without prefixes: their own name, or other text, is left.
+        { 10, u"-5dB", ZENTValue(-5.0) },
+        { 10, u"-5 dB", ZENTValue(-5.0) },
+        { 20, u"-10%", ZENTValue(-10.0) },
+        { 6, u"128pts", ZENTValue(std::uint32_t(128)) },
+        { 6, u"1.5kpts", ZENTValue(std::uint32_t(1)) },
+        { 6, u"-3pts", ZENTValue(std::uint32_t(0)) },
+        { 39, u"-12.7pts", ZENTValue(std::int32_t(-12)) },
+        { 8, u"1.5in", ZENTValue(1.5) },
+        { 8, u"1.5 mmm", ZENTValue(1.5) },
+        { 2, u"0.5khz", ZENTValue(std::uint32_t(0)) },
+        { 1, u"2k", ZENTValue(std::int32_t(2)) },
+    };
+    for (const Case& c : cases) {
+        const ZENTString text(c.text);
+        std::string trace;
+        text.toStdString(trace);
+        SCOPED_TRACE(std::to_string(c.unit) + " " + trace);
+        const std::optional<ZENTValue> read = ZENTVQSetting::readNumber(text, c.unit, c.expected.getType());
+        ASSERT_TRUE(read.has_value());
+        EXPECT_TRUE(*read == c.expected);
+        // A macro line reads its value alike, in the stored unit.
+        ZENTVQSetting setting(1, 5, c.unit, ZENTValue(std::int32_t(0)));
+        setting.setFromString(-1, c.expected.getType(), text);
+        EXPECT_TRUE(static_cast<const ZENTValue&>(setting) == c.expected);
+        EXPECT_EQ(setting.getUnit(), c.unit);
+    }
+    EXPECT_FALSE(ZENTVQSetting::readNumber(ZENTString("1"), 8, ZENTValue::typeBool).has_value());
+    EXPECT_FALSE(ZENTVQSetting::readNumber(ZENTString("mm"), 8, ZENTValue::typeDouble).has_value());
 }
 
 TEST(ZENTVQSetting, BoolTextFollowsTheTextsCaseFlag)

@@ -90,6 +90,58 @@ TEST(ZENTVQStateParticipantBoundsCheck, AValueInAnotherUnitIsComparedInTheStored
     EXPECT_EQ(rig.stored(range).getUnsignedLong(), 32000u);
 }
 
+// A value its integer stored unit cannot hold: in points a negative length
+// keeps the 32-bit pattern of a huge count and a length beyond 2^32 points
+// its low 32 bits, which may lie within the bounds. In its own unit each is
+// beyond its bound, and refused.
+TEST(ZENTVQStateParticipantBoundsCheck, AValueItsStoredUnitCannotHoldIsJudgedInItsOwnUnit)
+{
+    RuleTestInstance rig(instance, { Sphere::shared });
+    constexpr std::int32_t aScanIndex = 28; // unsigned, unit 1, within 0 and 128
+    const double millimetresPerPoint = points(range, 1u).convert(8, false).getDouble();
+    const ZENTVQSetting wrapping(instance, range, 8, (4294967296.0 + 1000.0) * millimetresPerPoint);
+    ASSERT_LT(wrapping.convert(6, false).getUnsignedLong(), 2000u) << "wraps round into the bounds";
+    const BoundCase cases[] = {
+        { "a negative length", ZENTVQSetting(instance, range, 8, -5.0), false },
+        { "a negative length in inches", ZENTVQSetting(instance, range, 41, -0.01), false },
+        { "a length wrapping round into the bounds", wrapping, false },
+        { "a length within the bounds", ZENTVQSetting(instance, range, 8, 10.0), true },
+        { "one-based 0", ZENTVQSetting(instance, aScanIndex, 42, ZENTValue(0u)), false },
+        { "one-based 129", ZENTVQSetting(instance, aScanIndex, 42, ZENTValue(129u)), true },
+        { "one-based 130", ZENTVQSetting(instance, aScanIndex, 42, ZENTValue(130u)), false },
+        { "one-based 1", ZENTVQSetting(instance, aScanIndex, 42, ZENTValue(1u)), true },
+    };
+    for (const BoundCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(rig.propose(Sphere::shared, c.proposed), c.accepted);
+    }
+    EXPECT_EQ(rig.stored(aScanIndex).getUnsignedLong(), 0u);
+}
+
+TEST(ZENTVQStateParticipantBoundsCheck, TheSideInTheOwnUnitIsJudgedOnlyWhereItCanBe)
+{
+    RuleTestInstance rig(instance, { Sphere::shared, Sphere::bScan });
+    const auto side = [](const ZENTVQSetting& proposed, const ZENTVQSetting& minimum, const ZENTVQSetting& maximum) {
+        return ::ZENTVQStateParticipantBoundsCheck::sideInOwnUnit(proposed, minimum, maximum, false);
+    };
+    const ZENTVQSetting low = points(range, 2u);
+    const ZENTVQSetting high = points(range, 32000u);
+    EXPECT_EQ(side(ZENTVQSetting(instance, range, 8, -5.0), low, high), -1);
+    EXPECT_EQ(side(ZENTVQSetting(instance, range, 8, 1e9), low, high), 1);
+    EXPECT_EQ(side(ZENTVQSetting(instance, range, 8, 10.0), low, high), 0);
+    // Not judged: the stored unit itself, a stored double, no conversion of
+    // the bounds into the proposal's unit, bounds that wrap round there.
+    EXPECT_EQ(side(points(range, 0xFFFFFFFFu), low, high), 0);
+    EXPECT_EQ(side(ZENTVQSetting(instance, focusMinAmp, 35, -5.0), ZENTVQSetting(instance, focusMinAmp, 20, 0.0),
+                  ZENTVQSetting(instance, focusMinAmp, 20, 100.0)),
+        0);
+    EXPECT_EQ(side(ZENTVQSetting(instance, range, 3, -5.0), low, high), 0);
+    EXPECT_EQ(side(ZENTVQSetting(instance, bScanViewIndex, 42, ZENTValue(0u)),
+                  ZENTVQSetting(instance, bScanViewIndex, 1, ZENTValue(0u)),
+                  ZENTVQSetting(instance, bScanViewIndex, 1, ZENTValue(0xFFFFFFFFu))),
+        0);
+}
+
 TEST(ZENTVQStateParticipantBoundsCheck, ANewBoundIsJudgedAgainstTheCurrentValue)
 {
     RuleTestInstance rig(instance, { Sphere::shared });

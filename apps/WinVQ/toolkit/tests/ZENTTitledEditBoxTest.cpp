@@ -130,8 +130,8 @@ TEST_F(ZENTTitledEditBox, TheFontSizeRatioAndTheModeGoToTheValueBox)
     ::ZENTTitledEditBox numeric;
     openOnDialog(numeric, 20, 100, 200, 60);
     focus(*numeric.getEditBox());
-    type("ab1");
-    EXPECT_EQ(numeric.getEditBox()->getText(), ZENTString(u"1")) << "numeric by default";
+    type("1,5*kHz");
+    EXPECT_EQ(numeric.getEditBox()->getText(), ZENTString(u"15kHz")) << "numeric by default: a number and its unit";
     box.destroy();
     numeric.destroy();
 }
