@@ -673,12 +673,20 @@ void SdlBackEnd::handleWindowEvent(const SDL_WindowEvent& event, std::vector<Act
 {
     NativeWindow* native = find(event.windowID);
     switch (event.event) {
+    // The program is active while the keyboard is in one of its windows.
+    // A box or file dialog of its own is a window of the program too: the
+    // change of focus to it and back, and the late events of a box already
+    // gone, change nothing.
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        pushEvent(InputEvent::Kind::focusGained, out);
+        if (native != nullptr) {
+            pushEvent(InputEvent::Kind::focusGained, out);
+        }
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        endComposition(out); // a composition never outlives the focus
-        pushEvent(InputEvent::Kind::focusLost, out);
+        if (native != nullptr && SDL_GetKeyboardFocus() == nullptr) {
+            endComposition(out); // a composition never outlives the focus
+            pushEvent(InputEvent::Kind::focusLost, out);
+        }
         break;
     case SDL_WINDOWEVENT_CLOSE:
         if (native != nullptr) {

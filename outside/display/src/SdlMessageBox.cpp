@@ -3,6 +3,7 @@
 #include "WinMessageBox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -58,15 +59,69 @@ constexpr int maximumTextWidth = 560;
 constexpr int buttonWidth = 90;
 constexpr int buttonHeight = 26;
 constexpr int buttonGap = 10;
-// Characters of an average width, to break lines without a font at hand.
-constexpr int averageCharacterWidth = 7;
 constexpr std::uint32_t boxEdge = 0x7A7A7A;
 
-// The text's lines: broken at line breaks, and between words where a line
-// would pass the widest line the box shows.
-std::vector<std::string> breakLines(const std::string& text)
+// Measures texts in the box's font, on a surface of its own: the lines are
+// broken before the box has a window.
+class TextMeasure {
+public:
+    TextMeasure()
+        : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1))
+        , m_cr(cairo_create(m_surface))
+    {
+        draw::setFont(m_cr);
+    }
+    ~TextMeasure()
+    {
+        cairo_destroy(m_cr);
+        cairo_surface_destroy(m_surface);
+    }
+    TextMeasure(const TextMeasure&) = delete;
+    TextMeasure& operator=(const TextMeasure&) = delete;
+
+    double width(const std::string& text) const { return draw::textWidth(m_cr, text); }
+    bool fits(const std::string& text) const { return width(text) <= maximumTextWidth; }
+
+private:
+    cairo_surface_t* m_surface;
+    cairo_t* m_cr;
+};
+
+// The length of word's longest beginning that fits a line, at a whole
+// UTF-8 character and, where one lies in its second half, just after a
+// folder separator (a long path breaks between its folders); at least one
+// character.
+std::size_t fittingPrefix(const TextMeasure& measure, const std::string& word)
 {
-    constexpr std::size_t widest = maximumTextWidth / averageCharacterWidth;
+    std::size_t fitting = 0;
+    for (std::size_t end = 1; end <= word.size(); ++end) {
+        if (end < word.size() && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80) {
+            continue; // inside a character
+        }
+        if (!measure.fits(word.substr(0, end))) {
+            break;
+        }
+        fitting = end;
+    }
+    if (fitting == 0) {
+        fitting = 1;
+        while (fitting < word.size() && (static_cast<unsigned char>(word[fitting]) & 0xC0) == 0x80) {
+            ++fitting;
+        }
+        return fitting;
+    }
+    const std::size_t separator = word.find_last_of("\\/", fitting - 1);
+    if (separator != std::string::npos && separator + 1 < fitting && 2 * (separator + 1) > fitting) {
+        return separator + 1;
+    }
+    return fitting;
+}
+
+// The text's lines: broken at line breaks, between words where a line would
+// be wider than the box's text, and inside a word that alone is wider (a
+// long file name), so that every line shows whole.
+std::vector<std::string> breakLines(const TextMeasure& measure, const std::string& text)
+{
     std::vector<std::string> lines;
     std::istringstream in(text);
     std::string paragraph;
@@ -78,11 +133,20 @@ std::vector<std::string> breakLines(const std::string& text)
         std::istringstream words(paragraph);
         std::string word;
         while (words >> word) {
-            if (!line.empty() && line.size() + 1 + word.size() > widest) {
-                lines.push_back(line);
-                line.clear();
+            const std::string joined = line.empty() ? word : line + " " + word;
+            if (measure.fits(joined)) {
+                line = joined;
+                continue;
             }
-            line += (line.empty() ? "" : " ") + word;
+            if (!line.empty()) {
+                lines.push_back(line);
+            }
+            while (!measure.fits(word)) {
+                const std::size_t cut = fittingPrefix(measure, word);
+                lines.push_back(word.substr(0, cut));
+                word.erase(0, cut);
+            }
+            line = word;
         }
         lines.push_back(line);
     }
@@ -96,15 +160,16 @@ std::vector<std::string> breakLines(const std::string& text)
 
 MessageBoxForm::MessageBoxForm(const std::string& text, std::uint32_t flags)
     : m_layout(messageBoxLayout(flags))
-    , m_lines(breakLines(text))
 {
-    std::size_t longest = 0;
+    const TextMeasure measure;
+    m_lines = breakLines(measure, text);
+    double longest = 0;
     for (const std::string& line : m_lines) {
-        longest = std::max(longest, line.size());
+        longest = std::max(longest, measure.width(line));
     }
     const int buttons = static_cast<int>(m_layout.buttons.size());
     const int buttonRow = buttons * buttonWidth + (buttons - 1) * buttonGap;
-    const int textWidth = std::min(maximumTextWidth, static_cast<int>(longest) * averageCharacterWidth);
+    const int textWidth = std::min(maximumTextWidth, static_cast<int>(std::ceil(longest)));
     m_width = std::max({ minimumWidth, textWidth + 2 * margin, buttonRow + 2 * margin });
     m_height = margin + static_cast<int>(m_lines.size()) * draw::rowHeight + margin + buttonHeight + margin;
 }

@@ -88,6 +88,16 @@ bool isInput(const SDL_Event& event)
     }
 }
 
+// The keyboard moving to or from another of the program's own windows
+// while a box shows: it does not make the program inactive (a box of its
+// own does not), and replayed after the box such a stale change would
+// leave the program inactive and its main window hidden.
+bool isFocusChange(const SDL_Event& event)
+{
+    return event.type == SDL_WINDOWEVENT
+        && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+}
+
 class Window {
 public:
     Window(const std::string& title, int width, int height, bool low)
@@ -178,7 +188,7 @@ void runWindow(Window& window, ModalForm& form, std::vector<SDL_Event>& putBack)
             if (releases(*ending, event)) {
                 break;
             }
-            if (!isInput(event)) {
+            if (!isInput(event) && !isFocusChange(event)) {
                 putBack.push_back(event);
             }
             continue;
@@ -201,7 +211,7 @@ void runWindow(Window& window, ModalForm& form, std::vector<SDL_Event>& putBack)
             break;
         case SDL_WINDOWEVENT:
             if (target != id) {
-                handled = false;
+                handled = isFocusChange(event);
             } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 form.closeRequested();
             }

@@ -378,6 +378,40 @@ TEST(SdlDisplay, AMessageBoxBreaksItsTextIntoLinesAndSizesItself)
     EXPECT_LT(longBox.getButtonRect(0).x + longBox.getButtonRect(0).w, longBox.getButtonRect(1).x);
 }
 
+// A file name longer than a line (a box that names a file it could not
+// write, or one it asks to replace) is broken inside, after a folder where
+// it can, so that the whole name shows: no line is wider than the box's
+// text, and the lines hold every character in order.
+TEST(SdlDisplay, AMessageBoxBreaksAPathLongerThanALineSoThatAllOfItShows)
+{
+    std::string path = "Z:\\";
+    for (int i = 0; i < 4; ++i) {
+        path += std::string(30, char('b' + i)) + "\\";
+    }
+    path += std::string(245, 'a') + ".abcscan.tif";
+    const sdl::MessageBoxForm box(path + "\ncould not be written.", win::mbOk);
+    const std::vector<std::string>& lines = box.getLines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines.back(), "could not be written.");
+    // Broken after a folder, not inside its name.
+    EXPECT_EQ(lines[0].back(), '\\') << lines[0];
+    std::string joined;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        joined += lines[i];
+    }
+    EXPECT_EQ(joined, path);
+
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t* cr = cairo_create(image);
+    sdl::draw::setFont(cr);
+    for (const std::string& line : lines) {
+        EXPECT_LE(sdl::draw::textWidth(cr, line), box.getWidth() - 2 * 16) << line;
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(image);
+    EXPECT_LE(box.getWidth(), 560 + 2 * 16);
+}
+
 // The box draws its own edge all round, so that its white text area stands
 // apart from a white window behind it (a desktop without a window manager
 // gives it no border); inside the edge the text area is white.
@@ -393,12 +427,11 @@ TEST(SdlDisplay, AMessageBoxDrawsItsEdgeAllRound)
     cairo_surface_flush(image);
     const unsigned char* data = cairo_image_surface_get_data(image);
     const int stride = cairo_image_surface_get_stride(image);
-    const auto at = [&](int x, int y) {
-        return *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4) & 0xFFFFFFu;
-    };
+    const auto at
+        = [&](int x, int y) { return *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4) & 0xFFFFFFu; };
     const std::uint32_t white = 0xFFFFFF;
-    for (const auto& [x, y] : std::vector<std::pair<int, int>> { { w / 2, 0 }, { w / 2, h - 1 }, { 0, 4 },
-             { w - 1, 4 }, { 0, h - 4 }, { w - 1, h - 4 } }) {
+    for (const auto& [x, y] : std::vector<std::pair<int, int>> {
+             { w / 2, 0 }, { w / 2, h - 1 }, { 0, 4 }, { w - 1, 4 }, { 0, h - 4 }, { w - 1, h - 4 } }) {
         EXPECT_NE(at(x, y), white) << x << ", " << y;
         EXPECT_NE(at(x, y), 0xF0F0F0u) << x << ", " << y;
     }

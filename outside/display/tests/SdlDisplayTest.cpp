@@ -465,6 +465,22 @@ TEST(SdlDisplay, TheDesktopsWindowEventsReachTheFrame)
     pumpUntilIdle();
     EXPECT_TRUE(getApplicationActive());
 
+    // The focus leaving a box of the program's own, also late, once the box
+    // is gone, leaves the program active.
+    {
+        SDL_Window* box = SDL_CreateWindow("box", 0, 0, 200, 100, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(box, nullptr) << SDL_GetError();
+        SdlUser boxUser(SDL_GetWindowID(box));
+        boxUser.window(SDL_WINDOWEVENT_FOCUS_GAINED);
+        boxUser.window(SDL_WINDOWEVENT_FOCUS_LOST);
+        SDL_DestroyWindow(box);
+        pumpUntilIdle();
+        EXPECT_TRUE(getApplicationActive());
+        boxUser.window(SDL_WINDOWEVENT_FOCUS_LOST);
+        pumpUntilIdle();
+        EXPECT_TRUE(getApplicationActive());
+    }
+
     // An exposed window has everything drawn again.
     recorder.clear();
     user.window(SDL_WINDOWEVENT_EXPOSED);
