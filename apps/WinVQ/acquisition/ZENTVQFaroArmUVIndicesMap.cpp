@@ -33,7 +33,6 @@ namespace {
 constexpr std::int32_t configIniFileIndex = 34;
 constexpr std::int32_t normalisationScanIndex = 36;
 constexpr std::int32_t numberArrayElementsIndex = 41;
-constexpr std::int32_t cScanStateIndex = 2965;
 constexpr std::int32_t armPositionIndex = 2979;
 constexpr std::int32_t probePositionIndex = 2980;
 constexpr std::int32_t partPositionIndex = 2981;
@@ -154,7 +153,7 @@ void ZENTVQFaroArmUVIndicesMap::settingChanged(const ZENTVQSetting& setting)
     case normalisationScanIndex:
         m_normalisationScan = setting.getBool();
         break;
-    case cScanStateIndex:
+    case cScanStateMirrorIndex: // the C-scan block's copy of the scan state
         if (setting.getAsLong() == 2) {
             m_services->prepareForNewScan();
         }
