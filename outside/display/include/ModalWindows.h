@@ -19,4 +19,9 @@ using ModalWindowObserver = std::function<void(std::uint32_t sdlWindowId)>;
 // Installs the observer (an empty one: none); returns the previous one.
 OUTSIDE_DISPLAY_API ModalWindowObserver setModalWindowObserver(ModalWindowObserver observer);
 
+// Called with the SDL window id a closing modal window gives the keyboard
+// back to (the program's window it covered), after it asked the desktop
+// to focus that window. Returns the previous observer.
+OUTSIDE_DISPLAY_API ModalWindowObserver setModalFocusReturnObserver(ModalWindowObserver observer);
+
 } // namespace outside::display

@@ -183,6 +183,8 @@ private:
     void syncWindows();
     void destroy(NativeWindow& native);
     NativeWindow* find(std::uint32_t windowId);
+    // Ours that last had the keyboard, or else the first one shown (0: none).
+    std::uint32_t getKeyboardWindow();
     SDL_Rect desktopRectOf(const Rect& screenRect, std::uint32_t* display) const;
 
     void handle(const SDL_Event& event, std::vector<Action>& out);
@@ -213,6 +215,7 @@ private:
     std::atomic<bool> m_wakePending { false };
     std::vector<Desktop> m_desktops;
     std::vector<NativeWindow> m_windows; // the user-interface thread's only
+    std::uint32_t m_lastFocused = 0; // the SDL id of ours that last had the keyboard
 
     // Translation state (the user-interface thread's only).
     ScreenPoint m_pointer;
@@ -336,6 +339,7 @@ bool SdlBackEnd::start(std::string* error)
     });
     win::setFileDialogHandler(sdl::showFileDialog);
     sdl::setModalWindowClosedHandler([this] { presentAll(); });
+    sdl::setModalWindowOwnerHandler([this] { return getKeyboardWindow(); });
     outside::print::setPrintDialogHandler(sdl::showPrintDialog);
     return true;
 }
@@ -375,6 +379,14 @@ NativeWindow* SdlBackEnd::find(std::uint32_t windowId)
         }
     }
     return nullptr;
+}
+
+std::uint32_t SdlBackEnd::getKeyboardWindow()
+{
+    if (m_lastFocused != 0 && find(m_lastFocused) != nullptr) {
+        return m_lastFocused;
+    }
+    return m_windows.empty() ? 0 : SDL_GetWindowID(m_windows.front().window);
 }
 
 void SdlBackEnd::destroy(NativeWindow& native)
@@ -679,6 +691,7 @@ void SdlBackEnd::handleWindowEvent(const SDL_WindowEvent& event, std::vector<Act
     // gone, change nothing.
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (native != nullptr) {
+            m_lastFocused = event.windowID;
             pushEvent(InputEvent::Kind::focusGained, out);
         }
         break;

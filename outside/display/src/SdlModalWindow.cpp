@@ -22,9 +22,21 @@ ModalWindowObserver& observer()
     return instance;
 }
 
+ModalWindowObserver& focusReturnObserver()
+{
+    static ModalWindowObserver instance;
+    return instance;
+}
+
 std::function<void()>& closedHandler()
 {
     static std::function<void()> instance;
+    return instance;
+}
+
+std::function<std::uint32_t()>& ownerHandler()
+{
+    static std::function<std::uint32_t()> instance;
     return instance;
 }
 
@@ -33,6 +45,11 @@ std::function<void()>& closedHandler()
 ModalWindowObserver setModalWindowObserver(ModalWindowObserver next)
 {
     return std::exchange(observer(), std::move(next));
+}
+
+ModalWindowObserver setModalFocusReturnObserver(ModalWindowObserver next)
+{
+    return std::exchange(focusReturnObserver(), std::move(next));
 }
 
 } // namespace outside::display
@@ -241,7 +258,10 @@ bool runModal(const std::string& title, int width, int height, ModalForm& form, 
     draw::releaseFontCachesAtExit();
     // The program's window that had the keyboard gets it back once this
     // one is gone: without a window manager nobody else hands it back, and
-    // the program would take no key after the dialog.
+    // the program would take no key after the dialog. A box shown straight
+    // after another one closed finds neither the keyboard nor the pointer
+    // in a window yet (the desktop has not said where they went): the back
+    // end names the program's window then.
     struct FocusBack {
         std::uint32_t owner = 0;
         ~FocusBack()
@@ -249,11 +269,16 @@ bool runModal(const std::string& title, int width, int height, ModalForm& form, 
             if (SDL_Window* window = owner != 0 ? SDL_GetWindowFromID(owner) : nullptr) {
                 SDL_RaiseWindow(window);
                 SDL_SetWindowInputFocus(window);
+                if (focusReturnObserver()) {
+                    focusReturnObserver()(owner);
+                }
             }
         }
     } focusBack;
     if (SDL_Window* focused = SDL_GetKeyboardFocus() != nullptr ? SDL_GetKeyboardFocus() : SDL_GetMouseFocus()) {
         focusBack.owner = SDL_GetWindowID(focused);
+    } else if (ownerHandler()) {
+        focusBack.owner = ownerHandler()();
     }
     std::vector<SDL_Event> putBack;
     {
@@ -275,6 +300,11 @@ bool runModal(const std::string& title, int width, int height, ModalForm& form, 
 void setModalWindowClosedHandler(std::function<void()> handler)
 {
     closedHandler() = std::move(handler);
+}
+
+void setModalWindowOwnerHandler(std::function<std::uint32_t()> handler)
+{
+    ownerHandler() = std::move(handler);
 }
 
 win::FileDialogAnswer showFileDialog(const win::FileDialogRequest& request)

@@ -55,6 +55,13 @@ bool runModal(const std::string& title, int width, int height, ModalForm& form, 
 // this one. Installed by the back end when it starts (empty: none).
 void setModalWindowClosedHandler(std::function<void()> handler);
 
+// Names the program's window (its SDL window id, 0: none) a modal window
+// gives the keyboard back to when, as it opens, neither the keyboard nor
+// the pointer is in a window: a box shown straight after another one
+// closed, before the desktop said where they went. Installed by the back
+// end when it starts (empty: none).
+void setModalWindowOwnerHandler(std::function<std::uint32_t()> handler);
+
 // Drawing helpers shared by the forms, in the dialogs' face and size.
 namespace draw {
 inline constexpr double fontSize = 13.0;

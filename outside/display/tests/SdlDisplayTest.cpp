@@ -646,6 +646,32 @@ TEST(SdlDisplay, TheWindowsUnderAClosedBoxOrDialogArePresentedBeforeItReturns)
     display::setModalWindowObserver(previous);
 }
 
+// A box or dialog gives the keyboard back to the program's window as it
+// closes, also when neither the keyboard nor the pointer is in a window as
+// it opens (a box shown straight after another one closed: Save's question
+// after its file box, a refusal after the question). Without a window
+// manager nobody else gives it back, and the program took no key after.
+TEST(SdlDisplay, ABoxGivesTheKeyboardBackToTheProgramsWindow)
+{
+    startSdl();
+    Windows w;
+    w.create();
+    const std::uint32_t frame = nativeIdOf(w.frame);
+    ASSERT_EQ(SDL_GetKeyboardFocus(), nullptr);
+    ASSERT_EQ(SDL_GetMouseFocus(), nullptr);
+    std::vector<std::uint32_t> given;
+    const display::ModalWindowObserver previousReturn
+        = display::setModalFocusReturnObserver([&](std::uint32_t window) { given.push_back(window); });
+    const display::ModalWindowObserver previous
+        = display::setModalWindowObserver([](std::uint32_t window) { sdltest::pushKey(window, SDLK_ESCAPE); });
+    win::FileDialog dialog(false, "csv", "", 0, "CSV (*.csv)|*.csv||");
+    EXPECT_EQ(dialog.doModal(), win::idCancel);
+    EXPECT_EQ(win::messageBox("The second box.", "ZENTWinVQ", win::mbOkCancel), win::idCancel);
+    EXPECT_EQ(given, (std::vector<std::uint32_t> { frame, frame }));
+    display::setModalWindowObserver(previous);
+    display::setModalFocusReturnObserver(previousReturn);
+}
+
 TEST(SdlDisplay, AMessageBoxOfAnotherThreadIsSdlsOwnBox)
 {
     startSdl();
