@@ -133,11 +133,15 @@ TEST_F(WinVQProgramValueTexts, MacroLinesAndTypedBoxesReadUnitsAndEndAtTheLimits
     // millimetres, stored in points. Each box shows what was stored.
     send(ZENTVQSetting(m_index, indexSelectGatesSphere, messageUnit, true));
     ZENTVQSphere* gates = instance->getSphere(ZENTVQInstanceSphere::kindGates, 0);
-    EXPECT_EQ(shown(interfaceWidth, unitMillimetres), type(dialOf(gates, interfaceWidth), "1.5 mm"));
+    // Typed first, then read: the two sides of one comparison may be
+    // evaluated in either order.
+    std::string typed = type(dialOf(gates, interfaceWidth), "1.5 mm");
+    EXPECT_EQ(shown(interfaceWidth, unitMillimetres), typed);
     EXPECT_EQ(
         ZENTVQSetting(m_index, interfaceWidth, unitMillimetres, 1.5).convert(unitSamples, false).getUnsignedLong(),
         storedValue(interfaceWidth).getUnsignedLong());
-    EXPECT_EQ(shown(interfaceWidth, unitMillimetres), type(dialOf(gates, interfaceWidth), "-3"));
+    typed = type(dialOf(gates, interfaceWidth), "-3");
+    EXPECT_EQ(shown(interfaceWidth, unitMillimetres), typed);
     EXPECT_TRUE(storedValue(interfaceWidth) == minimumOf(interfaceWidth))
         << storedValue(interfaceWidth).getUnsignedLong() << " pts";
     EXPECT_EQ("0.0mm", type(dialOf(gates, interfaceStart), "-2"));
