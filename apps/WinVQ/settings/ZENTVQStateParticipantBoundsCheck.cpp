@@ -53,10 +53,17 @@ std::int32_t ZENTVQStateParticipantBoundsCheck::sideInOwnUnit(
     if (!(low <= high)) {
         return 0;
     }
+    // A value a rounding error beyond a bound that the stored unit holds as
+    // the bound itself lies on it: a length read back in metres from a file
+    // written from the most points the card holds.
+    const auto heldAs = [&](const ZENTVQSetting& bound) {
+        return static_cast<const ZENTValue&>(proposed.convert(storedUnit, useTemporary))
+            == static_cast<const ZENTValue&>(bound);
+    };
     if (value < low) {
-        return -1;
+        return heldAs(minimum) ? 0 : -1;
     }
-    return value > high ? 1 : 0;
+    return value > high && !heldAs(maximum) ? 1 : 0;
 }
 
 bool ZENTVQStateParticipantBoundsCheck::participate(const ZENTVQSetting& setting)

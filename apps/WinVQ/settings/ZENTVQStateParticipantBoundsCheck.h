@@ -12,7 +12,9 @@
 // in its own unit as well, against the bounds converted into it: the
 // stored unit cannot hold every such value (a negative length in points
 // keeps its 32-bit pattern, a huge one its low 32 bits), and so would put
-// it on the wrong side of its bounds, or inside them.
+// it on the wrong side of its bounds, or inside them. A value a rounding
+// error beyond a bound that the stored unit holds as the bound itself (a
+// length read back from a file's single-precision metres) lies on it.
 //
 // A value of another kind than its bounds (a double proposed for an
 // integer setting) throws ZENTExceptionValueInvalidType out of the
@@ -39,12 +41,13 @@ public:
     void addIndexRange(ZENTVQSettingIndex first, ZENTVQSettingIndex last);
 
     // Where a value proposed in another unit than its stored one lies in
-    // its own unit: -1 below the minimum, 1 above the maximum, 0 within or
-    // not judged (the same unit, a stored unit that is not an integer one,
-    // no conversion of the bounds into the proposal's unit, or bounds that
-    // do not read there as a range). minimum and maximum are settings of
-    // the stored unit; useTemporary is handed to their conversion. Shared
-    // with the bounds-check arbitrator, which takes the limit on that side.
+    // its own unit: -1 below the minimum, 1 above the maximum, 0 within, on
+    // a bound as the stored unit holds it, or not judged (the same unit, a
+    // stored unit that is not an integer one, no conversion of the bounds
+    // into the proposal's unit, or bounds that do not read there as a
+    // range). minimum and maximum are settings of the stored unit;
+    // useTemporary is handed to their conversion. Shared with the
+    // bounds-check arbitrator, which takes the limit on that side.
     static std::int32_t sideInOwnUnit(
         const ZENTVQSetting& proposed, const ZENTVQSetting& minimum, const ZENTVQSetting& maximum, bool useTemporary);
 

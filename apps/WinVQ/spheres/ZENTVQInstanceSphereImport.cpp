@@ -38,6 +38,7 @@ constexpr std::int32_t configIniFile = 34;
 constexpr std::int32_t ldIni = 35;
 constexpr std::int32_t range = 173;
 constexpr std::int32_t defaultMaterialVelocity = 174;
+constexpr std::int32_t repetitionRate = 177;
 constexpr std::int32_t sharedSuggestAllInProgress = 783;
 constexpr std::int32_t sharedLastValueIndex = 810;
 // C-scan block.
@@ -263,9 +264,12 @@ void ZENTVQInstanceSphere::importSettingsFile(
             negotiateLoaded(index);
         }
     };
-    // 8: the values others are computed from come first.
+    // 8: the values others are computed from come first. The pulse period
+    // holds a long range only at a low rate, and a high rate only with a
+    // short range: the range goes before the rate, and once more after it
+    // for when the rate it replaced left it no room.
     negotiateSetting(ZENTVQSetting(instance, sharedSuggestAllInProgress, unitMessage, true));
-    for (std::int32_t index : { defaultMaterialVelocity, sampleFrequency, pitchU, range }) {
+    for (std::int32_t index : { defaultMaterialVelocity, sampleFrequency, pitchU, range, repetitionRate, range }) {
         suggestLoaded(index);
     }
     const ZENTVQSetting context(instance);

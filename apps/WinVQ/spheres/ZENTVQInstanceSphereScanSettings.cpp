@@ -102,10 +102,14 @@ bool ZENTVQInstanceSphere::applyAcquisitionSettings(const ZENTVQAcquisitionSetti
     }
     const std::int32_t instance = getInstanceSphereIndex();
     negotiateSetting(ZENTVQSetting(instance, indexSuggestAllInProgress, unitMessage, true));
-    for (const ZENTVQSetting& wanted : changes) {
-        // A mirror has followed its original already.
-        if (differs(wanted)) {
-            negotiateSetting(wanted);
+    // Twice: a value the other settings held back (a long range before the
+    // low pulse rate that leaves it room) is taken once they are in. A
+    // mirror has followed its original already.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const ZENTVQSetting& wanted : changes) {
+            if (differs(wanted)) {
+                negotiateSetting(wanted);
+            }
         }
     }
     negotiateSetting(ZENTVQSetting(instance, indexSuggestAllInProgress, unitMessage, false));

@@ -5,9 +5,13 @@
 // so the typed value beyond it becomes the card's most; a range the card
 // still refuses (its driver scripted to refuse once) goes back to the card's
 // own with one warning and no internal-error box, and is not tried again by
-// itself; the program goes on and Close ends it.
+// itself; the program goes on and Close ends it. The set-up left when a
+// C-scan closes (its defaults file) is the next New C-scan's, also a range
+// at the card's most.
 #include "ScriptedUserSupport.h"
 
+#include "ZENTSmartPointer2.h"
+#include "ZENTSystemInfo.h"
 #include "ZENTTarnelBoard.h"
 #include "ZENTTextDialArrows.h"
 #include "ZENTVQAScanSphere.h"
@@ -16,6 +20,7 @@
 #include "ZENTVQTextDialArrowsSuggester.h"
 
 #include "Display.h"
+#include "OutsidePath.h"
 #include "SimDriverCard.h"
 #include "WinMessageBox.h"
 #include "ZENTTN.h"
@@ -26,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,6 +43,7 @@ using namespace WinVQStartTest;
 
 constexpr std::int32_t indexAScanRange = 2434;
 constexpr std::int32_t indexAScanGain = 2433;
+constexpr std::int32_t indexAScanRepetitionRate = 2438;
 constexpr std::int32_t indexAScanRangeMaximum = 2466;
 constexpr std::int32_t indexSharedRange = 173;
 constexpr std::int32_t indexSharedRepetitionRate = 177;
@@ -59,15 +66,15 @@ protected:
     {
         return stored(m_index, index).convert(unitSamples, false).getUnsignedLong();
     }
-    // Clicks into the A-scan dialog's Range box, empties it, types the text
-    // and presses Enter, as an operator does.
-    void typeRange(const std::string& text)
+    void typeRange(const std::string& text) { typeInto(indexAScanRange, text); }
+    // Clicks into the A-scan dialog's box of the setting, empties it, types
+    // the text and presses Enter, as an operator does.
+    void typeInto(std::int32_t index, const std::string& text)
     {
         auto* aScan = dynamic_cast<ZENTVQAScanSphere*>(m_instance->getSphere(ZENTVQInstanceSphere::kindAScan, 0));
         ASSERT_NE(nullptr, aScan);
         ASSERT_NE(nullptr, aScan->getControlDialog());
-        auto* dial
-            = dynamic_cast<ZENTVQTextDialArrowsSuggester*>(aScan->getControlDialog()->findSuggester(indexAScanRange));
+        auto* dial = dynamic_cast<ZENTVQTextDialArrowsSuggester*>(aScan->getControlDialog()->findSuggester(index));
         ASSERT_NE(nullptr, dial);
         ZENTEditBox* box = dial->getEditBox();
         ASSERT_TRUE(pumpUntil([&] { return box->getIsVisible(); }));
@@ -92,6 +99,32 @@ protected:
         return samples;
     }
 
+    // Takes the instance the application sphere holds: the A-scan tab
+    // shown, its board.
+    void useInstance(ZENTVQInstanceSphere* instance)
+    {
+        m_instance = instance;
+        ASSERT_NE(nullptr, m_instance);
+        m_index = m_instance->getInstanceSphereIndex();
+        m_board = dynamic_cast<ZENTTarnelBoard*>(m_instance->getDataSource());
+        ASSERT_NE(nullptr, m_board);
+        send(ZENTVQSetting(
+            m_index, m_instance->sphereKinds[ZENTVQInstanceSphere::kindAScan].selectSetting, messageUnit, true));
+    }
+    std::uint32_t cardsMostSamples() const
+    {
+        std::uint32_t most = 0;
+        EXPECT_EQ(1, TN_GetMaximumNumberOfSamples(std::int32_t(m_board->getCardIndex()), &most));
+        return most;
+    }
+    static std::string cScanDefaultsFile()
+    {
+        ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
+        std::string folder;
+        info->getDataFolder().toStdString(folder);
+        return outside::path::toNative(folder + "\\cscandef.vq2").value_or(std::string());
+    }
+
     ZENTVQInstanceSphere* m_instance = nullptr;
     ZENTTarnelBoard* m_board = nullptr;
     std::int32_t m_index = 0;
@@ -100,20 +133,13 @@ protected:
 TEST_F(WinVQProgramCardMemory, TheRangeOfferedIsWhatTheCardHoldsAndARefusedOneGoesBackOnceWithOneWarning)
 {
     outside::win::headless::setMessageBoxRecording(true);
-    m_instance = openNewCScan();
-    ASSERT_NE(nullptr, m_instance);
-    m_index = m_instance->getInstanceSphereIndex();
-    m_board = dynamic_cast<ZENTTarnelBoard*>(m_instance->getDataSource());
-    ASSERT_NE(nullptr, m_board);
-    send(ZENTVQSetting(
-        m_index, m_instance->sphereKinds[ZENTVQInstanceSphere::kindAScan].selectSetting, messageUnit, true));
+    useInstance(openNewCScan());
     send(ZENTVQSetting(m_index, indexSharedRepetitionRate, unitHertz, 500u));
     ASSERT_EQ(500u, card().repetitionRate);
     outside::win::headless::takeMessageBoxRecords();
 
     // 200 mm is more than the card holds at 500 Hz: the card's most.
-    std::uint32_t most = 0;
-    ASSERT_EQ(1, TN_GetMaximumNumberOfSamples(std::int32_t(m_board->getCardIndex()), &most));
+    const std::uint32_t most = cardsMostSamples();
     ASSERT_LT(most, 13000u);
     EXPECT_EQ(most, storedSamples(indexAScanRangeMaximum)) << "the dialog offers what the card holds";
     typeRange("200");
@@ -170,6 +196,49 @@ TEST_F(WinVQProgramCardMemory, TheRangeOfferedIsWhatTheCardHoldsAndARefusedOneGo
         running = m_application->processPendingMessages();
     }
     EXPECT_FALSE(running) << "Close did not end the program";
+}
+
+// 60 dB, 500 Hz and the card's most range, typed and left when the C-scan
+// closes: the next New C-scan starts with them, the gain within the file's
+// step of 90/255 dB, the range as the card's most though the file keeps it
+// in metres a rounding error beyond.
+TEST_F(WinVQProgramCardMemory, ANewCScanAfterCloseStartsWithTheSetUpLeftAtClose)
+{
+    outside::win::headless::setMessageBoxRecording(true);
+    ZENTVQAppSphere& app = *startApplication().getAppSphere();
+    ASSERT_TRUE(pumpUntil([&] { return app.getAppDialog() != nullptr; }));
+    const std::string defaults = cScanDefaultsFile();
+    std::filesystem::remove(defaults);
+    // Opened as the program opens it: its defaults are saved when it closes.
+    send(ZENTVQSetting(1, ZENTVQAppSphere::indexNewCScan, messageUnit, true));
+    ASSERT_TRUE(pumpUntil([&] { return app.getNumberOfInstances() == 1; }, std::chrono::seconds(30)));
+    useInstance(app.getInstance(0));
+    typeInto(indexAScanGain, "60");
+    typeInto(indexAScanRepetitionRate, "0.5");
+    typeRange("200");
+    ASSERT_EQ(500u, card().repetitionRate);
+    ASSERT_DOUBLE_EQ(60.0, stored(m_index, indexAScanGain).convert(unitDecibels, false).getDouble());
+    const std::uint32_t most = cardsMostSamples();
+    ASSERT_EQ(most, storedSamples(indexAScanRange));
+    const double millimetres = stored(m_index, indexAScanRange).convert(unitMillimetres, false).getDouble();
+
+    closeProgram();
+    ASSERT_TRUE(pumpUntil([&] { return app.getNumberOfInstances() == 0; }));
+    ASSERT_TRUE(std::filesystem::exists(defaults));
+    outside::win::headless::takeMessageBoxRecords();
+    send(ZENTVQSetting(1, ZENTVQAppSphere::indexNewCScan, messageUnit, true));
+    ASSERT_TRUE(pumpUntil([&] { return app.getNumberOfInstances() == 1; }, std::chrono::seconds(30)));
+    app.getInstance(0)->suppressDefaultSettingsSave();
+    useInstance(app.getInstance(0));
+    pumpFor(std::chrono::seconds(1));
+
+    EXPECT_TRUE(outside::win::headless::takeMessageBoxRecords().empty());
+    EXPECT_EQ(500u, card().repetitionRate);
+    EXPECT_NEAR(60.0, stored(m_index, indexAScanGain).convert(unitDecibels, false).getDouble(), 90.0 / 255.0);
+    EXPECT_NEAR(millimetres, stored(m_index, indexAScanRange).convert(unitMillimetres, false).getDouble(), 0.05);
+    EXPECT_EQ(most, storedSamples(indexSharedRange));
+    EXPECT_EQ(most, card().samples);
+    std::filesystem::remove(defaults);
 }
 
 } // namespace

@@ -88,6 +88,24 @@ TEST(ZENTVQStateParticipantBoundsCheck, AValueInAnotherUnitIsComparedInTheStored
     EXPECT_EQ(rig.stored(range).getUnit(), 6);
     EXPECT_FALSE(rig.propose(Sphere::shared, ZENTVQSetting(instance, range, 8, beyond)));
     EXPECT_EQ(rig.stored(range).getUnsignedLong(), 32000u);
+    // A rounding error beyond a bound (a length read back from a file's
+    // single-precision metres) that the points hold as the bound itself.
+    const double atMinimum = points(range, 2u).convert(8, false).getDouble();
+    struct Case {
+        const char* what;
+        double millimetres;
+        std::uint32_t stored;
+    };
+    const Case cases[] = {
+        { "a hair below the minimum", std::nextafter(atMinimum, 0.0), 2u },
+        { "a hair above the maximum", std::nextafter(atMaximum, 2 * atMaximum), 32000u },
+        { "a float's rounding above the maximum", atMaximum * (1.0 + 1e-7), 32000u },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(rig.propose(Sphere::shared, ZENTVQSetting(instance, range, 8, c.millimetres)));
+        EXPECT_EQ(rig.stored(range).getUnsignedLong(), c.stored);
+    }
 }
 
 // A value its integer stored unit cannot hold: in points a negative length

@@ -25,6 +25,10 @@ constexpr std::int32_t instanceIndex = 2;
 constexpr std::int32_t indexGain = 172;
 constexpr std::int32_t unitDecibel = 10;
 constexpr std::int32_t unitMetres = 7;
+constexpr std::int32_t indexRange = 173;
+constexpr std::int32_t indexRepetitionRate = 177;
+constexpr std::int32_t unitHertz = 2;
+constexpr std::int32_t unitSamples = 6;
 constexpr std::int32_t gateStart = ZENTVQGatesSettings::gateSettingIndex(1, ZENTVQGatesSettings::start);
 
 class ZENTVQInstanceScanSettings : public ScanFixture {
@@ -32,6 +36,15 @@ protected:
     static double current(std::int32_t index, std::int32_t unit)
     {
         return ZENTVQSetting(instanceIndex).getCurrentSetting(index).convert(unit, false).getDouble();
+    }
+    static std::uint32_t count(std::int32_t index, std::int32_t unit)
+    {
+        return ZENTVQSetting(instanceIndex).getCurrentSetting(index).convert(unit, false).getUnsignedLong();
+    }
+    static void setCount(Sphere& sphere, std::int32_t index, std::int32_t unit, std::uint32_t value)
+    {
+        EXPECT_TRUE(sphere.negotiateSetting(ZENTVQSetting(instanceIndex, index, unit, value)));
+        EXPECT_EQ(value, count(index, unit));
     }
     // The value as the sphere's state stores it (a gate's start in whole
     // samples).
@@ -157,6 +170,29 @@ TEST_F(ZENTVQInstanceScanSettings, FilesWrittenWhileTheScanIsShownCarryTheirOwnS
         EXPECT_NEAR(c.gain, back.setting(indexGain).convert(unitDecibel, false).getDouble(), 0.5);
     }
     EXPECT_DOUBLE_EQ(44.0, current(indexGain, unitDecibel));
+}
+
+// The pulse period bounds the probe delay and range together (at 100 MHz
+// sampling, 5000 samples at 20 kHz): the live set-up's long range at a low
+// rate returns over a scan's high rate, and the scan's rate over it.
+TEST_F(ZENTVQInstanceScanSettings, ALongRangeAtALowRateReturnsOverAScanAtAHighRateAndBack)
+{
+    SpyInstance& sphere = startLive();
+    setCount(sphere, indexRange, unitSamples, 1000);
+    setCount(sphere, indexRepetitionRate, unitHertz, 20000);
+    sphere.onScanStateChanged(1);
+    ASSERT_TRUE(reachesScanState(2));
+    sphere.onScanStateChanged(7);
+    ASSERT_TRUE(reachesScanState(0));
+    toggleOnline(sphere, true);
+    setCount(sphere, indexRepetitionRate, unitHertz, 500);
+    setCount(sphere, indexRange, unitSamples, 20000);
+    for (const bool shownOnline : { false, true, false }) {
+        SCOPED_TRACE(shownOnline ? "online" : "offline");
+        toggleOnline(sphere, shownOnline);
+        EXPECT_EQ(shownOnline ? 500u : 20000u, count(indexRepetitionRate, unitHertz));
+        EXPECT_EQ(shownOnline ? 20000u : 1000u, count(indexRange, unitSamples));
+    }
 }
 
 TEST_F(ZENTVQInstanceScanSettings, AStoreWithoutTheSettingsOfAScanIsFiledWithTheSpheresOnes)

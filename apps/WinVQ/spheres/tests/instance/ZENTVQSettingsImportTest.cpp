@@ -31,6 +31,8 @@ using Content = ZENTVQIFDSerialiserFactory::FileContent;
 
 constexpr std::int32_t instanceIndex = 2;
 constexpr std::int32_t range = 173;
+constexpr std::int32_t repetitionRate = 177;
+constexpr std::int32_t unitHertz = 2;
 constexpr std::int32_t configIniFile = 34;
 constexpr std::int32_t ldIni = 35;
 constexpr std::int32_t cScanConfigIniFile = 2999; // the C-scan's mirror of ConfigIniFile
@@ -251,6 +253,41 @@ TEST_F(ZENTVQSettingsImport, FileThatLoadsItsConfigurationReloadsItEvenUnderTheS
         EXPECT_NE("::<ReloadNow>/?", name);
     }
     EXPECT_FALSE(stored(ldIni).getBool());
+}
+
+// The pulse period bounds the probe delay and range together (at 100 MHz
+// sampling, 5000 samples at 20 kHz, 200000 at 500 Hz): a file's range and
+// rate are both taken whichever of them the running set-up leaves no room
+// for.
+TEST_F(ZENTVQSettingsImport, AFilesRangeAndPulseRateAreTakenWhicheverTheRunningSetUpBlocks)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t fileRate, fileRange, runningRate, runningRange;
+    };
+    const Case cases[] = {
+        { "a long range at a low rate over a high rate", 500, 20000, 20000, 1000 },
+        { "a high rate with a short range over a long range", 20000, 1000, 500, 20000 },
+    };
+    running();
+    const auto setUp = [&](std::uint32_t rate, std::uint32_t samples) {
+        // The range first when it shrinks, the rate first when it drops.
+        const ZENTVQSetting newRate(instanceIndex, repetitionRate, unitHertz, rate);
+        const ZENTVQSetting newRange(instanceIndex, range, unitSamples, samples);
+        const bool rangeFirst = samples < stored(range).convert(unitSamples, false).getUnsignedLong();
+        ASSERT_TRUE(change(Kind::kindShared, rangeFirst ? newRange : newRate));
+        ASSERT_TRUE(change(Kind::kindShared, rangeFirst ? newRate : newRange));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setUp(c.fileRate, c.fileRange);
+        instance().saveSettingsFile(ZENTString(drive("pulse.vq2")), Content::FileContentSettings, false);
+        setUp(c.runningRate, c.runningRange);
+        import("pulse.vq2");
+        EXPECT_EQ(c.fileRate, stored(repetitionRate).convert(unitHertz, false).getUnsignedLong());
+        EXPECT_EQ(c.fileRange, stored(range).convert(unitSamples, false).getUnsignedLong());
+        EXPECT_TRUE(headless::takeMessageBoxRecords().empty());
+    }
 }
 
 } // namespace
