@@ -67,6 +67,19 @@ protected:
         return stored(m_index, index).convert(unitSamples, false).getUnsignedLong();
     }
     void typeRange(const std::string& text) { typeInto(indexAScanRange, text); }
+    // What the A-scan dialog's Gain box shows.
+    std::string gainBoxText()
+    {
+        auto* aScan = dynamic_cast<ZENTVQAScanSphere*>(m_instance->getSphere(ZENTVQInstanceSphere::kindAScan, 0));
+        auto* dial = aScan == nullptr || aScan->getControlDialog() == nullptr
+            ? nullptr
+            : dynamic_cast<ZENTVQTextDialArrowsSuggester*>(aScan->getControlDialog()->findSuggester(indexAScanGain));
+        std::string text;
+        if (dial != nullptr && pumpUntil([&] { return dial->getEditBox()->getIsVisible(); })) {
+            dial->getEditBox()->getText().toStdString(text);
+        }
+        return text;
+    }
     // Clicks into the A-scan dialog's box of the setting, empties it, types
     // the text and presses Enter, as an operator does.
     void typeInto(std::int32_t index, const std::string& text)
@@ -235,6 +248,9 @@ TEST_F(WinVQProgramCardMemory, ANewCScanAfterCloseStartsWithTheSetUpLeftAtClose)
     EXPECT_TRUE(outside::win::headless::takeMessageBoxRecords().empty());
     EXPECT_EQ(500u, card().repetitionRate);
     EXPECT_NEAR(60.0, stored(m_index, indexAScanGain).convert(unitDecibels, false).getDouble(), 90.0 / 255.0);
+    // The file's step below 60 dB is 59.76 dB: the box shows that, not the
+    // 60 typed before.
+    EXPECT_EQ("59.8dB", gainBoxText());
     EXPECT_NEAR(millimetres, stored(m_index, indexAScanRange).convert(unitMillimetres, false).getDouble(), 0.05);
     EXPECT_EQ(most, storedSamples(indexSharedRange));
     EXPECT_EQ(most, card().samples);
