@@ -29,13 +29,16 @@ TEST_F(WinVQProgramProcessWizardExport, ExportWritesTheLocalSettingsFileThatImpo
     const std::string keys = "[EnglishMessageBoxText]\r\nWizardSureOverwriteSettings = \"Overwrite the wizard "
                              "settings?\"\r\nMissingWizardSettingsFile = \"No wizard settings file.\"\r\n";
     const std::string save = "MessageBox.Do you want to save the scan before it is closed?:17";
+    // The wizard's state comes with the set-up's spheres: on a machine busy
+    // with other whole-program runs under the sanitizers New C-scan has
+    // taken over 12 s, so Export waits 14 s.
     const std::string macro = "New C-scan, Export answered Yes, Import; then Close.\r\n"
         + macroLine("10:00:00.000", 1, "App.NewCScan", "true")
-        + macroLine("10:00:08.000", 2, "Wizard.WizardExportLocal", "true")
-        + macroLine("10:00:08.001", 0, "MessageBox.Overwrite the wizard settings?:8", "1")
-        + macroLine("10:00:12.000", 2, "Wizard.WizardImport", "true")
-        + macroLine("10:00:16.000", 1, "App.Close", "true") + macroLine("10:00:16.001", 0, save, "2")
-        + macroLine("10:00:18.000", 1, "App.Close", "true");
+        + macroLine("10:00:14.000", 2, "Wizard.WizardExportLocal", "true")
+        + macroLine("10:00:14.001", 0, "MessageBox.Overwrite the wizard settings?:8", "1")
+        + macroLine("10:00:18.000", 2, "Wizard.WizardImport", "true")
+        + macroLine("10:00:22.000", 1, "App.Close", "true") + macroLine("10:00:22.001", 0, save, "2")
+        + macroLine("10:00:24.000", 1, "App.Close", "true");
     const std::string run = prepare("wizard-export", macro);
     ASSERT_TRUE(useWizard(run, keys));
     EXPECT_EQ(0, runProgram(run, 300)) << readText(run + "/stderr");
