@@ -177,6 +177,13 @@ CellCheck checkCells(const outside::bmp::Image& screen, ZENTVQCScanControl& view
         check.firstWrong = "nothing drawn";
         return check;
     }
+    // The view's own table: the drawn record's pointer goes stale when a
+    // colour-map change replaces the table before the next draw.
+    const ZENTVQBoundedColourLUT* lut = view.getColourLUT();
+    if (lut == nullptr) {
+        check.firstWrong = "no colour table";
+        return check;
+    }
     for (std::int32_t u = 0; u < mapping.dataSize.getdX(); ++u) {
         for (std::int32_t v = 0; v < mapping.dataSize.getdY(); ++v) {
             const std::int32_t column = mapping.dataOrigin.getX() + u;
@@ -187,7 +194,7 @@ CellCheck checkCells(const outside::bmp::Image& screen, ZENTVQCScanControl& view
             const std::int32_t y = origin.getY() + mapping.screenCorner.getY()
                 + std::int32_t((v + 0.5) * mapping.screenSize.getdY() / mapping.dataSize.getdY());
             const std::uint32_t shown = screen.at(x, y) & 0xFFFFFFu;
-            const std::uint32_t table = mapping.colourLUT->getColourForValue(sample) & 0xFFFFFFu;
+            const std::uint32_t table = lut->getColourForValue(sample) & 0xFFFFFFu;
             const bool right = shown == table;
             if (sample == ZENTCScan::emptyValue) {
                 ++check.empty;
@@ -338,13 +345,15 @@ TEST_F(WinVQProgramCScanScreen, AScanIsDrawnWithItsGaugePrintedSavedAndLoadedWit
     // The echoes' colours are not the empty one.
     std::set<std::uint32_t> colours;
     const ZENTVQImageViewport mapping = view->getCurrentImage(0);
+    const ZENTVQBoundedColourLUT* lut = view->getColourLUT();
+    ASSERT_NE(lut, nullptr);
     for (std::int32_t u : cells.filledColumns) {
         for (std::int32_t v = 0; v < mapping.dataSize.getdY(); ++v) {
-            colours.insert(mapping.colourLUT->getColourForValue(
+            colours.insert(lut->getColourForValue(
                 view->getCScanImage().getSample(std::uint32_t(u), std::uint32_t(mapping.dataOrigin.getY() + v))));
         }
     }
-    EXPECT_EQ(0u, colours.count(mapping.colourLUT->getColourForValue(ZENTCScan::emptyValue)));
+    EXPECT_EQ(0u, colours.count(lut->getColourForValue(ZENTCScan::emptyValue)));
     // The C-scan sphere holds the finished scan's store and names it.
     EXPECT_EQ(m_instance->getGenericDataStore(), sphere->getDataStore());
 

@@ -548,9 +548,13 @@ protected:
         if (!atFlaw || !atAway || !screen) {
             return ::testing::AssertionFailure() << "the view does not draw the flaw's cells";
         }
-        const std::uint32_t colour
-            = view->getCurrentImage(0).colourLUT->getColourForValue(image.getSample(centre.getX(), centre.getY()))
-            & 0xFFFFFFu;
+        // The view's own table: the drawn record's pointer goes stale when a
+        // colour-map change replaces the table before the next draw.
+        const ZENTVQBoundedColourLUT* table = view->getColourLUT();
+        if (table == nullptr) {
+            return ::testing::AssertionFailure() << "the view has no colour table";
+        }
+        const std::uint32_t colour = table->getColourForValue(image.getSample(centre.getX(), centre.getY())) & 0xFFFFFFu;
         if (pixelAt(*screen, *atFlaw) != colour || pixelAt(*screen, *atAway) == colour) {
             return ::testing::AssertionFailure()
                 << "the screen shows " << std::hex << pixelAt(*screen, *atFlaw) << " at the flaw and "
