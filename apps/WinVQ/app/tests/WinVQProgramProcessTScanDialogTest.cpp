@@ -90,9 +90,11 @@ TEST_F(WinVQProgramProcessTScanDialog, TwoSetsAddedThroughTheFileSelectorShowAbo
         + macroLine(
             "10:01:07.000", 0, "FileSelector.Open a file", drive + "\\north.cscan.tif>" + drive + "\\south.cscan.tif:1")
         + closeAnswered("10:01:22", "4") + macroLine("10:01:28.000", 2, positionU, "0.016")
-        + macroLine("10:01:28.500", 2, positionU, "0.032") + macroLine("10:01:29.000", 2, positionU, "0.048")
-        + closeAnswered("10:01:34", "4") + closeAnswered("10:01:40", "2")
-        + macroLine("10:01:46.000", 1, "App.Close", "true");
+        + macroLine("10:01:31.000", 2, positionU, "0.032") + macroLine("10:01:34.000", 2, positionU, "0.048")
+        // Each step is taken and the set drawn again before the next, and
+        // the picture at this Close shows where the last one put it.
+        + closeAnswered("10:01:40", "4") + closeAnswered("10:01:46", "2")
+        + macroLine("10:01:52.000", 1, "App.Close", "true");
     std::filesystem::remove_all(run);
     const std::string prepared = prepare("tscan", macro);
     ASSERT_EQ(run, prepared);
