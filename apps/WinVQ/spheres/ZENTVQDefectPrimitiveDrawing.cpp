@@ -206,7 +206,24 @@ void ZENTVQDefectPrimitive::drawCentredText(
 {
     ZENTBitmapFont* font = getFont();
     const std::int32_t height = font != nullptr ? static_cast<std::int32_t>(font->getHeight()) : 0;
-    const ZENTPoint2 at = point - ZENTSize2(0, height >> 1);
+    ZENTPoint2 at = point - ZENTSize2(0, height >> 1);
+    // Moved inside the image where it would cross an edge: the renderer
+    // drops a line that reaches the clip's bottom, and a shape near the
+    // edge would lose the last lines of its text. The top and left edges win.
+    ZENTRect2 box;
+    renderer.measureText(text, at, justifyCentre, font, box, tabSize);
+    auto inside = [](std::int64_t from, std::int64_t size, std::int64_t clipFrom, std::int64_t clipSize) {
+        std::int64_t shift = 0;
+        if (from + size > clipFrom + clipSize) {
+            shift = clipFrom + clipSize - (from + size);
+        }
+        if (from + shift < clipFrom) {
+            shift = clipFrom - from;
+        }
+        return shift;
+    };
+    at.setX(clampToInt32(at.getX() + inside(box.getPoint().getX(), box.getdX(), clip.getPoint().getX(), clip.getdX())));
+    at.setY(clampToInt32(at.getY() + inside(box.getPoint().getY(), box.getdY(), clip.getPoint().getY(), clip.getdY())));
     if (text.getLength() != 0) {
         renderer.drawText(text, at, justifyCentre, font, true, blend, getLabelColour(), opaque, &clip, tabSize);
     }

@@ -198,6 +198,43 @@ TEST_F(ZENTVQDefectPrimitiveDrawing, TheNameBoxIsMovedInsideTheClip)
     EXPECT_EQ(countLit(160, 0, 200, 150), 0);
 }
 
+TEST_F(ZENTVQDefectPrimitiveDrawing, TheInfoTextNearAnEdgeIsMovedInsideTheClipWithAllItsLines)
+{
+    // 7.5 pixels a cell from (10, 10); the clip is [10, 160) x [10, 110).
+    const ZENTRect2 destination(ZENTPoint2(10, 10), ZENTSize2(150, 100));
+    const ZENTRenderMapping mapping(destination, ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(20, 15)), destination);
+    struct Case {
+        const char* where;
+        ZENTPoint2M vertex;
+    };
+    const Case cases[] = {
+        { "bottom", cell(10, 14) },
+        { "left", cell(0, 6) },
+        { "right", cell(19, 6) },
+        { "bottom right", cell(19, 14) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        auto point = makePoint();
+        ::ZENTVQDefectPrimitive::setIsVerbose(true);
+        point->setHandlePoint(0, c.vertex);
+        point->setHandlePoint(1, cell(1, 1));
+        m_canvas->clear(black);
+        render(*point, mapping);
+        const ZENTRect2 box = point->getMeasurementTextBox();
+        const ZENTRect2 whole = measure(point->getInfoText(0), ZENTPoint2(0, 0), 1);
+        EXPECT_EQ(box.getdY(), whole.getdY());
+        EXPECT_GE(box.getPoint().getX(), 10);
+        EXPECT_GE(box.getPoint().getY(), 10);
+        EXPECT_LE(box.getPoint().getX() + box.getdX(), 160);
+        EXPECT_LE(box.getPoint().getY() + box.getdY(), 110);
+        // Its last line is drawn.
+        const int bottom = box.getPoint().getY() + box.getdY();
+        EXPECT_GT(
+            countLit(box.getPoint().getX(), bottom - fontHeight() / 2, box.getPoint().getX() + box.getdX(), bottom), 0);
+    }
+}
+
 TEST_F(ZENTVQDefectPrimitiveDrawing, OverlappingLabelsKeepTheLowerVertex)
 {
     TwoVertexShape shape;
