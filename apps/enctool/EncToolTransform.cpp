@@ -83,6 +83,9 @@ bool writeAll(int fd, const unsigned char* data, std::size_t byteCount)
             continue;
         }
         if (put <= 0) {
+            if (put == 0) {
+                errno = ENOSPC; // a regular file stops taking bytes only when the disk is full
+            }
             return false;
         }
         done += static_cast<std::size_t>(put);
@@ -112,27 +115,47 @@ int createTemporaryBeside(const std::string& nativeDestination, std::string& tem
 }
 
 // Replaces the destination with the data as one step, so that a failure
-// leaves neither a half-written destination nor a temporary file.
-bool writeDestination(const std::string& nativeDestination, const unsigned char* data, std::size_t byteCount)
+// leaves neither a half-written destination nor a temporary file. Returns 0,
+// or the error number of the step that failed.
+int writeDestination(const std::string& nativeDestination, const unsigned char* data, std::size_t byteCount)
 {
     std::string temporaryPath;
     FileDescriptor fd(createTemporaryBeside(nativeDestination, temporaryPath));
     if (fd.get() < 0) {
-        return false;
+        return errno != 0 ? errno : EIO;
     }
+    // The error number of the first step that fails.
+    int error = 0;
+    auto fail = [&error](int failure) {
+        if (error == 0) {
+            error = failure != 0 ? failure : EIO;
+        }
+    };
     struct stat existing { };
-    bool ok = true;
     if (::stat(nativeDestination.c_str(), &existing) == 0) {
         // A replaced file keeps its permissions; a folder is never replaced.
-        ok = S_ISREG(existing.st_mode) && ::fchmod(fd.get(), existing.st_mode & 07777) == 0;
+        if (!S_ISREG(existing.st_mode)) {
+            fail(EISDIR);
+        } else if (::fchmod(fd.get(), existing.st_mode & 07777) != 0) {
+            fail(errno);
+        }
     }
-    ok = ok && writeAll(fd.get(), data, byteCount) && ::fsync(fd.get()) == 0;
-    ok = fd.close() && ok;
-    ok = ok && ::rename(temporaryPath.c_str(), nativeDestination.c_str()) == 0;
-    if (!ok) {
+    if (error == 0 && !writeAll(fd.get(), data, byteCount)) {
+        fail(errno);
+    }
+    if (error == 0 && ::fsync(fd.get()) != 0) {
+        fail(errno);
+    }
+    if (!fd.close()) {
+        fail(errno);
+    }
+    if (error == 0 && ::rename(temporaryPath.c_str(), nativeDestination.c_str()) != 0) {
+        fail(errno);
+    }
+    if (error != 0) {
         ::unlink(temporaryPath.c_str());
     }
-    return ok;
+    return error;
 }
 
 } // namespace
@@ -233,8 +256,11 @@ bool transformFile(const std::string& source, const std::string& destination, co
     }
 
     const auto nativeDestination = outside::path::toNative(destination, outside::path::PathUse::Create);
-    if (!nativeDestination || !writeDestination(*nativeDestination, data, size)) {
+    const int writeError = nativeDestination ? writeDestination(*nativeDestination, data, size) : 0;
+    if (!nativeDestination || writeError != 0) {
         std::printf("There was a problem writing file %s.\n", destinationName.c_str());
+        // Why, so that the user can tell a missing folder from a full disk.
+        std::printf("Reason: %s.\n", nativeDestination ? std::strerror(writeError) : "No such drive");
         return false;
     }
     std::printf("enctool - transformed %lu bytes from file %s to file %s.\n", static_cast<unsigned long>(size),

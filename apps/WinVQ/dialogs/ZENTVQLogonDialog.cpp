@@ -140,7 +140,9 @@ void ZENTVQLogonDialog::keyUp(const ZENTKeyEvent& e)
         m_logon->setPassword(m_password->getText());
     }
     m_logon->setUserName(m_userName->getText());
-    m_isLoggedOn = m_logon->checkLogon();
+    // Enter in the name box may only mean the password comes next: a
+    // refusal then is no failed attempt yet.
+    m_isLoggedOn = m_logon->checkLogon(e.getGizmo() != m_userName);
     if (m_isLoggedOn) {
         return;
     }

@@ -280,12 +280,20 @@ void ZENTVQLogonSingleton::readAutoLogon()
     m_userName = name;
 }
 
-bool ZENTVQLogonSingleton::checkLogon()
+bool ZENTVQLogonSingleton::checkLogon(bool logRefusal)
 {
     const PasswordClearer clearer(m_password);
     if (!m_isReadable) {
         return false;
     }
+    // Refusals are security events like logons, written whatever the log
+    // level.
+    auto refuse = [logRefusal](const char16_t* format, const auto&... args) {
+        if (logRefusal) {
+            logSecurity(format, args...);
+        }
+        return false;
+    };
     readAutoLogon();
     // A valid automatic logon gives the playing macro the automatic user's
     // rights; without one, the macro plays with no user logged on.
@@ -296,13 +304,13 @@ bool ZENTVQLogonSingleton::checkLogon()
         return true;
     }
     if (m_userName.getLength() == 0) {
-        return false;
+        return refuse(u"A logon was refused: no user name was given\n");
     }
-    // An unknown name is not logged: it may be a password typed in the
-    // wrong box.
+    // An unknown name is refused without being written: it may be a
+    // password typed in the wrong box.
     const ZENTString groupsSection("UserGroups");
     if (!m_logonFile->getIsKeyPresent(groupsSection, m_userName)) {
-        return false;
+        return refuse(u"A logon was refused: the user name given is not in the logon file\n");
     }
     ZENTString groupsText;
     m_logonFile->getString(groupsSection, m_userName, groupsText);
@@ -310,20 +318,18 @@ bool ZENTVQLogonSingleton::checkLogon()
     std::uint32_t groupCount = 0;
     groupsText.tokenize(groups, groupCount);
     if (groupCount == 0) {
-        return false;
+        return refuse(u"User %s cannot log on: the logon file gives this user no group\n", m_userName);
     }
     const bool emptyPassword = m_password.getLength() == 0;
     if (!m_isAutomatic) {
         const ZENTString passwords("UserPasswords");
         if (!m_logonFile->getIsKeyPresent(passwords, m_userName)) {
-            logSecurity(u"User %s cannot log on: the logon file holds no password for this user\n", m_userName);
-            return false;
+            return refuse(u"User %s cannot log on: the logon file holds no password for this user\n", m_userName);
         }
         ZENTString stored;
         m_logonFile->getString(passwords, m_userName, stored);
         if (!checkPassword(stored)) {
-            logSecurity(u"User %s failed to log on: the password does not match\n", m_userName);
-            return false;
+            return refuse(u"User %s failed to log on: the password does not match\n", m_userName);
         }
     }
     m_groups = groups;

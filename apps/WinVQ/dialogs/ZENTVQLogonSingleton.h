@@ -76,11 +76,14 @@ public:
     // password, logs on, or while a macro plays (no user then; the groups
     // stay as they were). A logon is written to the system log at level
     // warning as "User %s has logged on as a member of group %s\n". The
-    // stored password is cleared whatever the result.
-    bool checkLogon();
+    // stored password is cleared whatever the result. A refusal (no name, a
+    // name the logon file does not hold, which is not written as it may be a
+    // password, a wrong password) is logged too, unless logRefusal is false:
+    // for a check that is not yet a whole attempt.
+    bool checkLogon(bool logRefusal = true);
     // The application's start-up check before it shows the logon dialog:
-    // checkLogon with what is stored (nothing at start).
-    bool tryAutomaticLogon() { return checkLogon(); }
+    // checkLogon with what is stored (nothing at start), refusing quietly.
+    bool tryAutomaticLogon() { return checkLogon(false); }
 
     // The deny values of the dialog for the logged-on user, in file order.
     // A missing "Deny<dialog>" section throws ZENTExceptionINIFileMissingSection.

@@ -262,15 +262,19 @@ protected:
 
 private:
     static void prepareClassResources();
-    // Centred at point - (0, font height / 2) on a box in the label colour;
-    // its box becomes the measurement text box.
-    void drawCentredText(
-        ZENTRenderer& renderer, const ZENTString& text, const ZENTPoint2& point, const ZENTRect2& clip, bool blend);
+    // Centred at point - (0, font height / 2) on a box in the label colour,
+    // moved inside the clip where it would cross an edge; a text moved up
+    // onto keepClearOf goes above it. Its box becomes the measurement text
+    // box.
+    void drawCentredText(ZENTRenderer& renderer, const ZENTString& text, const ZENTPoint2& point, const ZENTRect2& clip,
+        bool blend, const ZENTRect2* keepClearOf = nullptr);
 
     ZENTString m_unitName;
     double m_xPitch = 1.0;
     double m_yPitch = 1.0;
     ZENTRect2 m_measurementTextBox;
+    // Whether this drawing of the shape showed its measurement text.
+    bool m_isMeasurementTextDrawn = false;
     ZENTString m_name;
     ZENTString m_statisticsText;
     ZENTString m_extendedStatisticsText;

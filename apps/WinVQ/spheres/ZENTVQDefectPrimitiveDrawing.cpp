@@ -130,7 +130,8 @@ void ZENTVQDefectPrimitive::render(ZENTRenderer& renderer, const ZENTRenderMappi
 
     drawHandleMarkers(renderer, screen.data(), clip);
 
-    if (m_isMeasurementTextShown && getIsTextDue(measurementLevel, measurementHoveredLevel)) {
+    m_isMeasurementTextDrawn = m_isMeasurementTextShown && getIsTextDue(measurementLevel, measurementHoveredLevel);
+    if (m_isMeasurementTextDrawn) {
         drawMeasurementText(renderer, centre, clip);
     }
     if (getIsTextDue(labelLevel, labelHoveredLevel)) {
@@ -198,15 +199,49 @@ void ZENTVQDefectPrimitive::drawMeasurementText(ZENTRenderer& renderer, const ZE
 
 void ZENTVQDefectPrimitive::drawInfoText(ZENTRenderer& renderer, const ZENTPoint2& point, const ZENTRect2& clip)
 {
-    drawCentredText(renderer, getInfoText(0), point, clip, true);
+    // Below the measurement text; moved up at the image's edge, above it.
+    drawCentredText(
+        renderer, getInfoText(0), point, clip, true, m_isMeasurementTextDrawn ? &m_measurementTextBox : nullptr);
 }
 
-void ZENTVQDefectPrimitive::drawCentredText(
-    ZENTRenderer& renderer, const ZENTString& text, const ZENTPoint2& point, const ZENTRect2& clip, bool blend)
+void ZENTVQDefectPrimitive::drawCentredText(ZENTRenderer& renderer, const ZENTString& text, const ZENTPoint2& point,
+    const ZENTRect2& clip, bool blend, const ZENTRect2* keepClearOf)
 {
     ZENTBitmapFont* font = getFont();
     const std::int32_t height = font != nullptr ? static_cast<std::int32_t>(font->getHeight()) : 0;
-    const ZENTPoint2 at = point - ZENTSize2(0, height >> 1);
+    ZENTPoint2 at = point - ZENTSize2(0, height >> 1);
+    // Moved inside the image where it would cross an edge: the renderer
+    // drops a line that reaches the clip's last row (and a letter its last
+    // column), and a shape near the edge would lose the last lines of its
+    // text. As for the name box, the clip's last column and row stay free;
+    // the top and left edges win.
+    ZENTRect2 box;
+    renderer.measureText(text, at, justifyCentre, font, box, tabSize);
+    auto inside = [](std::int64_t from, std::int64_t size, std::int64_t clipFrom, std::int64_t clipSize) {
+        std::int64_t shift = 0;
+        if (from + size > clipFrom + clipSize - 1) {
+            shift = clipFrom + clipSize - 1 - (from + size);
+        }
+        if (from + shift < clipFrom) {
+            shift = clipFrom - from;
+        }
+        return shift;
+    };
+    const std::int64_t shiftX = inside(box.getPoint().getX(), box.getdX(), clip.getPoint().getX(), clip.getdX());
+    std::int64_t shiftY = inside(box.getPoint().getY(), box.getdY(), clip.getPoint().getY(), clip.getdY());
+    if (keepClearOf != nullptr && shiftY < 0) {
+        const std::int64_t left = box.getPoint().getX() + shiftX;
+        const std::int64_t top = box.getPoint().getY() + shiftY;
+        const ZENTPoint2& other = keepClearOf->getPoint();
+        if (left < other.getX() + std::int64_t(keepClearOf->getdX()) && other.getX() < left + box.getdX()
+            && top < other.getY() + std::int64_t(keepClearOf->getdY()) && other.getY() < top + box.getdY()) {
+            const std::int64_t above
+                = std::max<std::int64_t>(std::int64_t(other.getY()) - box.getdY(), clip.getPoint().getY());
+            shiftY = above - box.getPoint().getY();
+        }
+    }
+    at.setX(clampToInt32(at.getX() + shiftX));
+    at.setY(clampToInt32(at.getY() + shiftY));
     if (text.getLength() != 0) {
         renderer.drawText(text, at, justifyCentre, font, true, blend, getLabelColour(), opaque, &clip, tabSize);
     }

@@ -327,7 +327,14 @@ private:
     // The gating scheme made current for the shown A-scan by the instance's
     // software gating, when there is one; failures leave it as it was.
     void regateForDisplay(bool frozen);
-    void drawGateReadout(Frame& frame, std::int32_t g, ZENTGate& gate, bool lockGate);
+    // A gate label's place on the screen, kept for the labels drawn after it.
+    struct LabelBox {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+    };
+    void drawGateReadout(Frame& frame, std::int32_t g, ZENTGate& gate, bool lockGate, std::vector<LabelBox>& labels);
     void recordMouse(const ZENTMouseEvent& e);
     void drawTriggerOffsetArrow(Frame& frame);
     void drawAmplitudeAxis(Frame& frame, ZENTRenderSurface* surface);

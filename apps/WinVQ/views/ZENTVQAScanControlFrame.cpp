@@ -405,10 +405,12 @@ void ZENTVQAScanControl::drawAmplitudeAxis(Frame& frame, ZENTRenderSurface* surf
     const std::int32_t left = getLeftMargin();
     const std::int32_t right = frame.area.getSize().getdX() - getRightMargin();
     ZENTBitmapFont* font = getFont(frame.adapter);
+    // Right-justified, in the ruler: the waveform's own labels (the gates')
+    // start at its left edge.
     auto label = [&](const char* text, std::int32_t y) {
         if (font != nullptr) {
             frame.renderer->drawText(
-                ZENTString(text), ZENTPoint2(left - 2, y), 0, font, false, false, 0, 0xFF, nullptr, 4);
+                ZENTString(text), ZENTPoint2(left - 2, y), 2, font, false, false, 0, 0xFF, nullptr, 4);
         }
     };
     label("100%", top);

@@ -100,13 +100,14 @@ void ZENTVQAScanControl::drawGateReadouts(Frame& frame)
         const std::int64_t lockGateIndex = readLong(lockToTriggerGateIndexSetting, -1);
         const bool lockToTrigger = readLong(lockToTriggerSetting, 0) != 0;
         bool anyActive = false;
+        std::vector<LabelBox> labels;
         for (std::int32_t g = 0; g < numberOfGates; ++g) {
             ZENTGate* gate = nullptr;
             if (!m_gates->getGate(g, gate) || gate == nullptr || !gate->getIsValid()) {
                 continue;
             }
             anyActive = true;
-            drawGateReadout(frame, g, *gate, lockToTrigger && lockGateIndex == g);
+            drawGateReadout(frame, g, *gate, lockToTrigger && lockGateIndex == g, labels);
         }
         // The label belongs to the gates' readouts: none without an active
         // gate.
@@ -122,7 +123,8 @@ void ZENTVQAScanControl::drawGateReadouts(Frame& frame)
     }
 }
 
-void ZENTVQAScanControl::drawGateReadout(Frame& frame, std::int32_t g, ZENTGate& gate, bool lockGate)
+void ZENTVQAScanControl::drawGateReadout(
+    Frame& frame, std::int32_t g, ZENTGate& gate, bool lockGate, std::vector<LabelBox>& labels)
 {
     const SampleMapping& mapping = m_sampleMappings[frame.adapter];
     const std::int64_t first = static_cast<std::int64_t>(mapping.logicalOrigin.getX()) + m_triggerOffset;
@@ -187,7 +189,25 @@ void ZENTVQAScanControl::drawGateReadout(Frame& frame, std::int32_t g, ZENTGate&
         if (y < frame.y0) {
             y = frame.y0;
         }
-        renderer.drawText(label, ZENTPoint2(x, y), 0, font, false, false, 0, 0xFF, nullptr, 4);
+        // Echoes at the same height (full-scale ones all end at the top
+        // edge) would write their labels over each other: a label that
+        // meets an earlier one goes below it, or above it where the
+        // rectangle ends.
+        LabelBox box { x, y, textWidth, height };
+        auto meets = [&box](const LabelBox& other) {
+            return box.x < other.x + other.width && other.x < box.x + box.width && box.y < other.y + other.height
+                && other.y < box.y + box.height;
+        };
+        for (std::size_t tries = 0; tries <= labels.size(); ++tries) {
+            const auto met = std::find_if(labels.begin(), labels.end(), meets);
+            if (met == labels.end()) {
+                break;
+            }
+            box.y = met->y + met->height + 1 + height <= frame.y0 + frame.h ? met->y + met->height + 1
+                                                                            : met->y - 1 - height;
+        }
+        labels.push_back(box);
+        renderer.drawText(label, ZENTPoint2(box.x, box.y), 0, font, false, false, 0, 0xFF, nullptr, 4);
     }
 
     if (hasAmplitude) {

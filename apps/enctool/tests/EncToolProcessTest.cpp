@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -164,14 +166,17 @@ TEST_F(EncToolTransformFile, BadInputGivesItsMessageAndWritesNothing)
         { { missingSource, folder / "out.eini", kPassword }, "File " + missingSource + " not found.\n" },
         { { "nothing.ini", folder / "out.eini", kPassword }, "File nothing.ini not found.\n" },
         { { "Q:\\parts\\a.ini", folder / "out.eini", kPassword }, "File Q:\\parts\\a.ini not found.\n" },
-        { { folder / "a.ini", "Q:\\out.eini", kPassword }, "There was a problem writing file out.eini.\n" },
+        { { folder / "a.ini", "Q:\\out.eini", kPassword },
+            "There was a problem writing file out.eini.\nReason: No such drive.\n" },
         { { folder / "sub.ini", folder / "out.eini", kPassword },
             "There was a problem opening file " + folder / "sub.ini" + ".\n" },
         { { folder / "pipe.ini", folder / "out.eini", kPassword },
             "There was a problem opening file " + folder / "pipe.ini" + ".\n" },
+        // A write failure says why, in the system's words.
         { { folder / "a.ini", folder / "no-folder/out.eini", kPassword },
-            "There was a problem writing file out.eini.\n" },
-        { { folder / "a.ini", folder / "taken", kPassword }, "There was a problem writing file taken.\n" },
+            "There was a problem writing file out.eini.\nReason: " + std::string(std::strerror(ENOENT)) + ".\n" },
+        { { folder / "a.ini", folder / "taken", kPassword },
+            "There was a problem writing file taken.\nReason: " + std::string(std::strerror(EISDIR)) + ".\n" },
         // Encoded, these passwords hold a zero byte: they are refused rather
         // than used as a shorter key.
         { { folder / "a.ini", folder / "out.eini", "q+i2ps2V" }, kEncoding },

@@ -371,6 +371,7 @@ TEST_F(ZENTVQLogonDialog, EnterInTheUserNameBoxOfAUserWithAPasswordMovesOnQuietl
     EXPECT_FALSE(dialog.getIsLoggedOn());
     EXPECT_TRUE(boxTexts().empty());
     EXPECT_EQ(SysLogFile::readLog().find("A logon attempt has failed"), std::string::npos);
+    EXPECT_EQ(SysLogFile::readLog().find("failed to log on"), std::string::npos);
     expectSelectedFocus(dialog.getPasswordField());
     // The password typed next goes in, and Enter in its box logs on.
     headless::injectText("operator pass");

@@ -153,6 +153,37 @@ TEST_F(ZENTVQLogonSingletonTest, LogonsSkipsAndFailuresAreLoggedWhateverTheFileL
     }
 }
 
+TEST_F(ZENTVQLogonSingletonTest, EveryRefusalIsLoggedButANameTheFileDoesNotHoldIsNotWritten)
+{
+    useSysLogSection("LogToFile = \"err\"\nLogToDebugger = \"none\"");
+    writeLogons("[UserGroups]\r\nOperator = \"Operators\"\r\nNobody = \" - \"\r\n[UserPasswords]\r\nOperator = \""
+        + quickHash("s3cret pass") + "\"\r\nNobody = \"" + quickHash("s3cret pass") + "\"\r\n");
+    struct Case {
+        const char* name;
+        const char* logged;
+    };
+    const Case cases[] = {
+        { "", "warning A logon was refused: no user name was given" },
+        // A password typed into the name box stays out of the log.
+        { "Levels#pw", "warning A logon was refused: the user name given is not in the logon file" },
+        { "Nobody", "warning User Nobody cannot log on: the logon file gives this user no group" },
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = readLog().size();
+        EXPECT_FALSE(logOn(c.name, "s3cret pass")) << c.name;
+        EXPECT_NE(readLog().find(c.logged, before), std::string::npos) << c.name << "\n" << readLog();
+    }
+    // A check that is not yet a whole attempt refuses quietly.
+    const std::size_t before = readLog().size();
+    ZENTVQLogonSingleton* logon = getLogonSingleton();
+    for (const char* name : { "", "Levels#pw", "Operator" }) {
+        logon->setUserName(ZENTString(name));
+        EXPECT_FALSE(logon->checkLogon(false)) << name;
+    }
+    EXPECT_FALSE(logon->tryAutomaticLogon());
+    EXPECT_EQ(readLog().size(), before) << readLog();
+}
+
 TEST_F(ZENTVQLogonSingletonTest, ThePasswordIsClearedAfterEveryCheckSoItIsNeverTriedForAnotherUser)
 {
     writeLogons("[UserGroups]\r\nA = \"As\"\r\nB = \"Bs\"\r\n[UserPasswords]\r\nA = \"" + quickHash("s3cret pass")

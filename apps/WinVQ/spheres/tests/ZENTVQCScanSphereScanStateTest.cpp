@@ -7,6 +7,8 @@
 #include "ZENTTestThrow.h"
 #include "ZENTVQChildWindow.h"
 
+#include "WinShellFolders.h"
+
 #include <gtest/gtest.h>
 
 namespace WINVQ_TEST_FILE {
@@ -48,7 +50,7 @@ TEST_F(ZENTVQCScanSphereScanState, AWholeScanRunsEveryStateInOrderAndLogsEachCha
     // Pause, resume.
     ASSERT_TRUE(commit(CS::indexPauseButton, 28, true));
     EXPECT_EQ(state(), CS::statePaused);
-    EXPECT_NE(toStd(sphere.getViewWindow(2)->getTitle()).find("ScriptedCScans [ (paused)]"), std::string::npos);
+    EXPECT_NE(toStd(sphere.getViewWindow(2)->getTitle()).find("ScriptedCScans [paused]"), std::string::npos);
     pump();
     ASSERT_EQ(m_otherPosts.size(), 1u);
     EXPECT_EQ(m_otherPosts[0].getSettingIndex(), CS::indexWaterPump);
@@ -82,6 +84,31 @@ TEST_F(ZENTVQCScanSphereScanState, AWholeScanRunsEveryStateInOrderAndLogsEachCha
         ASSERT_NE(found, std::string::npos) << line << "\n" << text;
         at = found + line.size();
     }
+}
+
+TEST_F(ZENTVQCScanSphereScanState, WithTheProductsTextsAPausedTitleReadsTheNameAndPausedInBrackets)
+{
+    // The product's system INI file beside the fixture's, for this test.
+    WinVQTest::removeSystemINI();
+    ZENTVQSystemINIFile* ini = ZENTVQSystemINIFile::getInstance();
+    ini->setFileName(ZENTString(outside::win::getProgramFolder() + "\\ini_files\\WinVQSystem.eini"));
+    ini->setIsReadOnly(true);
+    const bool loaded = ini->load();
+    CS* sphere = loaded ? &makeSphere(4) : nullptr;
+    std::vector<std::string> titles;
+    if (sphere != nullptr && commit(CS::indexStateButton, 28, true)) {
+        run();
+        commit(CS::indexPauseButton, 28, true);
+        titles.push_back(toStd(sphere->getViewWindow(0)->getTitle()));
+        commit(CS::indexPauseButton, 28, false);
+        titles.push_back(toStd(sphere->getViewWindow(0)->getTitle()));
+    }
+    WinVQTest::removeSystemINI();
+    WinVQTest::installFixtureSystemINI();
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_TRUE(titles[0].ends_with(" ScriptedCScans [paused]")) << titles[0];
+    EXPECT_TRUE(titles[1].ends_with(" ScriptedCScans")) << titles[1];
 }
 
 TEST_F(ZENTVQCScanSphereScanState, TheGoButtonShowsWaitStopAndGoAndEndsWithNoText)

@@ -198,6 +198,81 @@ TEST_F(ZENTVQDefectPrimitiveDrawing, TheNameBoxIsMovedInsideTheClip)
     EXPECT_EQ(countLit(160, 0, 200, 150), 0);
 }
 
+TEST_F(ZENTVQDefectPrimitiveDrawing, TheInfoTextNearAnEdgeIsMovedInsideTheClipWithAllItsLines)
+{
+    // 7.5 pixels a cell from (10, 10); the clip is [10, 160) x [10, 110).
+    const ZENTRect2 destination(ZENTPoint2(10, 10), ZENTSize2(150, 100));
+    const ZENTRenderMapping mapping(destination, ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(20, 15)), destination);
+    struct Case {
+        const char* where;
+        ZENTPoint2M vertex;
+    };
+    const Case cases[] = {
+        { "bottom", cell(10, 14) },
+        { "left", cell(0, 6) },
+        { "right", cell(19, 6) },
+        { "bottom right", cell(19, 14) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        auto point = makePoint();
+        ::ZENTVQDefectPrimitive::setIsVerbose(true);
+        point->setHandlePoint(0, c.vertex);
+        point->setHandlePoint(1, cell(1, 1));
+        m_canvas->clear(black);
+        render(*point, mapping);
+        const ZENTRect2 box = point->getMeasurementTextBox();
+        const ZENTRect2 whole = measure(point->getInfoText(0), ZENTPoint2(0, 0), 1);
+        EXPECT_EQ(box.getdY(), whole.getdY());
+        EXPECT_GE(box.getPoint().getX(), 10);
+        EXPECT_GE(box.getPoint().getY(), 10);
+        // The clip's last column and row stay free, as the renderer drops
+        // a line that reaches them.
+        EXPECT_LT(box.getPoint().getX() + box.getdX(), 160);
+        EXPECT_LT(box.getPoint().getY() + box.getdY(), 110);
+        // Its last line is drawn: pixels other than the box's own colour.
+        const WinVQRenderTest::Picture picture = canvas();
+        const std::uint32_t boxColour = picture.at(box.getPoint().getX(), box.getPoint().getY());
+        int letters = 0;
+        for (int y = box.getPoint().getY() + box.getdY() - fontHeight(); y < box.getPoint().getY() + box.getdY(); ++y) {
+            for (int x = box.getPoint().getX(); x < box.getPoint().getX() + box.getdX(); ++x) {
+                letters += picture.at(x, y) != boxColour ? 1 : 0;
+            }
+        }
+        EXPECT_GT(letters, 0);
+    }
+}
+
+TEST_F(ZENTVQDefectPrimitiveDrawing, AnInfoTextMovedUpAtTheEdgeGoesAboveTheMeasurementText)
+{
+    // A shape with both texts, which keeps the box of its measurement text.
+    class TextShape : public TwoVertexShape {
+    public:
+        ZENTString getMeasurementText() override { return ZENTString(u"Area: 12.00"); }
+        ZENTString getInfoText(std::int32_t) override { return ZENTString(u"Note: 1\nCentre\nWidth\nArea"); }
+        void drawInfoText(ZENTRenderer& renderer, const ZENTPoint2& point, const ZENTRect2& clip) override
+        {
+            measurementBox = getMeasurementTextBox();
+            TwoVertexShape::drawInfoText(renderer, point, clip);
+        }
+        ZENTRect2 measurementBox;
+    };
+    TextShape shape;
+    ::ZENTVQDefectPrimitive::setIsVerbose(true);
+    shape.setIsMeasurementTextShown(true);
+    shape.setHandlePoint(0, cell(10, 13));
+    shape.setHandlePoint(1, cell(11, 13));
+    shape.setHandlePoint(2, cell(1, 1));
+    const ZENTRect2 destination(ZENTPoint2(10, 10), ZENTSize2(150, 100));
+    render(shape, ZENTRenderMapping(destination, ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(20, 15)), destination));
+    const ZENTRect2 info = shape.getMeasurementTextBox();
+    const ZENTRect2& measurement = shape.measurementBox;
+    ASSERT_GT(measurement.getdY(), 0);
+    EXPECT_GE(info.getPoint().getY(), 10);
+    EXPECT_LT(info.getPoint().getY() + info.getdY(), 110);
+    EXPECT_LE(info.getPoint().getY() + info.getdY(), measurement.getPoint().getY());
+}
+
 TEST_F(ZENTVQDefectPrimitiveDrawing, OverlappingLabelsKeepTheLowerVertex)
 {
     TwoVertexShape shape;

@@ -294,6 +294,53 @@ TEST_F(ZENTVQAScanControlReadouts, LabelsStayInsideTheWaveformRectangle)
     EXPECT_EQ(label->at.getY(), y0);
 }
 
+TEST_F(ZENTVQAScanControlReadouts, FullScaleEchoesCloseTogetherKeepTheirLabelsApartAndOffTheAxisLabels)
+{
+    View* view = addAScanView(500, 300);
+    m_source.m_samples.assign(500, 0);
+    const View::SampleMapping& mapping = view->getSampleMapping(0);
+    const std::int32_t x0 = mapping.screenOrigin.getX();
+    const std::int32_t y0 = mapping.screenOrigin.getY();
+    // Three full-scale echoes a few samples apart: each label would start
+    // at the top edge, over the one before.
+    showGates(*view,
+        { { 0, { 0, 100, 0.25f, 1, 2, 2047 } }, { 1, { 5, 100, 0.25f, 1, 10, 2047 } },
+            { 2, { 5, 100, 0.25f, 1, 20, 2047 } } });
+    drawnTexts().clear();
+    drawAScan(*view);
+    // The amplitude axis' labels end left of the waveform, in the ruler.
+    for (const char* axis : { "100%", "50%", "0%" }) {
+        const DrawnText* text = textOf(axis);
+        ASSERT_NE(text, nullptr) << axis;
+        EXPECT_EQ(text->justification, 2u) << axis;
+        EXPECT_LT(text->at.getX(), x0) << axis;
+    }
+    const std::int32_t height = static_cast<std::int32_t>(labelFont(0)->getHeight());
+    struct Box {
+        std::string text;
+        std::int32_t x, y, width;
+    };
+    std::vector<Box> boxes;
+    for (const auto& [g, text] : std::vector<std::pair<std::int32_t, std::string>> {
+             { 0, "Interface gate 100.00%" }, { 1, "Gate 1 100.00%" }, { 2, "Gate 2 100.00%" } }) {
+        const DrawnText* label = textOf(text);
+        ASSERT_NE(label, nullptr) << text;
+        EXPECT_EQ(label->justification, 0u) << text;
+        boxes.push_back({ text, label->at.getX(), label->at.getY(), textWidth(g, text) });
+    }
+    // The first stays at the top edge; none meets another, all inside.
+    EXPECT_EQ(boxes[0].y, y0);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_GE(boxes[i].y, y0) << boxes[i].text;
+        EXPECT_LE(boxes[i].y + height, y0 + 300) << boxes[i].text;
+        for (std::size_t j = 0; j < i; ++j) {
+            const bool apart = boxes[i].x >= boxes[j].x + boxes[j].width || boxes[j].x >= boxes[i].x + boxes[i].width
+                || boxes[i].y >= boxes[j].y + height || boxes[j].y >= boxes[i].y + height;
+            EXPECT_TRUE(apart) << boxes[i].text << " meets " << boxes[j].text;
+        }
+    }
+}
+
 TEST_F(ZENTVQAScanControlReadouts, RFGatesOfEitherPolarityShowTheirThresholdBelowTheZeroLine)
 {
     storeUnsigned(View::rectificationSetting, 2);

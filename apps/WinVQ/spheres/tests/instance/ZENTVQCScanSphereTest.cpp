@@ -139,7 +139,7 @@ TEST_F(ZENTVQCScanSphere, InitMakesFourViewsInFourChildWindowsNamedByTheirGatesA
         EXPECT_EQ(toStd(window->getTitle()), std::string(names[i]) + ":  ");
     }
     EXPECT_EQ(sphere.getCScanControl(), sphere.getCScanControl(0));
-    EXPECT_EQ(toStd(sphere.getPausedTitleSuffix()), " (paused)");
+    EXPECT_EQ(toStd(sphere.getPausedTitleSuffix()), "paused");
     EXPECT_FALSE(::ZENTVQCScanSphere::getQueryOnScanStop());
     EXPECT_EQ(toStd(sphere.getKeySubString()), "CScan");
     // Titles go to all four windows.
