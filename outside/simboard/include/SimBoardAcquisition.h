@@ -40,10 +40,10 @@
 // a table, picked by the seed, the card, the probe's position and the slot,
 // so that the same seed and the same positions give the same samples,
 // whatever the board made before (a live view that ran a little longer
-// before a scan, say). An A-scan of the same echoes and stretch is encoded (with its CRC
-// word and gate words) once and kept, so that the board keeps up with a
-// download (without noise, one serves every stretch); the kept ones are
-// dropped when the settings, the echo model or the noise change.
+// before a scan, say). An A-scan of the same echoes and stretch is encoded
+// (with its CRC word and gate words) once and kept, so that the board keeps
+// up with a download (without noise, one serves every stretch); the kept
+// ones are dropped when the settings, the echo model or the noise change.
 //
 // Gate words, one per enabled gate in ascending gate order: time in bits
 // 0-14, amplitude in bits 16-27, time valid bit 28, amplitude valid bit 29,

@@ -148,8 +148,8 @@ template <typename Check> void withAmplitudeCScan(const std::string& scanFile, c
 // The saved C-scan holds the test piece and its flaw: more than 50
 // columns acquired, and the flaw's echo where the probe crossed the flaw
 // (the board sets its probe down a lead-in before the flaw, one column
-// every 0.8 mm, the default pitch, one row an element). Whole: every cell of the disc the
-// rows show, and no column inside the scan empty.
+// every 0.8 mm, the default pitch, one row an element). Whole: every cell
+// of the disc the rows show, and no column inside the scan empty.
 inline void expectTheTestPieceAndItsFlaw(const std::string& scanFile, const std::string& log, bool whole = false)
 {
     withAmplitudeCScan(scanFile, log, [&](ZENTCScan& amplitude) {
