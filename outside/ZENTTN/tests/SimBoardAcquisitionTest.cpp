@@ -98,7 +98,7 @@ protected:
     // What the echo model makes for the slot's element.
     std::vector<std::int16_t> modelAScan(std::uint32_t slot)
     {
-        return acquisition().makeBScan(state(), 0, 0).samples.at(slot);
+        return acquisition().makeBScan(state(), 0).samples.at(slot);
     }
 
     simboard::SimDriverCard* card = nullptr;

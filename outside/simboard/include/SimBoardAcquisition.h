@@ -37,11 +37,13 @@
 // to kReferenceGainDecibels); what goes beyond full scale is clipped. The rectifier (0 none,
 // 1 full wave, 2 positive half, 3 negative half) and sign-and-magnitude
 // coding are applied as the board does. The noise is one of 64 stretches of
-// a table, picked by the seed, the card, the B-scan's running number and the
-// slot. An A-scan of the same echoes and stretch is encoded (with its CRC
-// word and gate words) once and kept, so that the board keeps up with a
-// download (without noise, one serves every stretch); the kept ones are
-// dropped when the settings, the echo model or the noise change.
+// a table, picked by the seed, the card, the probe's position and the slot,
+// so that the same seed and the same positions give the same samples,
+// whatever the board made before (a live view that ran a little longer
+// before a scan, say). An A-scan of the same echoes and stretch is encoded
+// (with its CRC word and gate words) once and kept, so that the board keeps
+// up with a download (without noise, one serves every stretch); the kept
+// ones are dropped when the settings, the echo model or the noise change.
 //
 // Gate words, one per enabled gate in ascending gate order: time in bits
 // 0-14, amplitude in bits 16-27, time valid bit 28, amplitude valid bit 29,
@@ -88,26 +90,39 @@ struct SimEcho {
 // The echoes an element sees with the probe at a position (the selected
 // encoder's count in encoder mode, else the B-scans made since the trigger
 // mode last changed).
-//
-// The default test piece is laid out in B-scan steps in every mode, so that
-// its flaw has the same shape in a scan whatever positions it: in encoder mode
-// its position is the selected encoder's count in whole trigger periods. The
-// probe the board pushes itself is set down kPushLeadIn steps before the
-// flaw, so that a scan of a hundred steps passes over it.
 using SimEchoModel = std::function<std::vector<SimEcho>(std::uint32_t element, std::int64_t position)>;
 
 // The virtual test piece the board sees when no model is set: an interface
 // echo and a back-wall echo, and a flaw disc (its place depends on the seed)
-// whose echo lies between them and shadows the back wall. Positions repeat
-// every kTestPiecePeriod.
-inline constexpr std::int64_t kTestPiecePeriod = 200;
-inline constexpr std::int64_t kPushLeadIn = 40;
+// whose echo lies between them and shadows the back wall.
+//
+// The piece is laid out in micrometres, so that its flaw has the same size
+// and shape in a scan at any pitch: along the scan, in encoder mode, the
+// probe stands at the selected encoder's count through the simulated
+// encoder's resolution (the program's default encoder calibration);
+// outside encoder mode (the test maps) it moves kTestMapStepMicrometres for
+// each B-scan. Across the scan the probe's elements lie
+// kElementSpacingMicrometres apart (the program's default element pitch).
+// Positions repeat every kTestPiecePeriodMicrometres. The probe the board
+// pushes itself is set down kPushLeadInMicrometres before the flaw's centre,
+// so that a scan of the default length passes over it at any pitch down to
+// 0.5 mm.
+inline constexpr std::int64_t kEncoderClicksPerMetre = 15778;
+inline constexpr std::int64_t kElementSpacingMicrometres = 800;
+inline constexpr std::int64_t kTestMapStepMicrometres = 800;
+inline constexpr std::int64_t kTestPiecePeriodMicrometres = 160000;
+inline constexpr std::int64_t kFlawRadiusMicrometres = 9600;
+inline constexpr std::int64_t kPushLeadInMicrometres = 32000;
 inline constexpr double kPushedBScansPerSecond = 20.0;
 // The test piece's echoes, and a model's, are what the receiver gives at
 // this gain; a loaded TCG curve raises or lowers them by its difference
 // (the board's codes are of 80/255 dB, so 50 dB is code 159).
 inline constexpr double kReferenceGainDecibels = 50.0;
-SIMBOARD_API std::vector<SimEcho> testPieceEchoes(std::uint64_t seed, std::uint32_t element, std::int64_t position);
+// The echoes of the piece for an element with the probe at a position
+// along the scan, in micrometres.
+SIMBOARD_API std::vector<SimEcho> testPieceEchoes(std::uint64_t seed, std::uint32_t element, std::int64_t micrometres);
+// Where the simulated encoder's count puts the probe, in micrometres.
+SIMBOARD_API std::int64_t encoderMicrometres(std::int64_t clicks);
 
 // Answers sync pulse `pulse` (counter 4 after it was sent), sent at
 // `microseconds` of the board's clock (test or real time since the card's
@@ -158,7 +173,7 @@ public:
     // Whether the board is pushing its own probe now.
     bool getIsPushing() const;
     // Where the next B-scan would find the probe on the default test piece
-    // now, in B-scan steps.
+    // now, in micrometres.
     std::int64_t getPiecePosition() const;
     // A motion runs only while running (true at start).
     void setMotionRunning(bool running);
@@ -183,10 +198,10 @@ public:
     // and the encoder's progress toward the next B-scan at 0. The clock stays as set.
     void restart();
 
-    // The B-scan the board would make now for a state and position, as
-    // running number `sequence` (under the card lock); for tests and
-    // benchmarks.
-    SimBScan makeBScan(const SimDriverState& state, std::int64_t position, std::uint64_t sequence) const;
+    // The B-scan the board would make for a state with the probe at a
+    // position (micrometres on the default test piece; a model's position
+    // otherwise), under the card lock; for tests and benchmarks.
+    SimBScan makeBScan(const SimDriverState& state, std::int64_t position) const;
     // B-scans made so far.
     std::uint64_t getBScanCount() const;
     // Microseconds of the board's clock during which its clock or push
@@ -204,12 +219,13 @@ private:
     void moveScripted(SimDriverState& state, std::uint64_t microseconds);
     // The board's own push of the selected encoder, when nothing scripts it.
     void push(SimDriverState& state, std::uint64_t microseconds);
-    // Where the probe stands on the default test piece for a B-scan now.
+    // Where the probe stands on the default test piece for a B-scan now, in
+    // micrometres.
     std::int64_t piecePosition(const SimDriverState& state) const;
     bool fire(SimDriverState& state);
     // A B-scan whose sync pulse went out at that time of the board's clock.
     bool fire(SimDriverState& state, std::uint64_t microseconds);
-    std::size_t noiseStart(std::uint64_t sequence, std::uint32_t slot) const;
+    std::size_t noiseStart(std::int64_t position, std::uint32_t slot) const;
     // The echoes the receiver hands the converter for a slot's element at a
     // position: the piece's or the model's, amplified by the loaded gain.
     void echoesInto(
@@ -237,7 +253,9 @@ private:
     SimDriverCard& card_;
     const std::uint64_t seed_;
     const std::uint32_t delayLine_; // added to the default test piece's echo times
-    const std::array<std::int64_t, 2> flaw_; // the default test piece's flaw disc: its centre's position and element
+    // The default test piece's flaw disc: its centre's position (micrometres)
+    // and element.
+    const std::array<std::int64_t, 2> flaw_;
     std::vector<std::int16_t> noise_; // a table the A-scans take their noise from, at full peak
 
     // Guarded by the card lock.
@@ -251,7 +269,9 @@ private:
     bool motionRunning_ = true;
     bool scripted_ = false; // a motion or clicks came from a caller
     bool pushing_ = false;
-    std::int64_t pushOrigin_ = 0; // added to the steps of the count while the board pushes
+    // While the board pushes: the count where the hand set the probe down, a
+    // lead-in before the flaw.
+    std::int32_t setDownCount_ = 0;
     // Where the hand held the probe when encoder triggering went off under
     // it: the encoder and its count then.
     struct HeldProbe {

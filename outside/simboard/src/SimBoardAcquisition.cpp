@@ -78,12 +78,13 @@ bool isKeyOf(const std::vector<std::int32_t>& key, std::size_t noiseAt, const st
 }
 
 // Where the flaw disc of a seed's test piece lies: its centre's position
-// and element.
+// (micrometres, on the test maps' steps) and element.
 std::array<std::int64_t, 2> flawCentre(std::uint64_t seed)
 {
     std::uint64_t state = seed;
     const std::uint64_t place = splitMix(state);
-    return { 40 + static_cast<std::int64_t>(place % 120), 16 + static_cast<std::int64_t>((place >> 32) % 32) };
+    return { (40 + static_cast<std::int64_t>(place % 120)) * kTestMapStepMicrometres,
+        16 + static_cast<std::int64_t>((place >> 32) % 32) };
 }
 
 // The virtual test piece's echoes, into a list the caller keeps, so that a
@@ -93,12 +94,12 @@ void testPieceEchoesInto(
 {
     constexpr std::int32_t interfaceTime = 60;
     constexpr std::int32_t backWallTime = 360;
-    constexpr std::int64_t radius = 12;
-    const std::int64_t u = ((position % kTestPiecePeriod) + kTestPiecePeriod) % kTestPiecePeriod - flaw[0];
-    const std::int64_t v = static_cast<std::int64_t>(element) - flaw[1];
+    constexpr std::int64_t period = kTestPiecePeriodMicrometres;
+    const std::int64_t u = ((position % period) + period) % period - flaw[0];
+    const std::int64_t v = (static_cast<std::int64_t>(element) - flaw[1]) * kElementSpacingMicrometres;
     echoes.clear();
     echoes.push_back(SimEcho { interfaceTime, 1600 });
-    if (u * u + v * v <= radius * radius) {
+    if (u * u + v * v <= kFlawRadiusMicrometres * kFlawRadiusMicrometres) {
         echoes.push_back(SimEcho { 210, 1200 });
         echoes.push_back(SimEcho { backWallTime, 250 });
     } else {
@@ -188,11 +189,16 @@ std::int32_t gainCodeAt(const SimDriverState& state, std::uint32_t slot, std::in
 
 } // namespace
 
-std::vector<SimEcho> testPieceEchoes(std::uint64_t seed, std::uint32_t element, std::int64_t position)
+std::vector<SimEcho> testPieceEchoes(std::uint64_t seed, std::uint32_t element, std::int64_t micrometres)
 {
     std::vector<SimEcho> echoes;
-    testPieceEchoesInto(flawCentre(seed), element, position, echoes);
+    testPieceEchoesInto(flawCentre(seed), element, micrometres, echoes);
     return echoes;
+}
+
+std::int64_t encoderMicrometres(std::int64_t clicks)
+{
+    return std::llround(static_cast<double>(clicks) * 1e6 / static_cast<double>(kEncoderClicksPerMetre));
 }
 
 std::uint32_t makeGateWord(std::int32_t time, std::int32_t amplitude, bool timeValid, bool amplitudeValid)
@@ -378,14 +384,15 @@ void SimBoardAcquisition::push(SimDriverState& state, std::uint64_t microseconds
         pushing_ = false;
         return;
     }
+    const std::int32_t count = state.encoders[encoder];
     if (!pushing_) {
         pushing_ = true;
         motionRemainder_[encoder] = 0;
         // A hand that held the probe pushes on from there; a counter the
         // host set meanwhile (a new scan zeroes it) sets it down afresh.
-        const bool resumes = held_ && held_->encoder == encoder && held_->count == state.encoders[encoder];
+        const bool resumes = held_ && held_->encoder == encoder && held_->count == count;
         if (!resumes)
-            pushOrigin_ = flaw_[0] - kPushLeadIn - stepsOf(state, state.encoders[encoder]);
+            setDownCount_ = count;
         held_.reset();
     }
     if (waitsForRoom(state)) {
@@ -413,8 +420,11 @@ bool SimBoardAcquisition::waitsForRoom(const SimDriverState& state)
 std::int64_t SimBoardAcquisition::piecePosition(const SimDriverState& state) const
 {
     if (state.triggerSelect != 2)
-        return static_cast<std::int64_t>(sequence_ - positionOrigin_);
-    return stepsOf(state, selectedCount(state)) + (pushing_ ? pushOrigin_ : 0);
+        return static_cast<std::int64_t>(sequence_ - positionOrigin_) * kTestMapStepMicrometres;
+    const std::int64_t count = selectedCount(state);
+    if (!pushing_)
+        return encoderMicrometres(count);
+    return flaw_[0] - kPushLeadInMicrometres + encoderMicrometres(count - setDownCount_);
 }
 
 void SimBoardAcquisition::moveEncoder(SimDriverState& state, unsigned encoder, std::int32_t clicks)
@@ -457,7 +467,7 @@ bool SimBoardAcquisition::fire(SimDriverState& state, std::uint64_t microseconds
         positionOrigin_ = sequence_;
     }
     // A model sees the selected encoder's count in encoder mode; the default
-    // piece is laid out in B-scan steps.
+    // piece is laid out in micrometres.
     const std::int64_t position = !model_ ? piecePosition(state)
         : state.triggerSelect == 2        ? selectedCount(state)
                                           : static_cast<std::int64_t>(sequence_ - positionOrigin_);
@@ -566,7 +576,7 @@ void SimBoardAcquisition::restart()
     scripted_ = false;
     pushing_ = false;
     held_.reset();
-    pushOrigin_ = 0;
+    setDownCount_ = 0;
     motionRemainder_ = {};
     rasterDirection_ = 1;
     clockPhase_ = 0;
@@ -589,12 +599,15 @@ std::uint64_t SimBoardAcquisition::getWaitedMicroseconds() const
     return waitedMicroseconds_;
 }
 
-std::size_t SimBoardAcquisition::noiseStart(std::uint64_t sequence, std::uint32_t slot) const
+std::size_t SimBoardAcquisition::noiseStart(std::int64_t position, std::uint32_t slot) const
 {
     // One of a few stretches of the noise table, picked by the seed, the
-    // B-scan and the slot: A-scans of the same echoes and stretch are alike,
-    // which the board's cache of encoded A-scans relies on.
-    std::uint64_t pick = seed_ ^ (sequence * 0x9E3779B97F4A7C15ull) ^ (static_cast<std::uint64_t>(slot) << 48);
+    // position and the slot: A-scans of the same echoes and stretch are
+    // alike, which the board's cache of encoded A-scans relies on. Not by
+    // the B-scan's running number: how many B-scans a live view made before
+    // a scan depends on timing, and the scan's samples must not.
+    std::uint64_t pick = seed_ ^ (static_cast<std::uint64_t>(position) * 0x9E3779B97F4A7C15ull)
+        ^ (static_cast<std::uint64_t>(slot) << 48);
     return static_cast<std::size_t>(splitMix(pick) % kNoiseStretches) * (kNoiseTable / kNoiseStretches);
 }
 
@@ -670,8 +683,7 @@ void SimBoardAcquisition::fillSamples(const SimDriverState& state, const std::ve
     }
 }
 
-SimBScan SimBoardAcquisition::makeBScan(
-    const SimDriverState& state, std::int64_t position, std::uint64_t sequence) const
+SimBScan SimBoardAcquisition::makeBScan(const SimDriverState& state, std::int64_t position) const
 {
     CardLock lock(card_);
     const SimBankFormat format = SimDriverCard::getFormat(state);
@@ -685,7 +697,7 @@ SimBScan SimBoardAcquisition::makeBScan(
         std::vector<std::int16_t>& samples = bScan.samples[slot];
         samples.resize(state.samples);
         echoesInto(state, slot, position, echoes);
-        fillSamples(state, echoes, noiseStart(sequence, slot), samples);
+        fillSamples(state, echoes, noiseStart(position, slot), samples);
         const std::vector<std::uint32_t> words = gates.evaluate(samples.data(), samples.size());
         for (std::uint32_t set = 0; set < state.setsPerSlot; ++set)
             bScan.gateWords.push_back(words);
@@ -741,7 +753,7 @@ void SimBoardAcquisition::makeEncodedBScan(const SimDriverState& state, std::int
         echoesInto(state, slot, position, echoes);
         // Without noise every stretch gives the same samples: one entry
         // serves them all.
-        const std::size_t noiseAt = noisePeak_ == 0 ? 0 : noiseStart(sequence_, slot);
+        const std::size_t noiseAt = noisePeak_ == 0 ? 0 : noiseStart(position, slot);
         // A slot often sees what it saw in the B-scan before.
         const CacheMap::value_type* found = lastOfSlot_[slot];
         if (found == nullptr || !isKeyOf(found->first, noiseAt, echoes)) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -15,7 +16,8 @@
 #include <vector>
 
 using simboard::kNoTriggerGate;
-using simboard::kTestPiecePeriod;
+using simboard::kTestMapStepMicrometres;
+using simboard::kTestPiecePeriodMicrometres;
 using simboard::SimBoard;
 using simboard::SimBScan;
 using simboard::SimDriverCard;
@@ -64,7 +66,38 @@ protected:
         });
     }
 
-    SimBScan bScan(std::int64_t position = 0) const { return acquisition->makeBScan(card->getState(), position, 0); }
+    SimBScan bScan(std::int64_t position = 0) const { return acquisition->makeBScan(card->getState(), position); }
+
+    // Encoder triggering on input 0 at a pitch's trigger period, in
+    // clicks of the simulated encoder with 16 fraction bits, as the host
+    // programs it from the pitch and its encoder calibration.
+    void triggerAtPitch(double millimetres)
+    {
+        constexpr std::uint32_t bits = 16;
+        const auto period = static_cast<std::uint64_t>(std::llround(
+            std::ldexp(millimetres * static_cast<double>(simboard::kEncoderClicksPerMetre) / 1000.0, bits)));
+        edit([&](SimDriverState& s) {
+            s.triggerSelect = 2;
+            s.encoderSelect = 0;
+            s.clicksPerBScan = static_cast<std::uint32_t>(period >> bits);
+            s.clickFraction = static_cast<std::uint32_t>(period & ((1u << bits) - 1));
+            s.clickFractionBits = bits;
+        });
+    }
+
+    // Clicks input 0 on one at a time; where each B-scan made found the
+    // probe on the piece, in micrometres.
+    std::vector<std::int64_t> clickAlong(std::int32_t clicks)
+    {
+        std::vector<std::int64_t> positions;
+        for (std::int32_t click = 0; click < clicks; ++click) {
+            const std::uint64_t made = acquisition->getBScanCount();
+            acquisition->clickEncoder(0, 1);
+            if (acquisition->getBScanCount() != made)
+                positions.push_back(acquisition->getPiecePosition());
+        }
+        return positions;
+    }
     std::uint32_t filling() const { return card->getBanks().getFillingBScanCount(); }
 
     std::unique_ptr<SimBoard> board;
@@ -94,6 +127,34 @@ std::int32_t timeOf(std::uint32_t word)
 std::int32_t amplitudeOf(std::uint32_t word)
 {
     return static_cast<std::int16_t>(static_cast<std::int16_t>((word >> 16) << 4) >> 4);
+}
+
+// The seed a board's card 0 gives its test piece.
+std::uint64_t pieceSeed(std::uint64_t seed)
+{
+    return seed ^ 0x5A17000000000000ull;
+}
+
+bool flawAt(std::uint64_t seed, std::uint32_t element, std::int64_t micrometres)
+{
+    return testPieceEchoes(pieceSeed(seed), element, micrometres).size() == 3;
+}
+
+// The element through the flaw disc's centre: the one that sees it longest.
+std::uint32_t flawElement(std::uint64_t seed)
+{
+    std::uint32_t best = 0;
+    int longest = 0;
+    for (std::uint32_t element = 0; element < 64; ++element) {
+        int seen = 0;
+        for (std::int64_t u = 0; u < kTestPiecePeriodMicrometres; u += 100)
+            seen += flawAt(seed, element, u) ? 1 : 0;
+        if (seen > longest) {
+            longest = seen;
+            best = element;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -293,6 +354,90 @@ TEST_F(SimBoardAcquisition, EncoderTriggersStayOnTheirCountsWhenTheCounterIsZero
     }
 }
 
+TEST_F(SimBoardAcquisition, TheFlawIsARoundDiscInMillimetresAlongAndAcrossTheScan)
+{
+    // Along the centre element, finely, and across the elements at the
+    // flaw's centre: the same diameter, in micrometres.
+    const std::uint32_t element = flawElement(kSeed);
+    std::int64_t first = -1;
+    std::int64_t last = -1;
+    for (std::int64_t u = 0; u < kTestPiecePeriodMicrometres; u += 100) {
+        if (flawAt(kSeed, element, u)) {
+            first = first < 0 ? u : first;
+            last = u;
+        }
+    }
+    ASSERT_GE(first, 0);
+    const std::int64_t centre = (first + last) / 2;
+    std::int64_t across = -1;
+    std::int64_t lastElement = -1;
+    for (std::uint32_t e = 0; e < 64; ++e) {
+        if (flawAt(kSeed, e, centre)) {
+            across = across < 0 ? e : across;
+            lastElement = e;
+        }
+    }
+    const std::int64_t diameter = 2 * simboard::kFlawRadiusMicrometres;
+    EXPECT_NEAR(static_cast<double>(diameter), static_cast<double>(last - first), 100.0);
+    EXPECT_EQ(diameter, (lastElement - across) * simboard::kElementSpacingMicrometres);
+}
+
+TEST_F(SimBoardAcquisition, InEncoderModeTheFlawSpansItsDiameterAtAnyPitch)
+{
+    // The host's trigger period follows its pitch; the piece stays where
+    // the encoder's counts put it. Along the element through the flaw's
+    // centre, the B-scans that see the flaw span its diameter to within one
+    // pitch, and follow each other a pitch apart to within a click.
+    const std::uint32_t element = flawElement(kSeed);
+    const double click = 1e6 / static_cast<double>(simboard::kEncoderClicksPerMetre);
+    for (const double pitch : { 0.5, 0.8, 1.3 }) {
+        SCOPED_TRACE(pitch);
+        make(kSeed);
+        triggerAtPitch(pitch);
+        const std::vector<std::int64_t> positions
+            = clickAlong(static_cast<std::int32_t>(kTestPiecePeriodMicrometres / click));
+        ASSERT_GT(positions.size(), 100u);
+        for (std::size_t b = 1; b < positions.size(); ++b)
+            ASSERT_NEAR(pitch * 1000.0, static_cast<double>(positions[b] - positions[b - 1]), click + 1.0);
+        const auto seen = std::count_if(
+            positions.begin(), positions.end(), [&](std::int64_t u) { return flawAt(kSeed, element, u); });
+        EXPECT_NEAR(2 * simboard::kFlawRadiusMicrometres / 1000.0, static_cast<double>(seen) * pitch, pitch);
+    }
+}
+
+TEST_F(SimBoardAcquisition, OutsideEncoderModeEachBScanMovesTheProbeOneTestMapStep)
+{
+    edit([](SimDriverState& s) { s.triggerSelect = 3; });
+    for (std::int64_t b = 0; b < 3; ++b) {
+        EXPECT_EQ(b * kTestMapStepMicrometres, acquisition->getPiecePosition());
+        ASSERT_TRUE(acquisition->forceTrigger());
+    }
+}
+
+TEST_F(SimBoardAcquisition, TheSameSeedAndStepsGiveTheSameSamplesWhateverTheBoardMadeBefore)
+{
+    // A live view triggers the board freely before a scan, for as long as
+    // it happens to run: the scan's samples, noise and all, must not
+    // depend on how many B-scans it made.
+    constexpr std::uint32_t scanned = 20;
+    const auto scan = [&](std::uint32_t before) {
+        make(kSeed);
+        for (std::uint32_t n = 0; n < before; ++n)
+            EXPECT_TRUE(acquisition->forceTrigger());
+        triggerAtPitch(0.8);
+        acquisition->clickEncoder(0, static_cast<std::int32_t>(scanned * 13));
+        EXPECT_EQ(before + scanned, filling());
+        const std::uint32_t block = card->getBanks().getLayout().getAScanBlockSize();
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(block) * scanned);
+        board->readBytes(card->getBanks().getAScanDataAddress(0) + before * block, bytes.data(),
+            static_cast<std::uint32_t>(bytes.size()));
+        return bytes;
+    };
+    const std::vector<std::uint8_t> first = scan(0);
+    EXPECT_EQ(first, scan(7));
+    EXPECT_EQ(first, scan(1));
+}
+
 TEST_F(SimBoardAcquisition, EncoderMotionIsScripted)
 {
     SimEncoderMotion motion;
@@ -463,7 +608,7 @@ TEST_F(SimBoardAcquisition, TheTestPieceVariesWithPositionAndOneSeedGivesTheSame
     // The flaw disc shadows the back wall somewhere along the scan.
     bool shadowed = false;
     for (std::uint32_t element = 0; element < 64 && !shadowed; ++element)
-        for (std::int64_t u = 0; u < kTestPiecePeriod && !shadowed; ++u)
+        for (std::int64_t u = 0; u < kTestPiecePeriodMicrometres && !shadowed; u += kTestMapStepMicrometres)
             shadowed = testPieceEchoes(kSeed, element, u).size() == 3;
     EXPECT_TRUE(shadowed);
 
@@ -483,7 +628,7 @@ TEST_F(SimBoardAcquisition, TheTestPieceVariesWithPositionAndOneSeedGivesTheSame
     const simboard::SimBoardBankLayout& layout = card->getBanks().getLayout();
     SimBoard copy(1, simboard::SimBoardConfig {}, kSeed);
     for (std::uint32_t b = 0; b < 10; ++b) {
-        const SimBScan made = acquisition->makeBScan(card->getState(), b, b);
+        const SimBScan made = acquisition->makeBScan(card->getState(), b * kTestMapStepMicrometres);
         ASSERT_TRUE(layout.writeAScanBScan(copy, 0, b, made.samples, made.trailer));
     }
     std::vector<std::uint8_t> written(first.size());
@@ -538,7 +683,7 @@ TEST_F(SimBoardAcquisition, EachStoredBScanIsTheMadeOneWhateverChangedSinceTheLa
             }
             ASSERT_TRUE(acquisition->forceTrigger());
             const SimDriverState state = card->getState();
-            const SimBScan made = acquisition->makeBScan(state, static_cast<std::int64_t>(b), b);
+            const SimBScan made = acquisition->makeBScan(state, static_cast<std::int64_t>(b) * kTestMapStepMicrometres);
             const simboard::SimBoardBankLayout& layout = card->getBanks().getLayout();
             const std::uint32_t bank = card->getBanks().getFillingBank();
             const std::uint32_t n = filling() - 1;

@@ -143,7 +143,7 @@ TEST_F(SimBoardPush, TriggersOffHoldTheProbeAndOnAgainPushOnFromWhereItStood)
 
     // A loaded machine may let the hand take a step or two before the
     // position is read.
-    constexpr std::int64_t steps = 3;
+    const std::int64_t steps = simboard::encoderMicrometres(3 * kClicksPerBScan);
     for (const bool zeroed : { false, true }) {
         SCOPED_TRACE(zeroed ? "counter zeroed" : "counter kept");
         setTriggers(1);
@@ -164,7 +164,7 @@ TEST_F(SimBoardPush, TriggersOffHoldTheProbeAndOnAgainPushOnFromWhereItStood)
             EXPECT_GE(at, setDown);
             EXPECT_LE(at - setDown, steps);
         } else {
-            const std::int64_t stood = setDown + held / std::int32_t(kClicksPerBScan);
+            const std::int64_t stood = setDown + simboard::encoderMicrometres(held);
             EXPECT_GE(at, stood);
             EXPECT_LE(at - stood, steps);
         }

@@ -120,12 +120,12 @@ inline void programCardGate(ZENTTarnelBoard& board, std::int32_t card, std::int3
 }
 
 // The B-scan the card makes for its present settings (without noise the
-// same for every running number), the slot of each A-scan and the gate
+// same at every position), the slot of each A-scan and the gate
 // words of an A-scan of it.
 inline simboard::SimBScan cardBScan(std::int32_t card)
 {
     const simboard::SimDriverState state = zenttn::getCard(card)->getState();
-    return zenttn::getCard(card)->getAcquisition().makeBScan(state, 0, 0);
+    return zenttn::getCard(card)->getAcquisition().makeBScan(state, 0);
 }
 inline std::uint32_t cardSlotOf(std::int32_t card, std::uint32_t aScan)
 {

@@ -358,12 +358,12 @@ protected:
     // B-scans the card lost because both banks were full.
     static std::uint32_t lostBScans() { return zenttn::getCard(card)->getBanks().getCounts().lostBScans; }
 
-    // The B-scan the board makes at running number position (no noise: the
-    // same whenever it is made).
+    // The B-scan the board makes at position (no noise: the same whenever
+    // it is made).
     static simboard::SimBScan boardBScan(std::int64_t position)
     {
         const simboard::SimDriverState state = zenttn::getCard(card)->getState();
-        return acquisition().makeBScan(state, position, std::uint64_t(position));
+        return acquisition().makeBScan(state, position);
     }
     static std::uint32_t slotOf(std::uint32_t aScan)
     {

@@ -662,7 +662,7 @@ TEST_F(ZENTVQSoftwareGating, GatesASimulatedBoardAScanAsTheBoardDoes)
     acquisition.setEchoModel([](std::uint32_t, std::int64_t) {
         return std::vector<simboard::SimEcho> { { 50, 1200 }, { 150, 900 }, { 300, -800 } };
     });
-    const simboard::SimBScan made = acquisition.makeBScan(card.getState(), 0, 0);
+    const simboard::SimBScan made = acquisition.makeBScan(card.getState(), 0);
     ASSERT_EQ(made.samples.size(), 1u);
     ASSERT_EQ(made.gateWords.size(), 1u);
     const std::vector<std::int16_t>& samples = made.samples[0];

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -77,12 +78,11 @@ inline std::string firstScanMacro(
         + macroLine(at(14), 1, "App.Close", "true");
 }
 
-// The flaw disc on the test piece: its centre's position and element, and
-// its cells.
+// The flaw disc on the test piece: its centre's position (micrometres) and
+// element.
 struct Flaw {
     double position = 0;
     double element = 0;
-    int cells = 0;
 };
 
 inline Flaw flawOfThePiece()
@@ -90,7 +90,8 @@ inline Flaw flawOfThePiece()
     double positions = 0;
     double elementSum = 0;
     int cells = 0;
-    for (std::int64_t u = 0; u < simboard::kTestPiecePeriod; ++u) {
+    constexpr std::int64_t step = simboard::kTestMapStepMicrometres;
+    for (std::int64_t u = 0; u < simboard::kTestPiecePeriodMicrometres; u += step) {
         for (std::uint32_t v = 0; v < elements; ++v) {
             if (simboard::testPieceEchoes(cardSeed, v, u).size() == 3) {
                 positions += double(u);
@@ -99,7 +100,34 @@ inline Flaw flawOfThePiece()
             }
         }
     }
-    return cells == 0 ? Flaw {} : Flaw { positions / cells, elementSum / cells, cells };
+    return cells == 0 ? Flaw {} : Flaw { positions / cells, elementSum / cells };
+}
+
+// The default encoder set-up: a column every 0.8 mm, the encoder
+// calibrated at 15778 clicks a metre, the trigger period in clicks with 16
+// fraction bits. Column u is the B-scan the count's crossing into it made.
+inline constexpr double pitchMillimetres = 0.8;
+inline std::int64_t countOfColumn(std::int64_t u)
+{
+    const auto period = std::int64_t(std::llround(std::ldexp(pitchMillimetres / 1000.0 * 15778.0, 16)));
+    return (u * period + 65535) / 65536;
+}
+
+// The flaw cells of a scan the board pushed itself, its columns from 0 to
+// `columns` and every element: the board set its probe down a lead-in
+// before the flaw's centre at column 0's count.
+inline int flawCellsOfAPushedScan(std::int64_t columns)
+{
+    const Flaw flaw = flawOfThePiece();
+    const auto setDown = std::int64_t(flaw.position) - simboard::kPushLeadInMicrometres;
+    int cells = 0;
+    for (std::int64_t u = 0; u < columns; ++u) {
+        const std::int64_t at = setDown + simboard::encoderMicrometres(countOfColumn(u));
+        for (std::uint32_t v = 0; v < elements; ++v) {
+            cells += simboard::testPieceEchoes(cardSeed, v, at).size() == 3 ? 1 : 0;
+        }
+    }
+    return cells;
 }
 
 // Reads the saved scan's gate-1 amplitude C-scan and hands it to check.
@@ -119,9 +147,9 @@ template <typename Check> void withAmplitudeCScan(const std::string& scanFile, c
 
 // The saved C-scan holds the test piece and its flaw: more than 50
 // columns acquired, and the flaw's echo where the probe crossed the flaw
-// (the board sets its probe down a lead-in before the flaw, one column a
-// trigger period, one row an element). Whole: every cell of the disc the
-// rows show, and no column inside the scan empty.
+// (the board sets its probe down a lead-in before the flaw, one column
+// every 0.8 mm, the default pitch, one row an element). Whole: every cell
+// of the disc the rows show, and no column inside the scan empty.
 inline void expectTheTestPieceAndItsFlaw(const std::string& scanFile, const std::string& log, bool whole = false)
 {
     withAmplitudeCScan(scanFile, log, [&](ZENTCScan& amplitude) {
@@ -157,7 +185,8 @@ inline void expectTheTestPieceAndItsFlaw(const std::string& scanFile, const std:
         EXPECT_GT(filled, 50u) << columns << " x " << rows;
         ASSERT_GT(flawCells, 200) << "the flaw disc (radius 12) in the scan";
         const Flaw flaw = flawOfThePiece();
-        EXPECT_NEAR(flawColumns / flawCells, double(simboard::kPushLeadIn), 3.0);
+        EXPECT_NEAR(
+            flawColumns / flawCells, double(simboard::kPushLeadInMicrometres) / (pitchMillimetres * 1000.0), 3.0);
         // The rows are a window of the probe's 64 elements: row v is element
         // v + first for a first element between 0 and 64 - rows.
         const double row = flawRows / flawCells;
@@ -167,7 +196,7 @@ inline void expectTheTestPieceAndItsFlaw(const std::string& scanFile, const std:
             EXPECT_EQ(std::uint64_t(last - first + 1), filled)
                 << "an empty column between " << first << " and " << last;
             if (rows == elements) {
-                EXPECT_EQ(flaw.cells, flawCells) << "every cell of the flaw";
+                EXPECT_EQ(flawCellsOfAPushedScan(columns), flawCells) << "every cell of the flaw";
             }
         }
     });

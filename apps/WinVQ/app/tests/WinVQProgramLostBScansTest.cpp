@@ -105,15 +105,20 @@ protected:
     }
 
     std::int64_t scanState() const { return stored(m_index, ZENTVQCScanSphere::indexCScanState).getAsLong(); }
+    // Whether the piece shows its flaw to an element at B-scan `position`
+    // of the test map.
     bool flawAt(std::int64_t position, std::int64_t element) const
     {
-        return simboard::testPieceEchoes(m_cardSeed, std::uint32_t(element), position).size() == 3;
+        return simboard::testPieceEchoes(
+                   m_cardSeed, std::uint32_t(element), position * simboard::kTestMapStepMicrometres)
+                   .size()
+            == 3;
     }
     // The flaw disc's cells on the piece: every element, one period.
     int wholeFlawCells() const
     {
         int cells = 0;
-        for (std::int64_t u = 0; u < simboard::kTestPiecePeriod; ++u) {
+        for (std::int64_t u = 0; u < simboard::kTestPiecePeriodMicrometres / simboard::kTestMapStepMicrometres; ++u) {
             for (std::int64_t v = 0; v < 64; ++v) {
                 cells += flawAt(u, v) ? 1 : 0;
             }

@@ -69,9 +69,13 @@ struct Flaw {
     double centreV() const { return (top + bottom) / 2.0; }
 };
 
+// Whether the test piece shows its flaw to an element at the position of
+// B-scan `position` of a test map scan.
 bool flawAt(std::int64_t position, std::int64_t element)
 {
-    return simboard::testPieceEchoes(cardSeed, std::uint32_t(element), position).size() == 3;
+    return simboard::testPieceEchoes(cardSeed, std::uint32_t(element), position * simboard::kTestMapStepMicrometres)
+               .size()
+        == 3;
 }
 
 Flaw flawOfScan()
