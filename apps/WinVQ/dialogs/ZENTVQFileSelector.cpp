@@ -74,6 +74,24 @@ struct RememberedPairs {
 
 RememberedPairs g_remembered[2];
 ZENTString g_lastSavedFileName;
+// The name and path last confirmed in a save dialog, until a file of that
+// path is seen or the next save is confirmed: a name whose write was
+// refused or failed is never the last saved one.
+ZENTString g_chosenFileName;
+ZENTString g_chosenPath;
+
+void settleChosenFile()
+{
+    if (g_chosenPath.getLength() == 0) {
+        return;
+    }
+    ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
+    if (file->exists(g_chosenPath)) {
+        g_lastSavedFileName = g_chosenFileName;
+        g_chosenFileName = ZENTString();
+        g_chosenPath = ZENTString();
+    }
+}
 
 RememberedPairs& rememberedPairs(std::uint32_t dialogType)
 {
@@ -274,7 +292,9 @@ void ZENTVQFileSelector::finish()
 
     const std::uint32_t dialogType = getDialogType();
     if (dialogType == dialogTypeSave) {
-        g_lastSavedFileName = getFileName();
+        settleChosenFile();
+        g_chosenFileName = getFileName();
+        g_chosenPath = getPathName();
     }
     std::uint32_t position = 0;
     const std::uint32_t filterIndex = getFilterIndex(dialogType);
@@ -315,12 +335,15 @@ ZENTString ZENTVQFileSelector::getDefaultSettingsFileDirectory()
 
 ZENTString ZENTVQFileSelector::getLastSavedFileName()
 {
+    settleChosenFile();
     return g_lastSavedFileName;
 }
 
 void ZENTVQFileSelector::resetForTests()
 {
     g_lastSavedFileName = ZENTString();
+    g_chosenFileName = ZENTString();
+    g_chosenPath = ZENTString();
     for (RememberedPairs& pairs : g_remembered) {
         pairs.count = 0;
     }

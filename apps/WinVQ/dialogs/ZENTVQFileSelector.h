@@ -7,8 +7,8 @@
 // type), where the dialog opens and which name it proposes (the default
 // folders of the user INI file), the title, and the log line of a confirmed
 // choice. After a confirmed choice it stores the folder back into the user
-// INI file (and saves it), keeps a saved file's name and remembers the
-// filter.
+// INI file (and saves it), keeps a saved file's name once the file is
+// there and remembers the filter.
 //
 // A caller asks the class factory for a ZENTVQFileSelector (the registry
 // makes the platform front ZENTFileSelectorMFC<ZENTVQFileSelector>), holds
@@ -87,8 +87,9 @@ public:
     ZENTString getDefaultIniFileDirectory();
     ZENTString getDefaultSettingsFileDirectory();
 
-    // The name, without folder, of the file last confirmed in a save dialog;
-    // empty until then.
+    // The name, without folder, of the file last confirmed in a save dialog
+    // and then written (the file is there when asked, or when the next save
+    // dialog is confirmed); empty until then.
     static ZENTString getLastSavedFileName();
     // Forgets the last saved name and the remembered filters, as a new
     // process starts without them: for test suites sharing one process.

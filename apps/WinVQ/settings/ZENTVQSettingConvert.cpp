@@ -62,6 +62,15 @@ std::int32_t truncatedLow32(double x)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(saturatedInt64(x))));
 }
 
+// Cells of a length: truncated, but a quotient within a millionth of a whole
+// number is that number. Files hold lengths and pitches as 32-bit floats, so
+// a set 50 cells long may read back as 49.99999 cells.
+std::int32_t wholeCellsLow32(double x)
+{
+    const double nearest = std::round(x);
+    return truncatedLow32(std::abs(x - nearest) <= std::abs(nearest) * 1e-6 ? nearest : x);
+}
+
 // Halves away from zero: 2.5 gives 3, -2.5 gives -3.
 std::int32_t roundedLow32(double x)
 {
@@ -113,6 +122,8 @@ public:
             return make(ZENTVQValue(x));
         case Result::TruncatedUnsigned:
             return make(ZENTVQValue(static_cast<std::uint32_t>(truncatedLow32(x))));
+        case Result::WholeCells:
+            return make(ZENTVQValue(static_cast<std::uint32_t>(wholeCellsLow32(x))));
         case Result::RoundedUnsigned:
             return make(ZENTVQValue(static_cast<std::uint32_t>(roundedLow32(x))));
         case Result::TruncatedSigned:
@@ -130,6 +141,8 @@ private:
     enum class Result {
         Double,
         TruncatedUnsigned,
+        // T-scan grid cells (see wholeCellsLow32), unsigned.
+        WholeCells,
         RoundedUnsigned,
         TruncatedSigned,
         RoundedSigned,
@@ -371,8 +384,8 @@ const ZENTVQSetting::Converter::Rule* ZENTVQSetting::Converter::findRule(std::in
         // array's element pitch.
         { 7, 26, TruncatedUnsigned, [](double v, const C& c) { return v / c.pitchU(); }, 0 },
         { 7, 27, TruncatedUnsigned, [](double v, const C& c) { return v / c.stored(cScanPitchVIndex, 7); }, 0 },
-        { 7, 29, TruncatedUnsigned, [](double v, const C& c) { return v / c.stored(tScanPitchUIndex, 7); }, 0 },
-        { 7, 30, TruncatedUnsigned, [](double v, const C& c) { return v / c.stored(tScanPitchVIndex, 7); }, 0 },
+        { 7, 29, WholeCells, [](double v, const C& c) { return v / c.stored(tScanPitchUIndex, 7); }, 0 },
+        { 7, 30, WholeCells, [](double v, const C& c) { return v / c.stored(tScanPitchVIndex, 7); }, 0 },
         { 7, 34, TruncatedUnsigned, [](double v, const C& c) { return v / c.stored(cScanElementPitchRatioIndex, 7); },
             0 },
         { 7, 44, TruncatedUnsigned,
@@ -388,8 +401,8 @@ const ZENTVQSetting::Converter::Rule* ZENTVQSetting::Converter::findRule(std::in
             0 },
         { 8, 26, TruncatedUnsigned, [](double v, const C& c) { return v / c.stored(cScanPitchUIndex, 8); }, 0 },
         { 8, 27, TruncatedUnsigned, [](double v, const C& c) { return v / c.stored(cScanPitchVIndex, 8); }, 0 },
-        { 8, 29, TruncatedUnsigned, [](double v, const C& c) { return v / c.stored(tScanPitchUIndex, 8); }, 0 },
-        { 8, 30, TruncatedUnsigned, [](double v, const C& c) { return v / c.stored(tScanPitchVIndex, 8); }, 0 },
+        { 8, 29, WholeCells, [](double v, const C& c) { return v / c.stored(tScanPitchUIndex, 8); }, 0 },
+        { 8, 30, WholeCells, [](double v, const C& c) { return v / c.stored(tScanPitchVIndex, 8); }, 0 },
         { 8, 44, TruncatedUnsigned,
             [](double v, const C& c) {
                 return c.has(cScanPitchUIndex) ? v / c.stored(cScanPitchUIndex, 8) : v / c.stored(tScanPitchUIndex, 8);

@@ -143,6 +143,9 @@ void ZENTVQAppSphere::abandonInstance(ZENTVQInstanceSphere* instance, ZENTExcept
         } catch (ZENTException* removal) {
             delete removal; // it is in the list: removal finds it
         }
+        // What the instance drew before it failed (its tab strip, its layout
+        // buttons) goes with it: the screen shows what is open again.
+        repaintMainWindow();
     }
     // A load that failed has shown its own box.
     const bool fileError = dynamic_cast<ZENTExceptionFileError*>(e) != nullptr

@@ -173,6 +173,9 @@ void ZENTVQInstanceSphere::decideMode()
         } else if (m_fileName.contains(ZENTString(".tscan."))) {
             m_mode = 3;
             m_universalDataStore = createFromClassFactory<ZENTVQUniversalDataStore>(globalClassFactory);
+            // Named before its views are made: their titles and Save's
+            // proposal are the file's name.
+            m_universalDataStore->setName(m_fileName.getFileNameStem());
         }
     } else if (m_dataSource != nullptr) {
         m_mode = 1;

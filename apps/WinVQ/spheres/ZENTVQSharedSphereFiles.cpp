@@ -232,6 +232,7 @@ void ZENTVQSharedSphere::saveFile(bool scans)
     if (universal != nullptr && universal->getNumberOfGenericDataStores() != 0) {
         if (scans) {
             types |= ZENTVQFileSelector::typeTScan;
+            defaultName = universal->getName();
         }
         // A new T-scan whose sets were not all re-gated alike asks first.
         if (instance.getInstanceMode() == savingNewTScanMode && !instance.confirmTScanRegateBeforeSave()) {
@@ -460,7 +461,9 @@ void ZENTVQSharedSphere::writeLogged(std::uint32_t contents, const ZENTString& p
         ZENTString message = describeFileWriteFailure(*e);
         e->incrementReportCount();
         const int code = e->getCode();
-        if (!existed && (code == int(ZENTFile::errorFull) || code == int(ZENTFile::errorOther))) {
+        // A write refused at the open made no file: there is nothing to
+        // remove, and nothing to tell of.
+        if (!existed && (code == int(ZENTFile::errorFull) || code == int(ZENTFile::errorOther)) && fileExists(path)) {
             message += ZENTString("\n\n Deleting file: ");
             message += path;
             message += ZENTString(".");

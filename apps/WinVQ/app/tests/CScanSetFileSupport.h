@@ -6,8 +6,8 @@
 // pitch millimetres apart both ways (the C-scan pitch, and one element of
 // that pitch across) with gate 1 switched on, and that gate's amplitude and
 // time-of-flight C-scans, whose cells follow a ramp offset by seed. T-scan
-// sets are made from such files. A file error is thrown as the writer
-// throws it.
+// sets are made from such files. Files of such settings alone stand for the
+// program's settings files. A file error is thrown as the writer throws it.
 
 #include "ZENTCScan.h"
 #include "ZENTCScanParameter.h"
@@ -98,31 +98,57 @@ bool loadStore(std::int32_t instance, ZENTVQGenericDataStore& store, const ZENTS
     return read;
 }
 
+// The settings of a scan of positions pitch millimetres apart (the C-scan
+// pitch, and one element of that pitch across) with gate 1 switched on, in a
+// master state of the writer's instance beside the states that convert its
+// lengths.
+class ScanSettings {
+public:
+    explicit ScanSettings(double pitchMillimetres)
+    {
+        constexpr std::int32_t instance = writerInstance;
+        constexpr std::int32_t millimetres = 8;
+        master.setInstanceSphereIndex(instance);
+        master.setVersion(5, 1, 34);
+        master.init();
+        // Lengths are converted with the shared, C-scan and gates settings.
+        for (ZENTVQState* state : { static_cast<ZENTVQState*>(&m_shared), static_cast<ZENTVQState*>(&m_cScan),
+                 static_cast<ZENTVQState*>(&m_gates) }) {
+            state->setInstanceSphereIndex(instance);
+            state->setMasterState(&master);
+            state->init();
+        }
+        master.setSetting(ZENTVQSetting(instance, 2973, millimetres, pitchMillimetres)); // PitchU
+        master.setSetting(ZENTVQSetting(instance, 31, 32, 1u)); // elements per position
+        master.setSetting(ZENTVQSetting(instance, 10, millimetres, pitchMillimetres)); // element pitch
+        for (std::int32_t gate = 0; gate < 8; ++gate) {
+            master.setSetting(ZENTVQSetting(instance, 2613 + 13 * gate, 28, gate == activeGate)); // IsActive
+        }
+    }
+
+    ZENTVQMasterState master;
+
+private:
+    ZENTVQSharedState m_shared;
+    ZENTVQCScanState m_cScan;
+    ZENTVQGatesState m_gates;
+};
+
+// A file of settings only, as the program saves settings (.vq2), gate
+// (.gat) and TCG (.tcg) files: contentFlags chooses which.
+inline void writeSettings(const ZENTString& path, std::uint32_t contentFlags)
+{
+    ScanSettings settings(1.0);
+    ZENTVQGenericDataStore store;
+    store.setInstanceSpecifier(writerInstance);
+    saveStore(settings.master, store, contentFlags, path);
+}
+
 // path in the program's form.
 inline void write(const ZENTString& path, std::uint32_t u, std::uint32_t v, double pitchMillimetres, std::uint32_t seed)
 {
     constexpr std::int32_t instance = writerInstance;
-    constexpr std::int32_t millimetres = 8;
-    ZENTVQMasterState master;
-    master.setInstanceSphereIndex(instance);
-    master.setVersion(5, 1, 34);
-    master.init();
-    // Lengths are converted with the shared, C-scan and gates settings.
-    ZENTVQSharedState shared;
-    ZENTVQCScanState cScanSettings;
-    ZENTVQGatesState gates;
-    for (ZENTVQState* state : { static_cast<ZENTVQState*>(&shared), static_cast<ZENTVQState*>(&cScanSettings),
-             static_cast<ZENTVQState*>(&gates) }) {
-        state->setInstanceSphereIndex(instance);
-        state->setMasterState(&master);
-        state->init();
-    }
-    master.setSetting(ZENTVQSetting(instance, 2973, millimetres, pitchMillimetres)); // PitchU
-    master.setSetting(ZENTVQSetting(instance, 31, 32, 1u)); // elements per position
-    master.setSetting(ZENTVQSetting(instance, 10, millimetres, pitchMillimetres)); // element pitch
-    for (std::int32_t gate = 0; gate < 8; ++gate) {
-        master.setSetting(ZENTVQSetting(instance, 2613 + 13 * gate, 28, gate == activeGate)); // IsActive
-    }
+    ScanSettings settings(pitchMillimetres);
     ZENTVQGenericDataStore store;
     store.setInstanceSpecifier(instance);
     for (std::int32_t metric = 0; metric < 2; ++metric) {
@@ -140,7 +166,8 @@ inline void write(const ZENTString& path, std::uint32_t u, std::uint32_t v, doub
     }
     store.setDataExtentU(u);
     store.setDataExtentV(v);
-    saveStore(master, store, ZENTVQIFDSerialiserFactory::FileContentSettings | ZENTVQIFDSerialiserFactory::FileContentCScan, path);
+    saveStore(settings.master, store,
+        ZENTVQIFDSerialiserFactory::FileContentSettings | ZENTVQIFDSerialiserFactory::FileContentCScan, path);
 }
 
 } // namespace CScanSetFile

@@ -11,6 +11,7 @@
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQChildWindow.h"
 #include "ZENTVQInstanceSphere.h"
+#include "ZENTVQTScanControl.h"
 #include "ZENTVQTScanSphere.h"
 #include "ZENTVQUniversalDataStore.h"
 
@@ -24,10 +25,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace WINVQ_TEST_FILE {
 
@@ -194,6 +197,70 @@ TEST_F(ZENTVQTScanSphereSetsProgram, TheTScanViewDrawsTheAddedSetsOfTheOfferedGa
         },
         std::chrono::seconds(30)))
         << changed << " pixels of the T-scan view changed";
+}
+
+// Saved and loaded again, the T-scan is named after its file (its window's
+// title and the name Save proposes) and each set's corners read as they did
+// before the save.
+TEST_F(ZENTVQTScanSphereSetsProgram, ASavedTScanLoadsUnderItsFileNameWithItsSetsCornersAsSaved)
+{
+    // A T-scan file holds the colour maps of the program's library.
+    std::filesystem::create_directory_symlink(builtProgramFolder() / "colour_maps", m_program + "/colour_maps");
+    ZENTVQTScanSphere* sphere = addTwoSets();
+    ASSERT_NE(nullptr, sphere);
+    // The corners' labels as the view writes them: cells times the T-scan's
+    // pitches, in mm.
+    const auto cornerLabels = [&](ZENTVQTScanSphere& tScan) {
+        std::vector<std::string> labels;
+        const double pitchU = storedMillimetres(ZENTVQTScanSphere::indexPitchU);
+        const double pitchV = storedMillimetres(ZENTVQTScanSphere::indexPitchV);
+        auto* view = dynamic_cast<ZENTVQTScanControl*>(tScan.getScanControl(0));
+        for (std::uint32_t set = 0; view != nullptr && set < 2; ++set) {
+            for (const ZENTPoint2& corner : view->getCScanSetGeometry(set).getCorners()) {
+                char label[64];
+                std::snprintf(label, sizeof label, "%4.2f, %4.2f", corner.getX() * pitchU, corner.getY() * pitchV);
+                labels.emplace_back(label);
+            }
+        }
+        return labels;
+    };
+    const auto before = cornerLabels(*sphere);
+    const std::string drive = outside::path::toDriveForm(m_root + "/scans");
+    headless::takeMessageBoxRecords();
+    headless::takeFileDialogRecords();
+    headless::scriptFileDialogAnswer({ outside::win::idOk, drive, { "layout.tscan.tif" }, 0 });
+    send(ZENTVQSetting(1, ZENTVQAppSphere::indexSave, messageUnit, true));
+    ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(m_root + "/scans/layout.tscan.tif"); }));
+    m_instance->suppressDefaultSettingsSave();
+    m_application->getAppSphere()->removeInstanceSphere(m_instance->getInstanceSphereIndex());
+    m_instance = nullptr;
+    headless::takeMessageBoxRecords();
+
+    headless::scriptFileDialogAnswer({ outside::win::idOk, drive, { "layout.tscan.tif" }, 0 });
+    send(ZENTVQSetting(1, ZENTVQAppSphere::indexLoad, messageUnit, true));
+    ZENTVQAppSphere& app = *m_application->getAppSphere();
+    ASSERT_TRUE(pumpUntil([&] { return app.getNumberOfInstances() == 1; }, std::chrono::seconds(30)));
+    m_instance = app.getInstance(0);
+    m_instance->suppressDefaultSettingsSave();
+    auto* loaded = dynamic_cast<ZENTVQTScanSphere*>(m_instance->getSphere(ZENTVQInstanceSphere::kindTScan, 0));
+    ASSERT_NE(nullptr, loaded);
+    ASSERT_NE(nullptr, loaded->getViewWindow(0));
+    pumpFor(std::chrono::milliseconds(300));
+    std::string title;
+    loaded->getViewWindow(0)->getTitle().toStdString(title);
+    EXPECT_EQ("layout", title.substr(title.rfind(' ') + 1)) << title;
+    ASSERT_EQ(8u, before.size());
+    EXPECT_EQ(before, cornerLabels(*loaded));
+
+    // Save proposes the file's name (the dialog is cancelled).
+    headless::takeFileDialogRecords();
+    send(ZENTVQSetting(1, ZENTVQAppSphere::indexSave, messageUnit, true));
+    const auto dialogs = headless::takeFileDialogRecords();
+    ASSERT_EQ(1u, dialogs.size());
+    EXPECT_EQ("layout", dialogs[0].request.fileName);
+    for (const auto& box : headless::takeMessageBoxRecords()) {
+        ADD_FAILURE() << "a box: " << box.text;
+    }
 }
 
 } // namespace

@@ -415,6 +415,9 @@ TEST_F(ZENTVQFileSelectorTest, AConfirmedSaveIsRememberedStoredAndLogged)
         save->run();
         ASSERT_TRUE(save->getIsOK());
     } // destroying it finishes the choice
+    // The name counts once the file is written.
+    EXPECT_EQ(text(ZENTVQFileSelector::getLastSavedFileName()), "");
+    std::ofstream(nativePath("scans/run7.cscan.tif")) << "scan";
     EXPECT_EQ(text(ZENTVQFileSelector::getLastSavedFileName()), "run7.cscan.tif");
     EXPECT_EQ(savedUserDefault("DefaultScanDirectory"), folder + "\\");
     EXPECT_EQ(ZENTVQFileSelector::findRememberedFilterIndex(1, 0x7, nullptr), 3u);
@@ -455,6 +458,7 @@ TEST_F(ZENTVQFileSelectorTest, ACancelledDialogChangesNothing)
         win::headless::scriptFileDialogAnswer({ win::idOk, kept, { "first.csv" }, 1 });
         save->run();
     }
+    std::ofstream(nativePath("kept/first.csv")) << "1,2\n";
     ASSERT_EQ(text(ZENTVQFileSelector::getLastSavedFileName()), "first.csv");
     {
         auto save = makeSelector(ZENTFileSelector::dialogTypeSave, 0x1000);
@@ -484,6 +488,29 @@ TEST_F(ZENTVQFileSelectorTest, ACancelledDialogChangesNothing)
     deleteLog();
     EXPECT_NE(readLog().find("File part.ini selected for loading. Active file filter: Hand Written INI file (*.ini)."),
         std::string::npos);
+}
+
+// A name whose file was never written (refused as too long, or a write that
+// failed) is not the last saved name: the next scan is not named after it.
+TEST_F(ZENTVQFileSelectorTest, OnlyANameWhoseFileWasWrittenIsTheLastSavedName)
+{
+    logOn("Operator", "operator pass");
+    const std::string scans = makeFolder("scans");
+    const auto save = [&](const std::string& name) {
+        auto selector = makeSelector(ZENTFileSelector::dialogTypeSave, 0x1);
+        selector->init();
+        win::headless::scriptFileDialogAnswer({ win::idOk, scans, { name }, 0 });
+        selector->run();
+        ASSERT_TRUE(selector->getIsOK());
+    };
+    save("k10.cscan.tif");
+    std::ofstream(nativePath("scans/k10.cscan.tif")) << "scan";
+    save(std::string(300, 'L') + ".cscan.tif");
+    EXPECT_EQ(text(ZENTVQFileSelector::getLastSavedFileName()), "k10.cscan.tif");
+    save("k11.cscan.tif");
+    EXPECT_EQ(text(ZENTVQFileSelector::getLastSavedFileName()), "k10.cscan.tif");
+    std::ofstream(nativePath("scans/k11.cscan.tif")) << "scan";
+    EXPECT_EQ(text(ZENTVQFileSelector::getLastSavedFileName()), "k11.cscan.tif");
 }
 
 // Only a folder that is there is remembered: an Open of a name that does not
@@ -610,6 +637,8 @@ TEST_F(ZENTVQFileSelectorTest, ABareNameInAScanSaveBecomesAFileOfTheChosenType)
             EXPECT_EQ(text(save->getPathName()), scans + "\\" + c.chosen);
             EXPECT_EQ(text(save->getFolder()), scans + "\\");
         }
+        std::filesystem::create_directories(nativePath("scans"));
+        std::ofstream(nativePath("scans/" + std::string(c.chosen))) << "scan";
         EXPECT_EQ(text(ZENTVQFileSelector::getLastSavedFileName()), c.chosen);
         deleteLog();
         const std::string line

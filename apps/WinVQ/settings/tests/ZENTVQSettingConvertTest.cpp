@@ -321,6 +321,22 @@ TEST_F(ZENTVQSettingConvert, ScanGrids)
     });
 }
 
+// Lengths and pitches read back from a file's 32-bit floats: a set 50 cells
+// long is 50 cells again, not 49; a length truly inside a cell still
+// counts the cells it passed.
+TEST_F(ZENTVQSettingConvert, TScanCellsOfLengthsReadFromFloats)
+{
+    store(m_tScan, ZENTVQSetting(instance, 24095, 7, double(0.001f)));
+    store(m_tScan, ZENTVQSetting(instance, 24096, 7, double(0.0008f)));
+    expectAll({
+        { "m to T-scan U", at(7, double(0.05f)), 29, ZENTValue(std::uint32_t(50)) },
+        { "m to T-scan V", at(7, double(0.0456f)), 30, ZENTValue(std::uint32_t(57)) },
+        { "mm to T-scan U", at(8, double(50.0f)), 29, ZENTValue(std::uint32_t(50)) },
+        { "inside a cell", at(7, 0.0509), 29, ZENTValue(std::uint32_t(50)) },
+        { "just short of a cell", at(7, 0.04999), 29, ZENTValue(std::uint32_t(49)) },
+    });
+}
+
 TEST_F(ZENTVQSettingConvert, ScanGridsWhileTheApplicationScans)
 {
     setApplicationState(1);

@@ -827,6 +827,48 @@ TEST_F(ZENTVQAppSphereInstancesTest, AnInstanceWhoseSetUpFailsIsDeletedAndShownB
     EXPECT_EQ((std::vector<bool> { true, true, true, false, true }), buttons());
 }
 
+// The program's own files that hold no scan (settings, gate, TCG and
+// colour-map files) and a picture of another program, each renamed as a
+// C-scan and as an ABC-scan file and chosen with Load: one box says the
+// file is not a scan file, and no instance is opened.
+TEST_F(ZENTVQAppSphereInstancesTest, LoadingAFileWithoutAScansPagesSaysItIsNotAScanFile)
+{
+    start();
+    using Content = ZENTVQIFDSerialiserFactory::FileContent;
+    const auto settingsFile = [this](const char* name, std::uint32_t contents) {
+        CScanSetFile::writeSettings(ZENTString(drive(name)), contents);
+        return WinVQStartTest::readBytes(native(name));
+    };
+    const struct {
+        const char* kind;
+        std::string bytes;
+    } files[] = {
+        { "settings", settingsFile("made.vq2", Content::FileContentSettings) },
+        { "gate", settingsFile("made.gat", Content::FileContentGates) },
+        { "TCG", settingsFile("made.tcg", Content::FileContentTCG) },
+        { "colour map",
+            WinVQStartTest::readBytes(
+                (WinVQStartTest::builtProgramFolder() / "colour_maps" / "standard.cmap.tif").string()) },
+        { "picture", pictureTIFF(4, 4, 3) },
+    };
+    for (const auto& file : files) {
+        ASSERT_GT(file.bytes.size(), 8u) << file.kind;
+        for (const char* suffix : { ".cscan.tif", ".abcscan.tif" }) {
+            const std::string name = std::string(file.kind) + suffix;
+            SCOPED_TRACE(name);
+            WinVQStartTest::writeBytes(native(name), file.bytes);
+            headless::takeMessageBoxRecords();
+            headless::scriptFileDialogAnswer(
+                outside::win::FileDialogAnswer { outside::win::idOk, drive(""), { name }, 0 });
+            press(ZENTVQAppSphere::indexLoad);
+            const Boxes boxes = headless::takeMessageBoxRecords();
+            ASSERT_EQ(1u, boxes.size());
+            EXPECT_EQ("The file " + drive(name) + " is not a scan file of Vortaq 2.", boxes[0].text);
+            EXPECT_EQ(0u, app().getNumberOfInstances());
+        }
+    }
+}
+
 TEST_F(ZENTVQAppSphereInstancesTest, RemovingAnIndexThatNoInstanceHasThrows)
 {
     start();

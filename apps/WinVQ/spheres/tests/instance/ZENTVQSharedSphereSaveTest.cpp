@@ -265,6 +265,29 @@ TEST_F(ZENTVQSharedSphereFilesSave, AnExistingFileThatCouldNotBeWrittenIsKept)
     EXPECT_EQ(std::string::npos, texts[0].find("Deleting file"));
 }
 
+// A write refused at the open (here a folder holds the name, which refuses
+// root too, as a read-only folder refuses others) made no file: the box says
+// why and speaks of no file deleted, and no removal is tried.
+TEST_F(ZENTVQSharedSphereFilesSave, AWriteRefusedAtTheOpenSaysWhyAndDeletesNothing)
+{
+    SpyInstance& sphere = scanned();
+    std::filesystem::create_directories(native("scans/q1.cscan.tif"));
+    const std::string log = dataFolderFile("syslog.txt");
+    const auto logSize = std::filesystem::exists(log) ? std::filesystem::file_size(log) : 0;
+    answer("scans", "q1.cscan.tif");
+    EXPECT_ZENT_THROW(sphere.saveScanFiles(true), ZENTExceptionFileError);
+    const auto texts = boxTexts();
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_EQ(0u, texts[0].find(scanPath("q1.cscan.tif") + " could not be written.\nWriting in the folder "))
+        << texts[0];
+    EXPECT_EQ(std::string::npos, texts[0].find("Deleting")) << texts[0];
+    std::ifstream in(log, std::ios::binary);
+    const std::string logged(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(std::string::npos, logged.find("could not be written", logSize)) << logged;
+    EXPECT_EQ(std::string::npos, logged.find("Remove failure", logSize)) << logged;
+    EXPECT_TRUE(std::filesystem::is_directory(native("scans/q1.cscan.tif")));
+}
+
 TEST_F(ZENTVQSharedSphereFilesSave, FilesCarryTheProgramsVersionLineAndASettingsFileRecordsItsFolder)
 {
     scanned();
@@ -408,6 +431,23 @@ TEST_F(ZENTVQSharedSphereFilesSave, ANameTooLongForTheFileSystemIsRefusedInOneBo
     EXPECT_TRUE(boxTexts().empty());
     EXPECT_EQ(1u, writes.size());
     EXPECT_FALSE(sphere.getHasUnsavedData());
+}
+
+// The next scan is named after the last name written: a name refused as too
+// long counts for nothing, in this scan or the next.
+TEST_F(ZENTVQSharedSphereFilesSave, TheNextScanFollowsTheLastNameWrittenNotARefusedOne)
+{
+    SpyInstance& sphere = scanned();
+    answer("scans", "k10.cscan.tif");
+    sphere.saveScanFiles(true);
+    answer("scans", std::string(300, 'L') + ".cscan.tif");
+    sphere.saveScanFiles(true);
+    ASSERT_EQ(1u, boxTexts().size());
+    sphere.onScanStateChanged(1);
+    ASSERT_TRUE(reachesScanState(2));
+    sphere.onScanStateChanged(7);
+    ASSERT_TRUE(reachesScanState(0));
+    EXPECT_EQ("k11", toStd(sphere.getGenericDataStore()->getName()));
 }
 
 // A save that fails part way (the ABC-scan file after its companion) keeps
