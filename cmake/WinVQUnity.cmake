@@ -147,6 +147,7 @@ set(winvq_unity_alone
   outside/display/src/SdlFileDialog.cpp
   outside/display/src/SdlPrintDialog.cpp
   outside/simboard/src/SimDriverCard.cpp
+  outside/display/src/SdlXErrors.cpp
   outside/win/src/WinFileAccess.cpp
   outside/win/src/WinMessageBox.cpp
   outside/win/src/WinProfile.cpp
@@ -173,6 +174,7 @@ set(winvq_unity_tests_alone
   apps/WinVQ/storage/tests/ZENTVQStoreManagerTest.cpp
   apps/WinVQ/toolkit/tests/ZENTWindowTest.cpp
   apps/WinVQ/views/tests/ZENTVQProgrammableColourLUTFactorySingletonTest.cpp
+  outside/display/tests/SdlXErrorsTest.cpp
 )
 
 # Marks the sources of <target> that <alone> (paths relative to the source

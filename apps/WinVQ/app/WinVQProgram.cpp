@@ -11,16 +11,43 @@
 #include "ZENTApplicationMessage.h"
 
 #include "Display.h"
+#include "DisplayProblems.h"
 #include "WinThreadMessages.h"
 #include "WinThreads.h"
 
 #include <cstdio>
 #include <string>
 
+namespace {
+
+// An error entry in the log; false when there is no log to write it to.
+bool logError(const std::string& text)
+{
+    try {
+        if (ZENTSysLogSingleton::getHasInstance()) {
+            ZENTSysLogSingleton::getInstance()->writeEntry(
+                ZENTSysLogEntry(ZENTSysLogSingleton::levelError, ZENTString(text)));
+            return true;
+        }
+    } catch (ZENTException* e) {
+        delete e;
+    }
+    return false;
+}
+
+} // namespace
+
 WinVQProgram::WinVQProgram()
     : m_registry(std::make_unique<ZENTVQGlobalClassFactory>())
 {
     ZENTDebuggerMFC::installAsDebugOutputHook();
+    // The desktop's faults that the program goes on after are logged.
+    outside::display::setProblemReporter([](const std::string& text) {
+        const std::string line = "Display: " + text + "\n";
+        if (!logError(line)) {
+            std::fputs(line.c_str(), stderr);
+        }
+    });
     m_application = std::make_unique<ZENTVQApplicationMFC>(m_registry.get());
 }
 
@@ -30,6 +57,8 @@ WinVQProgram::~WinVQProgram()
     // draws goes, then the spheres close the boards (which ends their data
     // collection) and the services stop their own threads. Asked to stop
     // before, the board's thread would wait for a close that never comes.
+    // The log goes with it: the desktop's faults go to standard error again.
+    outside::display::setProblemReporter({});
     m_application.reset();
     // Whatever the shutdown did not end is stopped here.
     stopThreads();
@@ -83,14 +112,7 @@ void WinVQProgram::stopThreads()
     }
     const std::string text = std::to_string(notStopped) + " thread(s) did not stop at the end of the program.\n";
     std::fputs(text.c_str(), stderr);
-    try {
-        if (ZENTSysLogSingleton::getHasInstance()) {
-            ZENTSysLogSingleton::getInstance()->writeEntry(
-                ZENTSysLogEntry(ZENTSysLogSingleton::levelError, ZENTString(text)));
-        }
-    } catch (ZENTException* e) {
-        delete e;
-    }
+    logError(text);
 }
 
 int runWinVQProgram()

@@ -14,6 +14,8 @@
 #include "SdlMessageBox.h"
 #include "SdlModalWindow.h"
 #include "SdlPrintDialog.h"
+#include "SdlWake.h"
+#include "SdlXErrors.h"
 
 #include "PrintDialog.h"
 
@@ -271,6 +273,9 @@ bool SdlBackEnd::start(std::string* error)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+        sdl::installXErrorHandler(); // after SDL's own, which would end the program
+    }
     const int count = SDL_GetNumVideoDisplays();
     if (count < 1) {
         *error = std::string("the desktop has no display (") + SDL_GetError() + ")";
@@ -349,7 +354,7 @@ void SdlBackEnd::wake()
     if (!m_wakePending.exchange(true)) {
         SDL_Event event {};
         event.type = m_wakeEvent;
-        if (SDL_PushEvent(&event) != 1) {
+        if (sdl::pushEvent(event) != 1) {
             m_wakePending = false; // a full queue wakes the loop anyway; the next post tries again
         }
     }
@@ -397,7 +402,7 @@ void SdlBackEnd::destroy(NativeWindow& native)
     if (native.renderer != nullptr) {
         SDL_DestroyRenderer(native.renderer);
     }
-    SDL_DestroyWindow(native.window);
+    sdl::destroyWindow(native.window);
 }
 
 void SdlBackEnd::syncWindows()

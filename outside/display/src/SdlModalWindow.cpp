@@ -4,6 +4,7 @@
 #include "SdlFileDialog.h"
 #include "SdlMessageBox.h"
 #include "SdlPrintDialog.h"
+#include "SdlWake.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -138,7 +139,7 @@ public:
             cairo_surface_destroy(m_image);
         }
         if (m_window != nullptr) {
-            SDL_DestroyWindow(m_window);
+            destroyWindow(m_window);
         }
     }
     Window(const Window&) = delete;
@@ -292,7 +293,7 @@ bool runModal(const std::string& title, int width, int height, ModalForm& form, 
         closedHandler()();
     }
     for (SDL_Event& event : putBack) {
-        SDL_PushEvent(&event);
+        pushEvent(event);
     }
     return true;
 }

@@ -425,6 +425,28 @@ TEST(SdlDisplay, ModifiersReleasedElsewhereAreReleasedHere)
     EXPECT_EQ(keys, (std::vector<UINT> { WM_KEYUP, WM_KEYDOWN, WM_CHAR, WM_KEYUP }));
 }
 
+TEST(SdlDisplay, WhatIsTypedAfterAClickGoesWhereTheClickPutsTheFocusThoughAllCameInOneTurn)
+{
+    startSdl();
+    Windows w;
+    w.create();
+    TypingControl name;
+    TypingControl password;
+    ASSERT_TRUE(name.create(&w.frame, RECT { 300, 300, 340, 320 }, 257, controlStyle | WS_VISIBLE));
+    ASSERT_TRUE(password.create(&w.frame, RECT { 300, 340, 340, 360 }, 258, controlStyle | WS_VISIBLE));
+    name.SetFocus();
+    pumpUntilIdle();
+    SdlUser user(nativeIdOf(w.frame));
+    user.key(SDLK_a, true);
+    user.text("a");
+    user.key(SDLK_a, false);
+    user.click(SDL_BUTTON_LEFT, 310, 380); // the password box, below the title bar
+    user.text("b");
+    pumpUntilIdle();
+    EXPECT_EQ(name.typed, u"a");
+    EXPECT_EQ(password.typed, u"b");
+}
+
 TEST(SdlDisplay, AWarpMovesThePointerOnceDespiteTheDesktopsEcho)
 {
     startSdl();

@@ -12,6 +12,7 @@
 #include "NativeWindows.h"
 #include "PointerInput.h"
 #include "WinKeyState.h"
+#include "WinThreadMessages.h"
 #include "WinWaitCursor.h"
 
 #include <algorithm>
@@ -50,7 +51,8 @@ struct ThreadInput {
     HWND focus = nullptr;
     HWND capture = nullptr;
     LastPress lastPress;
-    std::deque<Composition> pendingCompositions; // posted, not yet dispatched
+    std::deque<Composition> queuedCompositions; // input still queued: the window is the focus when taken
+    std::deque<Composition> pendingCompositions; // taken from the queue, not yet dispatched
     Composition current; // of the composition message being handled
     std::map<HWND, COMPOSITIONFORM> compositionWindows;
     std::deque<MSG> postedMouse; // the mouse messages input posted, not yet taken
@@ -221,15 +223,22 @@ HWND keyTarget()
     return focus != nullptr ? focus : activeWindow();
 }
 
+// Keyboard input waits in the calling thread's queue behind the clicks made
+// before it, and finds its window only when it is taken: a click that moves
+// the focus moves what was typed after it. Input that comes while no window
+// could take it is dropped, as before.
+void postKeyboardInput(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (keyTarget() != nullptr) {
+        win::postWindowMessage(win::ensureMessageQueue(), keyboardInput, message, wParam, lParam);
+    }
+}
+
 void routeKey(const InputEvent& event)
 {
     const bool down = event.kind == InputEvent::Kind::keyPressed;
     const int key = event.virtualKey;
     win::headless::setKeyDown(key, down);
-    const HWND target = keyTarget();
-    if (target == nullptr) {
-        return;
-    }
     const bool alt = keyDown(VK_MENU) || key == static_cast<int>(VK_MENU);
     UINT flags = 0;
     if (alt) {
@@ -244,27 +253,26 @@ void routeKey(const InputEvent& event)
     if (alt && !keyDown(VK_CONTROL)) { // Ctrl and Alt together type as AltGr would
         message += WM_SYSKEYDOWN - WM_KEYDOWN;
     }
-    PostMessage(
-        target, message, static_cast<WPARAM>(key), static_cast<LPARAM>((static_cast<std::uint32_t>(flags) << 16) | 1u));
+    postKeyboardInput(
+        message, static_cast<WPARAM>(key), static_cast<LPARAM>((static_cast<std::uint32_t>(flags) << 16) | 1u));
 }
 
 void routeComposition(const InputEvent& event)
 {
-    const HWND target = keyTarget();
-    if (target == nullptr) {
+    if (keyTarget() == nullptr) {
         return;
     }
     switch (event.kind) {
     case InputEvent::Kind::compositionStarted:
-        PostMessage(target, WM_IME_STARTCOMPOSITION, 0, 0);
+        postKeyboardInput(WM_IME_STARTCOMPOSITION, 0, 0);
         break;
     case InputEvent::Kind::compositionChanged:
-        t_input.pendingCompositions.push_back(Composition { target, event.text, event.result });
-        PostMessage(target, WM_IME_COMPOSITION, event.text.empty() ? 0 : event.text.back(),
-            event.result ? GCS_RESULTSTR : GCS_COMPSTR);
+        t_input.queuedCompositions.push_back(Composition { nullptr, event.text, event.result });
+        postKeyboardInput(
+            WM_IME_COMPOSITION, event.text.empty() ? 0 : event.text.back(), event.result ? GCS_RESULTSTR : GCS_COMPSTR);
         break;
     default:
-        PostMessage(target, WM_IME_ENDCOMPOSITION, 0, 0);
+        postKeyboardInput(WM_IME_ENDCOMPOSITION, 0, 0);
         break;
     }
 }
@@ -284,9 +292,7 @@ void receive(const InputEvent& event)
         routeKey(event);
         break;
     case Kind::character:
-        if (const HWND target = keyTarget()) {
-            PostMessage(target, WM_CHAR, event.character, 1);
-        }
+        postKeyboardInput(WM_CHAR, event.character, 1);
         break;
     case Kind::compositionStarted:
     case Kind::compositionChanged:
@@ -359,6 +365,29 @@ void mouseRetrieved(const MSG& msg)
         return;
     }
     setCursorFor(msg.hwnd, client ? HTCLIENT : static_cast<UINT>(msg.wParam), message);
+}
+
+HWND keyboardInputTarget()
+{
+    return keyTarget();
+}
+
+void keyboardInputTaken(const MSG& msg)
+{
+    if (msg.message != WM_IME_COMPOSITION) {
+        return;
+    }
+    // Its text goes with it, to the window it went to (none: dropped).
+    auto& queued = t_input.queuedCompositions;
+    if (queued.empty()) {
+        return;
+    }
+    Composition taken = std::move(queued.front());
+    queued.pop_front();
+    if (msg.hwnd != nullptr) {
+        taken.window = msg.hwnd;
+        t_input.pendingCompositions.push_back(std::move(taken));
+    }
 }
 
 bool compositionDispatched(const MSG& msg)
@@ -651,6 +680,9 @@ std::optional<COMPOSITIONFORM> getCompositionWindow(HWND window)
 
 void resetInput()
 {
+    win::ThreadMessage typed;
+    while (win::peekSelectedMessage(
+        typed, true, [](const win::ThreadMessage& m) { return m.window == detail::keyboardInput; })) { }
     detail::t_input = detail::ThreadInput {};
     detail::dropNext();
     win::headless::releaseAllKeys();

@@ -34,10 +34,29 @@ bool selects(const Selection& selection, HWND window, UINT message)
         && inRange(selection, message);
 }
 
+// Keyboard input selects as the window it would go to now.
 win::MessageSelection queueSelection(const Selection& selection)
 {
-    return
-        [selection](const win::ThreadMessage& m) { return selects(selection, static_cast<HWND>(m.window), m.message); };
+    return [selection, keyboardTarget = keyboardInputTarget()](const win::ThreadMessage& m) {
+        const auto window = static_cast<HWND>(m.window);
+        return selects(selection, window == keyboardInput ? keyboardTarget : window, m.message);
+    };
+}
+
+// Keyboard input that no window can take now goes: kept, it would reach
+// whichever window next gets the focus.
+void dropUntakenKeyboardInput()
+{
+    if (keyboardInputTarget() != nullptr) {
+        return;
+    }
+    win::ThreadMessage typed;
+    while (
+        win::peekSelectedMessage(typed, true, [](const win::ThreadMessage& m) { return m.window == keyboardInput; })) {
+        MSG dropped {};
+        dropped.message = typed.message;
+        keyboardInputTaken(dropped);
+    }
 }
 
 Selection fromFilter(HWND window, UINT first, UINT last)
@@ -92,15 +111,20 @@ bool peekNext(MSG& out, bool remove, const Selection& selection)
     // The desktop's input and presents, as a look at the queue takes them
     // (a loop that only peeks while it idles still sees the user).
     display::waitForNativeEvents(0);
+    dropUntakenKeyboardInput();
     win::ThreadMessage posted;
+    const HWND keyboardTarget = keyboardInputTarget();
     if (win::peekSelectedMessage(posted, remove, queueSelection(selection))) {
+        const bool typed = posted.window == keyboardInput;
         out = MSG {};
-        out.hwnd = static_cast<HWND>(posted.window);
+        out.hwnd = typed ? keyboardTarget : static_cast<HWND>(posted.window);
         out.message = posted.message;
         out.wParam = posted.wParam;
         out.lParam = posted.lParam;
         out.time = tickCount();
-        if (remove && out.hwnd != nullptr) {
+        if (remove && typed) {
+            keyboardInputTaken(out);
+        } else if (remove && out.hwnd != nullptr) {
             mouseRetrieved(out);
         }
         return true;
@@ -117,7 +141,6 @@ bool peekNext(MSG& out, bool remove, const Selection& selection)
 Got getNext(MSG& out, const Selection& selection, std::int32_t timeoutMs)
 {
     const auto deadline = now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
-    const win::MessageSelection select = queueSelection(selection);
     for (;;) {
         if (peekNext(out, true, selection)) {
             return out.message == WM_QUIT ? Got::quit : Got::message;
@@ -132,7 +155,7 @@ Got getNext(MSG& out, const Selection& selection, std::int32_t timeoutMs)
             }
             wait = wait < 0 ? static_cast<std::int32_t>(left) : std::min(wait, static_cast<std::int32_t>(left));
         }
-        waitQueued(wait, select);
+        waitQueued(wait, queueSelection(selection));
     }
 }
 

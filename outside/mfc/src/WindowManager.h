@@ -99,6 +99,15 @@ HWND activeWindow(); // the calling thread's active top-level window; null when 
 // composition's result), as the platform puts them.
 void postNext(const MSG& msg);
 void dropNext(); // forgets them
+// Keyboard input (keys, typed characters, compositions) is queued under
+// this stand-in window (no handle is odd) and goes to the window that has
+// the focus, or else the active one, when it is taken from the queue: the
+// focus that a click queued before it gives. keyboardInputTarget is that
+// window now (null: the input is dropped); keyboardInputTaken is told of
+// each such message removed from the queue, hwnd set to where it goes.
+inline const HWND keyboardInput = reinterpret_cast<HWND>(std::uintptr_t { 3 });
+HWND keyboardInputTarget();
+void keyboardInputTaken(const MSG& msg);
 // A mouse message was taken from the queue: the window under the pointer
 // is asked for its cursor (WM_SETCURSOR), unless the mouse is captured.
 void mouseRetrieved(const MSG& msg);

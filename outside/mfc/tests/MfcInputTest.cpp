@@ -477,6 +477,26 @@ TEST_F(MfcFocus, SetFocusSendsKillFocusToTheOldWindowThenSetFocusToTheNew)
     EXPECT_EQ(recorder->of(frame.m_hWnd, keyMessages), (std::vector<UINT> { WM_KEYDOWN, WM_CHAR, WM_KEYUP }));
 }
 
+TEST_F(MfcFocus, WhatIsTypedAfterAClickGoesWhereTheClickPutsTheFocusThoughTheProgramTookNeitherYet)
+{
+    TypingControl name;
+    TypingControl password;
+    ASSERT_TRUE(name.create(&frame, RECT { 300, 300, 340, 320 }, 257, controlStyle | WS_VISIBLE));
+    ASSERT_TRUE(password.create(&frame, RECT { 300, 340, 340, 360 }, 258, controlStyle | WS_VISIBLE));
+    name.SetFocus();
+    // The typing outruns the program: everything is queued before it takes any.
+    inject::injectKey('A');
+    inject::injectText("b");
+    inject::injectMove({ 310, 375 }); // over the password box
+    inject::injectClick(MouseButton::left);
+    inject::injectKey('C');
+    inject::injectText("d");
+    pumpUntilIdle();
+    EXPECT_EQ(name.typed, u"ab");
+    EXPECT_EQ(password.typed, u"cd");
+    EXPECT_EQ(GetFocus(), password.m_hWnd);
+}
+
 TEST_F(MfcFocus, AnActivatedFrameTakesTheFocusAndTheNativeFocusDrivesTheApplicationsActivation)
 {
     TestFrame second;

@@ -66,6 +66,16 @@ LRESULT TestControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
+LRESULT TypingControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_LBUTTONDOWN) {
+        SetFocus();
+    } else if (message == WM_CHAR) {
+        typed.push_back(static_cast<char16_t>(wParam));
+    }
+    return TestControl::WindowProc(message, wParam, lParam);
+}
+
 void TestControl::OnPaint()
 {
     CPaintDC dc(this);

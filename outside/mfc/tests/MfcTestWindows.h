@@ -68,6 +68,16 @@ protected:
     void OnPaint() override;
 };
 
+// A control that takes the focus when clicked, as an edit box does, and
+// keeps the characters it is given.
+class TypingControl : public TestControl {
+public:
+    std::u16string typed;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
 // A screen of 1024 x 768 pixels (title bar 19 + 1), an empty queue before
 // and after, and window calls on the wrong thread recorded: a test fails
 // with any it has not taken.

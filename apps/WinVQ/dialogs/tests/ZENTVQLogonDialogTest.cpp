@@ -305,6 +305,26 @@ TEST_F(ZENTVQLogonDialog, OkWithAValidUserAndPasswordLogsOn)
     EXPECT_EQ(log.find("A logon attempt has failed"), std::string::npos) << log;
 }
 
+TEST_F(ZENTVQLogonDialog, APasswordTypedAfterAClickOnItsBoxGoesThereHiddenThoughTheTypingRanAhead)
+{
+    ::ZENTVQLogonDialog& dialog = open();
+    ZENTEditBox* name = dialog.getUserNameField();
+    ZENTEditBox* password = dialog.getPasswordField();
+    // The name, a click on the password box and the password all wait
+    // before the dialog takes any of them.
+    headless::injectText("Operator");
+    const ZENTPoint2 centre
+        = password->getAbsolutePosition(ZENTPoint2(password->getSize().getdX() / 2, password->getSize().getdY() / 2));
+    headless::injectMove(outside::display::ScreenPoint { centre.getX(), centre.getY() });
+    headless::injectClick(outside::display::MouseButton::left);
+    headless::injectText("operator pass");
+    pumpUntilIdle();
+    EXPECT_EQ(utf8(name->getText()), "Operator");
+    EXPECT_EQ(utf8(password->getText()), "operator pass");
+    EXPECT_EQ(utf8(password->getShownText()), "*************");
+    EXPECT_TRUE(password->getHasFocus());
+}
+
 TEST_F(ZENTVQLogonDialog, AWrongPasswordShowsLogonFailureLogsTheUserAndSelectsTheUserName)
 {
     ::ZENTVQLogonDialog& dialog = open();

@@ -220,11 +220,14 @@ TEST_F(ZENTTitledEditBox, TheWindowReportsKeysUntranslatedAndCharactersOfKindTwo
     using Heard = WinVQToolkitTest::RecordingKeyListener::Heard;
     key(VK_DELETE);
     EXPECT_EQ(keys.only('d'), (std::vector<Heard> { { 'd', 0, VK_DELETE, 0 } })) << "no toolkit code for Delete";
+    EXPECT_EQ(keys.only('u'), (std::vector<Heard> { { 'u', 1, VK_DELETE, 0 } }));
     keys.m_heard.clear();
     key('A');
     EXPECT_EQ(keys.only('d'), (std::vector<Heard> { { 'd', 0, u'A', 0 } })) << "the virtual key, not 'a'";
     EXPECT_EQ(keys.only('c'), (std::vector<Heard> { { 'c', 2, u'a', 0 } }));
-    EXPECT_EQ(keys.only('u'), (std::vector<Heard> { { 'u', 1, u'A', 0 } }));
+    // The character gave the value box the focus: the key's release goes there.
+    EXPECT_TRUE(keys.only('u').empty());
+    EXPECT_TRUE(box.getEditBox()->getHasFocus());
     box.destroy();
 }
 
