@@ -7,6 +7,7 @@
 
 #include "ZENTSysLogSingleton.h"
 #include "ZENTVQButtonSuggester.h"
+#include "ZENTVQCScanSphere.h"
 #include "ZENTVQCScanState.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQMacroPlayerSingleton.h"
@@ -213,39 +214,74 @@ TEST_F(ZENTVQInstanceFunctionKeys, F2OnlyInALiveSetUpAndF6InEveryMode)
     }
 }
 
-// F12 (alone or with Shift) starts an idle scan and stops a running or
-// paused one; in every other scan state it proposes nothing.
-TEST_F(ZENTVQInstanceFunctionKeys, F12StartsAnIdleScanStopsARunningOrPausedOneAndOtherwiseDoesNothing)
+// F12 (alone or with Shift) is the C-scan dialog's Go button, pressed
+// where Go is enabled: online, or while a scan is under way. Offline with no
+// scan under way (a finished scan shown) it presses nothing, as Go is
+// disabled there.
+TEST_F(ZENTVQInstanceFunctionKeys, F12PressesGoWhereGoIsEnabled)
 {
     SpyInstance& sphere = startWithScanState();
     struct Case {
+        bool online;
         std::int32_t state;
         std::uint32_t modifiers;
-        std::vector<std::string> proposed;
-        std::int32_t after;
+        bool presses;
     };
     const Case cases[] = {
-        { 0, 0, { "1" }, 1 },
-        { 0, shift, { "1" }, 1 },
-        { 0, ctrl, {}, 0 },
-        { 1, 0, {}, 1 },
-        { 2, 0, {}, 2 },
-        { 3, 0, {}, 3 },
-        { 4, 0, { "6" }, 6 },
-        { 4, shift, { "6" }, 6 },
-        { 4, ctrl | shift, {}, 4 },
-        { 5, 0, { "6" }, 6 },
-        { 6, 0, {}, 6 },
-        { 7, 0, {}, 7 },
+        { false, 0, 0, false },
+        { false, 4, 0, true },
+        { true, 0, 0, true },
+        { true, 0, shift, true },
+        { true, 0, ctrl, false },
+        { true, 2, 0, true },
+        { true, 4, ctrl | shift, false },
+        { true, 5, shift, true },
+        { true, 7, 0, true },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "state " << c.state << " modifiers " << c.modifiers);
+        SCOPED_TRACE(testing::Message() << "online " << c.online << " state " << c.state << " modifiers "
+                                        << c.modifiers);
+        if (storedBool(Sphere::indexOnlineStateMirror) != c.online) {
+            ASSERT_TRUE(propose(sphere, ZENTVQSetting(2, Sphere::indexCScanStateMirror, Sphere::unitPlain, 0)));
+            sphere.proposeMessage(Sphere::indexOnlineButton, true);
+            ASSERT_EQ(c.online, storedBool(Sphere::indexOnlineStateMirror));
+        }
         ASSERT_TRUE(propose(sphere, ZENTVQSetting(2, Sphere::indexCScanStateMirror, Sphere::unitPlain, c.state)));
-        ASSERT_EQ(c.state, stored(Sphere::indexCScanStateMirror));
         skipRecorded();
         press(sphere, keyF12, c.modifiers);
-        EXPECT_EQ(c.proposed, recorded(Sphere::indexCScanStateMirror));
-        EXPECT_EQ(c.after, stored(Sphere::indexCScanStateMirror));
+        EXPECT_EQ(c.presses ? std::vector<std::string> { "true" } : std::vector<std::string> {},
+            recorded(ZENTVQCScanSphere::indexStateButton));
+        // The key proposes no scan state of its own.
+        EXPECT_TRUE(recorded(Sphere::indexCScanStateMirror).empty());
+        EXPECT_EQ(c.state, stored(Sphere::indexCScanStateMirror));
+    }
+}
+
+// A loaded scan or a T-scan takes no scan: F12 presses nothing there, and a
+// T-scan refuses a start asked for directly.
+TEST_F(ZENTVQInstanceFunctionKeys, ALoadedScanOrATScanTakesNoScanFromF12OrAStartedState)
+{
+    start();
+    for (std::int32_t mode : { 2, 3, 4 }) {
+        SCOPED_TRACE(mode);
+        SpyInstance& sphere = makeOfMode(mode);
+        initOrFail(sphere);
+        sphere.suppressDefaultSettingsSave();
+        headless::takeMessageBoxRecords();
+        ASSERT_EQ(mode, sphere.getInstanceMode());
+        startRecording();
+        press(sphere, keyF12, 0);
+        EXPECT_EQ(std::string::npos, readLog().find("StateButton", m_logStart));
+        EXPECT_TRUE(recorded(Sphere::indexCScanStateMirror).empty());
+        if (mode != 2) {
+            // A T-scan's state is its own (a loaded C-scan's is mirrored
+            // with its C-scan sphere, which here holds no scan state).
+            EXPECT_FALSE(propose(sphere, ZENTVQSetting(2, Sphere::indexCScanStateMirror, 1, std::int32_t(1))));
+        }
+        EXPECT_EQ(0, stored(Sphere::indexCScanStateMirror));
+        ZENTVQMacroPlayerSingleton::getInstance()->setRecording(false);
+        close();
+        headless::takeMessageBoxRecords();
     }
 }
 
