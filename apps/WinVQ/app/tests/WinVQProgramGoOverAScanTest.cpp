@@ -170,6 +170,8 @@ TEST_F(WinVQProgramGoOverAScan, GoOverAnUnsavedScanAsksAsCloseDoes)
             expectNoScanStarts();
             EXPECT_EQ(before, scanName());
             EXPECT_TRUE(instance().getHasUnsavedData());
+            // The button is let go, ready for the next press.
+            EXPECT_FALSE(stored(m_index, ZENTVQCScanSphere::indexStateButton).getBool());
             continue;
         }
         expectScanRunsAndStops();

@@ -8,7 +8,6 @@
 #include "ZENTSysLogSingleton.h"
 #include "ZENTVQButtonSuggester.h"
 #include "ZENTVQCScanSphere.h"
-#include "ZENTVQCScanState.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQSetting.h"
@@ -40,31 +39,6 @@ constexpr std::uint32_t keyF12 = 0x7B;
 constexpr std::int32_t indexGainMirror = 69983;
 constexpr std::uint32_t shift = 2;
 constexpr std::uint32_t ctrl = 1;
-
-// A C-scan sphere that is only the C-scan block's real state: the scan
-// state F12 reads and proposes stays where it is put, as no scan state
-// machine reacts to it.
-class ScanStateSphere : public ZENTVQSphere {
-public:
-    ~ScanStateSphere() override { teardown(); }
-    void init() override
-    {
-        ZENTVQSphere::init();
-        auto* state = createFromClassFactory<ZENTVQCScanState>(globalClassFactory);
-        setState(state);
-        state->setInstanceSphereIndex(getInstanceSphereIndex());
-        state->setMasterState(getMasterState());
-        state->init();
-        auto* negotiator = addOwnedObject(createFromClassFactory<ZENTVQStateNegotiator>(globalClassFactory));
-        negotiator->setSphereInstanceIndex(getInstanceSphereIndex());
-        negotiator->checkReady();
-        negotiator->setRange(kindBlocks[Kind::kindCScan].first, kindBlocks[Kind::kindCScan].last);
-        negotiator->addSuggester(state);
-        negotiator->setAnteRecipient(state);
-        setMediator(negotiator);
-    }
-    void buildDialogs() override { }
-};
 
 class ZENTVQInstanceFunctionKeys : public Fixture {
 protected:
@@ -103,12 +77,7 @@ protected:
     SpyInstance& startWithScanState()
     {
         start();
-        m_registry->add<ZENTVQCScanState, ZENTVQCScanState>();
-        m_registry->addName<ScanStateSphere>(Sphere::sphereKinds[Kind::kindCScan].className);
-        moveLastRowToFront(*m_registry);
-        SpyInstance& sphere = makeLive();
-        initOrFail(sphere);
-        sphere.suppressDefaultSettingsSave();
+        SpyInstance& sphere = makeLiveWithScanState();
         headless::takeMessageBoxRecords();
         startRecording();
         return sphere;
