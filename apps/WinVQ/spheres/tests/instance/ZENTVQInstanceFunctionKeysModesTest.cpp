@@ -135,6 +135,17 @@ protected:
         }
     }
 
+    // An instance of a mode, initialised, the macro recorded from now on.
+    SpyInstance& startOfMode(std::int32_t mode)
+    {
+        SpyInstance& sphere = makeOfMode(mode);
+        initOrFail(sphere);
+        sphere.suppressDefaultSettingsSave();
+        headless::takeMessageBoxRecords();
+        startRecording();
+        return sphere;
+    }
+
     std::size_t m_logStart = 0;
 };
 
@@ -145,13 +156,9 @@ TEST_F(ZENTVQInstanceFunctionKeys, F2OnlyInALiveSetUpAndF6InEveryMode)
     start();
     for (std::int32_t mode : { 1, 2, 3, 4 }) {
         SCOPED_TRACE(mode);
-        SpyInstance& sphere = makeOfMode(mode);
-        initOrFail(sphere);
-        sphere.suppressDefaultSettingsSave();
-        headless::takeMessageBoxRecords();
+        SpyInstance& sphere = startOfMode(mode);
         ASSERT_EQ(mode, sphere.getInstanceMode());
         ASSERT_NE(nullptr, sphere.getSphere(Kind::kindColourMap, 0));
-        startRecording();
 
         const bool online = storedBool(Sphere::indexOnlineStateMirror);
         sphere.handleFunctionKey(keyF2, 1, 0, ctrl);
@@ -233,12 +240,8 @@ TEST_F(ZENTVQInstanceFunctionKeys, ALoadedScanOrATScanTakesNoScanFromF12OrAStart
     start();
     for (std::int32_t mode : { 2, 3, 4 }) {
         SCOPED_TRACE(mode);
-        SpyInstance& sphere = makeOfMode(mode);
-        initOrFail(sphere);
-        sphere.suppressDefaultSettingsSave();
-        headless::takeMessageBoxRecords();
+        SpyInstance& sphere = startOfMode(mode);
         ASSERT_EQ(mode, sphere.getInstanceMode());
-        startRecording();
         press(sphere, keyF12, 0);
         EXPECT_EQ(std::string::npos, readLog().find("StateButton", m_logStart));
         EXPECT_TRUE(recorded(Sphere::indexCScanStateMirror).empty());
