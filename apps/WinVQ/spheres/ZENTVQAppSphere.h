@@ -121,12 +121,18 @@ public:
     bool save();
     // Closes the open instance, asking first as [CScan] SaveBeforeExit says
     // ("never" exactly: no question; "data": only with unsaved data; any
-    // other value: always). Cancel, or a save that failed, keeps the
-    // instance. With no instance open it ends the program. The main window
-    // is shown again on every way out, also when a lookup throws. Once the
-    // program has been asked to end, further closes (a macro or a user who
-    // goes on pressing Close) do nothing: the end is already on its way.
+    // other value: always). Cancel, or a save that failed or was
+    // cancelled, keeps the instance. With no instance open it ends the
+    // program. The main window is shown again on every way out, also when a
+    // lookup throws. Once the program has been asked to end, further closes
+    // (a macro or a user who goes on pressing Close) do nothing: the end is
+    // already on its way.
     void close();
+    // Asked before Go starts a new scan over the scan the instance holds:
+    // with unsaved data, and unless [CScan] SaveBeforeExit is "never", the
+    // question of Close (its own text) with the same answers. True when the
+    // new scan may start.
+    bool confirmNewScan(ZENTVQInstanceSphere& instance);
     // The file the command line named, opened once after logon; nothing
     // when the command line is empty.
     void openCommandLineFile();
@@ -210,6 +216,11 @@ private:
     void setButtonsForNoInstance();
     // Whether the close must ask (SaveBeforeExit) for the instance.
     bool getMustAskBeforeClose(ZENTVQInstanceSphere& instance);
+    // The save question (Yes, No, Cancel) with the [WindowNames] text of
+    // questionKey, before the instance's scan goes; Yes saves. True when the
+    // caller may go on: No, or Yes and the scan is written. Cancel, a failed
+    // save and a cancelled file box keep the scan.
+    bool askToSaveBeforeScanGoes(ZENTVQInstanceSphere& instance, const char* questionKey);
     void showInvalidFileNameBox();
     void repaintAppDialog();
     // A new application sphere starts without a self-checks dialog (one of

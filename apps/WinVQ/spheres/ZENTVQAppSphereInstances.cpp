@@ -400,6 +400,32 @@ bool ZENTVQAppSphere::getMustAskBeforeClose(ZENTVQInstanceSphere& instance)
     return true;
 }
 
+bool ZENTVQAppSphere::askToSaveBeforeScanGoes(ZENTVQInstanceSphere& instance, const char* questionKey)
+{
+    ZENTVQControlRR::Lock renderLock;
+    const std::uint32_t answer = showBox(ZENTMessageBox::styleExclamation | ZENTMessageBox::styleYesNoCancel,
+        getSystemINIFile()->getTextString(ZENTString("WindowNames"), ZENTString(questionKey)));
+    if (answer == ZENTMessageBox::answerNo) {
+        return true;
+    }
+    if (answer != ZENTMessageBox::answerYes) {
+        return false;
+    }
+    // A save that failed, or whose file box was cancelled, leaves the scan
+    // unsaved: going on now would lose what the user asked to keep.
+    return save() && !instance.getHasUnsavedData();
+}
+
+bool ZENTVQAppSphere::confirmNewScan(ZENTVQInstanceSphere& instance)
+{
+    // Only a scan not written yet is lost to the next one; "never" lets it
+    // go as it lets Close.
+    if (!instance.getHasUnsavedData() || !getMustAskBeforeClose(instance)) {
+        return true;
+    }
+    return askToSaveBeforeScanGoes(instance, "SaveBeforeNewScan");
+}
+
 void ZENTVQAppSphere::close()
 {
     if (m_isQuitting) {
@@ -423,18 +449,8 @@ void ZENTVQAppSphere::close()
 
         ZENTWaitCursor waitCursor;
         ZENTVQControlRR::Lock renderLock;
-        if (getMustAskBeforeClose(active)) {
-            const std::uint32_t answer = showBox(ZENTMessageBox::styleExclamation | ZENTMessageBox::styleYesNoCancel,
-                getSystemINIFile()->getTextString(ZENTString("WindowNames"), ZENTString("SaveBeforeExit")));
-            if (answer == ZENTMessageBox::answerYes) {
-                // A save that failed keeps the scan open: closing now would
-                // lose what the user asked to keep.
-                if (!save()) {
-                    return;
-                }
-            } else if (answer != ZENTMessageBox::answerNo) {
-                return;
-            }
+        if (getMustAskBeforeClose(active) && !askToSaveBeforeScanGoes(active, "SaveBeforeExit")) {
+            return;
         }
         setSharedNegotiator(nullptr, 0);
         removeInstanceSphere(active.getInstanceSphereIndex());

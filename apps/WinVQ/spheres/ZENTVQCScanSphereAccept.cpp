@@ -216,7 +216,14 @@ void ZENTVQCScanSphere::onStateButton(const ZENTVQSetting& setting, std::int32_t
         return;
     }
     if (stateBefore == stateIdle) {
-        proposeValue(indexCScanState, unitPlain, statePreparing);
+        // A start the instance does not allow (no live set-up, or the
+        // operator keeps an unsaved scan) or the state refuses leaves the
+        // view and the button as they are.
+        if ((m_instanceNotices != nullptr && !m_instanceNotices->getMayStartScan())
+            || !proposeValue(indexCScanState, unitPlain, statePreparing)) {
+            proposeValue(indexStateButton, unitMessage, false);
+            return;
+        }
         proposeValue(indexFlipU, unitMessage, false);
         proposeValue(indexFlipV, unitMessage, false);
         proposeValue(indexRotate180, unitMessage, false);

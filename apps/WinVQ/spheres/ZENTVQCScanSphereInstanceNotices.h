@@ -24,4 +24,8 @@ public:
     // The state the C-scan sphere has just entered (0 to 7), after its own
     // work for it.
     virtual void scanStateChanged(std::int32_t state) = 0;
+    // Asked when Go would start a scan: whether this instance takes scans
+    // at all, and whether the scan it holds may be replaced (the operator
+    // may be asked to save it first). False starts nothing.
+    virtual bool getMayStartScan() = 0;
 };

@@ -444,12 +444,16 @@ public:
     // Function keys F1 (0x70) to F12 (0x7B) with the modifier mask (1 Ctrl,
     // 2 Shift, 4 auto-repeat); the repeat count and flags are not used.
     // Every action but help and saving the defaults is proposed through
-    // proposeRecorded. F6 and F7 propose nothing for a sphere the logged-on
-    // group may not see.
+    // proposeRecorded (F12, a press of the Go button, through the C-scan
+    // sphere). F6 and F7 propose nothing for a sphere the logged-on group
+    // may not see.
     void handleFunctionKey(
         std::uint32_t keyCode, std::uint32_t repeatCount, std::uint32_t flags, std::uint32_t modifiers);
     // Records the setting for the macro player, then proposes it.
     void proposeRecorded(const ZENTVQSetting& setting);
+    // A press of the C-scan dialog's Go button (recorded, then mediated by
+    // the C-scan sphere); nothing without a C-scan sphere.
+    void pressGoButton();
 
     // The builders, each the common sequence for its kind.
     void addAScanSphere(bool isLateAddition);
@@ -683,6 +687,9 @@ public:
     void requestScanView() override;
     void updateViewButtons(std::int32_t enable) override;
     void scanStateChanged(std::int32_t state) override { onScanStateChanged(state); }
+    // Only a live C-scan set-up takes scans; one that holds a scan not saved
+    // yet asks first as Close does (ZENTVQAppSphere::confirmNewScan).
+    bool getMayStartScan() override;
 
     // What one builder adds to the common sequence. Each step is optional.
     struct BuildSteps {

@@ -3,9 +3,9 @@
 // the C-scan layouts 0, 2 and 3, F6 the colour map (or the water pump), F7
 // the gates, F8 the default settings, F9 freeze, F11 the gain up or down by
 // 1 dB (only in a live set-up with no scan under way: never on a scan being
-// taken, finished or loaded), F12 scan start and stop. Each action but
-// help and saving the defaults is recorded for the macro player before it
-// is proposed, so that a macro replays it.
+// taken, finished or loaded), F12 the C-scan dialog's Go button. Each
+// action but help and saving the defaults is recorded for the macro player
+// before it is proposed, so that a macro replays it.
 #include "ZENTVQInstanceSphere.h"
 
 #include "ZENTGizmo.h"
@@ -17,6 +17,7 @@
 #include "ZENTVQCustomerDialogEntries.h"
 #include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQMainWindow.h"
+#include "ZENTVQStateNegotiator.h"
 #include "ZENTVQSystemINIFile.h"
 #include "ZENTVQSystemInfo.h"
 
@@ -49,12 +50,10 @@ constexpr std::int32_t unitDecibel = 10;
 // a finished or loaded scan, is 1; a scan under way 2).
 constexpr std::int64_t applicationStateLive = 0;
 
-// The C-scan states F12 reads and proposes.
-constexpr std::int32_t cScanStateIdle = 0;
-constexpr std::int32_t cScanStateStarting = 1;
-constexpr std::int32_t cScanStateScanning = 4;
-constexpr std::int32_t cScanStatePaused = 5;
-constexpr std::int32_t cScanStateStopping = 6;
+constexpr std::int64_t applicationStateOffline = 1;
+
+// The C-scan block's Go button.
+constexpr std::int32_t indexGoButton = 2966;
 
 bool readWaterPumpEnabled(ZENTVQSystemINIFile* ini)
 {
@@ -71,6 +70,20 @@ void ZENTVQInstanceSphere::proposeRecorded(const ZENTVQSetting& setting)
         ZENTVQMacroPlayerSingleton::getInstance()->logSetting(setting);
     }
     propose(setting);
+}
+
+void ZENTVQInstanceSphere::pressGoButton()
+{
+    ZENTVQSphere* cScan = getSphere(kindCScan, 0);
+    if (cScan == nullptr || cScan->getNegotiator() == nullptr) {
+        return;
+    }
+    // Recorded as the button's own press, so a macro replays it as Go.
+    const ZENTVQSetting press(getInstanceSphereIndex(), indexGoButton, unitMessage, true);
+    if (ZENTVQMacroPlayerSingleton::getHasInstance()) {
+        ZENTVQMacroPlayerSingleton::getInstance()->logSetting(press);
+    }
+    cScan->getNegotiator()->mediate(press);
 }
 
 bool ZENTVQInstanceSphere::getIsSelectorEntryDenied(const char* entry) const
@@ -152,14 +165,13 @@ void ZENTVQInstanceSphere::handleFunctionKey(
         }
         break;
     case keyF12:
-        if (plain || modifiers == modifierShift) {
-            if (current.getCurrentSetting(indexCScanStateMirror).getAsLong() == cScanStateIdle) {
-                proposeRecorded(ZENTVQSetting(instance, indexCScanStateMirror, unitPlain, cScanStateStarting));
-            }
-            const std::int64_t state = current.getCurrentSetting(indexCScanStateMirror).getAsLong();
-            if (state == cScanStateScanning || state == cScanStatePaused) {
-                proposeRecorded(ZENTVQSetting(instance, indexCScanStateMirror, unitPlain, cScanStateStopping));
-            }
+        // The key is the C-scan dialog's Go button, pressed where the button
+        // is enabled (a live set-up that is not offline): it starts, stops
+        // or does nothing just as Go does, asks what Go asks, and a loaded
+        // scan or a T-scan takes no scan from it.
+        if ((plain || modifiers == modifierShift) && m_mode == 1
+            && current.getCurrentSetting(indexApplicationStateMirror).getAsLong() != applicationStateOffline) {
+            pressGoButton();
         }
         break;
     default:

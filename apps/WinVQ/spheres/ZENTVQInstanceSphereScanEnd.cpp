@@ -14,6 +14,7 @@
 #include "ZENTPrinterEvent.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSystemInfo.h"
+#include "ZENTVQAppSphere.h"
 #include "ZENTVQCScanControl.h"
 #include "ZENTVQCScanSphere.h"
 #include "ZENTVQControlDialog.h"
@@ -415,6 +416,18 @@ void ZENTVQInstanceSphere::saveScanImage(const ZENTString& key, const ZENTString
     } else {
         view->saveImage(path, false, false);
     }
+}
+
+bool ZENTVQInstanceSphere::getMayStartScan()
+{
+    // A loaded scan or a T-scan has no board of its own to scan with: going
+    // online would put the board's set-up and a new scan in place of the
+    // file.
+    constexpr std::int32_t liveCScanMode = 1;
+    if (m_mode != liveCScanMode) {
+        return false;
+    }
+    return m_appSphere == nullptr || m_appSphere->confirmNewScan(*this);
 }
 
 void ZENTVQInstanceSphere::requestScanView()

@@ -13,6 +13,8 @@ class ZENTVQUniversalDataStore;
 
 class ZENTVQInstanceSphereFace {
 public:
+    // The one mode that takes scans from the board.
+    static constexpr std::int32_t modeLiveCScan = 1;
     static constexpr std::int32_t modeFirstLive = 3;
     static constexpr std::int32_t modeLastLive = 4;
 

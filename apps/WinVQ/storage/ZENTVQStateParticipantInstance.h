@@ -3,7 +3,9 @@
 // The instance sphere's rule over Instance.ViewBtn: a live instance (modes
 // 3 and 4) cannot switch its view on while its universal data store holds
 // no scan; the refusal is silent. Switching off, and any switch in a file
-// instance, passes.
+// instance, passes. And over the instance's C-scan state: a scan starts
+// (state 1) only in a live C-scan set-up (mode 1), silently refused in any
+// other instance; the other states pass.
 //
 // The sphere hands itself (setInstanceSphere, not owned) before anything is
 // mediated; without it participate throws

@@ -187,7 +187,11 @@ TEST_F(ZENTVQInstanceScanFilesProgram, DefectScanOfARectangleIsWrittenBesideTheC
     send(m_index, ZENTVQCScanSphere::indexStateButton, unitMessage, true);
     ASSERT_TRUE(pumpUntil([&] { return scanState() == scanIdle; }, std::chrono::seconds(60))) << scanState();
     pumpFor(std::chrono::seconds(1));
+    // A scan that reached its end first takes the second press as Go over
+    // it, unsaved: the save question and its file box are not the
+    // defect scan's.
     headless::takeMessageBoxRecords();
+    headless::takeFileDialogRecords();
 
     ZENTVQCScanControl* view = sphere->getCScanControl(0);
     ASSERT_NE(nullptr, view);

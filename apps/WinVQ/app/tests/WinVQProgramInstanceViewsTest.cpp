@@ -694,10 +694,12 @@ TEST_F(ZENTVQInstanceViewsProgram, TheStartButtonShowsItsTextAsTheScanStartsAndS
         << "the button still shows its scanning text";
     EXPECT_EQ(0u, stale(*stopped));
 
-    // Started and stopped while the gates dialog stands in its place.
+    // Started and stopped while the gates dialog stands in its place; the
+    // first scan, not saved, goes without saving.
     send(ZENTVQSetting(m_index, Instance::indexOnlineButton, unitMessage, true));
     ASSERT_TRUE(pumpUntil([&] { return stored(Instance::indexOnlineStateMirror).getBool(); }));
     pumpFor(std::chrono::milliseconds(500));
+    outside::win::headless::scriptMessageBoxAnswer(outside::win::idNo);
     struct Step {
         std::int32_t state;
         std::string text;

@@ -86,7 +86,6 @@ TEST_F(WinVQProgramProcessEvaluationPages, PageOneShowsTheZoomViewOfTheFocusAndT
         + macroLine("10:00:06.500", 2, "Shared.DitchAScanData", "true")
         + macroLine("10:00:07.000", 2, "CScan.Length", "40")
         + macroLine("10:00:08.000", 2, "CScan.StateButton", "true")
-        + macroLine("10:00:14.000", 2, "CScan.StateButton", "true")
         + macroLine("10:00:18.000", 2, "CScan.SelectEvaluationSphere", "true")
         + macroLine("10:00:19.000", 2, "Evaluation.ViewIndex", "1")
         + pointerLine("10:00:20.000", 0, 3, 0, focusX, focusY)

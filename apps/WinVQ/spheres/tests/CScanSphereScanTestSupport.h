@@ -107,10 +107,13 @@ public:
         }
     }
 
+    bool getMayStartScan() override { return mayStartScan; }
+
     std::vector<std::int32_t> states;
     std::vector<std::int32_t> viewButtons;
     int scanViewRequests = 0;
     bool dataSourceReady = true;
+    bool mayStartScan = true;
 };
 
 // Records every committed setting of the block.

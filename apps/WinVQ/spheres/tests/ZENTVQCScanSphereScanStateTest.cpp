@@ -143,6 +143,25 @@ TEST_F(ZENTVQCScanSphereScanState, GoDoesNothingInTheStatesBetweenStartAndScanni
     EXPECT_TRUE(WinVQTest::getSleeps().empty());
 }
 
+// When the instance does not let a scan start (a loaded scan, or the
+// operator keeps an unsaved one), Go leaves the machine idle, the image's
+// orientation as it is and the button released for the next press.
+TEST_F(ZENTVQCScanSphereScanState, GoStartsNothingWhenTheInstanceRefusesTheScan)
+{
+    makeSphere(4);
+    m_instance.mayStartScan = false;
+    commit(CS::indexStateButton, 28, true);
+    run();
+    EXPECT_EQ(state(), CS::stateIdle);
+    EXPECT_TRUE(m_instance.states.empty());
+    EXPECT_FALSE(stored(CS::indexStateButton).getBool());
+    EXPECT_TRUE(m_recorder.valuesOf(CS::indexFlipU).empty());
+
+    m_instance.mayStartScan = true;
+    ASSERT_TRUE(commit(CS::indexStateButton, 28, true));
+    EXPECT_EQ(state(), CS::statePreparing);
+}
+
 TEST_F(ZENTVQCScanSphereScanState, TheStopQuestionDecidesWhetherTheStopIsRequested)
 {
     struct Case {

@@ -1,5 +1,6 @@
-// The instance's rule: a live instance shows no view before its store
-// holds a scan; a file instance always may.
+// The instance's rules: a live instance shows no view before its store
+// holds a scan, a file instance always may; only a live C-scan set-up
+// starts a scan.
 #include "ZENTVQStateParticipantInstance.h"
 #include "UniversalStoreTestSupport.h"
 #include "ZENTClassFactory.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr std::int32_t instance = 75;
 constexpr std::int32_t viewButton = 69940; // Instance.ViewBtn
 constexpr std::int32_t otherInstanceSetting = 69941;
+constexpr std::int32_t cScanState = 69978; // the instance's mirror of the C-scan state
 
 // An instance sphere in a mode, handing a real universal data store.
 class FakeInstanceSphere : public ZENTVQInstanceSphereFace {
@@ -73,10 +75,26 @@ TEST_F(ZENTVQStateParticipantInstance, AScanInTheStoreOrAFileInstanceLetsTheView
     }
 }
 
-TEST_F(ZENTVQStateParticipantInstance, OnlyTheViewButtonIsListedAndTheSphereIsNeeded)
+// A scan starts (state 1) only in a live C-scan set-up: a loaded file or a
+// T-scan would be replaced by the board's scan. Every other state passes in
+// every mode.
+TEST_F(ZENTVQStateParticipantInstance, OnlyALiveCScanSetUpStartsAScan)
 {
-    ASSERT_EQ(m_participant.getIndices().getSize(), 1u);
+    for (std::int32_t mode : { 1, 2, 3, 4 }) {
+        for (std::int32_t state = 0; state <= 7; ++state) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " state " << state);
+            m_sphere.m_mode = mode;
+            EXPECT_EQ(state != 1 || mode == 1,
+                m_participant.participate(ZENTVQSetting(instance, cScanState, 1, std::int32_t(state))));
+        }
+    }
+}
+
+TEST_F(ZENTVQStateParticipantInstance, TheViewButtonAndTheScanStateAreListedAndTheSphereIsNeeded)
+{
+    ASSERT_EQ(m_participant.getIndices().getSize(), 2u);
     EXPECT_EQ(m_participant.getIndices()[0], viewButton);
+    EXPECT_EQ(m_participant.getIndices()[1], cScanState);
     EXPECT_TRUE(m_participant.participate(ZENTVQSetting(instance, otherInstanceSetting, 1, 1u)));
 
     ::ZENTVQStateParticipantInstance alone;

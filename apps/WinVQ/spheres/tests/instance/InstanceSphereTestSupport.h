@@ -29,6 +29,7 @@
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQApplicationMessage.h"
 #include "ZENTVQBScanState.h"
+#include "ZENTVQCScanState.h"
 #include "ZENTVQEvaluationState.h"
 #include "ZENTVQGatesState.h"
 #include "ZENTVQGenericDataStore.h"
@@ -94,7 +95,31 @@ constexpr KindBlock kindBlocks[ZENTVQInstanceSphere::numberOfSphereKinds]
 // SampleFrequency, which the gates read.
 constexpr std::int32_t sharedSampleFrequency = 4;
 
-template <std::uint32_t K> class TestSphere : public ZENTVQSphere {
+// A sphere of the tests that holds a state of its block (or none) and a
+// negotiator over the block, as the program's spheres do.
+class StateHoldingSphere : public ZENTVQSphere {
+protected:
+    void holdState(ZENTVQState* state, const KindBlock& block)
+    {
+        if (state != nullptr) {
+            setState(state);
+            state->setInstanceSphereIndex(getInstanceSphereIndex());
+            state->setMasterState(getMasterState());
+            state->init();
+        }
+        auto* negotiator = addOwnedObject(createFromClassFactory<ZENTVQStateNegotiator>(globalClassFactory));
+        negotiator->setSphereInstanceIndex(getInstanceSphereIndex());
+        negotiator->checkReady();
+        negotiator->setRange(block.first, block.last);
+        if (state != nullptr) {
+            negotiator->addSuggester(state);
+            negotiator->setAnteRecipient(state);
+        }
+        setMediator(negotiator);
+    }
+};
+
+template <std::uint32_t K> class TestSphere : public StateHoldingSphere {
 public:
     ~TestSphere() override
     {
@@ -123,21 +148,7 @@ public:
         } else if (K == ZENTVQInstanceSphere::kindEvaluation) {
             state = createFromClassFactory<ZENTVQEvaluationState>(globalClassFactory);
         }
-        if (state != nullptr) {
-            setState(state);
-            state->setInstanceSphereIndex(getInstanceSphereIndex());
-            state->setMasterState(getMasterState());
-            state->init();
-        }
-        auto* negotiator = addOwnedObject(createFromClassFactory<ZENTVQStateNegotiator>(globalClassFactory));
-        negotiator->setSphereInstanceIndex(getInstanceSphereIndex());
-        negotiator->checkReady();
-        negotiator->setRange(kindBlocks[K].first, kindBlocks[K].last);
-        if (state != nullptr) {
-            negotiator->addSuggester(state);
-            negotiator->setAnteRecipient(state);
-        }
-        setMediator(negotiator);
+        holdState(state, kindBlocks[K]);
     }
     void buildDialogs() override { ++journal.dialogBuilds[K]; }
     void suggestAllSettings() override
@@ -297,6 +308,20 @@ inline void moveLastRowToFront(ZENTTestRegistry& registry)
     registry.moveLastFactoryToFront();
 }
 
+// A C-scan sphere that is only the C-scan block's real state: the scan
+// state proposed stays where it is put, as no scan state machine reacts to
+// it.
+class ScanStateSphere : public StateHoldingSphere {
+public:
+    ~ScanStateSphere() override { teardown(); }
+    void init() override
+    {
+        ZENTVQSphere::init();
+        holdState(createFromClassFactory<ZENTVQCScanState>(globalClassFactory), kindBlocks[Kind::kindCScan]);
+    }
+    void buildDialogs() override { }
+};
+
 // Registers the test spheres of every kind but those in missing (for the
 // shared kind the journaled shared sphere), each moved in front of the
 // program's row of that name (a lookup takes the first row of a name): a
@@ -429,6 +454,18 @@ protected:
     }
     // A live set-up on the recording board.
     SpyInstance& makeLive() { return make("", &m_source, &m_enumerator); }
+    // A live set-up whose C-scan sphere is only the C-scan block's state
+    // (ScanStateSphere), initialised.
+    SpyInstance& makeLiveWithScanState()
+    {
+        m_registry->add<ZENTVQCScanState, ZENTVQCScanState>();
+        m_registry->addName<ScanStateSphere>(ZENTVQInstanceSphere::sphereKinds[Kind::kindCScan].className);
+        moveLastRowToFront(*m_registry);
+        SpyInstance& sphere = makeLive();
+        initOrFail(sphere);
+        sphere.suppressDefaultSettingsSave();
+        return sphere;
+    }
     // Deletes the instance (its teardown runs).
     void close() { m_instance.reset(); }
 

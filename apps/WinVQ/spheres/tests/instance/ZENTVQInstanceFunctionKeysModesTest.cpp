@@ -7,7 +7,7 @@
 
 #include "ZENTSysLogSingleton.h"
 #include "ZENTVQButtonSuggester.h"
-#include "ZENTVQCScanState.h"
+#include "ZENTVQCScanSphere.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQMacroPlayerSingleton.h"
 #include "ZENTVQSetting.h"
@@ -39,31 +39,6 @@ constexpr std::uint32_t keyF12 = 0x7B;
 constexpr std::int32_t indexGainMirror = 69983;
 constexpr std::uint32_t shift = 2;
 constexpr std::uint32_t ctrl = 1;
-
-// A C-scan sphere that is only the C-scan block's real state: the scan
-// state F12 reads and proposes stays where it is put, as no scan state
-// machine reacts to it.
-class ScanStateSphere : public ZENTVQSphere {
-public:
-    ~ScanStateSphere() override { teardown(); }
-    void init() override
-    {
-        ZENTVQSphere::init();
-        auto* state = createFromClassFactory<ZENTVQCScanState>(globalClassFactory);
-        setState(state);
-        state->setInstanceSphereIndex(getInstanceSphereIndex());
-        state->setMasterState(getMasterState());
-        state->init();
-        auto* negotiator = addOwnedObject(createFromClassFactory<ZENTVQStateNegotiator>(globalClassFactory));
-        negotiator->setSphereInstanceIndex(getInstanceSphereIndex());
-        negotiator->checkReady();
-        negotiator->setRange(kindBlocks[Kind::kindCScan].first, kindBlocks[Kind::kindCScan].last);
-        negotiator->addSuggester(state);
-        negotiator->setAnteRecipient(state);
-        setMediator(negotiator);
-    }
-    void buildDialogs() override { }
-};
 
 class ZENTVQInstanceFunctionKeys : public Fixture {
 protected:
@@ -102,12 +77,7 @@ protected:
     SpyInstance& startWithScanState()
     {
         start();
-        m_registry->add<ZENTVQCScanState, ZENTVQCScanState>();
-        m_registry->addName<ScanStateSphere>(Sphere::sphereKinds[Kind::kindCScan].className);
-        moveLastRowToFront(*m_registry);
-        SpyInstance& sphere = makeLive();
-        initOrFail(sphere);
-        sphere.suppressDefaultSettingsSave();
+        SpyInstance& sphere = makeLiveWithScanState();
         headless::takeMessageBoxRecords();
         startRecording();
         return sphere;
@@ -165,6 +135,17 @@ protected:
         }
     }
 
+    // An instance of a mode, initialised, the macro recorded from now on.
+    SpyInstance& startOfMode(std::int32_t mode)
+    {
+        SpyInstance& sphere = makeOfMode(mode);
+        initOrFail(sphere);
+        sphere.suppressDefaultSettingsSave();
+        headless::takeMessageBoxRecords();
+        startRecording();
+        return sphere;
+    }
+
     std::size_t m_logStart = 0;
 };
 
@@ -175,13 +156,9 @@ TEST_F(ZENTVQInstanceFunctionKeys, F2OnlyInALiveSetUpAndF6InEveryMode)
     start();
     for (std::int32_t mode : { 1, 2, 3, 4 }) {
         SCOPED_TRACE(mode);
-        SpyInstance& sphere = makeOfMode(mode);
-        initOrFail(sphere);
-        sphere.suppressDefaultSettingsSave();
-        headless::takeMessageBoxRecords();
+        SpyInstance& sphere = startOfMode(mode);
         ASSERT_EQ(mode, sphere.getInstanceMode());
         ASSERT_NE(nullptr, sphere.getSphere(Kind::kindColourMap, 0));
-        startRecording();
 
         const bool online = storedBool(Sphere::indexOnlineStateMirror);
         sphere.handleFunctionKey(keyF2, 1, 0, ctrl);
@@ -213,39 +190,70 @@ TEST_F(ZENTVQInstanceFunctionKeys, F2OnlyInALiveSetUpAndF6InEveryMode)
     }
 }
 
-// F12 (alone or with Shift) starts an idle scan and stops a running or
-// paused one; in every other scan state it proposes nothing.
-TEST_F(ZENTVQInstanceFunctionKeys, F12StartsAnIdleScanStopsARunningOrPausedOneAndOtherwiseDoesNothing)
+// F12 (alone or with Shift) is the C-scan dialog's Go button, pressed
+// where Go is enabled: online, or while a scan is under way. Offline with no
+// scan under way (a finished scan shown) it presses nothing, as Go is
+// disabled there.
+TEST_F(ZENTVQInstanceFunctionKeys, F12PressesGoWhereGoIsEnabled)
 {
     SpyInstance& sphere = startWithScanState();
     struct Case {
+        bool online;
         std::int32_t state;
         std::uint32_t modifiers;
-        std::vector<std::string> proposed;
-        std::int32_t after;
+        bool presses;
     };
     const Case cases[] = {
-        { 0, 0, { "1" }, 1 },
-        { 0, shift, { "1" }, 1 },
-        { 0, ctrl, {}, 0 },
-        { 1, 0, {}, 1 },
-        { 2, 0, {}, 2 },
-        { 3, 0, {}, 3 },
-        { 4, 0, { "6" }, 6 },
-        { 4, shift, { "6" }, 6 },
-        { 4, ctrl | shift, {}, 4 },
-        { 5, 0, { "6" }, 6 },
-        { 6, 0, {}, 6 },
-        { 7, 0, {}, 7 },
+        { false, 0, 0, false },
+        { false, 4, 0, true },
+        { true, 0, 0, true },
+        { true, 0, shift, true },
+        { true, 0, ctrl, false },
+        { true, 2, 0, true },
+        { true, 4, ctrl | shift, false },
+        { true, 5, shift, true },
+        { true, 7, 0, true },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "state " << c.state << " modifiers " << c.modifiers);
+        SCOPED_TRACE(testing::Message() << "online " << c.online << " state " << c.state << " modifiers "
+                                        << c.modifiers);
+        if (storedBool(Sphere::indexOnlineStateMirror) != c.online) {
+            ASSERT_TRUE(propose(sphere, ZENTVQSetting(2, Sphere::indexCScanStateMirror, Sphere::unitPlain, 0)));
+            sphere.proposeMessage(Sphere::indexOnlineButton, true);
+            ASSERT_EQ(c.online, storedBool(Sphere::indexOnlineStateMirror));
+        }
         ASSERT_TRUE(propose(sphere, ZENTVQSetting(2, Sphere::indexCScanStateMirror, Sphere::unitPlain, c.state)));
-        ASSERT_EQ(c.state, stored(Sphere::indexCScanStateMirror));
         skipRecorded();
         press(sphere, keyF12, c.modifiers);
-        EXPECT_EQ(c.proposed, recorded(Sphere::indexCScanStateMirror));
-        EXPECT_EQ(c.after, stored(Sphere::indexCScanStateMirror));
+        EXPECT_EQ(c.presses ? std::vector<std::string> { "true" } : std::vector<std::string> {},
+            recorded(ZENTVQCScanSphere::indexStateButton));
+        // The key proposes no scan state of its own.
+        EXPECT_TRUE(recorded(Sphere::indexCScanStateMirror).empty());
+        EXPECT_EQ(c.state, stored(Sphere::indexCScanStateMirror));
+    }
+}
+
+// A loaded scan or a T-scan takes no scan: F12 presses nothing there, and a
+// T-scan refuses a start asked for directly.
+TEST_F(ZENTVQInstanceFunctionKeys, ALoadedScanOrATScanTakesNoScanFromF12OrAStartedState)
+{
+    start();
+    for (std::int32_t mode : { 2, 3, 4 }) {
+        SCOPED_TRACE(mode);
+        SpyInstance& sphere = startOfMode(mode);
+        ASSERT_EQ(mode, sphere.getInstanceMode());
+        press(sphere, keyF12, 0);
+        EXPECT_EQ(std::string::npos, readLog().find("StateButton", m_logStart));
+        EXPECT_TRUE(recorded(Sphere::indexCScanStateMirror).empty());
+        if (mode != 2) {
+            // A T-scan's state is its own (a loaded C-scan's is mirrored
+            // with its C-scan sphere, which here holds no scan state).
+            EXPECT_FALSE(propose(sphere, ZENTVQSetting(2, Sphere::indexCScanStateMirror, 1, std::int32_t(1))));
+        }
+        EXPECT_EQ(0, stored(Sphere::indexCScanStateMirror));
+        ZENTVQMacroPlayerSingleton::getInstance()->setRecording(false);
+        close();
+        headless::takeMessageBoxRecords();
     }
 }
 

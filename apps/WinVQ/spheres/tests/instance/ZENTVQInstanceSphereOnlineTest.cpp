@@ -196,9 +196,8 @@ TEST_F(ZENTVQInstanceSphereOnline, TheButtonAndF2TakeALiveSetUpOfflineAndBackOnl
 TEST_F(ZENTVQInstanceSphereOnline, ScanStateDrivesApplicationStateAndTheSaveAndCloseButtons)
 {
     start();
-    SpyInstance& sphere = make();
-    initOrFail(sphere);
-    sphere.suppressDefaultSettingsSave();
+    // A live set-up (the one kind that takes scans) on its recorded store.
+    SpyInstance& sphere = makeLiveWithScanState();
     // An offline set-up: idle it is offline (1), scanning 2.
     struct Step {
         std::int32_t cScanState;
