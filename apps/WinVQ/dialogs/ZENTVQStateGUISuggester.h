@@ -92,6 +92,15 @@ protected:
     // The committed setting of the bound index, as the widgets show it when
     // their suggestion was refused.
     ZENTVQSetting getCommittedSetting() const;
+    // For a widget bound again from the bound unit to unit (a switch between
+    // metric and imperial): how many of the bound unit make one of unit
+    // (25.4 from millimetres to inches), or 0 when nothing is to be rescaled
+    // (the same unit, no unit bound yet, a setting that is not a
+    // floating-point number in unit, or no finite factor). The decimals
+    // rescaled by it, so that the new unit tells values apart as finely as
+    // the old one did: one more per tenfold, at most 3 and at least 0.
+    double getRebindFactor(std::int32_t unit, std::int32_t settingIndex) const;
+    static std::int32_t rescaledDecimals(std::int32_t decimals, double factor);
 
     // Raises a flag (a widget's updating flag, the suggesting flag) for a
     // scope and puts it back on every way out, so a display step that

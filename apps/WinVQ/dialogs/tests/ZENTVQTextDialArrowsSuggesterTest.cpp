@@ -113,24 +113,29 @@ TEST_F(ZENTVQTextDialArrowsSuggester, ARefusedDialMoveSpringsBackToTheCommittedV
     EXPECT_EQ(text(length).rfind("25.4", 0), 0u) << text(length);
 }
 
-TEST_F(ZENTVQTextDialArrowsSuggester, TypedValuesAreSuggestedAndAnEmptyEntryIsZero)
+TEST_F(ZENTVQTextDialArrowsSuggester, TypedValuesAreSuggestedAndAnEntryThatIsNoneLeavesTheSetting)
 {
     ::ZENTVQTextDialArrowsSuggester& count = open(countIndex, 1, ZENTValue(std::int32_t(1)));
-    count.getEditBox()->setText(ZENTString(u"7 pcs"), true);
+    count.getEditBox()->setText(ZENTString(u"7"), true);
     ASSERT_EQ(m_asked.size(), 1u);
     EXPECT_EQ(m_asked[0].getLong(), 7);
     EXPECT_EQ(count.getDial()->getValue(), positionOf(count, ZENTValue(std::int32_t(7))));
 
-    count.getEditBox()->getTextSignal().fire(ZENTString());
-    ASSERT_EQ(m_asked.size(), 2u);
-    EXPECT_EQ(m_asked[1].getType(), ZENTValue::typeLong);
-    EXPECT_EQ(m_asked[1].getLong(), 0);
-    EXPECT_EQ(stored(countIndex).getLong(), 0);
+    // Empty, not a number, or a number with other text: nothing suggested,
+    // the committed value shown again on box and dial.
+    for (const char16_t* entry : { u"", u"abc", u"7 pcs", u"0.5kHz" }) {
+        count.getEditBox()->setText(ZENTString(u"3"), false);
+        count.getDial()->setValue(0, false);
+        count.getEditBox()->getTextSignal().fire(ZENTString(entry));
+        EXPECT_EQ(m_asked.size(), 1u) << utf8(ZENTString(entry));
+        EXPECT_EQ(stored(countIndex).getLong(), 7);
+        EXPECT_EQ(text(count), "7") << utf8(ZENTString(entry));
+        EXPECT_EQ(count.getDial()->getValue(), positionOf(count, ZENTValue(std::int32_t(7))));
+    }
 
     m_accept = false;
     count.getEditBox()->setText(ZENTString(u"9"), true);
-    EXPECT_EQ(text(count), "0") << "the committed value again";
-    EXPECT_EQ(count.getDial()->getValue(), ZENTDial::rangeMinimum);
+    EXPECT_EQ(text(count), "7") << "the committed value again";
 }
 
 TEST_F(ZENTVQTextDialArrowsSuggester, TypedValuesAreReadInTheDisplayUnitWithAnyPrefix)
