@@ -91,7 +91,8 @@ void ZENTVQEditBoxSuggester::showSetting(const ZENTVQSetting& setting)
         return;
     }
     ZENTString text;
-    setting.convert(getUnit(), false).toString(text, getDecimals());
+    const ZENTVQSetting shown = setting.convert(getUnit(), false);
+    shown.toString(text, getDecimalsFor(shown));
     getEditBox()->setText(text, false);
 }
 

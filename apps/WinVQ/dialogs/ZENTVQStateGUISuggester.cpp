@@ -50,6 +50,21 @@ double ZENTVQStateGUISuggester::getRebindFactor(std::int32_t unit, std::int32_t 
     return std::isfinite(factor) && factor > 0.0 ? factor : 0.0;
 }
 
+std::int32_t ZENTVQStateGUISuggester::getDecimalsFor(const ZENTValue& value) const
+{
+    double number = 0.0;
+    if (value.getType() == ZENTValue::typeDouble) {
+        number = value.getDouble();
+    } else if (value.getType() == ZENTValue::typeFloat) {
+        number = double(value.getFloat());
+    }
+    std::int32_t decimals = m_decimals;
+    while (decimals < 3 && number != 0.0 && std::fabs(number) < 0.5 * std::pow(10.0, -decimals)) {
+        ++decimals;
+    }
+    return decimals;
+}
+
 std::int32_t ZENTVQStateGUISuggester::rescaledDecimals(std::int32_t decimals, double factor)
 {
     const std::int32_t scaled

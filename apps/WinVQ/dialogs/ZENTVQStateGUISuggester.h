@@ -79,6 +79,10 @@ public:
     ZENTVQValue getStep() const { return m_step; }
     std::int32_t getInstanceIndex() const { return m_instanceIndex; }
     std::int32_t getDecimals() const { return m_decimals; }
+    // The decimals a value is shown with: the widget's, or up to 3 for a
+    // value other than 0 that they would show as 0 (the smallest range,
+    // 0.03 mm, is not "0.0mm").
+    std::int32_t getDecimalsFor(const ZENTValue& value) const;
     // Named apart from the toolkit widgets' own getState (a switch's).
     ZENTVQState* getBoundState() const { return m_state; }
     void setInstanceIndex(std::int32_t instanceIndex) { m_instanceIndex = instanceIndex; }

@@ -205,7 +205,8 @@ void ZENTVQTextDialArrowsSuggester::showText(const ZENTVQSetting& setting)
         }
         text = m_strings[setting.getUnsignedLong()];
     } else {
-        setting.convert(m_textUnit, false).toString(text, getDecimals());
+        const ZENTVQSetting shown = setting.convert(m_textUnit, false);
+        shown.toString(text, getDecimalsFor(shown));
     }
     getEditBox()->setText(text, false);
 }

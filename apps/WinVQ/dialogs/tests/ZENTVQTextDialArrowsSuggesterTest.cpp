@@ -138,6 +138,23 @@ TEST_F(ZENTVQTextDialArrowsSuggester, TypedValuesAreSuggestedAndAnEntryThatIsNon
     EXPECT_EQ(text(count), "7") << "the committed value again";
 }
 
+// A value other than 0 that the dial's decimals would show as 0 gets the
+// decimals that tell it, down to thousandths: the smallest range, some
+// hundredths of a millimetre, is not "0.0mm".
+TEST_F(ZENTVQTextDialArrowsSuggester, ASmallValueIsShownWithTheDecimalsThatTellIt)
+{
+    ::ZENTVQTextDialArrowsSuggester& length = open(lengthIndex, 8, ZENTValue(0.1));
+    const struct {
+        double committed;
+        const char* shown;
+    } cases[]
+        = { { 0.029, "0.03mm" }, { 0.0004, "0.000mm" }, { 0.0, "0.0mm" }, { 0.06, "0.1mm" }, { 12.34, "12.3mm" } };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(commit(ZENTVQSetting(instance, lengthIndex, 8, c.committed)));
+        EXPECT_EQ(text(length), c.shown) << c.committed;
+    }
+}
+
 TEST_F(ZENTVQTextDialArrowsSuggester, TypedValuesAreReadInTheDisplayUnitWithAnyPrefix)
 {
     // The length shown in metres: millimetres typed are metres suggested.
