@@ -75,16 +75,17 @@ bool ZENTVQStateArbitratorShared::arbitratePeriod(const ZENTVQSetting& suggested
     if (!most) {
         return false;
     }
-    // In the stored unit of the suggestion's own index, at most its maximum.
+    // In the stored unit of the suggestion's own index.
     const ZENTVQSetting stored = suggested.getValueSetting(index);
     const std::int32_t instance = suggested.getInstanceIndex();
     ZENTValue minimum;
     ZENTValue maximum;
     suggested.getMinimum(minimum, true);
     suggested.getMaximum(maximum, true);
-    const ZENTValue fitting = most->convert(stored.getUnit(), false);
-    const ZENTValue limit = maximum < fitting ? maximum : fitting;
-    if (limit < minimum) {
+    // Where the maximum is the nearer limit the bounds check takes the
+    // value to it, which the period holds.
+    const ZENTValue limit = most->convert(stored.getUnit(), false);
+    if (!(limit < maximum) || limit < minimum) {
         return false;
     }
     // Compared in the suggestion's own unit, which holds what its stored

@@ -10,9 +10,11 @@
 //     copies AScan 2434, 2436, 2438 and BScan 2482) suggested beyond what
 //     one repetition period holds with the other terms as stored (the
 //     shared participant's rule: probe delay + delay + range below the
-//     sample frequency over the rate) becomes the most it holds, and no
-//     more than the suggestion's own maximum, in the stored unit, with a
-//     notice in the log. When not even the minimum fits, it is left alone.
+//     sample frequency over the rate) becomes the most it holds, in the
+//     stored unit, with a notice in the log. Where the suggestion's own
+//     maximum lies below that (a range the card's memory bounds) or not
+//     even its minimum fits, it is left alone: the bounds check takes it
+//     to the maximum.
 // Every other index or suggestion is left alone (the bounds check takes a
 // value below its minimum).
 
