@@ -1,9 +1,9 @@
 #include "ZENTVQStateArbitratorShared.h"
+#include "ZENTVQStateParticipantBoundsCheck.h"
 #include "ZENTVQStateParticipantShared.h"
 #include "ZENTVQStateRules.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 
 namespace {
@@ -23,23 +23,6 @@ constexpr PeriodTerm periodTerms[] = {
     { 2434, 173 }, { 2436, 175 }, { 2438, 177 }, // AScan.Range, Delay, RepetitionRate
     { 2482, 173 }, // BScan.Range
 };
-
-// A number of any numeric type; NaN for any other value.
-double periodNumberOf(const ZENTValue& value)
-{
-    switch (value.getType()) {
-    case ZENTValue::typeUnsigned:
-        return double(value.getUnsignedLong());
-    case ZENTValue::typeLong:
-        return double(value.getLong());
-    case ZENTValue::typeFloat:
-        return double(value.getFloat());
-    case ZENTValue::typeDouble:
-        return value.getDouble();
-    default:
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-}
 
 } // namespace
 
@@ -91,8 +74,9 @@ bool ZENTVQStateArbitratorShared::arbitratePeriod(const ZENTVQSetting& suggested
     // Compared in the suggestion's own unit, which holds what its stored
     // unit may not (a delay of a kilometre in points).
     const ZENTVQSetting limitSetting(instance, index, stored.getUnit(), limit);
-    const double limitThere = periodNumberOf(limitSetting.convert(suggested.getUnit(), false));
-    if (!(periodNumberOf(suggested) > limitThere)) {
+    const double limitThere
+        = ZENTVQStateParticipantBoundsCheck::numberOf(limitSetting.convert(suggested.getUnit(), false));
+    if (!(ZENTVQStateParticipantBoundsCheck::numberOf(suggested) > limitThere)) {
         return false;
     }
     adjusted = limitSetting;
