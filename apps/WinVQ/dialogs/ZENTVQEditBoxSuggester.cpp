@@ -19,23 +19,27 @@ void ZENTVQEditBoxSuggester::destroy()
     ZENTVQStateGUISuggester::destroy();
 }
 
+void ZENTVQEditBoxSuggester::bind(std::int32_t unit, std::int32_t settingIndex, bool refreshRange)
+{
+    if (const double factor = refreshRange ? getRebindFactor(unit, settingIndex) : 0.0; factor != 0.0) {
+        setDecimals(rescaledDecimals(getDecimals(), factor));
+    }
+    ZENTVQStateGUISuggester::bind(unit, settingIndex, refreshRange);
+}
+
+bool ZENTVQEditBoxSuggester::getIsReadFromText(std::uint32_t type)
+{
+    return type == ZENTValue::typeUnsigned || type == ZENTValue::typeLong || type == ZENTValue::typeFloat
+        || type == ZENTValue::typeDouble;
+}
+
 std::optional<ZENTValue> ZENTVQEditBoxSuggester::readNumber(
     const ZENTString& text, std::int32_t unit, std::uint32_t type)
 {
-    switch (type) {
-    case ZENTValue::typeUnsigned:
-    case ZENTValue::typeLong:
-    case ZENTValue::typeFloat:
-    case ZENTValue::typeDouble:
-        break;
-    default:
+    if (!getIsReadFromText(type)) {
         return std::nullopt;
     }
-    // An entry without a number reads as 0, as the box always has.
-    if (const std::optional<ZENTValue> number = ZENTVQSetting::readNumber(text, unit, type)) {
-        return number;
-    }
-    return ZENTVQSetting::readNumber(ZENTString(u"0"), unit, type);
+    return ZENTVQSetting::readEntry(text, unit, type);
 }
 
 void ZENTVQEditBoxSuggester::onText(const ZENTString& text)
@@ -47,9 +51,14 @@ void ZENTVQEditBoxSuggester::onText(const ZENTString& text)
     ZENTVQSetting proposed;
     switch (getEditBox()->getMode()) {
     case ZENTEditBox::modeNumeric: {
+        if (!getIsReadFromText(minimum.getType())) {
+            throw new ZENTExceptionVQEditBoxSuggesterUnsupportedTypeStringConversion;
+        }
+        // Not a number of this box: the setting stays, and the box says so.
         const std::optional<ZENTValue> value = readNumber(text, getUnit(), minimum.getType());
         if (!value) {
-            throw new ZENTExceptionVQEditBoxSuggesterUnsupportedTypeStringConversion;
+            showSetting(getCommittedSetting());
+            return;
         }
         proposed = ZENTVQSetting(getInstanceIndex(), getSettingIndex(), getUnit(), *value);
         break;
@@ -82,7 +91,8 @@ void ZENTVQEditBoxSuggester::showSetting(const ZENTVQSetting& setting)
         return;
     }
     ZENTString text;
-    setting.convert(getUnit(), false).toString(text, getDecimals());
+    const ZENTVQSetting shown = setting.convert(getUnit(), false);
+    shown.toString(text, getDecimalsFor(shown));
     getEditBox()->setText(text, false);
 }
 

@@ -40,11 +40,18 @@ public:
     // (type 6 of kind 1); other types throw
     // ZENTExceptionVQEditBoxSuggesterInvalidSettingType.
     void showValue(ZENTVQValue value) override;
+    // A change of unit with refreshRange set (metric to imperial) rescales
+    // the decimals of a floating-point setting as the dials do, so that a
+    // length of whole millimetres shows in hundredths of an inch; then the
+    // mixin's bind.
+    void bind(std::int32_t unit, std::int32_t settingIndex, bool refreshRange) override;
 
     // Reads and suggests a confirmed entry (nothing while the box is set by
     // code, while it or an ancestor control is disabled, or for an empty
-    // text). A value type that cannot be read from text, a text entered for
-    // a setting that is not a text, or another mode throws
+    // text); an entry that is not a number of the box shows the committed
+    // value again and suggests nothing. A value type that cannot be read
+    // from text, a text entered for a setting that is not a text, or another
+    // mode throws
     // ZENTExceptionVQEditBoxSuggesterUnsupportedTypeStringConversion.
     void onText(const ZENTString& text);
     // Writes a setting into the box without notification: a text setting
@@ -52,13 +59,18 @@ public:
     // value in the display unit with the suggester's decimals.
     void showSetting(const ZENTVQSetting& setting);
 
+    // Whether typed entries are read as values of the type: unsigned and
+    // signed 32-bit, float and double (not unsigned 64-bit, bool or
+    // references).
+    static bool getIsReadFromText(std::uint32_t type);
     // A typed entry read as a value of the given type in the box's display
-    // unit (ZENTVQSetting::readNumber: the unit's name, or the same unit
-    // with another prefix, may follow, as in 0.5kHz; a number beyond the
-    // type's range is its nearest end, so -3 is 0 unsigned), or 0 of that
-    // type when the entry starts with no number. Nothing for the types that
-    // are not read from text (unsigned 64-bit, bool, references). Shared
-    // with the text dial, whose value box reads typed values alike.
+    // unit (ZENTVQSetting::readEntry: the unit's name, or the same unit with
+    // another prefix, may follow, as in 0.5kHz; a number beyond the type's
+    // range is its nearest end, so -3 is 0 unsigned). Nothing for an entry
+    // that is not such a number (empty, "abc", a unit of another kind as
+    // in 0.5kHz for a length) and for types not read from text: the box
+    // keeps its setting and shows it again. Shared with the text dial,
+    // whose value box reads typed values alike.
     static std::optional<ZENTValue> readNumber(const ZENTString& text, std::int32_t unit, std::uint32_t type);
 
 private:

@@ -10,6 +10,9 @@
 #include "ZENTVQSetting.h"
 #include "ZENTVQState.h"
 
+#include <algorithm>
+#include <cmath>
+
 void ZENTVQStateGUISuggester::create()
 {
     if (m_unit == 0 || m_settingIndex == -1 || m_instanceIndex == 0) {
@@ -26,6 +29,47 @@ void ZENTVQStateGUISuggester::bind(std::int32_t unit, std::int32_t settingIndex,
     if (refreshRange) {
         this->refreshRange();
     }
+}
+
+double ZENTVQStateGUISuggester::getRebindFactor(std::int32_t unit, std::int32_t settingIndex) const
+{
+    if (unit == m_unit || m_unit == 0) {
+        return 0.0;
+    }
+    const std::uint32_t type
+        = ZENTVQSetting(m_instanceIndex).getCurrentSetting(settingIndex).convert(unit, false).getType();
+    if (type != ZENTValue::typeFloat && type != ZENTValue::typeDouble) {
+        return 0.0;
+    }
+    const ZENTVQSetting one = type == ZENTValue::typeFloat
+        ? ZENTVQSetting(m_instanceIndex, settingIndex, m_unit, ZENTValue(1.0f))
+        : ZENTVQSetting(m_instanceIndex, settingIndex, m_unit, ZENTValue(1.0));
+    const ZENTVQSetting oneInNewUnit = one.convert(unit, false);
+    const double converted = type == ZENTValue::typeFloat ? double(oneInNewUnit.getFloat()) : oneInNewUnit.getDouble();
+    const double factor = 1.0 / converted;
+    return std::isfinite(factor) && factor > 0.0 ? factor : 0.0;
+}
+
+std::int32_t ZENTVQStateGUISuggester::getDecimalsFor(const ZENTValue& value) const
+{
+    double number = 0.0;
+    if (value.getType() == ZENTValue::typeDouble) {
+        number = value.getDouble();
+    } else if (value.getType() == ZENTValue::typeFloat) {
+        number = double(value.getFloat());
+    }
+    std::int32_t decimals = m_decimals;
+    while (decimals < 3 && number != 0.0 && std::fabs(number) < 0.5 * std::pow(10.0, -decimals)) {
+        ++decimals;
+    }
+    return decimals;
+}
+
+std::int32_t ZENTVQStateGUISuggester::rescaledDecimals(std::int32_t decimals, double factor)
+{
+    const std::int32_t scaled
+        = decimals + static_cast<std::int32_t>(std::trunc(std::log10(factor))) + (factor > 1.0 ? 1 : -1);
+    return std::clamp(scaled, 0, 3);
 }
 
 void ZENTVQStateGUISuggester::refreshRange()

@@ -79,6 +79,10 @@ public:
     ZENTVQValue getStep() const { return m_step; }
     std::int32_t getInstanceIndex() const { return m_instanceIndex; }
     std::int32_t getDecimals() const { return m_decimals; }
+    // The decimals a value is shown with: the widget's, or up to 3 for a
+    // value other than 0 that they would show as 0 (the smallest range,
+    // 0.03 mm, is not "0.0mm").
+    std::int32_t getDecimalsFor(const ZENTValue& value) const;
     // Named apart from the toolkit widgets' own getState (a switch's).
     ZENTVQState* getBoundState() const { return m_state; }
     void setInstanceIndex(std::int32_t instanceIndex) { m_instanceIndex = instanceIndex; }
@@ -92,6 +96,15 @@ protected:
     // The committed setting of the bound index, as the widgets show it when
     // their suggestion was refused.
     ZENTVQSetting getCommittedSetting() const;
+    // For a widget bound again from the bound unit to unit (a switch between
+    // metric and imperial): how many of the bound unit make one of unit
+    // (25.4 from millimetres to inches), or 0 when nothing is to be rescaled
+    // (the same unit, no unit bound yet, a setting that is not a
+    // floating-point number in unit, or no finite factor). The decimals
+    // rescaled by it, so that the new unit tells values apart as finely as
+    // the old one did: one more per tenfold, at most 3 and at least 0.
+    double getRebindFactor(std::int32_t unit, std::int32_t settingIndex) const;
+    static std::int32_t rescaledDecimals(std::int32_t decimals, double factor);
 
     // Raises a flag (a widget's updating flag, the suggesting flag) for a
     // scope and puts it back on every way out, so a display step that

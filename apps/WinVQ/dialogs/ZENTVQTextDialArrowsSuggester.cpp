@@ -111,9 +111,15 @@ void ZENTVQTextDialArrowsSuggester::onText(const ZENTString& text)
     if (!getIsIdle()) {
         return;
     }
-    const std::optional<ZENTValue> value = ZENTVQEditBoxSuggester::readNumber(text, getUnit(), getMinimum().getType());
-    if (!value) {
+    const std::uint32_t type = getMinimum().getType();
+    if (!ZENTVQEditBoxSuggester::getIsReadFromText(type)) {
         throw new ZENTExceptionVQTextDialArrowsSuggesterUnsupportedTypeStringConversion;
+    }
+    // Not a number of this box: the setting stays, and the box says so.
+    const std::optional<ZENTValue> value = ZENTVQEditBoxSuggester::readNumber(text, getUnit(), type);
+    if (!value) {
+        showBoth(getCommittedSetting().convert(getUnit(), false));
+        return;
     }
     const ZENTVQSetting proposed(getInstanceIndex(), getSettingIndex(), getUnit(), *value);
     ZENTVQSetting result;
@@ -199,7 +205,8 @@ void ZENTVQTextDialArrowsSuggester::showText(const ZENTVQSetting& setting)
         }
         text = m_strings[setting.getUnsignedLong()];
     } else {
-        setting.convert(m_textUnit, false).toString(text, getDecimals());
+        const ZENTVQSetting shown = setting.convert(m_textUnit, false);
+        shown.toString(text, getDecimalsFor(shown));
     }
     getEditBox()->setText(text, false);
 }
@@ -242,34 +249,19 @@ void ZENTVQTextDialArrowsSuggester::bind(std::int32_t unit, std::int32_t setting
     }
     // Only a change of unit rescales: the same unit gives a factor of 1,
     // which would take a decimal off at every change of index.
-    if (refreshRange && unit != oldUnit && oldUnit != 0) {
-        const std::uint32_t type
-            = ZENTVQSetting(getInstanceIndex()).getCurrentSetting(settingIndex).convert(unit, false).getType();
-        if (type == ZENTValue::typeFloat || type == ZENTValue::typeDouble) {
-            const ZENTVQSetting one = type == ZENTValue::typeFloat
-                ? ZENTVQSetting(getInstanceIndex(), settingIndex, oldUnit, ZENTValue(1.0f))
-                : ZENTVQSetting(getInstanceIndex(), settingIndex, oldUnit, ZENTValue(1.0));
-            const ZENTVQSetting oneInNewUnit = one.convert(unit, false);
-            const double converted
-                = type == ZENTValue::typeFloat ? double(oneInNewUnit.getFloat()) : oneInNewUnit.getDouble();
-            const double factor = 1.0 / converted;
-            if (std::isfinite(factor) && factor > 0.0) {
-                const std::int32_t decimals = getDecimals() + static_cast<std::int32_t>(std::trunc(std::log10(factor)))
-                    + (factor > 1.0 ? 1 : -1);
-                setDecimals(std::clamp(decimals, 0, 3));
-                const ZENTVQValue step = getStep();
-                if (step.getType() == ZENTValue::typeDouble || step.getType() == ZENTValue::typeFloat) {
-                    static const int series[] = { 1, 2, 5 };
-                    const double scaled = step.getType() == ZENTValue::typeFloat
-                        ? double(float(step.getFloat() / factor))
-                        : step.getDouble() / factor;
-                    int mantissa = 0;
-                    int exponent = 0;
-                    ZENTBasicMaths::nearestNiceNumber(scaled, series, 3, mantissa, exponent);
-                    const double nice = mantissa * std::pow(10.0, exponent);
-                    setStep(step.getType() == ZENTValue::typeFloat ? ZENTValue(float(nice)) : ZENTValue(nice));
-                }
-            }
+    const double factor = refreshRange ? getRebindFactor(unit, settingIndex) : 0.0;
+    if (factor != 0.0) {
+        setDecimals(rescaledDecimals(getDecimals(), factor));
+        const ZENTVQValue step = getStep();
+        if (step.getType() == ZENTValue::typeDouble || step.getType() == ZENTValue::typeFloat) {
+            static const int series[] = { 1, 2, 5 };
+            const double scaled = step.getType() == ZENTValue::typeFloat ? double(float(step.getFloat() / factor))
+                                                                         : step.getDouble() / factor;
+            int mantissa = 0;
+            int exponent = 0;
+            ZENTBasicMaths::nearestNiceNumber(scaled, series, 3, mantissa, exponent);
+            const double nice = mantissa * std::pow(10.0, exponent);
+            setStep(step.getType() == ZENTValue::typeFloat ? ZENTValue(float(nice)) : ZENTValue(nice));
         }
     }
     ZENTVQStateGUISuggester::bind(unit, settingIndex, refreshRange);

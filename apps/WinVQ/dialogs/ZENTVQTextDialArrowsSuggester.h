@@ -81,8 +81,10 @@ public:
     bool getIsMapping() const { return m_mapping; }
 
     // The dial's and the box's handlers. A double from the dial is cut down
-    // to the decimals (towards minus infinity); an empty entry reads as 0;
-    // an entry of a type not read from text throws
+    // to the decimals (towards minus infinity); an entry that is not a
+    // number of the box (empty, "abc", 0.5kHz for a length) shows the
+    // committed value again and suggests nothing; an entry for a type not
+    // read from text throws
     // ZENTExceptionVQTextDialArrowsSuggesterUnsupportedTypeStringConversion.
     void onDial(std::int32_t position);
     void onText(const ZENTString& text);

@@ -182,6 +182,12 @@ public:
     // starts with no number (infinities and NaN included) or for another
     // type.
     static std::optional<ZENTValue> readNumber(const ZENTString& text, std::int32_t unit, std::uint32_t type);
+    // A value as the operator types it into a box shown in unit: as
+    // readNumber, but nothing when any text follows the number other than
+    // the unit's name (its letters in any case) or its name under another
+    // decimal prefix; "0.5kHz" in a box of millimetres, "2 of 3" and "9y"
+    // are not values of the box.
+    static std::optional<ZENTValue> readEntry(const ZENTString& text, std::int32_t unit, std::uint32_t type);
 
     // This value plus or minus the operand, read in this value's type; the
     // result (a plain value) has this setting's instance, index and unit.

@@ -118,11 +118,20 @@ std::optional<std::int32_t> prefixPower(char16_t c)
     }
 }
 
-// The units whose names take decimal prefixes; the table's own names KHz,
-// MHz and mm are such prefixed names.
+bool isSameNameAnyCase(std::u16string_view a, std::u16string_view b)
+{
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; };
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
+}
+
+// The units whose names take decimal prefixes (their letters in any case:
+// which unit a text names is decided by comparing bases); the table's own
+// names KHz, MHz and mm are such prefixed names.
 bool takesPrefixes(std::u16string_view base)
 {
-    return base == u"Hz" || base == u"s" || base == u"m" || base == u"m/s";
+    return isSameNameAnyCase(base, u"Hz") || isSameNameAnyCase(base, u"s") || isSameNameAnyCase(base, u"m")
+        || isSameNameAnyCase(base, u"m/s");
 }
 
 // A unit name split into its decimal prefix and the unit it prefixes ("mm"
@@ -145,16 +154,19 @@ PrefixedUnitName splitUnitName(std::u16string_view name)
 
 // By how many powers of ten a number followed by `written` is larger in the
 // unit named `own`: 3 for kHz in Hz, -3 for Hz in KHz, 0 for the unit's own
-// name, for no name and for any other text (which is ignored).
-std::int64_t unitShift(std::u16string_view written, std::u16string_view own)
+// name and for no name. Any other text is ignored (0) unless onlyOwnUnit
+// asks for nothing then; with onlyOwnUnit the names are also taken without
+// regard to the case of their letters ("khz", "DB"), prefixes as written.
+std::optional<std::int64_t> unitShift(std::u16string_view written, std::u16string_view own, bool onlyOwnUnit)
 {
-    if (written.empty() || written == own) {
+    if (written.empty() || written == own || (onlyOwnUnit && isSameNameAnyCase(written, own))) {
         return 0;
     }
     const PrefixedUnitName unit = splitUnitName(own);
     const PrefixedUnitName text = splitUnitName(written);
-    if (!takesPrefixes(unit.base) || text.base != unit.base) {
-        return 0;
+    const bool sameBase = onlyOwnUnit ? isSameNameAnyCase(text.base, unit.base) : text.base == unit.base;
+    if (!takesPrefixes(unit.base) || !sameBase) {
+        return onlyOwnUnit ? std::nullopt : std::optional<std::int64_t>(0);
     }
     return std::int64_t(text.power) - unit.power;
 }
@@ -211,7 +223,10 @@ template <typename T> T limitedFloating(const DecimalNumber& number)
 
 } // namespace
 
-std::optional<ZENTValue> ZENTVQSetting::readNumber(const ZENTString& text, std::int32_t unit, std::uint32_t type)
+namespace {
+
+std::optional<ZENTValue> readNumberInUnit(
+    const ZENTString& text, std::int32_t unit, std::uint32_t type, bool onlyOwnUnit)
 {
     const std::u16string_view units(text.getWideString(), text.getLength());
     std::size_t at = 0;
@@ -231,21 +246,37 @@ std::optional<ZENTValue> ZENTVQSetting::readNumber(const ZENTString& text, std::
     while (last > first && isTextBlank(units[last - 1])) {
         --last;
     }
-    const ZENTString ownName = getUnitName(unit);
-    number.exponent += unitShift(
-        units.substr(first, last - first), std::u16string_view(ownName.getWideString(), ownName.getLength()));
+    const ZENTString ownName = ZENTVQSetting::getUnitName(unit);
+    const std::optional<std::int64_t> shift = unitShift(units.substr(first, last - first),
+        std::u16string_view(ownName.getWideString(), ownName.getLength()), onlyOwnUnit);
+    if (!shift) {
+        return std::nullopt;
+    }
+    number.exponent += *shift;
     switch (type) {
-    case typeUnsigned:
+    case ZENTValue::typeUnsigned:
         return ZENTValue(number.negative ? std::uint32_t(0) : limitedInteger<std::uint32_t>(number));
-    case typeUnsignedInt64:
+    case ZENTValue::typeUnsignedInt64:
         return ZENTValue(number.negative ? std::uint64_t(0) : integerMagnitude(number));
-    case typeLong:
+    case ZENTValue::typeLong:
         return ZENTValue(limitedInteger<std::int32_t>(number));
-    case typeFloat:
+    case ZENTValue::typeFloat:
         return ZENTValue(limitedFloating<float>(number));
-    case typeDouble:
+    case ZENTValue::typeDouble:
         return ZENTValue(limitedFloating<double>(number));
     default:
         return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<ZENTValue> ZENTVQSetting::readNumber(const ZENTString& text, std::int32_t unit, std::uint32_t type)
+{
+    return readNumberInUnit(text, unit, type, false);
+}
+
+std::optional<ZENTValue> ZENTVQSetting::readEntry(const ZENTString& text, std::int32_t unit, std::uint32_t type)
+{
+    return readNumberInUnit(text, unit, type, true);
 }

@@ -6,9 +6,14 @@
 
 namespace {
 
-// A number of any numeric type, for telling the sides apart; NaN for any
-// other value.
-double boundNumberOf(const ZENTValue& value)
+bool isIntegerType(std::uint32_t type)
+{
+    return type == ZENTValue::typeUnsigned || type == ZENTValue::typeUnsignedInt64 || type == ZENTValue::typeLong;
+}
+
+} // namespace
+
+double ZENTVQStateParticipantBoundsCheck::numberOf(const ZENTValue& value)
 {
     switch (value.getType()) {
     case ZENTValue::typeUnsigned:
@@ -26,13 +31,6 @@ double boundNumberOf(const ZENTValue& value)
     }
 }
 
-bool isIntegerType(std::uint32_t type)
-{
-    return type == ZENTValue::typeUnsigned || type == ZENTValue::typeUnsignedInt64 || type == ZENTValue::typeLong;
-}
-
-} // namespace
-
 void ZENTVQStateParticipantBoundsCheck::addIndexRange(ZENTVQSettingIndex first, ZENTVQSettingIndex last)
 {
     setIndexRange(m_indices, first, last);
@@ -46,9 +44,9 @@ std::int32_t ZENTVQStateParticipantBoundsCheck::sideInOwnUnit(
     if (unit == storedUnit || !isIntegerType(minimum.getType()) || !ZENTVQSetting::hasConversion(storedUnit, unit)) {
         return 0;
     }
-    const double low = boundNumberOf(minimum.convert(unit, useTemporary));
-    const double high = boundNumberOf(maximum.convert(unit, useTemporary));
-    const double value = boundNumberOf(proposed);
+    const double low = numberOf(minimum.convert(unit, useTemporary));
+    const double high = numberOf(maximum.convert(unit, useTemporary));
+    const double value = numberOf(proposed);
     // Bounds that wrap round in the proposal's unit tell nothing.
     if (!(low <= high)) {
         return 0;

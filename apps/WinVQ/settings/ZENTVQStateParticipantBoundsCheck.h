@@ -50,6 +50,9 @@ public:
     // bounds-check arbitrator, which takes the limit on that side.
     static std::int32_t sideInOwnUnit(
         const ZENTVQSetting& proposed, const ZENTVQSetting& minimum, const ZENTVQSetting& maximum, bool useTemporary);
+    // A number of any numeric type, for telling the sides of a bound apart
+    // (also by the period arbitrator); NaN for any other value.
+    static double numberOf(const ZENTValue& value);
 
 private:
     // Empty until addIndexRange.

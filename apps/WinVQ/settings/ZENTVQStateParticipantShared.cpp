@@ -212,6 +212,41 @@ bool ZENTVQStateParticipantShared::checkRangeBasedSetting(const ZENTVQSetting& s
     return false;
 }
 
+std::optional<ZENTVQSetting> ZENTVQStateParticipantShared::getMostInPeriod(
+    const ZENTVQSetting& context, std::int32_t index)
+{
+    const std::uint64_t sr = storedIn(context, sampleFrequency, hertz);
+    const std::uint64_t prf = storedIn(context, repetitionRate, hertz);
+    const std::uint64_t pd = storedIn(context, probeDelay, points);
+    const std::uint64_t d = storedIn(context, delay, points);
+    const std::uint64_t r = storedIn(context, range, points);
+    const std::int32_t instance = context.getInstanceIndex();
+    // The terms must sum to less than the samples of one period (as
+    // checkRangeBasedSetting asks).
+    const auto lengthLeft = [&](std::uint64_t others) -> std::optional<ZENTVQSetting> {
+        if (prf == 0 || sr / prf < others + 1) {
+            return std::nullopt;
+        }
+        const std::uint64_t most = std::min<std::uint64_t>(sr / prf - others - 1, 0xFFFFFFFFu);
+        return ZENTVQSetting(instance, index, points, std::uint32_t(most));
+    };
+    switch (index) {
+    case range:
+        return lengthLeft(pd + d);
+    case delay:
+        return lengthLeft(pd + r);
+    case repetitionRate: {
+        const std::uint64_t most = std::min<std::uint64_t>(sr / (pd + d + r + 1), 0xFFFFFFFFu);
+        if (most == 0) {
+            return std::nullopt;
+        }
+        return ZENTVQSetting(instance, index, hertz, std::uint32_t(most));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 bool ZENTVQStateParticipantShared::decidePingPongBasedSetting(const ZENTVQSetting& setting)
 {
     const std::uint32_t leadIn = current(setting, leadInElements).getUnsignedLong();

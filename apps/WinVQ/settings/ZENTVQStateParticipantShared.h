@@ -26,6 +26,7 @@
 #include "ZENTVQStateProposer.h"
 
 #include <initializer_list>
+#include <optional>
 
 class ZENTVQStateParticipantShared : public ZENTObject, public ZENTVQStateParticipant, public ZENTVQStateProposer {
 public:
@@ -37,6 +38,14 @@ public:
 
     // 80 dB, the largest gain.
     static constexpr double maxGainDecibels = 80.0;
+
+    // The most the range or the delay (in sample points) or the repetition
+    // rate (in hertz), given by its shared index, may be so that probe
+    // delay, delay and range fit one repetition period, with the other
+    // terms as stored in the context's instance. Nothing for another index,
+    // or when not even none (a range or delay of 0 points, a rate of 1 Hz)
+    // fits.
+    static std::optional<ZENTVQSetting> getMostInPeriod(const ZENTVQSetting& context, std::int32_t index);
 
 private:
     bool checkNormalisationGates(const ZENTVQSetting& setting);

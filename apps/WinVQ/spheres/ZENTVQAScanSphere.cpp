@@ -14,6 +14,7 @@
 #include "ZENTVQDataSourceRoles.h"
 #include "ZENTVQGainSettingLineRenderObject.h"
 #include "ZENTVQMainWindow.h"
+#include "ZENTVQStateArbitratorShared.h"
 #include "ZENTVQStateGUISuggester.h"
 #include "ZENTVQStateNegotiator.h"
 #include "ZENTVQStateParticipant.h"
@@ -148,6 +149,11 @@ void ZENTVQAScanSphere::init()
     }
     negotiator->addParticipant(addOwnedObject(createFromClassFactory<ZENTVQStateParticipantAScan>(globalClassFactory)));
     addBoundsChecks(negotiator, firstIndex, lastIndex);
+    // A range, delay or rate typed beyond what the pulse period holds
+    // becomes the most it holds.
+    auto* periodArbitrator = addOwnedObject(createFromClassFactory<ZENTVQStateArbitratorShared>(globalClassFactory));
+    periodArbitrator->addIndexRange(indexRange, indexRepetitionRate);
+    negotiator->addArbitrator(periodArbitrator);
     if (ZENTVQStateRecipient* recipient = ZENTVQDataSourceRoles::of(m_dataSource).recipient) {
         negotiator->addRecipient(recipient);
     }
@@ -294,8 +300,17 @@ void ZENTVQAScanSphere::updateRangeAndDelayMaximums()
     if (rangeFits && rangeMaximum != read(indexRange + maximumOffset, unitSamplePoints)) {
         proposeMaximum(indexRange, rangeMaximum);
     }
-    if (period < periodLimit && period != read(indexDelay + maximumOffset, unitSamplePoints)) {
-        proposeMaximum(indexDelay, period);
+    // A period that limits the delay by nothing gives it back the shared
+    // delay's own maximum, rather than leaving a shorter period's.
+    std::uint32_t delayMaximum = period;
+    if (period >= periodLimit) {
+        constexpr std::int32_t sharedDelay = 175;
+        ZENTVQValue sharedMaximum;
+        ZENTVQSetting(getInstanceSphereIndex()).findState(sharedDelay)->getMaximum(sharedMaximum, sharedDelay, false);
+        delayMaximum = sharedMaximum.getUnsignedLong();
+    }
+    if (delayMaximum != read(indexDelay + maximumOffset, unitSamplePoints)) {
+        proposeMaximum(indexDelay, delayMaximum);
     }
 }
 

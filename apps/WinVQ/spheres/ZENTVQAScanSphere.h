@@ -129,8 +129,9 @@ public:
     // maximum becomes the free part of the period (after both delays), at
     // most periodLimit and at most the samples the data source's card holds
     // (ZENTAScanSampleLimit), unless the range lies above that; the delay
-    // maximum becomes the period when it is below periodLimit. A maximum
-    // that would not change is not proposed. A rate of 0 Hz changes
+    // maximum becomes the period when it is below periodLimit, and the
+    // shared delay's maximum otherwise. A maximum that would not change is
+    // not proposed. A rate of 0 Hz changes
     // nothing.
     void updateRangeAndDelayMaximums();
     // The most samples per A-scan the data source's card holds now; 0 for a

@@ -12,6 +12,7 @@
 #include "ZENTVQColourMapParameter.h"
 #include "ZENTVQDataSourceRoles.h"
 #include "ZENTVQMainWindow.h"
+#include "ZENTVQStateArbitratorShared.h"
 #include "ZENTVQStateNegotiator.h"
 #include "ZENTVQStateParticipant.h"
 #include "ZENTVQStateParticipantBScan.h"
@@ -159,6 +160,11 @@ void ZENTVQBScanSphere::init()
     rules->setState(state);
     negotiator->addParticipant(rules);
     addBoundsChecks(negotiator, firstIndex, lastIndex);
+    // A range typed beyond what the pulse period holds becomes the most it
+    // holds.
+    auto* periodArbitrator = addOwnedObject(createFromClassFactory<ZENTVQStateArbitratorShared>(globalClassFactory));
+    periodArbitrator->addIndexRange(ZENTVQBScanDialog::rangeSettingIndex, ZENTVQBScanDialog::rangeSettingIndex);
+    negotiator->addArbitrator(periodArbitrator);
     negotiator->setAnteRecipient(state);
     negotiator->addRecipient(static_cast<ZENTVQStateRecipient*>(this));
     if (ZENTVQStateRecipient* recipient = ZENTVQDataSourceRoles::of(m_dataSource).recipient) {

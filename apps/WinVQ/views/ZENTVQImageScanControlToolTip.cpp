@@ -123,16 +123,15 @@ ZENTString ZENTVQImageScanControl::formatToolTipText(const ZENTVQImageScanSample
     const double factor = unit == unitInches ? 1.0 / 25.4 : 1.0;
     const ZENTString unitName = ZENTVQSetting::getUnitName(unit);
     ZENTString position;
-    position.format(u"(%4.2f%s, %4.2f%s). ", x, unitName, y, unitName);
+    position.format(u"(%4.*f%s, %4.*f%s). ", decimals, x, unitName, decimals, y, unitName);
     const char16_t* const gap = floating ? u"\n" : u" ";
     ZENTString reading;
     if (value.metric == ZENTVQImageScanSampleValue::metricAmplitude) {
-        if (value.value == 0.0) {
-            reading.format(u"%4.2f%%. InfdB.%s", value.value, gap);
-        } else if (referencePercent > 0.0) {
+        // No echo (0 %) has no finite dB figure, and no reference nothing to
+        // compare with: either way the figure is left out.
+        if (value.value != 0.0 && referencePercent > 0.0) {
             reading.format(u"%4.2f%%. %4.2fdB.%s", value.value, 20.0 * std::log10(value.value / referencePercent), gap);
         } else {
-            // No reference to compare with: the dB figure is left out.
             reading.format(u"%4.2f%%.%s", value.value, gap);
         }
     } else if (value.metric == ZENTVQImageScanSampleValue::metricTimeOfFlight) {

@@ -1,6 +1,7 @@
 // The card's memory in the whole program run as a process (the demo
 // session's run folder, its macro replaced, the headless screen): at a pulse
-// rate of 500 Hz a range far beyond what the card holds becomes the card's
+// rate of 500 Hz a delay beyond the pulse period becomes the most it holds,
+// and a range far beyond what the card holds becomes the card's
 // most, which the card takes; a probe of more elements than the card then
 // holds is refused by the card and goes back to the elements it took, with
 // one warning box and no internal-error box; nothing is tried again by
@@ -25,8 +26,10 @@ TEST_F(WinVQProgramProcessCardMemory, WhatTheCardCannotHoldIsBoundedOrGoesBackWi
     const std::string macro = "500 Hz, a range of 13793 points, then 128 elements; Close.\r\n"
         + macroLine("10:00:00.000", 1, "App.NewCScan", "true")
         + macroLine("10:00:05.000", 2, "Shared.RepetitionRate", "500")
-        // A delay no pulse period holds: refused, and its check logs the rate.
-        + macroLine("10:00:05.500", 2, "Shared.Delay", "250000") + macroLine("10:00:06.000", 2, "AScan.Range", "13793")
+        // A delay no pulse period holds: its check logs the rate, and it
+        // becomes the most the period holds; then none again.
+        + macroLine("10:00:05.500", 2, "Shared.Delay", "250000") + macroLine("10:00:05.700", 2, "Shared.Delay", "0")
+        + macroLine("10:00:06.000", 2, "AScan.Range", "13793")
         + macroLine("10:00:07.000", 2, "Shared.NumberArrayElementsAbsolute", "128")
         + macroLine("10:00:11.000", 1, "App.Close", "true")
         + macroLine("10:00:11.001", 0, "MessageBox.Do you want to save the scan before it is closed?:17", "2")
@@ -38,6 +41,10 @@ TEST_F(WinVQProgramProcessCardMemory, WhatTheCardCannotHoldIsBoundedOrGoesBackWi
     EXPECT_NE(log.find("Exited Application"), std::string::npos) << log;
     EXPECT_EQ(log.find("Macro Player skipped the line"), std::string::npos) << log;
     EXPECT_NE(log.find("(sr 100000000 / prf 500)"), std::string::npos) << "the rate is 500 Hz\n" << log;
+    EXPECT_TRUE(std::regex_search(log,
+        std::regex("arbitrated Shared\\.Delay suggested value 250000pts to the most one repetition period holds, "
+                   "[0-9]+pts")))
+        << log;
 
     // The range: bounded by what the card holds, not by the long period.
     std::smatch bounded;

@@ -19,6 +19,7 @@
 #include "ZENTVQGatesSettings.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQMacroPlayerSingleton.h"
+#include "ZENTVQStateGUISuggester.h"
 
 #include "Display.h"
 #include "OutsidePath.h"
@@ -28,6 +29,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -46,6 +48,10 @@ constexpr std::int32_t indexSharedCentreFrequency = 2;
 constexpr std::int32_t indexSharedGain = 172;
 constexpr std::int32_t indexSharedRange = 173;
 constexpr std::int32_t indexSharedRepetitionRate = 177;
+constexpr std::int32_t indexSharedProbeDelay = 1;
+constexpr std::int32_t indexSharedSampleFrequency = 4;
+constexpr std::int32_t indexSharedDelay = 175;
+constexpr std::int32_t unitHertz = 2;
 const std::int32_t interfaceStart = gateSettingIndex(0, GateSetting::start);
 const std::int32_t interfaceWidth = gateSettingIndex(0, GateSetting::width);
 
@@ -85,12 +91,19 @@ protected:
         dial->getEditBox()->getText().toStdString(text);
         return text;
     }
-    // The stored value of index as a box in unit shows it, with one decimal.
-    std::string shown(std::int32_t index, std::int32_t unit) const
+    // The stored value of index as the dial's box shows it: in its unit,
+    // with its decimals for that value.
+    std::string shown(ZENTTextDialArrows* dial, std::int32_t index) const
     {
+        const auto* bound = dynamic_cast<const ZENTVQStateGUISuggester*>(dial);
+        if (bound == nullptr) {
+            ADD_FAILURE() << "no bound dial";
+            return {};
+        }
+        const ZENTVQSetting value = stored(m_index, index).convert(bound->getUnit(), false);
         ZENTString text;
         std::string out;
-        stored(m_index, index).convert(unit, false).toString(text, 1).toStdString(out);
+        value.toString(text, bound->getDecimalsFor(value)).toStdString(out);
         return out;
     }
 
@@ -136,12 +149,12 @@ TEST_F(WinVQProgramValueTexts, MacroLinesAndTypedBoxesReadUnitsAndEndAtTheLimits
     // Typed first, then read: the two sides of one comparison may be
     // evaluated in either order.
     std::string typed = type(dialOf(gates, interfaceWidth), "1.5 mm");
-    EXPECT_EQ(shown(interfaceWidth, unitMillimetres), typed);
+    EXPECT_EQ(shown(dialOf(gates, interfaceWidth), interfaceWidth), typed);
     EXPECT_EQ(
         ZENTVQSetting(m_index, interfaceWidth, unitMillimetres, 1.5).convert(unitSamples, false).getUnsignedLong(),
         storedValue(interfaceWidth).getUnsignedLong());
     typed = type(dialOf(gates, interfaceWidth), "-3");
-    EXPECT_EQ(shown(interfaceWidth, unitMillimetres), typed);
+    EXPECT_EQ(shown(dialOf(gates, interfaceWidth), interfaceWidth), typed);
     EXPECT_TRUE(storedValue(interfaceWidth) == minimumOf(interfaceWidth))
         << storedValue(interfaceWidth).getUnsignedLong() << " pts";
     EXPECT_EQ("0.0mm", type(dialOf(gates, interfaceStart), "-2"));
@@ -160,6 +173,79 @@ TEST_F(WinVQProgramValueTexts, MacroLinesAndTypedBoxesReadUnitsAndEndAtTheLimits
     type(dialOf(aScan, ZENTVQAScanSphere::indexRange), "-5");
     EXPECT_TRUE(storedValue(indexSharedRange) == minimumOf(indexSharedRange))
         << storedValue(indexSharedRange).getUnsignedLong() << " pts";
+
+    // A table per kind of box: above a box's maximum the most the card
+    // takes with the other settings as they are (for the range, delay and
+    // rate: probe delay, delay and range within one pulse period, the last
+    // sample free), below its minimum the least, never a range without
+    // samples; a text that is not a number, or names a unit of another
+    // kind, leaves the setting and the box as they were.
+    const auto sample = [&](std::int32_t index) { return storedValue(index).getUnsignedLong(); };
+    const auto periodSamples = [&] {
+        return stored(m_index, indexSharedSampleFrequency).convert(unitHertz, false).getUnsignedLong()
+            / sample(indexSharedRepetitionRate);
+    };
+    const auto usedSamples = [&] {
+        return std::uint64_t(sample(indexSharedProbeDelay)) + sample(indexSharedDelay) + sample(indexSharedRange);
+    };
+    const auto periodFull = [&] { return usedSamples() + 1 == periodSamples(); };
+    struct Case {
+        const char* what;
+        std::int32_t box;
+        std::int32_t index;
+        const char* typed;
+        std::function<bool()> holds; // empty: the setting and its box as they were
+    };
+    const Case cases[] = {
+        { "gain above its maximum", ZENTVQAScanSphere::indexGain, indexSharedGain, "200",
+            [&] { return storedValue(indexSharedGain).getDouble() == 80.0; } },
+        { "gain, not a number", ZENTVQAScanSphere::indexGain, indexSharedGain, "abc", {} },
+        { "gain in kilohertz", ZENTVQAScanSphere::indexGain, indexSharedGain, "0.5kHz", {} },
+        { "delay beyond the period", ZENTVQAScanSphere::indexDelay, indexSharedDelay, "1000", periodFull },
+        { "delay, not a number", ZENTVQAScanSphere::indexDelay, indexSharedDelay, "x", {} },
+        { "delay below its minimum", ZENTVQAScanSphere::indexDelay, indexSharedDelay, "-4",
+            [&] { return sample(indexSharedDelay) == 0; } },
+        { "rate beyond the period", ZENTVQAScanSphere::indexRepetitionRate, indexSharedRepetitionRate, "50kHz",
+            [&] {
+                return usedSamples() < periodSamples()
+                    && stored(m_index, indexSharedSampleFrequency).convert(unitHertz, false).getUnsignedLong()
+                        / (sample(indexSharedRepetitionRate) + 1)
+                    <= usedSamples();
+            } },
+        { "rate in millimetres", ZENTVQAScanSphere::indexRepetitionRate, indexSharedRepetitionRate, "5 mm", {} },
+        { "range in kilohertz", ZENTVQAScanSphere::indexRange, indexSharedRange, "0.5kHz", {} },
+        { "range of none", ZENTVQAScanSphere::indexRange, indexSharedRange, "0",
+            [&] {
+                return storedValue(indexSharedRange) == minimumOf(indexSharedRange) && sample(indexSharedRange) > 0;
+            } },
+        { "range below none", ZENTVQAScanSphere::indexRange, indexSharedRange, "-3",
+            [&] {
+                return storedValue(indexSharedRange) == minimumOf(indexSharedRange) && sample(indexSharedRange) > 0;
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZENTTextDialArrows* dial = dialOf(aScan, c.box);
+        ASSERT_NE(nullptr, dial);
+        std::string before;
+        dial->getEditBox()->getText().toStdString(before);
+        const ZENTValue was = storedValue(c.index);
+        const std::string after = type(dial, c.typed);
+        if (!c.holds) {
+            EXPECT_TRUE(storedValue(c.index) == was);
+            EXPECT_EQ(before, after);
+            continue;
+        }
+        // The box shows what was stored, and a value other than none never
+        // reads as none.
+        const std::string expected = shown(dial, c.box);
+        EXPECT_TRUE(c.holds()) << "stored " << expected << ", a period of " << periodSamples() << " points";
+        EXPECT_EQ(expected, after);
+        const auto* bound = dynamic_cast<const ZENTVQStateGUISuggester*>(dial);
+        ASSERT_NE(nullptr, bound);
+        const double inBox = stored(m_index, c.box).convert(bound->getUnit(), false).getDouble();
+        EXPECT_EQ(after.find_first_of("123456789") == std::string::npos, inBox == 0.0) << after;
+    }
 
     const std::string image = m_root + "/value-texts.bmp";
     if (outside::display::saveSnapshot(0, image)) {

@@ -404,7 +404,8 @@ TEST_F(ZENTVQControlDialogMenus, AMenuSwitchShowsTheInstancesUnitDomain)
     EXPECT_TRUE(commit(ZENTVQSetting(instance, choiceIndex, 1, std::uint32_t(0))));
     ASSERT_EQ(dialog.getCurrentMenu(), 0);
     EXPECT_EQ(dialog.box()->getUnit(), ZENTVQSetting::getCounterpartUnit(1, 8));
-    EXPECT_EQ(utf8(dialog.box()->getEditBox()->getText()), "1.0in");
+    // A tenth of a millimetre is told in thousandths of an inch.
+    EXPECT_EQ(utf8(dialog.box()->getEditBox()->getText()), "1.000in");
     m_negotiator.removeRecipient(m_menus.get());
     m_menus->destroy();
     m_menus.reset();

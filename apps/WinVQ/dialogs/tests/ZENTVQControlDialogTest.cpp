@@ -274,7 +274,8 @@ TEST_F(ZENTVQControlDialog, TheUnitDomainRebindsOnlyMeasuredControls)
     ASSERT_NE(inches, 8);
     dialog.setUnitDomain(1);
     EXPECT_EQ(dialog.findSuggester(lengthIndex)->getUnit(), inches);
-    EXPECT_EQ(shown(editBoxAt(dialog, 0)), "1.0in");
+    // A tenth of a millimetre is told in thousandths of an inch.
+    EXPECT_EQ(shown(editBoxAt(dialog, 0)), "1.000in");
     EXPECT_NEAR(dialog.findSuggester(lengthIndex)->getMaximum().getDouble(), 10.0, 1e-9);
     EXPECT_EQ(dialog.findSuggester(choiceIndex)->getUnit(), 1);
     EXPECT_EQ(dialog.findSuggester(commandIndex)->getUnit(), 28);

@@ -65,16 +65,7 @@ TEST_F(ZENTVQEditBoxSuggester, NumbersAreReadByTheTypeOfTheSettingInTheBoxsUnit)
         { lengthIndex, 7, u"0.5", ZENTValue(0.5) },
         { countIndex, 1, u"12.7", ZENTValue(std::int32_t(12)) },
         { choiceIndex, 1, u"-3", ZENTValue(std::uint32_t(0)) },
-        { choiceIndex, 1, u"2 of 3x", ZENTValue(std::uint32_t(2)) },
         { countIndex, 1, u"-99999999999", ZENTValue(std::int32_t(INT32_MIN)) },
-        // No digit: only the first character is read, as 0.
-        { countIndex, 1, u"9y", ZENTValue(std::int32_t(9)) },
-        { countIndex, 1, u"x9y", ZENTValue(std::int32_t(0)) },
-        { countIndex, 1, u"abc", ZENTValue(std::int32_t(0)) },
-        // Not a number: no infinity and no NaN reach a setting.
-        { lengthIndex, 8, u"nan", ZENTValue(0.0) },
-        { lengthIndex, 8, u"inf mm", ZENTValue(0.0) },
-        { lengthIndex, 8, u"-", ZENTValue(0.0) },
         // Beyond the type's range: its nearest end, for the limits to take.
         { wideIndex, 1, u"4294967295", ZENTValue(std::uint32_t(0xFFFFFFFF)) },
         { wideIndex, 1, u"99999999999", ZENTValue(std::uint32_t(0xFFFFFFFF)) },
@@ -89,8 +80,65 @@ TEST_F(ZENTVQEditBoxSuggester, NumbersAreReadByTheTypeOfTheSettingInTheBoxsUnit)
         EXPECT_EQ(m_asked[0].getType(), c.expected.getType()) << utf8(ZENTString(c.entry));
         EXPECT_TRUE(ZENTValue(m_asked[0]) == c.expected) << utf8(ZENTString(c.entry));
     }
-    EXPECT_EQ(stored(lengthIndex).getDouble(), 0.0);
-    EXPECT_EQ(stored(countIndex).getLong(), 0);
+    // The last entry of each is stored: 0.5 m in millimetres, the lowest
+    // count.
+    EXPECT_EQ(stored(lengthIndex).getDouble(), 500.0);
+    EXPECT_EQ(stored(countIndex).getLong(), INT32_MIN);
+}
+
+// Not a number of the box (no infinity and no NaN either): nothing is
+// suggested, and the box shows the committed value again.
+TEST_F(ZENTVQEditBoxSuggester, AnEntryThatIsNotANumberOfTheBoxLeavesTheSetting)
+{
+    struct Case {
+        std::int32_t index;
+        std::int32_t unit;
+        const char16_t* entry;
+    };
+    const Case cases[] = {
+        { countIndex, 1, u"abc" },
+        { countIndex, 1, u"x9y" },
+        { countIndex, 1, u"9y" },
+        { choiceIndex, 1, u"2 of 3x" },
+        { lengthIndex, 8, u"0.5kHz" },
+        { lengthIndex, 8, u"nan" },
+        { lengthIndex, 8, u"inf mm" },
+        { lengthIndex, 8, u"-" },
+    };
+    ASSERT_TRUE(commit(ZENTVQSetting(instance, lengthIndex, 8, 4.0)));
+    ASSERT_TRUE(commit(ZENTVQSetting(instance, countIndex, 1, std::int32_t(7))));
+    for (const Case& c : cases) {
+        ::ZENTVQEditBoxSuggester& box = open(c.index, c.unit);
+        const ZENTVQSetting before = stored(c.index);
+        ZENTString committed;
+        before.convert(c.unit, false).toString(committed, 1);
+        m_asked.clear();
+        box.getEditBox()->setText(ZENTString(u"99"), false);
+        enter(box, c.entry);
+        EXPECT_TRUE(m_asked.empty()) << utf8(ZENTString(c.entry));
+        EXPECT_TRUE(static_cast<const ZENTValue&>(stored(c.index)) == static_cast<const ZENTValue&>(before))
+            << utf8(ZENTString(c.entry));
+        EXPECT_EQ(shown(box), utf8(committed)) << utf8(ZENTString(c.entry));
+    }
+}
+
+// Whole millimetres shown in inches keep telling a millimetre apart: two
+// decimals more, and back again.
+TEST_F(ZENTVQEditBoxSuggester, AnImperialBoxShowsAsManyDecimalsAsTellItsValue)
+{
+    ::ZENTVQEditBoxSuggester& box = open(lengthIndex, 8);
+    box.setDecimals(0);
+    ASSERT_TRUE(commit(ZENTVQSetting(instance, lengthIndex, 8, 6.0)));
+    EXPECT_EQ(shown(box), "6mm");
+    box.bind(41, lengthIndex, true);
+    box.refreshValue();
+    EXPECT_EQ(shown(box), "0.24in");
+    enter(box, u"0.8");
+    EXPECT_DOUBLE_EQ(stored(lengthIndex).getDouble(), 0.8 * 25.4);
+    EXPECT_EQ(shown(box), "0.80in");
+    box.bind(8, lengthIndex, true);
+    box.refreshValue();
+    EXPECT_EQ(shown(box), "20mm");
 }
 
 TEST_F(ZENTVQEditBoxSuggester, TheBoxShowsTheAcceptedValueOrTheCommittedOne)

@@ -113,24 +113,46 @@ TEST_F(ZENTVQTextDialArrowsSuggester, ARefusedDialMoveSpringsBackToTheCommittedV
     EXPECT_EQ(text(length).rfind("25.4", 0), 0u) << text(length);
 }
 
-TEST_F(ZENTVQTextDialArrowsSuggester, TypedValuesAreSuggestedAndAnEmptyEntryIsZero)
+TEST_F(ZENTVQTextDialArrowsSuggester, TypedValuesAreSuggestedAndAnEntryThatIsNoneLeavesTheSetting)
 {
     ::ZENTVQTextDialArrowsSuggester& count = open(countIndex, 1, ZENTValue(std::int32_t(1)));
-    count.getEditBox()->setText(ZENTString(u"7 pcs"), true);
+    count.getEditBox()->setText(ZENTString(u"7"), true);
     ASSERT_EQ(m_asked.size(), 1u);
     EXPECT_EQ(m_asked[0].getLong(), 7);
     EXPECT_EQ(count.getDial()->getValue(), positionOf(count, ZENTValue(std::int32_t(7))));
 
-    count.getEditBox()->getTextSignal().fire(ZENTString());
-    ASSERT_EQ(m_asked.size(), 2u);
-    EXPECT_EQ(m_asked[1].getType(), ZENTValue::typeLong);
-    EXPECT_EQ(m_asked[1].getLong(), 0);
-    EXPECT_EQ(stored(countIndex).getLong(), 0);
+    // Empty, not a number, or a number with other text: nothing suggested,
+    // the committed value shown again on box and dial.
+    for (const char16_t* entry : { u"", u"abc", u"7 pcs", u"0.5kHz" }) {
+        count.getEditBox()->setText(ZENTString(u"3"), false);
+        count.getDial()->setValue(0, false);
+        count.getEditBox()->getTextSignal().fire(ZENTString(entry));
+        EXPECT_EQ(m_asked.size(), 1u) << utf8(ZENTString(entry));
+        EXPECT_EQ(stored(countIndex).getLong(), 7);
+        EXPECT_EQ(text(count), "7") << utf8(ZENTString(entry));
+        EXPECT_EQ(count.getDial()->getValue(), positionOf(count, ZENTValue(std::int32_t(7))));
+    }
 
     m_accept = false;
     count.getEditBox()->setText(ZENTString(u"9"), true);
-    EXPECT_EQ(text(count), "0") << "the committed value again";
-    EXPECT_EQ(count.getDial()->getValue(), ZENTDial::rangeMinimum);
+    EXPECT_EQ(text(count), "7") << "the committed value again";
+}
+
+// A value other than 0 that the dial's decimals would show as 0 gets the
+// decimals that tell it, down to thousandths: the smallest range, some
+// hundredths of a millimetre, is not "0.0mm".
+TEST_F(ZENTVQTextDialArrowsSuggester, ASmallValueIsShownWithTheDecimalsThatTellIt)
+{
+    ::ZENTVQTextDialArrowsSuggester& length = open(lengthIndex, 8, ZENTValue(0.1));
+    const struct {
+        double committed;
+        const char* shown;
+    } cases[]
+        = { { 0.029, "0.03mm" }, { 0.0004, "0.000mm" }, { 0.0, "0.0mm" }, { 0.06, "0.1mm" }, { 12.34, "12.3mm" } };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(commit(ZENTVQSetting(instance, lengthIndex, 8, c.committed)));
+        EXPECT_EQ(text(length), c.shown) << c.committed;
+    }
 }
 
 TEST_F(ZENTVQTextDialArrowsSuggester, TypedValuesAreReadInTheDisplayUnitWithAnyPrefix)

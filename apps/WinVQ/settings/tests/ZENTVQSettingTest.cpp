@@ -351,6 +351,50 @@ TEST(ZENTVQSetting, ValueTextsReadInTheirUnitWithAnyDecimalPrefix)
     EXPECT_FALSE(ZENTVQSetting::readNumber(ZENTString("mm"), 8, ZENTValue::typeDouble).has_value());
 }
 
+// A typed entry is the box's unit or nothing: a unit of another kind or any
+// other text after the number leaves the setting as it is.
+TEST(ZENTVQSetting, AnEntryReadsOnlyInItsBoxsUnit)
+{
+    struct Case {
+        std::int32_t unit;
+        const char16_t* text;
+        std::optional<ZENTValue> expected;
+    };
+    const Case cases[] = {
+        { 8, u"12.5", ZENTValue(12.5) },
+        { 8, u" 1.5 mm ", ZENTValue(1.5) },
+        { 8, u"1500um", ZENTValue(1.5) },
+        { 8, u"1.5MM", ZENTValue(1.5) },
+        { 3, u"0.5khz", ZENTValue(0.5) },
+        { 3, u"500 hz", ZENTValue(0.5) },
+        { 10, u"-5db", ZENTValue(-5.0) },
+        { 6, u"128 PTS", ZENTValue(std::uint32_t(128)) },
+        { 8, u"0.5kHz", std::nullopt },
+        { 8, u"1.5in", std::nullopt },
+        { 41, u"25mm", std::nullopt },
+        { 10, u"3mm", std::nullopt },
+        { 3, u"5mm", std::nullopt },
+        { 8, u"1.5 mmm", std::nullopt },
+        { 1, u"2 of 3", std::nullopt },
+        { 1, u"9y", std::nullopt },
+        { 10, u"abc", std::nullopt },
+        { 10, u"", std::nullopt },
+        { 8, u"inf", std::nullopt },
+    };
+    for (const Case& c : cases) {
+        const ZENTString text(c.text);
+        std::string trace;
+        text.toStdString(trace);
+        SCOPED_TRACE(std::to_string(c.unit) + " " + trace);
+        const std::uint32_t type = c.expected ? c.expected->getType() : ZENTValue::typeDouble;
+        const std::optional<ZENTValue> read = ZENTVQSetting::readEntry(text, c.unit, type);
+        ASSERT_EQ(read.has_value(), c.expected.has_value());
+        if (read) {
+            EXPECT_TRUE(*read == *c.expected);
+        }
+    }
+}
+
 TEST(ZENTVQSetting, BoolTextFollowsTheTextsCaseFlag)
 {
     EXPECT_ZENT_THROW(

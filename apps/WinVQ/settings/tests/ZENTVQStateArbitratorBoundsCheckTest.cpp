@@ -2,10 +2,12 @@
 #include "RuleTestInstance.h"
 #include "ZENTLogEntryCapture.h"
 #include "ZENTVQGatesSettings.h"
+#include "ZENTVQStateParticipantShared.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace WINVQ_TEST_FILE {
@@ -59,6 +61,8 @@ TEST(ZENTVQStateArbitratorBoundsCheck, AValueBelowItsMinimumIsNegotiatedUpToTheM
 TEST(ZENTVQStateArbitratorBoundsCheck, ASuggestionInAnotherUnitIsClampedInTheStoredUnit)
 {
     RuleTestInstance rig(instance, { Sphere::shared });
+    // At 500 Hz the pulse period holds more than the range's maximum.
+    rig.store(ZENTVQSetting(instance, 177, 2, 500u));
     const double beyond = ZENTVQSetting(instance, range, 6, 40000u).convert(8, false).getDouble();
     ZENTVQSetting result;
     EXPECT_TRUE(rig.suggest(Sphere::shared, ZENTVQSetting(instance, range, 8, beyond), result));
@@ -71,11 +75,12 @@ TEST(ZENTVQStateArbitratorBoundsCheck, ASuggestionInAnotherUnitIsClampedInTheSto
 // the box's unit, which is often not the stored one (millimetres for
 // points, kilohertz for hertz, a one-based number for a zero-based one, a
 // factor for 16.16 fixed point, per cent for a fraction). Each must end at
-// the limit it lies beyond, never at the other.
+// the limit it lies beyond, never at the other; a rate beyond what the
+// pulse period holds at the most it holds.
 TEST(ZENTVQStateArbitratorBoundsCheck, TypedValuesBeyondTheirLimitsEndAtTheNearestLimit)
 {
     using namespace ZENTVQGatesSettings;
-    enum class Limit { minimum, maximum };
+    enum class Limit { minimum, maximum, period };
     struct Case {
         const char* what;
         Sphere sphere;
@@ -92,6 +97,8 @@ TEST(ZENTVQStateArbitratorBoundsCheck, TypedValuesBeyondTheirLimitsEndAtTheNeare
     constexpr std::int32_t repetitionRate = 177;
     constexpr std::int32_t bScanZoom = 2489;
     RuleTestInstance rig(instance, { Sphere::shared, Sphere::bScan, Sphere::gates });
+    // At 500 Hz the pulse period holds more than the range's maximum.
+    rig.store(ZENTVQSetting(instance, repetitionRate, 2, 500u));
     // A length so far beyond the range that in points it wraps round to
     // 1000, well within the range's bounds.
     const double millimetresPerPoint = ZENTVQSetting(instance, range, 6, 1u).convert(8, false).getDouble();
@@ -115,7 +122,7 @@ TEST(ZENTVQStateArbitratorBoundsCheck, TypedValuesBeyondTheirLimitsEndAtTheNeare
         { "gain 95 dB", Sphere::shared, ZENTVQSetting(instance, gain, 10, 95.0), Limit::maximum },
         { "repetition rate -0.5 kHz", Sphere::shared, ZENTVQSetting(instance, repetitionRate, 3, -0.5),
             Limit::minimum },
-        { "repetition rate 1e7 kHz", Sphere::shared, ZENTVQSetting(instance, repetitionRate, 3, 1e7), Limit::maximum },
+        { "repetition rate 1e7 kHz", Sphere::shared, ZENTVQSetting(instance, repetitionRate, 3, 1e7), Limit::period },
         { "A-scan number 0 one-based", Sphere::shared,
             ZENTVQSetting(instance, aScanIndex, 42, ZENTValue(std::uint32_t(0))), Limit::minimum },
         { "A-scan number 500 one-based", Sphere::shared,
@@ -130,8 +137,12 @@ TEST(ZENTVQStateArbitratorBoundsCheck, TypedValuesBeyondTheirLimitsEndAtTheNeare
         ZENTValue limit;
         if (c.expected == Limit::minimum) {
             c.suggested.getMinimum(limit, false);
-        } else {
+        } else if (c.expected == Limit::maximum) {
             c.suggested.getMaximum(limit, false);
+        } else {
+            const std::optional<ZENTVQSetting> most = ZENTVQStateParticipantShared::getMostInPeriod(c.suggested, index);
+            ASSERT_TRUE(most.has_value());
+            limit = *most;
         }
         EXPECT_TRUE(rig.suggest(c.sphere, c.suggested));
         EXPECT_TRUE(static_cast<const ZENTValue&>(rig.stored(index)) == limit);

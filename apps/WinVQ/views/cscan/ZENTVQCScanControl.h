@@ -320,8 +320,9 @@ public:
     // Opaque black over the gauge's rectangle, or over the whole left strip.
     void clearSpeedGauge(const ZENTRect2& area, ZENTRenderSurface* surface, bool wholeStrip);
     bool getIsSpeedGaugeShown(std::uint32_t adapter) const { return m_isSpeedGaugeShown[adapter & 1u]; }
-    // The speed's text, over two lines ("150\nmm/s"), in the unit domain's
-    // unit; and the decimals of the scale's labels for its largest value.
+    // The speed's text, over two lines ("150\nmm/s", "5.91\nin/s"), in the
+    // unit domain's unit; and the decimals of the scale's labels for its
+    // largest value.
     static ZENTString formatSpeedGaugeText(double speed);
     static std::uint32_t getSpeedGaugeLabelDecimals(double scaleMaximum);
     // The image view's hook inside its overlay pass: while scanning, the

@@ -121,7 +121,10 @@ std::uint32_t ZENTVQCScanControl::getSpeedGaugeLabelDecimals(double scaleMaximum
 ZENTString ZENTVQCScanControl::formatSpeedGaugeText(double speed)
 {
     ZENTString text;
-    text.format(u"%3.0lf\n%s/s", speed * speedUnitFactor(), speedUnitName());
+    // Whole millimetres per second; inches to the hundredth, which tells
+    // speeds a millimetre per second apart.
+    const std::int32_t decimals = ZENTVQSetting::getUnitDomain() == 1 ? 2 : 0;
+    text.format(u"%3.*f\n%s/s", decimals, speed * speedUnitFactor(), speedUnitName());
     return text;
 }
 

@@ -83,7 +83,8 @@ void ZENTVQGainSettingLineRenderObject::moveSelf(const ZENTSize2& delta, const Z
     }
     const std::int32_t y = getEndPoint(0)->getPoint().getY() + mapSizeToCoordinateSpace(pixels, mapping).getdY();
     const EchoSuppression held(m_isDragging);
-    proposeValue(gainSetting, gainUnit, ZENTValue(gainAt(y - mapping.source.getPoint().getY())));
+    m_labelGain = gainAt(y - mapping.source.getPoint().getY());
+    proposeValue(gainSetting, gainUnit, ZENTValue(*m_labelGain));
 }
 
 void ZENTVQGainSettingLineRenderObject::settingAccepted(const ZENTVQSetting& setting)
@@ -95,8 +96,9 @@ void ZENTVQGainSettingLineRenderObject::settingAccepted(const ZENTVQSetting& set
     if (setting.getSettingIndex() != gainSetting || m_isDragging || getChildCount() < 2) {
         return;
     }
-    const auto y
-        = static_cast<std::int32_t>(setting.convert(gainUnit, false).getDouble() * coordinateSpaceExtent / fullScale);
+    const double gain = setting.convert(gainUnit, false).getDouble();
+    m_labelGain = gain;
+    const auto y = static_cast<std::int32_t>(gain * coordinateSpaceExtent / fullScale);
     for (std::uint32_t i = 0; i < 2; ++i) {
         ZENTPointRenderObject* point = getEndPoint(i);
         point->setPoint(ZENTPoint2(point->getPoint().getX(), y));
@@ -106,7 +108,8 @@ void ZENTVQGainSettingLineRenderObject::settingAccepted(const ZENTVQSetting& set
 ZENTString ZENTVQGainSettingLineRenderObject::getLabelText(const ZENTRenderMapping& mapping) const
 {
     ZENTString text;
-    text.format(u"%2.1fdB", gainAt(getEndPoint(0)->getPosition().getY() - mapping.source.getPoint().getY()));
+    text.format(u"%2.1fdB",
+        m_labelGain ? *m_labelGain : gainAt(getEndPoint(0)->getPosition().getY() - mapping.source.getPoint().getY()));
     return text;
 }
 

@@ -2,11 +2,13 @@
 
 // The gain line in the left border of the A-scan view: a horizontal line at
 // the height of AScan.Gain on a scale of 0 to 80 dB over the full height,
-// labelled with the value its position stands for ("40.0dB"). While the
+// labelled with the committed gain as the Gain box rounds it ("59.8dB"; the
+// line's whole logical height would round it down a tenth). While the
 // instance is online (AScan.OnlineState) it can be dragged up and down,
 // which proposes AScan.Gain on every motion; offline it cannot be picked.
 // During a refused drag the line keeps the place the drag gave it, and its
-// label shows that place's value, until the next committed AScan.Gain.
+// label shows the gain proposed for that place, until the next committed
+// AScan.Gain.
 //
 // Its end points (ZENTVQGainSettingPointRenderObject) lie at x 0 and 4096.
 // The label font comes from the font factory at construction ("general",
@@ -21,6 +23,7 @@
 #include "ZENTVQRenderPrimitiveValueSettingMap.h"
 
 #include <cstdint>
+#include <optional>
 
 class ZENTBitmapFont;
 class ZENTGaussianColourLUT;
@@ -58,7 +61,8 @@ public:
     void settingAccepted(const ZENTVQSetting& setting) override;
 
     bool getIsOnline() const { return m_isOnline; }
-    // The label text of the line's position ("%2.1fdB").
+    // The label text ("%2.1fdB"): the last committed or proposed gain; the
+    // line's position before either.
     ZENTString getLabelText(const ZENTRenderMapping& mapping) const;
     ZENTBitmapFont* getLabelFont() const { return m_labelFont; }
 
@@ -69,6 +73,7 @@ private:
     static double gainAt(std::int32_t y);
 
     ZENTBitmapFont* m_labelFont = nullptr; // the font factory's
+    std::optional<double> m_labelGain;
     std::int32_t m_endPointCounter = 0;
     bool m_isDragging = false;
     bool m_isOnline = false;

@@ -312,8 +312,9 @@ TEST_F(ZENTVQCScanControlOverlay, TheSpeedIsPrintedUnderTheGaugeInTheUnitDomains
 
     ZENTVQSetting::setUnitDomain(1);
     gauge(*view, 150.0, 100.0);
-    EXPECT_EQ(drawnTexts().back().text, "  6\nin/s");
-    EXPECT_EQ(textOf(Control::formatSpeedGaugeText(254.0)), " 10\nin/s");
+    EXPECT_EQ(drawnTexts().back().text, "5.91\nin/s");
+    EXPECT_EQ(textOf(Control::formatSpeedGaugeText(254.0)), "10.00\nin/s");
+    EXPECT_EQ(textOf(Control::formatSpeedGaugeText(16.0)), "0.63\nin/s");
     ZENTVQSetting::setUnitDomain(0);
 
     // Speed 0: the scale, no speed text.

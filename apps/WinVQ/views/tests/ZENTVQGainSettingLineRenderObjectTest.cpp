@@ -44,6 +44,19 @@ TEST_F(ZENTVQGainSettingLineRenderObject, FortyDecibelsLieAtHalfHeightAndReadFor
     EXPECT_EQ(label(), "7.5dB");
 }
 
+// The label tells the committed gain as the Gain box rounds it, not the
+// gain of the line's whole logical height below it.
+TEST_F(ZENTVQGainSettingLineRenderObject, TheLabelReadsTheGainAsTheGainBoxShowsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(bindGainLine(40.0, true));
+    for (const double gain : { 59.76, 0.04, 79.96 }) {
+        ASSERT_TRUE(proposeAScan(ZENTVQSetting(instance, aScanGain, 10, gain)));
+        ZENTString box;
+        stored(aScanGain, 10).toString(box, 1);
+        EXPECT_EQ(label(), plain(box)) << gain;
+    }
+}
+
 TEST_F(ZENTVQGainSettingLineRenderObject, OfflineTheLineNeitherHighlightsNorPicksAndTheCursorStays)
 {
     CursorCountingWindow window;

@@ -196,12 +196,12 @@ TEST_F(ZENTVQImageScanControlToolTip, TextsOfEachKindOfValue)
     for (const Case& c : {
              Case { amplitude(40.0), 80.0, mm, true, "40.00%. -6.02dB.\n(3.50mm, 2.50mm). " },
              Case { amplitude(40.0), 80.0, mm, false, "40.00%. -6.02dB. (3.50mm, 2.50mm). " },
-             Case { amplitude(0.0), 80.0, mm, true, "0.00%. InfdB.\n(3.50mm, 2.50mm). " },
-             Case { amplitude(0.0), 80.0, mm, false, "0.00%. InfdB. (3.50mm, 2.50mm). " },
+             Case { amplitude(0.0), 80.0, mm, true, "0.00%.\n(3.50mm, 2.50mm). " },
+             Case { amplitude(0.0), 80.0, mm, false, "0.00%. (3.50mm, 2.50mm). " },
              // No reference: no dB figure rather than a division by zero.
              Case { amplitude(40.0), 0.0, mm, true, "40.00%.\n(3.50mm, 2.50mm). " },
              Case { timeOfFlight, 80.0, mm, true, "25.40mm.\n(3.50mm, 2.50mm). " },
-             Case { timeOfFlight, 80.0, inches, false, "1.000in. (3.50in, 2.50in). " },
+             Case { timeOfFlight, 80.0, inches, false, "1.000in. (3.500in, 2.500in). " },
              Case { none, 80.0, mm, true, "(3.50mm, 2.50mm). " },
          }) {
         EXPECT_EQ(
@@ -240,7 +240,7 @@ TEST_F(ZENTVQImageScanControlToolTip, TheDrawnTextReadsTheFocusValueReferenceAnd
     view->m_value = value;
     tips = toolTipsOfPass(*view);
     ASSERT_EQ(tips.size(), 1u);
-    EXPECT_EQ(tips[0].text, "1.000in. (0.14in, 0.10in). ");
+    EXPECT_EQ(tips[0].text, "1.000in. (0.138in, 0.098in). ");
 }
 
 TEST_F(ZENTVQImageScanControlToolTip, NoDataSizeDrawsNoToolTip)

@@ -73,7 +73,9 @@ TEST_F(ZENTVQAScanSphere, RangeAndDelayMaximumsFollowTheRepetitionRate)
     const Case cases[] = {
         { "one period of 10000 points", 100.0, 10000, 0, 0, 1800, 10000, 10000 },
         { "the delays leave the free span", 100.0, 10000, 1000, 500, 1800, 8500, 10000 },
-        { "a period of 32000 points or more", 100.0, 3125, 0, 0, 1800, 32000, 0 },
+        // A period that limits the delay by nothing gives back the shared
+        // delay's own maximum.
+        { "a period of 32000 points or more", 100.0, 3125, 0, 0, 1800, 32000, 2097151 },
         { "delays beyond the period", 100.0, 10000, 9000, 2000, 1800, 0, 0 },
         { "a range at the free span", 100.0, 10000, 0, 0, 10000, 0, 10000 },
         { "a range above the free span", 100.0, 10000, 2000, 0, 9000, 0, 10000 },
