@@ -338,6 +338,10 @@ void ZENTVQCScanSphere::onFlip(std::int32_t index)
     if (store == nullptr) {
         return;
     }
+    // The render thread copies the stored scans into the views at every
+    // pass but draws only when asked: the lock keeps it out while the scans
+    // turn, and its release asks every view to draw the new orientation.
+    ZENTVQControlRR::Lock renderLock;
     if (index == indexFlipU) {
         store->mirrorU();
     } else if (index == indexFlipV) {

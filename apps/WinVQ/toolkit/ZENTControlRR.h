@@ -173,6 +173,9 @@ public:
     virtual void postRequest(std::uint32_t request);
     // Runs on the user-interface thread for each posted request.
     virtual void handleRequest(std::uint32_t request) { (void)request; }
+    // The pointer went from the control's window to another (or to none);
+    // user-interface thread.
+    virtual void mouseLeft() { }
     // The rectangle on the second display in 1/65536 of its width and height.
     virtual ZENTPoint2 getRenderOrigin() { return ZENTPoint2(0, 0); }
     virtual ZENTSize2 getRenderExtent() { return ZENTSize2(0xFFFF, 0xFFFF); }

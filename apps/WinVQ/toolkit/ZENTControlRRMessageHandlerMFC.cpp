@@ -63,6 +63,12 @@ LRESULT ZENTControlRRMessageHandlerMFC::WindowProc(UINT message, WPARAM wParam, 
         deliverRequest(static_cast<std::uint32_t>(lParam));
         return 0;
     }
+    if (message == WM_MOUSELEAVE) {
+        if (auto* control = dynamic_cast<ZENTControlRR*>(getGizmo())) {
+            control->mouseLeft();
+        }
+        return 0;
+    }
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -193,6 +199,11 @@ void ZENTControlRRMessageHandlerMFC::OnMButtonDblClk(UINT flags, CPoint point)
 void ZENTControlRRMessageHandlerMFC::OnMouseMove(UINT flags, CPoint point)
 {
     CWnd::OnMouseMove(flags, point);
+    // The control hears when the pointer goes on to another window.
+    TRACKMOUSEEVENT track;
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = GetSafeHwnd();
+    outside::mfc::TrackMouseEvent(&track);
     reportingFailures([&] {
         const ZENTMouseEvent event(getGizmo(), ZENTMouseEvent::actionMove, heldButtons(flags),
             ZENTParentWindowMessageHandlerMFC::mouseModifiers(flags), ZENTPoint2(point.x, point.y), 0, false);

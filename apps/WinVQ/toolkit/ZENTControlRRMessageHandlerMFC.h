@@ -10,7 +10,8 @@
 //   runs there. A request posted to a destroyed window is lost.
 // - All three buttons with double clicks; left and middle presses capture
 //   the mouse while the gizmo's capture flag is on; a press of any button
-//   takes the focus the gizmo lacks; moves report the held-button mask;
+//   takes the focus the gizmo lacks; moves report the held-button mask
+//   and ask to hear when the pointer leaves (the control's mouseLeft);
 //   the wheel reports signed steps of 120 and a position relative to the
 //   control's window. A ZENTException from a left-up or move listener goes
 //   to the application as an exception report.

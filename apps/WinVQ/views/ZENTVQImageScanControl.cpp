@@ -184,6 +184,15 @@ void ZENTVQImageScanControl::mouseMoved(const ZENTMouseEvent& e)
     setCursorPosition(e.getPosition());
 }
 
+void ZENTVQImageScanControl::mouseLeft()
+{
+    ZENTVQColourMappedScanControl::mouseLeft();
+    // The flags are every image view's: the pointer is over none of them now
+    // (a view it went on to sets them again), and each view is drawn again.
+    setIsToolTipShownFlag(false);
+    setIsMouseOverImageFlag(false);
+}
+
 ZENTPoint2 ZENTVQImageScanControl::getCursorPosition() const
 {
     return unpackPoint(m_cursorPosition.load());

@@ -96,6 +96,8 @@ public:
     // Restarts the hover stop-watch (and the fade one while no tool tip is
     // shown) and keeps the position.
     void mouseMoved(const ZENTMouseEvent& e) override;
+    // The pointer left the view's window: no cross-hair or tool tip stays.
+    void mouseLeft() override;
     // Ctrl+Shift+I saves the image, Ctrl+I exports the view, Space makes the
     // focus sample the defect primitives' origin; nothing without a table.
     void keyDown(const ZENTKeyEvent& e) override;
@@ -296,6 +298,9 @@ private:
     // The screen rectangle of a layout grown by the ruler margins, as the
     // vacated-area erase compares them.
     ZENTRect2 getMarginArea(const ZENTVQImageViewport& v, bool mirrored) const;
+    // The margins of the rulers drawn last, sparing the image drawn since,
+    // and those of the current layout when it moved.
+    void eraseRulerMargins(ZENTRenderSurface* surface, std::uint32_t adapter);
     // The overlay parts of step 6, with the data mutexes held.
     void drawImageOverlays(ZENTRenderer& renderer, ZENTRenderSurface* surface, std::uint32_t adapter);
     // The rectangle the overlay pass draws in; v's screen rectangle for the

@@ -61,7 +61,7 @@ void ZENTVQImageScanControl::drawOverlay(const ZENTPaintEvent& e, const ZENTRect
         m_surfaceSize = own->getSize();
     }
     if (getAreRulersShown()) {
-        eraseMargins(surface, m_rulerLayout[adapter]);
+        eraseRulerMargins(surface, adapter);
     }
     {
         ZENTRenderTarget target;
@@ -77,6 +77,27 @@ void ZENTVQImageScanControl::drawOverlay(const ZENTPaintEvent& e, const ZENTRect
     }
     drawPostOverlay(surface);
     ZENTVQColourMappedScanControl::drawOverlay(e, area, surface);
+}
+
+void ZENTVQImageScanControl::eraseRulerMargins(ZENTRenderSurface* surface, std::uint32_t adapter)
+{
+    const ZENTVQImageViewport& last = m_rulerLayout[adapter];
+    if (!m_imageDrawn[adapter]) {
+        eraseMargins(surface, last);
+        return;
+    }
+    // The rulers drawn last go, but not over the image drawn since: after a
+    // zoom, pan or fit the old margins may lie inside the new picture. The
+    // margins the rulers now go into are cleared of what an image left there.
+    const ZENTVQImageViewport& now = m_currentImage[adapter];
+    const std::int32_t width = now.screenSize.getdX();
+    const ZENTRect2 image(
+        ZENTPoint2(width < 0 ? now.screenCorner.getX() + width + 1 : now.screenCorner.getX(), now.screenCorner.getY()),
+        ZENTSize2(width < 0 ? -width : width, now.screenSize.getdY()));
+    eraseMargins(surface, last, &image);
+    if (last.screenCorner != now.screenCorner || last.screenSize != now.screenSize) {
+        eraseMargins(surface, now);
+    }
 }
 
 void ZENTVQImageScanControl::drawImageOverlays(

@@ -154,6 +154,11 @@ void ZENTVQImageScanControl::drawToolTip(
     if (((getHoverElapsed() > hoverDelayMs || !floating) && s_isMouseOverImage.load()) || s_isToolTipFading.load()) {
         s_isToolTipShown.store(true);
     }
+    // Off every image and not fading out, no tip is drawn: the pointer may
+    // have left while this frame marked the tip shown.
+    if (!s_isMouseOverImage.load() && !s_isToolTipFading.load()) {
+        s_isToolTipShown.store(false);
+    }
     if (!s_isToolTipShown.load()) {
         return;
     }

@@ -164,7 +164,10 @@ public:
         ZENTColourLUT* lineTable = nullptr, ZENTBitmapFont* font = nullptr);
     // Opaque black bands around the viewport's screen rectangle on the
     // surface (the left band only while it is set to be erased). Mode 0 only.
-    void eraseMargins(ZENTRenderSurface* surface, const ZENTVQScanViewport& viewport);
+    // The bands leave out the spared rectangle when one is given (an image
+    // drawn since the viewport was).
+    void eraseMargins(
+        ZENTRenderSurface* surface, const ZENTVQScanViewport& viewport, const ZENTRect2* spared = nullptr);
     void setIsLeftMarginErased(bool erased) { m_isLeftMarginErased = erased; }
     bool getIsLeftMarginErased() const { return m_isLeftMarginErased; }
 

@@ -7,6 +7,7 @@
 #include "ZENTVQSystemINIFile.h"
 #include "ZENTVQSystemInfo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -65,7 +66,8 @@ void ZENTVQScanControl::updateMargins()
     m_verticalMargin = static_cast<std::int32_t>((height * sideFactor) >> 16);
 }
 
-void ZENTVQScanControl::eraseMargins(ZENTRenderSurface* surface, const ZENTVQScanViewport& viewport)
+void ZENTVQScanControl::eraseMargins(
+    ZENTRenderSurface* surface, const ZENTVQScanViewport& viewport, const ZENTRect2* spared)
 {
     const ZENTPoint2& corner = viewport.screenCorner;
     const ZENTSize2& size = viewport.screenSize;
@@ -78,10 +80,33 @@ void ZENTVQScanControl::eraseMargins(ZENTRenderSurface* surface, const ZENTVQSca
     }
     // A band of no width (an area running right to left is narrower than
     // its margins) is left out rather than handed to the blitter.
-    const auto band = [surface](std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
-        if (width > 0 && height > 0) {
-            surface->fillRectangle(ZENTPoint2(x, y), ZENTSize2(width, height), marginBlack);
+    const auto fill = [surface](std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+        if (x1 > x0 && y1 > y0) {
+            surface->fillRectangle(ZENTPoint2(static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0)),
+                ZENTSize2(static_cast<std::int32_t>(x1 - x0), static_cast<std::int32_t>(y1 - y0)), marginBlack);
         }
+    };
+    // Around the spared rectangle: the parts of the band above and below
+    // it, then those left and right of it.
+    const auto band = [&fill, spared](std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+        const std::int64_t x1 = std::int64_t(x) + width;
+        const std::int64_t y1 = std::int64_t(y) + height;
+        if (spared == nullptr) {
+            fill(x, y, x1, y1);
+            return;
+        }
+        const std::int64_t sx0 = std::max<std::int64_t>(spared->getPoint().getX(), x);
+        const std::int64_t sy0 = std::max<std::int64_t>(spared->getPoint().getY(), y);
+        const std::int64_t sx1 = std::min<std::int64_t>(std::int64_t(spared->getPoint().getX()) + spared->getdX(), x1);
+        const std::int64_t sy1 = std::min<std::int64_t>(std::int64_t(spared->getPoint().getY()) + spared->getdY(), y1);
+        if (sx1 <= sx0 || sy1 <= sy0) {
+            fill(x, y, x1, y1);
+            return;
+        }
+        fill(x, y, x1, sy0);
+        fill(x, sy1, x1, y1);
+        fill(x, sy0, sx0, sy1);
+        fill(sx1, sy0, x1, sy1);
     };
     band(left, top, right - left, m_verticalMargin);
     if (m_isLeftMarginErased) {

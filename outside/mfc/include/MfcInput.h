@@ -53,6 +53,19 @@ OUTSIDE_MFC_API HWND SetCapture(HWND window);
 OUTSIDE_MFC_API BOOL ReleaseCapture();
 OUTSIDE_MFC_API HWND GetCapture();
 
+// Leave tracking: TME_LEAVE asks for one WM_MOUSELEAVE to the window when
+// the next mouse message goes to another window (or to none); tracking
+// then ends until asked again; asked while the last mouse message went
+// elsewhere, it is posted at once. A captured pointer does not leave.
+inline constexpr DWORD TME_LEAVE = 0x00000002;
+struct TRACKMOUSEEVENT {
+    DWORD cbSize = sizeof(TRACKMOUSEEVENT);
+    DWORD dwFlags = 0;
+    HWND hwndTrack = nullptr;
+    DWORD dwHoverTime = 0;
+};
+OUTSIDE_MFC_API BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
+
 // Cursors: a system cursor by its number (IDC_...), shown with SetCursor,
 // which returns the cursor shown before; a null cursor hides the pointer.
 struct HCURSOR__;

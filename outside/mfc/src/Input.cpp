@@ -50,6 +50,8 @@ struct Composition {
 struct ThreadInput {
     HWND focus = nullptr;
     HWND capture = nullptr;
+    HWND leaveTracked = nullptr; // the window told when the pointer leaves it
+    HWND pointerWindow = nullptr; // where the last mouse message went
     LastPress lastPress;
     std::deque<Composition> queuedCompositions; // input still queued: the window is the focus when taken
     std::deque<Composition> pendingCompositions; // taken from the queue, not yet dispatched
@@ -170,13 +172,22 @@ void routeMouse(const InputEvent& event)
     UINT hitTest = HTCLIENT;
     if (target == nullptr) {
         target = WindowFromPoint(screen);
-        if (target == nullptr) {
-            return;
+        if (target != nullptr) {
+            hitTest = static_cast<UINT>(deliver(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)));
+            if (hitTest == HTNOWHERE || findWindow(target) == nullptr) {
+                target = nullptr;
+            }
         }
-        hitTest = static_cast<UINT>(deliver(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)));
-        if (hitTest == HTNOWHERE || findWindow(target) == nullptr) {
-            return;
-        }
+    }
+    // The window that asked is told first that the pointer left it, before
+    // the window the pointer went to hears of it.
+    if (const HWND tracked = alive(in.leaveTracked); tracked != nullptr && tracked != target) {
+        in.leaveTracked = nullptr;
+        PostMessage(tracked, WM_MOUSELEAVE, 0, 0);
+    }
+    in.pointerWindow = target;
+    if (target == nullptr) {
+        return;
     }
 
     if (event.kind == InputEvent::Kind::wheel) {
@@ -556,6 +567,25 @@ BOOL ReleaseCapture()
 HWND GetCapture()
 {
     return detail::alive(detail::t_input.capture);
+}
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track)
+{
+    if (track == nullptr || track->cbSize != sizeof(TRACKMOUSEEVENT)
+        || detail::findWindow(track->hwndTrack) == nullptr) {
+        return FALSE;
+    }
+    if ((track->dwFlags & TME_LEAVE) == 0) {
+        return TRUE;
+    }
+    // A pointer already gone elsewhere (the move was taken late) has left.
+    detail::ThreadInput& in = detail::t_input;
+    if (detail::alive(in.pointerWindow) != track->hwndTrack) {
+        PostMessage(track->hwndTrack, WM_MOUSELEAVE, 0, 0);
+        return TRUE;
+    }
+    in.leaveTracked = track->hwndTrack;
+    return TRUE;
 }
 
 HCURSOR LoadCursor(void*, std::uintptr_t cursorId)

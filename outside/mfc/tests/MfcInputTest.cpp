@@ -12,6 +12,7 @@
 #include "WinWaitCursor.h"
 
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -160,6 +161,47 @@ TEST_F(MfcInput, TheCaptureWindowGetsTheMouseEverywhereWithSignedCoordinates)
     inject::injectMove({ 11, 40 });
     pumpUntilIdle();
     EXPECT_TRUE(received(control.m_hWnd, { WM_MOUSEMOVE }).empty());
+}
+
+TEST_F(MfcInput, ATrackedWindowHearsOnceThatThePointerLeftItBeforeTheWindowItWentTo)
+{
+    inject::injectMove({ 150, 148 });
+    pumpUntilIdle();
+    TRACKMOUSEEVENT track;
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = control.m_hWnd;
+    ASSERT_TRUE(TrackMouseEvent(&track));
+    inject::injectMove({ 151, 148 }); // still over it
+    pumpUntilIdle();
+    EXPECT_TRUE(received(control.m_hWnd, { WM_MOUSELEAVE }).empty());
+
+    recorder->clear();
+    inject::injectMove({ 50, 148 }); // onto the window behind it
+    inject::injectMove({ 51, 148 });
+    pumpUntilIdle();
+    std::vector<std::pair<HWND, UINT>> order;
+    for (const Received& r : recorder->all()) {
+        if (r.message == WM_MOUSELEAVE || r.message == WM_MOUSEMOVE) {
+            order.emplace_back(r.window, r.message);
+        }
+    }
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0], std::make_pair(control.m_hWnd, UINT { WM_MOUSELEAVE }));
+    EXPECT_EQ(order[1], std::make_pair(frame.m_hWndMDIClient, UINT { WM_MOUSEMOVE }));
+
+    // Asked again, off every window, the pointer leaves it too; untracked,
+    // nothing is said; a wrong record size is refused.
+    inject::injectMove({ 150, 148 });
+    pumpUntilIdle();
+    ASSERT_TRUE(TrackMouseEvent(&track));
+    recorder->clear();
+    inject::injectMove({ 2000, 2000 });
+    inject::injectMove({ 150, 148 });
+    inject::injectMove({ 50, 148 });
+    pumpUntilIdle();
+    EXPECT_EQ(recorder->of(control.m_hWnd, { WM_MOUSELEAVE }), std::vector<UINT> { WM_MOUSELEAVE });
+    track.cbSize = 0;
+    EXPECT_FALSE(TrackMouseEvent(&track));
 }
 
 TEST_F(MfcInput, ADoubleClickIsDownUpDoubleClickUpForEveryButtonAndOnlyCloseTogether)

@@ -62,7 +62,9 @@ public:
         m_handledThread = std::this_thread::get_id();
     }
     void drawContent(const ZENTRect2&, ZENTRenderSurface*) override { ++m_draws; }
+    void mouseLeft() override { ++m_leaves; }
     std::atomic<bool> m_postFromTick { false };
+    int m_leaves = 0;
     std::uint32_t m_request = 0;
     std::thread::id m_tickThread;
     std::thread::id m_handledThread;
@@ -234,6 +236,26 @@ TEST_F(ZENTControlRRMessageHandlerMFCTest, ALeftPressCapturesWhileTheGizmoAsksAn
     EXPECT_EQ(heard.m_buttons[0].getButtons(), ZENTMouseEvent::buttonRight);
     EXPECT_EQ(heard.m_buttons[0].getAction(), ZENTMouseEvent::actionButtonDown);
     EXPECT_EQ(heard.m_buttons[1].getAction(), ZENTMouseEvent::actionButtonUp);
+    view.destroy();
+}
+
+TEST_F(ZENTControlRRMessageHandlerMFCTest, ThePointerLeavingTheWindowTellsTheControlOncePerVisit)
+{
+    RequestingView view;
+    openView(view, 20, 20, 100, 60);
+    headless::injectMove(onScreen(view, 10, 10));
+    headless::injectMove(onScreen(view, 30, 20));
+    pumpUntilIdle();
+    EXPECT_EQ(view.m_leaves, 0);
+    headless::injectMove(onScreen(view, 300, 250)); // outside the window
+    headless::injectMove(onScreen(view, 310, 250));
+    pumpUntilIdle();
+    EXPECT_EQ(view.m_leaves, 1);
+    // Back over it and away again: told again.
+    headless::injectMove(onScreen(view, 10, 10));
+    headless::injectMove(onScreen(view, -40, 200));
+    pumpUntilIdle();
+    EXPECT_EQ(view.m_leaves, 2);
     view.destroy();
 }
 

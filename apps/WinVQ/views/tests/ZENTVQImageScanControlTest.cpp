@@ -165,6 +165,34 @@ TEST_F(ZENTVQImageScanControl, AViewWithoutARecordedImageDrawsNoOverlaysButStill
     EXPECT_EQ(view->getRulerLayout(0).screenSize, ZENTSize2(0, 0));
 }
 
+TEST_F(ZENTVQImageScanControl, TheLastRulersMarginsSpareAnImageThatGrewOverThemAndTheNewMarginsAreErased)
+{
+    TestImageView* view = addDrawnView();
+    view->m_rulers = true;
+    ZENTRenderSurface* surface = view->getRenderSurface();
+    record(*view, surface, ZENTPoint2(60, 20), ZENTSize2(40, 30));
+    overlay(*view, surface);
+
+    // A fit draws the image larger, over the old bottom and right bands
+    // (the background stands for the new picture).
+    record(*view, surface, ZENTPoint2(60, 20), ZENTSize2(120, 80));
+    surface->clear(background);
+    overlay(*view, surface);
+    const std::int32_t right = view->getRightMargin();
+    const std::int32_t vertical = view->getVerticalMargin();
+    EXPECT_EQ(pixelAt(*surface, 100 + right / 2, 40), background) << "the old right band";
+    EXPECT_EQ(pixelAt(*surface, 80, 50 + vertical / 2), background) << "the old bottom band";
+    EXPECT_EQ(pixelAt(*surface, 180 + right / 2, 40), opaqueBlack) << "the new right band";
+    EXPECT_EQ(pixelAt(*surface, 80, 100 + vertical / 2), opaqueBlack) << "the new bottom band";
+    EXPECT_EQ(pixelAt(*surface, 60 - view->getLeftMargin() + 1, 40), opaqueBlack) << "the left band";
+
+    // Drawn again in the same place, the margins are erased as before.
+    surface->clear(background);
+    overlay(*view, surface);
+    EXPECT_EQ(pixelAt(*surface, 180 + right / 2, 40), opaqueBlack);
+    EXPECT_EQ(pixelAt(*surface, 100 + right / 2, 40), background);
+}
+
 TEST_F(ZENTVQImageScanControl, AZeroWidthLayoutGetsRulersAndMarkersButNoCrossHairToolTipOrPrimitives)
 {
     struct Case {

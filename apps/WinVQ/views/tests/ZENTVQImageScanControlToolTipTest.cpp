@@ -135,6 +135,18 @@ TEST_F(ZENTVQImageScanControlToolTip, AViewMadeAfterOneWentAwayUnderThePointerSh
     }
 }
 
+TEST_F(ZENTVQImageScanControlToolTip, ThePointerLeavingTheViewsWindowTakesTheTipAway)
+{
+    TestImageView* view = setUpView(false);
+    setClockMs(5000);
+    view->setIsMouseOverImage(true);
+    ASSERT_EQ(toolTipsOfPass(*view).size(), 1u);
+    view->mouseLeft();
+    EXPECT_FALSE(::ZENTVQImageScanControl::getIsMouseOverImage());
+    EXPECT_FALSE(::ZENTVQImageScanControl::getIsToolTipShown());
+    EXPECT_TRUE(toolTipsOfPass(*view).empty());
+}
+
 TEST_F(ZENTVQImageScanControlToolTip, HidingFadesOutOver10MsThenNeedsAnotherHover)
 {
     TestImageView* view = setUpView(true);
