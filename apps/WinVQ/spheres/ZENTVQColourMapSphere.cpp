@@ -63,18 +63,32 @@ void ZENTVQColourMapSphere::buildEditor(ZENTVQState* state)
 
     std::unique_ptr<ZENTVQCMapEditControl> editor(createFromClassFactory<ZENTVQCMapEditControl>(globalClassFactory));
     editor->setParent(window.get());
-    editor->setSize(window->getSize());
-    editor->setWindowSize(window->getSize());
+    m_editorWindow = window.get();
+    m_editor = editor.get();
+    layOutEditor();
     editor->setSelectedBlockInfo(&m_selectedBlock);
     editor->setState(state);
     editor->create();
+    // Shown with its window: the layouts place and show the window only,
+    // and the render thread draws no control that is not visible.
+    editor->setIsVisible(true);
 
-    m_editorWindow = window.get();
-    m_editor = editor.get();
     window->addChild(editor.release());
     mainWindow->addChild(window.release());
     addViewControl(m_editorWindow, m_editor);
     m_editor->setIsFrozen(false);
+}
+
+void ZENTVQColourMapSphere::layOutEditor()
+{
+    if (m_editorWindow == nullptr || m_editor == nullptr) {
+        return;
+    }
+    // The window size first, as for the colour bar (layOutColourBar).
+    const ZENTSize2 size = m_editorWindow->getSize();
+    m_editor->setLocation(ZENTPoint2(0, 0));
+    m_editor->setWindowSize(size);
+    m_editor->setSize(size);
 }
 
 void ZENTVQColourMapSphere::buildColourBar(ZENTVQState* state)
@@ -153,6 +167,8 @@ void ZENTVQColourMapSphere::viewWindowPlaced(std::uint32_t view)
 {
     if (view == 0) {
         layOutColourBar();
+    } else if (view == 1) {
+        layOutEditor();
     }
 }
 
