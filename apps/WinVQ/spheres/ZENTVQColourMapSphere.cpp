@@ -84,9 +84,10 @@ void ZENTVQColourMapSphere::layOutEditor()
     if (m_editorWindow == nullptr || m_editor == nullptr) {
         return;
     }
-    // The window size first, as for the colour bar (layOutColourBar).
+    // The window size first, as for the colour bar (layOutColourBar). The
+    // editor keeps the place it was made at, the top left of the window's
+    // content, where the pointer's events and its drawing agree.
     const ZENTSize2 size = m_editorWindow->getSize();
-    m_editor->setLocation(ZENTPoint2(0, 0));
     m_editor->setWindowSize(size);
     m_editor->setSize(size);
 }
