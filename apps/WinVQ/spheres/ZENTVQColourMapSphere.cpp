@@ -168,8 +168,16 @@ void ZENTVQColourMapSphere::viewWindowPlaced(std::uint32_t view)
 {
     if (view == 0) {
         layOutColourBar();
-    } else if (view == 1) {
+    } else if (view == 1 && m_editor != nullptr) {
         layOutEditor();
+        m_editor->setIsFrozen(false);
+    }
+}
+
+void ZENTVQColourMapSphere::viewWindowHidden(std::uint32_t view)
+{
+    if (view == 1 && m_editor != nullptr) {
+        m_editor->setIsFrozen(true);
     }
 }
 

@@ -78,8 +78,11 @@ public:
     std::uint32_t getNumberOfViews() override { return 2; }
     // The colour bar's window (view 0) placed: the zoomed image and the bar
     // fill its new size as they filled the first. The editor's window (view
-    // 1) placed: the editor fills it.
+    // 1) placed: the editor fills it and is drawn again.
     void viewWindowPlaced(std::uint32_t view) override;
+    // The editor's window (view 1) hidden: the editor is frozen, so that the
+    // render thread does not put its picture on the screen without it.
+    void viewWindowHidden(std::uint32_t view) override;
 
     // The colour swatch's slot: the edited block's red, green and blue from
     // a 0x00RRGGBB word (bits 24-31 ignored), each logged for the macro

@@ -71,8 +71,8 @@ TEST_F(ZENTVQColourMapSphere, InitShowsTheColourBarAndTheEditorInWindowsOfTheirO
 }
 
 // The render thread draws only visible controls, and the layouts place and
-// show the editor's window only: the editor is shown with it and fills it
-// at each place.
+// show the editor's window only: the editor is shown with it, fills it at
+// each place and is frozen while it is hidden.
 TEST_F(ZENTVQColourMapSphere, TheEditorIsShownAndFillsItsWindowWhereverItIsPlaced)
 {
     startProgram();
@@ -89,6 +89,12 @@ TEST_F(ZENTVQColourMapSphere, TheEditorIsShownAndFillsItsWindowWhereverItIsPlace
     sphere.viewWindowPlaced(1);
     EXPECT_EQ(window->getSize(), editor->getSize());
     EXPECT_GT(editor->getSize().getdX(), ZENTGizmo::toPixels(ZENTSize2(10000, 10000)).getdX());
+
+    // Hidden with its window, it is not drawn over the views shown there.
+    sphere.viewWindowHidden(1);
+    EXPECT_TRUE(editor->getIsFrozen());
+    sphere.viewWindowPlaced(1);
+    EXPECT_FALSE(editor->getIsFrozen());
 }
 
 TEST_F(ZENTVQColourMapSphere, HookingUpListsTheMapNames)
