@@ -63,18 +63,33 @@ void ZENTVQColourMapSphere::buildEditor(ZENTVQState* state)
 
     std::unique_ptr<ZENTVQCMapEditControl> editor(createFromClassFactory<ZENTVQCMapEditControl>(globalClassFactory));
     editor->setParent(window.get());
-    editor->setSize(window->getSize());
-    editor->setWindowSize(window->getSize());
+    m_editorWindow = window.get();
+    m_editor = editor.get();
+    layOutEditor();
     editor->setSelectedBlockInfo(&m_selectedBlock);
     editor->setState(state);
     editor->create();
+    // Shown with its window: the layouts place and show the window only,
+    // and the render thread draws no control that is not visible.
+    editor->setIsVisible(true);
 
-    m_editorWindow = window.get();
-    m_editor = editor.get();
     window->addChild(editor.release());
     mainWindow->addChild(window.release());
     addViewControl(m_editorWindow, m_editor);
     m_editor->setIsFrozen(false);
+}
+
+void ZENTVQColourMapSphere::layOutEditor()
+{
+    if (m_editorWindow == nullptr || m_editor == nullptr) {
+        return;
+    }
+    // The window size first, as for the colour bar (layOutColourBar). The
+    // editor keeps the place it was made at, the top left of the window's
+    // content, where the pointer's events and its drawing agree.
+    const ZENTSize2 size = m_editorWindow->getSize();
+    m_editor->setWindowSize(size);
+    m_editor->setSize(size);
 }
 
 void ZENTVQColourMapSphere::buildColourBar(ZENTVQState* state)
@@ -153,6 +168,16 @@ void ZENTVQColourMapSphere::viewWindowPlaced(std::uint32_t view)
 {
     if (view == 0) {
         layOutColourBar();
+    } else if (view == 1 && m_editor != nullptr) {
+        layOutEditor();
+        m_editor->setIsFrozen(false);
+    }
+}
+
+void ZENTVQColourMapSphere::viewWindowHidden(std::uint32_t view)
+{
+    if (view == 1 && m_editor != nullptr) {
+        m_editor->setIsFrozen(true);
     }
 }
 

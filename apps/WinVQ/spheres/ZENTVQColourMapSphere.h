@@ -77,8 +77,12 @@ public:
     const ZENTString& getKeySubString() override;
     std::uint32_t getNumberOfViews() override { return 2; }
     // The colour bar's window (view 0) placed: the zoomed image and the bar
-    // fill its new size as they filled the first.
+    // fill its new size as they filled the first. The editor's window (view
+    // 1) placed: the editor fills it and is drawn again.
     void viewWindowPlaced(std::uint32_t view) override;
+    // The editor's window (view 1) hidden: the editor is frozen, so that the
+    // render thread does not put its picture on the screen without it.
+    void viewWindowHidden(std::uint32_t view) override;
 
     // The colour swatch's slot: the edited block's red, green and blue from
     // a 0x00RRGGBB word (bits 24-31 ignored), each logged for the macro
@@ -110,6 +114,8 @@ private:
     // The zoomed image square at the top of the colour bar's window and the
     // bar below it, sized from the window's content size.
     void layOutColourBar();
+    // The editor over the whole of its window's content.
+    void layOutEditor();
 
     ZENTVQChildWindow* m_colourBarWindow = nullptr; // the main window's
     ZENTVQLUTColourBarControl* m_colourBar = nullptr; // the colour bar window's

@@ -234,6 +234,10 @@ public:
     // A layout has just placed the view's window; the base does nothing,
     // a sphere whose window holds more than one view lays them out again.
     virtual void viewWindowPlaced(std::uint32_t view);
+    // A layout has just hidden the view's window; the base does nothing
+    // (it freezes the view's scan control itself), a sphere whose window
+    // holds other drawn controls freezes them.
+    virtual void viewWindowHidden(std::uint32_t view);
     std::uint32_t getNumberOfShownViews() const { return m_numberOfShownViews; }
     std::uint32_t getCurrentWindowLayout() const { return m_currentWindowLayout; }
     // Counts the views the layout names (keys present and not "none"), then

@@ -92,6 +92,7 @@ void ZENTVQSphere::applyWindowLayout(std::uint32_t layout)
         if (value == ZENTString("hidden")) {
             if (window != nullptr) {
                 window->setIsVisible(false);
+                viewWindowHidden(view);
             }
             if (control != nullptr) {
                 control->setIsFrozen(true);
@@ -116,6 +117,7 @@ void ZENTVQSphere::applyWindowLayout(std::uint32_t layout)
         const std::uint32_t view = getViewForLayoutPosition(position, shown);
         if (ZENTVQChildWindow* window = getViewWindow(view)) {
             window->setIsVisible(false);
+            viewWindowHidden(view);
         }
         if (ZENTVQScanControl* control = getScanControl(view)) {
             control->setIsFrozen(true);
@@ -175,6 +177,11 @@ std::uint32_t ZENTVQSphere::getNumberOfViews()
 }
 
 void ZENTVQSphere::viewWindowPlaced(std::uint32_t view)
+{
+    (void)view;
+}
+
+void ZENTVQSphere::viewWindowHidden(std::uint32_t view)
 {
     (void)view;
 }

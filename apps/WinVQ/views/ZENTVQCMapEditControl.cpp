@@ -686,6 +686,8 @@ void ZENTVQCMapEditControl::mouseButton(const ZENTMouseEvent& e)
     recordMouse(e);
     m_lastMouseX = e.getX();
     m_lastMouseY = e.getY();
+    // The drag target and the cursor follow the pointer in the next drawing.
+    requestRender();
     if (e.getAction() != ZENTMouseEvent::actionButtonDown || (e.getButtons() & ZENTMouseEvent::buttonLeft) == 0
         || m_selectedBlockInfo == nullptr) {
         return;
@@ -719,6 +721,7 @@ void ZENTVQCMapEditControl::mouseMoved(const ZENTMouseEvent& e)
     }
     m_lastMouseX = e.getX();
     m_lastMouseY = e.getY();
+    requestRender();
 }
 
 void ZENTVQCMapEditControl::suggestBlockValue(std::int32_t index, double value, bool& accepted)

@@ -24,7 +24,8 @@
 // mutexes (5000 ms each; a frame whose mutex does not come is skipped).
 // The recipient takes the render locks and then the same four. The drag
 // target is found while drawing, from the last mouse position, and read by
-// the next mouse move on the user-interface thread.
+// the next mouse move on the user-interface thread: every mouse event asks
+// for that drawing.
 //
 // The colour-map sphere makes it through the class factory, links it to a
 // colour-mapped view (setColourMappedScanControl), hands it the selected-

@@ -2,17 +2,21 @@
 // started in-process as main() starts it, on the headless display and one
 // simulated board, logged on automatically, with the colour maps the
 // program ships in its program folder. A New C-scan is scanned briefly and
-// the lower threshold of its colour bar dragged with the mouse; a New
+// the lower threshold of its colour bar dragged with the mouse, or its
+// colour-map editor looked at and a block colour picked; a New
 // T-scan shows its colour-map editing layout. Display 0 is captured where
 // the layouts place the windows.
 #include "ScriptedUserSupport.h"
 
+#include "ZENTCMapData.h"
 #include "ZENTPointRenderObject.h"
 #include "ZENTSmartPointer2.h"
 #include "ZENTSysLogSingleton.h"
 #include "ZENTSystemInfo.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQBoundedColourLUT.h"
+#include "ZENTVQCMapEditControl.h"
+#include "ZENTVQCMapEditSelectedBlockInfo.h"
 #include "ZENTVQCScanControl.h"
 #include "ZENTVQCScanSphere.h"
 #include "ZENTVQChildWindow.h"
@@ -135,6 +139,22 @@ protected:
         return dynamic_cast<ZENTVQColourMapSphere*>(m_instance->getSphere(Instance::kindColourMap, 0));
     }
 
+    // A New C-scan scanned briefly, on its colour-map editing view; null
+    // when it does not get there.
+    ZENTVQColourMapSphere* openScannedColourMapEditing()
+    {
+        if (openNew(ZENTVQAppSphere::indexNewCScan) == nullptr) {
+            return nullptr;
+        }
+        scanBriefly();
+        if (HasFatalFailure()) {
+            return nullptr;
+        }
+        ZENTVQColourMapSphere* colourMap = openColourMapEditing();
+        EXPECT_EQ(Instance::viewCScanColourMapEdit, m_instance->getCurrentView());
+        return m_instance->getCurrentView() == Instance::viewCScanColourMapEdit ? colourMap : nullptr;
+    }
+
     void scanBriefly()
     {
         send(ZENTVQSetting(m_index, indexSharedDevice, unitPlain, device1DTestMap));
@@ -142,8 +162,7 @@ protected:
         send(ZENTVQSetting(m_index, indexSharedDitchAScanData, unitPlain, true));
         send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, 300u));
         outside::display::headless::injectKey(std::int32_t(keyF12));
-        ASSERT_TRUE(pumpUntil([&] { return scanState() == stateScanning; }, std::chrono::seconds(120)))
-            << scanState();
+        ASSERT_TRUE(pumpUntil([&] { return scanState() == stateScanning; }, std::chrono::seconds(120))) << scanState();
         pumpFor(std::chrono::seconds(3));
         outside::display::headless::injectKey(std::int32_t(keyF12));
         ASSERT_TRUE(pumpUntil([&] { return scanState() == stateIdle; }, std::chrono::seconds(120))) << scanState();
@@ -230,15 +249,9 @@ class WinVQProgramColourBarDrag : public ColourMapEditProgram { };
 
 TEST_F(WinVQProgramColourBarDrag, DraggingTheLowerEdgeCommitsRecordsAndRecoloursTheCScan)
 {
-    ASSERT_NE(nullptr, openNew(ZENTVQAppSphere::indexNewCScan));
-    ASSERT_GT(getProgrammableColourLUTFactory()->getNumberOfColourMaps(), 1u) << "the shipped maps were not loaded";
-    scanBriefly();
-    if (HasFatalFailure()) {
-        return;
-    }
-    ZENTVQColourMapSphere* colourMap = openColourMapEditing();
+    ZENTVQColourMapSphere* colourMap = openScannedColourMapEditing();
     ASSERT_NE(nullptr, colourMap);
-    ASSERT_EQ(Instance::viewCScanColourMapEdit, m_instance->getCurrentView());
+    ASSERT_GT(getProgrammableColourLUTFactory()->getNumberOfColourMaps(), 1u) << "the shipped maps were not loaded";
     pumpFor(std::chrono::seconds(3));
 
     ZENTVQLUTColourBarControl* bar = colourMap->getColourBarControl();
@@ -349,6 +362,144 @@ TEST_F(WinVQProgramColourBarDrag, DraggingTheLowerEdgeCommitsRecordsAndRecolours
         }
     }
     EXPECT_GT(droppedBelow, 0u) << "no cell lies between the old and the new lower threshold";
+}
+
+// -- The colour-map editor ----------------------------------------------------
+
+// Where block b of the edited map shows its own colour in the block row of
+// a drawn editor: the start swatch of a ramp block, the middle of a solid
+// one.
+ZENTPoint2 blockColourPoint(const ZENTVQCMapEditControl::Layout& layout, const BlockInfo& block, std::uint32_t b)
+{
+    const std::int32_t xb = ZENTVQCMapEditControl::getCellX(layout, b);
+    if (!block.isRamp) {
+        return ZENTPoint2(xb + std::int32_t(layout.cellWidth / 2.0), (layout.blockTop + layout.labelRow) / 2);
+    }
+    // Off the link mark that a linked block has across the middle of its
+    // start swatch.
+    return ZENTPoint2(xb + layout.swatchMargin + layout.swatchWidth / 4,
+        layout.blockTop + (layout.labelRow - layout.blockTop) * 5 / 16);
+}
+
+std::uint32_t blockColour(
+    const BlockInfo& block, std::int32_t x, const ZENTVQCMapEditControl::Layout& layout, std::uint32_t b)
+{
+    if (block.isRamp) {
+        return block.startColour & 0xFFFFFFu;
+    }
+    const double t = double(x - ZENTVQCMapEditControl::getCellX(layout, b)) / layout.cellWidth;
+    return ZENTVQProgrammableColourLUTFactorySingleton::getBlockColourAt(block, t) & 0xFFFFFFu;
+}
+
+// The Colour Map tab's Editor page after a short scan: the editor window
+// shows the scan's histogram with the edited map's colour bar and block
+// cells under it, draws a block colour picked on the page and moves a
+// boundary dragged on its colour bar; the colour bar window's upper box
+// shows the C-scan around the pointer once the pointer crosses the C-scan
+// view.
+class WinVQProgramColourMapEditor : public ColourMapEditProgram { };
+
+TEST_F(WinVQProgramColourMapEditor, TheEditorDrawsTheBlocksOverTheHistogramAndFollowsAnEdit)
+{
+    ZENTVQColourMapSphere* colourMap = openScannedColourMapEditing();
+    ASSERT_NE(nullptr, colourMap);
+    ZENTVQCMapEditControl* editor = colourMap->getCMapEditControl();
+    ASSERT_NE(nullptr, editor);
+    ASSERT_TRUE(pumpUntil([&] { return editor->getLayout().numberOfBlocks > 0; }, std::chrono::seconds(10)));
+    pumpFor(std::chrono::milliseconds(500));
+    const ZENTVQCMapEditControl::Layout layout = editor->getLayout();
+    EXPECT_EQ(colourMap->getViewWindow(1)->getSize(), editor->getSize());
+    const ZENTVQCMapEditSelectedBlockInfo& selection = colourMap->getSelectedBlockInfo();
+    const std::uint32_t mapIndex = selection.getColourMapIndex();
+    const ZENTCMapData& map = getProgrammableColourLUTFactory()->getColourMapData(mapIndex);
+    ASSERT_EQ(map.numberOfBlocks, layout.numberOfBlocks);
+    const ZENTPoint2 origin = editor->getAbsolutePosition(ZENTPoint2(0, 0));
+    const auto shown = capture();
+    ASSERT_TRUE(shown.has_value());
+    const std::string image = m_root + "/colour-map-editor.bmp";
+    ASSERT_TRUE(outside::display::saveSnapshot(0, image));
+    std::cout << "display 0 on the Editor page: " << image << std::endl;
+
+    // Each block's colour in its cell.
+    for (std::uint32_t b = 1; b <= map.numberOfBlocks; ++b) {
+        const BlockInfo block = map.blocks.getAt(b);
+        const ZENTPoint2 at = blockColourPoint(layout, block, b);
+        EXPECT_EQ(blockColour(block, at.getX(), layout, b),
+            pixelAt(*shown, origin.getX() + at.getX(), origin.getY() + at.getY()))
+            << "block " << b;
+    }
+    // Above them, the histogram's bars of the scanned samples.
+    std::int32_t barPixels = 0;
+    for (std::int32_t y = 3; y < layout.histogramBottom; ++y) {
+        for (std::int32_t x = ZENTVQCMapEditControl::plotMargin; x < layout.right - ZENTVQCMapEditControl::plotMargin;
+             ++x) {
+            barPixels += pixelAt(*shown, origin.getX() + x, origin.getY() + y) == 0xFF3030u ? 1 : 0;
+        }
+    }
+    EXPECT_GT(barPixels, 0);
+
+    // A colour picked for the selected block start is drawn in its cell.
+    const std::uint32_t b = selection.getSelectedBlock();
+    ASSERT_GE(b, 1u);
+    ASSERT_LE(b, map.numberOfBlocks);
+    ASSERT_TRUE(selection.getIsStart());
+    const std::uint32_t picked = ~map.blocks.getAt(b).startColour & 0xFFFFFFu;
+    colourMap->setBlockColour(picked);
+    const BlockInfo edited = getProgrammableColourLUTFactory()->getColourMapData(mapIndex).blocks.getAt(b);
+    ASSERT_EQ(picked, edited.startColour & 0xFFFFFFu);
+    const ZENTPoint2 at = blockColourPoint(layout, edited, b);
+    const std::uint32_t expected = blockColour(edited, at.getX(), layout, b);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            const auto now = capture();
+            return now && pixelAt(*now, origin.getX() + at.getX(), origin.getY() + at.getY()) == expected;
+        },
+        std::chrono::seconds(10)));
+
+    // A drag from just right of block 2's start on the editor's colour bar
+    // moves that boundary to the right.
+    const double startBefore = map.blocks.getAt(2).start;
+    const std::int32_t barY = origin.getY() + (layout.barTop + layout.barBottom) / 2;
+    const std::int32_t boundaryX = origin.getX() + ZENTVQCMapEditControl::getBoundaryX(layout, map, 2) + 3;
+    outside::display::headless::injectMove({ boundaryX, barY });
+    ASSERT_TRUE(pumpUntil([&] { return editor->getDraggedBlock() == 1; }, std::chrono::seconds(5)))
+        << "the pointer reached the editor at " << editor->getLastMousePosition().getX() << ", "
+        << editor->getLastMousePosition().getY();
+    outside::display::headless::injectButton(outside::display::MouseButton::left, true);
+    pumpFor(std::chrono::milliseconds(200));
+    outside::display::headless::injectMove({ boundaryX + 20, barY });
+    pumpFor(std::chrono::milliseconds(200));
+    outside::display::headless::injectButton(outside::display::MouseButton::left, false);
+    pumpFor(std::chrono::milliseconds(200));
+    EXPECT_GT(getProgrammableColourLUTFactory()->getColourMapData(mapIndex).blocks.getAt(2).start, startBefore);
+
+    // The pointer over a scanned cell of the C-scan view: the zoomed C-scan
+    // fills the colour bar window's upper box.
+    auto* cScan = dynamic_cast<ZENTVQCScanSphere*>(m_instance->getSphere(Instance::kindCScan, 0));
+    ASSERT_NE(nullptr, cScan);
+    const std::vector<Cell> cells = filledCells(*cScan->getCScanControl(0));
+    ASSERT_FALSE(cells.empty());
+    const Cell& cell = cells[cells.size() / 2];
+    outside::display::headless::injectMove({ cell.x, cell.y });
+    pumpFor(std::chrono::milliseconds(500));
+    ZENTVQLUTColourBarControl* bar = colourMap->getColourBarControl();
+    const ZENTPoint2 barAt = bar->getAbsolutePosition(ZENTPoint2(0, 0));
+    const ZENTPoint2 content(barAt.getX() - bar->getLocation().getX(), barAt.getY() - bar->getLocation().getY());
+    const std::int32_t w = colourMap->getViewWindow(0)->getSize().getdX();
+    const std::int32_t inner = w - (w >> 3);
+    const std::int32_t margin = w >> 4;
+    const auto zoomed = capture();
+    ASSERT_TRUE(zoomed.has_value());
+    std::int32_t black = 0;
+    for (std::int32_t y = 0; y < inner; ++y) {
+        for (std::int32_t x = 0; x < inner; ++x) {
+            black += pixelAt(*zoomed, content.getX() + margin + x, content.getY() + margin + y) == 0 ? 1 : 0;
+        }
+    }
+    EXPECT_LT(black, inner * inner / 2);
+    for (const auto& box : outside::win::headless::takeMessageBoxRecords()) {
+        ADD_FAILURE() << box.text;
+    }
 }
 
 // -- The T-scan's colour-map editing layout -------------------------------------

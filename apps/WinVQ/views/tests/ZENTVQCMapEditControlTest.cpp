@@ -385,6 +385,24 @@ TEST_F(ZENTVQCMapEditControl, DragTargetsAndTheirCursors)
     EXPECT_EQ(m_control->getDraggedBlock(), -1);
 }
 
+// The render thread draws only on request, and the drawing finds the drag
+// target under the pointer: every mouse event asks for one.
+TEST_F(ZENTVQCMapEditControl, MouseEventsAskForTheDrawingThatFindsTheDragTarget)
+{
+    fourEqualBlocks();
+    const Layout layout = draw();
+    const std::int32_t x = boundaryX(layout, 2) + 3;
+    // Frozen, the render thread leaves the requests to the test.
+    m_control->setIsFrozen(true);
+    m_control->takeRenderRequest();
+    move(x, barRow(layout), 0);
+    EXPECT_TRUE(m_control->takeRenderRequest());
+    press(x, barRow(layout));
+    EXPECT_TRUE(m_control->takeRenderRequest());
+    release(x, barRow(layout));
+    EXPECT_TRUE(m_control->takeRenderRequest());
+}
+
 TEST_F(ZENTVQCMapEditControl, ClicksInTheBlockRowSelectStartAndEndColours)
 {
     fourEqualBlocks("srls");

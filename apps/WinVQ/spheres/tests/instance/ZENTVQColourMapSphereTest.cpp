@@ -70,6 +70,33 @@ TEST_F(ZENTVQColourMapSphere, InitShowsTheColourBarAndTheEditorInWindowsOfTheirO
     EXPECT_EQ(childrenBefore, mainWindow->getNumberOfChildren());
 }
 
+// The render thread draws only visible controls, and the layouts place and
+// show the editor's window only: the editor is shown with it, fills it at
+// each place and is frozen while it is hidden.
+TEST_F(ZENTVQColourMapSphere, TheEditorIsShownAndFillsItsWindowWhereverItIsPlaced)
+{
+    startProgram();
+    ColourMap& sphere = makeColourMap();
+    ZENTVQChildWindow* window = sphere.getViewWindow(1);
+    ::ZENTVQCMapEditControl* editor = sphere.getCMapEditControl();
+    ASSERT_NE(nullptr, window);
+    ASSERT_NE(nullptr, editor);
+    EXPECT_TRUE(editor->getIsVisible());
+    EXPECT_FALSE(editor->getIsFrozen());
+    EXPECT_EQ(window->getSize(), editor->getSize());
+
+    window->setWindowSize(ZENTSize2(900, 180));
+    sphere.viewWindowPlaced(1);
+    EXPECT_EQ(window->getSize(), editor->getSize());
+    EXPECT_GT(editor->getSize().getdX(), ZENTGizmo::toPixels(ZENTSize2(10000, 10000)).getdX());
+
+    // Hidden with its window, it is not drawn over the views shown there.
+    sphere.viewWindowHidden(1);
+    EXPECT_TRUE(editor->getIsFrozen());
+    sphere.viewWindowPlaced(1);
+    EXPECT_FALSE(editor->getIsFrozen());
+}
+
 TEST_F(ZENTVQColourMapSphere, HookingUpListsTheMapNames)
 {
     startProgram();
