@@ -16,6 +16,7 @@
 
 #include "SimBoardAcquisition.h"
 #include "SimDriverCard.h"
+#include "WinMessageBox.h"
 #include "ZENTTNTestInterface.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,9 @@ TEST_F(WinVQProgramFlawAtTwoPitches, TheFlawMeasuresTheSameAlongTheScanAtEitherP
     ASSERT_FALSE(online());
     send(ZENTVQSetting(m_index, Instance::indexOnlineButton, unitMessage, true));
     ASSERT_TRUE(pumpUntil([&] { return online(); }, std::chrono::seconds(20)));
+    // The first scan is not saved: Go asks before replacing it, and No lets
+    // the second scan start.
+    outside::win::headless::scriptMessageBoxAnswer(outside::win::idNo);
     const Extent coarse = scanAt(0.8);
     ASSERT_FALSE(HasFailure());
 
