@@ -423,8 +423,7 @@ bool ZENTVQInstanceSphere::getMayStartScan()
     // A loaded scan or a T-scan has no board of its own to scan with: going
     // online would put the board's set-up and a new scan in place of the
     // file.
-    constexpr std::int32_t liveCScanMode = 1;
-    if (m_mode != liveCScanMode) {
+    if (m_mode != ZENTVQInstanceSphereFace::modeLiveCScan) {
         return false;
     }
     return m_appSphere == nullptr || m_appSphere->confirmNewScan(*this);
