@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Compiles every library source on its own, syntax only, warnings as
-# errors. The checking trees compile sources in unity batches, where a
-# source that lacks an #include still compiles when a source before it in
-# its batch brought the header in; the README's own builds go file by file
-# and would then fail. No code is generated, so this costs about a fifth
-# of building those sources one by one.
+# Compiles every source of the tree on its own (libraries, programs, test
+# programs), syntax only, warnings as errors. The checking trees compile
+# sources in unity batches, where a source that lacks an #include still
+# compiles when a source before it in its batch brought the header in; a
+# plain file-by-file build (`cmake -S . -B build`) would then fail.
+#
+# No code is generated. A test source that includes GoogleTest itself gets
+# GoogleTest from a precompiled header (one per set of flags that matter to
+# it), which halves its cost and hides nothing: the header is the same one
+# it includes. A source whose text and every header it read are unchanged
+# since it last passed with the same command is not compiled again: the
+# results are kept in WINVQ_INCLUDE_CHECK_CACHE (default
+# ~/.cache/winvq-include-check), like the compiler cache; CCACHE_DISABLE=1
+# turns that off too.
 # Usage: scripts/include-check.sh [build dir] (default build-includes);
 # CXX chooses the compiler (default clang++ when installed).
 set -euo pipefail
@@ -14,44 +22,9 @@ dir="${1:-$top/build-includes}"
 if [[ -z "${CXX:-}" ]] && command -v clang++ >/dev/null 2>&1; then
   export CC=clang CXX=clang++
 fi
-configure "$dir" -DWINVQ_TESTS=OFF -DWINVQ_UNITY=OFF -DWINVQ_WERROR=ON >/dev/null
-python3 - "$dir/compile_commands.json" "$(nproc)" <<'EOF'
-import concurrent.futures, json, shlex, subprocess, sys
-
-entries = json.load(open(sys.argv[1]))
-
-
-def check(entry):
-    words = shlex.split(entry["command"])
-    # Drop the launcher (ccache), the output and the object's dependency
-    # file: nothing is written.
-    if words[0].endswith("ccache"):
-        words = words[1:]
-    kept = []
-    skip = False
-    for word in words:
-        if skip:
-            skip = False
-            continue
-        if word in ("-o", "-MF", "-MT", "-MQ"):
-            skip = True
-            continue
-        if word in ("-c", "-MD", "-MMD"):
-            continue
-        kept.append(word)
-    run = subprocess.run(kept + ["-fsyntax-only"], cwd=entry["directory"],
-                         capture_output=True, text=True)
-    return entry["file"], run.returncode, run.stdout + run.stderr
-
-
-failed = []
-with concurrent.futures.ThreadPoolExecutor(int(sys.argv[2])) as pool:
-    for source, status, output in pool.map(check, entries):
-        if status != 0:
-            failed.append(source)
-            sys.stdout.write(output)
-print("include check: %d sources compiled alone, %d failed" % (len(entries), len(failed)))
-for source in failed:
-    print("  " + source)
-sys.exit(1 if failed else 0)
-EOF
+configure "$dir" -DWINVQ_TESTS=ON -DWINVQ_UNITY=OFF -DWINVQ_WERROR=ON >/dev/null
+cache="${WINVQ_INCLUDE_CHECK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/winvq-include-check}"
+if [[ "${CCACHE_DISABLE:-0}" == "1" ]]; then
+  cache=""
+fi
+python3 "$here/include-check.py" "$dir" "$(nproc)" "$cache"

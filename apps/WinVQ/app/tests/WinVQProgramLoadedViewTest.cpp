@@ -12,6 +12,7 @@
 #include "ZENTVQCScanSphere.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQInstanceSphere.h"
+#include "ZENTVQStateGUISuggester.h"
 
 #include "BmpCodec.h"
 #include "Display.h"

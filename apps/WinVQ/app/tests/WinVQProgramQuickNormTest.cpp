@@ -28,7 +28,6 @@ namespace {
 
 using namespace WinVQStartTest;
 
-constexpr std::int32_t unitPlain = 1;
 constexpr std::int32_t unitSeconds = 5;
 constexpr std::int32_t unitDecibels = 10;
 constexpr std::int32_t unitMessage = 28;

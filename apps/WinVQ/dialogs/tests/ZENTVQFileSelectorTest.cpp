@@ -83,6 +83,9 @@ protected:
         releaseUserINIFile();
         getUserINIFile()->setFileName(ZENTString(drivePath("WinVQUser.ini")));
         forgetFrontFilterIndices();
+        // The last saved name and the remembered filters live as long as
+        // the process: each case starts as a new process would.
+        ZENTVQFileSelector::resetForTests();
         headless::takeFileDialogRecords();
     }
 
@@ -90,6 +93,7 @@ protected:
     {
         headless::takeFileDialogRecords();
         forgetFrontFilterIndices();
+        ZENTVQFileSelector::resetForTests();
         releaseUserINIFile();
         releaseLogonSingleton();
         ZENTVQLogonSingleton::resetAutomaticLogonFailures();
