@@ -99,7 +99,9 @@ void ZENTVQTextDialArrowsSuggester::onDial(std::int32_t position)
         showBoth(getCommittedSetting().convert(getUnit(), false));
         return;
     }
-    const ZENTVQSetting shown = result.convert(getUnit(), false);
+    // What the setting holds, which may be less than was accepted: a length
+    // counts whole pitches.
+    const ZENTVQSetting shown = getCommittedSetting().convert(getUnit(), false);
     if (shown.getType() != value.getType() || ZENTValue(shown) != value) {
         showDial(shown, true);
     }
@@ -123,8 +125,11 @@ void ZENTVQTextDialArrowsSuggester::onText(const ZENTString& text)
     }
     const ZENTVQSetting proposed(getInstanceIndex(), getSettingIndex(), getUnit(), *value);
     ZENTVQSetting result;
-    const bool accepted = suggest(proposed, result);
-    showBoth((accepted ? result : getCommittedSetting()).convert(getUnit(), false));
+    suggest(proposed, result);
+    // Accepted or not, what the setting holds now: an accepted value its
+    // stored unit cannot hold (100.5 mm of a length in whole 1 mm pitches)
+    // shows as the value held, at once.
+    showBoth(getCommittedSetting().convert(getUnit(), false));
 }
 
 ZENTValue ZENTVQTextDialArrowsSuggester::wrappedStep(
@@ -179,7 +184,7 @@ void ZENTVQTextDialArrowsSuggester::step(bool up, std::int32_t count)
     const ZENTVQSetting proposed(getInstanceIndex(), getSettingIndex(), current.getUnit(), next);
     ZENTVQSetting result;
     if (suggest(proposed, result)) {
-        showBoth(result.convert(getUnit(), false));
+        showBoth(getCommittedSetting().convert(getUnit(), false));
     }
 }
 

@@ -11,8 +11,9 @@
 //
 // Stepping leaves the limits to mediation (the participants refuse, the
 // sphere's bounds check brings a value back to its limit); a refused step
-// changes nothing on the control, a refused dial move or entry shows the
-// committed value again.
+// changes nothing on the control; after a step, a dial move or an entry,
+// accepted or refused, dial and box show the value the setting holds, which
+// may differ from the one accepted (a length counts whole pitches).
 //
 // Made through the class factory and bound by the control dialogs, which
 // own it as a child. User-interface thread only.

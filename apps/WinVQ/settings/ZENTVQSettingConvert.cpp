@@ -141,7 +141,7 @@ private:
     enum class Result {
         Double,
         TruncatedUnsigned,
-        // T-scan grid cells (see wholeCellsLow32), unsigned.
+        // C-scan and T-scan grid cells (see wholeCellsLow32), unsigned.
         WholeCells,
         RoundedUnsigned,
         TruncatedSigned,
@@ -382,8 +382,8 @@ const ZENTVQSetting::Converter::Rule* ZENTVQSetting::Converter::findRule(std::in
         // C-scan, the grid along U is the T-scan's; the grid along V is the
         // C-scan's (or T-scan's) while the application scans, else the
         // array's element pitch.
-        { 7, 26, TruncatedUnsigned, [](double v, const C& c) { return v / c.pitchU(); }, 0 },
-        { 7, 27, TruncatedUnsigned, [](double v, const C& c) { return v / c.stored(cScanPitchVIndex, 7); }, 0 },
+        { 7, 26, WholeCells, [](double v, const C& c) { return v / c.pitchU(); }, 0 },
+        { 7, 27, WholeCells, [](double v, const C& c) { return v / c.stored(cScanPitchVIndex, 7); }, 0 },
         { 7, 29, WholeCells, [](double v, const C& c) { return v / c.stored(tScanPitchUIndex, 7); }, 0 },
         { 7, 30, WholeCells, [](double v, const C& c) { return v / c.stored(tScanPitchVIndex, 7); }, 0 },
         { 7, 34, TruncatedUnsigned, [](double v, const C& c) { return v / c.stored(cScanElementPitchRatioIndex, 7); },
@@ -399,8 +399,8 @@ const ZENTVQSetting::Converter::Rule* ZENTVQSetting::Converter::findRule(std::in
                                                : v / c.stored(cScanElementPitchRatioIndex, 7);
             },
             0 },
-        { 8, 26, TruncatedUnsigned, [](double v, const C& c) { return v / c.stored(cScanPitchUIndex, 8); }, 0 },
-        { 8, 27, TruncatedUnsigned, [](double v, const C& c) { return v / c.stored(cScanPitchVIndex, 8); }, 0 },
+        { 8, 26, WholeCells, [](double v, const C& c) { return v / c.stored(cScanPitchUIndex, 8); }, 0 },
+        { 8, 27, WholeCells, [](double v, const C& c) { return v / c.stored(cScanPitchVIndex, 8); }, 0 },
         { 8, 29, WholeCells, [](double v, const C& c) { return v / c.stored(tScanPitchUIndex, 8); }, 0 },
         { 8, 30, WholeCells, [](double v, const C& c) { return v / c.stored(tScanPitchVIndex, 8); }, 0 },
         { 8, 44, TruncatedUnsigned,

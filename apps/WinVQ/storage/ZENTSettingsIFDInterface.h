@@ -14,6 +14,11 @@
 //   0x010 colour maps          0x400 the T-scan set-up with its gates
 //   0x020 the whole C-scan set-up
 // A settings file is written with 0x2B8, a scan file loaded with 0x2FF.
+// The gain travels as a code of about 0.35 dB steps (65013) in every file
+// with the set-up; a whole settings file (0x020) carries the gain as set
+// beside it (65014), so that a set-up loaded from one, the next new
+// set-up's defaults among them, starts at the gain set, while a scan shows
+// the step it was stored with. Readers that do not know 65014 pass it over.
 //
 // This class declares the tag list and the accessors and holds the flags;
 // it holds no setting. The concrete interface implements every accessor.
@@ -62,6 +67,7 @@ constexpr std::uint32_t scanOrTScan = 0x127;
     X(65011, ElPchRt, typeLong, scan, One, yes)                                                                        \
     X(65012, AScanIndex, typeLong, scan, One, yes)                                                                     \
     X(65013, Gain, typeLong, scan, One, yes)                                                                           \
+    X(65014, GainAsSet, typeDouble, cScanDefaults, One, yes)                                                           \
     X(65015, Zero, typeLong, scan, One, yes)                                                                           \
     X(65018, NumberArrayElementsAbsolute, typeLong, probe, One, yes)                                                   \
     X(65019, FlattenInterface, typeLong, scan, One, yes)                                                               \
@@ -200,7 +206,7 @@ constexpr std::uint32_t scanOrTScan = 0x127;
 class ZENTSettingsIFDInterface : public ZENTGenericIFDInterface<ZENTSettingsIFDInterface> {
 public:
     // The number of rows the table can hold.
-    static constexpr std::uint32_t maximumTagCount = 159;
+    static constexpr std::uint32_t maximumTagCount = 160;
     // The picture's width: one pixel per source colour of a colour table.
     static constexpr std::uint32_t imageWidth = 2051;
     // The directory kind written in tag 65077.

@@ -493,7 +493,6 @@ ZENT_CONSTANT_ROW(NoValue, putWord, 0u)
 ZENT_CONSTANT_ROW(NoFloatValue, putFloat, 0.0f)
 ZENT_CONSTANT_ROW(TCGZero, putWord, 0u)
 ZENT_CONSTANT_ROW(DirectoryKind, putWord, directoryKind)
-ZENT_FLOAT_ROW(CScanLength, cScanLength, unitMetres)
 ZENT_FIXED_POINT_ROW(CScanZoom, cScanZoom)
 ZENT_FLAG_ROW(AScanExtrema, aScanExtrema)
 ZENT_WORD_ROW(LeadInElements, sharedLeadInElements, unitElements)
@@ -504,6 +503,19 @@ ZENT_FLAG_ROW(OptimiseExcitationPattern, sharedOptimiseExcitationPattern)
 ZENT_FLOAT_ROW(ProbeDelay, sharedProbeDelay, unitSeconds)
 ZENT_FLAG_ROW(WPButtonEnabled, sharedWPButtonEnabled)
 ZENT_WORD_ROW(ActiveGateIndex, gatesActiveIndex, unitPlain)
+
+void ZENTVQSettingsIFDInterface::getCScanLength(std::uint32_t, void* value)
+{
+    putFloat(value, static_cast<float>(numberOf(cScanLength, unitMetres)));
+}
+
+void ZENTVQSettingsIFDInterface::setCScanLength(std::uint32_t, const void* value)
+{
+    // Counted in pitches of the pitch set now; the file's own pitch comes
+    // later (65137), and the length is counted again in it then.
+    m_readCScanLength = floatAt(value);
+    applyNumber(cScanLength, unitMetres, *m_readCScanLength);
+}
 
 void ZENTVQSettingsIFDInterface::getCScanLengthForPan(std::uint32_t index, void* value)
 {
@@ -532,15 +544,42 @@ void ZENTVQSettingsIFDInterface::setAScanIndex(std::uint32_t, const void* value)
     applyWord(sharedAScanIndex, unitPlain, wordAt(value));
 }
 
+namespace {
+
+// The file's code of a gain: 90 dB from -20 dB in 255 steps, truncated.
+std::int32_t gainCode(double decibels)
+{
+    return truncated((static_cast<float>(decibels) + 20.0f) * 255.0f / 90.0f);
+}
+
+} // namespace
+
 void ZENTVQSettingsIFDInterface::getGain(std::uint32_t, void* value)
 {
-    const float gain = static_cast<float>(numberOf(sharedGain, unitDecibels));
-    putSigned(value, truncated((gain + 20.0f) * 255.0f / 90.0f));
+    putSigned(value, gainCode(numberOf(sharedGain, unitDecibels)));
 }
 
 void ZENTVQSettingsIFDInterface::setGain(std::uint32_t, const void* value)
 {
+    m_readGainCode = signedAt(value);
     applyNumber(sharedGain, unitDecibels, double(wordAt(value)) * 90.0 / 255.0 - 20.0);
+}
+
+void ZENTVQSettingsIFDInterface::getGainAsSet(std::uint32_t, void* value)
+{
+    const double gain = numberOf(sharedGain, unitDecibels);
+    std::memcpy(value, &gain, sizeof gain);
+}
+
+void ZENTVQSettingsIFDInterface::setGainAsSet(std::uint32_t, const void* value)
+{
+    double gain = 0.0;
+    std::memcpy(&gain, value, sizeof gain);
+    // Only beside the code it refines: a file whose code was changed by
+    // something that left this tag as it was keeps the code's gain.
+    if (m_readGainCode && std::isfinite(gain) && gainCode(gain) == *m_readGainCode) {
+        applyNumber(sharedGain, unitDecibels, gain);
+    }
 }
 
 void ZENTVQSettingsIFDInterface::getNormalisations(std::uint32_t index, void* value)
@@ -924,6 +963,13 @@ void ZENTVQSettingsIFDInterface::getCScanPitchU(std::uint32_t, void* value)
 void ZENTVQSettingsIFDInterface::setCScanPitchU(std::uint32_t, const void* value)
 {
     applyNumber(cScanPitchU, unitMetres, floatAt(value));
+    // The new pitch kept the length read before it as a distance in whole
+    // pitches of the pitch before, which may be a pitch short of the
+    // B-scans the file was written with: the length is counted again in
+    // the file's own pitch.
+    if (m_readCScanLength) {
+        applyNumber(cScanLength, unitMetres, *m_readCScanLength);
+    }
     // The B-scan index runs over the C-scan's length in pitches; a pitch
     // of 0 bounds nothing.
     const double pitch = floatAt(value);

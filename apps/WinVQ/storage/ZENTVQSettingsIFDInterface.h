@@ -53,6 +53,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,10 @@ private:
     std::uint32_t m_rowColourMap = 0;
     std::uint32_t m_tScanCellsU = 0;
     std::uint32_t m_tScanCellsV = 0;
+    // The C-scan length read (65027), in metres, for the pitch read after it.
+    std::optional<float> m_readCScanLength;
+    // The gain code read (65013), which the gain as set (65014) must match.
+    std::optional<std::int32_t> m_readGainCode;
     // The model text being written, made once per write.
     std::string m_modelText;
 

@@ -212,9 +212,9 @@ TEST_F(WinVQProgramCardMemory, TheRangeOfferedIsWhatTheCardHoldsAndARefusedOneGo
 }
 
 // 60 dB, 500 Hz and the card's most range, typed and left when the C-scan
-// closes: the next New C-scan starts with them, the gain within the file's
-// step of 90/255 dB, the range as the card's most though the file keeps it
-// in metres a rounding error beyond.
+// closes: the next New C-scan starts with them, the gain as set (the
+// defaults carry it beside the file's step of 90/255 dB), the range as the
+// card's most though the file keeps it in metres a rounding error beyond.
 TEST_F(WinVQProgramCardMemory, ANewCScanAfterCloseStartsWithTheSetUpLeftAtClose)
 {
     outside::win::headless::setMessageBoxRecording(true);
@@ -247,10 +247,9 @@ TEST_F(WinVQProgramCardMemory, ANewCScanAfterCloseStartsWithTheSetUpLeftAtClose)
 
     EXPECT_TRUE(outside::win::headless::takeMessageBoxRecords().empty());
     EXPECT_EQ(500u, card().repetitionRate);
-    EXPECT_NEAR(60.0, stored(m_index, indexAScanGain).convert(unitDecibels, false).getDouble(), 90.0 / 255.0);
-    // The file's step below 60 dB is 59.76 dB: the box shows that, not the
-    // 60 typed before.
-    EXPECT_EQ("59.8dB", gainBoxText());
+    EXPECT_DOUBLE_EQ(60.0, stored(m_index, indexAScanGain).convert(unitDecibels, false).getDouble());
+    // Not the file's step below 60 dB, 59.76 dB.
+    EXPECT_EQ("60.0dB", gainBoxText());
     EXPECT_NEAR(millimetres, stored(m_index, indexAScanRange).convert(unitMillimetres, false).getDouble(), 0.05);
     EXPECT_EQ(most, storedSamples(indexSharedRange));
     EXPECT_EQ(most, card().samples);

@@ -9,14 +9,19 @@
 // scan and of the same scan loaded again as it was at Go: the files saved
 // from both hold that gain. Set online after a scan, the live set-up's gain
 // is the next scan's; the finished scan, saved online or offline and shown
-// offline, keeps its own.
+// offline, keeps its own. The gain set is the next New C-scan's after Close,
+// while the saved scan loads with the step its file holds.
 #include "CScanSetFileSupport.h"
 #include "SavedScanSupport.h"
 #include "ScriptedUserSupport.h"
 
+#include "ZENTSmartPointer2.h"
+#include "ZENTSystemInfo.h"
 #include "ZENTTarnelBoard.h"
+#include "ZENTTextDialArrows.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQCScanSphere.h"
+#include "ZENTVQControlDialog.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQInstanceSphere.h"
 
@@ -88,9 +93,9 @@ protected:
 
     // A New C-scan on the simulated board, set for a short scan on the
     // timed 1-D test map, at 44 dB.
-    void openShortScan()
+    void openShortScan() { setUpShortScan(openNewCScan()); }
+    void setUpShortScan(Instance* instance)
     {
-        Instance* instance = openNewCScan();
         ASSERT_NE(nullptr, instance);
         m_index = instance->getInstanceSphereIndex();
         m_board = dynamic_cast<ZENTTarnelBoard*>(instance->getDataSource());
@@ -312,6 +317,91 @@ TEST_F(WinVQProgramGainDuringScan, AFinishedScanSavedOnlineOrOfflineKeepsItsGain
     EXPECT_DOUBLE_EQ(60.0, gain());
     ASSERT_FALSE(save(folder, "next").empty());
     EXPECT_NEAR(60.0, savedGain(folder + "/next.cscan.tif"), SavedScan::gainStep);
+    closeProgram();
+}
+
+// The gain set is the next set-up's: 50 dB, a scan taken and saved, Close
+// and New C-scan, and the A-scan tab reads 50.0 dB again, not the 49.9 dB
+// step the saved scan holds; loaded, that scan shows its step.
+TEST_F(WinVQProgramGainDuringScan, TheNextSetUpStartsFromTheGainSetAndALoadedScanFromItsStoredStep)
+{
+    ZENTVQAppSphere& app = *startApplication().getAppSphere();
+    ASSERT_TRUE(pumpUntil([&] { return app.getAppDialog() != nullptr; }));
+    ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
+    std::string dataFolder;
+    info->getDataFolder().toStdString(dataFolder);
+    const std::string defaults = outside::path::toNative(dataFolder + "\\cscandef.vq2").value_or(std::string());
+    ASSERT_FALSE(defaults.empty());
+    std::filesystem::remove(defaults);
+    struct RemoveDefaults {
+        std::string file;
+        ~RemoveDefaults() { std::filesystem::remove(file); }
+    } removeDefaults { defaults };
+    // Opened as the application bar opens it: its defaults are saved when
+    // it closes.
+    const auto openNew = [&]() -> Instance* {
+        outside::win::headless::takeMessageBoxRecords();
+        send(ZENTVQSetting(1, ZENTVQAppSphere::indexNewCScan, unitMessage, true));
+        if (!pumpUntil([&] { return app.getNumberOfInstances() == 1; }, std::chrono::seconds(30))) {
+            return nullptr;
+        }
+        return app.getInstance(0);
+    };
+    setUpShortScan(openNew());
+    if (HasFatalFailure()) {
+        return;
+    }
+    send(ZENTVQSetting(m_index, indexSharedGain, unitDecibel, 50.0));
+    ASSERT_DOUBLE_EQ(50.0, gain());
+
+    namespace input = outside::display::headless;
+    input::injectKey(keyF12);
+    ASSERT_TRUE(pumpUntil([&] { return state() == stateScanning; }, std::chrono::seconds(120))) << state();
+    input::injectKey(keyF12);
+    ASSERT_TRUE(pumpUntil([&] { return state() == stateIdle; }, std::chrono::seconds(120))) << state();
+    const std::string folder = m_root + "/scans";
+    std::filesystem::create_directories(folder);
+    ASSERT_FALSE(save(folder, "fifty").empty());
+    const double saved = savedGain(folder + "/fifty.cscan.tif");
+    EXPECT_NEAR(50.0, saved, SavedScan::gainStep);
+    EXPECT_LT(saved, 50.0) << "the scan file holds the format's step";
+
+    send(ZENTVQSetting(1, ZENTVQAppSphere::indexClose, unitMessage, true));
+    ASSERT_TRUE(pumpUntil([&] { return app.getNumberOfInstances() == 0; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(std::filesystem::exists(defaults));
+    Instance* next = openNew();
+    ASSERT_NE(nullptr, next);
+    next->suppressDefaultSettingsSave();
+    m_index = next->getInstanceSphereIndex();
+    EXPECT_DOUBLE_EQ(50.0, gain());
+    EXPECT_DOUBLE_EQ(50.0, stored(m_index, indexAScanGain).convert(unitDecibel, false).getDouble());
+    send(ZENTVQSetting(m_index, Instance::sphereKinds[Instance::kindAScan].selectSetting, unitMessage, true));
+    std::string shown;
+    EXPECT_TRUE(pumpUntil([&] {
+        ZENTVQSphere* aScan = next->getSphere(Instance::kindAScan, 0);
+        ZENTVQControlDialog* dialog = aScan == nullptr ? nullptr : aScan->getControlDialog();
+        auto* dial
+            = dialog == nullptr ? nullptr : dynamic_cast<ZENTTextDialArrows*>(dialog->findWidget(indexAScanGain));
+        if (dial == nullptr || !dial->getIsVisible() || dial->getEditBox() == nullptr) {
+            return false;
+        }
+        dial->getEditBox()->getText().toStdString(shown);
+        return shown == "50.0dB";
+    })) << shown;
+
+    // The saved scan loaded: the gain its file holds.
+    send(ZENTVQSetting(1, ZENTVQAppSphere::indexClose, unitMessage, true));
+    ASSERT_TRUE(pumpUntil([&] { return app.getNumberOfInstances() == 0; }, std::chrono::seconds(30)));
+    outside::win::headless::scriptFileDialogAnswer(outside::win::FileDialogAnswer {
+        outside::win::idOk, outside::path::toDriveForm(folder), { "fifty.cscan.tif" }, 0 });
+    send(ZENTVQSetting(1, ZENTVQAppSphere::indexLoad, unitMessage, true));
+    ASSERT_TRUE(pumpUntil([&] { return app.getNumberOfInstances() == 1; }, std::chrono::seconds(30)));
+    outside::win::headless::takeMessageBoxRecords();
+    Instance* loaded = app.getInstance(0);
+    loaded->suppressDefaultSettingsSave();
+    m_index = loaded->getInstanceSphereIndex();
+    ASSERT_EQ(2, loaded->getInstanceMode());
+    EXPECT_DOUBLE_EQ(saved, gain());
     closeProgram();
 }
 

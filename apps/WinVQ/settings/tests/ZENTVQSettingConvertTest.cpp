@@ -337,6 +337,33 @@ TEST_F(ZENTVQSettingConvert, TScanCellsOfLengthsReadFromFloats)
     });
 }
 
+// The C-scan's length and height count whole pitches the same way: a
+// length typed as a decimal the pitch holds (2.3 mm at 0.1 mm, whose
+// quotient is 22.999999999999996 in double) or read back from a file's
+// floats is that many B-scans; a length inside a pitch still counts only
+// the pitches it passed.
+TEST_F(ZENTVQSettingConvert, CScanCellsOfTypedLengthsAndLengthsReadFromFloats)
+{
+    store(m_cScan, ZENTVQSetting(instance, 2973, 8, 0.1));
+    store(m_cScan, ZENTVQSetting(instance, 2991, 8, 0.1));
+    expectAll({
+        { "2.3 mm at 0.1 mm", at(8, 2.3), 26, ZENTValue(std::uint32_t(23)) },
+        { "0.0023 m at 0.1 mm", at(7, 0.0023), 26, ZENTValue(std::uint32_t(23)) },
+        { "2.3 mm high at 0.1 mm", at(8, 2.3), 27, ZENTValue(std::uint32_t(23)) },
+        { "2.35 mm at 0.1 mm", at(8, 2.35), 26, ZENTValue(std::uint32_t(23)) },
+        { "2.299 mm at 0.1 mm", at(8, 2.299), 26, ZENTValue(std::uint32_t(22)) },
+    });
+    store(m_cScan, ZENTVQSetting(instance, 2973, 7, double(0.001f)));
+    store(m_cScan, ZENTVQSetting(instance, 2991, 7, double(0.0008f)));
+    expectAll({
+        { "m to C-scan U", at(7, double(0.05f)), 26, ZENTValue(std::uint32_t(50)) },
+        { "mm to C-scan U", at(8, double(50.0f)), 26, ZENTValue(std::uint32_t(50)) },
+        { "m to C-scan V", at(7, double(0.0456f)), 27, ZENTValue(std::uint32_t(57)) },
+        { "inside a pitch", at(7, 0.0509), 26, ZENTValue(std::uint32_t(50)) },
+        { "just short of a pitch", at(7, 0.04999), 26, ZENTValue(std::uint32_t(49)) },
+    });
+}
+
 TEST_F(ZENTVQSettingConvert, ScanGridsWhileTheApplicationScans)
 {
     setApplicationState(1);

@@ -231,10 +231,12 @@ TEST_F(ZENTVQCScanSphereConfigIni, DevicesZeroAndFourProposeOnlyTheDeviceTheFirs
     }
 }
 
-TEST_F(ZENTVQCScanSphereConfigIni, ALengthThatDoesNotConvertBackToItsLinesIsHalfACellLonger)
+TEST_F(ZENTVQCScanSphereConfigIni, ALengthOfWholeLinesKeepsItsLastLine)
 {
-    // At 0.3 mm, 31 lines are 9.3 mm, which read back as 30 lines; 30 lines
-    // read back as 30. Half a cell more keeps the 31st line.
+    // At 0.3 mm, 31 lines are 9.3 mm, whose quotient by the pitch is
+    // 30.999999999999996: counted as whole pitches it reads back as 31
+    // lines, so the length goes as it is (a length that read back short
+    // would go half a cell longer); 30 lines read back as 30.
     const auto backToLines = [&](std::uint32_t n) {
         return ZENTVQSetting(sphereInstance, CS::indexLength, CS::unitLines, n)
             .convert(unitMillimetres, false)
@@ -246,14 +248,14 @@ TEST_F(ZENTVQCScanSphereConfigIni, ALengthThatDoesNotConvertBackToItsLinesIsHalf
         std::uint32_t lines;
         double proposedMillimetres;
     };
-    for (const Case c : { Case { "9.31", 31, 31.5 * 0.3 }, Case { "9.01", 30, 30 * 0.3 } }) {
+    for (const Case c : { Case { "9.31", 31, 31 * 0.3 }, Case { "9.01", 30, 30 * 0.3 } }) {
         SCOPED_TRACE(c.lines);
         writeTwoAxisConfiguration("2DEncoder", "0.3", c.size, "0.9");
         m_sphere->doLoadConfigIniFile(ZENTString(ZENTVQConfigIniFile::reloadNowName));
         m_sphere->doLoadConfigIniFile(ZENTString(settingsFile()));
         ASSERT_TRUE(boxTexts().empty());
         ASSERT_NEAR(storedIn(indexPitchU, unitMillimetres), 0.3, 1e-12);
-        EXPECT_EQ(backToLines(31), 30u);
+        EXPECT_EQ(backToLines(31), 31u);
         EXPECT_EQ(stored(CS::indexLength).convert(CS::unitLines, false).getUnsignedLong(), c.lines);
         EXPECT_NEAR(m_arm.lengths.back(), c.proposedMillimetres, 1e-9);
     }

@@ -296,7 +296,7 @@ TEST(ZENTVQSettingsIFDInterfaceDefectTools, TheOriginOffsetIsWrittenAndReadAsTwo
     rig.read(file, 0x2FF);
     EXPECT_EQ(ZENTVQDefectPrimitiveOrigin::getOriginOffset(), ZENTPoint2(-12, 40000));
     // A settings file carries no offset.
-    EXPECT_EQ(SettingsIFDBytes::entries(rig.write(0x2B8)).size(), 113u);
+    EXPECT_EQ(SettingsIFDBytes::entries(rig.write(0x2B8)).size(), 114u);
     ZENTVQDefectPrimitiveOrigin::setOriginOffset(ZENTPoint2(0, 0));
 }
 

@@ -86,9 +86,9 @@ TEST_F(ZENTVQSettingsIFDInterfaceInterop, TiffdumpListsEveryEntryOfTheListInOrde
     for (const SettingsIFDBytes::Entry& e : SettingsIFDBytes::entries(bytes)) {
         written.push_back(e.tag);
     }
-    // The 114 rows of a settings file but the part region text, which has
+    // The 115 rows of a settings file but the part region text, which has
     // no text here and so no entry.
-    EXPECT_EQ(written.size(), 113u);
+    EXPECT_EQ(written.size(), 114u);
     EXPECT_EQ(tags, written) << dump.output;
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -76,7 +77,7 @@ TEST(ZENTVQSettingsIFDInterface, TheListHoldsTheRowsTheFlagsSelectInAscendingOrd
     };
     // A settings file, a gate file, a scan file loaded, a T-scan default
     // file, a C-scan file and a colour-map file.
-    for (const Case c : { Case { 0x2B8, 114 }, Case { 0x008, 32 }, Case { 0x2FF, 159 }, Case { 0x100, 35 },
+    for (const Case c : { Case { 0x2B8, 115 }, Case { 0x008, 32 }, Case { 0x2FF, 160 }, Case { 0x100, 35 },
              Case { 0x001, 117 }, Case { 0x010, 17 } }) {
         SettingsIFDTestFactory factory(rig.manager, c.flags);
         auto directory = factory.makeForWriting();
@@ -220,6 +221,44 @@ TEST(ZENTVQSettingsIFDInterface, GainIsWrittenAsACodeOfNinetyDecibelsInTwoHundre
     EXPECT_DOUBLE_EQ(rig.value(gain).getDouble(), 70.0);
 }
 
+// A whole settings file (the next set-up's defaults too) carries the gain
+// as set beside its code, and reads back to it; a scan file holds only the
+// code, and reads back to the code's step. The gain as set counts only
+// beside the code it refines.
+TEST(ZENTVQSettingsIFDInterface, ASettingsFileCarriesTheGainAsSetAScanFileItsStep)
+{
+    for (const double set : { 50.0, 49.7, 44.0, 12.34, -20.0, 70.0, -7.25 }) {
+        SCOPED_TRACE(set);
+        SettingsIFDRig source(5);
+        source.set(gain, unitDecibels, set);
+        const std::vector<std::uint8_t> settings = source.write(0x2B8);
+        EXPECT_EQ(SettingsIFDBytes::entry(settings, 65014).type, 12u);
+        const std::vector<std::uint8_t> scan = source.write(0x001);
+        const std::vector<SettingsIFDBytes::Entry> scanEntries = SettingsIFDBytes::entries(scan);
+        EXPECT_TRUE(std::none_of(
+            scanEntries.begin(), scanEntries.end(), [](const SettingsIFDBytes::Entry& e) { return e.tag == 65014; }));
+        const double step = double(word(scan, 65013)) * 90.0 / 255.0 - 20.0;
+
+        SettingsIFDRig target(6);
+        target.set(gain, unitDecibels, 0.0);
+        target.read(settings, 0x2FF);
+        EXPECT_EQ(target.value(gain).getDouble(), set) << "from a settings file";
+        target.set(gain, unitDecibels, 0.0);
+        target.read(scan, 0x2FF);
+        EXPECT_DOUBLE_EQ(target.value(gain).getDouble(), step) << "from a scan file";
+        EXPECT_NEAR(target.value(gain).getDouble(), set, 90.0 / 255.0);
+
+        // A code changed by another program: its step, not the gain beside.
+        std::vector<std::uint8_t> changed = settings;
+        const std::uint32_t code = word(settings, 65013);
+        const std::uint32_t other = code == 0 ? 10 : code - 10;
+        SettingsIFDBytes::patch(changed, 65013, 0, other);
+        target.set(gain, unitDecibels, 0.0);
+        target.read(changed, 0x2FF);
+        EXPECT_DOUBLE_EQ(target.value(gain).getDouble(), double(other) * 90.0 / 255.0 - 20.0);
+    }
+}
+
 TEST(ZENTVQSettingsIFDInterface, NormalisationsAreClampedToSixDecibelsEitherWay)
 {
     SettingsIFDRig rig;
@@ -273,6 +312,38 @@ TEST(ZENTVQSettingsIFDInterface, TheCScanLengthReadBoundsThePanOfTheMasterStateO
     directory->setCScanLength(0, &length);
     directory->setCScanPitchU(0, &pitch);
     EXPECT_EQ(rig.master.getSetting(178 + maximumOffset).getUnsignedLong(), std::uint32_t(0.75 / double(pitch)));
+}
+
+// The length is read before the pitch: counted at the pitch the reader
+// has, then again at the file's own, it comes back to the B-scans written,
+// whatever pitch the reader had and though both travel as 32-bit floats
+// (50 B-scans of 1 mm are 0.05f m over 0.001f m, 49.99999 pitches).
+TEST(ZENTVQSettingsIFDInterface, TheCScanLengthReadsBackToTheBScansWrittenAtTheFilesPitch)
+{
+    constexpr std::int32_t cScanPitchU = 2973;
+    constexpr std::int32_t unitMillimetres = 8;
+    constexpr std::int32_t unitUPitches = 26;
+    struct Case {
+        double pitch;
+        std::uint32_t bScans;
+        double readerPitch;
+    };
+    for (const Case c : { Case { 1.0, 50, 0.8 }, Case { 0.5, 100, 0.8 }, Case { 0.8, 100, 0.8 }, Case { 1.0, 100, 1.0 },
+             Case { 0.3, 166, 2.0 }, Case { 0.1, 18750, 0.8 }, Case { 30.0, 13, 0.1 }, Case { 0.7, 333, 0.25 } }) {
+        SCOPED_TRACE(std::to_string(c.bScans) + " B-scans of " + std::to_string(c.pitch) + " mm, read at "
+            + std::to_string(c.readerPitch) + " mm");
+        SettingsIFDRig source(5);
+        source.set(cScanPitchU, unitMillimetres, c.pitch);
+        source.set(cScanLength, unitUPitches, c.bScans);
+        const std::vector<std::uint8_t> file = source.write(0x2B8);
+
+        SettingsIFDRig target(6);
+        target.set(cScanPitchU, unitMillimetres, c.readerPitch);
+        target.set(cScanLength, unitUPitches, 100u);
+        target.read(file, 0x2FF);
+        EXPECT_NEAR(target.number(cScanPitchU, unitMillimetres), c.pitch, 1e-6);
+        EXPECT_EQ(target.value(cScanLength).convert(unitUPitches, false).getUnsignedLong(), c.bScans);
+    }
 }
 
 TEST(ZENTVQSettingsIFDInterface, AnAScanIndexBeyondTheFiringTablesIsWrittenAsZero)
