@@ -136,7 +136,10 @@ protected:
     // merged and selected rectangles handed out largest first through
     // GenRect pulses labelled "1", "2" ..., a new defect mask and new
     // records. Without an active image it only says so ("No scan selected.
-    // Please click on a scan."); an image without a region changes nothing.
+    // Please click on a scan."); without a mask (status None) it changes
+    // nothing. A run that keeps no rectangle (no region, or none within the
+    // limits) still removes the earlier ones and leaves an empty mask, no
+    // records and the text "No defect indications found.".
     // Statistics requested before any generation say that the indications
     // are missing ("Missing defect indications."), but not on a scan
     // loaded with its defect shapes.
@@ -188,6 +191,8 @@ private:
     bool getIsSuggestAllInProgress() const;
 
     static constexpr const char* missingIndicationsText = "Missing defect indications.";
+    // What a detection that kept no rectangle says.
+    static constexpr const char* noIndicationsText = "No defect indications found.";
 
     ZENTImageScan* m_activeImageScan = nullptr; // not owned
     bool m_saidIndicationsMissing = false; // the last statistics text said so
