@@ -154,8 +154,9 @@ protected:
     // (cells set in the mask of all its cells), the highest share of its
     // earlier drops and the marked share of the image, pulsed as a text;
     // while rectangles are handed out, the record of the current one is
-    // filled; the next colour is suggested when the share lies above
-    // DefectAreaThreshold. Only while the dialog shows its annotation menu.
+    // filled (also while another page is shown); the next colour is
+    // suggested when the share lies above DefectAreaThreshold. The text and
+    // colour only while the dialog shows its annotation menu.
     // saveDefectRecords: the records as a CSV file the operator chooses.
     void paintPresetDefect(ZENTVQDefectPrimitive* primitive);
     void updateDefectStatistics(ZENTVQDefectPrimitive* primitive);
@@ -168,6 +169,9 @@ private:
     // The share of the shape's cells set in the defect mask, in percent
     // (0 for a shape without cells).
     double getDefectivePercent(ZENTVQDefectPrimitive& primitive) const;
+    // While rectangles are handed out: the record of the current one from
+    // the rectangle's dimensions (other shapes fill none).
+    void fillRecord(ZENTVQDefectPrimitive& primitive);
     // Pulses the shape's information text and its figures.
     void pulseDefectFigures(ZENTVQDefectPrimitive& primitive, double percent, double previousMax);
     // Whether the instance is a C-scan or T-scan loaded from a file whose

@@ -9,7 +9,8 @@
 // answered Yes to the question whether to delete the shapes there are:
 // after each run the view holds the rectangles of the threshold and limits
 // then set, "Defect information" describes them (or says that none was
-// found), and Save CSV writes them (or nothing without a rectangle).
+// found), and Save CSV writes them (or nothing without a rectangle); also
+// after a Find defects sent while another page is shown.
 #include "DefectRecordsSupport.h"
 #include "ScriptedUserSupport.h"
 
@@ -257,6 +258,17 @@ TEST_F(WinVQProgramFindDefects, EachRunLeavesTheRectanglesTextAndFileOfTheThresh
             EXPECT_GE(record->area, flawArea);
         }
     }
+
+    // Find defects sent while the Tools page is shown, as a macro may send
+    // it: the record is filled all the same.
+    send(ZENTVQSetting(m_index, indexViewIndex, unitPlain, std::uint32_t(0)));
+    send(ZENTVQSetting(m_index, Evaluation::indexReferenceAmplitude, unitPercent, 40.0));
+    findDefects();
+    ASSERT_EQ(1u, m_cScan->getNumberOfDefectPrimitives());
+    const std::optional<WinVQDefectRecordsTest::Record> record
+        = WinVQDefectRecordsTest::onlyRecord(saveCSV("tools.csv"));
+    ASSERT_TRUE(record);
+    EXPECT_NEAR(flawArea, record->area, 0.05);
 }
 
 } // namespace
