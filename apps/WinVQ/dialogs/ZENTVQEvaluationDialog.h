@@ -4,7 +4,8 @@
 // window and bound to the Evaluation state, with four pages on side tabs
 // (ViewIndex): 0 the defect tools (shape, draw, delete, preset sizes, note,
 // defect-scan saving, area type, tool tips, cross hair, labels, colours);
-// 1 the selected shape's zoom view, description and histogram; 2 the
+// 1 the selected shape's zoom view, description and histogram (asked of
+// the shape's sphere afresh whenever the page opens); 2 the
 // acceptance thresholds and mask; 3 the automatic detection of defect
 // rectangles with its limits.
 //
@@ -69,6 +70,7 @@ public:
     static constexpr std::int32_t maskStatusIndex = 70461;
     static constexpr std::int32_t maskColourIndex = 70462;
     static constexpr std::int32_t snrMultiplierIndex = 70463;
+    static constexpr std::int32_t updateDefectStatsIndex = 70464;
     static constexpr std::int32_t saveCSVIndex = 70465;
     static constexpr std::int32_t generateMinDefectRectsIndex = 70467;
     static constexpr std::int32_t generateAllDefectRectsIndex = 70468;

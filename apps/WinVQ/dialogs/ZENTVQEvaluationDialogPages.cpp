@@ -190,6 +190,9 @@ void ZENTVQEvaluationDialog::createMenu1Controls()
         8, 0, 1, true, 0, 0);
     columnBreak();
     attachHistogramView();
+    // The views and the box start empty: the shape finished while another
+    // page was shown gives its description and histogram again.
+    proposeFlag(updateDefectStatsIndex, true);
 }
 
 void ZENTVQEvaluationDialog::createThresholdControls(ZENTVQCustomerDialogEntries& entries)

@@ -136,7 +136,10 @@ protected:
     // merged and selected rectangles handed out largest first through
     // GenRect pulses labelled "1", "2" ..., a new defect mask and new
     // records. Without an active image it only says so ("No scan selected.
-    // Please click on a scan."); an image without a region changes nothing.
+    // Please click on a scan."); without a mask (status None) it changes
+    // nothing. A run that keeps no rectangle (no region, or none within the
+    // limits) still removes the earlier ones and leaves an empty mask, no
+    // records and the text "No defect indications found.".
     // Statistics requested before any generation say that the indications
     // are missing ("Missing defect indications."), but not on a scan
     // loaded with its defect shapes.
@@ -151,8 +154,9 @@ protected:
     // (cells set in the mask of all its cells), the highest share of its
     // earlier drops and the marked share of the image, pulsed as a text;
     // while rectangles are handed out, the record of the current one is
-    // filled; the next colour is suggested when the share lies above
-    // DefectAreaThreshold. Only while the dialog shows its annotation menu.
+    // filled (also while another page is shown); the next colour is
+    // suggested when the share lies above DefectAreaThreshold. The text and
+    // colour only while the dialog shows its annotation menu.
     // saveDefectRecords: the records as a CSV file the operator chooses.
     void paintPresetDefect(ZENTVQDefectPrimitive* primitive);
     void updateDefectStatistics(ZENTVQDefectPrimitive* primitive);
@@ -165,6 +169,9 @@ private:
     // The share of the shape's cells set in the defect mask, in percent
     // (0 for a shape without cells).
     double getDefectivePercent(ZENTVQDefectPrimitive& primitive) const;
+    // While rectangles are handed out: the record of the current one from
+    // the rectangle's dimensions (other shapes fill none).
+    void fillRecord(ZENTVQDefectPrimitive& primitive);
     // Pulses the shape's information text and its figures.
     void pulseDefectFigures(ZENTVQDefectPrimitive& primitive, double percent, double previousMax);
     // Whether the instance is a C-scan or T-scan loaded from a file whose
@@ -188,6 +195,8 @@ private:
     bool getIsSuggestAllInProgress() const;
 
     static constexpr const char* missingIndicationsText = "Missing defect indications.";
+    // What a detection that kept no rectangle says.
+    static constexpr const char* noIndicationsText = "No defect indications found.";
 
     ZENTImageScan* m_activeImageScan = nullptr; // not owned
     bool m_saidIndicationsMissing = false; // the last statistics text said so

@@ -125,6 +125,9 @@ void ZENTVQEvaluationSphere::updateDefectStatistics(ZENTVQDefectPrimitive* primi
         return;
     }
     if (!getIsShowingStatistics()) {
+        // The figures are read on the Detect page only, but a rectangle
+        // being handed out still gets its record: Save CSV writes it.
+        fillRecord(*primitive);
         return;
     }
     if (primitive != m_lastDroppedPrimitive) {
@@ -139,18 +142,7 @@ void ZENTVQEvaluationSphere::updateDefectStatistics(ZENTVQDefectPrimitive* primi
     }
     pulseDefectFigures(*primitive, percent, previousMax);
 
-    if (m_generatingRectangles && m_currentRecordIndex < m_defectRecords.size()) {
-        if (auto* rectangle = dynamic_cast<ZENTVQRectangleDefectPrimitive*>(primitive)) {
-            double dimensions[ZENTVQRectangleDefectPrimitive::numberOfDimensions];
-            rectangle->getDimensions(dimensions);
-            ZENTVQDefectRecord& record = m_defectRecords[m_currentRecordIndex];
-            record.length = dimensions[0];
-            record.width = dimensions[1];
-            record.area = dimensions[2];
-            record.centreU = dimensions[3];
-            record.centreV = dimensions[4];
-        }
-    }
+    fillRecord(*primitive);
 
     // Nothing to compare with on an image without a valid sample: the
     // colour stays.
@@ -160,6 +152,23 @@ void ZENTVQEvaluationSphere::updateDefectStatistics(ZENTVQDefectPrimitive* primi
         suggestOwnColour(colour);
     }
     m_lastDroppedPrimitive = primitive;
+}
+
+void ZENTVQEvaluationSphere::fillRecord(ZENTVQDefectPrimitive& primitive)
+{
+    if (!m_generatingRectangles || m_currentRecordIndex >= m_defectRecords.size()) {
+        return;
+    }
+    if (auto* rectangle = dynamic_cast<ZENTVQRectangleDefectPrimitive*>(&primitive)) {
+        double dimensions[ZENTVQRectangleDefectPrimitive::numberOfDimensions];
+        rectangle->getDimensions(dimensions);
+        ZENTVQDefectRecord& record = m_defectRecords[m_currentRecordIndex];
+        record.length = dimensions[0];
+        record.width = dimensions[1];
+        record.area = dimensions[2];
+        record.centreU = dimensions[3];
+        record.centreV = dimensions[4];
+    }
 }
 
 bool ZENTVQEvaluationSphere::getHasLoadedDefectShapes() const

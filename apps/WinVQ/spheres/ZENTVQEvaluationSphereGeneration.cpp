@@ -106,11 +106,13 @@ void ZENTVQEvaluationSphere::generateDefectRectangles()
         } else if (maskStatus == maskBelowThreshold) {
             view = &below;
         }
-        ZENTConnectedRegionFinder finder(view);
-        finder.findRegions(regions, 0, 0);
-        if (regions.empty()) {
+        // Without a mask nothing is compared with the threshold: the
+        // rectangles, mask and records of an earlier run stay.
+        if (maskStatus != maskAboveThreshold && maskStatus != maskBelowThreshold) {
             return;
         }
+        ZENTConnectedRegionFinder finder(view);
+        finder.findRegions(regions, 0, 0);
         width = std::int32_t(image.getNumberOfUSamples());
         height = std::int32_t(image.getNumberOfVSamples());
         for (std::int32_t v = 0; v < height; ++v) {
@@ -143,6 +145,16 @@ void ZENTVQEvaluationSphere::generateDefectRectangles()
 
     m_defectRecords.assign(kept.size(), ZENTVQDefectRecord());
     m_currentRecordIndex = 0;
+    // The shapes the delete-all took are gone; a new shape may come at the
+    // address of an old one and must not inherit its highest share.
+    m_maxDefectivePercent.clear();
+    m_lastDroppedPrimitive = nullptr;
+    if (kept.empty()) {
+        // Nothing passed the threshold and limits now set: the text of an
+        // earlier rectangle would describe one that is no longer there.
+        pulseStatisticsText(ZENTString(noIndicationsText));
+        return;
+    }
     ZENTRaisedFlag generating(m_generatingRectangles);
     for (auto box = kept.rbegin(); box != kept.rend(); ++box) {
         ZENTString label;

@@ -501,6 +501,12 @@ private:
     void setCursorKind(bool hand, std::uint32_t view);
     const ZENTGizmo* getScanControlGizmo(std::uint32_t view);
     void composeTexts(ZENTVQDefectPrimitive& primitive, ZENTString& verbose, ZENTString& edit);
+    // The primitive's spread and area text on a line of its own for the
+    // Info page's description; empty when it has none.
+    static ZENTString statisticsLineOf(ZENTVQDefectPrimitive& primitive);
+    // After a deletion: no description, note, edit text or histogram of a
+    // primitive that is gone.
+    void pulseNoPrimitive();
     void proposeTexts(const ZENTString& verbose, const ZENTString& edit);
     // A vertical drag step in 1/8192 of a turn at the committed zoom.
     std::int32_t turnAngleOf(const ZENTSize2M& d);

@@ -220,9 +220,8 @@ bool ZENTVQImageScanSphere::commitPrimitive(std::int32_t index, std::uint32_t vi
     ZENTString spreadText;
     computeDefectStatistics(std::uint32_t(index), view, meanText, spreadText);
     primitive->setStatisticsText(meanText);
-    if (m_hasAnnotationMenu) {
-        primitive->setExtendedStatisticsText(spreadText);
-    }
+    // The Info page's description lists the spread and areas as well.
+    primitive->setExtendedStatisticsText(spreadText);
     primitive->updateArea();
     primitive->setIsMeasurementTextShown(true);
     selectPrimitive(-1, -1);

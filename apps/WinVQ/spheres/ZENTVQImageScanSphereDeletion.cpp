@@ -6,7 +6,8 @@
 //
 // Every receiver of the block (dialog, views, evaluation sphere) learns
 // which primitive went from EvaluationPrimitiveDeleteIndex followed by
-// EvaluationPrimitiveDelete.
+// EvaluationPrimitiveDelete; the description, note and histogram of the
+// evaluation dialog are emptied.
 #include "ZENTVQImageScanSphere.h"
 
 #include "ZENTVQCScanControl.h"
@@ -17,6 +18,7 @@
 #include "ZENTVQCircleDefectPrimitive.h"
 #include "ZENTVQControlRR.h"
 #include "ZENTVQDefectPrimitive.h"
+#include "ZENTVQDefectPrimitiveHistogramControl.h"
 #include "ZENTVQLineDefectPrimitive.h"
 #include "ZENTVQPointDefectPrimitive.h"
 #include "ZENTVQPolygonDefectPrimitive.h"
@@ -154,6 +156,7 @@ void ZENTVQImageScanSphere::deleteSelectedPrimitive()
     setSelectedPrimitive(-1, -1);
     setShownPrimitive(-1, -1);
     m_dragState = dragIdle;
+    pulseNoPrimitive();
 }
 
 void ZENTVQImageScanSphere::deleteAllPrimitives()
@@ -214,6 +217,23 @@ void ZENTVQImageScanSphere::deleteAllPrimitives()
     m_activeValueIndexX = -1;
     m_activeValueIndexY = -1;
     m_dragState = dragIdle;
+    pulseNoPrimitive();
+}
+
+void ZENTVQImageScanSphere::pulseNoPrimitive()
+{
+    // Empty texts: the boxes that showed the deleted primitive's name and
+    // figures show nothing. No primitive is annotated any more, so the
+    // empty note names none.
+    const ZENTString none;
+    pulseReference(getSelectedVerboseStringSettingIndex(), &none);
+    pulseReference(getSelectedAnnotationStringSettingIndex(), &none);
+    if (m_hasAnnotationMenu) {
+        pulseReference(getAnnotationEditStringSettingIndex(), &none);
+    }
+    // A record without a primitive: the histogram of the cells goes too.
+    ZENTVQDefectPrimitiveHistogramParameters nothing;
+    pulseReference(getHistogramParametersSettingIndex(), &nothing);
 }
 
 void ZENTVQImageScanSphere::deletePrimitiveObjects()

@@ -128,7 +128,8 @@ const ZENTGizmo* ZENTVQImageScanSphere::getScanControlGizmo(std::uint32_t view)
 
 void ZENTVQImageScanSphere::composeTexts(ZENTVQDefectPrimitive& primitive, ZENTString& verbose, ZENTString& edit)
 {
-    verbose = primitive.getMeasurementText() + ZENTString("\n") + primitive.getStatisticsText();
+    verbose = primitive.getMeasurementText() + ZENTString("\n") + primitive.getStatisticsText()
+        + statisticsLineOf(primitive);
     edit = primitive.getMeasurementText() + primitive.getStatisticsText() + ZENTString("\n")
         + primitive.getExtendedStatisticsText();
 }

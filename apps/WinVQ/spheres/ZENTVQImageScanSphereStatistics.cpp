@@ -1,12 +1,15 @@
 // The image-scan sphere's statistics of the samples inside a defect
 // primitive: mean, maximum and minimum, the spread, and the areas above and
 // at or below the acceptance limit, as the two texts the views show beside
-// the primitive and the evaluation dialog shows for the shown primitive.
+// the primitive and the evaluation dialog shows for the shown primitive
+// (the Info page's description holds both), with the histogram of its
+// cells.
 #include "ZENTVQImageScanSphere.h"
 
 #include "ZENTImageScan.h"
 #include "ZENTImageScanLock.h"
 #include "ZENTVQDefectPrimitive.h"
+#include "ZENTVQDefectPrimitiveHistogramControl.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -162,14 +165,27 @@ void ZENTVQImageScanSphere::updateDefectStatistics()
     computeDefectStatistics(std::uint32_t(m_shownPrimitive), std::uint32_t(m_shownPrimitiveView), meanText, spreadText);
     ZENTVQDefectPrimitive& primitive = *m_primitives[std::uint32_t(m_shownPrimitive)];
     primitive.setStatisticsText(meanText);
-    if (m_hasAnnotationMenu) {
-        primitive.setExtendedStatisticsText(spreadText);
-    }
-    const ZENTString verbose = primitive.getInfoText(0) + ZENTString("\n") + primitive.getStatisticsText();
+    // The Info page lists the spread and the areas too, with or without
+    // the annotation page.
+    primitive.setExtendedStatisticsText(spreadText);
+    const ZENTString verbose
+        = primitive.getInfoText(0) + ZENTString("\n") + primitive.getStatisticsText() + statisticsLineOf(primitive);
     const ZENTString edit = primitive.getInfoText(1) + primitive.getStatisticsText() + ZENTString("\n")
         + primitive.getExtendedStatisticsText();
     pulseReference(getSelectedVerboseStringSettingIndex(), &verbose);
     if (m_hasAnnotationMenu) {
         pulseReference(getAnnotationEditStringSettingIndex(), &edit);
     }
+    // The histogram beside it shows the same cells: a page opened after
+    // the shape was finished asks for both at once.
+    ZENTVQDefectPrimitiveHistogramParameters parameters;
+    parameters.primitive = &primitive;
+    parameters.image = &getViewImageScan(std::uint32_t(m_shownPrimitiveView));
+    pulseReference(getHistogramParametersSettingIndex(), &parameters);
+}
+
+ZENTString ZENTVQImageScanSphere::statisticsLineOf(ZENTVQDefectPrimitive& primitive)
+{
+    const ZENTString spread = primitive.getExtendedStatisticsText();
+    return spread.getLength() == 0 ? ZENTString() : ZENTString("\n") + spread;
 }

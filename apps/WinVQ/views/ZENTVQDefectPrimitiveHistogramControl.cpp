@@ -48,8 +48,16 @@ void ZENTVQDefectPrimitiveHistogramControl::accept(const ZENTVQSetting& setting)
         delete exception; // not a parameters record: nothing to count
         return;
     }
-    if (parameters != nullptr && parameters->primitive != nullptr && parameters->image != nullptr) {
+    if (parameters == nullptr) {
+        return;
+    }
+    if (parameters->primitive != nullptr && parameters->image != nullptr) {
         updateFromPrimitive(*parameters);
+    } else if (parameters->primitive == nullptr) {
+        // The primitive was deleted: no bars of its cells stay.
+        m_histogram = ZENTVQHistogram();
+        m_minimum = 0;
+        m_maximum = 0;
     }
 }
 

@@ -9,7 +9,8 @@
 // a primitive, then at once again with a null pointer. accept counts the
 // record's samples while the record is valid and keeps only copies (the
 // histogram, the fraction bits, the C-scan parameter); a null pointer is
-// ignored, so the last histogram stays.
+// ignored, so the last histogram stays, and a record without a primitive
+// (the primitive was deleted) empties it.
 //
 // Threads: accept runs on the user-interface thread during mediation, the
 // draw on the render thread or a repaint; both hold the view's mutex

@@ -4,13 +4,18 @@
 // rectangle drawn with the pointer on the C-scan view (which makes it the
 // active shape), Save defect scan from the evaluation, the save dialog
 // answered; the file lands beside the chosen name and Load opens it as a
-// loaded C-scan.
+// loaded C-scan. The same rectangle's figures on the Info page, and the
+// pages emptied when it is deleted.
 #include "ScriptedUserSupport.h"
 
+#include "ZENTEditBox.h"
 #include "ZENTPoint2M.h"
+#include "ZENTTitledEditBox.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQCScanControl.h"
 #include "ZENTVQCScanSphere.h"
+#include "ZENTVQDefectPrimitiveHistogramControl.h"
+#include "ZENTVQEvaluationDialog.h"
 #include "ZENTVQEvaluationSphere.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQInstanceSphere.h"
@@ -116,7 +121,12 @@ protected:
     // under the chosen pixels.
     void drawRectangle(ZENTVQCScanControl& view, ZENTPoint2 fromShown, ZENTPoint2 toShown)
     {
-        send(m_index, indexSelectEvaluationSphere, unitMessage, true);
+        // The evaluation's button switches it on and off: pressed only
+        // while it is off.
+        auto* cScan = dynamic_cast<ZENTVQCScanSphere*>(m_instance->getSphere(ZENTVQInstanceSphere::kindCScan, 0));
+        if (cScan != nullptr && !cScan->getSelectEvaluationSphere()) {
+            send(m_index, indexSelectEvaluationSphere, unitMessage, true);
+        }
         send(m_index, indexDrawing, unitPlain, true);
         send(m_index, indexToolType, unitPlain, ZENTVQImageScanSphere::toolRectangle);
         const auto inView = [&](const ZENTPoint2& cell) {
@@ -162,49 +172,75 @@ protected:
         pumpFor(std::chrono::milliseconds(300));
     }
 
+    // New C-scan, a short scan of the timed test map, and a rectangle drawn
+    // over cells (1, 2) to (6, 9) of view 0, which makes it the active
+    // shape; the C-scan sphere, or null (with the test failed).
+    ZENTVQCScanSphere* scanAndDrawARectangle()
+    {
+        startApplication();
+        ZENTVQAppSphere& app = *m_application->getAppSphere();
+        EXPECT_TRUE(pumpUntil([&] { return app.getAppDialog() != nullptr; }));
+        headless::takeMessageBoxRecords();
+        send(1, ZENTVQAppSphere::indexNewCScan, unitMessage, true);
+        ZENTVQCScanSphere* sphere = takeInstance();
+        if (sphere == nullptr) {
+            ADD_FAILURE() << "no instance";
+            return nullptr;
+        }
+        send(m_index, indexSharedDevice, unitPlain, device1DTestMap);
+        send(m_index, indexSharedDitchAScanData, unitPlain, true);
+        send(m_index, indexSharedAutoSave, unitPlain, false);
+        send(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, scanColumns);
+
+        // A short scan, stopped once a few columns hold data.
+        send(m_index, ZENTVQCScanSphere::indexStateButton, unitMessage, true);
+        if (!pumpUntil([&] { return scanState() == scanRunning; }, std::chrono::seconds(30))) {
+            ADD_FAILURE() << "no scan:" << boxTexts();
+            return nullptr;
+        }
+        pumpFor(std::chrono::seconds(2));
+        send(m_index, ZENTVQCScanSphere::indexStateButton, unitMessage, true);
+        if (!pumpUntil([&] { return scanState() == scanIdle; }, std::chrono::seconds(60))) {
+            ADD_FAILURE() << "the scan did not stop: " << scanState();
+            return nullptr;
+        }
+        pumpFor(std::chrono::seconds(1));
+        // A scan that reached its end first takes the second press as Go
+        // over it, unsaved: the save question and its file box are not the
+        // test's.
+        headless::takeMessageBoxRecords();
+        headless::takeFileDialogRecords();
+
+        ZENTVQCScanControl* view = sphere->getCScanControl(0);
+        if (view == nullptr) {
+            ADD_FAILURE() << "no view";
+            return nullptr;
+        }
+        drawRectangle(*view, ZENTPoint2(1, 2), ZENTPoint2(6, 9));
+        if (HasFatalFailure()) {
+            return nullptr;
+        }
+        // Under a sanitizer on a busy machine the drag's messages can still
+        // be on their way when the last pause ends.
+        if (!pumpUntil([&] { return sphere->getNumberOfDefectPrimitives() == 1u; }, std::chrono::seconds(20))
+            || !pumpUntil([&] { return m_instance->getActiveDefectDrop() != nullptr; }, std::chrono::seconds(20))) {
+            ADD_FAILURE() << "no rectangle: evaluation " << sphere->getSelectEvaluationSphere() << ", drawing "
+                          << sphere->getDrawingEnabled() << ", tool " << sphere->getToolTypeIndex()
+                          << ", boxes:" << boxTexts();
+            return nullptr;
+        }
+        return sphere;
+    }
+
     ZENTVQInstanceSphere* m_instance = nullptr;
     std::int32_t m_index = 0;
 };
 
 TEST_F(ZENTVQInstanceScanFilesProgram, DefectScanOfARectangleIsWrittenBesideTheChosenNameAndLoadsAsAScan)
 {
-    startApplication();
-    ZENTVQAppSphere& app = *m_application->getAppSphere();
-    ASSERT_TRUE(pumpUntil([&] { return app.getAppDialog() != nullptr; }));
-    headless::takeMessageBoxRecords();
-    send(1, ZENTVQAppSphere::indexNewCScan, unitMessage, true);
-    ZENTVQCScanSphere* sphere = takeInstance();
+    ZENTVQCScanSphere* sphere = scanAndDrawARectangle();
     ASSERT_NE(nullptr, sphere);
-    send(m_index, indexSharedDevice, unitPlain, device1DTestMap);
-    send(m_index, indexSharedDitchAScanData, unitPlain, true);
-    send(m_index, indexSharedAutoSave, unitPlain, false);
-    send(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, scanColumns);
-
-    // A short scan, stopped once a few columns hold data.
-    send(m_index, ZENTVQCScanSphere::indexStateButton, unitMessage, true);
-    ASSERT_TRUE(pumpUntil([&] { return scanState() == scanRunning; }, std::chrono::seconds(30))) << boxTexts();
-    pumpFor(std::chrono::seconds(2));
-    send(m_index, ZENTVQCScanSphere::indexStateButton, unitMessage, true);
-    ASSERT_TRUE(pumpUntil([&] { return scanState() == scanIdle; }, std::chrono::seconds(60))) << scanState();
-    pumpFor(std::chrono::seconds(1));
-    // A scan that reached its end first takes the second press as Go over
-    // it, unsaved: the save question and its file box are not the
-    // defect scan's.
-    headless::takeMessageBoxRecords();
-    headless::takeFileDialogRecords();
-
-    ZENTVQCScanControl* view = sphere->getCScanControl(0);
-    ASSERT_NE(nullptr, view);
-    drawRectangle(*view, ZENTPoint2(1, 2), ZENTPoint2(6, 9));
-    if (HasFatalFailure()) {
-        return;
-    }
-    // Under a sanitizer on a busy machine the drag's messages can still be
-    // on their way when the last pause ends.
-    ASSERT_TRUE(pumpUntil([&] { return sphere->getNumberOfDefectPrimitives() == 1u; }, std::chrono::seconds(20)))
-        << "evaluation " << sphere->getSelectEvaluationSphere() << ", drawing " << sphere->getDrawingEnabled()
-        << ", tool " << sphere->getToolTypeIndex() << ", boxes:" << boxTexts();
-    ASSERT_TRUE(pumpUntil([&] { return m_instance->getActiveDefectDrop() != nullptr; }, std::chrono::seconds(20)));
+    ZENTVQAppSphere& app = *m_application->getAppSphere();
 
     // Save defect scan, as the evaluation dialog's button sends it.
     const std::string folder = m_root + "/defects";
@@ -239,6 +275,65 @@ TEST_F(ZENTVQInstanceScanFilesProgram, DefectScanOfARectangleIsWrittenBesideTheC
     ASSERT_NE(nullptr, m_instance->getGenericDataStore());
     EXPECT_EQ(5u, m_instance->getGenericDataStore()->getExpectedCScanNumberOfBScans());
     EXPECT_EQ(7u, m_instance->getGenericDataStore()->getNumberOfAScansPerBScan());
+}
+
+// The Info page right after a rectangle was drawn on the Tools page: its
+// description lists every figure (mean, maximum, minimum, spread, the areas
+// above and below the limit) and the histogram holds its cells, with no
+// click in the view. A second rectangle, then Delete all, answered Yes,
+// which empties the note box, the description and the histogram.
+TEST_F(ZENTVQInstanceScanFilesProgram, InfoShowsEveryFigureOfADrawnShapeAndNothingOfADeletedOne)
+{
+    ZENTVQCScanSphere* sphere = scanAndDrawARectangle();
+    ASSERT_NE(nullptr, sphere);
+    auto* evaluation
+        = dynamic_cast<ZENTVQEvaluationSphere*>(m_instance->getSphere(ZENTVQInstanceSphere::kindEvaluation, 0));
+    ASSERT_NE(nullptr, evaluation);
+    auto* dialog = dynamic_cast<ZENTVQEvaluationDialog*>(evaluation->getControlDialog());
+    ASSERT_NE(nullptr, dialog);
+    const auto textOf = [&](std::int32_t index) {
+        auto* box = dynamic_cast<ZENTTitledEditBox*>(dialog->findWidget(index));
+        std::string text = "(no box)";
+        if (box != nullptr && box->getEditBox() != nullptr) {
+            box->getEditBox()->getText().toStdString(text);
+        }
+        return text;
+    };
+    const auto histogramCount = [&] {
+        ZENTVQDefectPrimitiveHistogramControl* histogram = dialog->getHistogramView();
+        return histogram == nullptr ? std::uint32_t(0) : histogram->getHistogram().getPeak(0, 0);
+    };
+    const std::string note = textOf(ZENTVQEvaluationDialog::annotationStringIndex);
+    EXPECT_NE(std::string::npos, note.find("Rectangle")) << note;
+
+    send(m_index, ZENTVQEvaluationDialog::viewIndexIndex, unitPlain, std::uint32_t(1));
+    ASSERT_TRUE(pumpUntil([&] { return histogramCount() > 0; }, std::chrono::seconds(10)))
+        << "no histogram of the drawn rectangle";
+    const std::string info = textOf(ZENTVQEvaluationDialog::verboseStringIndex);
+    for (const char* figure : { "Mean: ", "Max.: ", "Min.: ", "S.D.: ", "Area +: ", "-: " }) {
+        EXPECT_NE(std::string::npos, info.find(figure)) << figure << " in " << info;
+    }
+
+    // A second rectangle on the Tools page names itself in the note box.
+    send(m_index, ZENTVQEvaluationDialog::viewIndexIndex, unitPlain, std::uint32_t(0));
+    ZENTVQCScanControl* view = sphere->getCScanControl(0);
+    ASSERT_NE(nullptr, view);
+    drawRectangle(*view, ZENTPoint2(16, 2), ZENTPoint2(21, 9));
+    ASSERT_TRUE(pumpUntil([&] { return sphere->getNumberOfDefectPrimitives() == 2u; }, std::chrono::seconds(20)))
+        << "evaluation " << sphere->getSelectEvaluationSphere() << ", drawing " << sphere->getDrawingEnabled()
+        << ", tool " << sphere->getToolTypeIndex() << ", shapes " << sphere->getNumberOfDefectPrimitives()
+        << ", boxes:" << boxTexts();
+    const std::string second = textOf(ZENTVQEvaluationDialog::annotationStringIndex);
+    ASSERT_NE(std::string::npos, second.find("Rectangle")) << second;
+    headless::scriptMessageBoxAnswer(outside::win::idYes);
+    send(m_index, ZENTVQEvaluationDialog::deleteAllPrimitivesIndex, unitMessage, true);
+    ASSERT_TRUE(pumpUntil([&] { return sphere->getNumberOfDefectPrimitives() == 0u; }, std::chrono::seconds(10)))
+        << boxTexts();
+    EXPECT_EQ("", textOf(ZENTVQEvaluationDialog::annotationStringIndex));
+    send(m_index, ZENTVQEvaluationDialog::viewIndexIndex, unitPlain, std::uint32_t(1));
+    pumpFor(std::chrono::milliseconds(500));
+    EXPECT_EQ("", textOf(ZENTVQEvaluationDialog::verboseStringIndex));
+    EXPECT_EQ(0u, histogramCount());
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -231,6 +232,89 @@ TEST_F(ZENTVQEvaluationSphereCSV, WithoutARecordNothingIsAskedOrWritten)
     save();
     EXPECT_FALSE(std::filesystem::exists(m_folder / "none.csv"));
     EXPECT_EQ(outside::win::headless::getScriptedFileDialogAnswersLeft(), 1u);
+}
+
+// Find defects one after another at thresholds above, inside and below a
+// flaw of 78 % on a background of 8 %: after each run the rectangles, the
+// text and the saved file are those of the threshold and limits then set;
+// a run that keeps nothing takes the earlier rectangle, text and records
+// away.
+TEST_F(ZENTVQEvaluationSphereCSV, EachFindDefectsLeavesTheRectanglesTextAndFileOfItsOwnThreshold)
+{
+    for (std::uint32_t v = 0; v < 100; ++v) {
+        for (std::uint32_t u = 0; u < 400; ++u) {
+            m_sphere->m_image.setSample(u, v, 20);
+        }
+    }
+    blob(100, 20, 6);
+    selectImage();
+    ASSERT_TRUE(evaluate(indexMaskStatus, 1, 0u));
+    const double pitchU = stored(indexPitchU).getDouble();
+    const double pitchV = stored(indexPitchV).getDouble();
+
+    struct Run {
+        double threshold; // percent
+        double minimumLength; // mm
+        std::uint32_t rectangles;
+        double length; // mm, of rectangle 1
+    };
+    const double blobSide = 6 * std::max(pitchU, pitchV);
+    const double imageSide = std::max(400 * pitchU, 100 * pitchV);
+    const Run runs[] = {
+        { 40.0, 1.0, 1, blobSide }, // inside the flaw's range: the flaw
+        { 99.0, 1.0, 0, 0.0 }, // above the flaw: nothing
+        { 40.0, 1.0, 1, blobSide },
+        { 40.0, 25.0, 0, 0.0 }, // the flaw shorter than the minimum
+        { 5.0, 1.0, 1, imageSide }, // below the background: the whole image
+        { 99.0, 1.0, 0, 0.0 },
+        { 0.0, 1.0, 1, imageSide },
+    };
+    int n = 0;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(
+            testing::Message() << "run " << n << " at " << run.threshold << " %, min. length " << run.minimumLength);
+        ASSERT_TRUE(evaluate(indexReferenceAmplitude, 20, run.threshold));
+        ASSERT_DOUBLE_EQ(stored(indexReferenceAmplitude).convert(20, false).getDouble(), run.threshold);
+        ASSERT_TRUE(evaluate(indexMinimumLength, 8, run.minimumLength));
+        m_texts.texts.clear();
+        generate();
+        outside::win::headless::takeMessageBoxRecords();
+
+        ASSERT_EQ(m_sphere->getNumberOfDefectPrimitives(), run.rectangles);
+        ASSERT_EQ(m_evaluation->getDefectRecords().size(), run.rectangles);
+        ASSERT_NE(m_evaluation->getDefectMask(), nullptr);
+        std::string last;
+        for (auto text = m_texts.texts.rbegin(); text != m_texts.texts.rend() && last.empty(); ++text) {
+            last = *text == "(none)" ? "" : *text;
+        }
+        const std::string file = "run" + std::to_string(n++) + ".csv";
+        outside::win::headless::resetFileDialogs();
+        answerWith(file);
+        save();
+        if (run.rectangles == 0) {
+            EXPECT_EQ(last, "No defect indications found.");
+            EXPECT_EQ(m_evaluation->getMarkedPixelCount(), 0u);
+            // No record to write: nothing is asked or written.
+            EXPECT_FALSE(std::filesystem::exists(m_folder / file));
+            EXPECT_EQ(outside::win::headless::getScriptedFileDialogAnswersLeft(), 1u);
+            continue;
+        }
+        EXPECT_EQ(toStd(primitive(0).getName()), "1");
+        EXPECT_NE(last.find("Defective: 100.00%."), std::string::npos) << last;
+        const ZENTVQDefectRecord& record = m_evaluation->getDefectRecords()[0];
+        EXPECT_NEAR(record.length, run.length, std::max(pitchU, pitchV));
+        ASSERT_TRUE(std::filesystem::exists(m_folder / file));
+        std::ifstream in(m_folder / file);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        ASSERT_EQ(lines.size(), 2u);
+        char row[128];
+        std::snprintf(row, sizeof row, "1,%4.01f,%4.01f,%4.01f,%4.01f,%4.01f", record.area, record.length, record.width,
+            record.centreU, record.centreV);
+        EXPECT_EQ(lines[1], row);
+    }
 }
 
 TEST_F(ZENTVQEvaluationSphereCSV, TheRecordsAreWrittenWithOneDecimalAndReadBackByPython)

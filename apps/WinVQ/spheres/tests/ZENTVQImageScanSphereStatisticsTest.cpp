@@ -1,15 +1,18 @@
 // The image-scan sphere's statistics inside a shape on a painted C-scan:
 // the amplitude and time-of-flight limits, the smallest amplitude, the
 // sample at the limit, the imperial domain, the spread limit, a shape partly
-// outside the image, the commit and UpdateDefectStats.
+// outside the image, the commit and UpdateDefectStats; what the evaluation
+// dialog's Info page and note box get for a finished and a deleted shape.
 #include "DefectBlockTestSupport.h"
 
 #include "ZENTVQDefectPrimitive.h"
+#include "ZENTVQDefectPrimitiveHistogramControl.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace WINVQ_TEST_FILE {
 
@@ -224,6 +227,122 @@ TEST_F(ZENTVQImageScanSphereStatistics, ACommitRefreshesTheTextsAndUpdateDefectS
     EXPECT_EQ(toStd(primitive(0).getStatisticsText()), "Mean: 25.00%. Max.: 25.00. Min.: 25.00.");
     EXPECT_EQ(m_recorder.count(indexVerbose), 2u);
     EXPECT_EQ(stored(indexVerbose).getText(), nullptr);
+}
+
+// What the evaluation dialog's Info page and note box are given: the
+// description, the note and the histogram records, in order.
+class DialogFeed : public ZENTObject, public ZENTVQStateRecipient {
+public:
+    struct Histogram {
+        const ZENTVQDefectPrimitive* primitive;
+        const ZENTImageScan* image;
+    };
+    void accept(const ZENTVQSetting& setting) override
+    {
+        const std::int32_t index = setting.getSettingIndex();
+        if ((index == indexVerbose || index == indexAnnotation) && setting.getText() != nullptr) {
+            (index == indexVerbose ? descriptions : notes).push_back(toStd(*setting.getText()));
+        } else if (index == indexHistogram) {
+            if (const auto* record = setting.getKind8()) {
+                histograms.push_back({ record->primitive, record->image });
+            }
+        }
+    }
+    std::vector<std::string> descriptions;
+    std::vector<std::string> notes;
+    std::vector<Histogram> histograms;
+};
+
+class ZENTVQImageScanSphereInfoPage : public ZENTVQImageScanSphereStatistics {
+protected:
+    void SetUp() override
+    {
+        ZENTVQImageScanSphereStatistics::SetUp();
+        m_sphere->getNegotiator()->addRecipient(&m_feed);
+        m_sphere->setConfirmDeleteAll(false);
+        // Half the cells 50 %, half 100 %, the limit at 75 %.
+        paint(256, 8, 0);
+        for (std::uint32_t v = 0; v < 100; ++v) {
+            for (std::uint32_t u = 0; u < 400; u += 2) {
+                m_sphere->m_image.setSample(u, v, 128);
+            }
+        }
+        evaluation(indexReferenceAmplitude, 20, 75.0);
+        evaluation(indexDeltaAmplitude, 10, 0.0);
+    }
+    void TearDown() override
+    {
+        if (m_sphere && m_sphere->getNegotiator() != nullptr) {
+            m_sphere->getNegotiator()->removeRecipient(&m_feed);
+        }
+        ZENTVQImageScanSphereStatistics::TearDown();
+    }
+    DialogFeed m_feed;
+};
+
+// The page asks with UpdateDefectStats as it opens, after the shape was
+// drawn on the tools page: the description lists every figure, and the
+// histogram gets the shape's cells at once.
+TEST_F(ZENTVQImageScanSphereInfoPage, AFinishedShapeGivesEveryFigureAndItsHistogramWhenThePageAsks)
+{
+    rectangle(10, 10, 20, 20);
+    ASSERT_FALSE(m_feed.histograms.empty());
+    EXPECT_EQ(m_feed.histograms.back().primitive, &primitive(0));
+    m_feed = DialogFeed();
+
+    ASSERT_TRUE(commit(indexUpdateDefectStats, 1, true));
+    ASSERT_EQ(m_feed.descriptions.size(), 1u);
+    const std::string& text = m_feed.descriptions[0];
+    std::string mean;
+    std::string spread;
+    statistics(0, mean, spread);
+    ASSERT_NE(spread.find("S.D.: "), std::string::npos);
+    // The name and measures, then the mean line, then the spread and areas.
+    EXPECT_EQ(text.substr(text.size() - (mean.size() + 1 + spread.size())), mean + "\n" + spread) << text;
+    // The cells of the odd columns lie above the limit.
+    const ZENTRect2 bounds = primitive(0).getBoundingRect();
+    std::uint32_t above = 0;
+    for (int v = bounds.getPoint().getY(); v < bounds.getPoint().getY() + bounds.getdY(); ++v) {
+        for (int u = bounds.getPoint().getX(); u < bounds.getPoint().getX() + bounds.getdX(); ++u) {
+            above += u % 2 == 1 && primitive(0).getIsInside(ZENTPoint2(u, v)) ? 1u : 0u;
+        }
+    }
+    ASSERT_GT(above, 0u);
+    EXPECT_NE(text.find("Area +: " + area(above * 0.25) + "sq.mm. -: " + area((cellsInImage(0) - above) * 0.25)),
+        std::string::npos)
+        << text;
+    ASSERT_EQ(m_feed.histograms.size(), 1u);
+    EXPECT_EQ(m_feed.histograms[0].primitive, &primitive(0));
+    EXPECT_EQ(m_feed.histograms[0].image, &m_sphere->m_image);
+}
+
+// Deleting the shown shape, alone or with all others, leaves no
+// description, note or histogram of it.
+TEST_F(ZENTVQImageScanSphereInfoPage, ADeletedShapeLeavesNoDescriptionNoteOrHistogram)
+{
+    for (const bool all : { false, true }) {
+        SCOPED_TRACE(all ? "delete all" : "delete the shape");
+        rectangle(10, 10, 20, 20);
+        commit(indexUpdateDefectStats, 1, true);
+        ASSERT_FALSE(m_feed.descriptions.back().empty());
+        m_feed = DialogFeed();
+        if (all) {
+            m_sphere->deleteAllPrimitives();
+        } else {
+            m_sphere->selectPrimitive(0, 0);
+            m_sphere->deleteSelectedPrimitive();
+        }
+        ASSERT_EQ(m_sphere->getNumberOfDefectPrimitives(), 0u);
+        EXPECT_EQ(m_feed.descriptions, std::vector<std::string> { "" });
+        EXPECT_EQ(m_feed.notes, std::vector<std::string> { "" });
+        ASSERT_FALSE(m_feed.histograms.empty());
+        EXPECT_EQ(m_feed.histograms.back().primitive, nullptr);
+        // Nothing is shown any more: the page's next question finds nothing.
+        m_feed = DialogFeed();
+        commit(indexUpdateDefectStats, 1, true);
+        EXPECT_TRUE(m_feed.descriptions.empty());
+        EXPECT_TRUE(m_feed.histograms.empty());
+    }
 }
 
 TEST_F(ZENTVQImageScanSphereStatistics, AShapeOverNoValidSampleGivesEmptyTexts)

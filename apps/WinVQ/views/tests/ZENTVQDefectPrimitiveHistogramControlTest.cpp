@@ -157,6 +157,33 @@ TEST_F(ZENTVQDefectPrimitiveHistogramControl, NullPointerAndOtherSettingsLeaveTh
     EXPECT_EQ(after.getPeak(0, 0), before.getPeak(0, 0));
 }
 
+// The record the image-scan sphere sends when its shape was deleted.
+TEST_F(ZENTVQDefectPrimitiveHistogramControl, ARecordWithoutAPrimitiveEmptiesTheHistogram)
+{
+    View* view = addHistogramView<View>(ZENTSize2(400, 150));
+    const std::unique_ptr<ZENTImageScan> image = rampImage();
+    const std::unique_ptr<TwoVertexShape> shape = box(ZENTPoint2(0, 0), ZENTPoint2(7, 5));
+    suggest(*view, shape.get(), image.get());
+    ASSERT_EQ(total(view->getHistogram()), 48u);
+    const std::int32_t axisRow = 149 - 1 - static_cast<std::int32_t>(view->getLabelFont()->getHeight());
+    const auto barColumns = [&] {
+        draw(*view);
+        const Picture picture = WinVQRenderTest::readPixels(*view->getRenderSurface());
+        int columns = 0;
+        for (std::int32_t x = 2; x <= 397; ++x) {
+            columns += rgb(picture.at(x, axisRow - 1)) == rgb(barColour) ? 1 : 0;
+        }
+        return columns;
+    };
+    ASSERT_GT(barColumns(), 100);
+
+    suggest(*view, nullptr, nullptr);
+    const ZENTVQHistogram after = view->getHistogram();
+    EXPECT_EQ(total(after), 0u);
+    EXPECT_EQ(after.getPeak(0, 0), 0u);
+    EXPECT_EQ(barColumns(), 0);
+}
+
 TEST_F(ZENTVQDefectPrimitiveHistogramControl, RelativeSamplesCountWithTheirSign)
 {
     View* view = addHistogramView<View>(smallView);
