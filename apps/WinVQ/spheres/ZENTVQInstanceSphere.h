@@ -199,6 +199,9 @@ public:
         = "There was a problem loading this file. Please check available memory.";
     static constexpr const char* damagedFileText
         = "The file is damaged or incomplete, or was written by a version of the software this one cannot read.";
+    // The box of a file that could not be loaded: it names the file, then
+    // says why on its own line.
+    static ZENTString getLoadFailureText(const ZENTString& path, bool outOfMemory);
     static constexpr const char* corruptDefaultFileText
         = "The default settings file is corrupted do you want to delete the file?";
     static constexpr const char* waveformFailedText = "The waveform file could not be read:\n\n%s";
