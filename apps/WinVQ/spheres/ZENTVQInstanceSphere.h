@@ -267,6 +267,8 @@ public:
     // ZENTVQInstanceSphereFace.
     std::int32_t getInstanceMode() override { return m_mode; }
     ZENTVQUniversalDataStore* getUniversalDataStore() override { return m_universalDataStore; }
+    // A box, once the press is over, says that the A/B/T view needs a set.
+    void tellViewNeedsASet() override;
 
     ZENTVQGenericDataStore* getGenericDataStore() const { return m_genericDataStore; }
     // Stores the store and hands it to every live sphere that takes one

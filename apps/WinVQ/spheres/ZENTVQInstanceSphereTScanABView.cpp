@@ -101,6 +101,14 @@ void ZENTVQInstanceSphere::setTScanABView(bool showABScans)
     }
 }
 
+void ZENTVQInstanceSphere::tellViewNeedsASet()
+{
+    new ZENTDeferredMessageBox<ZENTVQControlRR::Lock>(ZENTMessageBox::styleInformation,
+        getMessageBoxTextOr("TScanABViewWithoutSets",
+            u"The A/B/T view shows the A-scans and B-scans of a C-scan set, and this T-scan has none yet: add a "
+            u"C-scan or ABC-scan file with Add on the T-Scan tab first."));
+}
+
 void ZENTVQInstanceSphere::enterTScanABView()
 {
     const std::int32_t instance = getInstanceSphereIndex();
@@ -123,10 +131,7 @@ void ZENTVQInstanceSphere::enterTScanABView()
             m_poster.post(ZENTVQSetting(instance, indexTScanSelectViewABScans, unitMessage, false));
             m_tScanABView = false;
             s_tScanABViewActive = false;
-            new ZENTDeferredMessageBox<ZENTVQControlRR::Lock>(ZENTMessageBox::styleInformation,
-                getMessageBoxTextOr("TScanABViewWithoutSets",
-                    u"The A/B/T view shows the A-scans and B-scans of a C-scan set, and this T-scan has none "
-                    u"yet: add a C-scan or ABC-scan file with Add on the T-Scan tab first."));
+            tellViewNeedsASet();
             return;
         }
         setDataSource(store);

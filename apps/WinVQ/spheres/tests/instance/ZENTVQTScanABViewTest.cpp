@@ -143,24 +143,28 @@ TEST_F(ZENTVQTScanABView, WithoutAFocusedSetTheChoiceIsTakenBackAndNothingIsAdde
     EXPECT_TRUE(pumpUntil([&made] { return made.getCurrentView() == ZENTVQInstanceSphere::viewTScan; }));
     EXPECT_EQ(std::int32_t(Kind::kindTScan), made.getSelectedSphereKind());
     EXPECT_TRUE(made.getMainWindow()->getIsShown());
-    // One box says why nothing changed and what to do, once the choice is
-    // over (the deferred box comes with the application's timer).
+    // Each of the two refused attempts (the A/B choice, whose view button
+    // the instance refuses, and the layout asked for directly) is told why
+    // and what to do, in one box once it is over (the deferred box comes
+    // with the application's timer).
     std::vector<outside::win::MessageBoxRecord> boxes;
     EXPECT_TRUE(pumpUntil([&boxes] {
         for (auto& box : headless::takeMessageBoxRecords()) {
             boxes.push_back(box);
         }
-        return !boxes.empty();
+        return boxes.size() >= 2;
     }));
     pumpFor(std::chrono::milliseconds(200));
     for (auto& box : headless::takeMessageBoxRecords()) {
         boxes.push_back(box);
     }
-    ASSERT_EQ(1u, boxes.size());
-    EXPECT_NE(boxes[0].text.find("A/B/T"), std::string::npos) << boxes[0].text;
-    EXPECT_NE(boxes[0].text.find("has none yet"), std::string::npos) << boxes[0].text;
-    EXPECT_NE(boxes[0].text.find("Add on the T-Scan tab"), std::string::npos) << boxes[0].text;
-    EXPECT_EQ(boxes[0].flags & 0xF0u, outside::win::mbIconInformation);
+    ASSERT_EQ(2u, boxes.size());
+    for (const auto& box : boxes) {
+        EXPECT_NE(box.text.find("A/B/T"), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find("has none yet"), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find("Add on the T-Scan tab"), std::string::npos) << box.text;
+        EXPECT_EQ(box.flags & 0xF0u, outside::win::mbIconInformation);
+    }
 }
 
 TEST_F(ZENTVQTScanABView, EnteringOverASetAddsTheThreeCompanionsAndLeavingClosesThem)
