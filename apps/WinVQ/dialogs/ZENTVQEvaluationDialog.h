@@ -181,9 +181,7 @@ private:
     void columnBreak();
     // The size of each of count dials that follow a column break: the
     // common dial, or narrower ones that share the width left when the
-    // common ones would run past the dialog's edge (a screen wider than
-    // 1024 pixels is no wider in design units when it is 4:3 or 5:4, yet
-    // gets one dial more).
+    // common ones would run past the dialog's edge.
     ZENTSize2 fitDials(std::int32_t count) const;
 
     ZENTVQEvaluationSphere* m_sphere = nullptr; // not owned
@@ -191,6 +189,9 @@ private:
     ZENTVQDefectPrimitiveHistogramControl* m_histogramView = nullptr; // a child, owned by the child list
     // Set while the dialog switches one drawing mode off for the other.
     bool m_isEndingOtherMode = false;
+    // The gap a column break leaves: narrower on the tools page of a
+    // dialog too narrow for its columns and four whole colour dials.
+    std::int32_t m_columnGap = columnBreakWidth;
 };
 
 ZENT_DECLARE_EXCEPTION(

@@ -5,13 +5,10 @@
 #include "ZENTVQEvaluationDialog.h"
 
 #include "ZENTClassFactory.h"
-#include "ZENTSmartPointer2.h"
-#include "ZENTSystemInfo.h"
 #include "ZENTVQCustomerDialogEntries.h"
 
 #include <algorithm>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -22,8 +19,6 @@ constexpr std::int32_t unitDecibels = 10;
 constexpr std::int32_t unitPercent = 20;
 constexpr std::int32_t unitSquareMillimetres = 43;
 constexpr std::int32_t buttonStyle = 1;
-// Wider screens than this get the cross-hair colour dial.
-constexpr std::int32_t narrowScreenWidth = 1024;
 // An entry's access kind for a control the user does not see.
 constexpr std::uint32_t accessLeftOut = 2;
 
@@ -85,14 +80,14 @@ const std::initializer_list<const char*> maskColourKeys
 
 void ZENTVQEvaluationDialog::columnBreak()
 {
-    placeControl(ZENTSize2(columnBreakWidth, 0), true);
+    placeControl(ZENTSize2(m_columnGap, 0), true);
 }
 
 ZENTSize2 ZENTVQEvaluationDialog::fitDials(std::int32_t count) const
 {
     // Right after a column break: the dials start where the break's
     // column ends.
-    const std::int32_t room = getSizeInDesignUnits().getdX() - (getColumnX() + columnBreakWidth);
+    const std::int32_t room = getSizeInDesignUnits().getdX() - (getColumnX() + m_columnGap);
     if (count <= 0 || static_cast<std::int64_t>(count) * dialWidth <= room) {
         return dialSize;
     }
@@ -108,6 +103,16 @@ void ZENTVQEvaluationDialog::createMenu0Controls()
         = textsOf(*entries, { "Linear", "Rectangle", "Circle", "Ellipse", "FreeText", "Polygon" });
     const std::vector<ZENTString> areaTypes = textsOf(*entries, { "Samples", "Geometric" });
     const bool tScan = getHasTScanState();
+    // The page's columns (two of tools, the preset size, the note, two of
+    // tips and switches), its five gaps and four colour dials of the
+    // common width: where the dialog is narrower than that (the narrowest
+    // screens the program takes) the gaps shrink to a quarter, so that the
+    // dials keep room for their titles.
+    constexpr std::int32_t wholePageWidth = 5 * panelWidth + noteWidth + 5 * columnBreakWidth + 4 * dialWidth;
+    m_columnGap = getSizeInDesignUnits().getdX() < wholePageWidth ? columnBreakWidth / 4 : columnBreakWidth;
+    // The other pages keep the common gap, however this one ends.
+    const std::unique_ptr<std::int32_t, void (*)(std::int32_t*)> commonGapAfter(
+        &m_columnGap, [](std::int32_t* gap) { *gap = columnBreakWidth; });
 
     createRadioButtons(toolTypeIndex, access("ToolTypeRadioButtons"), static_cast<std::uint32_t>(tools.size()),
         tools.data(), nullptr, nullptr, nullptr, &toolSize, 100, 100, 1, nullptr, true, 256, false);
@@ -156,21 +161,18 @@ void ZENTVQEvaluationDialog::createMenu0Controls()
     }
     columnBreak();
 
-    ZENTSmartPointer2<ZENTSystemInfo> systemInfo(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
-    const bool withCrossHairColour = systemInfo->getMonitorSize(0).getdX() > narrowScreenWidth;
+    // Every screen the program takes gets all four colour dials: on a narrow
+    // one they share the room that is left.
     std::int32_t dials = 0;
     for (const char* key : { "Colour", "CrossHairColour", "ToolTipColour", "LabelColour" }) {
-        const bool made = withCrossHairColour || std::string_view(key) != "CrossHairColour";
-        dials += made && entry(key).access != accessLeftOut ? 1 : 0;
+        dials += entry(key).access != accessLeftOut ? 1 : 0;
     }
     const ZENTSize2 colourDialSize = fitDials(dials);
     const ZENTValue colourStep(std::uint32_t(1));
     createTextDialArrows(defectPrimitiveColourIndex, entry("Colour"), unitPlain, colourStep, colourDialSize,
         sequenceOf(textsOf(*entries, shapeColourKeys)), 0, nullptr);
-    if (withCrossHairColour) {
-        createTextDialArrows(crossHairColourIndex, entry("CrossHairColour"), unitPlain, colourStep, colourDialSize,
-            sequenceOf(textsOf(*entries, colourKeys)), 0, nullptr);
-    }
+    createTextDialArrows(crossHairColourIndex, entry("CrossHairColour"), unitPlain, colourStep, colourDialSize,
+        sequenceOf(textsOf(*entries, colourKeys)), 0, nullptr);
     const ZENTSequence<ZENTString> colours = sequenceOf(textsOf(*entries, colourKeys));
     createTextDialArrows(
         toolTipColourIndex, entry("ToolTipColour"), unitPlain, colourStep, colourDialSize, colours, 0, nullptr);

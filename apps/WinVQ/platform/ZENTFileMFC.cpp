@@ -77,6 +77,9 @@ std::uint32_t ZENTFileMFC::tryOpen(const ZENTString& path, const ZENTFileMode& m
     if (code == errorNone && mode.getIsWrite()) {
         grantUsersAccess(path);
     }
+    // Read before anything else can fail on this thread.
+    const std::string cause = code == errorNone ? std::string() : win::describeErrno(win::getLastErrno());
+    m_openFailureCause = ZENTString(cause.empty() ? "Unknown" : cause.c_str());
     return code;
 }
 
@@ -84,7 +87,7 @@ void ZENTFileMFC::open(const ZENTString& path, const ZENTFileMode& mode)
 {
     const std::uint32_t code = tryOpen(path, mode);
     if (code != errorNone) {
-        throw new ZENTExceptionFileError(m_path, m_mode, ZENTString("Unknown"), static_cast<int>(code));
+        throw new ZENTExceptionFileError(m_path, m_mode, m_openFailureCause, static_cast<int>(code));
     }
 }
 

@@ -10,7 +10,9 @@
 //
 // Failures of writes, seeks, removal and copy transfers throw
 // ZENTExceptionFileError with the stored path and mode, a cause naming the
-// operation and the open code of the platform's error.
+// operation and the open code of the platform's error. A failed open's
+// cause is the operating system's own words for it ("Permission denied",
+// "Read-only file system"), "Unknown" only when the system gave none.
 
 #include "ZENTException.h"
 #include "ZENTFile.h"
@@ -61,4 +63,6 @@ private:
     outside::win::FolderSearch m_search;
     ZENTString m_path;
     ZENTFileMode m_mode;
+    // Why the last open failed, in the system's words.
+    ZENTString m_openFailureCause;
 };

@@ -48,6 +48,10 @@ public:
     // throw ZENTExceptionFileSelectorInvalidNumberOfExtensionFilterDescriptions.
     virtual void setFilters(const ZENTSequence<ZENTString>& masks, const ZENTSequence<ZENTString>& descriptions) = 0;
     virtual void setAllowMultipleSelection(bool allow) = 0;
+    // A save dialog asks before it replaces a chosen file that exists
+    // (true, from the start). A caller that asks itself, in one question
+    // about that file and the others it writes with it, turns it off.
+    virtual void setAsksBeforeReplacing(bool ask) = 0;
     // True when the user confirmed a choice, false on cancel.
     virtual bool getIsOK() const = 0;
     // The chosen file's name without its folder.

@@ -92,6 +92,7 @@ public:
         m_front.setFilters(masks, descriptions);
     }
     void setAllowMultipleSelection(bool allow) override { m_front.setAllowMultipleSelection(allow); }
+    void setAsksBeforeReplacing(bool ask) override { m_front.setAsksBeforeReplacing(ask); }
     bool getIsOK() const override { return m_front.getIsOK(); }
     ZENTString getFileName() const override { return m_front.getFileName(); }
     ZENTString getPathName() const override { return m_front.getPathName(); }

@@ -110,7 +110,9 @@ void ZENTFileSelectorMFCCore::createDialog()
     } else {
         m_dialog->setFileBufferSize(singleSelectionBufferSize);
     }
-    m_dialog->addFlags(win::ofnOverwritePrompt);
+    if (m_asksBeforeReplacing) {
+        m_dialog->addFlags(win::ofnOverwritePrompt);
+    }
     const std::uint32_t remembered = getFilterIndex(m_dialogType);
     if (remembered != ZENTFileSelector::noFilterIndex) {
         m_dialog->setFilterIndex(remembered);

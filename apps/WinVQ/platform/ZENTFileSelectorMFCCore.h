@@ -57,6 +57,7 @@ public:
     // and leave the previous lists.
     void setFilters(const ZENTSequence<ZENTString>& masks, const ZENTSequence<ZENTString>& descriptions);
     void setAllowMultipleSelection(bool allow) { m_multiSelect = allow; }
+    void setAsksBeforeReplacing(bool ask) { m_asksBeforeReplacing = ask; }
     bool getIsOK() const { return m_confirmed; }
     bool getHasDialog() const { return m_dialog != nullptr; }
 
@@ -91,6 +92,7 @@ private:
     std::unique_ptr<outside::win::FileDialog> m_dialog; // null outside init..finish
     bool m_confirmed = false;
     bool m_multiSelect = false;
+    bool m_asksBeforeReplacing = true;
     bool m_iterating = false;
     ZENTSequence<ZENTString> m_selectedPaths { std::uint32_t(0) };
     std::uint32_t m_selectedCount = 0;

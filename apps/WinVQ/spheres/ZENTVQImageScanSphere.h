@@ -220,7 +220,8 @@ public:
     // from anchor (the window position of the previous step, updated here)
     // to the event's position; panU and panV are the pan at the start of
     // the step in millimetres, the mapping the view's (its window extent in
-    // pixels and image extent in samples). zoomByWheel: the zoom changes by
+    // pixels and image extent in samples); a step past the pan's range
+    // stops at its end. zoomByWheel: the zoom changes by
     // 0.1 per wheel step about the image position under the cursor; a step
     // that would need a negative pan is not made. Both return true.
     bool panByDrag(
@@ -438,6 +439,8 @@ protected:
     // The committed setting of index in the sphere's own state.
     ZENTVQSetting getCommitted(std::int32_t index) const;
     double getCommittedIn(std::int32_t index, std::int32_t unit) const;
+    // The value in metres, brought into the range of the setting of index.
+    double withinRange(std::int32_t index, double metres) const;
     // Proposes in the sphere's instance.
     template <typename T> bool proposeValue(std::int32_t index, std::int32_t unit, T value)
     {

@@ -24,10 +24,23 @@ bool ZENTVQImageScanSphere::panByDrag(
     const std::int64_t dV = std::int64_t(mapping.dataSize.getdY()) * (anchor.getY() - event.getY()) / windowV;
     const double pitchU = getCommittedIn(getPitchUSettingIndex(), unitMetres);
     const double pitchV = getCommittedIn(getPitchVSettingIndex(), unitMetres);
-    proposeValue(getPanUSettingIndex(), unitMetres, panU / 1000.0 + pitchU * double(dU));
-    proposeValue(getPanVSettingIndex(), unitMetres, panV / 1000.0 + pitchV * double(dV));
+    proposeValue(
+        getPanUSettingIndex(), unitMetres, withinRange(getPanUSettingIndex(), panU / 1000.0 + pitchU * double(dU)));
+    proposeValue(
+        getPanVSettingIndex(), unitMetres, withinRange(getPanVSettingIndex(), panV / 1000.0 + pitchV * double(dV)));
     anchor = event.getPosition();
     return true;
+}
+
+double ZENTVQImageScanSphere::withinRange(std::int32_t index, double metres) const
+{
+    // A drag past the image's edge stops at the edge: a pan outside the
+    // setting's range would be refused whole, leaving the image where the
+    // last accepted step put it, short of the edge.
+    const ZENTVQSetting committed(getInstanceSphereIndex());
+    const double lowest = committed.getMinimumSetting(index).convert(unitMetres, false).getDouble();
+    const double highest = committed.getMaximumSetting(index).convert(unitMetres, false).getDouble();
+    return metres < lowest ? lowest : metres > highest ? highest : metres;
 }
 
 bool ZENTVQImageScanSphere::zoomByWheel(const ZENTMouseEvent& event, const ZENTPoint2& cursor, const ZENTPoint2& origin)

@@ -199,6 +199,9 @@ public:
         = "There was a problem loading this file. Please check available memory.";
     static constexpr const char* damagedFileText
         = "The file is damaged or incomplete, or was written by a version of the software this one cannot read.";
+    // The box of a file that could not be loaded: it names the file, then
+    // says why on its own line.
+    static ZENTString getLoadFailureText(const ZENTString& path, bool outOfMemory);
     static constexpr const char* corruptDefaultFileText
         = "The default settings file is corrupted do you want to delete the file?";
     static constexpr const char* waveformFailedText = "The waveform file could not be read:\n\n%s";
@@ -264,6 +267,8 @@ public:
     // ZENTVQInstanceSphereFace.
     std::int32_t getInstanceMode() override { return m_mode; }
     ZENTVQUniversalDataStore* getUniversalDataStore() override { return m_universalDataStore; }
+    // A box, once the press is over, says that the A/B/T view needs a set.
+    void tellViewNeedsASet() override;
 
     ZENTVQGenericDataStore* getGenericDataStore() const { return m_genericDataStore; }
     // Stores the store and hands it to every live sphere that takes one

@@ -187,11 +187,17 @@ bool ZENTVQInstanceSphere::getIsOutOfMemory(const ZENTException* e)
     return dynamic_cast<const ZENTExceptionGenericDataStoreOutOfMemory*>(e) != nullptr;
 }
 
+ZENTString ZENTVQInstanceSphere::getLoadFailureText(const ZENTString& path, bool outOfMemory)
+{
+    ZENTString text;
+    text.format(u"%s could not be loaded.\n%S", path, outOfMemory ? loadOutOfMemoryText : damagedFileText);
+    return text;
+}
+
 void ZENTVQInstanceSphere::reportLoadFailure(ZENTException* e, const ZENTString& path)
 {
     if (!isDefaultSettingsFile(path)) {
-        showMessageBox(
-            ZENTMessageBox::styleExclamation, ZENTString(getIsOutOfMemory(e) ? loadOutOfMemoryText : damagedFileText));
+        showMessageBox(ZENTMessageBox::styleExclamation, getLoadFailureText(path, getIsOutOfMemory(e)));
         m_loadFailureReported = true;
         return;
     }

@@ -469,8 +469,7 @@ void ZENTVQInstanceSphere::loadNamedFile(ZENTVQStoreManager*& manager)
         // what its reader met; anything else is told here.
         if (!m_loadFailureReported) {
             ZENTSmartPointer2<ZENTMessageBox> box(createFromClassFactory<ZENTMessageBox>(globalClassFactory));
-            box->show(
-                ZENTMessageBox::styleExclamation, ZENTString(outOfMemory ? loadOutOfMemoryText : damagedFileText));
+            box->show(ZENTMessageBox::styleExclamation, getLoadFailureText(m_fileName, outOfMemory));
         }
         m_unsavedData = false;
         delete manager;

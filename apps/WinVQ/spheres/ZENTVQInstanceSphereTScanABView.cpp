@@ -7,13 +7,16 @@
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQInstanceSphereMirrorTables.h"
 
+#include "ZENTDeferredMessageBox.h"
 #include "ZENTGenericDataStore.h"
+#include "ZENTMessageBox.h"
 #include "ZENTVQAScanSphere.h"
 #include "ZENTVQBScanSphere.h"
 #include "ZENTVQButtonSuggester.h"
 #include "ZENTVQChildWindow.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQControlRR.h"
+#include "ZENTVQFileWriteFailure.h"
 #include "ZENTVQGatesSphere.h"
 #include "ZENTVQHiddenGizmoScope.h"
 #include "ZENTVQMainWindow.h"
@@ -98,6 +101,14 @@ void ZENTVQInstanceSphere::setTScanABView(bool showABScans)
     }
 }
 
+void ZENTVQInstanceSphere::tellViewNeedsASet()
+{
+    new ZENTDeferredMessageBox<ZENTVQControlRR::Lock>(ZENTMessageBox::styleInformation,
+        getMessageBoxTextOr("TScanABViewWithoutSets",
+            u"The A/B/T view shows the A-scans and B-scans of a C-scan set, and this T-scan has none yet: add a "
+            u"C-scan or ABC-scan file with Add on the T-Scan tab first."));
+}
+
 void ZENTVQInstanceSphere::enterTScanABView()
 {
     const std::int32_t instance = getInstanceSphereIndex();
@@ -115,10 +126,12 @@ void ZENTVQInstanceSphere::enterTScanABView()
             store = tScan->getFocusGenericDataStore();
         } catch (ZENTExceptionVQTScanSphereNoValidIndex* e) {
             delete e;
-            // The T-scan's A/B choice goes back; nothing is shown.
+            // The T-scan's A/B choice goes back, and the operator reads why
+            // once the choice is over.
             m_poster.post(ZENTVQSetting(instance, indexTScanSelectViewABScans, unitMessage, false));
             m_tScanABView = false;
             s_tScanABViewActive = false;
+            tellViewNeedsASet();
             return;
         }
         setDataSource(store);

@@ -146,9 +146,10 @@ private:
     // True when every file the save writes can be named in the file system;
     // otherwise one box says which name is too long.
     bool acceptsNameLengths(const ZENTString& path, const std::vector<ZENTString>& companions);
-    // True when no companion exists or the operator agrees to replace each
-    // one that does.
-    bool confirmsCompanions(const std::vector<ZENTString>& companions);
+    // True when none of the files the save writes (the chosen one and its
+    // companions) exists, or the operator agrees in one question that names
+    // every one that does.
+    bool confirmsReplacing(const ZENTString& path, const std::vector<ZENTString>& companions);
     // The save of a chosen name: what it asks for, written in order.
     void saveChosenFile(const ZENTString& name, const ZENTString& path);
     // The instance's scan as a common waveform file; a failure is shown.

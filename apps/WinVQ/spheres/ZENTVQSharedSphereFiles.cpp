@@ -258,6 +258,7 @@ void ZENTVQSharedSphere::saveFile(bool scans)
     }
     ZENTString name;
     ZENTString path;
+    ZENTString folder;
     for (;;) {
         {
             ZENTSmartPointer2<ZENTVQFileSelector> selector(
@@ -269,6 +270,12 @@ void ZENTVQSharedSphere::saveFile(bool scans)
             if (defaultName.getLength() != 0) {
                 selector->setInitialFileName(defaultName);
             }
+            if (folder.getLength() != 0) {
+                selector->setInitialDirectory(folder);
+            }
+            // One question for all the files the save replaces comes after
+            // the box, not one from the box and more after it.
+            selector->setAsksBeforeReplacing(false);
             {
                 MainWindowHidden hidden(getMainWindow());
                 selector->init();
@@ -279,6 +286,7 @@ void ZENTVQSharedSphere::saveFile(bool scans)
             }
             name = selector->getFileName();
             path = selector->getPathName();
+            folder = selector->getFolder();
         }
         const bool isScanName = name.contains(ZENTString(".cscan.")) || name.contains(ZENTString(".abcscan."));
         if (isScanName && instance.getIsWizardAvailable() && isInWizardFolder(path)) {
@@ -293,10 +301,11 @@ void ZENTVQSharedSphere::saveFile(bool scans)
         if (!acceptsNameLengths(path, companions)) {
             return;
         }
-        // Refused: another name, as the file box asks again for its own.
-        if (confirmsCompanions(companions)) {
+        if (confirmsReplacing(path, companions)) {
             break;
         }
+        // Refused: the box again, on the name refused, for another one.
+        defaultName = name;
     }
     constexpr std::uint32_t scanTypesOffered
         = ZENTVQFileSelector::typeCScan | ZENTVQFileSelector::typeABCScan | ZENTVQFileSelector::typeTScan;
@@ -355,20 +364,33 @@ bool ZENTVQSharedSphere::acceptsNameLengths(const ZENTString& path, const std::v
     return false;
 }
 
-bool ZENTVQSharedSphere::confirmsCompanions(const std::vector<ZENTString>& companions)
+bool ZENTVQSharedSphere::confirmsReplacing(const ZENTString& path, const std::vector<ZENTString>& companions)
 {
+    std::vector<ZENTString> existing;
+    if (fileExists(path)) {
+        existing.push_back(path);
+    }
     for (const ZENTString& companion : companions) {
-        if (!fileExists(companion)) {
-            continue;
-        }
-        const ZENTString question = naming(getMessageBoxTextOr("ReplaceFileExists", u"%s already exists."), companion)
-            + ZENTString("\n") + getMessageBoxTextOr("ReplaceFileQuestion", u"Do you want to replace it?");
-        if (showSaveBox(ZENTMessageBox::styleExclamation | ZENTMessageBox::styleYesNo, question)
-            != ZENTMessageBox::answerYes) {
-            return false;
+        if (fileExists(companion)) {
+            existing.push_back(companion);
         }
     }
-    return true;
+    if (existing.empty()) {
+        return true;
+    }
+    ZENTString question;
+    if (existing.size() == 1) {
+        question = naming(getMessageBoxTextOr("ReplaceFileExists", u"%s already exists."), existing.front())
+            + ZENTString("\n") + getMessageBoxTextOr("ReplaceFileQuestion", u"Do you want to replace it?");
+    } else {
+        question = getMessageBoxTextOr("ReplaceFilesExist", u"These files already exist:");
+        for (const ZENTString& file : existing) {
+            question += ZENTString("\n") + file;
+        }
+        question += ZENTString("\n") + getMessageBoxTextOr("ReplaceFilesQuestion", u"Do you want to replace them?");
+    }
+    return showSaveBox(ZENTMessageBox::styleExclamation | ZENTMessageBox::styleYesNo, question)
+        == ZENTMessageBox::answerYes;
 }
 
 void ZENTVQSharedSphere::saveChosenFile(const ZENTString& name, const ZENTString& path)

@@ -21,4 +21,7 @@ public:
     virtual ~ZENTVQInstanceSphereFace() = default;
     virtual std::int32_t getInstanceMode() = 0;
     virtual ZENTVQUniversalDataStore* getUniversalDataStore() = 0;
+    // A view button of a T-scan set-up was refused because the T-scan holds
+    // no set yet: the sphere tells the operator why (nothing by default).
+    virtual void tellViewNeedsASet() { }
 };

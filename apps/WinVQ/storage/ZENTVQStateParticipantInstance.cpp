@@ -39,5 +39,9 @@ bool ZENTVQStateParticipantInstance::participate(const ZENTVQSetting& setting)
     }
     // The scans the store holds are its generic data stores in use.
     ZENTVQUniversalDataStore* store = m_sphere->getUniversalDataStore();
-    return store != nullptr && store->getNumberOfGenericDataStores() > 0;
+    const bool hasSets = store != nullptr && store->getNumberOfGenericDataStores() > 0;
+    if (!hasSets) {
+        m_sphere->tellViewNeedsASet();
+    }
+    return hasSets;
 }

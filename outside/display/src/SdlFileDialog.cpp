@@ -150,6 +150,7 @@ FileDialogForm::FileDialogForm(const win::FileDialogRequest& request)
         m_name.erase(0, cut + 1);
     }
     m_folder = withBackslash(folder);
+    m_fileName = m_name;
     // A proposed name is shown selected: typing replaces it, as in the
     // desktop's own file boxes.
     m_nameSelected = !m_name.empty();
@@ -201,6 +202,13 @@ void FileDialogForm::openFolder(const std::string& folder)
     list();
 }
 
+void FileDialogForm::openTypedFolder(const std::string& folder)
+{
+    m_name = m_fileName;
+    m_nameSelected = !m_name.empty();
+    openFolder(folder);
+}
+
 void FileDialogForm::openRow(int row)
 {
     const std::string& name = m_rows[static_cast<std::size_t>(row)];
@@ -235,6 +243,7 @@ void FileDialogForm::select(int row)
     m_selected = row;
     if (!endsWithBackslash(m_rows[row])) {
         m_name = m_rows[row];
+        m_fileName = m_name;
     }
     if (m_selected < m_firstShown) {
         m_firstShown = m_selected;
@@ -383,8 +392,7 @@ void FileDialogForm::confirm()
         return;
     }
     if (name == "..") {
-        m_name.clear();
-        openFolder("..");
+        openTypedFolder("..");
         return;
     }
     // A name with a folder part moves to that folder first; a folder that
@@ -400,14 +408,12 @@ void FileDialogForm::confirm()
         return;
     }
     if (name.empty()) {
-        m_name.clear(); // a folder typed with its backslash
-        openFolder(folder);
+        openTypedFolder(folder); // a folder typed with its backslash
         return;
     }
     for (const win::FindData& entry : win::findAll(withBackslash(folder) + "*")) {
         if (entry.isFolder && entry.name != "." && entry.name != ".." && sameNoCase(entry.name, name)) {
-            m_name.clear();
-            openFolder(withBackslash(folder) + entry.name);
+            openTypedFolder(withBackslash(folder) + entry.name);
             return;
         }
     }

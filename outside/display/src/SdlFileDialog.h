@@ -12,7 +12,8 @@
 //
 // Keys: typing edits the name; Backspace deletes; Up and Down move through
 // the list (a file's name goes into the field); Tab switches to the next
-// filter; Return opens the folder that is selected or named (".." goes up)
+// filter; Return opens the folder that is selected or named (".." goes up;
+// the field then shows the file name proposed or picked before, selected)
 // and otherwise chooses the name; Escape cancels. A click selects a row, a
 // double click opens it; a click on the filter line switches the filter.
 //
@@ -98,12 +99,19 @@ private:
     // Tells why the choice cannot be taken; the dialog stays open with the
     // name selected.
     void refuse(const std::string& text);
+    // Opens a folder typed into the name field, which then shows the file
+    // name it held before, selected.
+    void openTypedFolder(const std::string& folder);
 
     win::FileDialogRequest m_request;
     std::vector<win::FileFilter> m_filters;
     std::uint32_t m_filterIndex = 0; // from 1; 0 without filters
     std::string m_folder; // program form, with a trailing backslash
     std::string m_name;
+    // The file name the field held last that was not typed (the one
+    // proposed, or a file picked in the list): a folder typed into the field
+    // and opened gives the field back to it.
+    std::string m_fileName;
     std::vector<std::string> m_rows;
     int m_driveRows = 0; // the first rows: the drives, at a drive's root
     bool m_nameSelected = false; // typing replaces the name

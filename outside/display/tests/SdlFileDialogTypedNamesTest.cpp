@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -122,6 +123,74 @@ TEST_F(SdlFileDialogTypedNames, ATypedNameIsChosenOpenedOrRefusedInsideTheDialog
         EXPECT_EQ(form.getName(), c.box.empty() ? std::string() : c.typed);
         EXPECT_EQ(form.getIsNameSelected(), !c.box.empty());
     }
+}
+
+// A save proposes a name; the user types a folder to go there (by name,
+// with its backslash, "..", or a Linux path) and the field shows the
+// proposed name again, selected, so that Return saves it in the new folder.
+// A file picked in the list becomes the name that comes back; a double
+// click on a folder changes nothing of the field.
+TEST_F(SdlFileDialogTypedNames, OpeningAFolderKeepsTheProposedName)
+{
+    const std::string here = driveForm(m_native) + "\\";
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::string folder;
+    };
+    const Case cases[] = {
+        { "a folder's name", "beta", here + "beta\\" },
+        { "a folder with its backslash", "beta\\", here + "beta\\" },
+        { "the folder above", "..", driveForm(m_native.parent_path()) + "\\" },
+        { "a Linux path", m_native.string() + "/beta/", here + "beta\\" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        win::FileDialogRequest r = request(false);
+        r.fileName = "scan001.csv";
+        sdl::FileDialogForm form(r);
+        ASSERT_EQ(form.getName(), "scan001.csv");
+        form.textTyped(c.typed);
+        form.keyDown(SDLK_RETURN, 0);
+        ASSERT_FALSE(form.getIsDone());
+        EXPECT_EQ(form.getFolder(), c.folder);
+        EXPECT_EQ(form.getName(), "scan001.csv");
+        EXPECT_TRUE(form.getIsNameSelected());
+        form.keyDown(SDLK_RETURN, 0);
+        ASSERT_TRUE(form.getIsDone());
+        EXPECT_EQ(form.getAnswer().folder, c.folder);
+        EXPECT_EQ(form.getAnswer().names, std::vector<std::string> { "scan001.csv" });
+    }
+    EXPECT_TRUE(m_boxes.empty());
+
+    // Picked from the list, then a folder typed: the picked name comes back.
+    win::FileDialogRequest r = request(false);
+    r.fileName = "scan001.csv";
+    sdl::FileDialogForm picked(r);
+    const auto rowOf = [](const sdl::FileDialogForm& form, const std::string& name) {
+        const auto& rows = form.getRows();
+        return static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
+    };
+    const auto rowY = [](const sdl::FileDialogForm& form, int row) {
+        return sdl::FileDialogForm::listTop + (row - form.getFirstShownRow()) * sdl::draw::rowHeight + 5;
+    };
+    const int b = rowOf(picked, "b.csv");
+    ASSERT_LT(b, static_cast<int>(picked.getRows().size()));
+    picked.clickedWith(20, rowY(picked, b), 1, 0);
+    ASSERT_EQ(picked.getName(), "b.csv");
+    picked.textTyped("beta");
+    picked.keyDown(SDLK_RETURN, 0);
+    EXPECT_EQ(picked.getFolder(), here + "beta\\");
+    EXPECT_EQ(picked.getName(), "b.csv");
+
+    // A double click on a folder row opens it with the field as it was.
+    sdl::FileDialogForm clicked(r);
+    const int beta = rowOf(clicked, "beta\\");
+    ASSERT_LT(beta, static_cast<int>(clicked.getRows().size()));
+    clicked.clickedWith(20, rowY(clicked, beta), 2, 0);
+    EXPECT_EQ(clicked.getFolder(), here + "beta\\");
+    EXPECT_EQ(clicked.getName(), "scan001.csv");
+    EXPECT_FALSE(clicked.getIsDone());
 }
 
 TEST_F(SdlFileDialogTypedNames, TypingAfterARefusalReplacesTheNameAndASecondTryWorks)

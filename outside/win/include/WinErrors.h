@@ -8,6 +8,7 @@
 #include "WinExport.h"
 
 #include <cstdint>
+#include <string>
 
 namespace outside::win {
 
@@ -41,6 +42,15 @@ inline constexpr std::uint32_t notOwner = 288;
 // and nothing reset it: like the platform, success does not clear it).
 OUTSIDE_WIN_API std::uint32_t getLastError();
 OUTSIDE_WIN_API void setLastError(std::uint32_t code);
+// The same, with the operating system's errno behind it (0: none). Several
+// errno values share one platform number (a refused permission and a
+// read-only file system are both "access denied"): the errno keeps which.
+OUTSIDE_WIN_API void setLastError(std::uint32_t code, int err);
+// The errno behind the calling thread's last error, 0 when it had none.
+OUTSIDE_WIN_API int getLastErrno();
+// The operating system's words for an errno value ("Permission denied",
+// "Read-only file system"); empty for 0.
+OUTSIDE_WIN_API std::string describeErrno(int err);
 
 // The platform number for an errno value (unknown ones give accessDenied's
 // neighbour, invalidParameter).

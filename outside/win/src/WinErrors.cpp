@@ -1,10 +1,12 @@
 #include "WinErrors.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace outside::win {
 namespace {
 thread_local std::uint32_t t_lastError = error::success;
+thread_local int t_lastErrno = 0;
 } // namespace
 
 std::uint32_t getLastError()
@@ -14,7 +16,29 @@ std::uint32_t getLastError()
 
 void setLastError(std::uint32_t code)
 {
+    setLastError(code, 0);
+}
+
+void setLastError(std::uint32_t code, int err)
+{
     t_lastError = code;
+    t_lastErrno = err;
+}
+
+int getLastErrno()
+{
+    return t_lastErrno;
+}
+
+std::string describeErrno(int err)
+{
+    if (err == 0) {
+        return {};
+    }
+    char buffer[256];
+    // The GNU form returns the text, which may or may not be the buffer.
+    const char* text = strerror_r(err, buffer, sizeof buffer);
+    return text;
 }
 
 std::uint32_t errorFromErrno(int err)

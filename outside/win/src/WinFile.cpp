@@ -97,7 +97,9 @@ std::uint32_t fail(std::uint32_t code)
 
 std::uint32_t failErrno(int err)
 {
-    return fail(errorFromErrno(err));
+    const std::uint32_t code = errorFromErrno(err);
+    setLastError(code, err);
+    return code;
 }
 
 // An open failing with ENOENT because a parent folder is missing is the
@@ -111,6 +113,13 @@ std::uint32_t missingCode(const std::string& native)
     if (::stat(native.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return error::pathNotFound;
     return error::fileNotFound;
+}
+
+std::uint32_t failMissing(const std::string& native)
+{
+    const std::uint32_t code = missingCode(native);
+    setLastError(code, ENOENT);
+    return code;
 }
 
 std::optional<std::string> resolve(const std::string& path, PathUse use = PathUse::Existing)
@@ -184,13 +193,13 @@ std::uint32_t File::open(const std::string& path, FileAccess access, FileCreatio
                 break;
             }
             if (errno != EEXIST)
-                return errno == ENOENT ? fail(missingCode(m_native)) : failErrno(errno);
+                return errno == ENOENT ? failMissing(m_native) : failErrno(errno);
             if (creation == FileCreation::CreateNew)
                 return fail(error::fileExists);
         }
         fd = ::open(m_native.c_str(), flags);
         if (fd < 0 && !(mayCreate && errno == ENOENT)) // gone between the two opens: try again
-            return errno == ENOENT ? fail(missingCode(m_native)) : failErrno(errno);
+            return errno == ENOENT ? failMissing(m_native) : failErrno(errno);
     }
     if (fd < 0)
         return failErrno(errno);
@@ -342,7 +351,7 @@ std::uint32_t deleteFile(const std::string& path)
         return fail(error::pathNotFound);
     struct stat st { };
     if (::lstat(native->c_str(), &st) != 0)
-        return errno == ENOENT ? fail(missingCode(*native)) : failErrno(errno);
+        return errno == ENOENT ? failMissing(*native) : failErrno(errno);
     if (S_ISDIR(st.st_mode))
         return fail(error::accessDenied);
     if (const auto key = keyOf(*native); key && !table().mayDelete(*key))
@@ -358,7 +367,7 @@ std::uint32_t moveFile(const std::string& from, const std::string& to)
         return fail(error::pathNotFound);
     struct stat st { };
     if (::lstat(source->c_str(), &st) != 0)
-        return errno == ENOENT ? fail(missingCode(*source)) : failErrno(errno);
+        return errno == ENOENT ? failMissing(*source) : failErrno(errno);
     // The target must not exist under any case of its name, unless it is the
     // source itself (a change of case only).
     struct stat targetStat { };
@@ -371,7 +380,7 @@ std::uint32_t moveFile(const std::string& from, const std::string& to)
     if (::rename(source->c_str(), target->c_str()) == 0)
         return error::success;
     if (errno != EXDEV || S_ISDIR(st.st_mode))
-        return errno == ENOENT ? fail(missingCode(*target)) : failErrno(errno);
+        return errno == ENOENT ? failMissing(*target) : failErrno(errno);
     if (const std::uint32_t code = copyFile(*source, *target, true))
         return code;
     return deleteFile(*source);
@@ -412,7 +421,7 @@ std::uint32_t deleteTree(const std::string& path)
         return fail(error::accessDenied);
     struct stat st { };
     if (::lstat(native->c_str(), &st) != 0)
-        return errno == ENOENT ? fail(missingCode(*native)) : failErrno(errno);
+        return errno == ENOENT ? failMissing(*native) : failErrno(errno);
     std::filesystem::remove_all(*native, ec);
     return ec ? failErrno(ec.value()) : error::success;
 }

@@ -4,8 +4,9 @@
 // the rectangles of the main window's children (the scan views' windows,
 // the strip of the instance's tabs, the control dialogs) and what display 0
 // shows of a control. A view that stands over the tab strip, a dialog or
-// another view, a tab whose face the screen does not show whole, or a
-// dialog's control outside the screen is a failure that names it.
+// another view, a tab whose face the screen does not show whole, a
+// dialog's control outside the screen or its dialog, or one that stands over
+// another, is a failure that names it.
 
 #include "ZENTButton.h"
 #include "ZENTGizmo.h"
@@ -199,6 +200,38 @@ inline ::testing::AssertionResult controlsOnScreen(ZENTGizmo* mainWindow, const 
         }
         if (!holdsControls && !boxOf(gizmo).within(whole)) {
             faults << nameOf(gizmo) << " is not wholly on the screen; ";
+        }
+    }
+    const std::string found = faults.str();
+    return found.empty() ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << found;
+}
+
+// The shown controls of each shown dialog stand clear of one another and
+// inside their dialog, whose window cuts off what reaches past its edges:
+// a control another covers, or one cut off, is not wholly reachable.
+inline ::testing::AssertionResult controlsApart(ZENTGizmo* mainWindow)
+{
+    std::ostringstream faults;
+    for (ZENTVQControlDialog* dialog : shownChildren<ZENTVQControlDialog>(mainWindow)) {
+        const ZENTPoint2 corner = dialog->getAbsolutePosition(ZENTPoint2(0, 0));
+        const Box inside { corner.getX(), corner.getY(), corner.getX() + dialog->getSize().getdX(),
+            corner.getY() + dialog->getSize().getdY() };
+        std::vector<ZENTGizmo*> controls;
+        for (std::uint32_t c = 0; c < dialog->getNumberOfChildren(); ++c) {
+            if (isShown(dialog->getChild(c))) {
+                controls.push_back(dialog->getChild(c));
+            }
+        }
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const Box box = boxOf(controls[i]);
+            if (!box.within(inside)) {
+                faults << nameOf(controls[i]) << " reaches past " << nameOf(dialog) << " " << inside << "; ";
+            }
+            for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                if (box.meets(boxOf(controls[j]))) {
+                    faults << nameOf(controls[i]) << " stands over " << nameOf(controls[j]) << "; ";
+                }
+            }
         }
     }
     const std::string found = faults.str();

@@ -1,6 +1,6 @@
 // A scan file cut short, chosen with Load in the whole program started
 // in-process on the headless display with no scan open: after the box that
-// says it is damaged, the screen is the start screen it was before the
+// names it and says it is damaged, the screen is the start screen it was before the
 // Load, with nothing left of the scan that could not be opened (its tab
 // strip, its layout buttons).
 #include "CScanSetFileSupport.h"
@@ -46,7 +46,7 @@ TEST_F(WinVQProgramDamagedFile, ACutShortScanFileLeavesTheStartScreenAsItWas)
     pumpFor(std::chrono::milliseconds(500));
     const auto boxes = headless::takeMessageBoxRecords();
     ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(ZENTVQInstanceSphere::damagedFileText, boxes[0].text);
+    EXPECT_EQ(drive + "\\cut.cscan.tif could not be loaded.\n" + ZENTVQInstanceSphere::damagedFileText, boxes[0].text);
     EXPECT_EQ(0u, app.getNumberOfInstances());
     const auto after = display->capture();
     ASSERT_TRUE(after.has_value());

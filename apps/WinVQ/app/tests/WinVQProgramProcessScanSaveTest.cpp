@@ -3,9 +3,11 @@
 // one short scan, then a Save under a name too long for the file system
 // (one box says so, nothing is written), the scan saved after it ended, again online with the card set to
 // 60 dB for the next scan, and again offline: the three hold the same gain,
-// the same C-scans and a picture of the scan of one size. Last, a Save whose
-// picture would replace a file of the same name asks first; No leaves that
-// file untouched and the box asks for another name.
+// the same C-scans and a picture of the scan of one size. A Save over a
+// name whose three files are there asks once, naming the three; Yes
+// replaces them. Last, a Save whose picture would replace a file of the
+// same name asks first; No leaves that file untouched and the box asks for
+// another name.
 #include "SavedScanSupport.h"
 #include "WinVQProgramProcessSupport.h"
 
@@ -52,13 +54,20 @@ TEST_F(WinVQProgramProcessScanSave, AScanSavedOnlineOrOfflineIsTheScanAsItWasTak
         + macroLine("10:00:15.500", 2, "AScan.Gain", "60") + save("10:00:16", "online.abcscan.tif")
         + macroLine("10:00:18.000", 2, "Instance.OnlineButton", "true")
         + save("10:00:19", "offline.abcscan.tif")
+        // The same name again: its three files are there, and one question
+        // names them; Yes replaces them.
+        + save("10:00:21", "offline.abcscan.tif")
+        + escapedMacroLine("10:00:21.500",
+            "MessageBox.These files already exist:\nC:\\demo\\offline.abcscan.tif\nC:\\demo\\offline.cscan.tif\n"
+            "C:\\demo\\offline.bmp\nDo you want to replace them?:9",
+            "1")
         // A picture of that name is there: No, and another name.
-        + save("10:00:21", "bsc1.abcscan.tif")
+        + save("10:00:23", "bsc1.abcscan.tif")
         + escapedMacroLine(
-            "10:00:21.500", "MessageBox.C:\\demo\\bsc1.bmp already exists.\nDo you want to replace it?:9", "2")
-        + macroLine("10:00:21.501", 0, saveAs, "C:\\demo\\scan2.abcscan.tif:1")
-        + macroLine("10:00:24.000", 1, "App.Close", "true") + macroLine("10:00:24.001", 0, closeQuestion, "2")
-        + macroLine("10:00:26.000", 1, "App.Close", "true");
+            "10:00:23.500", "MessageBox.C:\\demo\\bsc1.bmp already exists.\nDo you want to replace it?:9", "2")
+        + macroLine("10:00:23.501", 0, saveAs, "C:\\demo\\scan2.abcscan.tif:1")
+        + macroLine("10:00:26.000", 1, "App.Close", "true") + macroLine("10:00:26.001", 0, closeQuestion, "2")
+        + macroLine("10:00:28.000", 1, "App.Close", "true");
     const std::string run = prepare("save", macro);
     const std::string demo = run + "/drive_c/demo/";
     const std::string exported = "an exported B-scan picture";
@@ -91,6 +100,14 @@ TEST_F(WinVQProgramProcessScanSave, AScanSavedOnlineOrOfflineIsTheScanAsItWasTak
         EXPECT_DOUBLE_EQ(stopped.gain, read(demo + name + ".abcscan.tif").gain);
         EXPECT_EQ(bitmapSize(demo + "stopped.bmp"), bitmapSize(demo + name + ".bmp"));
     }
+
+    // Saved twice under one name, after one question.
+    std::size_t offlineSaves = 0;
+    for (std::size_t at = log.find("File saved: C:\\demo\\offline.abcscan.tif"); at != std::string::npos;
+         at = log.find("File saved: C:\\demo\\offline.abcscan.tif", at + 1)) {
+        ++offlineSaves;
+    }
+    EXPECT_EQ(2u, offlineSaves) << log;
 
     // The picture that was there is as it was.
     EXPECT_EQ(exported, readText(demo + "bsc1.bmp"));

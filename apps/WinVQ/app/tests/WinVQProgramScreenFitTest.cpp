@@ -5,9 +5,9 @@
 // one run per size. A new C-scan in each of its layouts with every page of
 // every sphere's dialog, a loaded C-scan file with its evaluation pages and
 // a new T-scan: in each, no view window stands over the tab strip, a dialog
-// or another view, the screen shows every tab of the strip whole, and
-// every control of the dialogs lies on the screen, and no box tells of an
-// error.
+// or another view, the screen shows every tab of the strip whole, every
+// control of the dialogs lies on the screen and inside its dialog, clear
+// of the others, and no box tells of an error.
 #include "CScanSetFileSupport.h"
 #include "ScreenLayoutSupport.h"
 #include "ScriptedUserSupport.h"
@@ -93,6 +93,7 @@ protected:
         const ZENTSize2 screen(GetParam().width, GetParam().height);
         EXPECT_TRUE(viewsStandClear(main, screen));
         EXPECT_TRUE(controlsOnScreen(main, screen));
+        EXPECT_TRUE(controlsApart(main));
         std::string why;
         EXPECT_TRUE(pumpUntil([&] { return !wholeTabs(main, why).empty(); }, std::chrono::seconds(10))) << why;
         for (const auto& box : headless::takeMessageBoxRecords()) {

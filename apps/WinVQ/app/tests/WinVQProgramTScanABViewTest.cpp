@@ -223,8 +223,8 @@ protected:
             for (std::uint32_t c = 0; c < window->getNumberOfChildren(); ++c) {
                 ZENTGizmo* child = window->getChild(c);
                 const ZENTPoint2 at = child->getAbsolutePosition(ZENTPoint2(0, 0));
-                if (child->getIsVisible() && x >= at.getX() && y >= at.getY() && x < at.getX() + child->getSize().getdX()
-                    && y < at.getY() + child->getSize().getdY()) {
+                if (child->getIsVisible() && x >= at.getX() && y >= at.getY()
+                    && x < at.getX() + child->getSize().getdX() && y < at.getY() + child->getSize().getdY()) {
                     return true;
                 }
             }
@@ -235,7 +235,8 @@ protected:
         for (std::int32_t y = std::max(0, origin.getY()); y < bottom; ++y) {
             for (std::int32_t x = std::max(0, origin.getX()); x < right; ++x) {
                 if (!underAChild(x, y)) {
-                    shown.push_back(image->pixels[std::size_t(y) * std::size_t(image->width) + std::size_t(x)] & 0xFFFFFFu);
+                    shown.push_back(
+                        image->pixels[std::size_t(y) * std::size_t(image->width) + std::size_t(x)] & 0xFFFFFFu);
                 }
             }
         }
@@ -319,12 +320,36 @@ TEST_F(ZENTVQTScanABViewProgram, TheABViewShowsTheThreeScanWindowsAndLeavingItOn
     // The colour bar keeps its place from one layout to the other: its
     // window shows again as it did before the A/B view, though the main
     // window painted over the places of the companions that went away.
-    EXPECT_TRUE(pumpUntil([&] { return mostlySame(colourBarWindow, ownPainting(*display, colourMap->getViewWindow(0))); },
-        std::chrono::seconds(10)));
+    EXPECT_TRUE(
+        pumpUntil([&] { return mostlySame(colourBarWindow, ownPainting(*display, colourMap->getViewWindow(0))); },
+            std::chrono::seconds(10)));
     EXPECT_EQ(Instance::viewTScan, m_instance->getCurrentView());
     for (const auto& box : headless::takeMessageBoxRecords()) {
         ADD_FAILURE() << box.text;
     }
+}
+
+// A/B/T pressed on a new T-scan that holds no set yet: the layout stays the
+// T-scan's, and one box says why and what to do.
+TEST_F(ZENTVQTScanABViewProgram, TheABViewOfATScanWithoutSetsSaysWhyNothingChanges)
+{
+    ASSERT_NE(nullptr, openNewTScan());
+    headless::takeMessageBoxRecords();
+    send(ZENTVQSetting(m_index, Instance::indexViewBtn, 1, 1u));
+    std::vector<std::string> boxes;
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            for (const auto& box : headless::takeMessageBoxRecords()) {
+                boxes.push_back(box.text);
+            }
+            return !boxes.empty();
+        },
+        std::chrono::seconds(20)));
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(std::string::npos, boxes[0].find("this T-scan has none yet")) << boxes[0];
+    EXPECT_FALSE(m_instance->getIsTScanABViewShown());
+    EXPECT_TRUE(
+        pumpUntil([&] { return m_instance->getCurrentView() == Instance::viewTScan; }, std::chrono::seconds(10)));
 }
 
 } // namespace

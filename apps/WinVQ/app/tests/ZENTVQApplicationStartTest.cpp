@@ -136,7 +136,9 @@ TEST_F(ZENTVQApplicationStartTest, TheShapesLetGoOfTheFontTheProgramsEndFrees)
     startApplication();
     ASSERT_TRUE(pumpUntil([&] { return dialogShown(); }));
     // The first shape made takes the font every view draws shapes with.
-    { const ZENTVQPointDefectPrimitive shape; }
+    {
+        const ZENTVQPointDefectPrimitive shape;
+    }
     ASSERT_NE(nullptr, ZENTVQDefectPrimitive::getFont());
     m_application.reset();
     // A program started next in this process must not draw with the font
@@ -343,15 +345,19 @@ TEST_F(ZENTVQApplicationStartTest, HeadlessABoxTheMacroDoesNotAnswerTakesItsDefa
     EXPECT_FALSE(stopped.load()) << "a box waited for an answer the macro does not have";
     EXPECT_FALSE(running) << "the run did not end";
     std::size_t damaged = 0;
+    std::string damagedText;
+    ZENTVQInstanceSphere::getLoadFailureText(ZENTString(scan), false).toStdString(damagedText);
     for (const auto& box : win::headless::takeMessageBoxRecords()) {
-        damaged += box.text == ZENTVQInstanceSphere::damagedFileText ? 1 : 0;
+        damaged += box.text == damagedText ? 1 : 0;
     }
     EXPECT_EQ(damaged, 1u);
     m_application.reset();
     const std::string log = LogFile::readLog();
-    EXPECT_NE(
-        log.find("warning Macro Player has no answer for the box \""
-            + std::string(ZENTVQInstanceSphere::damagedFileText) + "\": with no screen it takes the answer OK at once"),
+    EXPECT_NE(log.find(std::string(ZENTVQInstanceSphere::damagedFileText)
+                  + "\": with no screen it takes the answer OK at once"),
+        std::string::npos)
+        << log;
+    EXPECT_NE(log.find("warning Macro Player has no answer for the box \"" + scan + " could not be loaded."),
         std::string::npos)
         << log;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 // What the dialogs' screen checks share: the screen sizes the program is
-// run on, and the two checks of a shown page: every control (and every part
-// of a control) lies on the screen, and every title,
-// caption and side tab is drawn whole, in a font no smaller than the
-// smallest legible one.
+// run on, and the checks of a shown page: every control (and every part
+// of a control) lies on the screen and inside its dialog, clear of the
+// others, and every title, caption and side tab is drawn whole, in a font no
+// smaller than the smallest legible one.
 
 #include "ZENTBitmapFont.h"
 #include "ZENTButton.h"
@@ -172,6 +172,64 @@ inline std::vector<std::string> offScreen(ZENTGizmo& dialog)
         = dialog.getParent() != nullptr ? dialog.getParent()->getAbsolutePosition(ZENTPoint2(0, 0)) : ZENTPoint2(0, 0);
     collectOffScreen(dialog, client, "dialog", problems);
     return problems;
+}
+
+// The shown controls of the dialog (its own children) that stand over one
+// another, or reach past the dialog's edges where its window cuts them
+// off: one line each. A control another covers, or one cut off, cannot be
+// read or reached whole.
+inline std::vector<std::string> overlapping(ZENTGizmo& dialog)
+{
+    struct Placed {
+        std::string name;
+        std::int32_t left, top, right, bottom;
+    };
+    std::vector<Placed> shown;
+    for (std::uint32_t i = 0; i < dialog.getNumberOfChildren(); ++i) {
+        ZENTGizmo* child = dialog.getChild(i);
+        if (child == nullptr || !child->getIsVisible()) {
+            continue;
+        }
+        const ZENTSize2 size = child->getWindowSize();
+        const ZENTPoint2 at(
+            child->getPosition().getX(), child->getPosition().getY() - (size.getdY() - child->getSize().getdY()));
+        shown.push_back({ std::to_string(i) + ":" + utf8Of(child->getTitle()), at.getX(), at.getY(),
+            at.getX() + size.getdX(), at.getY() + size.getdY() });
+    }
+    const auto where = [](const Placed& p) {
+        return p.name + " (" + std::to_string(p.left) + ", " + std::to_string(p.top) + ")-(" + std::to_string(p.right)
+            + ", " + std::to_string(p.bottom) + ")";
+    };
+    std::vector<std::string> problems;
+    const ZENTSize2 area = dialog.getSize();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const Placed& a = shown[i];
+        if (a.left < 0 || a.top < 0 || a.right > area.getdX() || a.bottom > area.getdY()) {
+            problems.push_back(where(a) + " reaches past the dialog's " + std::to_string(area.getdX()) + " x "
+                + std::to_string(area.getdY()));
+        }
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            const Placed& b = shown[j];
+            if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) {
+                problems.push_back(where(a) + " stands over " + where(b));
+            }
+        }
+    }
+    return problems;
+}
+
+// The titles of the dialog's shown controls, in order: what the page
+// offers.
+inline std::vector<std::string> controlTitles(ZENTGizmo& dialog)
+{
+    std::vector<std::string> titles;
+    for (std::uint32_t i = 0; i < dialog.getNumberOfChildren(); ++i) {
+        ZENTGizmo* child = dialog.getChild(i);
+        if (child != nullptr && child->getIsVisible()) {
+            titles.push_back(utf8Of(child->getTitle()));
+        }
+    }
+    return titles;
 }
 
 // Whether the text, line by line in the font and drawn from the origin as

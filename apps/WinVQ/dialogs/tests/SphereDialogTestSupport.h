@@ -183,11 +183,15 @@ protected:
 
     // With the program's own texts, the dialog opened (by open) on each
     // common screen, and each page the user may see shown as its side tab
-    // shows it: every control lies on
-    // the screen and every title, caption and side tab is drawn whole.
+    // shows it: every control lies on the screen and inside the dialog,
+    // clear of the others, and every title, caption and side tab is drawn
+    // whole.
     template <typename Open, typename Close> void expectEveryPageOnEveryScreen(Open open, Close close)
     {
         DialogOnScreen::useProductTexts();
+        // Each page's controls by title, on the first screen: every other
+        // screen offers the same ones.
+        std::vector<std::vector<std::string>> controlsOfPage;
         for (const DialogOnScreen::Screen& screen : DialogOnScreen::screens()) {
             SCOPED_TRACE(DialogOnScreen::name(screen));
             close();
@@ -210,6 +214,14 @@ protected:
                 EXPECT_TRUE(off.empty()) << ::testing::PrintToString(off);
                 const std::vector<std::string> cut = DialogOnScreen::cutTexts(dialog);
                 EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+                const std::vector<std::string> over = DialogOnScreen::overlapping(dialog);
+                EXPECT_TRUE(over.empty()) << ::testing::PrintToString(over);
+                const std::vector<std::string> titles = DialogOnScreen::controlTitles(dialog);
+                if (controlsOfPage.size() <= page) {
+                    controlsOfPage.push_back(titles);
+                } else {
+                    EXPECT_EQ(controlsOfPage[page], titles);
+                }
             }
             close();
         }

@@ -43,7 +43,8 @@ const std::vector<std::int32_t> cScanPage0 = { Dialog::toolTypeIndex, Dialog::dr
     Dialog::presetSizeWIndex, Dialog::presetSizeHIndex, Dialog::annotationStringIndex, Dialog::saveDefectScanIndex,
     Dialog::areaCalcTypeIndex, Dialog::toolTipEnabledIndex, Dialog::toolTipFloatingIndex,
     Dialog::referenceAmplitudeIndex, Dialog::crossHairEnabledIndex, Dialog::verboseEnabledIndex, Dialog::snapIndex,
-    Dialog::saveDefPsIndex, Dialog::defectPrimitiveColourIndex, Dialog::toolTipColourIndex, Dialog::labelColourIndex };
+    Dialog::saveDefPsIndex, Dialog::defectPrimitiveColourIndex, Dialog::crossHairColourIndex,
+    Dialog::toolTipColourIndex, Dialog::labelColourIndex };
 
 ZENTVQSetting shapeSetting(ZENTVQDefectPrimitive* shape)
 {
@@ -90,8 +91,6 @@ TEST_F(ZENTVQEvaluationDialog, ACScanInstanceShowsTheSaveButtonsAndNoNamePositio
     page0.erase(page0.begin());
     EXPECT_EQ(page0, cScanPage0);
     EXPECT_EQ(suggester(Dialog::cScanNamePositionIndex), nullptr);
-    // A 1024-pixel screen has no room for the cross-hair colour dial.
-    EXPECT_EQ(suggester(Dialog::crossHairColourIndex), nullptr);
     EXPECT_EQ(utf8(control(Dialog::saveDefectScanIndex)->getTitle()), "Save defect scan");
     EXPECT_EQ(suggester(Dialog::saveDefectScanIndex)->getUnit(), 28);
     EXPECT_EQ(suggester(Dialog::drawingEnabledIndex)->getUnit(), 1);
@@ -122,9 +121,18 @@ TEST_F(ZENTVQEvaluationDialog, ATScanInstanceShowsTheNamePositionAndNeitherSaveB
     close();
 }
 
-TEST_F(ZENTVQEvaluationDialog, AWideScreenHasTheCrossHairColourDial)
+// The narrowest screen the program takes has the cross-hair colour dial as
+// a wide one has it, beside the other three colour dials.
+TEST_F(ZENTVQEvaluationDialog, EveryScreenHasTheCrossHairColourDial)
 {
-    useScreen(1280, 1024);
+    for (const auto& screen : DialogOnScreen::screens()) {
+        SCOPED_TRACE(DialogOnScreen::name(screen));
+        useScreen(screen.width, screen.height);
+        open();
+        ASSERT_NE(suggester(Dialog::crossHairColourIndex), nullptr);
+        EXPECT_EQ(utf8(control(Dialog::crossHairColourIndex)->getTitle()), "Cross hair colour");
+        close();
+    }
     open();
     ASSERT_NE(suggester(Dialog::crossHairColourIndex), nullptr);
     // Its own list, starting with white; the shapes' starts with red.

@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <regex>
@@ -74,11 +78,50 @@ TEST_F(ZENTFileMFCTest, AMissingFileGivesCode1AndOpenThrowsItsText)
         auto* error = dynamic_cast<ZENTExceptionFileError*>(e);
         ASSERT_NE(error, nullptr);
         EXPECT_EQ(bytesOf(ZENTString(e->getText())),
-            "File='" + drivePath("missing.txt")
-                + "' Mode=Read Cause='Unknown' (ZENTExceptionFileError) : error code 1");
+            "File='" + drivePath("missing.txt") + "' Mode=Read Cause='" + std::strerror(ENOENT)
+                + "' (ZENTExceptionFileError) : error code 1");
         EXPECT_EQ(error->getCode(), 1);
         delete e;
     }
+}
+
+// A folder that refuses a new file: its cause in the system's words, as
+// the open call itself gives it ("Permission denied", "Read-only file
+// system"), not "Unknown". A read-only folder refuses a user; root, whom
+// permission bits do not stop, is refused by the kernel's own /sys.
+TEST_F(ZENTFileMFCTest, AnOpenRefusedByTheFolderNamesTheSystemsCause)
+{
+    std::string folder = nativePath("locked");
+    std::filesystem::create_directories(folder);
+    if (::geteuid() == 0) {
+        folder = "/sys";
+    } else {
+        ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    }
+    const std::string native = folder + "/refused.cscan.tif";
+    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    const int refusal = errno;
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(native.c_str());
+        GTEST_SKIP() << folder << " takes new files here";
+    }
+    ASSERT_NE(refusal, ENOENT);
+    const ZENTString path(outside::path::toDriveForm(native));
+    ZENTSmartPointer2<ZENTFile> file(newFile());
+    try {
+        file->open(path, ZENTFileMode(true, false));
+        ADD_FAILURE() << "no exception";
+    } catch (ZENTException* e) {
+        auto* error = dynamic_cast<ZENTExceptionFileError*>(e);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(bytesOf(error->getCause()), std::strerror(refusal));
+        EXPECT_NE(bytesOf(ZENTString(e->getText())).find(std::string("Cause='") + std::strerror(refusal) + "'"),
+            std::string::npos)
+            << bytesOf(ZENTString(e->getText()));
+        delete e;
+    }
+    ::chmod(nativePath("locked").c_str(), 0755);
 }
 
 TEST_F(ZENTFileMFCTest, OpenCodesFollowThePlatformCauses)

@@ -127,6 +127,34 @@ TEST_F(ZENTVQImageScanSphereZoomPan, ADragMovesThePanByTheSamplesTheWindowPixels
     EXPECT_NEAR(storedIn(indexPanU, unitMillimetres), 28.0, 1e-9);
 }
 
+// A drag from a pan of 1.6 mm that goes further than the image's left
+// edge (a fast move: one step of many samples) leaves the image at its
+// edge, pan 0, rather than where it was; the same on the other end.
+TEST_F(ZENTVQImageScanSphereZoomPan, ADragPastTheImageEdgeStopsAtTheEdge)
+{
+    TestImageScanSphere& sphere = makeMillimetreSphere();
+    ASSERT_TRUE(commit(indexPanU, unitMillimetres, 1.6));
+    ASSERT_TRUE(commit(indexPanV, unitMillimetres, 3.0));
+    ZENTVQScanViewport mapping(ZENTPoint2(0, 0), ZENTSize2(500, 200), ZENTPoint2(0, 0), ZENTSize2(250, 100));
+    ZENTPoint2 anchor(100, 100);
+    const ZENTMouseEvent right(
+        nullptr, ZENTMouseEvent::actionMove, ZENTMouseEvent::buttonLeft, 0, ZENTPoint2(160, 140), 0, false);
+    EXPECT_TRUE(sphere.panByDrag(right, anchor, 1.6, 3.0, mapping));
+    EXPECT_EQ(storedIn(indexPanU, unitMetres), 0.0);
+    EXPECT_EQ(storedIn(indexPanV, unitMetres), 0.0);
+
+    const double highest
+        = ZENTVQSetting(instance).getMaximumSetting(indexPanU).convert(unitMillimetres, false).getDouble();
+    ASSERT_GT(highest, 0.0);
+    anchor = ZENTPoint2(400, 100);
+    const ZENTMouseEvent farLeft(
+        nullptr, ZENTMouseEvent::actionMove, ZENTMouseEvent::buttonLeft, 0, ZENTPoint2(0, 100), 0, false);
+    // Far enough to pass the range's end whatever it is.
+    ZENTVQScanViewport dense(ZENTPoint2(0, 0), ZENTSize2(1, 1), ZENTPoint2(0, 0), ZENTSize2(1000000, 1));
+    EXPECT_TRUE(sphere.panByDrag(farLeft, anchor, 0.0, 0.0, dense));
+    EXPECT_NEAR(storedIn(indexPanU, unitMillimetres), highest, 1e-9);
+}
+
 using ZENTVQImageScanSphereFitView = ZoomPanFixture;
 
 TEST_F(ZENTVQImageScanSphereFitView, EachFitOfAFourHundredByHundredImageInATwoByOneView)

@@ -26,7 +26,9 @@ class FakeInstanceSphere : public ZENTVQInstanceSphereFace {
 public:
     std::int32_t getInstanceMode() override { return m_mode; }
     ZENTVQUniversalDataStore* getUniversalDataStore() override { return m_hasStore ? &m_store : nullptr; }
+    void tellViewNeedsASet() override { ++m_toldWhy; }
 
+    int m_toldWhy = 0;
     std::int32_t m_mode = 3;
     bool m_hasStore = true;
     ZENTVQUniversalDataStore m_store;
@@ -52,9 +54,12 @@ TEST_F(ZENTVQStateParticipantInstance, ALiveInstanceWithoutAScanKeepsItsViewOff)
         EXPECT_FALSE(view(25));
         EXPECT_TRUE(view(0));
     }
+    // Each refusal is told why, the plain view is not.
+    EXPECT_EQ(4, m_sphere.m_toldWhy);
     // Without a store there is no scan either.
     m_sphere.m_hasStore = false;
     EXPECT_FALSE(view(1));
+    EXPECT_EQ(5, m_sphere.m_toldWhy);
 }
 
 TEST_F(ZENTVQStateParticipantInstance, AScanInTheStoreOrAFileInstanceLetsTheViewOn)
@@ -65,6 +70,7 @@ TEST_F(ZENTVQStateParticipantInstance, AScanInTheStoreOrAFileInstanceLetsTheView
     ASSERT_NE(scan, nullptr);
     ASSERT_EQ(m_sphere.m_store.getNumberOfGenericDataStores(), 1u);
     EXPECT_TRUE(view(1));
+    EXPECT_EQ(0, m_sphere.m_toldWhy);
 
     ::ZENTVQStateParticipantInstance other;
     FakeInstanceSphere fileSphere;

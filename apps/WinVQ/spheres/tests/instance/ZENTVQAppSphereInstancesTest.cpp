@@ -745,7 +745,7 @@ TEST_F(ZENTVQAppSphereInstancesTest, LoadOfAMissingNameShowsTheInvalidFileNameBo
 }
 
 // A scan file cut short, as a copy that stopped part-way leaves it: one box
-// says the file is damaged, and nothing is opened.
+// names the file and says it is damaged, and nothing is opened.
 TEST_F(ZENTVQAppSphereInstancesTest, LoadOfAScanFileCutShortShowsOneBoxThatSaysItIsDamaged)
 {
     start();
@@ -759,7 +759,8 @@ TEST_F(ZENTVQAppSphereInstancesTest, LoadOfAScanFileCutShortShowsOneBoxThatSaysI
     press(ZENTVQAppSphere::indexLoad);
     const Boxes boxes = headless::takeMessageBoxRecords();
     ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(ZENTVQInstanceSphere::damagedFileText, boxes[0].text);
+    EXPECT_EQ(
+        drive("cut.cscan.tif") + " could not be loaded.\n" + ZENTVQInstanceSphere::damagedFileText, boxes[0].text);
     EXPECT_EQ(0u, app().getNumberOfInstances());
     EXPECT_EQ((std::vector<bool> { true, true, true, false, true }), buttons());
 }

@@ -90,7 +90,7 @@ TEST_F(ZENTVQInstanceSphereTest, FileNamesGiveTheirModesCScanPatternsFirst)
         // The import told the operator, once; the load dropped what it made.
         const auto boxes = headless::takeMessageBoxRecords();
         ASSERT_EQ(1u, boxes.size());
-        EXPECT_EQ(ZENTVQInstanceSphere::damagedFileText, boxes[0].text);
+        EXPECT_EQ(toStd(ZENTVQInstanceSphere::getLoadFailureText(ZENTString(drive(c.name)), false)), boxes[0].text);
         EXPECT_EQ(nullptr, sphere.getGenericDataStore());
         EXPECT_EQ(nullptr, sphere.getUniversalDataStore());
         sphere.suppressDefaultSettingsSave();
@@ -114,6 +114,8 @@ TEST_F(ZENTVQInstanceSphereTest, AnUnreportedLoadFailureShowsOneBoxNamingMemoryO
         { "anything else", [] { throw new ZENTExceptionVQInstanceSphereUnreadableFile; },
             ZENTVQInstanceSphere::damagedFileText },
     };
+    // The box names the file on its first line.
+    const std::string named = drive("part.cscan.tif") + " could not be loaded.\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SpyInstance& sphere = make(drive("part.cscan.tif"));
@@ -121,7 +123,7 @@ TEST_F(ZENTVQInstanceSphereTest, AnUnreportedLoadFailureShowsOneBoxNamingMemoryO
         ASSERT_ZENT_THROW(sphere.init(), ZENTExceptionVQInstanceSphereLoadFailed);
         const auto boxes = headless::takeMessageBoxRecords();
         ASSERT_EQ(1u, boxes.size());
-        EXPECT_EQ(c.text, boxes[0].text);
+        EXPECT_EQ(named + c.text, boxes[0].text);
         EXPECT_EQ(nullptr, sphere.getGenericDataStore());
         sphere.suppressDefaultSettingsSave();
         close();
@@ -651,7 +653,7 @@ TEST_F(ZENTVQInstanceSphereTest, ImportReportsFilesThatCannotBeReadByTheirKind)
     EXPECT_ZENT_THROW(import("part.vq2"), ZENTException);
     boxes = headless::takeMessageBoxRecords();
     ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(ZENTVQInstanceSphere::damagedFileText, boxes[0].text);
+    EXPECT_EQ(drive("part.vq2") + " could not be loaded.\n" + ZENTVQInstanceSphere::damagedFileText, boxes[0].text);
 }
 
 TEST_F(ZENTVQInstanceSphereTest, LiveSetUpTakesTheSelfChecksDialogAwayAtItsFirstView)

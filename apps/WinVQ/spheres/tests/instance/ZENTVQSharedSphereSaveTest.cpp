@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -257,12 +259,15 @@ TEST_F(ZENTVQSharedSphereFilesSave, AnExistingFileThatCouldNotBeWrittenIsKept)
     }
     failingCode = int(ZENTFile::errorOther);
     answer("scans", "kept.cscan.tif");
+    // Replacing it is agreed to first.
+    win::headless::scriptMessageBoxAnswer(win::idYes);
     EXPECT_ZENT_THROW(sphere.saveScanFiles(true), ZENTExceptionFileError);
     EXPECT_TRUE(std::filesystem::exists(native("scans/kept.cscan.tif")));
     const auto texts = boxTexts();
-    ASSERT_EQ(1u, texts.size());
-    EXPECT_EQ(0u, texts[0].find(scanPath("kept.cscan.tif") + " could not be written.\nWriting in the folder "));
-    EXPECT_EQ(std::string::npos, texts[0].find("Deleting file"));
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_EQ(scanPath("kept.cscan.tif") + " already exists.\nDo you want to replace it?", texts[0]);
+    EXPECT_EQ(0u, texts[1].find(scanPath("kept.cscan.tif") + " could not be written.\nWriting in the folder "));
+    EXPECT_EQ(std::string::npos, texts[1].find("Deleting file"));
 }
 
 // A write refused at the open (here a folder holds the name, which refuses
@@ -285,6 +290,9 @@ TEST_F(ZENTVQSharedSphereFilesSave, AWriteRefusedAtTheOpenSaysWhyAndDeletesNothi
     const std::string logged(std::istreambuf_iterator<char>(in), {});
     EXPECT_NE(std::string::npos, logged.find("could not be written", logSize)) << logged;
     EXPECT_EQ(std::string::npos, logged.find("Remove failure", logSize)) << logged;
+    // The log says why in the system's words.
+    EXPECT_NE(std::string::npos, logged.find(std::string("Cause='") + std::strerror(EISDIR) + "'", logSize)) << logged;
+    EXPECT_EQ(std::string::npos, logged.find("Cause='Unknown'", logSize)) << logged;
     EXPECT_TRUE(std::filesystem::is_directory(native("scans/q1.cscan.tif")));
 }
 
@@ -391,6 +399,61 @@ TEST_F(ZENTVQSharedSphereFilesSave, ACompanionThatExistsIsReplacedOnlyAfterTheOp
     EXPECT_EQ((std::vector<std::string> { question }), boxTexts());
     EXPECT_TRUE(readBack(scanPath("bsc1.cscan.tif"), 0x2FF).read);
     EXPECT_TRUE(std::filesystem::exists(native("scans/bsc1.abcscan.tif")));
+}
+
+// A save over a name whose files (the ABC-scan and its C-scan companion)
+// are both there asks once, naming both: the file box does not ask on its
+// own. No opens the file box again on the refused name and leaves both as
+// they were; Yes replaces both. (The picture, a third file where the C-scan
+// view saves one, joins the list: the whole program's save test.)
+TEST_F(ZENTVQSharedSphereFilesSave, OneQuestionNamesEveryFileTheSaveWouldReplace)
+{
+    SpyInstance& sphere = scanned();
+    const std::vector<std::string> names = { "bsc1.abcscan.tif", "bsc1.cscan.tif" };
+    for (const std::string& name : names) {
+        std::ofstream(native("scans/" + name)) << "an earlier " << name;
+    }
+    const std::string question = "These files already exist:\n" + scanPath("bsc1.abcscan.tif") + "\n"
+        + scanPath("bsc1.cscan.tif") + "\nDo you want to replace them?";
+    win::headless::takeFileDialogRecords();
+
+    // No, and then Cancel in the box that comes again.
+    answer("scans", "bsc1.abcscan.tif");
+    win::headless::scriptMessageBoxAnswer(win::idNo);
+    sphere.saveScanFiles(true);
+    EXPECT_EQ((std::vector<std::string> { question }), boxTexts());
+    const auto dialogs = win::headless::takeFileDialogRecords();
+    ASSERT_EQ(2u, dialogs.size());
+    for (const auto& dialog : dialogs) {
+        EXPECT_FALSE(dialog.request.open);
+        EXPECT_EQ(0u, dialog.request.flags & win::ofnOverwritePrompt);
+    }
+    // The box comes again on the name refused, in its folder.
+    EXPECT_EQ("bsc1.abcscan.tif", dialogs[1].request.fileName);
+    EXPECT_EQ(drive("scans") + "\\", dialogs[1].request.initialFolder);
+    EXPECT_TRUE(writes.empty());
+    for (const std::string& name : names) {
+        std::ifstream kept(native("scans/" + name));
+        EXPECT_EQ("an earlier " + name, std::string(std::istreambuf_iterator<char>(kept), {}));
+    }
+
+    // Yes: both replaced, after the one question.
+    answer("scans", "bsc1.abcscan.tif");
+    win::headless::scriptMessageBoxAnswer(win::idYes);
+    sphere.saveScanFiles(true);
+    EXPECT_EQ((std::vector<std::string> { question }), boxTexts());
+    EXPECT_EQ(1u, win::headless::takeFileDialogRecords().size());
+    EXPECT_TRUE(readBack(scanPath("bsc1.cscan.tif"), 0x2FF).read);
+    EXPECT_TRUE(readBack(scanPath("bsc1.abcscan.tif"), 0x2FF).read);
+
+    // One file there: the question for one.
+    std::filesystem::remove(native("scans/bsc1.cscan.tif"));
+    answer("scans", "bsc1.abcscan.tif");
+    win::headless::scriptMessageBoxAnswer(win::idYes);
+    sphere.saveScanFiles(true);
+    EXPECT_EQ(
+        (std::vector<std::string> { scanPath("bsc1.abcscan.tif") + " already exists.\nDo you want to replace it?" }),
+        boxTexts());
 }
 
 // A name longer than the file system takes: one box says so, nothing is

@@ -1,6 +1,6 @@
 // The A-scan, B-scan and T-scan layout of a new T-scan set-up in the started
 // program, with the program's own spheres: entering it without a C-scan
-// set, entering and leaving it over a set, focusing another set, and the
+// set (a box says why nothing changes), entering and leaving it over a set, focusing another set, and the
 // ties a view sphere takes with it when it is closed.
 #include "InstanceSphereTestSupport.h"
 
@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace WINVQ_TEST_FILE {
 
@@ -141,7 +143,28 @@ TEST_F(ZENTVQTScanABView, WithoutAFocusedSetTheChoiceIsTakenBackAndNothingIsAdde
     EXPECT_TRUE(pumpUntil([&made] { return made.getCurrentView() == ZENTVQInstanceSphere::viewTScan; }));
     EXPECT_EQ(std::int32_t(Kind::kindTScan), made.getSelectedSphereKind());
     EXPECT_TRUE(made.getMainWindow()->getIsShown());
-    expectNoErrorBox();
+    // Each of the two refused attempts (the A/B choice, whose view button
+    // the instance refuses, and the layout asked for directly) is told why
+    // and what to do, in one box once it is over (the deferred box comes
+    // with the application's timer).
+    std::vector<outside::win::MessageBoxRecord> boxes;
+    EXPECT_TRUE(pumpUntil([&boxes] {
+        for (auto& box : headless::takeMessageBoxRecords()) {
+            boxes.push_back(box);
+        }
+        return boxes.size() >= 2;
+    }));
+    pumpFor(std::chrono::milliseconds(200));
+    for (auto& box : headless::takeMessageBoxRecords()) {
+        boxes.push_back(box);
+    }
+    ASSERT_EQ(2u, boxes.size());
+    for (const auto& box : boxes) {
+        EXPECT_NE(box.text.find("A/B/T"), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find("has none yet"), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find("Add on the T-Scan tab"), std::string::npos) << box.text;
+        EXPECT_EQ(box.flags & 0xF0u, outside::win::mbIconInformation);
+    }
 }
 
 TEST_F(ZENTVQTScanABView, EnteringOverASetAddsTheThreeCompanionsAndLeavingClosesThem)
