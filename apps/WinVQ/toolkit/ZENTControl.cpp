@@ -115,8 +115,8 @@ void ZENTControl::hatchUnderContent()
     }
     if (ZENTRenderSurface* surface = getRenderSurface()) {
         const bool onScreen = getRendersToPrimary();
-        hatchGreyed(*surface, onScreen ? getPosition() : ZENTPoint2(0, 0), onScreen ? getSize() : surface->getSize(),
-            {});
+        hatchGreyed(
+            *surface, onScreen ? getPosition() : ZENTPoint2(0, 0), onScreen ? getSize() : surface->getSize(), {});
     }
 }
 

@@ -152,7 +152,8 @@ ZENTVQColourMappedScanControl* ZENTVQColourMappedScanControl::findLiveView(std::
     for (const void* entry : liveViews()) {
         // Only constructed views are in the table, and they leave it in
         // their destructor: the cast is sound while the lock is held.
-        auto* view = const_cast<ZENTVQColourMappedScanControl*>(static_cast<const ZENTVQColourMappedScanControl*>(entry));
+        auto* view
+            = const_cast<ZENTVQColourMappedScanControl*>(static_cast<const ZENTVQColourMappedScanControl*>(entry));
         if (view->m_colourMappedSphere != nullptr && view->getInstance() == instance
             && view->getSphereViewPosition() == n) {
             return view;
