@@ -8,14 +8,17 @@
 // the table and the whole threshold range of the shown view it belongs to,
 // and each C-scan view its own bar; once online again, the live views show
 // nothing of the finished scan's overlay.
+#include "CScanSetFileSupport.h"
 #include "ScriptedUserSupport.h"
 
 #include "ZENTEditBox.h"
 #include "ZENTTextDialArrows.h"
 #include "ZENTVQAScanSphere.h"
+#include "ZENTVQAppSphere.h"
 #include "ZENTVQBoundedColourLUT.h"
 #include "ZENTVQCScanControl.h"
 #include "ZENTVQCScanSphere.h"
+#include "ZENTVQChildWindow.h"
 #include "ZENTVQColourMapBarLineRenderObject.h"
 #include "ZENTVQColourMapBarRectangleRenderObject.h"
 #include "ZENTVQColourMapBarRenderObjectMouseArbitrator.h"
@@ -26,6 +29,9 @@
 #include "ZENTVQLUTColourBarControl.h"
 
 #include "Display.h"
+#include "OutsidePath.h"
+#include "WinFileDialog.h"
+#include "WinMessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -351,6 +357,61 @@ TEST_F(WinVQProgramScreenStates, TheColourBarsShowTheirViewsMapsInEveryLayoutAnd
         SCOPED_TRACE(layout);
         send(ZENTVQSetting(m_index, Instance::indexViewBtn, unitPlain, layout));
         EXPECT_EQ("", waitForScreen([&](const Picture& s) { return bigBarFault(s) + ownBarsFault(s); }));
+    }
+}
+
+// A loaded scan: the A-scan dialog's boxes are locked, and each shows the
+// scan's value.
+TEST_F(WinVQProgramScreenStates, ALoadedScansLockedBoxesShowItsValues)
+{
+    ZENTVQAppSphere& app = *startApplication().getAppSphere();
+    ASSERT_TRUE(pumpUntil([&] { return app.getAppDialog() != nullptr; }));
+    outside::win::headless::takeMessageBoxRecords();
+    const std::string drive = outside::path::toDriveForm(m_root);
+    CScanSetFile::write(ZENTString(drive + "\\loaded.cscan.tif"), 60, 40, 1.0, 1);
+    outside::win::headless::scriptFileDialogAnswer(
+        outside::win::FileDialogAnswer { outside::win::idOk, drive, { "loaded.cscan.tif" }, 0 });
+    send(ZENTVQSetting(1, ZENTVQAppSphere::indexLoad, messageUnit, true));
+    ASSERT_TRUE(pumpUntil([&] { return app.getNumberOfInstances() == 1; }, std::chrono::seconds(30)));
+    outside::win::headless::takeMessageBoxRecords();
+    m_instance = app.getInstance(0);
+    m_instance->suppressDefaultSettingsSave();
+    m_index = m_instance->getInstanceSphereIndex();
+    for (const std::int32_t index : { ZENTVQAScanSphere::indexGain, ZENTVQAScanSphere::indexRange,
+             ZENTVQAScanSphere::indexDelay, ZENTVQAScanSphere::indexRepetitionRate }) {
+        SCOPED_TRACE(index);
+        ZENTTextDialArrows* dial = dialOf(indexSelectAScanSphere, Instance::kindAScan, index);
+        ASSERT_NE(nullptr, dial);
+        EXPECT_TRUE(dial->getIsDisabled() || dial->getEditBox()->getIsGreyed());
+        std::string text;
+        dial->getEditBox()->getText().toStdString(text);
+        EXPECT_NE(std::string::npos, text.find_first_of("0123456789")) << text;
+        std::int32_t glyphs = 0;
+        const std::string fault = waitForScreen([&](const Picture& screen) {
+            glyphs = pixelsOf(screen, *dial->getEditBox(), white);
+            return glyphs > 20 ? std::string() : "the box shows no value";
+        });
+        EXPECT_EQ("", fault) << glyphs << " glyph pixels";
+    }
+}
+
+// The colour bar's window beside a T-scan: its children lie below its
+// title bar, so that the title reads whole.
+TEST_F(WinVQProgramScreenStates, TheColourBarWindowsTitleIsNotCoveredBesideATScan)
+{
+    m_instance = openNewTScan();
+    ASSERT_NE(nullptr, m_instance);
+    m_colourMap = dynamic_cast<ZENTVQColourMapSphere*>(m_instance->getSphere(Instance::kindColourMap, 0));
+    ASSERT_NE(nullptr, m_colourMap);
+    ZENTVQChildWindow* window = m_colourMap->getViewWindow(0);
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(pumpUntil([&] { return window->getIsVisible(); }));
+    ASSERT_TRUE(window->getHasTitleBar());
+    ASSERT_GT(window->getNumberOfChildren(), 0u);
+    for (std::uint32_t i = 0; i < window->getNumberOfChildren(); ++i) {
+        const ZENTGizmo* child = window->getChild(i);
+        EXPECT_GE(child->getLocation().getY(), ZENTGizmo::getTitleBarHeight()) << i;
+        EXPECT_LE(child->getLocation().getY() + child->getSize().getdY(), window->getSize().getdY()) << i;
     }
 }
 
