@@ -264,6 +264,11 @@ ZENTVQScanControl* ZENTVQBScanSphere::getScanControl(std::uint32_t)
     return m_view;
 }
 
+ZENTVQColourMappedScanControl* ZENTVQBScanSphere::getColourBarView()
+{
+    return m_view;
+}
+
 const ZENTString& ZENTVQBScanSphere::getKeySubString()
 {
     static const ZENTString key("BScan");

@@ -137,6 +137,10 @@ protected:
     // clear, creates it and makes it the control dialog.
     virtual void createControlDialog();
 
+protected:
+    // The B-scan view.
+    ZENTVQColourMappedScanControl* getColourBarView() override;
+
 private:
     void buildView(ZENTVQState* state);
     void connectDialogProposer(ZENTVQStateNegotiator* negotiator);

@@ -351,6 +351,10 @@ public:
     // selected primitive, the dragged handle).
     DefectEditing getDefectEditing(std::uint32_t which) override;
 
+protected:
+    // The active view (the first of the view order).
+    ZENTVQColourMappedScanControl* getColourBarView() override;
+
 private:
     // The view's visible mapping on the first adapter.
     const ZENTVQImageViewport& getMapping(std::uint32_t view) const;

@@ -225,6 +225,12 @@ std::uint32_t ZENTVQCScanSphere::getActiveViewIndex()
     return std::uint32_t(m_viewOrder[0]);
 }
 
+ZENTVQColourMappedScanControl* ZENTVQCScanSphere::getColourBarView()
+{
+    const std::uint32_t view = getActiveViewIndex();
+    return view < m_views.getSize() ? m_views[view] : nullptr;
+}
+
 void ZENTVQCScanSphere::getScanName(ZENTString& out, std::uint32_t set)
 {
     (void)set;

@@ -143,6 +143,9 @@ void ZENTVQColourMapSphere::layOutColourBar()
     if (m_colourBarWindow == nullptr) {
         return;
     }
+    // Below the window's title bar, which stays readable (the bar keeps its
+    // length: the gap under it is wider than the title bar).
+    const std::int32_t title = m_colourBarWindow->getHasTitleBar() ? ZENTGizmo::getTitleBarHeight() : 0;
     const std::int32_t w = m_colourBarWindow->getSize().getdX();
     const std::int32_t h = m_colourBarWindow->getSize().getdY();
     const std::int32_t inner = w - (w >> 3);
@@ -153,12 +156,12 @@ void ZENTVQColourMapSphere::layOutColourBar()
     // passes a new size on to it (and it makes its surfaces again) only
     // when it differs from the content size the control holds.
     if (m_colourBar != nullptr) {
-        m_colourBar->setLocation(ZENTPoint2(margin, top));
+        m_colourBar->setLocation(ZENTPoint2(margin, title + top));
         m_colourBar->setWindowSize(barSize);
         m_colourBar->setSize(barSize);
     }
     if (m_zoomView != nullptr) {
-        m_zoomView->setLocation(ZENTPoint2(margin, margin));
+        m_zoomView->setLocation(ZENTPoint2(margin, title + margin));
         m_zoomView->setWindowSize(ZENTSize2(inner, inner));
         m_zoomView->setSize(ZENTSize2(inner, inner));
     }

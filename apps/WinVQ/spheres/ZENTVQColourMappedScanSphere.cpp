@@ -102,6 +102,9 @@ void ZENTVQColourMappedScanSphere::viewColourLUTChanged(
     const ZENTVQSetting current
         = ZENTVQSetting(getInstanceSphereIndex()).getCurrentSetting(getColourMapViewSettingIndex());
     if (current.getAsLong() != n - 1) {
+        if (!changing && view == getColourBarView()) {
+            takeColourBarFromHiddenView();
+        }
         return;
     }
     proposeColourLUT(nullptr);
@@ -110,6 +113,29 @@ void ZENTVQColourMappedScanSphere::viewColourLUTChanged(
     }
     proposeColourLUT(view->getColourLUT());
     updateFocusData(view);
+}
+
+void ZENTVQColourMappedScanSphere::takeColourBarFromHiddenView()
+{
+    ZENTVQColourMappedScanControl* view = getColourBarView();
+    if (view == nullptr || view->getIsFrozen() || !view->getIsVisible() || view->getColourLUT() == nullptr) {
+        return;
+    }
+    const std::int32_t n = view->getSphereViewPosition();
+    const std::int32_t current = std::int32_t(
+        ZENTVQSetting(getInstanceSphereIndex()).getCurrentSetting(getColourMapViewSettingIndex()).getAsLong());
+    if (current == n - 1) {
+        return;
+    }
+    const ZENTVQColourMappedScanControl* holder
+        = ZENTVQColourMappedScanControl::findLiveView(getInstanceSphereIndex(), current + 1);
+    if (holder == nullptr || holder->getIsFrozen()) {
+        try {
+            viewFocusChanged(n, view, true);
+        } catch (ZENTException* refused) {
+            delete refused; // the colour-map view stays as it was
+        }
+    }
 }
 
 void ZENTVQColourMappedScanSphere::updateFocusData(ZENTVQColourMappedScanControl* view)

@@ -91,6 +91,19 @@ public:
     // throws ZENTExceptionVQColourMappedScanSphereUnsupportedScanMetric.
     void updateFocusData(ZENTVQColourMappedScanControl* view);
 
+    // The colour bar beside the views shows one of the views on the screen:
+    // while the colour-map view is hidden (or not there), the sphere's
+    // colour-bar view, when shown and drawing, becomes the colour-map view
+    // as if it had gained the focus. Called after a layout and after the
+    // colour-bar view rebuilt its table.
+    void takeColourBarFromHiddenView();
+
+protected:
+    // The view that takes the colour bar from a hidden one; null (the
+    // base's answer) for a sphere whose views never do.
+    virtual ZENTVQColourMappedScanControl* getColourBarView() { return nullptr; }
+    void windowLayoutApplied() override { takeColourBarFromHiddenView(); }
+
 private:
     // Proposes the colour-table setting; true when it was taken.
     bool proposeColourLUT(ZENTColourLUT* table);

@@ -247,6 +247,9 @@ public:
     // far as they are.
     void applyWindowLayout(std::uint32_t layout);
     void reapplyWindowLayout();
+    // After applyWindowLayout has placed and hidden the views; the base
+    // does nothing.
+    virtual void windowLayoutApplied() { }
     // The section and key prefix of a layout (without the sphere's part).
     static void getWindowLayoutSectionAndKey(std::uint32_t layout, ZENTString& section, ZENTString& key);
     // Views of the sphere named by the keys beginning with key in section.

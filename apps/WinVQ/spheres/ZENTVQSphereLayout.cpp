@@ -125,6 +125,7 @@ void ZENTVQSphere::applyWindowLayout(std::uint32_t layout)
     }
     setNumberOfShownViews(shown);
     m_currentWindowLayout = layout;
+    windowLayoutApplied();
 }
 
 void ZENTVQSphere::reapplyWindowLayout()

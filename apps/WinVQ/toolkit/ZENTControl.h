@@ -3,7 +3,10 @@
 // The base of every interactive widget (buttons, dials, edit boxes, scan
 // views ...): a tab stop with two flags, disabled and locked, either of
 // which disables it. A disabled control, and one nested in a disabled
-// control, is drawn hatched grey, cannot take the focus (so Tab passes it
+// control, is drawn hatched grey (each pixel once: a control leaves the
+// places of the controls nested in it to their own hatch, and a control
+// showing a value hatches under it, so that the value stays readable),
+// cannot take the focus (so Tab passes it
 // by) and gets no input (its platform window checks before firing). The
 // outermost tab stop draws the red focus frame while it or anything inside
 // it holds the focus.
@@ -17,7 +20,12 @@
 #include "ZENTGizmo.h"
 #include "ZENTMessageHandlerHolder.h"
 
+#include "ZENTRect2.h"
+
 #include <cstdint>
+#include <vector>
+
+class ZENTRenderSurface;
 
 class ZENTControl : public ZENTGizmo {
 public:
@@ -41,6 +49,8 @@ public:
     // only as far as the ancestors are controls: a control in a dialog that
     // sits in a disabled control is not affected.
     bool getIsAncestorDisabled() const;
+    // Disabled, locked or under such a control: drawn greyed.
+    bool getIsGreyed() const { return getIsDisabled() || getIsAncestorDisabled(); }
 
     // Deletes the handler (and so the platform window), then the children
     // and surfaces.
@@ -52,11 +62,23 @@ public:
     bool getCanTakeFocus() override;
 
 protected:
+    // True for a control whose draw hatches under its content (by
+    // hatchUnderContent) instead of over it.
+    virtual bool getGreysItsOwnDrawing() const { return false; }
+    // The grey hatch over the whole surface when greyed; the drawing of a
+    // control that greys its own drawing calls it before its content.
+    void hatchUnderContent();
+
     // createMessageHandler's sequence for handler type H (see
     // ZENTMessageHandlerHolder::make).
     template <typename H> H* makeMessageHandler() { return m_messageHandler.make<H>(this); }
 
 private:
+    // The hatch over the extent from corner of the surface, but for the
+    // spared boxes.
+    void hatchGreyed(ZENTRenderSurface& surface, const ZENTPoint2& corner, const ZENTSize2& extent,
+        const std::vector<ZENTRect2>& spared) const;
+
     ZENTMessageHandlerHolder m_messageHandler;
     bool m_isDisabled = false;
     bool m_isLocked = false;

@@ -328,6 +328,7 @@ void ZENTEditBox::draw(const ZENTDrawContext& context)
     if (ZENTRenderSurface* buffer = getBuffer()) {
         surface->blit(buffer, ZENTPoint2(0, 0)); // the background skin under the text
     }
+    hatchUnderContent(); // a greyed box's value stays readable over its hatch
     ZENTRenderer* renderer = nullptr;
     ZENTRenderTarget::Drawing drawing(this, renderer);
     const ZENTFittedFont::Fitted fitted = getDrawnText();

@@ -134,8 +134,8 @@ public:
     // A left press with the focus starts editing.
     void mouseButton(const ZENTMouseEvent& e) override;
     void mouseMoved(const ZENTMouseEvent& e) override { ZENTControl::mouseMoved(e); }
-    // Under the lock: the background, the text and, while editing with the
-    // focus, the caret.
+    // Under the lock: the background (hatched when greyed), the text and,
+    // while editing with the focus, the caret.
     void draw(const ZENTDrawContext& context) override;
     void keyDown(const ZENTKeyEvent& e) override { ZENTControl::keyDown(e); }
     void keyUp(const ZENTKeyEvent& e) override { ZENTControl::keyUp(e); }
@@ -145,6 +145,10 @@ public:
     // Losing the focus while editing commits.
     void setHasFocus(bool focus) override;
     void createMessageHandler() override;
+
+protected:
+    // Greyed, the text is drawn over the hatch.
+    bool getGreysItsOwnDrawing() const override { return true; }
 
 private:
     void startEditing();

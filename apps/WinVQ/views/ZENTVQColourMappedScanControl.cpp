@@ -146,6 +146,22 @@ bool ZENTVQColourMappedScanControl::getIsLiveView(const void* view)
     return liveViews().count(view) != 0;
 }
 
+ZENTVQColourMappedScanControl* ZENTVQColourMappedScanControl::findLiveView(std::int32_t instance, std::int32_t n)
+{
+    std::lock_guard<std::mutex> guard(liveViewsMutex());
+    for (const void* entry : liveViews()) {
+        // Only constructed views are in the table, and they leave it in
+        // their destructor: the cast is sound while the lock is held.
+        auto* view
+            = const_cast<ZENTVQColourMappedScanControl*>(static_cast<const ZENTVQColourMappedScanControl*>(entry));
+        if (view->m_colourMappedSphere != nullptr && view->getInstance() == instance
+            && view->getSphereViewPosition() == n) {
+            return view;
+        }
+    }
+    return nullptr;
+}
+
 bool ZENTVQColourMappedScanControl::rebuildColourLUTOfPostedView(void* view)
 {
     // Views are made and destroyed on this thread, so a view found here

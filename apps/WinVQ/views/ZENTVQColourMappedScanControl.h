@@ -112,6 +112,9 @@ public:
     static bool rebuildColourLUTOfPostedView(void* view);
     // Whether the view is in the table of live views.
     static bool getIsLiveView(const void* view);
+    // The live view of the instance that reports itself as view number n
+    // to its colour-mapped sphere; null when there is none.
+    static ZENTVQColourMappedScanControl* findLiveView(std::int32_t instance, std::int32_t n);
 
     // Posts the block's low and high thresholds taken from the view's data
     // (a range running through 0 becomes 0 to the larger magnitude; an

@@ -321,6 +321,14 @@ void ZENTVQImageScanControl::setImage(ZENTImageScan* image)
     m_imageDrawn[0] = image != nullptr;
 }
 
+void ZENTVQImageScanControl::forgetDrawnImage(std::uint32_t adapter)
+{
+    ZENTControlRR::Lock lock(this);
+    if (adapter < numberOfAdapters) {
+        m_imageDrawn[adapter] = false;
+    }
+}
+
 void ZENTVQImageScanControl::clearPreviousImages()
 {
     ZENTControlRR::Lock lock(this);

@@ -206,12 +206,17 @@ public:
     bool sampleToScreen(const ZENTPoint2& sample, ZENTPoint2& screen, std::uint32_t adapter);
     // Queues a clear of the part of the previous layout's area (margins
     // included) that the current one does not cover, for the surface's
-    // adapter, when the layout changed and the previous one had an image.
+    // adapter, when the layout changed and the previous one had an image,
+    // and asks for another pass to draw the overlay over the cleared part.
     void eraseVacatedArea(ZENTRenderSurface* surface);
     // The mask settings into the view's colour table (nothing without one).
     void applyAcceptanceMask();
     // The next eraseVacatedArea erases nothing.
     void clearPreviousImages();
+    // The view shows no image on the adapter (a live view between scans):
+    // the overlay draws none of the image's rulers, markers, colour bar or
+    // defect shapes there until an image is drawn again.
+    void forgetDrawnImage(std::uint32_t adapter);
 
     // Overlay parts.
     void drawCrossHair(ZENTRenderer& renderer, const ZENTVQImageViewport& v);

@@ -15,6 +15,7 @@
 #include "ZENTVQSetting.h"
 #include "ZENTVQState.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -167,9 +168,11 @@ void ZENTVQImageScanControl::drawColourBar(
             label, ZENTPoint2(x0, y - fontHeight), justifyLeft, font, false, true, black, opaque, nullptr, tabWidth);
         drawMark(renderer, x0, x1, y);
     }
-    renderer.drawText(ZENTVQSetting::getUnitName(unit),
-        ZENTPoint2((x0 + x1) / 2, v.screenCorner.getY() - 1 - fontHeight), justifyCentre, font, true, false, black,
-        opaque, nullptr, tabWidth);
+    // The unit above the image's top row, but never above the area's: a view
+    // whose image starts at the top (a T-scan) shows it whole.
+    const std::int32_t unitTop = std::max(area.getPoint().getY(), v.screenCorner.getY() - 1 - fontHeight);
+    renderer.drawText(ZENTVQSetting::getUnitName(unit), ZENTPoint2((x0 + x1) / 2, unitTop), justifyCentre, font, true,
+        false, black, opaque, nullptr, tabWidth);
 
     const ZENTPoint2 cursor = getCursorPosition();
     const ZENTRect2 bar(ZENTPoint2(x0, top), ZENTPoint2(x1, bottom));

@@ -124,6 +124,10 @@ void ZENTVQImageScanControl::eraseVacatedArea(ZENTRenderSurface* surface)
     }
     const bool mirrored = previous.screenSize.getdX() < 0 && current.screenSize.getdX() < 0;
     queueClearDifference(getMarginArea(previous, mirrored), getMarginArea(current, mirrored), surface);
+    // The clear runs when the pass is flushed, after this pass's overlay:
+    // where the old area overlapped the colour bar and the rulers, only the
+    // next pass draws them again.
+    requestRender();
 }
 
 void ZENTVQImageScanControl::applyAcceptanceMask()

@@ -300,12 +300,13 @@ constexpr std::uint32_t grey = 0xFF808080u;
 class ZENTControl : public WindowFixture {
 protected:
     // Whether the control's surface is hatched grey over its colour after
-    // it painted itself.
-    static bool isHatched(TestControl& control)
+    // it painted itself, looked at from a point (away from nested
+    // controls, which hatch themselves).
+    static bool isHatched(TestControl& control, std::int32_t x = 0, std::int32_t y = 0)
     {
         control.paint(ZENTPaintEvent(false, false, false));
         const Picture picture = readPixels(*control.getRenderSurface());
-        return picture.at(0, 0) == grey && picture.at(3, 3) == grey && picture.at(1, 0) == control.m_colour;
+        return picture.at(x, y) == grey && picture.at(x + 3, y + 3) == grey && picture.at(x + 1, y) == control.m_colour;
     }
 };
 
@@ -356,7 +357,7 @@ TEST_P(ZENTControlAncestors, ADisabledControlDisablesNestedControlsButNotThoseIn
         outer->setIsDisabled(true);
     }
 
-    EXPECT_TRUE(isHatched(*outer));
+    EXPECT_TRUE(isHatched(*outer, 33, 33));
     EXPECT_FALSE(outer->getCanTakeFocus());
     EXPECT_TRUE(inner->getIsAncestorDisabled());
     EXPECT_FALSE(inner->getIsDisabled());
@@ -376,6 +377,47 @@ TEST_P(ZENTControlAncestors, ADisabledControlDisablesNestedControlsButNotThoseIn
 }
 
 INSTANTIATE_TEST_SUITE_P(DisabledOrLocked, ZENTControlAncestors, ::testing::Values(false, true));
+
+// A control that draws nothing of its own: what its surface held shows,
+// with its children copied over it.
+class PanelControl : public TestControl {
+public:
+    using TestControl::TestControl;
+    void draw(const ZENTDrawContext&) override { }
+};
+
+// A control nested in a greyed one at any offset: every pixel of the
+// composite is hatched once, on one set of diagonals of the screen, so
+// that no second hatch at another phase covers the nested control.
+TEST_F(ZENTControl, TheHatchOfAGreyedCompositeIsLaidOnceOnOnePhase)
+{
+    for (const ZENTPoint2 offset : { ZENTPoint2(1, 1), ZENTPoint2(2, 1), ZENTPoint2(4, 0), ZENTPoint2(0, 5) }) {
+        SCOPED_TRACE(std::to_string(offset.getX()) + ", " + std::to_string(offset.getY()));
+        auto root = makeScreenRoot();
+        auto* outer = addTo<PanelControl>(*root, ZENTPoint2(7, 2), ZENTSize2(24, 18), blue);
+        auto* inner = addTo<TestControl>(*outer, offset, ZENTSize2(11, 9), green);
+        outer->setIsLocked(true);
+        // Where the outer control lies on its surface (its own, or the
+        // screen's).
+        const ZENTPoint2 at = outer->getRendersToPrimary() ? outer->getPosition() : ZENTPoint2(0, 0);
+        outer->getRenderSurface()->clear(blue);
+        outer->paint(ZENTPaintEvent(true, false, false));
+        const Picture picture = readPixels(*outer->getRenderSurface());
+        bool once = true;
+        for (std::int32_t y = 0; y < 18 && once; ++y) {
+            for (std::int32_t x = 0; x < 24 && once; ++x) {
+                const bool onLine = ((x + 7) - (y + 2)) % 3 == 0;
+                const bool inInner
+                    = x >= offset.getX() && x < offset.getX() + 11 && y >= offset.getY() && y < offset.getY() + 9;
+                const std::uint32_t own = inInner ? inner->m_colour : outer->m_colour;
+                const std::uint32_t shown = picture.at(at.getX() + x, at.getY() + y);
+                EXPECT_EQ(shown, onLine ? grey : own) << x << ", " << y;
+                once = shown == (onLine ? grey : own);
+            }
+        }
+        root->destroy();
+    }
+}
 
 TEST_F(ZENTControl, ACompositeControlDrawsOneFocusFrameAroundItself)
 {

@@ -207,6 +207,8 @@ void ZENTVQCScanControl::drawContent(const ZENTRect2& area, ZENTRenderSurface* s
         }
         target.setRenderSurface(nullptr);
         clearPreviousImages();
+        // What the last scan's image had over it goes with it.
+        forgetDrawnImage(adapter);
         return;
     }
 

@@ -97,9 +97,16 @@ double ZENTVQColourMapBarLineRenderObject::inDisplayUnit(const ZENTVQSetting& se
     return setting.convert(m_displayUnit, false).getDouble();
 }
 
+double ZENTVQColourMapBarLineRenderObject::getUnzoomedSpan() const
+{
+    // The data's range, widened to the thresholds': unzoomed, the bar shows
+    // the whole map, whatever part of it the data fill.
+    return std::max(m_dataMaximum - m_dataMinimum, m_upper - m_lower);
+}
+
 void ZENTVQColourMapBarLineRenderObject::updateVisibleRange()
 {
-    const double span = (m_dataMaximum - m_dataMinimum) / m_zoom;
+    const double span = getUnzoomedSpan() / m_zoom;
     const double centre = (m_lower + m_upper) / 2;
     const double f = m_meanCoordinate / 65536.0;
     m_visibleMinimum = centre - f * span;
@@ -216,7 +223,7 @@ void ZENTVQColourMapBarLineRenderObject::resetView()
     }
     proposeValue(m_meanIndex, plainUnit, ZENTValue(std::int32_t(meanCentred)));
     if (m_upper != m_lower) {
-        proposeZoom((m_dataMaximum - m_dataMinimum) * 0.3333333 / (m_upper - m_lower));
+        proposeZoom(getUnzoomedSpan() * 0.3333333 / (m_upper - m_lower));
         updateVisibleRange();
         placeCorners();
     }

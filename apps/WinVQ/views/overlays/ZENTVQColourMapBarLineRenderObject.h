@@ -5,7 +5,7 @@
 // of settings on its own: the thresholds, the data range of its kind
 // (amplitude or time of flight), the zoom and the mean coordinate, from
 // which it keeps the visible value window of the bar:
-//   span = (data maximum - data minimum) / zoom
+//   span = max(data maximum - data minimum, upper - lower threshold) / zoom
 //   visible minimum = midpoint of the thresholds - mean / 65536 x span
 //   visible maximum = visible minimum + span
 // and places its corners at the thresholds' heights in that window (the
@@ -96,6 +96,9 @@ public:
     std::int32_t getZoomIndex() const { return m_zoomIndex; }
 
 private:
+    // The window's span at zoom 1: the data's range, or the thresholds'
+    // when that is wider.
+    double getUnzoomedSpan() const;
     void updateVisibleRange();
     void placeCorners();
     double thresholdRow(double value) const;

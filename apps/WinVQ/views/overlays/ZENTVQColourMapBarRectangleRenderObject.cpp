@@ -55,8 +55,9 @@ void ZENTVQColourMapBarRectangleRenderObject::settingAccepted(const ZENTVQSettin
         ZENTMutexLock lock(m_tableMutex.get(), -1);
         m_colourTable = dynamic_cast<ZENTVQBoundedColourLUT*>(setting.getKind12());
     } else if (index == Line::activeIndexSetting) {
-        ZENTMutexLock lock(m_tableMutex.get(), -1);
-        m_colourTable = nullptr;
+        // The table stays: the view's sphere empties it before another view
+        // becomes the colour-map view, and a view whose map changes (to
+        // time of flight, say) gives its new table, before or after this.
         m_viewIndex = static_cast<std::int32_t>(setting.getAsLong());
         m_zoomIndex = Line::firstBlockSetting + Line::settingsPerBlock * m_viewIndex + Line::zoomOffset;
     } else if (m_zoomIndex >= 0 && index == m_zoomIndex) {

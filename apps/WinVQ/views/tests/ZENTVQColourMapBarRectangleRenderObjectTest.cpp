@@ -8,6 +8,7 @@
 #include "ZENTVQBoundedColourLUT.h"
 #include "ZENTVQColourMapBarRectangleRenderObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace WINVQ_TEST_FILE {
@@ -205,16 +206,42 @@ TEST_F(ZENTVQColourMapBarRectangleRenderObject, APressInsideAwayFromTheEdgesDrag
 
 TEST_F(ZENTVQColourMapBarRectangleRenderObject, AnEmptyWindowProposesNoMeanAndKeepsTheCorners)
 {
-    // Data range of no width: span 0.
+    // Data range of no width, and equal thresholds: span 0.
     ASSERT_TRUE(propose(Line::dataMaximumAmplitudeSetting, percent, 0.0));
     m_rig.store(ZENTVQSetting(instance, lowerIndex, percent, 20.0));
-    m_rig.store(ZENTVQSetting(instance, upperIndex, percent, 40.0));
+    m_rig.store(ZENTVQSetting(instance, upperIndex, percent, 20.0));
     ASSERT_TRUE(activate(view));
     EXPECT_EQ(window().first, window().second);
     const ZENTPoint2 corner = edge(Line::roleLower).getEndPoint(0)->getPoint();
-    ASSERT_TRUE(propose(lowerIndex, percent, 25.0));
+    ASSERT_TRUE(propose(lowerIndex, percent, 15.0));
     EXPECT_EQ(m_rig.stored(meanIndex).getAsLong(), 32768);
     EXPECT_EQ(edge(Line::roleLower).getEndPoint(0)->getPoint(), corner);
+}
+
+// Unzoomed, the window holds the whole threshold range even where the
+// data fill only part of it, and the reset puts the thresholds in the
+// middle third of that window.
+TEST_F(ZENTVQColourMapBarRectangleRenderObject, TheWindowHoldsTheWholeMapWhereTheDataFillPartOfIt)
+{
+    struct Case {
+        double dataMinimum;
+        double dataMaximum;
+        double lower;
+        double upper;
+    };
+    for (const Case& c :
+        { Case { 21.0, 80.0, 0.0, 100.0 }, Case { 0.0, 0.0, 10.0, 30.0 }, Case { 0.0, 100.0, 40.0, 60.0 } }) {
+        SCOPED_TRACE(std::to_string(c.dataMinimum) + " " + std::to_string(c.lower));
+        ASSERT_TRUE(propose(Line::dataMinimumAmplitudeSetting, percent, c.dataMinimum));
+        ASSERT_TRUE(propose(Line::dataMaximumAmplitudeSetting, percent, c.dataMaximum));
+        m_rig.store(ZENTVQSetting(instance, lowerIndex, percent, c.lower));
+        m_rig.store(ZENTVQSetting(instance, upperIndex, percent, c.upper));
+        ASSERT_TRUE(activate(view));
+        const double span = std::max(c.dataMaximum - c.dataMinimum, c.upper - c.lower);
+        EXPECT_LE(window().first, c.lower + span / 1000);
+        EXPECT_GE(window().second, c.upper - span / 1000);
+        EXPECT_NEAR(window().second - window().first, span, span / 1000);
+    }
 }
 
 } // namespace

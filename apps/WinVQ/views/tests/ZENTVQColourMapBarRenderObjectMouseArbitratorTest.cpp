@@ -180,8 +180,10 @@ TEST_F(ZENTVQColourMapBarRenderObjectMouseArbitrator, TheScaleIsDrawnTopFirstWit
         }
         EXPECT_TRUE(found) << text.text;
     }
-    // A window that is not open draws no scale.
-    m_rig.store(ZENTVQSetting(instance, upperIndex, percent, 20.0));
+    // A window that is not open (no data range, no threshold range) draws
+    // no scale.
+    ASSERT_TRUE(propose(lowerIndex, percent, 20.0));
+    ASSERT_TRUE(propose(upperIndex, percent, 20.0));
     ASSERT_TRUE(propose(Line::dataMaximumAmplitudeSetting, percent, 0.0));
     WinVQViewsTest::RecordingRenderer empty;
     m_arbitrator->drawScale(&empty, m_mapping);
@@ -229,9 +231,11 @@ TEST_F(ZENTVQColourMapBarRenderObjectMouseArbitrator, ThePictureShowsTheTableBet
     EXPECT_EQ(rgb(image->at(x, yT)), rgb(green));
     EXPECT_EQ(rgb(image->at(x, yB)), rgb(green));
 
-    // A new active view clears the table until its own arrives.
+    // A new active index keeps the table: the view's sphere empties it
+    // before another view takes the bar, and a view whose map changed
+    // gives its new table, which may come first.
     ASSERT_TRUE(activate(2));
-    EXPECT_EQ(rectangle.getColourTable(), nullptr);
+    EXPECT_EQ(rectangle.getColourTable(), &table);
 }
 
 TEST_F(ZENTVQColourMapBarRenderObjectMouseArbitrator, TwoBarsShareOneMutexThatItsHolderTakesAgain)
