@@ -14,11 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace WINVQ_TEST_FILE {
 
@@ -134,8 +136,21 @@ protected:
         initOrFail(loaded);
         loaded.suppressDefaultSettingsSave();
     }
-    void expectRowsAsSet()
+    static void setEveryRow(ZENTVQInstanceSphere& made)
     {
+        for (const Row& row : rows) {
+            set(made, row);
+        }
+    }
+    // A scan of the mode (made from file, or new) with every row set, saved
+    // as saved and loaded again: every row reads as set.
+    void expectRowsComeBack(const std::string& file, const std::string& saved, std::uint32_t contents, int mode)
+    {
+        saveAndLoad(file, saved, contents, setEveryRow);
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_EQ(mode, instance().getInstanceMode());
         for (const Row& row : rows) {
             EXPECT_EQ(expected(row), valueOf(instance(), row)) << row.name;
         }
@@ -145,33 +160,14 @@ protected:
 TEST_F(ZENTVQScanEvaluationSettings, ATScanLoadsWithTheEvaluationSettingsItWasSavedWith)
 {
     start("", { Kind::kindTScan, Kind::kindEvaluation });
-    saveAndLoad("", "evaluated.tscan.tif", Content::FileContentTScan, [](ZENTVQInstanceSphere& made) {
-        for (const Row& row : rows) {
-            set(made, row);
-        }
-    });
-    if (HasFatalFailure()) {
-        return;
-    }
-    ASSERT_EQ(3, instance().getInstanceMode());
-    expectRowsAsSet();
+    expectRowsComeBack("", "evaluated.tscan.tif", Content::FileContentTScan, 3);
 }
 
 TEST_F(ZENTVQScanEvaluationSettings, ACScanLoadsWithTheEvaluationSettingsItWasSavedWith)
 {
     startWithProgramSpheres();
     CScanSetFile::write(ZENTString(drive("plate.cscan.tif")), 60, 40, 1.0, 1);
-    saveAndLoad("plate.cscan.tif", "evaluated.cscan.tif", Content::FileContentCScan, [](ZENTVQInstanceSphere& made) {
-        ASSERT_EQ(2, made.getInstanceMode());
-        for (const Row& row : rows) {
-            set(made, row);
-        }
-    });
-    if (HasFatalFailure()) {
-        return;
-    }
-    ASSERT_EQ(2, instance().getInstanceMode());
-    expectRowsAsSet();
+    expectRowsComeBack("plate.cscan.tif", "evaluated.cscan.tif", Content::FileContentCScan, 2);
 }
 
 // Saved with the defaults after a scan with other settings was open: the
@@ -189,11 +185,7 @@ TEST_F(ZENTVQScanEvaluationSettings, ATScanSavedWithTheDefaultsLoadsWithTheDefau
         return;
     }
     close();
-    saveAndLoad("", "evaluated.tscan.tif", Content::FileContentTScan, [](ZENTVQInstanceSphere& made) {
-        for (const Row& row : rows) {
-            set(made, row);
-        }
-    });
+    saveAndLoad("", "evaluated.tscan.tif", Content::FileContentTScan, setEveryRow);
     close();
     SpyInstance& loaded = make(drive("plain.tscan.tif"));
     initOrFail(loaded);
