@@ -33,12 +33,16 @@ void ZENTVQButtonSuggester::suggestState(bool b)
     }
     const ZENTVQSetting proposed(getInstanceIndex(), getSettingIndex(), getUnit(), b);
     ZENTVQSetting result;
-    const bool accepted = suggest(proposed, result);
+    suggest(proposed, result);
     if (!getIsLatching()) {
         ZENTButton::setState(false);
         return;
     }
-    showSetting(accepted ? result : getCommittedSetting());
+    // What the state holds now, whether the suggestion was accepted or not: a
+    // reaction to the commit may have turned the setting back (a Go whose
+    // question was cancelled), and a button left down would take the next
+    // click for a release.
+    showSetting(getCommittedSetting());
 }
 
 void ZENTVQButtonSuggester::showSetting(const ZENTVQSetting& setting)

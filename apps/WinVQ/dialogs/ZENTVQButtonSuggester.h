@@ -3,10 +3,10 @@
 // A button bound to a boolean setting. A push button suggests true once
 // per click, on the release (mouse, Enter or Space); it is up again
 // whatever the negotiators answer, a refusal is no error. A latching button
-// suggests its new down state and then shows the outcome: the accepted
-// setting, or on refusal the committed one, so a refused toggle springs
-// back. Committed values shown by the dialog (showValue) set the button
-// without suggesting anything.
+// suggests its new down state and then shows the outcome, the committed
+// setting: a refused toggle springs back, and so does one that a reaction
+// to its commit turned back. Committed values shown by the dialog
+// (showValue) set the button without suggesting anything.
 //
 // Bound in unit 28 (commands) or 1 (toggles); any other unit makes every
 // suggestion throw ZENTExceptionVQSettingInvalidUnit out of the button's

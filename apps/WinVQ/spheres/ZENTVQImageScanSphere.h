@@ -43,6 +43,7 @@
 #include "ZENTVQPackedFields.h"
 
 #include <cstdint>
+#include <vector>
 
 class ZENTImageScan;
 class ZENTMouseEvent;
@@ -270,6 +271,13 @@ public:
     // Rewrites the stored characters of every primitive from the selected
     // (else the shown) primitive on, and marks the freed tail empty.
     void storeAnnotationCharacters();
+    // What a save of the scan would write of the primitives, kept as it was
+    // loaded or saved last (keepStoredDefectsAsSaved: the committed values
+    // of the whole block), and whether the block differs from that now: a
+    // primitive drawn, moved, turned, renamed or deleted, or rectangles
+    // generated. Nothing kept yet reads as unchanged.
+    void keepStoredDefectsAsSaved();
+    bool getHaveStoredDefectsChanged();
 
     // The tools (0 line, 1 rectangle, 2 circle, 3 ellipse, 4 free text, 5
     // polygon); another tool throws
@@ -560,6 +568,7 @@ private:
     bool m_allPrimitivesMovable = true;
     bool m_moveEveryPrimitive = false;
     ZENTVQOverlayCursor m_cursor;
+    std::vector<ZENTVQSetting> m_storedDefectsAsSaved;
 };
 
 ZENT_DECLARE_EXCEPTION(ZENTExceptionVQImageScanSphereInvalidControlIndex, ZENTException,

@@ -8,6 +8,9 @@
 // in the primitive (127 empty) and the signed 16-bit value; a character its
 // primitive, its position in the annotation and the UTF-16 code unit; a
 // theta its primitive and the angle in 1/8192 of a turn.
+//
+// A copy of the block as loaded or saved tells whether the primitives have
+// changed since, so that closing the scan does not drop them unasked.
 #include "ZENTVQImageScanSphere.h"
 
 #include "ZENTMutex.h"
@@ -203,6 +206,32 @@ void ZENTVQImageScanSphere::applyUnitDomain()
             applyUnitDomainTo(*m_primitives[i]);
         }
     }
+}
+
+void ZENTVQImageScanSphere::keepStoredDefectsAsSaved()
+{
+    const std::int32_t first = getFirstStoredDefectSettingIndex();
+    const std::int32_t last = getLastStoredDefectSettingIndex();
+    m_storedDefectsAsSaved.clear();
+    m_storedDefectsAsSaved.reserve(std::size_t(std::max(last - first + 1, 0)));
+    for (std::int32_t index = first; index <= last; ++index) {
+        m_storedDefectsAsSaved.push_back(getCommitted(index));
+    }
+}
+
+bool ZENTVQImageScanSphere::getHaveStoredDefectsChanged()
+{
+    const std::int32_t first = getFirstStoredDefectSettingIndex();
+    for (std::size_t i = 0; i < m_storedDefectsAsSaved.size(); ++i) {
+        const ZENTVQSetting& kept = m_storedDefectsAsSaved[i];
+        const ZENTVQSetting now = getCommitted(first + std::int32_t(i));
+        // Values of one index keep their type; compared by the type's own
+        // getter only when it is the same.
+        if (now.getType() != kept.getType() || now.getKind() != kept.getKind() || ZENTValue(now) != ZENTValue(kept)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::uint32_t ZENTVQImageScanSphere::getPointValueCapacity()

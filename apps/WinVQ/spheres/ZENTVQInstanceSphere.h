@@ -588,9 +588,15 @@ public:
     ZENTParentWindowMessageHandler* getSecondDisplayWindow() const { return m_secondDisplayWindow; }
     bool getAutoCrop() const { return m_autoCrop; }
     // Data the user would lose on closing: a finished scan not yet saved,
-    // or a T-scan whose sets or generated defects changed since it was
-    // made, loaded or saved.
+    // a T-scan whose sets or generated defects changed since it was made,
+    // loaded or saved, or a scan whose shapes (drawn or found defects)
+    // changed since it was loaded or saved (getHaveShapesChanged).
     bool getHasUnsavedData() const;
+    // Whether the C-scan or T-scan sphere's shapes differ from those kept
+    // when the instance was made, loaded or saved (keepShapesAsSaved); a
+    // live set-up that has recorded no scan has none to lose.
+    bool getHaveShapesChanged() const;
+    void keepShapesAsSaved();
     const ZENTSize2& getTabButtonSize() const { return m_tabButtonSize; }
     // While set, a new A-scan sphere's view takes the fixed place of the
     // A-scan beside a T-scan.

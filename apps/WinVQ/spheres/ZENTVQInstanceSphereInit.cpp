@@ -656,6 +656,9 @@ void ZENTVQInstanceSphere::init()
         proposeSetting(ZENTVQSetting(getInstanceSphereIndex(), indexViewBtn, unitPlain,
             m_mode == 2 && noBScans ? viewButtonWithoutBScans : defaultViewButton));
     }
+    // The shapes as the file (or the defaults) brought them: what Close
+    // compares with.
+    keepShapesAsSaved();
     ZENTControlRR::lockArbitrator(false);
     m_arbitratorUnlocked = true;
 }

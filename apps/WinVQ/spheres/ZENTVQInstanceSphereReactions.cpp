@@ -8,6 +8,8 @@
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQControlRR.h"
 #include "ZENTVQGatesSphere.h"
+#include "ZENTVQGenericDataStore.h"
+#include "ZENTVQImageScanSphere.h"
 #include "ZENTVQSoftwareGating.h"
 #include "ZENTVQState.h"
 #include "ZENTVQStateNegotiator.h"
@@ -157,7 +159,37 @@ bool ZENTVQInstanceSphere::confirmTScanRegateBeforeSave()
 bool ZENTVQInstanceSphere::getHasUnsavedData() const
 {
     const auto* tScan = dynamic_cast<const ZENTVQTScanSphere*>(getSphere(kindTScan, 0));
-    return m_unsavedData || (tScan != nullptr && tScan->getHasUnsavedChanges());
+    return m_unsavedData || (tScan != nullptr && tScan->getHasUnsavedChanges()) || getHaveShapesChanged();
+}
+
+bool ZENTVQInstanceSphere::getHaveShapesChanged() const
+{
+    // A live set-up's shapes belong to a scan only once it has recorded
+    // one; before that there is nothing to save them with.
+    if (m_mode == ZENTVQInstanceSphereFace::modeLiveCScan
+        && (m_genericDataStore == nullptr || m_genericDataStore->getAcquisitionSettings() == nullptr)) {
+        return false;
+    }
+    for (const std::uint32_t kind : { std::uint32_t(kindCScan), std::uint32_t(kindTScan) }) {
+        for (std::uint32_t i = 0; i < getNumberOfSpheres(kind); ++i) {
+            auto* image = dynamic_cast<ZENTVQImageScanSphere*>(getSphere(kind, i));
+            if (image != nullptr && image->getHaveStoredDefectsChanged()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void ZENTVQInstanceSphere::keepShapesAsSaved()
+{
+    for (const std::uint32_t kind : { std::uint32_t(kindCScan), std::uint32_t(kindTScan) }) {
+        for (std::uint32_t i = 0; i < getNumberOfSpheres(kind); ++i) {
+            if (auto* image = dynamic_cast<ZENTVQImageScanSphere*>(getSphere(kind, i))) {
+                image->keepStoredDefectsAsSaved();
+            }
+        }
+    }
 }
 
 void ZENTVQInstanceSphere::markDataSaved()
@@ -166,6 +198,7 @@ void ZENTVQInstanceSphere::markDataSaved()
     if (auto* tScan = dynamic_cast<ZENTVQTScanSphere*>(getSphere(kindTScan, 0))) {
         tScan->setHasUnsavedChanges(false);
     }
+    keepShapesAsSaved();
 }
 
 bool ZENTVQInstanceSphere::getTScanOutOfMemoryOnLoad() const

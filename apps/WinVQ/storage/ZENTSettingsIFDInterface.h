@@ -49,6 +49,7 @@ constexpr std::uint32_t tScanData = 0x004;
 constexpr std::uint32_t cOrBScanData = 0x003;
 constexpr std::uint32_t cScanDefaults = 0x020;
 constexpr std::uint32_t scanOrTScan = 0x127;
+constexpr std::uint32_t scanData = 0x007;
 } // namespace ZENTSettingsIFDSelector
 
 // The private rows in tag order: X(tag, accessor name, field type,
@@ -172,6 +173,7 @@ constexpr std::uint32_t scanOrTScan = 0x127;
     X(65269, QuickNormalisation, typeLong, scan, Five, yes)                                                            \
     X(65270, ViewDimensions, typeLong, scan, One, yes)                                                                 \
     X(65271, PartRegionText, typeSLong, scan, Own, counted)                                                            \
+    X(65272, EvaluationLimits, typeFloat, scanData, Own, counted)                                                      \
     X(65503, TCGTriggerPoint, typeLong, tcg, One, no)                                                                  \
     X(65507, TCGCustomNumberOfPoints, typeLong, tcg, One, yes)                                                         \
     X(65508, TScanNumberOfSets, typeSLong, tScanData, One, yes)                                                        \
@@ -206,7 +208,7 @@ constexpr std::uint32_t scanOrTScan = 0x127;
 class ZENTSettingsIFDInterface : public ZENTGenericIFDInterface<ZENTSettingsIFDInterface> {
 public:
     // The number of rows the table can hold.
-    static constexpr std::uint32_t maximumTagCount = 160;
+    static constexpr std::uint32_t maximumTagCount = 161;
     // The picture's width: one pixel per source colour of a colour table.
     static constexpr std::uint32_t imageWidth = 2051;
     // The directory kind written in tag 65077.

@@ -26,9 +26,9 @@
 // layout of that version. Reading the record also sets the program-wide
 // loadedFileVersion. The sources are split by concern: this class's own
 // file (the first tags), ...Further (option words, views, version,
-// acceptance and quick-normalisation records), ...Texts (65176, 65265,
-// 65271), ...DefectTools (65266, 65517, 65518, 65530, 65531) and
-// ...TScanComposition (65199, 65508 to 65515, 65520 to 65526, 65528,
+// acceptance, evaluation-limit (65272) and quick-normalisation records),
+// ...Texts (65176, 65265, 65271), ...DefectTools (65266, 65517, 65518,
+// 65530, 65531) and ...TScanComposition (65199, 65508 to 65515, 65520 to 65526, 65528,
 // 65529: the T-scan's sets, their placement, merge order and index table,
 // the placement records and group values).
 //

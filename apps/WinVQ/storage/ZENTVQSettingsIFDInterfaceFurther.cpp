@@ -1,9 +1,10 @@
 // The settings directory's packed option words, the C-scan views' relative
-// indices, the version record, the acceptance and quick-normalisation
-// records and the remaining single-value tags.
+// indices, the version record, the acceptance, evaluation-limit and
+// quick-normalisation records and the remaining single-value tags.
 
 #include "ZENTVQSettingsIFDInterface.h"
 
+#include "ZENTVQEvaluationSettings.h"
 #include "ZENTVQGatesSettings.h"
 #include "ZENTVQMasterState.h"
 #include "ZENTVQPingPong.h"
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <iterator>
 
 using namespace ZENTVQSettingsIFDCoding;
 
@@ -461,6 +463,87 @@ void ZENTVQSettingsIFDInterface::setAcceptanceThreshold(
 ZENT_ACCEPTANCE_ROW(CScanAcceptanceThreshold, cScanAcceptanceThresholds, s_cScanAcceptanceMarker)
 ZENT_ACCEPTANCE_ROW(TScanAcceptanceThreshold, tScanAcceptanceThresholds, s_tScanAcceptanceMarker)
 #undef ZENT_ACCEPTANCE_ROW
+
+// Evaluation limits ----------------------------------------------------------------
+
+namespace {
+
+constexpr std::int32_t unitSquareMillimetres = 43;
+
+// The evaluation's settings that no other tag carries: the limits of Find
+// defects and the Tools page's snapping and preset size, each a float in
+// its unit (a switch as 0 or 1), in this order. Only scan files carry them,
+// and only when one of them differs from the catalogue's default: a scan
+// saved with the defaults is written as before, and a load starts from
+// the defaults, so a file without the record means the defaults. A reader
+// takes the elements it knows and passes over any that a later record
+// adds.
+struct EvaluationLimit {
+    std::int32_t index;
+    std::int32_t unit;
+    bool isSwitch;
+};
+constexpr EvaluationLimit evaluationLimits[] = {
+    { 70470, unitPlain, false }, // DefectSepScalar
+    { 70471, unitMillimetres, false }, // MinDefectLength
+    { 70472, unitMillimetres, false }, // MaxDefectLength
+    { 70473, unitSquareMillimetres, false }, // MaxDefectArea
+    { 70476, unitPercent, false }, // DefectAreaThreshold
+    { 70468, unitPlain, true }, // GenerateAllDefectRects
+    { 70477, unitPlain, true }, // Snap
+    { 70451, unitMillimetres, false }, // PresetSizeW
+    { 70452, unitMillimetres, false }, // PresetSizeH
+};
+
+// The catalogue's default of an evaluation setting, in its stored unit.
+double evaluationDefault(std::int32_t index)
+{
+    for (const ZENTVQSettingCatalogue::Entry& entry : ZENTVQEvaluationSettings::entries()) {
+        if (entry.getForm() == ZENTVQSettingCatalogue::Entry::Form::single && entry.getRun().first == index) {
+            return entry.getValue().getReal();
+        }
+    }
+    return 0.0;
+}
+
+} // namespace
+
+void ZENTVQSettingsIFDInterface::getEvaluationLimitsCount(std::uint32_t* count)
+{
+    *count = 0;
+    for (const EvaluationLimit& limit : evaluationLimits) {
+        const ZENTVQSetting stored = storedIn(limit.index, asStored);
+        const double value = limit.isSwitch ? (stored.getBool() ? 1.0 : 0.0) : stored.getDouble();
+        if (value != evaluationDefault(limit.index)) {
+            *count = std::uint32_t(std::size(evaluationLimits));
+            return;
+        }
+    }
+}
+
+void ZENTVQSettingsIFDInterface::getEvaluationLimits(std::uint32_t index, void* value)
+{
+    if (index >= std::size(evaluationLimits)) {
+        putFloat(value, 0.0f);
+        return;
+    }
+    const EvaluationLimit& limit = evaluationLimits[index];
+    putFloat(value,
+        limit.isSwitch ? (flagOf(limit.index) ? 1.0f : 0.0f) : static_cast<float>(numberOf(limit.index, limit.unit)));
+}
+
+void ZENTVQSettingsIFDInterface::setEvaluationLimits(std::uint32_t index, const void* value)
+{
+    if (index >= std::size(evaluationLimits)) {
+        return;
+    }
+    const EvaluationLimit& limit = evaluationLimits[index];
+    if (limit.isSwitch) {
+        applyFlag(limit.index, floatAt(value) != 0.0f);
+    } else {
+        applyNumber(limit.index, limit.unit, floatAt(value));
+    }
+}
 
 // Quick normalisation ------------------------------------------------------------
 

@@ -2,13 +2,15 @@
 // started in-process as main() starts it, on the headless display and one
 // simulated board, logged on automatically. A finished scan not saved yet
 // (Auto save off) is not replaced unasked: Go and F12 ask as Close does,
-// and only No, or Yes with the scan written, let the next scan start. A
-// loaded scan and a T-scan take no scan from F12, the Go button or a line
-// that asks for the scan state directly.
+// and only No, or Yes with the scan written, let the next scan start; a click
+// on Go after a question that was cancelled asks again. A loaded scan and a T-scan take no scan from F12, the Go button
+// or a line that asks for the scan state directly.
 #include "ScriptedUserSupport.h"
 
 #include "ZENTTarnelBoard.h"
 #include "ZENTVQAppSphere.h"
+#include "ZENTVQButtonSuggester.h"
+#include "ZENTVQCScanDialog.h"
 #include "ZENTVQCScanSphere.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQInstanceSphere.h"
@@ -180,6 +182,76 @@ TEST_F(WinVQProgramGoOverAScan, GoOverAnUnsavedScanAsksAsCloseDoes)
         }
     }
     EXPECT_EQ(0u, headless::getScriptedFileDialogAnswersLeft());
+}
+
+// The C-Scan tab's Go button itself, clicked with the pointer: a question
+// cancelled (Cancel, which is also what Escape answers, or Yes and the file
+// box cancelled) leaves the button up, and the very next click asks again.
+TEST_F(WinVQProgramGoOverAScan, EveryClickOnGoAfterACancelledQuestionAsksAgain)
+{
+    openAndScan();
+    if (HasFatalFailure()) {
+        return;
+    }
+    goOnline();
+    ZENTVQButtonSuggester* tab = instance().findSphereTab(Instance::kindCScan);
+    ASSERT_NE(nullptr, tab);
+    send(ZENTVQSetting(m_index, tab->getSettingIndex(), tab->getUnit(), true));
+    ZENTVQSphere* sphere = instance().getSphere(Instance::kindCScan, 0);
+    ASSERT_NE(nullptr, sphere);
+    ZENTVQCScanDialog* dialog = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        dialog = dynamic_cast<ZENTVQCScanDialog*>(sphere->getControlDialog());
+        return dialog != nullptr && dialog->getIsVisible();
+    }));
+    auto* go = dynamic_cast<ZENTVQButtonSuggester*>(dialog->findSuggester(ZENTVQCScanDialog::stateButtonSettingIndex));
+    ASSERT_NE(nullptr, go);
+    const std::string before = scanName();
+    const auto clickGo = [&] {
+        clickOn(go);
+        pumpFor(std::chrono::milliseconds(300));
+    };
+
+    struct Case {
+        const char* name;
+        int answer;
+    };
+    const Case cases[] = {
+        { "Cancel", outside::win::idCancel },
+        { "Yes, then Cancel in the file box", outside::win::idYes },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::takeMessageBoxRecords();
+        headless::scriptMessageBoxAnswer(c.answer);
+        if (c.answer == outside::win::idYes) {
+            answerFileDialog("");
+        }
+        clickGo();
+        auto boxes = headless::takeMessageBoxRecords();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(question, boxes[0].text);
+        EXPECT_FALSE(go->getIsDown());
+        expectNoScanStarts();
+
+        // One click, and the question is there again.
+        headless::scriptMessageBoxAnswer(outside::win::idCancel);
+        clickGo();
+        boxes = headless::takeMessageBoxRecords();
+        ASSERT_EQ(1u, boxes.size()) << "the first click after the cancelled question";
+        EXPECT_EQ(question, boxes[0].text);
+        EXPECT_FALSE(go->getIsDown());
+        expectNoScanStarts();
+        EXPECT_EQ(before, scanName());
+        EXPECT_TRUE(instance().getHasUnsavedData());
+    }
+    EXPECT_EQ(0u, headless::getScriptedFileDialogAnswersLeft());
+
+    // The button still starts a scan once the operator lets the old one go.
+    headless::scriptMessageBoxAnswer(outside::win::idNo);
+    clickGo();
+    EXPECT_EQ(1u, headless::takeMessageBoxRecords().size());
+    expectScanRunsAndStops();
 }
 
 // Loaded, the scan saved before is shown from its file and F12, the Go

@@ -142,6 +142,68 @@ TEST_F(ZENTVQButtonSuggester, ALatchingButtonSuggestsItsStateAndSpringsBackWhenR
     button.destroy();
 }
 
+// A reaction that turns a committed true back to false at once, as the
+// C-scan sphere does with a Go whose question was cancelled.
+class TurnsBack : public ZENTObject, public ZENTVQStateRecipient {
+public:
+    TurnsBack(ZENTVQStateNegotiator& negotiator, std::int32_t index)
+        : m_negotiator(negotiator)
+        , m_index(index)
+    {
+    }
+    void accept(const ZENTVQSetting& setting) override
+    {
+        if (turnBack && setting.getSettingIndex() == m_index && setting.getBool()) {
+            ++turned;
+            m_negotiator.mediate(ZENTVQSetting(setting.getInstanceIndex(), m_index, setting.getUnit(), false));
+        }
+    }
+    bool turnBack = true;
+    int turned = 0;
+
+private:
+    ZENTVQStateNegotiator& m_negotiator;
+    std::int32_t m_index;
+};
+
+TEST_F(ZENTVQButtonSuggester, ALatchingPressTurnedBackByAReactionLeavesTheButtonUpAndTheNextClickSuggestsAgain)
+{
+    for (const std::int32_t unit : { 28, 1 }) {
+        SCOPED_TRACE(unit);
+        m_asked.clear();
+        const std::int32_t index = unit == 28 ? commandIndex : toggleIndex;
+        TurnsBack reaction(m_negotiator, index);
+        m_negotiator.addRecipient(&reaction);
+        ::ZENTVQButtonSuggester button;
+        open(button, index, unit, true);
+        for (int click = 1; click <= 3; ++click) {
+            SCOPED_TRACE(click);
+            press(button);
+            release();
+            EXPECT_EQ(click, reaction.turned) << "every click a press";
+            EXPECT_FALSE(button.getIsDown());
+            EXPECT_FALSE(stored(index).getBool());
+        }
+        // The true suggested each time, the reaction's false after it.
+        ASSERT_EQ(6u, m_asked.size());
+        for (std::size_t i = 0; i < m_asked.size(); ++i) {
+            EXPECT_EQ(i % 2 == 0, m_asked[i].getBool()) << i;
+        }
+        // Without the reaction the button stays down and the next click lets
+        // it up.
+        reaction.turnBack = false;
+        press(button);
+        release();
+        EXPECT_TRUE(button.getIsDown());
+        press(button);
+        release();
+        EXPECT_FALSE(button.getIsDown());
+        EXPECT_FALSE(stored(index).getBool());
+        m_negotiator.removeRecipient(&reaction);
+        button.destroy();
+    }
+}
+
 TEST_F(ZENTVQButtonSuggester, ALatchingButtonWithoutANegotiatorShowsTheCommittedStateAgain)
 {
     ::ZENTVQButtonSuggester button;

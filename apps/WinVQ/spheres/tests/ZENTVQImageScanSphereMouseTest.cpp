@@ -3,12 +3,14 @@
 // tool, turning with Ctrl, moving all primitives in the T-scan layout, a
 // new polygon vertex, hovering and the wheel; and the small operations
 // that move, turn and annotate primitives, including the primitives that
-// follow a turned C-scan set of a T-scan.
+// follow a turned C-scan set of a T-scan; and which edits change the stored
+// block a save would write.
 #include "DefectBlockTestSupport.h"
 
 #include "ZENTMouseEvent.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQEvaluationState.h"
+#include "ZENTVQGeneratedDefectRectangle.h"
 #include "ZENTVQScanViewport.h"
 #include "ZENTVQSystemInfo.h"
 #include "ZENTVQTScanState.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -33,6 +36,7 @@ constexpr std::int32_t indexDrawing = 3235;
 constexpr std::int32_t indexToolType = 3243;
 constexpr std::int32_t indexVerbose = 3244;
 constexpr std::int32_t indexDeleteEnabled = 3246;
+constexpr std::int32_t indexGenRect = 3264;
 constexpr std::int32_t indexFocusSet = 24106;
 constexpr std::int32_t indexFirstSet = 24341;
 
@@ -382,6 +386,91 @@ TEST_F(ZENTVQImageScanSphereMoveTurn, PrimitivesOnAFocusSetFollowItsTurnOnceItPa
     EXPECT_DOUBLE_EQ(stored(followed).getDouble(), std::numbers::pi / 2);
     // Committed where it went.
     EXPECT_EQ(point(2).third, centre.getY() + 100);
+}
+
+// What the instance compares with when the scan closes: the stored block as
+// kept after a load or save. Every edit that a save would write reads as a
+// change, a click that only picks a shape does not, and keeping the block
+// again makes it unchanged.
+using ZENTVQImageScanSphereStoredDefectsChanged = MouseFixture;
+
+TEST_F(ZENTVQImageScanSphereStoredDefectsChanged, EveryEditASaveWouldWriteIsAChangeAndAPickIsNot)
+{
+    TestImageScanSphere& sphere = *m_sphere;
+    EXPECT_FALSE(sphere.getHaveStoredDefectsChanged()) << "nothing kept yet";
+    draw(Sphere::toolRectangle, 10, 10, 40, 40);
+    draw(Sphere::toolFreeText, 100, 60, 100, 60);
+    ASSERT_EQ(sphere.getNumberOfDefectPrimitives(), 2u);
+    sphere.keepStoredDefectsAsSaved();
+    EXPECT_FALSE(sphere.getHaveStoredDefectsChanged());
+    sphere.setConfirmDeleteAll(false);
+
+    const ZENTString renamed("Crack at weld");
+    ZENTVQGeneratedDefectRectangle found;
+    found.corners[0] = at(200, 0, 20, 0);
+    found.corners[1] = at(230, 0, 20, 0);
+    found.corners[2] = at(230, 0, 40, 0);
+    found.corners[3] = at(200, 0, 40, 0);
+    found.label = ZENTString("1");
+    const struct {
+        const char* edit;
+        std::function<void()> make;
+        bool changes;
+    } cases[] = {
+        { "a click on the rectangle's edge picks it",
+            [&] {
+                press(40, 25);
+                release(40, 25);
+            },
+            false },
+        { "a line drawn", [&] { draw(Sphere::toolLine, 60, 100, 90, 100); }, true },
+        { "the rectangle moved",
+            [&] {
+                press(40, 25);
+                drag(50, 35);
+                release(50, 35);
+            },
+            true },
+        { "the rectangle turned",
+            [&] {
+                press(50, 35, ZENTMouseEvent::modifierCtrl);
+                drag(70, 35);
+                drag(70, 39);
+                release(70, 39);
+            },
+            true },
+        { "the rectangle renamed",
+            [&] {
+                sphere.setSelectedPrimitive(0, 0);
+                commit(indexAnnotation, 1, &renamed);
+                sphere.setSelectedPrimitive(-1, -1);
+            },
+            true },
+        { "the note deleted with the delete tool",
+            [&] {
+                commit(indexDeleteEnabled, 1, true);
+                press(100, 60);
+                release(100, 60);
+            },
+            true },
+        { "a found defect's rectangle",
+            [&] {
+                commit(indexGenRect, 1, &found);
+                commit(indexGenRect, 1, static_cast<ZENTVQGeneratedDefectRectangle*>(nullptr));
+            },
+            true },
+        { "all deleted", [&] { commit(indexDeleteAll, 28, true); }, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        c.make();
+        EXPECT_EQ(c.changes, sphere.getHaveStoredDefectsChanged());
+        // Saved: the block as it is now is what the next change is seen
+        // against.
+        sphere.keepStoredDefectsAsSaved();
+        EXPECT_FALSE(sphere.getHaveStoredDefectsChanged());
+    }
+    EXPECT_EQ(0u, sphere.getNumberOfDefectPrimitives());
 }
 
 } // namespace

@@ -542,6 +542,84 @@ TEST(ZENTVQSettingsIFDInterfaceFurther, AcceptanceRecordsHoldFloatBitsAndStopAft
     EXPECT_TRUE(hasTag(rig.write(0x001), 65262));
 }
 
+// Evaluation limits ----------------------------------------------------------------------
+
+// The limits of Find defects and the Tools page's snapping and preset size
+// travel in tag 65272 with C-scan, ABC-scan and T-scan files, each element
+// a float in its unit, and come back as they were. A scan whose limits are
+// all the defaults is written without the tag, as before, and settings
+// files never carry it.
+TEST(ZENTVQSettingsIFDInterfaceFurther, TheEvaluationLimitsTravelWithScanFilesAsFloatsInTheirUnits)
+{
+    constexpr std::int32_t unitSquareMillimetres = 43;
+    const struct {
+        std::int32_t index;
+        std::int32_t unit;
+        double value;
+        double standard; // the catalogue's default
+    } limits[] = {
+        { 70470, unitPlain, 0.5, 3.0 }, // Separation
+        { 70471, unitMillimetres, 9.0, 6.0 }, // Min. length
+        { 70472, unitMillimetres, 22.5, 15.0 }, // Max. length
+        { 70473, unitSquareMillimetres, 250.0, 100.0 }, // Max. area
+        { 70476, unitPercent, 37.5, 50.0 }, // Area limit
+        { 70468, unitPlain, 0.0, 1.0 }, // All rectangles
+        { 70477, unitPlain, 1.0, 0.0 }, // Snap
+        { 70451, unitMillimetres, 12.0, 200.0 }, // preset width
+        { 70452, unitMillimetres, 7.5, 200.0 }, // preset height
+    };
+    const auto isSwitch = [](std::int32_t index) { return index == 70468 || index == 70477; };
+    const auto set = [&](SettingsIFDRig& rig, std::int32_t index, std::int32_t unit, double value) {
+        if (isSwitch(index)) {
+            rig.set(index, unit, value != 0.0);
+        } else {
+            rig.set(index, unit, value);
+        }
+    };
+    const auto read = [&](SettingsIFDRig& rig, std::int32_t index, std::int32_t unit) {
+        const ZENTVQSetting value = rig.value(index);
+        return isSwitch(index) ? (value.getBool() ? 1.0 : 0.0) : value.convert(unit, false).getDouble();
+    };
+    for (const std::uint32_t flags : { 0x001u, 0x003u, 0x004u }) {
+        SCOPED_TRACE(flags);
+        SettingsIFDRig rig;
+        for (const auto& limit : limits) {
+            EXPECT_DOUBLE_EQ(limit.standard, read(rig, limit.index, limit.unit)) << limit.index;
+        }
+        EXPECT_FALSE(hasTag(rig.write(flags), 65272)) << "all at their defaults";
+        for (const auto& limit : limits) {
+            set(rig, limit.index, limit.unit, limit.value);
+        }
+        const std::vector<std::uint8_t> file = rig.write(flags);
+        ASSERT_EQ(SettingsIFDBytes::entry(file, 65272).count, std::size(limits));
+        for (std::uint32_t i = 0; i < std::size(limits); ++i) {
+            EXPECT_EQ(SettingsIFDBytes::real(file, 65272, i), static_cast<float>(limits[i].value)) << i;
+        }
+        for (const auto& limit : limits) {
+            set(rig, limit.index, limit.unit, limit.standard);
+        }
+        rig.read(file, 0x2FF);
+        for (const auto& limit : limits) {
+            EXPECT_DOUBLE_EQ(limit.value, read(rig, limit.index, limit.unit)) << limit.index;
+        }
+        // One setting off its default is enough for the whole record.
+        for (const auto& limit : limits) {
+            set(rig, limit.index, limit.unit, limit.standard);
+        }
+        set(rig, 70470, unitPlain, 0.75);
+        const std::vector<std::uint8_t> one = rig.write(flags);
+        ASSERT_EQ(SettingsIFDBytes::entry(one, 65272).count, std::size(limits));
+        EXPECT_EQ(SettingsIFDBytes::real(one, 65272, 0), 0.75f);
+        EXPECT_EQ(SettingsIFDBytes::real(one, 65272, 7), 200.0f);
+    }
+    // Settings, default and gate files carry no evaluation limits.
+    SettingsIFDRig rig;
+    set(rig, 70470, unitPlain, 0.5);
+    for (const std::uint32_t flags : { 0x2B8u, 0x100u, 0x008u }) {
+        EXPECT_FALSE(hasTag(rig.write(flags), 65272)) << flags;
+    }
+}
+
 // Encoder and plain rows -------------------------------------------------------------------
 
 TEST(ZENTVQSettingsIFDInterfaceFurther, TheEncoderCalibrationIsAWholeClickCountInAFloat)

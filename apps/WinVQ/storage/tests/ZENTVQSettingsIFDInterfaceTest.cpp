@@ -77,8 +77,8 @@ TEST(ZENTVQSettingsIFDInterface, TheListHoldsTheRowsTheFlagsSelectInAscendingOrd
     };
     // A settings file, a gate file, a scan file loaded, a T-scan default
     // file, a C-scan file and a colour-map file.
-    for (const Case c : { Case { 0x2B8, 115 }, Case { 0x008, 32 }, Case { 0x2FF, 160 }, Case { 0x100, 35 },
-             Case { 0x001, 117 }, Case { 0x010, 17 } }) {
+    for (const Case c : { Case { 0x2B8, 115 }, Case { 0x008, 32 }, Case { 0x2FF, 161 }, Case { 0x100, 35 },
+             Case { 0x001, 118 }, Case { 0x010, 17 } }) {
         SettingsIFDTestFactory factory(rig.manager, c.flags);
         auto directory = factory.makeForWriting();
         directory->init();

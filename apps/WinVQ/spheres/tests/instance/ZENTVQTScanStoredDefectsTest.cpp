@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -163,6 +164,76 @@ TEST_F(ZENTVQTScanStoredDefects, ASavedTurnedRectangleMeasuresTheSameAfterLoadAn
     EXPECT_EQ(toStd(shape->getInfoText(1)), texts.texts.front());
     for (const std::string& text : texts.texts) {
         EXPECT_EQ(std::string::npos, text.find("Missing defect indications")) << text;
+    }
+}
+
+// What Close asks about: a loaded T-scan with its rectangle has nothing
+// unsaved; its shapes deleted, renamed, moved or drawn it has, until it is
+// saved again.
+TEST_F(ZENTVQTScanStoredDefects, ALoadedTScansShapesChangedAreUnsavedUntilItIsSavedAgain)
+{
+    start("", { Kind::kindTScan, Kind::kindEvaluation });
+    using Content = ZENTVQIFDSerialiserFactory::FileContent;
+    {
+        SpyInstance& made = make();
+        initOrFail(made);
+        made.suppressDefaultSettingsSave();
+        ZENTVQGeneratedDefectRectangle rectangle;
+        rectangle.corners[0] = ZENTPoint2M(30, 0, 20, 0, 8);
+        rectangle.corners[1] = ZENTPoint2M(54, 0, 20, 0, 8);
+        rectangle.corners[2] = ZENTPoint2M(54, 0, 44, 0, 8);
+        rectangle.corners[3] = ZENTPoint2M(30, 0, 44, 0, 8);
+        rectangle.label = ZENTString("1");
+        negotiate(tScanOf(made), indexGenRect, &rectangle);
+        negotiate(tScanOf(made), indexGenRect, static_cast<ZENTVQGeneratedDefectRectangle*>(nullptr));
+        ASSERT_TRUE(made.getHasUnsavedData()) << "a found defect";
+        made.saveSettingsFile(ZENTString(drive("shapes.tscan.tif")), Content::FileContentTScan, false);
+        EXPECT_FALSE(made.getHasUnsavedData());
+        close();
+    }
+    constexpr std::int32_t indexDeleteAll = 33591;
+    constexpr std::int32_t indexAnnotation = 33585;
+    const ZENTString renamed("Weld toe");
+    const struct {
+        const char* change;
+        std::function<void(::ZENTVQTScanSphere&)> make;
+    } changes[] = {
+        { "deleted",
+            [&](::ZENTVQTScanSphere& sphere) {
+                sphere.setConfirmDeleteAll(false);
+                ZENTVQSetting result;
+                ASSERT_TRUE(sphere.getNegotiator()->negotiate(ZENTVQSetting(2, indexDeleteAll, 28, true), result));
+                EXPECT_EQ(0u, sphere.getNumberOfDefectPrimitives());
+            } },
+        { "renamed",
+            [&](::ZENTVQTScanSphere& sphere) {
+                sphere.selectPrimitive(0, 0);
+                negotiate(sphere, indexAnnotation, &renamed);
+            } },
+        { "moved",
+            [&](::ZENTVQTScanSphere& sphere) {
+                (*sphere.getDefectPrimitives())[0]->moveBy(ZENTSize2M(3, 0, 2, 0, 8));
+                ASSERT_TRUE(sphere.commitPrimitive(0, 0));
+            } },
+        { "drawn",
+            [&](::ZENTVQTScanSphere& sphere) {
+                ASSERT_TRUE(
+                    sphere.createDefectPrimitive(ZENTVQImageScanSphere::toolFreeText, ZENTPoint2M(80, 0, 80, 0, 8)));
+            } },
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        SpyInstance& loaded = make(drive("shapes.tscan.tif"));
+        initOrFail(loaded);
+        loaded.suppressDefaultSettingsSave();
+        ::ZENTVQTScanSphere& sphere = tScanOf(loaded);
+        ASSERT_EQ(1u, sphere.getNumberOfDefectPrimitives());
+        EXPECT_FALSE(loaded.getHasUnsavedData()) << "as loaded";
+        c.make(sphere);
+        EXPECT_TRUE(loaded.getHasUnsavedData());
+        loaded.saveSettingsFile(ZENTString(drive("again.tscan.tif")), Content::FileContentTScan, false);
+        EXPECT_FALSE(loaded.getHasUnsavedData()) << "saved";
+        close();
     }
 }
 
