@@ -26,6 +26,7 @@ constexpr std::int32_t labelHoveredLevel = 4;
 constexpr std::int32_t infoLevel = 8;
 
 constexpr std::int32_t markerRadius = 5;
+constexpr std::size_t maxPlacedLabels = 4096;
 constexpr std::int32_t crossHalfLength = 10;
 constexpr std::uint32_t tabSize = 4;
 constexpr std::uint32_t nameTabSize = 24;
@@ -164,31 +165,97 @@ void ZENTVQDefectPrimitive::drawHandleLabels(
 {
     ZENTBitmapFont* font = getFont();
     const std::uint32_t vertices = getNumberOfVertices();
+    if (vertices == 0) {
+        return;
+    }
     const bool allDue = getRenderInfoLevel() >= labelLevel;
-    const std::int64_t clipRight = std::int64_t(clip.getPoint().getX()) + clip.getdX();
-    std::vector<ZENTRect2> boxes(vertices);
+    const std::int64_t clipLeft = clip.getPoint().getX();
+    const std::int64_t clipRight = clipLeft + clip.getdX();
+    // The middle of the vertices on the screen: each label goes on the side
+    // of its vertex away from it, so that it covers neither the shape's
+    // inside nor what the shape marks.
+    std::int64_t sumX = 0;
+    std::int64_t sumY = 0;
+    for (std::uint32_t i = 0; i < vertices; ++i) {
+        sumX += screenPoints[i].getX();
+        sumY += screenPoints[i].getY();
+    }
+    const std::int64_t middleX = sumX / vertices;
+    const std::int64_t middleY = sumY / vertices;
+    // What a label must keep clear of: the measurement text, the shape's
+    // inside, the name where drawName puts it, this shape's labels and those
+    // the other shapes of this drawing of the view placed.
+    std::vector<ZENTRect2> taken { m_measurementTextBox };
+    // A closed outline's box on the screen, less its edges: what it marks.
+    std::int64_t loX = screenPoints[0].getX();
+    std::int64_t loY = screenPoints[0].getY();
+    std::int64_t hiX = loX;
+    std::int64_t hiY = loY;
+    for (std::uint32_t i = 1; i < vertices; ++i) {
+        loX = std::min<std::int64_t>(loX, screenPoints[i].getX());
+        loY = std::min<std::int64_t>(loY, screenPoints[i].getY());
+        hiX = std::max<std::int64_t>(hiX, screenPoints[i].getX());
+        hiY = std::max<std::int64_t>(hiY, screenPoints[i].getY());
+    }
+    if (getNumberOfEdges() > 2 && hiX - loX > 2 && hiY - loY > 2) {
+        taken.emplace_back(ZENTPoint2(clampToInt32(loX + 1), clampToInt32(loY + 1)),
+            ZENTSize2(clampToInt32(hiX - loX - 2), clampToInt32(hiY - loY - 2)));
+    }
+    const std::uint32_t anchor = getInfoAnchorIndex();
+    if (anchor < getNumberOfHandles() && getIsTextDue(nameLevel, nameHoveredLevel) && m_name.getLength() != 0) {
+        ZENTRect2 nameBox;
+        renderer.measureText(m_name, screenPoints[anchor] + ZENTSize2(8, 8), justifyLeft, font, nameBox, tabSize);
+        taken.push_back(nameBox);
+    }
+    std::vector<ZENTRect2>& placed = getPlacedLabels();
+    if (placed.size() > maxPlacedLabels) {
+        placed.clear(); // drawn without a view's beginLabelPass: bounded
+    }
+    const std::int64_t clipTop = clip.getPoint().getY();
+    const std::int64_t clipBottom = clipTop + clip.getdY();
+    // A place is free when the whole label shows in the view's rows and
+    // covers nothing taken.
+    const auto isFree = [&](const ZENTRect2& box) {
+        const std::int64_t top = box.getPoint().getY();
+        if (top < clipTop || top + box.getdY() > clipBottom) {
+            return false;
+        }
+        const auto overlaps = [&box](const ZENTRect2& other) { return shareArea(other, box); };
+        return std::none_of(taken.begin(), taken.end(), overlaps)
+            && std::none_of(placed.begin(), placed.end(), overlaps);
+    };
     for (std::uint32_t i = 0; i < vertices; ++i) {
         if (!allDue && !getIsHandleSelected(i)) {
-            continue; // the box stays empty at (0, 0)
-        }
-        const ZENTString text = getPointText(i);
-        std::uint32_t justification = justifyLeft;
-        ZENTRect2 box;
-        renderer.measureText(text, screenPoints[i], justification, font, box, tabSize);
-        if (std::int64_t(box.getPoint().getX()) + box.getdX() > clipRight) {
-            justification = justifyRight;
-            renderer.measureText(text, screenPoints[i], justification, font, box, tabSize);
-        }
-        bool hidden = shareArea(m_measurementTextBox, box);
-        for (std::uint32_t j = 0; j < i && !hidden; ++j) {
-            hidden = shareArea(boxes[j], box);
-        }
-        if (hidden) {
             continue;
         }
-        boxes[i] = box;
-        renderer.drawText(
-            text, screenPoints[i], justification, font, true, true, getLabelColour(), opaque, &clip, tabSize);
+        const ZENTString text = getPointText(i);
+        const ZENTPoint2& vertex = screenPoints[i];
+        // Outward along x first; at the view's edge the other way.
+        std::uint32_t justification = vertex.getX() < middleX ? justifyRight : justifyLeft;
+        ZENTRect2 box;
+        renderer.measureText(text, vertex, justification, font, box, tabSize);
+        const std::int64_t left = box.getPoint().getX();
+        if (left < clipLeft || left + box.getdX() > clipRight) {
+            justification = justification == justifyLeft ? justifyRight : justifyLeft;
+            renderer.measureText(text, vertex, justification, font, box, tabSize);
+        }
+        // Outward along y first (above a vertex above the middle), then the
+        // other side; a label that finds no free place is left out.
+        const std::int32_t height = box.getdY();
+        const bool above = vertex.getY() < middleY;
+        const ZENTPoint2 places[2] = { vertex - ZENTSize2(0, above ? height : 0),
+            vertex - ZENTSize2(0, above ? 0 : height) };
+        for (const ZENTPoint2& at : places) {
+            ZENTRect2 candidate;
+            renderer.measureText(text, at, justification, font, candidate, tabSize);
+            if (!isFree(candidate)) {
+                continue;
+            }
+            taken.push_back(candidate);
+            placed.push_back(candidate);
+            renderer.drawText(text, at, justification, font, true, true, getLabelColour(), opaque, &clip, tabSize);
+            break;
+        }
     }
 }
 
