@@ -234,6 +234,10 @@ TEST_F(ZENTVQImageScanSphereGenerated, ATurnedRectangleHasItsLabelOnTheCornerAft
 // fitted on the cells' corners and its centre lies between them.
 TEST_F(ZENTVQImageScanSphereGenerated, AFoundDefectsCentreIsTheMiddleOfItsCornerLabelsAtTwoPitches)
 {
+    // Snap off, the setting's default: the fitted corners keep their
+    // fractions of a cell.
+    const bool wasSnapped = ::ZENTVQDefectPrimitive::getIsSnapped();
+    ::ZENTVQDefectPrimitive::setIsSnapped(false);
     struct Pitches {
         double u;
         double v;
@@ -314,6 +318,7 @@ TEST_F(ZENTVQImageScanSphereGenerated, AFoundDefectsCentreIsTheMiddleOfItsCorner
     EXPECT_EQ(toStd(first.getPointText(0)), "22.50, 24.00mm.");
     EXPECT_EQ(toStd(first.getPointText(2)), "42.00, 42.40mm.");
     EXPECT_EQ(toStd(first.getInfoText(1)), "Centre: 32.25, 33.20mm\n");
+    ::ZENTVQDefectPrimitive::setIsSnapped(wasSnapped);
 }
 
 TEST_F(ZENTVQImageScanSphereGenerated, ANullRectangleMakesNothing)

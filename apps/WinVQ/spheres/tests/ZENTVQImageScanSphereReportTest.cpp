@@ -216,7 +216,7 @@ TEST_F(ZENTVQImageScanSphereReport, ARectangleWritesItsAnnotationItsFourCornersA
     }
     expected += "\r\n";
     EXPECT_EQ(text, expected);
-    EXPECT_EQ(text.substr(0, 26), "Flaw 1:\r\n( 5.00, 10.00),\r\n");
+    EXPECT_EQ(text.substr(0, 25), "Flaw 1:\r\n(5.00, 10.00),\r\n");
     // The dialog offered text files for saving.
     const std::vector<outside::win::FileDialogRecord> records = headless::takeFileDialogRecords();
     ASSERT_EQ(records.size(), 1u);
@@ -266,7 +266,7 @@ TEST_F(ZENTVQImageScanSphereReport, EveryKindWritesThePointsItsLabelsShowWithThe
     ::ZENTVQDefectPrimitive::setIsSnapped(true);
     EXPECT_EQ(written("kinds.txt"), expected);
     // The line's first end at cell 12 + 160/256 less the origin's 2, at 0.8 mm.
-    EXPECT_NE(expected.find("0:\r\n( 8.50,  4.56),\r\n"), std::string::npos) << expected;
+    EXPECT_NE(expected.find("0:\r\n(8.50, 4.56),\r\n"), std::string::npos) << expected;
 }
 
 TEST_F(ZENTVQImageScanSphereReport, EveryPrimitiveHasItsBlockInListOrderInItsOwnPitches)
