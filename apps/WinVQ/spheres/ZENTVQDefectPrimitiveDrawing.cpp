@@ -243,8 +243,8 @@ void ZENTVQDefectPrimitive::drawHandleLabels(
         // other side; a label that finds no free place is left out.
         const std::int32_t height = box.getdY();
         const bool above = vertex.getY() < middleY;
-        const ZENTPoint2 places[2] = { vertex - ZENTSize2(0, above ? height : 0),
-            vertex - ZENTSize2(0, above ? 0 : height) };
+        const ZENTPoint2 places[2]
+            = { vertex - ZENTSize2(0, above ? height : 0), vertex - ZENTSize2(0, above ? 0 : height) };
         for (const ZENTPoint2& at : places) {
             ZENTRect2 candidate;
             renderer.measureText(text, at, justification, font, candidate, tabSize);

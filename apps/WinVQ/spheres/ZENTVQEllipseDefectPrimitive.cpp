@@ -126,7 +126,8 @@ std::int64_t ZENTVQEllipseDefectPrimitive::getRadiusInSteps(bool alongX)
     const ZENTPoint2M& centre = getHandle(centreHandle);
     const ZENTPoint2M& corner = getHandle(cornerHandle);
     if (getIsSnapped()) {
-        return std::llabs((std::int64_t(alongX ? corner.getX() : corner.getY()) - (alongX ? centre.getX() : centre.getY())) * 256);
+        return std::llabs(
+            (std::int64_t(alongX ? corner.getX() : corner.getY()) - (alongX ? centre.getX() : centre.getY())) * 256);
     }
     const ZENTSize2M r = corner - centre;
     return std::llabs(alongX ? inSteps(r.getdX(), r.getFractionWidth()) : inSteps(r.getdY(), r.getFractionHeight()));

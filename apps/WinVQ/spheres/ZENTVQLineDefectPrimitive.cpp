@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-
 ZENTVQLineDefectPrimitive::~ZENTVQLineDefectPrimitive() = default;
 
 ZENTString ZENTVQLineDefectPrimitive::getMeasurementText()

@@ -260,7 +260,9 @@ TEST_P(ZENTVQDefectPrimitiveFigures, LabelsInfoAndCellsFollowOneGeometry)
     }
     switch (c.kind) {
     case Kind::point:
-        holds = [&](double mx, double my) { return std::floor(mx) == std::floor(cx[0]) && std::floor(my) == std::floor(cy[0]); };
+        holds = [&](double mx, double my) {
+            return std::floor(mx) == std::floor(cx[0]) && std::floor(my) == std::floor(cy[0]);
+        };
         break;
     case Kind::line:
         holds = nullptr; // a line marks cells, it encloses none
@@ -270,8 +272,7 @@ TEST_P(ZENTVQDefectPrimitiveFigures, LabelsInfoAndCellsFollowOneGeometry)
         holds = [&](double mx, double my) {
             bool in = false;
             for (std::uint32_t i = 0, j = vertices - 1; i < vertices; j = i++) {
-                if ((cy[i] > my) != (cy[j] > my)
-                    && mx < cx[i] + (my - cy[i]) * (cx[j] - cx[i]) / (cy[j] - cy[i])) {
+                if ((cy[i] > my) != (cy[j] > my) && mx < cx[i] + (my - cy[i]) * (cx[j] - cx[i]) / (cy[j] - cy[i])) {
                     in = !in;
                 }
             }
@@ -314,17 +315,16 @@ TEST_P(ZENTVQDefectPrimitiveFigures, LabelsInfoAndCellsFollowOneGeometry)
 const Case cases[] = {
     { "PointWithNote", Kind::point, { cell(25, 38, 64, 192) }, 0.8, 0.8, false, ZENTPoint2(0, 0) },
     { "LineWhole", Kind::line, { cell(12, 8), cell(25, 20) }, 0.8, 0.8, false, ZENTPoint2(0, 0) },
-    { "LineFractions", Kind::line, { cell(12, 8, 160, 32), cell(25, 20, 0, 128) }, 0.8, 0.8, false,
-        ZENTPoint2(0, 0) },
+    { "LineFractions", Kind::line, { cell(12, 8, 160, 32), cell(25, 20, 0, 128) }, 0.8, 0.8, false, ZENTPoint2(0, 0) },
     { "LineFractionsSnapped", Kind::line, { cell(12, 8, 160, 32), cell(25, 20, 0, 128) }, 0.8, 0.8, true,
         ZENTPoint2(0, 0) },
     { "RectangleWhole", Kind::rectangle, { cell(12, 5), cell(39, 27) }, 0.8, 0.8, false, ZENTPoint2(0, 0) },
     { "RectangleFractions", Kind::rectangle, { cell(12, 5, 160, 80), cell(39, 27, 200, 20) }, 0.8, 0.8, false,
         ZENTPoint2(0, 0) },
-    { "RectangleFractionsSnapped", Kind::rectangle, { cell(12, 5, 160, 80), cell(39, 27, 200, 20) }, 0.8, 0.8,
-        true, ZENTPoint2(0, 0) },
-    { "RectangleOtherPitchesAndOrigin", Kind::rectangle, { cell(45, 30, 40, 0), cell(84, 53, 0, 230) }, 0.5, 0.8,
-        false, ZENTPoint2(5, -3) },
+    { "RectangleFractionsSnapped", Kind::rectangle, { cell(12, 5, 160, 80), cell(39, 27, 200, 20) }, 0.8, 0.8, true,
+        ZENTPoint2(0, 0) },
+    { "RectangleOtherPitchesAndOrigin", Kind::rectangle, { cell(45, 30, 40, 0), cell(84, 53, 0, 230) }, 0.5, 0.8, false,
+        ZENTPoint2(5, -3) },
     { "EllipseWhole", Kind::ellipse, { cell(25, 38), cell(31, 42) }, 0.8, 0.8, false, ZENTPoint2(0, 0) },
     { "EllipseFractions", Kind::ellipse, { cell(25, 38, 192, 96), cell(19, 43, 40, 20) }, 0.8, 0.5, false,
         ZENTPoint2(0, 0) },
@@ -335,8 +335,8 @@ const Case cases[] = {
     { "PolygonWhole", Kind::polygon, { cell(71, 5), cell(90, 9), cell(80, 25), cell(66, 17) }, 0.8, 0.8, false,
         ZENTPoint2(0, 0) },
     { "PolygonFractions", Kind::polygon,
-        { cell(71, 5, 60, 200), cell(90, 9, 10, 30), cell(80, 25, 220, 70), cell(66, 17, 100, 160) }, 0.8, 0.8,
-        false, ZENTPoint2(0, 0) },
+        { cell(71, 5, 60, 200), cell(90, 9, 10, 30), cell(80, 25, 220, 70), cell(66, 17, 100, 160) }, 0.8, 0.8, false,
+        ZENTPoint2(0, 0) },
 };
 
 // A case is named by its name in test output.
@@ -345,9 +345,7 @@ void PrintTo(const Case& c, std::ostream* out)
     *out << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryKind, ZENTVQDefectPrimitiveFigures, ::testing::ValuesIn(cases), [](const auto& info) {
-        return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(EveryKind, ZENTVQDefectPrimitiveFigures, ::testing::ValuesIn(cases),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace shapefigurestest

@@ -261,8 +261,8 @@ TEST_F(ZENTVQImageScanSphereGenerated, AFoundDefectsCentreIsTheMiddleOfItsCorner
     };
     for (const Pitches pitches : { Pitches { 0.5, 0.8 }, Pitches { 1.0, 0.25 } }) {
         for (const std::vector<ZENTPoint2>* region : { &block, &bar }) {
-            SCOPED_TRACE(testing::Message() << "pitches " << pitches.u << " x " << pitches.v << ", region of "
-                                            << region->size() << " cells");
+            SCOPED_TRACE(testing::Message()
+                << "pitches " << pitches.u << " x " << pitches.v << ", region of " << region->size() << " cells");
             ASSERT_TRUE(commit(indexPitchU, 8, pitches.u));
             ASSERT_TRUE(commit(indexPitchV, 8, pitches.v));
             std::int32_t corners[4][4] = {};

@@ -255,8 +255,8 @@ TEST_F(ZENTVQImageScanSphereReport, EveryKindWritesThePointsItsLabelsShowWithThe
         for (std::uint32_t k = 0; k < drawn[i].vertices; ++k) {
             std::string label;
             shape.getPointText(k).toStdString(label);
-            expected += "(" + label.substr(0, label.size() - 3) + ")" + (k + 1 < drawn[i].vertices ? "," : ".")
-                + "\r\n";
+            expected
+                += "(" + label.substr(0, label.size() - 3) + ")" + (k + 1 < drawn[i].vertices ? "," : ".") + "\r\n";
         }
         expected += "\r\n";
     }
