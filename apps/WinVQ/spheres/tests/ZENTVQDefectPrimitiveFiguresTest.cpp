@@ -82,18 +82,16 @@ protected:
     void SetUp() override
     {
         DefectShapeFixture::SetUp();
-        setINI("EnglishEvaluationDialogText", "Centre", "Centre");
-        setINI("EnglishEvaluationDialogText", "Width", "Width");
-        setINI("EnglishEvaluationDialogText", "Height", "Height");
-        setINI("EnglishEvaluationDialogText", "Diameter", "Diameter");
+        for (const char* word : { "Centre", "Width", "Height", "Diameter" }) {
+            setINI("EnglishEvaluationDialogText", word, word);
+        }
     }
 
+    // The base's tear-down puts the snap flag, the area type and the origin
+    // back as the class resources go; the shape goes first.
     void TearDown() override
     {
         m_shape.reset();
-        ::ZENTVQDefectPrimitive::setIsSnapped(true);
-        ::ZENTVQDefectPrimitive::setAreaCalcType(0);
-        ::ZENTVQDefectPrimitive::setOriginOffset(ZENTPoint2(0, 0));
         DefectShapeFixture::TearDown();
     }
 
