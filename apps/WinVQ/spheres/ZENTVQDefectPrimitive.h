@@ -272,6 +272,11 @@ protected:
 
 private:
     static void prepareClassResources();
+    // For a closed outline: the points at which the measurement and info
+    // texts are centred, below the outline's box on the screen or above it,
+    // so that they leave its inside clear.
+    void placeTextsBeside(ZENTRenderer& renderer, const ZENTPoint2* screenPoints, const ZENTRect2& clip, bool infoDue,
+        ZENTPoint2& measurementAt, ZENTPoint2& infoAt);
     // The labels placed since the last beginLabelPass on this thread (each
     // view draws on one thread).
     static std::vector<ZENTRect2>& getPlacedLabels()
@@ -292,6 +297,9 @@ private:
     ZENTRect2 m_measurementTextBox;
     // Whether this drawing of the shape showed its measurement text.
     bool m_isMeasurementTextDrawn = false;
+    // Where this drawing of a closed outline puts its info text (empty
+    // otherwise), so that its labels keep clear of it.
+    ZENTRect2 m_infoTextBox;
     ZENTString m_name;
     ZENTString m_statisticsText;
     ZENTString m_extendedStatisticsText;

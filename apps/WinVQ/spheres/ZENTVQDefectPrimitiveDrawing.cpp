@@ -131,9 +131,18 @@ void ZENTVQDefectPrimitive::render(ZENTRenderer& renderer, const ZENTRenderMappi
 
     drawHandleMarkers(renderer, screen.data(), clip);
 
+    ZENTBitmapFont* font = getFont();
+    const std::int32_t height = font != nullptr ? static_cast<std::int32_t>(font->getHeight()) : 0;
     m_isMeasurementTextDrawn = m_isMeasurementTextShown && getIsTextDue(measurementLevel, measurementHoveredLevel);
+    const bool infoDue = getIsTextDue(infoLevel, infoLevel);
+    ZENTPoint2 measurementAt = centre;
+    ZENTPoint2 infoAt = centre + ZENTSize2(0, height);
+    m_infoTextBox = ZENTRect2();
+    if (getNumberOfEdges() > 2) {
+        placeTextsBeside(renderer, screen.data(), clip, infoDue, measurementAt, infoAt);
+    }
     if (m_isMeasurementTextDrawn) {
-        drawMeasurementText(renderer, centre, clip);
+        drawMeasurementText(renderer, measurementAt, clip);
     }
     if (getIsTextDue(labelLevel, labelHoveredLevel)) {
         drawHandleLabels(renderer, screen.data(), clip);
@@ -142,10 +151,55 @@ void ZENTVQDefectPrimitive::render(ZENTRenderer& renderer, const ZENTRenderMappi
     if (anchor < handles && getIsTextDue(nameLevel, nameHoveredLevel)) {
         drawName(renderer, screen[anchor] + ZENTSize2(8, 8), clip);
     }
-    if (getIsTextDue(infoLevel, infoLevel)) {
-        ZENTBitmapFont* font = getFont();
-        const std::int32_t height = font != nullptr ? static_cast<std::int32_t>(font->getHeight()) : 0;
-        drawInfoText(renderer, centre + ZENTSize2(0, height), clip);
+    if (infoDue) {
+        drawInfoText(renderer, infoAt, clip);
+    }
+}
+
+void ZENTVQDefectPrimitive::placeTextsBeside(ZENTRenderer& renderer, const ZENTPoint2* screenPoints,
+    const ZENTRect2& clip, bool infoDue, ZENTPoint2& measurementAt, ZENTPoint2& infoAt)
+{
+    // A closed outline keeps its inside clear: the measurement text goes
+    // just below the outline's box and the info text below it, or both
+    // above the box (the info text on top) where the view has no room
+    // below; with room on neither side they stay at the centre.
+    ZENTBitmapFont* font = getFont();
+    const std::int32_t height = font != nullptr ? static_cast<std::int32_t>(font->getHeight()) : 0;
+    const std::uint32_t vertices = getNumberOfVertices();
+    std::int64_t top = screenPoints[0].getY();
+    std::int64_t bottom = top;
+    for (std::uint32_t i = 1; i < vertices; ++i) {
+        top = std::min<std::int64_t>(top, screenPoints[i].getY());
+        bottom = std::max<std::int64_t>(bottom, screenPoints[i].getY());
+    }
+    ZENTRect2 infoBox;
+    if (infoDue) {
+        renderer.measureText(getInfoText(0), ZENTPoint2(0, 0), justifyCentre, font, infoBox, tabSize);
+    }
+    const std::int64_t measurementHeight = m_isMeasurementTextDrawn ? height : 0;
+    const std::int64_t infoHeight = infoDue ? infoBox.getdY() : 0;
+    const std::int64_t needed = measurementHeight + infoHeight;
+    if (needed == 0) {
+        return;
+    }
+    constexpr std::int64_t gap = 3;
+    const std::int64_t clipTop = clip.getPoint().getY();
+    const std::int64_t clipBottom = clipTop + clip.getdY() - 1;
+    std::int64_t firstTop = 0; // the measurement text's top, then the info text's
+    if (bottom + gap + needed <= clipBottom) {
+        firstTop = bottom + gap;
+        infoAt.setY(clampToInt32(firstTop + measurementHeight + (height >> 1)));
+    } else if (top - gap - needed >= clipTop) {
+        firstTop = top - gap - measurementHeight;
+        infoAt.setY(clampToInt32(firstTop - infoHeight + (height >> 1)));
+    } else {
+        return;
+    }
+    measurementAt.setY(clampToInt32(firstTop + (height >> 1)));
+    if (infoDue) {
+        // Where drawCentredText will put it, for the labels to keep clear of.
+        const ZENTPoint2 at(infoAt.getX(), clampToInt32(std::int64_t(infoAt.getY()) - (height >> 1)));
+        renderer.measureText(getInfoText(0), at, justifyCentre, font, m_infoTextBox, tabSize);
     }
 }
 
@@ -182,10 +236,10 @@ void ZENTVQDefectPrimitive::drawHandleLabels(
     }
     const std::int64_t middleX = sumX / vertices;
     const std::int64_t middleY = sumY / vertices;
-    // What a label must keep clear of: the measurement text, the shape's
-    // inside, the name where drawName puts it, this shape's labels and those
+    // What a label must keep clear of: the measurement and info texts, the
+    // shape's inside, the name where drawName puts it, this shape's labels and those
     // the other shapes of this drawing of the view placed.
-    std::vector<ZENTRect2> taken { m_measurementTextBox };
+    std::vector<ZENTRect2> taken { m_measurementTextBox, m_infoTextBox };
     // A closed outline's box on the screen, less its edges: what it marks.
     std::int64_t loX = screenPoints[0].getX();
     std::int64_t loY = screenPoints[0].getY();

@@ -5,6 +5,7 @@
 #include "ZENTVQDefectPrimitiveTestSupport.h"
 
 #include "ZENTVQPointDefectPrimitive.h"
+#include "ZENTVQRectangleDefectPrimitive.h"
 
 using WinVQShapeTest::cell;
 using WinVQShapeTest::TwoVertexShape;
@@ -325,6 +326,32 @@ TEST_F(ZENTVQDefectPrimitiveDrawing, LabelsLieOutsideTheShapeAndAvoidEachOtherAc
         }
     }
     EXPECT_EQ(differing, 0);
+}
+
+TEST_F(ZENTVQDefectPrimitiveDrawing, AClosedOutlineKeepsItsTextsOutsideItsInside)
+{
+    // A rectangle over pixels (50, 20) to (120, 60), every text due: the
+    // measurement and info texts go below it, the corner labels outside it,
+    // and nothing is written over what it boxes.
+    setINI("EnglishEvaluationDialogText", "Centre", "Centre");
+    setINI("EnglishEvaluationDialogText", "Width", "Width");
+    setINI("EnglishEvaluationDialogText", "Height", "Height");
+    ZENTVQRectangleDefectPrimitive rectangle;
+    rectangle.allocatePoints();
+    rectangle.setHandlePoint(0, cell(5, 2));
+    rectangle.setHandlePoint(2, cell(12, 6));
+    rectangle.setHandlePoint(4, cell(12, 6));
+    rectangle.setUnitName(ZENTString(u"mm"));
+    rectangle.setPitch(0.5, 0.5);
+    rectangle.setName(ZENTString(u"1"));
+    rectangle.setLabelColourIndex(1);
+    ::ZENTVQDefectPrimitive::setIsVerbose(true);
+    ASSERT_EQ(::ZENTVQDefectPrimitive::getRenderInfoLevel(), 10);
+    render(rectangle, tenPixelsACell());
+    EXPECT_EQ(countLit(54, 24, 117, 57), 0);
+    // The texts below the rectangle, a label of an upper corner above it.
+    EXPECT_GT(countLit(0, 63, 200, 63 + 2 * fontHeight()), 0);
+    EXPECT_GT(countLit(0, 0, 200, 19), 0);
 }
 
 TEST_F(ZENTVQDefectPrimitiveDrawing, LabelsAtTheCornerAndTheRightEdge)
