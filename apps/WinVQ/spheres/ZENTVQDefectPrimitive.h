@@ -273,8 +273,8 @@ protected:
 private:
     static void prepareClassResources();
     // For a closed outline: the points at which the measurement and info
-    // texts are centred, below the outline's box on the screen or above it,
-    // so that they leave its inside clear.
+    // texts are centred, below the outline's box on the screen, above it or
+    // beside it, so that they leave its inside clear.
     void placeTextsBeside(ZENTRenderer& renderer, const ZENTPoint2* screenPoints, const ZENTRect2& clip, bool infoDue,
         ZENTPoint2& measurementAt, ZENTPoint2& infoAt);
     // The labels placed since the last beginLabelPass on this thread (each

@@ -162,20 +162,30 @@ void ZENTVQDefectPrimitive::placeTextsBeside(ZENTRenderer& renderer, const ZENTP
     // A closed outline keeps its inside clear: the measurement text goes
     // just below the outline's box and the info text below it, or both
     // above the box (the info text on top) where the view has no room
-    // below; with room on neither side they stay at the centre.
+    // below, or else beside it, right or left; with room nowhere they stay
+    // at the centre.
     ZENTBitmapFont* font = getFont();
     const std::int32_t height = font != nullptr ? static_cast<std::int32_t>(font->getHeight()) : 0;
     const std::uint32_t vertices = getNumberOfVertices();
     std::int64_t top = screenPoints[0].getY();
     std::int64_t bottom = top;
+    std::int64_t left = screenPoints[0].getX();
+    std::int64_t right = left;
     for (std::uint32_t i = 1; i < vertices; ++i) {
         top = std::min<std::int64_t>(top, screenPoints[i].getY());
         bottom = std::max<std::int64_t>(bottom, screenPoints[i].getY());
+        left = std::min<std::int64_t>(left, screenPoints[i].getX());
+        right = std::max<std::int64_t>(right, screenPoints[i].getX());
     }
     ZENTRect2 infoBox;
     if (infoDue) {
         renderer.measureText(getInfoText(0), ZENTPoint2(0, 0), justifyCentre, font, infoBox, tabSize);
     }
+    ZENTRect2 measurementBox;
+    if (m_isMeasurementTextDrawn) {
+        renderer.measureText(getMeasurementText(), ZENTPoint2(0, 0), justifyCentre, font, measurementBox, tabSize);
+    }
+    const std::int64_t width = std::max(infoBox.getdX(), measurementBox.getdX());
     const std::int64_t measurementHeight = m_isMeasurementTextDrawn ? height : 0;
     const std::int64_t infoHeight = infoDue ? infoBox.getdY() : 0;
     const std::int64_t needed = measurementHeight + infoHeight;
@@ -192,6 +202,23 @@ void ZENTVQDefectPrimitive::placeTextsBeside(ZENTRenderer& renderer, const ZENTP
     } else if (top - gap - needed >= clipTop) {
         firstTop = top - gap - measurementHeight;
         infoAt.setY(clampToInt32(firstTop - infoHeight + (height >> 1)));
+    } else if (needed <= clipBottom - clipTop) {
+        // Beside the box, right or left of it, level with its top as far as
+        // the view's rows allow.
+        const std::int64_t clipLeft = clip.getPoint().getX();
+        const std::int64_t clipRight = clipLeft + clip.getdX() - 1;
+        std::int64_t middle = 0;
+        if (right + gap + width <= clipRight) {
+            middle = right + gap + width / 2;
+        } else if (left - gap - width >= clipLeft) {
+            middle = left - gap - width + width / 2;
+        } else {
+            return;
+        }
+        firstTop = std::clamp(top, clipTop, clipBottom - needed);
+        measurementAt.setX(clampToInt32(middle));
+        infoAt.setX(clampToInt32(middle));
+        infoAt.setY(clampToInt32(firstTop + measurementHeight + (height >> 1)));
     } else {
         return;
     }
@@ -271,7 +298,8 @@ void ZENTVQDefectPrimitive::drawHandleLabels(
     // covers nothing taken.
     const auto isFree = [&](const ZENTRect2& box) {
         const std::int64_t top = box.getPoint().getY();
-        if (top < clipTop || top + box.getdY() > clipBottom) {
+        // The renderer drops a line that reaches the clip's last row.
+        if (top < clipTop || top + box.getdY() > clipBottom - 1) {
             return false;
         }
         const auto overlaps = [&box](const ZENTRect2& other) { return shareArea(other, box); };

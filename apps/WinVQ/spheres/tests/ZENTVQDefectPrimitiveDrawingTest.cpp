@@ -352,6 +352,16 @@ TEST_F(ZENTVQDefectPrimitiveDrawing, AClosedOutlineKeepsItsTextsOutsideItsInside
     // The texts below the rectangle, a label of an upper corner above it.
     EXPECT_GT(countLit(0, 63, 200, 63 + 2 * fontHeight()), 0);
     EXPECT_GT(countLit(0, 0, 200, 19), 0);
+
+    // As tall as the view: no room above or below, the texts go beside it.
+    m_canvas->clear(black);
+    rectangle.setHandlePoint(0, cell(0, 1));
+    rectangle.setHandlePoint(2, cell(2, 13));
+    rectangle.setHandlePoint(4, cell(2, 13));
+    rectangle.updateArea();
+    render(rectangle, tenPixelsACell());
+    EXPECT_EQ(countLit(4, 14, 17, 127), 0);
+    EXPECT_GT(countLit(23, 10, 200, 130), 0);
 }
 
 TEST_F(ZENTVQDefectPrimitiveDrawing, LabelsAtTheCornerAndTheRightEdge)
