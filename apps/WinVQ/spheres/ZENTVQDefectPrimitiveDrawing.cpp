@@ -74,6 +74,26 @@ bool shareArea(const ZENTRect2& a, const ZENTRect2& b)
     return ax0 < bx1 && bx0 < ax1 && ay0 < by1 && by0 < ay1;
 }
 
+// The smallest and largest screen x and y of the first n points (n > 0).
+struct ScreenSpan {
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t right = 0;
+    std::int64_t bottom = 0;
+};
+
+ScreenSpan spanOf(const ZENTPoint2* points, std::uint32_t n)
+{
+    ScreenSpan span { points[0].getX(), points[0].getY(), points[0].getX(), points[0].getY() };
+    for (std::uint32_t i = 1; i < n; ++i) {
+        span.left = std::min<std::int64_t>(span.left, points[i].getX());
+        span.top = std::min<std::int64_t>(span.top, points[i].getY());
+        span.right = std::max<std::int64_t>(span.right, points[i].getX());
+        span.bottom = std::max<std::int64_t>(span.bottom, points[i].getY());
+    }
+    return span;
+}
+
 } // namespace
 
 ZENTPoint2 ZENTVQDefectPrimitive::mapCell(
@@ -167,16 +187,11 @@ void ZENTVQDefectPrimitive::placeTextsBeside(ZENTRenderer& renderer, const ZENTP
     ZENTBitmapFont* font = getFont();
     const std::int32_t height = font != nullptr ? static_cast<std::int32_t>(font->getHeight()) : 0;
     const std::uint32_t vertices = getNumberOfVertices();
-    std::int64_t top = screenPoints[0].getY();
-    std::int64_t bottom = top;
-    std::int64_t left = screenPoints[0].getX();
-    std::int64_t right = left;
-    for (std::uint32_t i = 1; i < vertices; ++i) {
-        top = std::min<std::int64_t>(top, screenPoints[i].getY());
-        bottom = std::max<std::int64_t>(bottom, screenPoints[i].getY());
-        left = std::min<std::int64_t>(left, screenPoints[i].getX());
-        right = std::max<std::int64_t>(right, screenPoints[i].getX());
-    }
+    const ScreenSpan span = spanOf(screenPoints, vertices);
+    const std::int64_t top = span.top;
+    const std::int64_t bottom = span.bottom;
+    const std::int64_t left = span.left;
+    const std::int64_t right = span.right;
     ZENTRect2 infoBox;
     if (infoDue) {
         renderer.measureText(getInfoText(0), ZENTPoint2(0, 0), justifyCentre, font, infoBox, tabSize);
@@ -268,16 +283,11 @@ void ZENTVQDefectPrimitive::drawHandleLabels(
     // the other shapes of this drawing of the view placed.
     std::vector<ZENTRect2> taken { m_measurementTextBox, m_infoTextBox };
     // A closed outline's box on the screen, less its edges: what it marks.
-    std::int64_t loX = screenPoints[0].getX();
-    std::int64_t loY = screenPoints[0].getY();
-    std::int64_t hiX = loX;
-    std::int64_t hiY = loY;
-    for (std::uint32_t i = 1; i < vertices; ++i) {
-        loX = std::min<std::int64_t>(loX, screenPoints[i].getX());
-        loY = std::min<std::int64_t>(loY, screenPoints[i].getY());
-        hiX = std::max<std::int64_t>(hiX, screenPoints[i].getX());
-        hiY = std::max<std::int64_t>(hiY, screenPoints[i].getY());
-    }
+    const ScreenSpan span = spanOf(screenPoints, vertices);
+    const std::int64_t loX = span.left;
+    const std::int64_t loY = span.top;
+    const std::int64_t hiX = span.right;
+    const std::int64_t hiY = span.bottom;
     if (getNumberOfEdges() > 2 && hiX - loX > 2 && hiY - loY > 2) {
         taken.emplace_back(ZENTPoint2(clampToInt32(loX + 1), clampToInt32(loY + 1)),
             ZENTSize2(clampToInt32(hiX - loX - 2), clampToInt32(hiY - loY - 2)));
