@@ -5,6 +5,7 @@
 #include "ZENTColourLUT.h"
 #include "ZENTFastgraphFontFactorySingleton.h"
 #include "ZENTGaussianAlphaLUT.h"
+#include "ZENTVQShapeMeasures.h"
 #include "ZENTVQSystemINIFile.h"
 
 #include <algorithm>
@@ -208,12 +209,11 @@ std::uint32_t ZENTVQDefectPrimitive::getNameSize()
 
 ZENTString ZENTVQDefectPrimitive::getPointText(std::uint32_t vertexIndex)
 {
-    const ZENTPoint2M& point = getVertex(vertexIndex);
-    const ZENTPoint2 origin = getOriginOffset();
-    // The integer part of (point - origin) in fixed point is the floor: the
-    // cell, whatever the fraction.
-    const double x = double(std::int64_t(point.getX()) - origin.getX()) * m_xPitch;
-    const double y = double(std::int64_t(point.getY()) - origin.getY()) * m_yPitch;
+    // The same position the shape's lengths, centre and point file use, so
+    // that a label and every figure derived from it agree.
+    double x = 0.0;
+    double y = 0.0;
+    ZENTVQShapeMeasures::getPosition(*this, getVertex(vertexIndex), x, y);
     ZENTString text;
     text.format(u"%4.*f, %4.*f%s.", m_xDecimals, x, m_yDecimals, y, m_unitName);
     return text;

@@ -88,8 +88,13 @@ public:
     virtual void drawOutline(ZENTRenderer& renderer, const ZENTPoint2* screenPoints, const ZENTRect2& clip) = 0;
     // A circle of radius 5 in the selected colour around every selected handle.
     virtual void drawHandleMarkers(ZENTRenderer& renderer, const ZENTPoint2* screenPoints, const ZENTRect2& clip);
-    // The coordinate label of each vertex that is due; a label that would
-    // overlap an earlier one or the last measurement or info text is left out.
+    // The coordinate label of each vertex that is due, on the side of the
+    // vertex away from the middle of the vertices (outside the shape); a
+    // label that would overlap the measurement text, a closed outline's box
+    // of screen points inside its edges, the name, an earlier
+    // label of this shape or one another shape placed since the view's
+    // beginLabelPass, or leave the view's rows, on either vertical side, is
+    // left out.
     virtual void drawHandleLabels(ZENTRenderer& renderer, const ZENTPoint2* screenPoints, const ZENTRect2& clip);
     virtual void drawMeasurementText(ZENTRenderer& renderer, const ZENTPoint2& point, const ZENTRect2& clip);
     // A cross of two 21-pixel lines and a circle of radius 5, selected colour.
@@ -103,8 +108,9 @@ public:
     virtual ZENTPoint2M* getReferencePoints() = 0;
     virtual ZENTPoint2M* getPoints() = 0;
     virtual std::uint32_t getNumberOfEdges() = 0;
-    // "%4.*f, %4.*f%s.": the cell of displayed vertex i less the origin
-    // offset, times the pitches, with the unit name.
+    // "%4.*f, %4.*f%s.": displayed vertex i where the shape's figures put
+    // it (ZENTVQShapeMeasures::getPosition: less the origin offset, with
+    // its fraction unless snapped), with the unit name.
     virtual ZENTString getPointText(std::uint32_t vertexIndex);
     virtual bool getIsRotating() = 0;
     virtual ZENTPoint2M& getRotationHandle() = 0;
@@ -244,6 +250,10 @@ public:
     // system INI file, the registry or the displays; no shape may exist.
     static void releaseClassResources();
 
+    // A view calls this before it draws its shapes, so that their labels
+    // avoid each other within that drawing only.
+    static void beginLabelPass() { getPlacedLabels().clear(); }
+
 protected:
     // The screen position of a cell on the mapping, per axis, computed in
     // 64 bits: with fractions, D + ((Dw x (((P - S) << 8) + f)) / Sw >> 8);
@@ -262,6 +272,18 @@ protected:
 
 private:
     static void prepareClassResources();
+    // For a closed outline: the points at which the measurement and info
+    // texts are centred, below the outline's box on the screen, above it or
+    // beside it, so that they leave its inside clear.
+    void placeTextsBeside(ZENTRenderer& renderer, const ZENTPoint2* screenPoints, const ZENTRect2& clip, bool infoDue,
+        ZENTPoint2& measurementAt, ZENTPoint2& infoAt);
+    // The labels placed since the last beginLabelPass on this thread (each
+    // view draws on one thread).
+    static std::vector<ZENTRect2>& getPlacedLabels()
+    {
+        static thread_local std::vector<ZENTRect2> placed;
+        return placed;
+    }
     // Centred at point - (0, font height / 2) on a box in the label colour,
     // moved inside the clip where it would cross an edge; a text moved up
     // onto keepClearOf goes above it. Its box becomes the measurement text
@@ -275,6 +297,9 @@ private:
     ZENTRect2 m_measurementTextBox;
     // Whether this drawing of the shape showed its measurement text.
     bool m_isMeasurementTextDrawn = false;
+    // Where this drawing of a closed outline puts its info text (empty
+    // otherwise), so that its labels keep clear of it.
+    ZENTRect2 m_infoTextBox;
     ZENTString m_name;
     ZENTString m_statisticsText;
     ZENTString m_extendedStatisticsText;

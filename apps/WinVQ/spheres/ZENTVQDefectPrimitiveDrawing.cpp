@@ -26,6 +26,7 @@ constexpr std::int32_t labelHoveredLevel = 4;
 constexpr std::int32_t infoLevel = 8;
 
 constexpr std::int32_t markerRadius = 5;
+constexpr std::size_t maxPlacedLabels = 4096;
 constexpr std::int32_t crossHalfLength = 10;
 constexpr std::uint32_t tabSize = 4;
 constexpr std::uint32_t nameTabSize = 24;
@@ -71,6 +72,26 @@ bool shareArea(const ZENTRect2& a, const ZENTRect2& b)
         return false;
     }
     return ax0 < bx1 && bx0 < ax1 && ay0 < by1 && by0 < ay1;
+}
+
+// The smallest and largest screen x and y of the first n points (n > 0).
+struct ScreenSpan {
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t right = 0;
+    std::int64_t bottom = 0;
+};
+
+ScreenSpan spanOf(const ZENTPoint2* points, std::uint32_t n)
+{
+    ScreenSpan span { points[0].getX(), points[0].getY(), points[0].getX(), points[0].getY() };
+    for (std::uint32_t i = 1; i < n; ++i) {
+        span.left = std::min<std::int64_t>(span.left, points[i].getX());
+        span.top = std::min<std::int64_t>(span.top, points[i].getY());
+        span.right = std::max<std::int64_t>(span.right, points[i].getX());
+        span.bottom = std::max<std::int64_t>(span.bottom, points[i].getY());
+    }
+    return span;
 }
 
 } // namespace
@@ -130,9 +151,18 @@ void ZENTVQDefectPrimitive::render(ZENTRenderer& renderer, const ZENTRenderMappi
 
     drawHandleMarkers(renderer, screen.data(), clip);
 
+    ZENTBitmapFont* font = getFont();
+    const std::int32_t height = font != nullptr ? static_cast<std::int32_t>(font->getHeight()) : 0;
     m_isMeasurementTextDrawn = m_isMeasurementTextShown && getIsTextDue(measurementLevel, measurementHoveredLevel);
+    const bool infoDue = getIsTextDue(infoLevel, infoLevel);
+    ZENTPoint2 measurementAt = centre;
+    ZENTPoint2 infoAt = centre + ZENTSize2(0, height);
+    m_infoTextBox = ZENTRect2();
+    if (getNumberOfEdges() > 2) {
+        placeTextsBeside(renderer, screen.data(), clip, infoDue, measurementAt, infoAt);
+    }
     if (m_isMeasurementTextDrawn) {
-        drawMeasurementText(renderer, centre, clip);
+        drawMeasurementText(renderer, measurementAt, clip);
     }
     if (getIsTextDue(labelLevel, labelHoveredLevel)) {
         drawHandleLabels(renderer, screen.data(), clip);
@@ -141,10 +171,77 @@ void ZENTVQDefectPrimitive::render(ZENTRenderer& renderer, const ZENTRenderMappi
     if (anchor < handles && getIsTextDue(nameLevel, nameHoveredLevel)) {
         drawName(renderer, screen[anchor] + ZENTSize2(8, 8), clip);
     }
-    if (getIsTextDue(infoLevel, infoLevel)) {
-        ZENTBitmapFont* font = getFont();
-        const std::int32_t height = font != nullptr ? static_cast<std::int32_t>(font->getHeight()) : 0;
-        drawInfoText(renderer, centre + ZENTSize2(0, height), clip);
+    if (infoDue) {
+        drawInfoText(renderer, infoAt, clip);
+    }
+}
+
+void ZENTVQDefectPrimitive::placeTextsBeside(ZENTRenderer& renderer, const ZENTPoint2* screenPoints,
+    const ZENTRect2& clip, bool infoDue, ZENTPoint2& measurementAt, ZENTPoint2& infoAt)
+{
+    // A closed outline keeps its inside clear: the measurement text goes
+    // just below the outline's box and the info text below it, or both
+    // above the box (the info text on top) where the view has no room
+    // below, or else beside it, right or left; with room nowhere they stay
+    // at the centre.
+    ZENTBitmapFont* font = getFont();
+    const std::int32_t height = font != nullptr ? static_cast<std::int32_t>(font->getHeight()) : 0;
+    const std::uint32_t vertices = getNumberOfVertices();
+    const ScreenSpan span = spanOf(screenPoints, vertices);
+    const std::int64_t top = span.top;
+    const std::int64_t bottom = span.bottom;
+    const std::int64_t left = span.left;
+    const std::int64_t right = span.right;
+    ZENTRect2 infoBox;
+    if (infoDue) {
+        renderer.measureText(getInfoText(0), ZENTPoint2(0, 0), justifyCentre, font, infoBox, tabSize);
+    }
+    ZENTRect2 measurementBox;
+    if (m_isMeasurementTextDrawn) {
+        renderer.measureText(getMeasurementText(), ZENTPoint2(0, 0), justifyCentre, font, measurementBox, tabSize);
+    }
+    const std::int64_t width = std::max(infoBox.getdX(), measurementBox.getdX());
+    const std::int64_t measurementHeight = m_isMeasurementTextDrawn ? height : 0;
+    const std::int64_t infoHeight = infoDue ? infoBox.getdY() : 0;
+    const std::int64_t needed = measurementHeight + infoHeight;
+    if (needed == 0) {
+        return;
+    }
+    constexpr std::int64_t gap = 3;
+    const std::int64_t clipTop = clip.getPoint().getY();
+    const std::int64_t clipBottom = clipTop + clip.getdY() - 1;
+    std::int64_t firstTop = 0; // the measurement text's top, then the info text's
+    if (bottom + gap + needed <= clipBottom) {
+        firstTop = bottom + gap;
+        infoAt.setY(clampToInt32(firstTop + measurementHeight + (height >> 1)));
+    } else if (top - gap - needed >= clipTop) {
+        firstTop = top - gap - measurementHeight;
+        infoAt.setY(clampToInt32(firstTop - infoHeight + (height >> 1)));
+    } else if (needed <= clipBottom - clipTop) {
+        // Beside the box, right or left of it, level with its top as far as
+        // the view's rows allow.
+        const std::int64_t clipLeft = clip.getPoint().getX();
+        const std::int64_t clipRight = clipLeft + clip.getdX() - 1;
+        std::int64_t middle = 0;
+        if (right + gap + width <= clipRight) {
+            middle = right + gap + width / 2;
+        } else if (left - gap - width >= clipLeft) {
+            middle = left - gap - width + width / 2;
+        } else {
+            return;
+        }
+        firstTop = std::clamp(top, clipTop, clipBottom - needed);
+        measurementAt.setX(clampToInt32(middle));
+        infoAt.setX(clampToInt32(middle));
+        infoAt.setY(clampToInt32(firstTop + measurementHeight + (height >> 1)));
+    } else {
+        return;
+    }
+    measurementAt.setY(clampToInt32(firstTop + (height >> 1)));
+    if (infoDue) {
+        // Where drawCentredText will put it, for the labels to keep clear of.
+        const ZENTPoint2 at(infoAt.getX(), clampToInt32(std::int64_t(infoAt.getY()) - (height >> 1)));
+        renderer.measureText(getInfoText(0), at, justifyCentre, font, m_infoTextBox, tabSize);
     }
 }
 
@@ -164,31 +261,93 @@ void ZENTVQDefectPrimitive::drawHandleLabels(
 {
     ZENTBitmapFont* font = getFont();
     const std::uint32_t vertices = getNumberOfVertices();
+    if (vertices == 0) {
+        return;
+    }
     const bool allDue = getRenderInfoLevel() >= labelLevel;
-    const std::int64_t clipRight = std::int64_t(clip.getPoint().getX()) + clip.getdX();
-    std::vector<ZENTRect2> boxes(vertices);
+    const std::int64_t clipLeft = clip.getPoint().getX();
+    const std::int64_t clipRight = clipLeft + clip.getdX();
+    // The middle of the vertices on the screen: each label goes on the side
+    // of its vertex away from it, so that it covers neither the shape's
+    // inside nor what the shape marks.
+    std::int64_t sumX = 0;
+    std::int64_t sumY = 0;
+    for (std::uint32_t i = 0; i < vertices; ++i) {
+        sumX += screenPoints[i].getX();
+        sumY += screenPoints[i].getY();
+    }
+    const std::int64_t middleX = sumX / vertices;
+    const std::int64_t middleY = sumY / vertices;
+    // What a label must keep clear of: the measurement and info texts, the
+    // shape's inside, the name where drawName puts it, this shape's labels and those
+    // the other shapes of this drawing of the view placed.
+    std::vector<ZENTRect2> taken { m_measurementTextBox, m_infoTextBox };
+    // A closed outline's box on the screen, less its edges: what it marks.
+    const ScreenSpan span = spanOf(screenPoints, vertices);
+    const std::int64_t loX = span.left;
+    const std::int64_t loY = span.top;
+    const std::int64_t hiX = span.right;
+    const std::int64_t hiY = span.bottom;
+    if (getNumberOfEdges() > 2 && hiX - loX > 2 && hiY - loY > 2) {
+        taken.emplace_back(ZENTPoint2(clampToInt32(loX + 1), clampToInt32(loY + 1)),
+            ZENTSize2(clampToInt32(hiX - loX - 2), clampToInt32(hiY - loY - 2)));
+    }
+    const std::uint32_t anchor = getInfoAnchorIndex();
+    if (anchor < getNumberOfHandles() && getIsTextDue(nameLevel, nameHoveredLevel) && m_name.getLength() != 0) {
+        ZENTRect2 nameBox;
+        renderer.measureText(m_name, screenPoints[anchor] + ZENTSize2(8, 8), justifyLeft, font, nameBox, tabSize);
+        taken.push_back(nameBox);
+    }
+    std::vector<ZENTRect2>& placed = getPlacedLabels();
+    if (placed.size() > maxPlacedLabels) {
+        placed.clear(); // drawn without a view's beginLabelPass: bounded
+    }
+    const std::int64_t clipTop = clip.getPoint().getY();
+    const std::int64_t clipBottom = clipTop + clip.getdY();
+    // A place is free when the whole label shows in the view's rows and
+    // covers nothing taken.
+    const auto isFree = [&](const ZENTRect2& box) {
+        const std::int64_t top = box.getPoint().getY();
+        // The renderer drops a line that reaches the clip's last row.
+        if (top < clipTop || top + box.getdY() > clipBottom - 1) {
+            return false;
+        }
+        const auto overlaps = [&box](const ZENTRect2& other) { return shareArea(other, box); };
+        return std::none_of(taken.begin(), taken.end(), overlaps)
+            && std::none_of(placed.begin(), placed.end(), overlaps);
+    };
     for (std::uint32_t i = 0; i < vertices; ++i) {
         if (!allDue && !getIsHandleSelected(i)) {
-            continue; // the box stays empty at (0, 0)
-        }
-        const ZENTString text = getPointText(i);
-        std::uint32_t justification = justifyLeft;
-        ZENTRect2 box;
-        renderer.measureText(text, screenPoints[i], justification, font, box, tabSize);
-        if (std::int64_t(box.getPoint().getX()) + box.getdX() > clipRight) {
-            justification = justifyRight;
-            renderer.measureText(text, screenPoints[i], justification, font, box, tabSize);
-        }
-        bool hidden = shareArea(m_measurementTextBox, box);
-        for (std::uint32_t j = 0; j < i && !hidden; ++j) {
-            hidden = shareArea(boxes[j], box);
-        }
-        if (hidden) {
             continue;
         }
-        boxes[i] = box;
-        renderer.drawText(
-            text, screenPoints[i], justification, font, true, true, getLabelColour(), opaque, &clip, tabSize);
+        const ZENTString text = getPointText(i);
+        const ZENTPoint2& vertex = screenPoints[i];
+        // Outward along x first; at the view's edge the other way.
+        std::uint32_t justification = vertex.getX() < middleX ? justifyRight : justifyLeft;
+        ZENTRect2 box;
+        renderer.measureText(text, vertex, justification, font, box, tabSize);
+        const std::int64_t left = box.getPoint().getX();
+        if (left < clipLeft || left + box.getdX() > clipRight) {
+            justification = justification == justifyLeft ? justifyRight : justifyLeft;
+            renderer.measureText(text, vertex, justification, font, box, tabSize);
+        }
+        // Outward along y first (above a vertex above the middle), then the
+        // other side; a label that finds no free place is left out.
+        const std::int32_t height = box.getdY();
+        const bool above = vertex.getY() < middleY;
+        const ZENTPoint2 places[2]
+            = { vertex - ZENTSize2(0, above ? height : 0), vertex - ZENTSize2(0, above ? 0 : height) };
+        for (const ZENTPoint2& at : places) {
+            ZENTRect2 candidate;
+            renderer.measureText(text, at, justification, font, candidate, tabSize);
+            if (!isFree(candidate)) {
+                continue;
+            }
+            taken.push_back(candidate);
+            placed.push_back(candidate);
+            renderer.drawText(text, at, justification, font, true, true, getLabelColour(), opaque, &clip, tabSize);
+            break;
+        }
     }
 }
 

@@ -379,20 +379,29 @@ bool ZENTVQEdgeDefectPrimitive::getIsInside(const ZENTPoint2& cell)
         return false;
     }
     const std::uint32_t vertices = getNumberOfVertices();
-    // Doubled coordinates: the cell's centre Q is odd, the vertices even, so
-    // the ray of direction (2, 1) from Q never meets a vertex.
-    const std::int64_t qx = 2 * std::int64_t(cell.getX()) + 1;
-    const std::int64_t qy = 2 * std::int64_t(cell.getY()) + 1;
+    // A cell is inside when its middle is: in 1/512 of a cell, the middle Q
+    // lies at 512 c + 256 and a vertex at twice its fixed-point position
+    // (its cell alone while snapped), where its label puts it. Whole-cell
+    // vertices are multiples of 512, so the ray of direction (2, 1) from Q
+    // never meets one of them.
+    const bool snapped = getIsSnapped();
+    const auto fixed = [snapped](std::int32_t integer, std::int32_t fraction) {
+        return 2 * (std::int64_t(integer) * 256 + (snapped ? 0 : fraction));
+    };
+    const std::int64_t qx = 512 * std::int64_t(cell.getX()) + 256;
+    const std::int64_t qy = 512 * std::int64_t(cell.getY()) + 256;
     constexpr std::int64_t rayX = 2;
     constexpr std::int64_t rayY = 1;
     std::uint32_t count = 0;
     for (std::uint32_t i = 0; i < edges; ++i) {
-        const ZENTPoint2& a = cellOf(m_points[i]);
-        const ZENTPoint2& b = cellOf(m_points[(i + 1) % vertices]);
-        const std::int64_t abx = 2 * (std::int64_t(a.getX()) - b.getX());
-        const std::int64_t aby = 2 * (std::int64_t(a.getY()) - b.getY());
-        const std::int64_t aqx = 2 * std::int64_t(a.getX()) - qx;
-        const std::int64_t aqy = 2 * std::int64_t(a.getY()) - qy;
+        const ZENTPoint2M& a = m_points[i];
+        const ZENTPoint2M& b = m_points[(i + 1) % vertices];
+        const std::int64_t ax = fixed(a.getX(), a.getFractionX());
+        const std::int64_t ay = fixed(a.getY(), a.getFractionY());
+        const std::int64_t abx = ax - fixed(b.getX(), b.getFractionX());
+        const std::int64_t aby = ay - fixed(b.getY(), b.getFractionY());
+        const std::int64_t aqx = ax - qx;
+        const std::int64_t aqy = ay - qy;
         const std::int64_t c1 = rayX * aby - rayY * abx;
         const std::int64_t c2 = rayX * aqy - rayY * aqx;
         const bool meetsEdge = (c2 > 0 && c1 > 0 && c2 < c1) || (c2 < 0 && c1 < 0 && c2 > c1);

@@ -94,8 +94,9 @@ public:
     // The squared distance to the nearest edge, or to the name anchor when
     // that is nearer.
     std::uint32_t getSquaredDistance(const ZENTPoint2& cell) override;
-    // Whether the cell's centre is inside the closed outline (even-odd rule;
-    // a centre on an edge counts as inside). Never for a single edge.
+    // Whether the cell's centre is inside the closed outline of the
+    // displayed vertices, with their fractions unless snapped (even-odd
+    // rule; a centre on an edge counts as inside). Never for a single edge.
     bool getIsInside(const ZENTPoint2& cell) override;
     // The integer mean of the displayed vertices' cells.
     ZENTPoint2 getCentre() override;

@@ -119,16 +119,28 @@ ZENTSize2M ZENTVQEllipseDefectPrimitive::getRadiusOffset()
     return getHandle(cornerHandle) - getHandle(centreHandle);
 }
 
+std::int64_t ZENTVQEllipseDefectPrimitive::getRadiusInSteps(bool alongX)
+{
+    // From the two points as their labels place them: while snapped the
+    // cells of both, so that the radius is the difference of the labels.
+    const ZENTPoint2M& centre = getHandle(centreHandle);
+    const ZENTPoint2M& corner = getHandle(cornerHandle);
+    if (getIsSnapped()) {
+        return std::llabs(
+            (std::int64_t(alongX ? corner.getX() : corner.getY()) - (alongX ? centre.getX() : centre.getY())) * 256);
+    }
+    const ZENTSize2M r = corner - centre;
+    return std::llabs(alongX ? inSteps(r.getdX(), r.getFractionWidth()) : inSteps(r.getdY(), r.getFractionHeight()));
+}
+
 double ZENTVQEllipseDefectPrimitive::getXRadius()
 {
-    const ZENTSize2M r = getRadiusOffset();
-    return std::fabs(ZENTVQShapeMeasures::getLength(r.getdX(), r.getFractionWidth(), getXPitch(), getIsSnapped()));
+    return double(getRadiusInSteps(true)) / 256 * getXPitch();
 }
 
 double ZENTVQEllipseDefectPrimitive::getYRadius()
 {
-    const ZENTSize2M r = getRadiusOffset();
-    return std::fabs(ZENTVQShapeMeasures::getLength(r.getdY(), r.getFractionHeight(), getYPitch(), getIsSnapped()));
+    return double(getRadiusInSteps(false)) / 256 * getYPitch();
 }
 
 double ZENTVQEllipseDefectPrimitive::getGeometricArea()
@@ -156,16 +168,29 @@ ZENTRect2 ZENTVQEllipseDefectPrimitive::getBoundingRect()
 
 bool ZENTVQEllipseDefectPrimitive::getIsInside(const ZENTPoint2& cell)
 {
-    const ZENTSize2M r = getRadiusOffset();
-    const Wide a = std::llabs(std::int64_t(r.getdX()));
-    const Wide b = std::llabs(std::int64_t(r.getdY()));
+    // The cell's middle against the ellipse as drawn and labelled, in 1/256
+    // of a cell: the centre and the radii with their fractions unless
+    // snapped (then the cells, as the labels, width and height take them).
+    const bool snapped = getIsSnapped();
+    const auto steps = [snapped](std::int32_t integer, std::int32_t fraction) {
+        return snapped ? std::int64_t(integer) * 256 : inSteps(integer, fraction);
+    };
+    const std::int64_t a = getRadiusInSteps(true);
+    const std::int64_t b = getRadiusInSteps(false);
     if (a == 0 || b == 0) {
         return false;
     }
-    const ZENTPoint2& centre = cellOf(getHandle(centreHandle));
-    const Wide dx = std::int64_t(cell.getX()) - centre.getX();
-    const Wide dy = std::int64_t(cell.getY()) - centre.getY();
-    return a * b >= (b * dx * dx) / a + (a * dy * dy) / b;
+    const ZENTPoint2M& centre = getHandle(centreHandle);
+    const std::int64_t dx = std::int64_t(cell.getX()) * 256 + 128 - steps(centre.getX(), centre.getFractionX());
+    const std::int64_t dy = std::int64_t(cell.getY()) * 256 + 128 - steps(centre.getY(), centre.getFractionY());
+    constexpr std::int64_t exact = std::int64_t(1) << 31;
+    if (a < exact && b < exact && std::llabs(dx) < exact && std::llabs(dy) < exact) {
+        return Wide(dx) * dx * b * b + Wide(dy) * dy * a * a <= Wide(a) * a * b * b;
+    }
+    // Beyond any image: far enough from the edge for long doubles.
+    const long double x = static_cast<long double>(dx) / a;
+    const long double y = static_cast<long double>(dy) / b;
+    return x * x + y * y <= 1.0L;
 }
 
 std::uint32_t ZENTVQEllipseDefectPrimitive::findNearestHandle(

@@ -88,7 +88,8 @@ public:
     // line; other even parts: empty.
     ZENTString getInfoText(std::int32_t part) override;
     std::uint32_t getKind() override { return kindEllipse; }
-    // Never while a cell radius is 0.
+    // Whether the cell's middle lies inside the ellipse, its centre and
+    // radii with their fractions unless snapped. Never while a radius is 0.
     bool getIsInside(const ZENTPoint2& cell) override;
     // From the centre less the radius offset's magnitude, fractions
     // included, to the centre plus it, with a cell to spare each side.
@@ -102,9 +103,12 @@ public:
 
     // The corner less the centre, in fixed point.
     ZENTSize2M getRadiusOffset();
-    // The radii in length units; the fractions count unless snapped.
+    // The radii in length units: the difference of the corner and the
+    // centre with their fractions, or of their cells while snapped.
     double getXRadius();
     double getYRadius();
+    // The same radius along x or y in 1/256 of a cell, made positive.
+    std::int64_t getRadiusInSteps(bool alongX);
 
 protected:
     // Handle h; a bad index, or the arrays absent, throws

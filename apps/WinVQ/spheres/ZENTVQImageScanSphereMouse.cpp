@@ -48,7 +48,14 @@ std::uint32_t squaredCellDistance(const ZENTPoint2& a, const ZENTPoint2& b)
 
 ZENTPoint2M ZENTVQImageScanSphere::snapped(const ZENTPoint2M& position)
 {
-    return getCommitted(indexSnap).getBool() ? position.round() : position;
+    // The cell corner the evaluation cursor and its tool tip name: the
+    // nearest while Snap is on, else that of the cell under the pointer. A
+    // handle the operator places thus sits where its label, the tool tip
+    // over it and every figure of its shape say.
+    if (getCommitted(indexSnap).getBool()) {
+        return position.round();
+    }
+    return ZENTPoint2M(position.getX(), 0, position.getY(), 0, position.getNumberOfFractionBits());
 }
 
 void ZENTVQImageScanSphere::findNearestPrimitive(const ZENTPoint2M& p, std::int32_t& index, std::uint32_t& distance)

@@ -1,7 +1,8 @@
 // The two ways the defect primitives leave the program besides the
 // settings files: the "Evaluation Objects" section of the printed report,
 // and a plain text file of their points (UTF-8, CRLF, numbers in the C
-// locale), written when SaveDefPs is committed.
+// locale, each point as its label shows it), written when SaveDefPs is
+// committed.
 #include "ZENTVQImageScanSphere.h"
 
 #include "ZENTClassFactory.h"
@@ -14,6 +15,7 @@
 #include "ZENTVQFileWriteFailure.h"
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQScanControl.h"
+#include "ZENTVQShapeMeasures.h"
 
 #include <cstdio>
 #include <memory>
@@ -25,14 +27,15 @@ constexpr std::uint32_t opaqueBlack = 0xFF000000u;
 constexpr std::uint32_t fileTypePlainText = 0x2000;
 const char* const lineEnd = "\r\n";
 
-// "(%4.01lf, %4.01lf)" in the C locale, however long the numbers are.
-std::string formatPoint(double u, double v)
+// "(x, y)" in the C locale with the decimals the shape's labels show,
+// however long the numbers are.
+std::string formatPoint(double u, int uDecimals, double v, int vDecimals)
 {
-    const char* const format = "(%4.01f, %4.01f)";
-    const int size = std::snprintf(nullptr, 0, format, u, v);
+    const char* const format = "(%4.*f, %4.*f)";
+    const int size = std::snprintf(nullptr, 0, format, uDecimals, u, vDecimals, v);
     std::string text(std::size_t(size > 0 ? size : 0), '\0');
     if (size > 0) {
-        std::snprintf(text.data(), text.size() + 1, format, u, v);
+        std::snprintf(text.data(), text.size() + 1, format, uDecimals, u, vDecimals, v);
     }
     return text;
 }
@@ -115,13 +118,17 @@ void ZENTVQImageScanSphere::savePrimitivePoints()
             std::string annotation;
             annotationOf(*primitive).toStdString(annotation);
             writeLine(*file, annotation + ":");
-            const std::uint32_t points = primitive->getNumberOfHandles();
+            // The shape's own points (not the anchor of its name), each where
+            // its label puts it.
+            const std::uint32_t points = primitive->getNumberOfVertices();
             const ZENTPoint2M* p = primitive->getPoints();
-            for (std::uint32_t k = 0; k < points; ++k) {
-                const double scale = double(1u << p[k].getNumberOfFractionBits());
-                const double u = (double(p[k].getX()) + double(p[k].getFractionX()) / scale) * primitive->getXPitch();
-                const double v = (double(p[k].getY()) + double(p[k].getFractionY()) / scale) * primitive->getYPitch();
-                writeLine(*file, formatPoint(u, v) + (k + 1 < points ? "," : "."));
+            for (std::uint32_t k = 0; k < points && p != nullptr; ++k) {
+                double u = 0.0;
+                double v = 0.0;
+                ZENTVQShapeMeasures::getPosition(*primitive, p[k], u, v);
+                writeLine(*file,
+                    formatPoint(u, primitive->getXDecimals(), v, primitive->getYDecimals())
+                        + (k + 1 < points ? "," : "."));
             }
             writeLine(*file, std::string());
         }

@@ -157,17 +157,35 @@ void ZENTVQInstanceSphere::saveDefectScan()
     if (!isSavableShape(shape) || (tScan ? m_universalDataStore == nullptr : m_genericDataStore == nullptr)) {
         return;
     }
-    // The shape's bounding rectangle less its last column and row: the
-    // cells whose centres lie inside a rectangle's corners.
+    // The smallest range of cells that holds every cell inside the shape
+    // (those whose middles lie inside it, as its labels place it).
     const ZENTRect2 bounds = shape->getBoundingRect();
-    Area area;
-    area.x = bounds.getPoint().getX();
-    area.y = bounds.getPoint().getY();
-    if (bounds.getdX() < 2 || bounds.getdY() < 2) {
+    std::int64_t loX = 0;
+    std::int64_t loY = 0;
+    std::int64_t hiX = -1;
+    std::int64_t hiY = -1;
+    bool any = false;
+    for (std::int64_t v = bounds.getPoint().getY(); v < std::int64_t(bounds.getPoint().getY()) + bounds.getdY(); ++v) {
+        for (std::int64_t u = bounds.getPoint().getX(); u < std::int64_t(bounds.getPoint().getX()) + bounds.getdX();
+             ++u) {
+            if (!shape->getIsInside(ZENTPoint2(int(u), int(v)))) {
+                continue;
+            }
+            loX = any ? std::min(loX, u) : u;
+            loY = any ? std::min(loY, v) : v;
+            hiX = any ? std::max(hiX, u) : u;
+            hiY = any ? std::max(hiY, v) : v;
+            any = true;
+        }
+    }
+    if (!any) {
         return; // no cell to save
     }
-    area.columns = std::uint32_t(bounds.getdX() - 1);
-    area.rows = std::uint32_t(bounds.getdY() - 1);
+    Area area;
+    area.x = std::int32_t(loX);
+    area.y = std::int32_t(loY);
+    area.columns = std::uint32_t(hiX - loX + 1);
+    area.rows = std::uint32_t(hiY - loY + 1);
 
     ZENTWaitCursor waitCursor;
     ZENTVQGenericDataStore store;

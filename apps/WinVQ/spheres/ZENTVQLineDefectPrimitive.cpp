@@ -4,19 +4,15 @@
 
 #include <cmath>
 
-using ZENTVQShapeMeasures::getLength;
-
 ZENTVQLineDefectPrimitive::~ZENTVQLineDefectPrimitive() = default;
 
 ZENTString ZENTVQLineDefectPrimitive::getMeasurementText()
 {
     requireArrays();
     const ZENTPoint2M* p = getPoints();
-    const bool snapped = getIsSnapped();
-    const double x0 = getLength(p[0].getX(), p[0].getFractionX(), getXPitch(), snapped);
-    const double y0 = getLength(p[0].getY(), p[0].getFractionY(), getYPitch(), snapped);
-    const double x1 = getLength(p[1].getX(), p[1].getFractionX(), getXPitch(), snapped);
-    const double y1 = getLength(p[1].getY(), p[1].getFractionY(), getYPitch(), snapped);
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    ZENTVQShapeMeasures::getPosition(*this, p[0], x0, y0);
+    ZENTVQShapeMeasures::getPosition(*this, p[1], x1, y1);
     const double length = std::sqrt((y1 - y0) * (y1 - y0) + (x1 - x0) * (x1 - x0));
     const std::uint32_t precision = static_cast<std::uint32_t>(getXDecimals() + getYDecimals()) / 2;
     ZENTString text;
@@ -26,14 +22,15 @@ ZENTString ZENTVQLineDefectPrimitive::getMeasurementText()
 
 ZENTString ZENTVQLineDefectPrimitive::getExtentText()
 {
+    // The difference of the two ends as their labels show them (while
+    // snapped, of their cells, not the whole part of their difference).
     requireArrays();
     const ZENTPoint2M* p = getPoints();
-    const ZENTSize2M delta = p[1] - p[0];
-    const bool snapped = getIsSnapped();
-    const double dX = getLength(delta.getdX(), delta.getFractionWidth(), getXPitch(), snapped);
-    const double dY = getLength(delta.getdY(), delta.getFractionHeight(), getYPitch(), snapped);
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    ZENTVQShapeMeasures::getPosition(*this, p[0], x0, y0);
+    ZENTVQShapeMeasures::getPosition(*this, p[1], x1, y1);
     ZENTString text;
-    text.format(u"dX: %4.*f, dY: %4.*f%s.", getXDecimals(), dX, getYDecimals(), dY, getUnitName());
+    text.format(u"dX: %4.*f, dY: %4.*f%s.", getXDecimals(), x1 - x0, getYDecimals(), y1 - y0, getUnitName());
     return text;
 }
 

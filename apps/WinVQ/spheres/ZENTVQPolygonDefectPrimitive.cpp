@@ -82,9 +82,15 @@ double ZENTVQPolygonDefectPrimitive::getPerimeter()
     for (std::uint32_t i = 0; i < vertices; ++i) {
         const ZENTPoint2M& a = r[i];
         const ZENTPoint2M& b = r[(i + 1) % vertices];
-        const double dx = b.getX() * getXPitch() - a.getX() * getXPitch();
-        const double dy = b.getY() * getYPitch() - a.getY() * getYPitch();
-        perimeter += std::sqrt(dx * dx + dy * dy);
+        // The vertices as their labels show them: with their fractions
+        // unless snapped, like the area.
+        double ax = 0.0;
+        double ay = 0.0;
+        double bx = 0.0;
+        double by = 0.0;
+        ZENTVQShapeMeasures::getPosition(*this, a, ax, ay);
+        ZENTVQShapeMeasures::getPosition(*this, b, bx, by);
+        perimeter += std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
     }
     return perimeter;
 }
@@ -102,12 +108,21 @@ ZENTString ZENTVQPolygonDefectPrimitive::getInfoText(std::int32_t part)
     if (part != 0 && part % 2 == 0) {
         return ZENTString();
     }
-    const ZENTPoint2 centre = getCentre();
-    const ZENTPoint2 origin = getOriginOffset();
+    // The mean of the vertices where their labels put them.
+    const ZENTPoint2M* p = getPoints();
+    const std::uint32_t vertices = getNumberOfVertices();
+    double sumX = 0.0;
+    double sumY = 0.0;
+    for (std::uint32_t i = 0; i < vertices; ++i) {
+        double x = 0.0;
+        double y = 0.0;
+        ZENTVQShapeMeasures::getPosition(*this, p[i], x, y);
+        sumX += x;
+        sumY += y;
+    }
     ZENTString centreLine;
-    centreLine.format(u"%s: %4.*f, %4.*f%s\n", getEvaluationText(u"Centre"), getXDecimals(),
-        double(std::int64_t(centre.getX()) - origin.getX()) * getXPitch(), getYDecimals(),
-        double(std::int64_t(centre.getY()) - origin.getY()) * getYPitch(), getUnitName());
+    centreLine.format(u"%s: %4.*f, %4.*f%s\n", getEvaluationText(u"Centre"), getXDecimals(), sumX / vertices,
+        getYDecimals(), sumY / vertices, getUnitName());
     if (part != 0) {
         return centreLine;
     }

@@ -50,8 +50,8 @@ public:
 
     // Whether a click on this handle continues the outline: the last vertex.
     bool getIsLastVertex(std::uint32_t handleIndex) const { return handleIndex + 2 == m_handleCount; }
-    // The reference outline's length between the vertices' cells, in length
-    // units; fractions never count.
+    // The reference outline's length in length units; the fractions count
+    // unless snapped, as in the area and the labels.
     double getPerimeter();
     // Whether two edges of the reference outline cross strictly inside both.
     bool getIsSelfIntersecting();

@@ -97,20 +97,28 @@ ZENTString ZENTVQRectangleDefectPrimitive::getMeasurementText()
     return ZENTVQShapeMeasures::getAreaText(*this);
 }
 
+void ZENTVQRectangleDefectPrimitive::getCentrePosition(double& x, double& y)
+{
+    requireArrays();
+    const ZENTPoint2M* p = getPoints();
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double x2 = 0.0;
+    double y2 = 0.0;
+    ZENTVQShapeMeasures::getPosition(*this, p[0], x0, y0);
+    ZENTVQShapeMeasures::getPosition(*this, p[2], x2, y2);
+    x = (x0 + x2) / 2;
+    y = (y0 + y2) / 2;
+}
+
 ZENTString ZENTVQRectangleDefectPrimitive::getInfoText(std::int32_t part)
 {
     if (part != 0 && part % 2 == 0) {
         return ZENTString();
     }
-    requireArrays();
-    // The middle of the reference diagonal, less the origin offset; only
-    // its cell is shown.
-    const ZENTPoint2M* r = getReferencePoints();
-    const ZENTPoint2M zero(0, 0, fractionBits);
-    const ZENTPoint2M middle = zero + ((r[0] - zero) + (r[2] - zero)) / 2;
-    const ZENTPoint2 origin = getOriginOffset();
-    const double x = double(std::int64_t(middle.getX()) - origin.getX()) * getXPitch();
-    const double y = double(std::int64_t(middle.getY()) - origin.getY()) * getYPitch();
+    double x = 0.0;
+    double y = 0.0;
+    getCentrePosition(x, y);
     ZENTString centre;
     centre.format(u": %4.*f, %4.*f%s", getXDecimals(), x, getYDecimals(), y, getUnitName());
     const ZENTString centreLine = getEvaluationText(u"Centre") + centre + ZENTString(u"\n");
@@ -131,7 +139,5 @@ void ZENTVQRectangleDefectPrimitive::getDimensions(double dimensions[numberOfDim
     dimensions[longerSide] = width > height ? width : height;
     dimensions[shorterSide] = width > height ? height : width;
     dimensions[area] = getGeometricArea();
-    const ZENTPoint2 centre = getCentre();
-    dimensions[centreX] = centre.getX() * getXPitch();
-    dimensions[centreY] = centre.getY() * getYPitch();
+    getCentrePosition(dimensions[centreX], dimensions[centreY]);
 }

@@ -55,9 +55,13 @@ public:
     // x and corner i + 1 its y, for an odd i the other way round. An index
     // of 4 or more changes nothing.
     void propagateCorner(std::uint32_t cornerIndex, bool reference);
-    // Longer side, shorter side, geometric area, and the integer centre of
-    // the displayed corners, in length units.
+    // Longer side, shorter side, geometric area, and the centre
+    // (getCentrePosition), in length units.
     void getDimensions(double dimensions[numberOfDimensions]);
+    // The middle of the displayed corners 0 and 2 where the corner labels
+    // put them (ZENTVQShapeMeasures::getPosition), in length units: the
+    // centre that Info shows and the defect list writes.
+    void getCentrePosition(double& x, double& y);
 
     // The sides in length units, from the reference corners 0 and 2; the
     // fractions count unless snapped.

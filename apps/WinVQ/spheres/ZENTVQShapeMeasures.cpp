@@ -50,6 +50,17 @@ double getLength(std::int32_t integer, std::int32_t fraction, double pitch, bool
     return (snapped ? double(integer) : integer + fraction / 256.0) * pitch;
 }
 
+void getPosition(const ZENTVQDefectPrimitive& shape, const ZENTPoint2M& point, double& x, double& y)
+{
+    const ZENTPoint2 origin = ZENTVQDefectPrimitive::getOriginOffset();
+    const bool snapped = ZENTVQDefectPrimitive::getIsSnapped();
+    const double scale = double(std::int64_t(1) << point.getNumberOfFractionBits());
+    const double fractionX = snapped ? 0.0 : point.getFractionX() / scale;
+    const double fractionY = snapped ? 0.0 : point.getFractionY() / scale;
+    x = (double(std::int64_t(point.getX()) - origin.getX()) + fractionX) * shape.getXPitch();
+    y = (double(std::int64_t(point.getY()) - origin.getY()) + fractionY) * shape.getYPitch();
+}
+
 ZENTString getAreaText(ZENTVQDefectPrimitive& shape)
 {
     const std::uint32_t precision = static_cast<std::uint32_t>(shape.getXDecimals() + shape.getYDecimals()) / 2;

@@ -212,6 +212,7 @@ __attribute__((no_sanitize("vptr"))) void ZENTVQImageScanControl::drawDefectPrim
     const std::int32_t selectedIndex = getSelectedDefectPrimitiveIndex();
     // A count beyond the sequence stops at its end.
     const std::uint32_t count = std::min(getNumberOfDefectPrimitives(), primitives->getSize());
+    ZENTVQDefectPrimitive::beginLabelPass();
     for (std::uint32_t i = 0; i < count; ++i) {
         if (ZENTVQDefectPrimitive* primitive = (*primitives)[i]) {
             primitive->render(renderer, mapping, selectedIndex);

@@ -12,6 +12,7 @@
 #include "ZENTVQCScanControl.h"
 #include "ZENTVQCScanSphere.h"
 #include "ZENTVQChildWindow.h"
+#include "ZENTVQDefectPrimitive.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQUserINIFile.h"
@@ -453,6 +454,16 @@ TEST_F(WinVQProgramCScanScreen, AScanIsDrawnWithItsGaugePrintedSavedAndLoadedWit
     input::injectButton(outside::display::MouseButton::left, false);
     pumpUntil([&] { return loaded->getNumberOfDefectPrimitives() > 0u; }, std::chrono::seconds(20));
     ASSERT_EQ(1u, loaded->getNumberOfDefectPrimitives());
+    // Its corners lie on the corners of the cells under the pointer, where
+    // the tool tip reads, whatever part of the cell the pointer was on.
+    ZENTVQDefectPrimitive& drawn = *(*loaded->getDefectPrimitives())[0];
+    const ZENTPoint2M* corners = drawn.getPoints();
+    EXPECT_EQ(ZENTPoint2(1, 5), static_cast<const ZENTPoint2&>(corners[0]));
+    EXPECT_EQ(ZENTPoint2(4, 20), static_cast<const ZENTPoint2&>(corners[2]));
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(0, corners[k].getFractionX()) << k;
+        EXPECT_EQ(0, corners[k].getFractionY()) << k;
+    }
 
     // Its points, to the file the file dialog names.
     outside::win::headless::scriptFileDialogAnswer(
@@ -461,7 +472,28 @@ TEST_F(WinVQProgramCScanScreen, AScanIsDrawnWithItsGaugePrintedSavedAndLoadedWit
     pumpUntil([&] { return !WinVQStartTest::readBytes(m_root + "/points.txt").empty(); }, std::chrono::seconds(30));
     const std::string points = WinVQStartTest::readBytes(m_root + "/points.txt");
     ASSERT_FALSE(points.empty());
-    EXPECT_EQ(4u, WinVQPointFileTest::rectangleCorners(points).size()) << points;
+    const std::vector<std::pair<double, double>> written = WinVQPointFileTest::rectangleCorners(points);
+    ASSERT_EQ(4u, written.size()) << points;
+    // Each corner as its label shows it, and the Info centre their middle.
+    const auto labelOf = [&drawn](std::uint32_t k) {
+        std::string text;
+        drawn.getPointText(k).toStdString(text);
+        std::pair<double, double> at;
+        EXPECT_EQ(2, std::sscanf(text.c_str(), "%lf, %lf", &at.first, &at.second)) << text;
+        return at;
+    };
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(labelOf(k), written[k]) << k << "\n" << points;
+    }
+    std::string info;
+    drawn.getInfoText(1).toStdString(info);
+    const std::size_t colon = info.find(':');
+    ASSERT_NE(std::string::npos, colon) << info;
+    double centreU = 0.0;
+    double centreV = 0.0;
+    ASSERT_EQ(2, std::sscanf(info.c_str() + colon + 1, "%lf, %lf", &centreU, &centreV)) << info;
+    EXPECT_NEAR((written[0].first + written[2].first) / 2, centreU, 0.011) << info;
+    EXPECT_NEAR((written[0].second + written[2].second) / 2, centreV, 0.011) << info;
 }
 
 } // namespace

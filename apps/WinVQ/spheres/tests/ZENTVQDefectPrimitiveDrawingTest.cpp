@@ -5,6 +5,7 @@
 #include "ZENTVQDefectPrimitiveTestSupport.h"
 
 #include "ZENTVQPointDefectPrimitive.h"
+#include "ZENTVQRectangleDefectPrimitive.h"
 
 using WinVQShapeTest::cell;
 using WinVQShapeTest::TwoVertexShape;
@@ -273,29 +274,94 @@ TEST_F(ZENTVQDefectPrimitiveDrawing, AnInfoTextMovedUpAtTheEdgeGoesAboveTheMeasu
     EXPECT_LE(info.getPoint().getY() + info.getdY(), measurement.getPoint().getY());
 }
 
-TEST_F(ZENTVQDefectPrimitiveDrawing, OverlappingLabelsKeepTheLowerVertex)
+TEST_F(ZENTVQDefectPrimitiveDrawing, LabelsLieOutsideTheShapeAndAvoidEachOtherAcrossShapes)
 {
-    TwoVertexShape shape;
-    shape.setUnitName(ZENTString(u"mm"));
-    shape.setPitch(0.5, 0.5);
-    shape.setLabelColourIndex(1);
-    shape.setHandlePoint(0, cell(5, 5));
-    shape.setHandlePoint(1, cell(6, 5)); // pixel (60, 50): overlaps vertex 0's label
-    shape.setHandlePoint(2, cell(0, 14));
+    // Vertices at pixels (90, 40) and (110, 110): each label goes on the
+    // side of its vertex away from the middle, so the box between them
+    // stays dark.
+    const auto make = [](double pitch) {
+        auto shape = std::make_unique<TwoVertexShape>();
+        shape->setUnitName(ZENTString(u"mm"));
+        shape->setPitch(pitch, pitch);
+        shape->setLabelColourIndex(1);
+        shape->setHandlePoint(0, cell(9, 4));
+        shape->setHandlePoint(1, cell(11, 11));
+        shape->setHandlePoint(2, cell(0, 14));
+        return shape;
+    };
+    auto first = make(0.5);
     ::ZENTVQDefectPrimitive::setIsVerbose(true);
-    render(shape, tenPixelsACell());
-    const ZENTRect2 first = measure(shape.getPointText(0), ZENTPoint2(50, 50));
-    const ZENTRect2 second = measure(shape.getPointText(1), ZENTPoint2(60, 50));
+    render(*first, tenPixelsACell());
     const int h = fontHeight();
-    EXPECT_GT(countLit(50, 50, 50 + first.getdX(), 50 + h), 0);
-    // Only vertex 1's label would reach beyond vertex 0's box and shadow.
-    EXPECT_EQ(countLit(51 + first.getdX(), 50, 60 + second.getdX() + 1, 50 + h + 1), 0);
+    const ZENTRect2 left = measure(first->getPointText(0), ZENTPoint2(90, 40 - h), 2);
+    const ZENTRect2 right = measure(first->getPointText(1), ZENTPoint2(110, 110));
+    ASSERT_GE(left.getPoint().getX(), 0);
+    ASSERT_LE(110 + right.getdX(), 200);
+    EXPECT_GT(countLit(left.getPoint().getX(), 40 - h, 90, 40), 0);
+    EXPECT_GT(countLit(110, 110, 110 + right.getdX(), 110 + h), 0);
+    EXPECT_EQ(countLit(92, 42, 109, 109), 0);
+    const int one = countLitOnCanvas();
 
+    // A second shape on the same vertices in the same drawing of the view
+    // finds those places taken and uses the other side of each vertex,
+    // still outside the shape.
+    auto second = make(0.25);
     m_canvas->clear(black);
-    shape.setHandlePoint(1, cell(5, 10)); // pixel (50, 100): both labels show
-    render(shape, tenPixelsACell());
-    EXPECT_GT(countLit(50, 50, 50 + first.getdX(), 50 + h), 0);
-    EXPECT_GT(countLit(50, 100, 50 + first.getdX(), 100 + h), 0);
+    drawTogether({ first.get(), second.get() });
+    EXPECT_GT(countLit(left.getPoint().getX(), 41, 90, 40 + h), 0);
+    EXPECT_GT(countLit(110, 110 - h, 110 + right.getdX(), 109), 0);
+    EXPECT_EQ(countLit(92, 42, 109, 109), 0);
+    const WinVQRenderTest::Picture two = canvas();
+    EXPECT_GT(countLitOnCanvas(), one);
+
+    // A third finds no free place: it draws no label over the others.
+    auto third = make(0.125);
+    m_canvas->clear(black);
+    drawTogether({ first.get(), second.get(), third.get() });
+    const WinVQRenderTest::Picture three = canvas();
+    int differing = 0;
+    for (int y = 0; y < three.height; ++y) {
+        for (int x = 0; x < three.width; ++x) {
+            differing += three.at(x, y) != two.at(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(ZENTVQDefectPrimitiveDrawing, AClosedOutlineKeepsItsTextsOutsideItsInside)
+{
+    // A rectangle over pixels (50, 20) to (120, 60), every text due: the
+    // measurement and info texts go below it, the corner labels outside it,
+    // and nothing is written over what it boxes.
+    setINI("EnglishEvaluationDialogText", "Centre", "Centre");
+    setINI("EnglishEvaluationDialogText", "Width", "Width");
+    setINI("EnglishEvaluationDialogText", "Height", "Height");
+    ZENTVQRectangleDefectPrimitive rectangle;
+    rectangle.allocatePoints();
+    rectangle.setHandlePoint(0, cell(5, 2));
+    rectangle.setHandlePoint(2, cell(12, 6));
+    rectangle.setHandlePoint(4, cell(12, 6));
+    rectangle.setUnitName(ZENTString(u"mm"));
+    rectangle.setPitch(0.5, 0.5);
+    rectangle.setName(ZENTString(u"1"));
+    rectangle.setLabelColourIndex(1);
+    ::ZENTVQDefectPrimitive::setIsVerbose(true);
+    ASSERT_EQ(::ZENTVQDefectPrimitive::getRenderInfoLevel(), 10);
+    render(rectangle, tenPixelsACell());
+    EXPECT_EQ(countLit(54, 24, 117, 57), 0);
+    // The texts below the rectangle, a label of an upper corner above it.
+    EXPECT_GT(countLit(0, 63, 200, 63 + 2 * fontHeight()), 0);
+    EXPECT_GT(countLit(0, 0, 200, 19), 0);
+
+    // As tall as the view: no room above or below, the texts go beside it.
+    m_canvas->clear(black);
+    rectangle.setHandlePoint(0, cell(0, 1));
+    rectangle.setHandlePoint(2, cell(2, 13));
+    rectangle.setHandlePoint(4, cell(2, 13));
+    rectangle.updateArea();
+    render(rectangle, tenPixelsACell());
+    EXPECT_EQ(countLit(4, 14, 17, 127), 0);
+    EXPECT_GT(countLit(23, 10, 200, 130), 0);
 }
 
 TEST_F(ZENTVQDefectPrimitiveDrawing, LabelsAtTheCornerAndTheRightEdge)

@@ -197,7 +197,20 @@ protected:
     {
         ZENTRenderer* renderer = nullptr;
         ZENTRenderTarget::Drawing drawing(m_canvasTarget.get(), renderer);
+        // Each drawing is one view's drawing of its shapes.
+        ZENTVQDefectPrimitive::beginLabelPass();
         shape.render(*renderer, mapping, viewId);
+    }
+
+    // Several shapes in one drawing of a view, in order.
+    void drawTogether(const std::vector<ZENTVQDefectPrimitive*>& shapes)
+    {
+        ZENTRenderer* renderer = nullptr;
+        ZENTRenderTarget::Drawing drawing(m_canvasTarget.get(), renderer);
+        ZENTVQDefectPrimitive::beginLabelPass();
+        for (ZENTVQDefectPrimitive* shape : shapes) {
+            shape->render(*renderer, tenPixelsACell(), 0);
+        }
     }
 
     // The box a text of the class font covers at a point.

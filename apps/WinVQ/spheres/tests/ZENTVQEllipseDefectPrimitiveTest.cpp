@@ -121,8 +121,11 @@ TEST_F(ZENTVQEllipseDefectPrimitive, StorageValuesAndTheirChecks)
     EXPECT_TRUE(e.takeChangedFlag());
 }
 
-TEST_F(ZENTVQEllipseDefectPrimitive, ANewEllipseHoldsFiveCells)
+TEST_F(ZENTVQEllipseDefectPrimitive, ANewEllipseHoldsTheFourCellsRoundItsCentre)
 {
+    // The centre sits where its label puts it, on the corner that cells
+    // (4, 4) and (5, 5) share: a radius of one cell holds the four cells
+    // round that corner, whose middles lie half a cell from it each way.
     ::ZENTVQEllipseDefectPrimitive& e = ellipse(cell(5, 5), cell(6, 6));
     const ZENTRect2 box = e.getBoundingRect();
     EXPECT_EQ(box.getPoint(), ZENTPoint2(4, 4));
@@ -130,13 +133,13 @@ TEST_F(ZENTVQEllipseDefectPrimitive, ANewEllipseHoldsFiveCells)
     int inside = 0;
     for (int y = 2; y < 9; ++y) {
         for (int x = 2; x < 9; ++x) {
-            const bool expected = std::abs(x - 5) + std::abs(y - 5) <= 1;
+            const bool expected = (x == 4 || x == 5) && (y == 4 || y == 5);
             EXPECT_EQ(e.getIsInside(ZENTPoint2(x, y)), expected) << x << "," << y;
             inside += expected ? 1 : 0;
         }
     }
-    EXPECT_EQ(inside, 5);
-    EXPECT_DOUBLE_EQ(e.getArea(), 5.0);
+    EXPECT_EQ(inside, 4);
+    EXPECT_DOUBLE_EQ(e.getArea(), 4.0);
     ::ZENTVQDefectPrimitive::setAreaCalcType(1);
     EXPECT_DOUBLE_EQ(e.getArea(), M_PI);
 

@@ -8,11 +8,16 @@
 #include "ZENTMutex.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQGeneratedDefectRectangle.h"
+#include "ZENTVQMinimumAreaRectangle.h"
+#include "ZENTVQRectangleDefectPrimitive.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace WINVQ_TEST_FILE {
 
@@ -221,6 +226,99 @@ TEST_F(ZENTVQImageScanSphereGenerated, ATurnedRectangleHasItsLabelOnTheCornerAft
     EXPECT_GT(label.getX(), centre.getX());
     EXPECT_GT(label.getY(), centre.getY());
     EXPECT_EQ(toStd(made.getName()), "1");
+}
+
+// A found defect's centre is the middle of its own corners, in the Info
+// text and in the dimensions Save CSV writes, at two pitches, straight and
+// turned: a cell covers [i, i + 1) pitches, so a region of whole cells is
+// fitted on the cells' corners and its centre lies between them.
+TEST_F(ZENTVQImageScanSphereGenerated, AFoundDefectsCentreIsTheMiddleOfItsCornerLabelsAtTwoPitches)
+{
+    // Snap off, the setting's default: the fitted corners keep their
+    // fractions of a cell.
+    const bool wasSnapped = ::ZENTVQDefectPrimitive::getIsSnapped();
+    ::ZENTVQDefectPrimitive::setIsSnapped(false);
+    struct Pitches {
+        double u;
+        double v;
+    };
+    std::vector<ZENTPoint2> block;
+    for (int v = 30; v < 53; ++v) {
+        for (int u = 45; u < 84; ++u) {
+            block.emplace_back(u, v);
+        }
+    }
+    std::vector<ZENTPoint2> bar;
+    for (int i = 0; i < 40; ++i) {
+        bar.emplace_back(100 + i, 60 + i / 2);
+        bar.emplace_back(100 + i, 61 + i / 2);
+    }
+    const auto labelOf = [](ZENTVQDefectPrimitive& shape, std::uint32_t k, double& x, double& y) {
+        const std::string text = toStd(shape.getPointText(k));
+        char* end = nullptr;
+        x = std::strtod(text.c_str(), &end);
+        y = std::strtod(end + 1, nullptr);
+    };
+    for (const Pitches pitches : { Pitches { 0.5, 0.8 }, Pitches { 1.0, 0.25 } }) {
+        for (const std::vector<ZENTPoint2>* region : { &block, &bar }) {
+            SCOPED_TRACE(testing::Message()
+                << "pitches " << pitches.u << " x " << pitches.v << ", region of " << region->size() << " cells");
+            ASSERT_TRUE(commit(indexPitchU, 8, pitches.u));
+            ASSERT_TRUE(commit(indexPitchV, 8, pitches.v));
+            std::int32_t corners[4][4] = {};
+            std::int32_t angle = 0;
+            findMinimumAreaRectangle(*region, corners, 256, pitches.u, pitches.v, nullptr, &angle, 8192, false, true);
+            ZENTVQGeneratedDefectRectangle found;
+            for (int k = 0; k < 4; ++k) {
+                found.corners[k] = at(corners[k][0], corners[k][1], corners[k][2], corners[k][3]);
+            }
+            found.angle = angle;
+            found.label = ZENTString(u"1");
+            const std::uint32_t before = m_sphere->getNumberOfDefectPrimitives();
+            generate(found);
+            ASSERT_EQ(m_sphere->getNumberOfDefectPrimitives(), before + 1);
+            auto& made = dynamic_cast<::ZENTVQRectangleDefectPrimitive&>(primitive(before));
+            const double unitU = std::pow(10.0, -made.getXDecimals());
+            const double unitV = std::pow(10.0, -made.getYDecimals());
+
+            // The region's own middle: the mean of its cells' middles.
+            double sumU = 0.0;
+            double sumV = 0.0;
+            for (const ZENTPoint2& cell : *region) {
+                sumU += cell.getX() + 0.5;
+                sumV += cell.getY() + 0.5;
+            }
+            const double middleU = sumU / double(region->size()) * pitches.u;
+            const double middleV = sumV / double(region->size()) * pitches.v;
+
+            double x0 = 0.0, y0 = 0.0, x2 = 0.0, y2 = 0.0;
+            labelOf(made, 0, x0, y0);
+            labelOf(made, 2, x2, y2);
+            double centreU = 0.0;
+            double centreV = 0.0;
+            const std::string info = toStd(made.getInfoText(1));
+            ASSERT_EQ(std::sscanf(info.c_str(), "Centre: %lf, %lf", &centreU, &centreV), 2) << info;
+            EXPECT_NEAR(centreU, (x0 + x2) / 2, unitU + 1e-9) << info;
+            EXPECT_NEAR(centreV, (y0 + y2) / 2, unitV + 1e-9) << info;
+            // The fit is centred on the region (a cell's corner at its
+            // integer position), to the fit's 1/256 of a cell.
+            EXPECT_NEAR(centreU, middleU, unitU / 2 + pitches.u * 2 / 256) << info;
+            EXPECT_NEAR(centreV, middleV, unitV / 2 + pitches.v * 2 / 256) << info;
+
+            // What Save CSV writes, one decimal: the same centre.
+            double dimensions[::ZENTVQRectangleDefectPrimitive::numberOfDimensions];
+            made.getDimensions(dimensions);
+            EXPECT_NEAR(dimensions[::ZENTVQRectangleDefectPrimitive::centreX], centreU, unitU / 2 + 1e-9);
+            EXPECT_NEAR(dimensions[::ZENTVQRectangleDefectPrimitive::centreY], centreV, unitV / 2 + 1e-9);
+        }
+    }
+    // The straight block at 0.5 x 0.8 mm: corners 22.50 ... 42.00 by
+    // 24.00 ... 42.40, centre 32.25, 33.20.
+    auto& first = dynamic_cast<::ZENTVQRectangleDefectPrimitive&>(primitive(0));
+    EXPECT_EQ(toStd(first.getPointText(0)), "22.50, 24.00mm.");
+    EXPECT_EQ(toStd(first.getPointText(2)), "42.00, 42.40mm.");
+    EXPECT_EQ(toStd(first.getInfoText(1)), "Centre: 32.25, 33.20mm\n");
+    ::ZENTVQDefectPrimitive::setIsSnapped(wasSnapped);
 }
 
 TEST_F(ZENTVQImageScanSphereGenerated, ANullRectangleMakesNothing)

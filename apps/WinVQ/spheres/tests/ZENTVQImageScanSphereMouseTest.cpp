@@ -110,6 +110,40 @@ protected:
 using ZENTVQImageScanSphereMouse = MouseFixture;
 using ZENTVQImageScanSphereMoveTurn = MouseFixture;
 
+TEST_F(ZENTVQImageScanSphereMouse, AHandleGoesToTheCornerOfTheCellUnderThePointer)
+{
+    // Pointer positions inside cells, Snap off: each handle takes the
+    // corner of the cell under the pointer, as the evaluation cursor and
+    // its tool tip do, never a fraction of a cell that no label, tool tip
+    // or cell count would show.
+    const auto button = [this](std::int32_t action, const ZENTPoint2M& p) {
+        return m_sphere->mouseButton(0, p, true, false, event(action, ZENTMouseEvent::buttonLeft), m_viewport);
+    };
+    const auto same = [](const ZENTPoint2M& p, int x, int y) {
+        return p.getX() == x && p.getY() == y && p.getFractionX() == 0 && p.getFractionY() == 0;
+    };
+    ASSERT_TRUE(commit(indexToolType, 1, Sphere::toolRectangle));
+    ASSERT_TRUE(button(ZENTMouseEvent::actionButtonDown, at(20, 200, 20, 100)));
+    ASSERT_EQ(m_sphere->getNumberOfDefectPrimitives(), 1u);
+    EXPECT_TRUE(m_sphere->mouseMoved(0, at(40, 100, 30, 200), true, false,
+        event(ZENTMouseEvent::actionMove, ZENTMouseEvent::buttonLeft), m_viewport));
+    EXPECT_TRUE(button(ZENTMouseEvent::actionButtonUp, at(40, 100, 30, 200)));
+    const ZENTPoint2M* corners = primitive(0).getPoints();
+    EXPECT_TRUE(same(corners[0], 20, 20));
+    EXPECT_TRUE(same(corners[2], 40, 30));
+
+    // Moved by a drag inside cells, it keeps whole cells.
+    ASSERT_TRUE(commit(indexToolType, 1, Sphere::toolRectangle));
+    ASSERT_TRUE(button(ZENTMouseEvent::actionButtonDown, at(30, 60, 20, 30)));
+    EXPECT_TRUE(m_sphere->mouseMoved(0, at(33, 250, 24, 10), true, false,
+        event(ZENTMouseEvent::actionMove, ZENTMouseEvent::buttonLeft), m_viewport));
+    EXPECT_TRUE(button(ZENTMouseEvent::actionButtonUp, at(33, 250, 24, 10)));
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(primitive(0).getPoints()[k].getFractionX(), 0) << k;
+        EXPECT_EQ(primitive(0).getPoints()[k].getFractionY(), 0) << k;
+    }
+}
+
 TEST_F(ZENTVQImageScanSphereMouse, APressFarFromEveryPrimitiveDrawsOneOfTheToolAndDragsItsPoint)
 {
     const struct {

@@ -196,7 +196,7 @@ TEST_F(ZENTVQImageScanSphereReport, ATabInTheInformationTextMakesTwoLinesEachBeh
     EXPECT_EQ(lines[3].second, 12);
 }
 
-TEST_F(ZENTVQImageScanSphereReport, ARectangleWritesItsAnnotationFivePointLinesAndAnEmptyLineWithCRLF)
+TEST_F(ZENTVQImageScanSphereReport, ARectangleWritesItsAnnotationItsFourCornersAsLabelledAndAnEmptyLineWithCRLF)
 {
     ZENTVQDefectPrimitive& r = rectangle(10, 20, 30, 40);
     r.setPitch(0.5, 0.5);
@@ -205,24 +205,68 @@ TEST_F(ZENTVQImageScanSphereReport, ARectangleWritesItsAnnotationFivePointLinesA
     ASSERT_TRUE(commit(indexSaveDefPs, 28, true));
     const std::string text = written("flaw.txt");
     ASSERT_FALSE(text.empty());
-    ASSERT_EQ(r.getNumberOfHandles(), 5u);
+    // The corners, not the name's anchor, each as its label shows it.
+    ASSERT_EQ(r.getNumberOfVertices(), 4u);
     std::string expected = "Flaw 1:\r\n";
-    const ZENTPoint2M* p = r.getPoints();
-    for (std::uint32_t k = 0; k < 5; ++k) {
-        char line[64];
-        std::snprintf(line, sizeof line, "(%4.1f, %4.1f)%s\r\n", (p[k].getX() + p[k].getFractionX() / 256.0) * 0.5,
-            (p[k].getY() + p[k].getFractionY() / 256.0) * 0.5, k < 4 ? "," : ".");
-        expected += line;
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        std::string label;
+        r.getPointText(k).toStdString(label);
+        ASSERT_EQ(label.substr(label.size() - 3), "mm.");
+        expected += "(" + label.substr(0, label.size() - 3) + ")" + (k < 3 ? "," : ".") + "\r\n";
     }
     expected += "\r\n";
     EXPECT_EQ(text, expected);
-    EXPECT_EQ(text.substr(0, 24), "Flaw 1:\r\n( 5.0, 10.0),\r\n");
+    EXPECT_EQ(text.substr(0, 25), "Flaw 1:\r\n(5.00, 10.00),\r\n");
     // The dialog offered text files for saving.
     const std::vector<outside::win::FileDialogRecord> records = headless::takeFileDialogRecords();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_FALSE(records[0].request.open);
     EXPECT_NE(records[0].request.filterText.find("*.txt"), std::string::npos) << records[0].request.filterText;
     EXPECT_TRUE(m_mainWindow->getIsShown());
+}
+
+TEST_F(ZENTVQImageScanSphereReport, EveryKindWritesThePointsItsLabelsShowWithTheirFractionsAndOrigin)
+{
+    // Points with fractions (as a turned or fitted shape has them) and an
+    // origin offset: the file says what the labels say, point for point.
+    struct Drawn {
+        std::uint32_t tool;
+        std::vector<ZENTPoint2M> points;
+        std::uint32_t vertices;
+    };
+    const std::vector<Drawn> drawn = {
+        { CS::toolLine, { ZENTPoint2M(12, 160, 8, 32, 8), ZENTPoint2M(25, 0, 20, 128, 8) }, 2 },
+        { CS::toolRectangle, { ZENTPoint2M(12, 160, 5, 0, 8), ZENTPoint2M(39, 0, 27, 96, 8) }, 4 },
+        { CS::toolEllipse, { ZENTPoint2M(25, 192, 38, 96, 8), ZENTPoint2M(31, 0, 42, 0, 8) }, 2 },
+        { CS::toolCircle, { ZENTPoint2M(40, 64, 10, 64, 8), ZENTPoint2M(44, 64, 14, 64, 8) }, 2 },
+    };
+    ::ZENTVQDefectPrimitive::setIsSnapped(false);
+    ::ZENTVQDefectPrimitive::setOriginOffset(ZENTPoint2(2, -1));
+    std::string expected;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        ASSERT_TRUE(m_sphere->createDefectPrimitive(drawn[i].tool, drawn[i].points[0]));
+        ZENTVQDefectPrimitive& shape = primitive(m_sphere->getNumberOfDefectPrimitives() - 1);
+        const std::uint32_t second = drawn[i].tool == CS::toolRectangle ? 2 : 1;
+        shape.setHandlePoint(second, drawn[i].points[1]);
+        shape.setPitch(0.8, 0.5);
+        shape.setName(ZENTString(std::to_string(i).c_str()));
+        ASSERT_EQ(shape.getNumberOfVertices(), drawn[i].vertices);
+        expected += std::to_string(i) + ":\r\n";
+        for (std::uint32_t k = 0; k < drawn[i].vertices; ++k) {
+            std::string label;
+            shape.getPointText(k).toStdString(label);
+            expected
+                += "(" + label.substr(0, label.size() - 3) + ")" + (k + 1 < drawn[i].vertices ? "," : ".") + "\r\n";
+        }
+        expected += "\r\n";
+    }
+    answer("kinds.txt");
+    m_sphere->savePrimitivePoints();
+    ::ZENTVQDefectPrimitive::setOriginOffset(ZENTPoint2(0, 0));
+    ::ZENTVQDefectPrimitive::setIsSnapped(true);
+    EXPECT_EQ(written("kinds.txt"), expected);
+    // The line's first end at cell 12 + 160/256 less the origin's 2, at 0.8 mm.
+    EXPECT_NE(expected.find("0:\r\n(8.50, 4.56),\r\n"), std::string::npos) << expected;
 }
 
 TEST_F(ZENTVQImageScanSphereReport, EveryPrimitiveHasItsBlockInListOrderInItsOwnPitches)
@@ -240,7 +284,7 @@ TEST_F(ZENTVQImageScanSphereReport, EveryPrimitiveHasItsBlockInListOrderInItsOwn
     ASSERT_NE(b, std::string::npos);
     EXPECT_EQ(text.substr(0, 19), "A:\r\n(10.0, 20.0),\r\n");
     EXPECT_EQ(text.substr(b - 5, 5), ".\r\n\r\n");
-    EXPECT_EQ(text.substr(b + 4, 15), "(25.0, 12.5),\r\n");
+    EXPECT_EQ(text.substr(b + 4, 17), "(25.00, 12.50),\r\n");
     EXPECT_EQ(text.substr(text.size() - 5), ".\r\n\r\n");
 }
 

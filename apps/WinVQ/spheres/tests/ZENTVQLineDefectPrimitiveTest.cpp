@@ -86,12 +86,16 @@ TEST_F(ZENTVQLineDefectPrimitive, FractionsCountUnlessSnapped)
     EXPECT_EQ(l.getMeasurementText(), ZENTString(u"Length: 4.00mm."));
     EXPECT_EQ(l.getExtentText(), ZENTString(u"dX: 4.00, dY: 0.00mm."));
 
-    // The extent is a fixed-point difference: its integer part is the floor.
+    // The extent is the difference of the ends as their labels show them:
+    // while snapped, of their cells (4 and 1), not the floor of the
+    // fixed-point difference (-3.25).
     ::ZENTVQLineDefectPrimitive& back = line(cell(4, 0, 128, 0), cell(1, 0, 64, 0));
     ::ZENTVQDefectPrimitive::setIsSnapped(false);
     EXPECT_EQ(back.getExtentText(), ZENTString(u"dX: -3.25, dY: 0.00mm."));
     ::ZENTVQDefectPrimitive::setIsSnapped(true);
-    EXPECT_EQ(back.getExtentText(), ZENTString(u"dX: -4.00, dY: 0.00mm."));
+    EXPECT_EQ(back.getExtentText(), ZENTString(u"dX: -3.00, dY: 0.00mm."));
+    EXPECT_EQ(back.getPointText(0), ZENTString(u"4.00, 0.00mm."));
+    EXPECT_EQ(back.getPointText(1), ZENTString(u"1.00, 0.00mm."));
 }
 
 TEST_F(ZENTVQLineDefectPrimitive, InfoTextParts)

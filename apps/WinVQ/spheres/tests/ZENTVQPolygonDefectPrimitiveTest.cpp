@@ -89,13 +89,14 @@ TEST_F(ZENTVQPolygonDefectPrimitive, SquareInEitherWinding)
     }
 }
 
-TEST_F(ZENTVQPolygonDefectPrimitive, AreaUsesFractionsUnlessSnappedAndPerimeterNever)
+TEST_F(ZENTVQPolygonDefectPrimitive, AreaAndPerimeterUseFractionsUnlessSnapped)
 {
     ::ZENTVQPolygonDefectPrimitive& p = polygon({ cell(0, 0), cell(4, 0, 128, 0), cell(4, 2, 128, 0), cell(0, 2) });
     p.setPitch(0.5, 2.0);
     ::ZENTVQDefectPrimitive::setIsSnapped(false);
     EXPECT_DOUBLE_EQ(p.getGeometricArea(), 4.5 * 0.5 * 2 * 2.0);
-    EXPECT_DOUBLE_EQ(p.getPerimeter(), 2 * (4 * 0.5 + 2 * 2.0));
+    // The outline as its labels show it: 4.5 cells across.
+    EXPECT_DOUBLE_EQ(p.getPerimeter(), 2 * (4.5 * 0.5 + 2 * 2.0));
     ::ZENTVQDefectPrimitive::setIsSnapped(true);
     EXPECT_DOUBLE_EQ(p.getGeometricArea(), 4 * 0.5 * 2 * 2.0);
     EXPECT_DOUBLE_EQ(p.getPerimeter(), 2 * (4 * 0.5 + 2 * 2.0));

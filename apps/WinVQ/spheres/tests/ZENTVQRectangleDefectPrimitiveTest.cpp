@@ -231,8 +231,8 @@ TEST_F(ZENTVQRectangleDefectPrimitive, DimensionsPutTheLongerSideFirst)
         double centreX;
         double centreY;
     } cases[] = {
-        { cell(3, 5), 5.0, 3.0, 1.0, 2.0 },
-        { cell(5, 3), 5.0, 3.0, 2.0, 1.0 },
+        { cell(3, 5), 5.0, 3.0, 1.5, 2.5 },
+        { cell(5, 3), 5.0, 3.0, 2.5, 1.5 },
         { cell(4, 4), 4.0, 4.0, 2.0, 2.0 },
     };
     for (const auto& c : cases) {
@@ -248,7 +248,8 @@ TEST_F(ZENTVQRectangleDefectPrimitive, DimensionsPutTheLongerSideFirst)
     }
 
     // In length units, with the fractions unless snapped; the centre is the
-    // displayed corners' integer mean, without the origin offset.
+    // middle of the displayed corners where their labels put them, the
+    // origin offset taken off as there.
     ::ZENTVQRectangleDefectPrimitive& r = rectangle(cell(10, 20), cell(14, 22, 128, 0));
     r.setPitch(0.5, 2.0);
     ::ZENTVQDefectPrimitive::setOriginOffset(ZENTPoint2(3, 3));
@@ -258,8 +259,8 @@ TEST_F(ZENTVQRectangleDefectPrimitive, DimensionsPutTheLongerSideFirst)
     EXPECT_DOUBLE_EQ(d[0], 4.0); // height 2 cells of 2.0
     EXPECT_DOUBLE_EQ(d[1], 2.25); // width 4.5 cells of 0.5
     EXPECT_DOUBLE_EQ(d[2], 9.0);
-    EXPECT_DOUBLE_EQ(d[3], 6.0);
-    EXPECT_DOUBLE_EQ(d[4], 42.0);
+    EXPECT_DOUBLE_EQ(d[3], (7 + 11.5) / 2 * 0.5);
+    EXPECT_DOUBLE_EQ(d[4], (17 + 19) / 2 * 2.0);
 }
 
 } // namespace rectangleshapetest

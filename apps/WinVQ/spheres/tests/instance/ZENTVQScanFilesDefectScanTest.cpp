@@ -12,6 +12,7 @@
 
 #include "ZENTReferenceHandles.h"
 #include "ZENTSequence.h"
+#include "ZENTVQEllipseDefectPrimitive.h"
 #include "ZENTVQLineDefectPrimitive.h"
 #include "ZENTVQPointDefectPrimitive.h"
 #include "ZENTVQPolygonDefectPrimitive.h"
@@ -75,6 +76,41 @@ TEST_F(ZENTVQInstanceDefectScan, RectangleSavesItsCellsLessTheLastColumnAndRowBe
             EXPECT_EQ(sampleValue(u + 10, v + 20, s), aScan[s]) << u << ", " << v << ", " << s;
         }
     }
+}
+
+TEST_F(ZENTVQInstanceDefectScan, AnEllipseSavesTheCellsWhoseMiddlesLieInsideItAsItsLabelsPlaceIt)
+{
+    scanned(40, 40, false);
+    // Centre on the corner of cell (20, 20), radii 4 and 3 cells: the cells
+    // whose middles lie inside span columns 16 to 23 and rows 17 to 22.
+    auto ellipse = std::make_unique<ZENTVQEllipseDefectPrimitive>();
+    ellipse->allocatePoints();
+    ellipse->setHandlePoint(0, ZENTPoint2M(20, 20, ZENTVQDefectPrimitive::fractionBits));
+    ellipse->setHandlePoint(1, ZENTPoint2M(24, 23, ZENTVQDefectPrimitive::fractionBits));
+    ellipse->setHandlePoint(2, ZENTPoint2M(26, 20, ZENTVQDefectPrimitive::fractionBits));
+    answer("oval.defect.cscan.tif");
+    saveDefectScanOf(ellipse.get());
+
+    auto file = readBack(drive("defects") + "\\oval.defect.cscan.tif", ZENTVQInstanceSphere::importMask);
+    ASSERT_NE(nullptr, file.store);
+    EXPECT_EQ(8, lengthInColumns(file));
+    ZENTVQGenericDataStore& cut = *file.store;
+    ZENTCScan* cScan = nullptr;
+    cut.getCScanForWritingByIndex(0, &cScan);
+    ASSERT_NE(nullptr, cScan);
+    ASSERT_EQ(8u, cScan->getNumberOfUSamples());
+    ASSERT_EQ(6u, cScan->getNumberOfVSamples());
+    int inside = 0;
+    for (std::uint32_t v = 0; v < 6; ++v) {
+        for (std::uint32_t u = 0; u < 8; ++u) {
+            const double dx = (16 + u + 0.5 - 20) / 4;
+            const double dy = (17 + v + 0.5 - 20) / 3;
+            const bool in = dx * dx + dy * dy <= 1.0;
+            EXPECT_EQ(in ? cellValue(0, 16 + u, 17 + v) : emptyCell, sampleOf(cut, 0, u, v)) << u << ", " << v;
+            inside += in ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(ellipse->countCellsInside(), inside);
 }
 
 TEST_F(ZENTVQInstanceDefectScan, CellsOutsideTheShapeOrTheScanStayEmpty)
