@@ -4,11 +4,18 @@
 #include "ZENTEditBox.h"
 #include "ZENTString.h"
 #include "ZENTVQSetting.h"
+#include "ZENTVQState.h"
 
 void ZENTVQEditBoxSuggester::create()
 {
     ZENTTitledEditBox::create();
     ZENTVQStateGUISuggester::create();
+    // A box bound to a text takes every character, whatever mode it was
+    // built with.
+    if (getIsTextSetting()) {
+        setMode(ZENTEditBox::modeText);
+        getEditBox()->setMode(ZENTEditBox::modeText);
+    }
     getEditBox()->getTextSignal().connect(
         new NodWinkFunction<ZENTVQEditBoxSuggester, const ZENTString&>(this, &ZENTVQEditBoxSuggester::onText));
 }
@@ -42,14 +49,32 @@ std::optional<ZENTValue> ZENTVQEditBoxSuggester::readNumber(
     return ZENTVQSetting::readEntry(text, unit, type);
 }
 
+bool ZENTVQEditBoxSuggester::getIsTextSetting() const
+{
+    // The setting's own kind: a text setting's limits may be plain numbers.
+    if (const ZENTVQState* state = getBoundState(); state != nullptr && getSettingIndex() >= 0) {
+        return state->getSetting(getSettingIndex()).getKind() == ZENTVQValue::kindText;
+    }
+    return getMinimum().getKind() == ZENTVQValue::kindText;
+}
+
 void ZENTVQEditBoxSuggester::onText(const ZENTString& text)
 {
-    if (m_updating || getIsDisabled() || getIsAncestorDisabled() || text.getLength() == 0) {
+    if (m_updating || getIsDisabled() || getIsAncestorDisabled()) {
+        return;
+    }
+    const bool isText = getIsTextSetting();
+    if (text.getLength() == 0 && !isText) {
+        // No number at all: the box shows the setting again.
+        showSetting(getCommittedSetting());
         return;
     }
     const ZENTVQValue minimum = getMinimum();
     ZENTVQSetting proposed;
-    switch (getEditBox()->getMode()) {
+    // A text setting takes the entry as typed, in either mode.
+    const std::int32_t mode = isText && getEditBox()->getMode() == ZENTEditBox::modeNumeric ? ZENTEditBox::modeText
+                                                                                            : getEditBox()->getMode();
+    switch (mode) {
     case ZENTEditBox::modeNumeric: {
         if (!getIsReadFromText(minimum.getType())) {
             throw new ZENTExceptionVQEditBoxSuggesterUnsupportedTypeStringConversion;
@@ -64,7 +89,7 @@ void ZENTVQEditBoxSuggester::onText(const ZENTString& text)
         break;
     }
     case ZENTEditBox::modeText:
-        if (minimum.getKind() != ZENTVQValue::kindText) {
+        if (!isText) {
             throw new ZENTExceptionVQEditBoxSuggesterUnsupportedTypeStringConversion;
         }
         // The settings keep the reference they are given: it must outlive

@@ -31,7 +31,8 @@ public:
     ZENTVQEditBoxSuggester() = default;
     ~ZENTVQEditBoxSuggester() override = default;
 
-    // Creates the titled box, checks the binding, then listens to the value
+    // Creates the titled box, checks the binding, makes the value box take
+    // every character when the setting is a text, then listens to the value
     // box's confirmed texts.
     void create() override;
     void destroy() override;
@@ -47,13 +48,19 @@ public:
     void bind(std::int32_t unit, std::int32_t settingIndex, bool refreshRange) override;
 
     // Reads and suggests a confirmed entry (nothing while the box is set by
-    // code, while it or an ancestor control is disabled, or for an empty
-    // text); an entry that is not a number of the box shows the committed
-    // value again and suggests nothing. A value type that cannot be read
-    // from text, a text entered for a setting that is not a text, or another
-    // mode throws
+    // code or while it or an ancestor control is disabled). A text setting
+    // (kind 1, whatever its limits hold) is suggested the whole entry, an
+    // empty one too, in either mode; an entry that is not a number of a
+    // number's box (an empty one included) shows the committed value again
+    // and suggests nothing. A value type that cannot be read from text, a
+    // text-mode entry for a setting that is not a text, or another mode
+    // throws
     // ZENTExceptionVQEditBoxSuggesterUnsupportedTypeStringConversion.
     void onText(const ZENTString& text);
+    // Whether the bound setting holds a text: by the bound state's setting,
+    // or without a state by the minimum's kind. create switches such a box
+    // to the text mode.
+    bool getIsTextSetting() const;
     // Writes a setting into the box without notification: a text setting
     // its text (a null text leaves the box as it is), any other setting its
     // value in the display unit with the suggester's decimals.

@@ -19,7 +19,9 @@
 #include "WinCommandLine.h"
 #include "WinThreadMessages.h"
 
+#include <exception>
 #include <memory>
+#include <string>
 
 namespace win = outside::win;
 namespace mfc = outside::mfc;
@@ -257,6 +259,55 @@ void ZENTApplicationMessageHandlerMFC::dispatch(ZENTApplicationMessage* message)
         return;
     default:
         throw new ZENTExceptionInvalidThreadMessage;
+    }
+}
+
+mfc::LRESULT ZENTApplicationMessageHandlerMFC::ProcessWndProcException(
+    std::exception_ptr exception, const mfc::MSG* msg)
+{
+    (void)msg;
+    std::unique_ptr<ZENTException> caught;
+    std::string what;
+    try {
+        std::rethrow_exception(exception);
+    } catch (ZENTException* e) {
+        caught.reset(e);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+        // Nothing more to tell of it.
+    }
+    reportActionFailure(caught.get(), what);
+    return 0;
+}
+
+void ZENTApplicationMessageHandlerMFC::reportActionFailure(ZENTException* exception, const std::string& what)
+{
+    try {
+        if (ZENTSysLogSingleton* log = ZENTSysLogSingleton::getInstance()) {
+            const ZENTString name(exception != nullptr && exception->getText() != nullptr ? exception->getText()
+                                                                                          : u"a non-ZENT exception");
+            log->log(ZENTSysLogSingleton::levelError,
+                u"Exception %s %S caught in the message loop; the program goes on.\n", name, what);
+        }
+    } catch (ZENTException* e) {
+        delete e;
+    }
+    // The box once per exception: one a handler already reported shows none.
+    if (exception != nullptr && exception->getReportCount() != 0) {
+        return;
+    }
+    ZENTRenderRequestLock renderLock;
+    try {
+        if (exception != nullptr) {
+            exception->incrementReportCount();
+            exception->showInternalErrorBox();
+        } else {
+            ZENTSmartPointer2<ZENTMessageBox> box(createFromClassFactory<ZENTMessageBox>(globalClassFactory));
+            box->show(ZENTMessageBox::styleExclamation, ZENTString(fixedInternalErrorText));
+        }
+    } catch (ZENTException* e) {
+        delete e; // the log has it; the program goes on all the same
     }
 }
 

@@ -38,6 +38,12 @@
 //   exception leaving the dispatch is logged at level 4, the fixed
 //   internal-error text is shown, the abort flag set and the abort signal
 //   raised.
+//
+// A window message (the operator's clicks and keys, timers, paints) whose
+// handling throws does not end the run: the exception is logged and shown
+// once in the internal-error box, and the loop goes on with the next
+// message (ProcessWndProcException), so no scan is lost to one failed
+// action.
 
 #include "ZENTApplicationMessageHandler.h"
 #include "ZENTException.h"
@@ -123,6 +129,13 @@ public:
     outside::mfc::BOOL DispatchThreadMessageEx(outside::mfc::MSG* msg) override;
     // Delivers one application message (the dispatch above).
     void onThreadMessage(std::uintptr_t wParam, ZENTApplicationMessage* message);
+    // A window message of an operator's action (a click, a key, a timer, a
+    // paint) threw on its way through the loop: the program goes on, with
+    // its scans open. The exception is logged at level 4 and shown once in
+    // the internal-error box (a ZENTException's own box, which names it;
+    // the fixed text for any other), then deleted; the message counts as
+    // handled (0).
+    outside::mfc::LRESULT ProcessWndProcException(std::exception_ptr exception, const outside::mfc::MSG* msg) override;
 
     bool getIsIdleDone() const { return m_idleDone; }
     std::uint32_t getThreadId() const { return m_threadId; }
@@ -138,6 +151,9 @@ public:
 private:
     void dispatch(ZENTApplicationMessage* message);
     void abortAfterDispatchFailure();
+    // The log entry and the box of ProcessWndProcException; what is the
+    // text of a standard exception (empty otherwise).
+    void reportActionFailure(ZENTException* exception, const std::string& what);
 
     bool m_idleDone = false;
     std::uint32_t m_threadId = 0;

@@ -11,6 +11,9 @@
 #include "ZENTRenderSurface.h"
 #include "ZENTRenderer.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace {
 
 constexpr char16_t backspace = 8;
@@ -248,9 +251,16 @@ void ZENTEditBox::createMessageHandler()
 
 ZENTString ZENTEditBox::getShownText() const
 {
-    ZENTString shown = m_text;
+    return masked(m_text);
+}
+
+ZENTString ZENTEditBox::masked(const ZENTString& text) const
+{
+    ZENTString shown = text;
     if (m_isPassword) {
-        for (std::uint32_t i = 0; i < shown.getLength(); ++i) {
+        // The length once: it is counted afresh at every call.
+        const std::uint32_t length = shown.getLength();
+        for (std::uint32_t i = 0; i < length; ++i) {
             const char16_t c = shown.getCharacter(i);
             if (c != lineFeed && c != carriageReturn && c != 0) {
                 shown.setCharacter(i, passwordMask);
@@ -289,12 +299,35 @@ std::uint32_t ZENTEditBox::getNumberOfVisibleLines() const
     return (height - linesMargin) / (fontHeight + lineGap);
 }
 
+ZENTString ZENTEditBox::getVisibleText() const
+{
+    const char16_t* text = m_text.getWideString();
+    const std::uint32_t length = m_text.getLength();
+    if (m_font == nullptr || std::u16string_view(text, length).find(lineFeed) != std::u16string_view::npos) {
+        return masked(m_text);
+    }
+    // One line drawn from the box's left edge: what lies beyond its right
+    // edge is never seen, so it is neither measured nor drawn. The first
+    // character that reaches past the edge is kept, partly seen.
+    const std::int64_t room = std::max(getWindowSize().getdX(), getSize().getdX());
+    std::int64_t width = 0;
+    std::uint32_t seen = 0;
+    while (seen < length && width <= room) {
+        std::uint32_t surface = 0;
+        ZENTRect2 glyph;
+        m_font->getGlyph(m_isPassword ? passwordMask : text[seen], &surface, &glyph);
+        width += std::max(glyph.getdX(), 0);
+        ++seen;
+    }
+    return masked(seen == length ? m_text : m_text.left(seen));
+}
+
 ZENTFittedFont::Fitted ZENTEditBox::getDrawnText() const
 {
-    const ZENTString shown = getShownText();
     if (!m_fitsText || m_isEditable) {
-        return { m_font, shown };
+        return { m_font, getVisibleText() };
     }
+    const ZENTString shown = getShownText();
     return ZENTFittedFont::fit(m_font, ZENTString(m_isBold ? u"generalb" : u"general"), fontSize, fontColour,
         m_fontStyle, fontSecondColour, shown, getSize().getdX(), getSize().getdY());
 }
@@ -304,7 +337,7 @@ ZENTPoint2 ZENTEditBox::getDrawnTextOrigin(const ZENTFittedFont::Fitted& drawn) 
     const std::uint32_t height = drawn.font == nullptr ? 0 : drawn.font->getHeight();
     const std::uint32_t lines = ZENTFittedFont::countLines(drawn.text);
     const ZENTPoint2 origin = getTextOrigin(height, lines);
-    if (lines == 2 && !drawn.text.equals(getShownText(), false)) {
+    if (lines == 2 && !m_isEditable && m_fitsText && !drawn.text.equals(getShownText(), false)) {
         // A text broken to fit stands in the middle of the box.
         return ZENTPoint2(origin.getX(), (getSize().getdY() - static_cast<std::int32_t>(2 * height)) / 2);
     }
@@ -338,7 +371,9 @@ void ZENTEditBox::draw(const ZENTDrawContext& context)
     const ZENTPoint2 origin = getDrawnTextOrigin(fitted);
     renderer->drawText(shown, origin, static_cast<std::uint32_t>(m_justification), font, false, false, 0, 0xFF, nullptr,
         tabWidthInEms);
-    if (m_isEditable && getHasFocus() && m_isEditing) {
+    // The caret after the text, when the text ends inside the box.
+    const bool whole = shown.getLength() == m_text.getLength();
+    if (m_isEditable && getHasFocus() && m_isEditing && whole) {
         const std::int32_t x = origin.getX() + static_cast<std::int32_t>(m_font->getTextWidth(shown));
         if (x < getWindowSize().getdX()) {
             renderer->drawLine(ZENTPoint2(x, origin.getY()),

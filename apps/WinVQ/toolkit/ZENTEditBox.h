@@ -99,7 +99,8 @@ public:
     bool getFitsText() const { return m_fitsText; }
     // The font the text is drawn with (the box's own, or the fitted one)
     // and the text as it is drawn (a fitted text may be broken onto two
-    // lines).
+    // lines; of a one-line text too long for the box, the part up to the
+    // box's right edge).
     ZENTBitmapFont* getDrawingFont() const { return getDrawnText().font; }
     ZENTFittedFont::Fitted getDrawnText() const;
     // The point the drawn text is justified on (getJustification) and
@@ -156,6 +157,13 @@ private:
     void revertText();
     void repaintSelf();
     bool accepts(char16_t code) const;
+    // The text as shown (asterisks for a password box).
+    ZENTString masked(const ZENTString& text) const;
+    // The part of the shown text that can be seen: all of it when it has
+    // several lines or fits the box; otherwise the characters up to the
+    // first that reaches past the box's right edge, so that drawing costs
+    // the same however long the text grows.
+    ZENTString getVisibleText() const;
     // Where the text starts, from the font's height.
     ZENTPoint2 getTextOrigin(std::uint32_t fontHeight, std::uint32_t lines) const;
 

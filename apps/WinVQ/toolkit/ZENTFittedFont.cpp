@@ -69,7 +69,9 @@ ZENTString twoLines(ZENTBitmapFont* font, const ZENTString& text)
 std::uint32_t ZENTFittedFont::countLines(const ZENTString& text)
 {
     std::uint32_t lines = 1;
-    for (std::uint32_t i = 0; i < text.getLength(); ++i) {
+    // The length once: it is counted afresh at every call.
+    const std::uint32_t length = text.getLength();
+    for (std::uint32_t i = 0; i < length; ++i) {
         lines += text.getCharacter(i) == u'\n' ? 1 : 0;
     }
     return lines;

@@ -426,7 +426,10 @@ void ZENTVQCMapEditControl::drawFrame(ZENTRenderSurface* surface, ZENTVQHistogra
     frame.context.renderer = renderer;
     const Layout& layout = frame.layout;
     drawBars(frame.context, 3, layout.histogramBottom);
-    drawAxis(frame.context, layout.histogramBottom);
+    // The ruler spans the ramp, where the blocks' values lie; the range
+    // areas either side have none.
+    drawAxis(frame.context, layout.histogramBottom, m_windowLow, m_windowHigh, layout.rampLeft,
+        layout.rampLeft + layout.rampWidth);
     drawMapColourBar(frame);
     if (map->numberOfBlocks > maximumDrawnBlocks) {
         m_draggedBlock = -1;

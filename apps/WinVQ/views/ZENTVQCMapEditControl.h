@@ -1,7 +1,9 @@
 #pragma once
 
 // The graphical colour-map editor of the colour-map dialog. From the top:
-// the histogram of the linked colour-mapped view's data; the colour bar of
+// the histogram of the linked colour-mapped view's data, with its ruler
+// over the ramp area only (the view's value window, exact at both ends
+// whatever the view's sample steps); the colour bar of
 // the edited map (ColourMap.PaletteIndex) spread over the view's value
 // window, with an under-range area of 100 pixels on the left and an
 // over-range area of 100 pixels on the right; one cell of equal width per

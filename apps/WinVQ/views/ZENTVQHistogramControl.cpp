@@ -330,6 +330,24 @@ void ZENTVQHistogramControl::drawBars(PlotContext& context, std::int32_t top, st
 
 void ZENTVQHistogramControl::drawAxis(PlotContext& context, std::int32_t y)
 {
+    drawAxisSpan(context, y, toDisplayUnits(context, context.viewMinimum), toDisplayUnits(context, context.viewMaximum),
+        context.plotLeft, context.plotRight);
+}
+
+void ZENTVQHistogramControl::drawAxis(
+    PlotContext& context, std::int32_t y, double low, double high, std::int32_t left, std::int32_t right)
+{
+    // In the raw values' own units: percent, or millimetres shown in the
+    // unit domain's length.
+    const double scale = context.metric == metricTimeOfFlight && ZENTVQSetting::getUnitDomain() == unitDomainImperial
+        ? inchesPerMillimetre
+        : 1.0;
+    drawAxisSpan(context, y, low * scale, high * scale, left, right);
+}
+
+void ZENTVQHistogramControl::drawAxisSpan(
+    PlotContext& context, std::int32_t y, double lo, double hi, std::int32_t left, std::int32_t right)
+{
     ZENTRenderer& renderer = *context.renderer;
     ZENTBitmapFont* font = m_labelFont;
     const std::int32_t fontHeight = static_cast<std::int32_t>(font->getHeight());
@@ -337,13 +355,10 @@ void ZENTVQHistogramControl::drawAxis(PlotContext& context, std::int32_t y)
     // The label strip is cleared on the surface itself, outside the pass.
     renderer.end();
     if (ZENTRenderSurface* surface = getRenderSurface()) {
-        surface->fillRectangle(
-            ZENTPoint2(context.plotLeft, y), ZENTSize2(context.plotRight - context.plotLeft, fontHeight), 0);
+        surface->fillRectangle(ZENTPoint2(left, y), ZENTSize2(right - left, fontHeight), 0);
     }
     renderer.begin(this);
 
-    const double lo = toDisplayUnits(context, context.viewMinimum);
-    const double hi = toDisplayUnits(context, context.viewMaximum);
     ZENTString leftLabel;
     ZENTString rightLabel;
     if (context.metric == metricTimeOfFlight) {
@@ -353,8 +368,8 @@ void ZENTVQHistogramControl::drawAxis(PlotContext& context, std::int32_t y)
         leftLabel = formatted(u"%2.0f%%", lo);
         rightLabel = formatted(u"%2.0f", hi);
     }
-    drawLabel(renderer, leftLabel, context.plotLeft, y, justifyLeft, font);
-    drawLabel(renderer, rightLabel, context.plotRight, y, justifyRight, font);
+    drawLabel(renderer, leftLabel, left, y, justifyLeft, font);
+    drawLabel(renderer, rightLabel, right, y, justifyRight, font);
 
     std::uint32_t glyphSurface = 0;
     ZENTRect2 glyph;
@@ -363,20 +378,19 @@ void ZENTVQHistogramControl::drawAxis(PlotContext& context, std::int32_t y)
     const std::int32_t leftReserve = glyphWidth * std::int32_t(leftLabel.getLength());
     const std::int32_t rightReserve = glyphWidth * (2 * std::int32_t(rightLabel.getLength()) + 2);
 
-    if (context.viewMaximum <= context.viewMinimum) {
+    if (!(hi > lo)) {
         return;
     }
     ZENTSequence<double> ticks(tickCapacity);
     ZENTSequence<int> majors(tickCapacity);
     std::uint32_t tickCount = 0;
     std::uint32_t majorCount = 0;
-    const std::uint32_t maxTicks = std::min<std::uint32_t>(
-        static_cast<std::uint32_t>(std::max(context.plotRight, 0) / columnsPerTick), tickCapacity);
+    const std::uint32_t maxTicks
+        = std::min<std::uint32_t>(static_cast<std::uint32_t>(std::max(right, 0) / columnsPerTick), tickCapacity);
     ZENTBasicMaths::ticks(lo, hi, maxTicks, ticks, tickCount, majors, majorCount);
 
     const auto columnOf = [&](double value) {
-        return static_cast<std::int32_t>((value - lo) * double(context.plotRight - context.plotLeft) / (hi - lo))
-            + context.plotLeft;
+        return static_cast<std::int32_t>((value - lo) * double(right - left) / (hi - lo)) + left;
     };
     std::uint32_t nextMajor = 0;
     for (std::uint32_t i = 0; i < tickCount; ++i) {
@@ -384,7 +398,7 @@ void ZENTVQHistogramControl::drawAxis(PlotContext& context, std::int32_t y)
         const bool major = nextMajor < majorCount && majors[nextMajor] == static_cast<int>(i);
         if (major) {
             ++nextMajor;
-            if (context.plotLeft + leftReserve < x && x < context.plotRight - rightReserve) {
+            if (left + leftReserve < x && x < right - rightReserve) {
                 drawLabel(renderer, formatted(u"%.0f", ticks[i]), x + 2, y, justifyLeft, font);
             }
         }

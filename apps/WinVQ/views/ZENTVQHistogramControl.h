@@ -113,8 +113,14 @@ public:
         std::int32_t fractionBits, std::int32_t metric);
     // The bars of the plot's columns between rows top and bottom.
     void drawBars(PlotContext& context, std::int32_t top, std::int32_t bottom);
-    // The end labels, the major tick labels and the tick marks on row y.
+    // The end labels, the major tick labels and the tick marks on row y,
+    // for the value window across the plot's columns.
     void drawAxis(PlotContext& context, std::int32_t y);
+    // The same for the values low to high (percent, or millimetres for
+    // time of flight, shown in the unit domain's length) across columns
+    // left to right: a ruler over part of the plot, with ends as exact as
+    // the values (not cut to the raw samples' steps).
+    void drawAxis(PlotContext& context, std::int32_t y, double low, double high, std::int32_t left, std::int32_t right);
     // The value under the mouse, when it rested long enough over columns
     // left to right.
     void drawMouseReadout(PlotContext& context, std::int32_t left, std::int32_t right);
@@ -133,6 +139,9 @@ private:
     static double toDisplayUnits(const PlotContext& context, std::int32_t raw);
     // "%1.2f" with the unit text of the current domain ("mm" or "in").
     static ZENTString lengthText(double value);
+    // The ruler for display-unit values lo to hi across left to right.
+    void drawAxisSpan(
+        PlotContext& context, std::int32_t y, double lo, double hi, std::int32_t left, std::int32_t right);
 
     ZENTVQState* m_state = nullptr;
     ZENTBitmapFont* m_labelFont = nullptr; // owned by the font factory

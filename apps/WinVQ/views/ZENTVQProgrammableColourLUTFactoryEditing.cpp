@@ -2,6 +2,10 @@
 // copies and deletion, the scale, the blocks, their colours and flags.
 #include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 
+#include "ZENTUTF8.h"
+
+#include <string_view>
+
 namespace {
 
 constexpr std::uint32_t channelMask = 0xFFu;
@@ -34,6 +38,43 @@ void ZENTVQProgrammableColourLUTFactorySingleton::setColourMapName(std::uint32_t
     if (!(mapAt(map).getName() == name)) {
         edit(map).setName(name);
     }
+}
+
+ZENTVQProgrammableColourLUTFactorySingleton::NameFault ZENTVQProgrammableColourLUTFactorySingleton::getNameFault(
+    std::uint32_t map, const ZENTString& name) const
+{
+    if (mapAt(map).getName() == name) {
+        return NameFault::none;
+    }
+    const std::uint32_t length = name.getLength();
+    bool blank = true;
+    for (std::uint32_t i = 0; i < length; ++i) {
+        blank = blank && name.getCharacter(i) == u' ';
+    }
+    if (blank) {
+        return NameFault::empty;
+    }
+    for (std::uint32_t m = 0; m < m_maps.getSize(); ++m) {
+        if (m != map && mapAt(m).getName() == name) {
+            return NameFault::taken;
+        }
+    }
+    static constexpr std::u16string_view refused = u"\\/:*?\"<>|";
+    for (std::uint32_t i = 0; i < length; ++i) {
+        const char16_t c = name.getCharacter(i);
+        if (c < u' ' || c == 0x7F || refused.find(c) != std::u16string_view::npos) {
+            return NameFault::notAFileName;
+        }
+    }
+    const char16_t last = name.getCharacter(length - 1);
+    // The extension the maps' files end in, counted with the name.
+    constexpr std::size_t extensionBytes = sizeof(".cmap.tif") - 1;
+    constexpr std::size_t fileNameBytes = 255;
+    if (last == u' ' || last == u'.'
+        || ZENTUTF8::getEncodedLength(name.getWideString(), length) + extensionBytes > fileNameBytes) {
+        return NameFault::notAFileName;
+    }
+    return NameFault::none;
 }
 
 void ZENTVQProgrammableColourLUTFactorySingleton::duplicateColourMap(std::uint32_t map)

@@ -91,6 +91,14 @@ public:
 
     // Renames map m.
     void setColourMapName(std::uint32_t map, const ZENTString& name);
+    // Why a name cannot become map m's new name, or none. A name must hold
+    // more than blanks, be no other map's, and make a file name on any
+    // system the maps travel to: none of \ / : * ? " < > | or control
+    // characters, no blank or full stop at its end, and with the maps'
+    // file extension at most 255 bytes in UTF-8. Map m's own name always
+    // passes (nothing changes), as do the names the library makes itself.
+    enum class NameFault { none, empty, taken, notAFileName };
+    NameFault getNameFault(std::uint32_t map, const ZENTString& name) const;
     // Appends a copy of map m named "C" and m's name, or "C1", "C2" ... and
     // m's name when taken.
     void duplicateColourMap(std::uint32_t map);

@@ -1,7 +1,12 @@
 #include "ZENTVQStateParticipantCMapEdit.h"
+#include "ZENTClassFactory.h"
+#include "ZENTMessageBox.h"
+#include "ZENTSmartPointer2.h"
 #include "ZENTVQCMapEditSelectedBlockInfo.h"
 #include "ZENTVQCMapEditSettingIndex.h"
 #include "ZENTVQColourMapState.h"
+#include "ZENTVQControlRR.h"
+#include "ZENTVQFileWriteFailure.h"
 #include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 #include "ZENTVQSettingPoster.h"
 #include "ZENTVQState.h"
@@ -139,22 +144,49 @@ bool ZENTVQStateParticipantCMapEdit::checkName(const ZENTVQSetting& setting)
     if (text == nullptr || storedBool(m_state->getSuggestAllFlagIndex())) {
         return true;
     }
+    using Fault = ZENTVQProgrammableColourLUTFactorySingleton::NameFault;
     const std::uint32_t edited = info().getColourMapIndex();
-    for (std::uint32_t m = 0; m < m_library->getNumberOfColourMaps(); ++m) {
-        if (m == edited || !(m_library->getColourMapName(m) == *text)) {
-            continue;
-        }
+    const Fault fault = m_library->getNameFault(edited, *text);
+    if (fault == Fault::none) {
+        return true;
+    }
+    if (fault == Fault::taken) {
         log(levelNotice,
             u"ZENTVQStateParticipantCMapEdit Blocked attempt to set scheme name to %s as entry %d already has this "
             u"name\n",
-            *text, std::int32_t(m));
-        // The posted setting refers to its text until the user-interface
-        // thread has handled it.
-        const ZENTString* kept = m_postedNames.keep(m_library->getColourMapName(edited));
-        ZENTVQSettingPoster().post(ZENTVQSetting(setting.getInstanceIndex(), paletteName, 1, kept));
-        return false;
+            *text, std::int32_t(m_library->findColourMapByName(*text)));
+    } else {
+        log(levelNotice, u"ZENTVQStateParticipantCMapEdit Blocked attempt to set scheme name to %s: %s\n", *text,
+            fault == Fault::empty ? u"empty" : u"not a file name");
     }
-    return true;
+    showNameRefusal(fault, m_library->getColourMapName(edited));
+    // The posted setting refers to its text until the user-interface
+    // thread has handled it.
+    const ZENTString* kept = m_postedNames.keep(m_library->getColourMapName(edited));
+    ZENTVQSettingPoster().post(ZENTVQSetting(setting.getInstanceIndex(), paletteName, 1, kept));
+    return false;
+}
+
+void ZENTVQStateParticipantCMapEdit::showNameRefusal(
+    ZENTVQProgrammableColourLUTFactorySingleton::NameFault fault, const ZENTString& kept)
+{
+    using Fault = ZENTVQProgrammableColourLUTFactorySingleton::NameFault;
+    const char* key = "ColourMapNameNotAFileName";
+    const char16_t* english
+        = u"A colour map's name cannot hold a control character, a quotation mark or any of \\ / : * ? < > |, end in a "
+          u"blank or a full stop, or be longer than a file name. The map keeps its name '%s'.";
+    if (fault == Fault::empty) {
+        key = "ColourMapNameEmpty";
+        english = u"A colour map needs a name. The map keeps its name '%s'.";
+    } else if (fault == Fault::taken) {
+        key = "ColourMapNameTaken";
+        english = u"Another colour map has that name already. The map keeps its name '%s'.";
+    }
+    ZENTString text;
+    text.format(getMessageBoxTextOr(key, english).getWideString(), kept);
+    ZENTVQControlRR::Lock lock;
+    ZENTSmartPointer2<ZENTMessageBox> box(createFromClassFactory<ZENTMessageBox>(globalClassFactory));
+    box->show(ZENTMessageBox::styleExclamation, text);
 }
 
 bool ZENTVQStateParticipantCMapEdit::checkBlockCount(std::uint32_t count)

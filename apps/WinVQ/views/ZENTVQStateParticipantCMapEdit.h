@@ -8,11 +8,12 @@
 // and colour components within 255. Every refusal writes one entry to the
 // system log at level 6.
 //
-// A name already taken by another map is refused, and the edited map's own
-// name is posted back (through the setting poster), so that the name field
-// shows it again once the user-interface thread gets to it; the posted
-// texts are kept here (one per distinct name) because a setting does not
-// own its text.
+// A name the library refuses for the edited map (empty, taken by another
+// map, not a file name) is refused: one box says why and that the map
+// keeps its name, and the edited map's own name is posted back (through
+// the setting poster), so that the name field shows it again once the
+// user-interface thread gets to it; the posted texts are kept here (one
+// per distinct name) because a setting does not own its text.
 //
 // The sphere sets the colour-map state and its selected-block record (not
 // owned) before anything is mediated; without them participate throws
@@ -25,6 +26,7 @@
 #include "ZENTException.h"
 #include "ZENTObject.h"
 #include "ZENTSequence.h"
+#include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 #include "ZENTVQSettingTextStore.h"
 #include "ZENTVQStateParticipant.h"
 #include "ZENTVQStateSuggester.h"
@@ -32,7 +34,6 @@
 #include <cstdint>
 
 class ZENTVQCMapEditSelectedBlockInfo;
-class ZENTVQProgrammableColourLUTFactorySingleton;
 class ZENTVQState;
 
 ZENT_DECLARE_EXCEPTION(ZENTExceptionVQStateParticipantCMapEditMissingState, ZENTException,
@@ -67,6 +68,8 @@ public:
 
 private:
     bool checkName(const ZENTVQSetting& setting);
+    // The box of a refused name; kept is the name the map keeps.
+    static void showNameRefusal(ZENTVQProgrammableColourLUTFactorySingleton::NameFault fault, const ZENTString& kept);
     bool checkBlockCount(std::uint32_t count);
     bool checkAddBlock();
     bool checkLink();

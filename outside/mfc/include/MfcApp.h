@@ -13,6 +13,8 @@
 #include "MfcExport.h"
 #include "MfcTypes.h"
 
+#include <exception>
+
 namespace outside::mfc {
 
 class CWnd;
@@ -44,6 +46,14 @@ public:
     virtual BOOL IsIdleMessage(MSG* msg);
     // A thread message (no window) to handle; TRUE when it was handled.
     virtual BOOL DispatchThreadMessageEx(MSG* msg);
+    // What a message taken from the queue threw on its way through
+    // pre-translation and its window's procedure (in any loop: Run, a modal
+    // loop, a pump): the exception and the message. The result stands for
+    // the message's. Here the exception goes on to whoever runs the loop;
+    // an application that keeps running after a failed message overrides
+    // it. A message sent straight to a window (SendMessage) is not caught:
+    // its sender sees what it throws.
+    virtual LRESULT ProcessWndProcException(std::exception_ptr exception, const MSG* msg);
     virtual CWnd* GetMainWnd();
 
 protected:

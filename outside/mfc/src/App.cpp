@@ -35,6 +35,24 @@ void translateAndDispatch(MSG& msg)
     DispatchMessage(&msg);
 }
 
+// One message taken from the queue, through the thread's pre-translation
+// and on to its window; what it throws goes to the thread object.
+void deliverTaken(CWinThread& thread, MSG& msg)
+{
+    std::exception_ptr failure;
+    try {
+        if (!thread.PreTranslateMessage(&msg)) {
+            translateAndDispatch(msg);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Outside the handler: the thread object may run a message box.
+    if (failure) {
+        thread.ProcessWndProcException(failure, &msg);
+    }
+}
+
 } // namespace
 
 CWinThread::CWinThread()
@@ -90,9 +108,7 @@ BOOL CWinThread::PumpMessage()
     if (!GetMessage(&m_msgCur, nullptr, 0, 0)) {
         return FALSE;
     }
-    if (!PreTranslateMessage(&m_msgCur)) {
-        translateAndDispatch(m_msgCur);
-    }
+    deliverTaken(*this, m_msgCur);
     return TRUE;
 }
 
@@ -132,6 +148,12 @@ BOOL CWinThread::DispatchThreadMessageEx(MSG* msg)
 {
     (void)msg;
     return FALSE;
+}
+
+LRESULT CWinThread::ProcessWndProcException(std::exception_ptr exception, const MSG* msg)
+{
+    (void)msg;
+    std::rethrow_exception(exception);
 }
 
 CWnd* CWinThread::GetMainWnd()
@@ -193,9 +215,7 @@ namespace detail {
 void dispatchQueued(MSG& msg)
 {
     if (CWinThread* thread = AfxGetThread()) {
-        if (!thread->PreTranslateMessage(&msg)) {
-            translateAndDispatch(msg);
-        }
+        deliverTaken(*thread, msg);
         return;
     }
     if (!walkPreTranslateTree(nullptr, &msg)) {

@@ -2,6 +2,7 @@
 
 #include "WinThreadMessages.h"
 
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -331,6 +332,94 @@ TEST_F(MfcMessageLoop, FiltersSelectThreadMessagesOrOneWindow)
     EXPECT_EQ(msg.hwnd, a.m_hWnd);
     EXPECT_EQ(DispatchMessage(&msg), 0);
     EXPECT_EQ(a.requests, (std::vector<LPARAM> { 1 }));
+}
+
+// A control whose handling of a request throws for the parameter 13.
+class ThrowingControl : public TestControl {
+public:
+    struct Failure {
+        LPARAM parameter;
+    };
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == request && lParam == 13) {
+            throw Failure { lParam };
+        }
+        return TestControl::WindowProc(message, wParam, lParam);
+    }
+};
+
+// An application that keeps running after a message failed, and records
+// what failed.
+class ForgivingApp : public TestApp {
+public:
+    std::vector<LPARAM> failed;
+    LRESULT ProcessWndProcException(std::exception_ptr exception, const MSG* msg) override
+    {
+        try {
+            std::rethrow_exception(exception);
+        } catch (const ThrowingControl::Failure& failure) {
+            EXPECT_EQ(msg->lParam, failure.parameter);
+            failed.push_back(failure.parameter);
+        }
+        return 0;
+    }
+};
+
+TEST_F(MfcMessageLoop, AMessageThatThrowsGoesToTheApplicationAndTheLoopsGoOn)
+{
+    ForgivingApp app;
+    TestFrame frame;
+    ASSERT_TRUE(frame.create());
+    app.m_pMainWnd = &frame;
+    ThrowingControl control;
+    ASSERT_TRUE(control.create(&frame, RECT { 0, 0, 10, 10 }));
+
+    // The run loop: the message after the failed one arrives, the quit
+    // ends the run as usual.
+    app.afterIdle = [&] {
+        control.PostMessage(request, 0, 12);
+        control.PostMessage(request, 0, 13);
+        control.PostMessage(request, 0, 14);
+        PostQuitMessage(0);
+    };
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(control.requests, (std::vector<LPARAM> { 12, 14 }));
+    EXPECT_EQ(app.failed, (std::vector<LPARAM> { 13 }));
+
+    // A pump and a modal loop alike.
+    control.PostMessage(request, 0, 13);
+    control.PostMessage(request, 0, 15);
+    EXPECT_EQ(pumpUntilIdle(), 2u);
+    EXPECT_EQ(control.requests, (std::vector<LPARAM> { 12, 14, 15 }));
+    ModalWindow modal;
+    ASSERT_TRUE(modal.create(&frame, RECT { 0, 0, 10, 10 }));
+    control.PostMessage(request, 0, 13);
+    ASSERT_EQ(modal.SetTimer(1, 10), 1u);
+    EXPECT_EQ(modal.RunModalLoop(), 7);
+    EXPECT_EQ(app.failed, (std::vector<LPARAM> { 13, 13, 13 }));
+
+    // A message sent straight to the window throws to its sender.
+    EXPECT_THROW(control.SendMessage(request, 0, 13), ThrowingControl::Failure);
+    app.m_pMainWnd = nullptr;
+}
+
+TEST_F(MfcMessageLoop, WithoutAnOverrideAFailedMessageLeavesThePump)
+{
+    TestFrame frame;
+    ASSERT_TRUE(frame.create());
+    ThrowingControl control;
+    ASSERT_TRUE(control.create(&frame, RECT { 0, 0, 10, 10 }));
+    control.PostMessage(request, 0, 13);
+    control.PostMessage(request, 0, 14);
+    {
+        CWinThread thread; // the thread object's own: the exception goes on
+        EXPECT_THROW(thread.PumpMessage(), ThrowingControl::Failure);
+        EXPECT_TRUE(thread.PumpMessage());
+    }
+    EXPECT_EQ(control.requests, (std::vector<LPARAM> { 14 }));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "ZENTVQColourMapDialog.h"
 #include "ZENTVQColourMapSphere.h"
 #include "ZENTVQColourMappedScanControl.h"
+#include "ZENTVQEditBoxSuggester.h"
 #include "ZENTVQHSVColourSwatchControl.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQProgrammableColourLUTFactorySingleton.h"
@@ -22,9 +23,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ZENTSystemInfo.h"
+#include "ZENTVQSystemINIFile.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace WINVQ_TEST_FILE {
 
@@ -147,6 +153,230 @@ TEST_F(WinVQProgramColourMapDialog, TheSchemeDialRecoloursTheCScanViewAndAWheelP
     send(ZENTVQSetting(index, Dialog::viewIndexSetting, unitPlain, 0u));
     EXPECT_EQ(0, dialog->getCurrentMenu());
     EXPECT_FALSE(stored(index, Dialog::colourMapEditorOpenSetting).getBool());
+    expectNoInternalError();
+}
+
+// How a typed name is confirmed.
+enum class Confirm { enter, tab, clickElsewhere };
+
+// The editor page of a scan's colour-map dialog: the map's name box typed
+// into as the operator types (a click, Backspace over the old name, the
+// new one) and confirmed.
+class WinVQProgramColourMapRename : public WinVQProgramColourMapDialog {
+protected:
+    std::int32_t m_clickOffset = 0;
+    static constexpr std::int32_t keyBackspace = 0x08;
+    static constexpr std::int32_t keyTab = 0x09;
+    static constexpr std::int32_t keyEnter = 0x0D;
+    static constexpr std::int32_t paletteIndexSetting = 68035;
+
+    // The colour-map tab of the instance and its editor page.
+    Dialog* openEditor(ZENTVQInstanceSphere* instance)
+    {
+        m_instance = instance;
+        if (instance == nullptr) {
+            return nullptr;
+        }
+        m_colourMap = dynamic_cast<ZENTVQColourMapSphere*>(instance->getSphere(ZENTVQInstanceSphere::kindColourMap, 0));
+        if (m_colourMap == nullptr) {
+            return nullptr;
+        }
+        if (m_colourMap->getControlDialog() == nullptr) {
+            const std::int32_t select
+                = ZENTVQInstanceSphere::sphereKinds[ZENTVQInstanceSphere::kindColourMap].selectSetting;
+            send(ZENTVQSetting(instance->getInstanceSphereIndex(), select, unitMessage, true));
+        }
+        auto* dialog = dynamic_cast<Dialog*>(m_colourMap->getControlDialog());
+        if (dialog == nullptr) {
+            return nullptr;
+        }
+        send(ZENTVQSetting(instance->getInstanceSphereIndex(), Dialog::viewIndexSetting, unitPlain, 1u));
+        return dialog->getCurrentMenu() == 1 ? dialog : nullptr;
+    }
+    ZENTEditBox* valueBoxOf(Dialog* dialog, std::int32_t setting)
+    {
+        auto* box = dynamic_cast<ZENTVQEditBoxSuggester*>(dialog->findSuggester(setting));
+        return box != nullptr ? box->getEditBox() : nullptr;
+    }
+    std::uint32_t editedMap() const
+    {
+        return stored(m_instance->getInstanceSphereIndex(), paletteIndexSetting).getUnsignedLong();
+    }
+    static std::string nameOf(std::uint32_t map)
+    {
+        return toStd(getProgrammableColourLUTFactory()->getColourMapName(map));
+    }
+    static std::string toStd(const ZENTString& text)
+    {
+        std::string out;
+        text.toStdString(out);
+        return out;
+    }
+
+    // A click on the gizmo, each a little way from the one before: two
+    // clicks in one place in quick succession make a double click.
+    void clickAside(ZENTGizmo* gizmo)
+    {
+        m_clickOffset = m_clickOffset > 0 ? -8 : 8;
+        const ZENTPoint2 at = gizmo->getAbsolutePosition(
+            ZENTPoint2(gizmo->getSize().getdX() / 2 + m_clickOffset, gizmo->getSize().getdY() / 2));
+        outside::display::headless::injectMove(outside::display::ScreenPoint { at.getX(), at.getY() });
+        outside::display::headless::injectClick(outside::display::MouseButton::left);
+    }
+
+    // Types name into the name box over its old name and confirms it; true
+    // when the box took the keys and the confirmation ended its editing.
+    bool rename(Dialog* dialog, const std::string& name, Confirm confirm)
+    {
+        ZENTEditBox* value = valueBoxOf(dialog, Dialog::paletteNameSetting);
+        if (value == nullptr) {
+            return false;
+        }
+        clickAside(value);
+        if (!pumpUntil([&] { return value->getHasFocus() && value->getIsEditing(); })) {
+            return false;
+        }
+        outside::display::headless::injectKey(keyBackspace, int(value->getText().getLength()));
+        if (!pumpUntil([&] { return value->getText().getLength() == 0; })) {
+            return false;
+        }
+        outside::display::headless::injectText(name);
+        if (!pumpUntil([&] { return toStd(value->getText()) == name; })) {
+            return false;
+        }
+        switch (confirm) {
+        case Confirm::enter:
+            outside::display::headless::injectKey(keyEnter);
+            break;
+        case Confirm::tab:
+            outside::display::headless::injectKey(keyTab);
+            break;
+        case Confirm::clickElsewhere:
+            clickAside(valueBoxOf(dialog, Dialog::blockCountSetting));
+            break;
+        }
+        return pumpUntil(
+            [&] { return !value->getIsEditing() && (confirm == Confirm::enter || !value->getHasFocus()); });
+    }
+};
+
+TEST_F(WinVQProgramColourMapRename, TheNameBoxRenamesTheMapForTheLibraryItsViewsAndItsFile)
+{
+    Dialog* dialog = openColourMapDialog();
+    ASSERT_NE(nullptr, dialog);
+    const std::int32_t index = m_instance->getInstanceSphereIndex();
+    // A new map, shown by C-scan view 1.
+    send(ZENTVQSetting(index, Dialog::newMapSetting, unitMessage, true));
+    send(ZENTVQSetting(index, Dialog::colourMapViewSetting, unitPlain, 1u));
+    const std::uint32_t position = dialog->getSchemeNames().getCount() - 1;
+    send(ZENTVQSetting(index, Dialog::schemeIndexSetting, unitPlain, position));
+    auto* view = dynamic_cast<ZENTVQColourMappedScanControl*>(
+        m_instance->getSphere(ZENTVQInstanceSphere::kindCScan, 0)->getScanControl(0));
+    ASSERT_NE(nullptr, view);
+    ASSERT_EQ(dialog, openEditor(m_instance));
+    const std::uint32_t map = editedMap();
+    ASSERT_EQ(getProgrammableColourLUTFactory()->getNumberOfColourMaps() - 1, map) << "the new map is edited";
+    ASSERT_TRUE(pumpUntil(
+        [&] { return view->getColourMapName() == getProgrammableColourLUTFactory()->getColourMapName(map); }));
+    outside::win::headless::takeMessageBoxRecords();
+
+    struct Case {
+        const char* name;
+        Confirm confirm;
+    };
+    for (const Case& c : { Case { "abc", Confirm::enter }, Case { "weld", Confirm::tab },
+             Case { "Weld map #2", Confirm::clickElsewhere } }) {
+        ASSERT_TRUE(rename(dialog, c.name, c.confirm)) << c.name;
+        EXPECT_EQ(nameOf(map), c.name);
+        EXPECT_EQ(editedMap(), map);
+        EXPECT_TRUE(outside::win::headless::takeMessageBoxRecords().empty()) << c.name;
+        EXPECT_EQ(toStd(valueBoxOf(dialog, Dialog::paletteNameSetting)->getText()), c.name);
+        // The view draws with the renamed map.
+        EXPECT_TRUE(pumpUntil([&] { return toStd(view->getColourMapName()) == c.name; })) << c.name;
+    }
+    EXPECT_TRUE(getProgrammableColourLUTFactory()->getIsChanged());
+    ASSERT_EQ(1u, m_application->getAppSphere()->getNumberOfInstances());
+
+    // Closing saves the maps when asked; a library read from that file
+    // holds the new name.
+    outside::win::headless::scriptMessageBoxAnswer(outside::win::idYes);
+    m_instance->saveDefaultSettingsFiles();
+    const auto asked = outside::win::headless::takeMessageBoxRecords();
+    ASSERT_EQ(1u, asked.size());
+    ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
+    const ZENTString file = info->getDataFolder() + ZENTString("\\colourmapdef.cmap.tif");
+    std::vector<std::string> names;
+    {
+        closeProgram();
+        m_instance = nullptr;
+        delete ZENTVQProgrammableColourLUTFactorySingleton::releaseInstance();
+        getProgrammableColourLUTFactory()->loadColourMapFile(file, 16);
+        for (std::uint32_t m = 0; m < getProgrammableColourLUTFactory()->getNumberOfColourMaps(); ++m) {
+            names.push_back(nameOf(m));
+        }
+    }
+    EXPECT_NE(std::find(names.begin(), names.end(), "Weld map #2"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "abc"), names.end());
+    expectNoInternalError();
+}
+
+// A name the library refuses, however it is confirmed: one box that says
+// why, and the map keeps its name, in the library and in the box.
+TEST_F(WinVQProgramColourMapRename, ARefusedNameShowsOneBoxAndTheOldNameStays)
+{
+    ASSERT_NE(nullptr, openColourMapDialog());
+    // A new map of the operator's beside the default map, edited.
+    send(ZENTVQSetting(m_instance->getInstanceSphereIndex(), Dialog::newMapSetting, unitMessage, true));
+    Dialog* dialog = openEditor(m_instance);
+    ASSERT_NE(nullptr, dialog);
+    const std::uint32_t map = editedMap();
+    ASSERT_NE(0u, map);
+    ASSERT_TRUE(rename(dialog, "kept", Confirm::enter));
+    ASSERT_EQ(nameOf(map), "kept");
+    outside::win::headless::takeMessageBoxRecords();
+    const std::uint32_t other = 0;
+    struct Case {
+        std::string name;
+        Confirm confirm;
+        const char* key;
+    };
+    const Case cases[] = {
+        { nameOf(other), Confirm::enter, "ColourMapNameTaken" },
+        { nameOf(other), Confirm::tab, "ColourMapNameTaken" },
+        { "", Confirm::enter, "ColourMapNameEmpty" },
+        { "", Confirm::clickElsewhere, "ColourMapNameEmpty" },
+        { "a/b", Confirm::enter, "ColourMapNameNotAFileName" },
+        { "what?", Confirm::tab, "ColourMapNameNotAFileName" },
+        { "end.", Confirm::clickElsewhere, "ColourMapNameNotAFileName" },
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(rename(dialog, c.name, c.confirm)) << c.name;
+        ASSERT_TRUE(pumpUntil([&] {
+            return toStd(valueBoxOf(dialog, Dialog::paletteNameSetting)->getText()) == "kept";
+        })) << c.name;
+        pumpFor(std::chrono::milliseconds(100));
+        const auto boxes = outside::win::headless::takeMessageBoxRecords();
+        ASSERT_EQ(1u, boxes.size()) << c.name;
+        ZENTString expected;
+        expected.format(getMessageBoxText(ZENTString(c.key)).getWideString(), ZENTString("kept"));
+        EXPECT_EQ(boxes[0].text, toStd(expected)) << c.name;
+        EXPECT_EQ(nameOf(map), "kept") << c.name;
+        EXPECT_EQ(editedMap(), map);
+    }
+    ASSERT_EQ(1u, m_application->getAppSphere()->getNumberOfInstances());
+    expectNoInternalError();
+}
+
+TEST_F(WinVQProgramColourMapRename, ATScansMapIsRenamedToo)
+{
+    Dialog* dialog = openEditor(openNewTScan());
+    ASSERT_NE(nullptr, dialog);
+    const std::uint32_t map = editedMap();
+    ASSERT_TRUE(rename(dialog, "T weld", Confirm::enter));
+    EXPECT_EQ(nameOf(map), "T weld");
+    ASSERT_TRUE(rename(dialog, "", Confirm::tab));
+    EXPECT_EQ(nameOf(map), "T weld");
+    ASSERT_EQ(1u, m_application->getAppSphere()->getNumberOfInstances());
     expectNoInternalError();
 }
 

@@ -156,10 +156,13 @@ TEST_F(ZENTVQEditBoxSuggester, TheBoxShowsTheAcceptedValueOrTheCommittedOne)
     EXPECT_EQ(shown(box).rfind("12.5", 0), 0u) << "the committed value again: " << shown(box);
 }
 
-TEST_F(ZENTVQEditBoxSuggester, EmptyEntriesAndBoxesSetByCodeOrDisabledSuggestNothing)
+TEST_F(ZENTVQEditBoxSuggester, EmptyNumberEntriesAndBoxesSetByCodeOrDisabledSuggestNothing)
 {
     ::ZENTVQEditBoxSuggester& box = open(lengthIndex, 8);
-    box.onText(ZENTString());
+    // An emptied number box shows its value again.
+    box.getEditBox()->setText(ZENTString(u"99"), false);
+    enter(box, u"");
+    EXPECT_EQ(shown(box).rfind("25.4", 0), 0u) << shown(box);
     box.showValue(ZENTVQValue(3.0));
     EXPECT_EQ(shown(box).rfind("3.0", 0), 0u) << shown(box);
     box.setIsDisabled(true);
@@ -185,6 +188,44 @@ TEST_F(ZENTVQEditBoxSuggester, ATextEntryIsSuggestedWholeOnceAndOutlivesTheEntry
     EXPECT_EQ(utf8(*committed.getText()), "Probe 7A mm");
 }
 
+// A box built in the number mode for a text setting (the dialogs build
+// their boxes so), and a text whose limits are plain numbers, as a name's:
+// the box takes every character, and any entry is suggested whole, an
+// emptied box too.
+TEST_F(ZENTVQEditBoxSuggester, ATextSettingTakesEveryEntryWhateverModeTheBoxWasBuiltIn)
+{
+    for (const std::int32_t index : { textIndex, nameIndex }) {
+        ::ZENTVQEditBoxSuggester& box = open(index, 1, ZENTEditBox::modeNumeric);
+        EXPECT_TRUE(box.getIsTextSetting());
+        EXPECT_EQ(box.getEditBox()->getMode(), ZENTEditBox::modeText);
+        for (const char16_t* entry : { u"abc", u"12", u"Weld map #2", u"" }) {
+            m_asked.clear();
+            expectNoException([&] { enter(box, entry); });
+            ASSERT_EQ(m_asked.size(), 1u) << utf8(ZENTString(entry));
+            ASSERT_EQ(m_asked[0].getKind(), ZENTVQValue::kindText);
+            ASSERT_NE(m_asked[0].getText(), nullptr);
+            EXPECT_EQ(utf8(*m_asked[0].getText()), utf8(ZENTString(entry)));
+            EXPECT_EQ(shown(box), utf8(ZENTString(entry)));
+        }
+        // A refused text: the committed one shows again.
+        enter(box, u"kept");
+        m_accept = false;
+        enter(box, u"refused");
+        EXPECT_EQ(shown(box), "kept");
+        m_accept = true;
+    }
+    // Characters typed in reach the box: the number mode would drop "#".
+    ::ZENTVQEditBoxSuggester& box = open(nameIndex, 1, ZENTEditBox::modeNumeric);
+    box.getEditBox()->setFocus();
+    pumpUntilIdle();
+    outside::display::headless::injectText("#1 weld");
+    pumpUntilIdle();
+    EXPECT_EQ(shown(box), "#1 weld");
+    // A number box stays a number box.
+    EXPECT_FALSE(open(lengthIndex, 8).getIsTextSetting());
+    EXPECT_EQ(open(lengthIndex, 8).getEditBox()->getMode(), ZENTEditBox::modeNumeric);
+}
+
 TEST_F(ZENTVQEditBoxSuggester, ACommittedTextIsShownAndANullTextLeavesTheBoxAlone)
 {
     ::ZENTVQEditBoxSuggester& box = open(textIndex, 1, 1);
@@ -202,9 +243,6 @@ TEST_F(ZENTVQEditBoxSuggester, TypesItCannotReadOrShowThrow)
     ::ZENTVQEditBoxSuggester& textForNumber = open(lengthIndex, 8, 1);
     EXPECT_ZENT_THROW(
         textForNumber.onText(ZENTString(u"abc")), ZENTExceptionVQEditBoxSuggesterUnsupportedTypeStringConversion);
-    ::ZENTVQEditBoxSuggester& numberForText = open(textIndex, 1, 0);
-    EXPECT_ZENT_THROW(
-        numberForText.onText(ZENTString(u"12")), ZENTExceptionVQEditBoxSuggesterUnsupportedTypeStringConversion);
     ::ZENTVQEditBoxSuggester& otherMode = open(lengthIndex, 8, 0);
     otherMode.getEditBox()->setMode(2);
     EXPECT_ZENT_THROW(

@@ -65,6 +65,7 @@ constexpr std::int32_t countIndex = 105; // signed 0 to 10
 constexpr std::int32_t textIndex = 106; // text (kind 1), unit 1
 constexpr std::int32_t wideIndex = 107; // unsigned 0 to 0xFFFFFFFF
 constexpr std::int32_t offsetIndex = 108; // double, mm, -1 to 1
+constexpr std::int32_t nameIndex = 109; // text (kind 1) whose limits are plain numbers, as a name's
 constexpr std::int32_t boundOffset = 10; // minimum at +10, maximum at +20
 
 // The system log's text, read back from its file.
@@ -232,7 +233,7 @@ protected:
     ZENTVQStateNegotiator m_negotiator;
     Journal m_journal;
     // Every value index; its answer decides each suggestion.
-    TestParticipant m_referee { m_journal, "referee", { 101, 102, 103, 104, 105, 106, 107, 108 } };
+    TestParticipant m_referee { m_journal, "referee", { 101, 102, 103, 104, 105, 106, 107, 108, 109 } };
     // What the referee was asked, in order.
     std::vector<ZENTVQSetting> m_asked;
     bool m_accept = true;
@@ -258,6 +259,7 @@ private:
         define(textIndex, "Text", noText, noText, noText, 1);
         define(wideIndex, "Wide", std::uint32_t(0), std::uint32_t(0), std::uint32_t(0xFFFFFFFFu), 1);
         define(offsetIndex, "Offset", 0.0, -1.0, 1.0, 8);
+        define(nameIndex, "Name", noText, std::uint32_t(0), std::uint32_t(0xFFFFFFFFu), 1);
     }
     void wireNegotiator()
     {

@@ -11,6 +11,8 @@
 
 #include "MfcTypes.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -416,6 +418,55 @@ TEST_F(ZENTEditBox, TheCaretStandsAfterTheTextWhileEditingWithTheFocus)
     box.setJustification(::ZENTEditBox::justifyCentre);
     EXPECT_EQ(box.getTextEndX(), 80 + end - fontHeight / 2);
     box.destroy();
+}
+
+// Typing costs about the same per character however long the text already
+// is: the last of 5,000 characters typed cost no more than the first ones.
+// The times are compared with each other, in the same run.
+TEST_F(ZENTEditBox, ACharacterTypedIntoALongTextCostsAboutWhatOneTypedIntoAShortOneCosts)
+{
+    for (const bool password : { false, true }) {
+        ::ZENTEditBox box;
+        box.setMode(::ZENTEditBox::modeText);
+        box.setIsPassword(password);
+        openHeard(box, u"");
+        focus(box);
+        // Every character typed taken, however long that takes.
+        const auto typeAll = [&](std::size_t count, char c) {
+            headless::injectText(std::string(count, c));
+            pumpUntilIdle(std::chrono::minutes(2));
+        };
+        const auto timeTyping = [&](std::size_t count, char c) {
+            const auto start = std::chrono::steady_clock::now();
+            typeAll(count, c);
+            return std::chrono::steady_clock::now() - start;
+        };
+        constexpr std::size_t measured = 250;
+        // The shortest of three runs each, so that a pause of the machine
+        // counts for neither.
+        auto first = timeTyping(measured, 'a');
+        for (int run = 0; run < 2; ++run) {
+            key(VK_ESCAPE);
+            box.setText(text(u""), false);
+            focus(box);
+            first = std::min(first, timeTyping(measured, 'a'));
+        }
+        typeAll(4500, 'b');
+        const std::uint32_t before = box.getText().getLength();
+        ASSERT_EQ(before, measured + 4500u);
+        auto last = timeTyping(measured, 'c');
+        for (int run = 0; run < 2; ++run) {
+            last = std::min(last, timeTyping(measured, 'c'));
+        }
+        EXPECT_EQ(box.getText().getLength(), before + 3 * measured);
+        EXPECT_LT(last, 3 * first + std::chrono::milliseconds(20))
+            << "password " << password << ": " << std::chrono::duration<double, std::milli>(first).count()
+            << " ms for the first characters, " << std::chrono::duration<double, std::milli>(last).count()
+            << " ms for as many after 4,500";
+        key(VK_RETURN);
+        EXPECT_EQ(box.getCommittedText().getLength(), before + 3 * measured);
+        box.destroy();
+    }
 }
 
 } // namespace

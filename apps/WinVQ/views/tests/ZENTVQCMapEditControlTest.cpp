@@ -15,12 +15,14 @@
 #include "ZENTVQStateParticipantCMapEdit.h"
 #include "ZENTVQStateRecipientCMapEdit.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace WINVQ_TEST_FILE {
@@ -273,6 +275,71 @@ TEST_F(ZENTVQCMapEditControl, FourEqualBlocksAreLabelledUnderTheirBoundaries)
         }
     }
     EXPECT_EQ(lengths, (std::vector<std::string> { "0.0 mm", "2.5 mm", "5.0 mm", "7.5 mm", "10.0 mm" }));
+}
+
+// The histogram's ruler reads the window's values where the blocks show
+// them: its ends on the ramp's ends, each major tick's value under its
+// place on the colour bar, nothing over the range areas, whatever the
+// view's sample steps (a view without data has none: 0 fraction bits).
+TEST_F(ZENTVQCMapEditControl, TheRulerSpansTheBlocksAndReadsTheirBoundaries)
+{
+    fourEqualBlocks();
+    ZENTTestRegistry recording;
+    recording.add<ZENTRenderer, LabelRecorder>();
+    for (const std::int32_t bits : { 11, 0 }) {
+        m_view->m_bits = bits;
+        const Layout layout = draw();
+        LabelRecorder::take();
+        {
+            WinVQTest::ScopedRegistry installed(&recording);
+            draw();
+        }
+        const std::int32_t left = layout.rampLeft;
+        const std::int32_t right = layout.rampLeft + layout.rampWidth;
+        std::vector<std::pair<double, std::int32_t>> ticks;
+        std::vector<std::string> ends;
+        for (const auto& text : LabelRecorder::take()) {
+            if (text.point.getY() != layout.histogramBottom) {
+                continue;
+            }
+            EXPECT_GE(text.point.getX(), left) << text.text << " bits " << bits;
+            EXPECT_LE(text.point.getX(), right) << text.text << " bits " << bits;
+            if (text.justification != 0 || text.text.find('%') != std::string::npos) {
+                ends.push_back(text.text + "@" + std::to_string(text.point.getX()));
+            } else {
+                ticks.emplace_back(std::stod(text.text), text.point.getX() - 2);
+            }
+        }
+        EXPECT_EQ(ends, (std::vector<std::string> { " 0%@" + std::to_string(left), "100@" + std::to_string(right) }))
+            << "bits " << bits;
+        ASSERT_FALSE(ticks.empty()) << "bits " << bits;
+        for (const auto& [value, x] : ticks) {
+            EXPECT_NEAR(x, left + value * layout.rampWidth / 100.0, 1.0) << value << " bits " << bits;
+        }
+        // The 50 % boundary of the colour bar stands over the ruler's 50.
+        const auto fifty = std::find_if(ticks.begin(), ticks.end(), [](const auto& t) { return t.first == 50.0; });
+        ASSERT_NE(fifty, ticks.end()) << "bits " << bits;
+        EXPECT_NEAR(fifty->second, boundaryX(layout, 3), 1.0) << "bits " << bits;
+
+        // Nothing of the ruler over the range areas (below the histogram's
+        // last row); its labels over the ramp.
+        draw();
+        const outside::bmp::Image image = saveAndReadControl(*m_control, "colour-map-editor-ruler.bmp");
+        const std::int32_t fontHeight = std::int32_t(m_control->getLabelFont()->getHeight());
+        const auto drawnIn = [&](std::int32_t from, std::int32_t to) {
+            int drawn = 0;
+            for (std::int32_t y = layout.histogramBottom + 1; y < layout.histogramBottom + fontHeight; ++y) {
+                for (std::int32_t x = from; x <= to; ++x) {
+                    drawn += rgb(image.at(x, y)) != 0 ? 1 : 0;
+                }
+            }
+            return drawn;
+        };
+        EXPECT_EQ(drawnIn(0, left - 1), 0) << "bits " << bits;
+        EXPECT_EQ(drawnIn(right + 1, width - 1), 0) << "bits " << bits;
+        EXPECT_GT(drawnIn(left, left + 20), 0) << "bits " << bits;
+        EXPECT_GT(drawnIn(right - 20, right), 0) << "bits " << bits;
+    }
 }
 
 TEST_F(ZENTVQCMapEditControl, ThePictureShowsHistogramColourBarAndBlockCells)

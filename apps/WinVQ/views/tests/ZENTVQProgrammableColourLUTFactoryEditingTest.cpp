@@ -246,6 +246,38 @@ TEST_F(
     EXPECT_EQ(counter(), last);
 }
 
+// The names the library refuses for a map, and those of its own making,
+// which it never refuses.
+TEST_F(ZENTVQProgrammableColourLUTFactorySingletonEditing, ANewNameMustBeANameNoOtherMapHasAndAFileName)
+{
+    using Fault = ZENTVQProgrammableColourLUTFactorySingleton::NameFault;
+    m_library.newColourMap();
+    m_library.duplicateColourMap(1);
+    const ZENTString other = m_library.getColourMapName(2);
+    struct Case {
+        ZENTString name;
+        Fault fault;
+    };
+    const Case cases[] = {
+        { m_library.getColourMapName(1), Fault::none },
+        { ZENTString("Weld 2"), Fault::none },
+        { other, Fault::taken },
+        { m_library.getColourMapName(0), Fault::taken },
+        { ZENTString(""), Fault::empty },
+        { ZENTString(" "), Fault::empty },
+        { ZENTString("a|b"), Fault::notAFileName },
+        { ZENTString("a<b>"), Fault::notAFileName },
+        { ZENTString("ends."), Fault::notAFileName },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(m_library.getNameFault(1, c.name), c.fault) << c.name.getLength();
+    }
+    // Every name the library made is the edited map's own or a free one.
+    for (std::uint32_t m = 1; m < m_library.getNumberOfColourMaps(); ++m) {
+        EXPECT_EQ(m_library.getNameFault(m, m_library.getColourMapName(m)), Fault::none);
+    }
+}
+
 TEST_F(ZENTVQProgrammableColourLUTFactorySingletonEditing, TwoCopiesOfRampAreNamedCRampAndC1Ramp)
 {
     m_library.setColourMapName(1, ZENTString("Ramp"));

@@ -339,6 +339,8 @@ TEST(ZENTVQProgrammableColourLUTFactorySingleton, BlendsChannelsWithTruncation)
 
 TEST(ZENTVQProgrammableColourLUTFactorySingleton, AccessorMakesOneLibrary)
 {
+    // A library an earlier test of the process made goes first.
+    delete Library::releaseInstance();
     ASSERT_FALSE(Library::getHasInstance());
     Library* library = getProgrammableColourLUTFactory();
     ASSERT_NE(library, nullptr);
@@ -355,6 +357,7 @@ TEST_F(ZENTVQProgrammableColourLUTFactorySingletonINI, DefaultMapNameIsALanguage
 
     useSystemINI("[Language]\nLanguage = English\n[EnglishColourMapDialogText]\nOther = x\n");
     EXPECT_ZENT_THROW(Library(), ZENTExceptionINIFileMissingKey);
+    delete Library::releaseInstance(); // one an earlier test of the process made
     // The accessor leaves no library behind and tries again next time.
     EXPECT_ZENT_THROW(getProgrammableColourLUTFactory(), ZENTExceptionINIFileMissingKey);
     EXPECT_FALSE(Library::getHasInstance());

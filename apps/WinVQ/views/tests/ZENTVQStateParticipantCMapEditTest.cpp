@@ -4,6 +4,9 @@
 #include "ColourMapEditorRig.h"
 #include "ZENTLogEntryCapture.h"
 #include "ZENTTestThrow.h"
+#include "ZENTVQSystemINIFile.h"
+
+#include "WinMessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,59 @@ TEST_F(ZENTVQStateParticipantCMapEdit, ATakenNameIsRefusedAndTheOwnNamePostedBac
     EXPECT_EQ(posted.getUnit(), 1);
     ASSERT_NE(posted.getText(), nullptr);
     EXPECT_EQ(std::u16string(posted.getText()->getWideString()), u"grey");
+}
+
+// Every name the library refuses: one box saying why and that the map
+// keeps its name, the own name posted back, the refusal logged.
+TEST_F(ZENTVQStateParticipantCMapEdit, ARefusedNameShowsOneBoxAndPostsTheOwnNameBack)
+{
+    struct Case {
+        std::u16string name;
+        const char* key;
+    };
+    const std::vector<Case> cases = {
+        { u"map2", "ColourMapNameTaken" },
+        { u"", "ColourMapNameEmpty" },
+        { u"   ", "ColourMapNameEmpty" },
+        { u"a/b", "ColourMapNameNotAFileName" },
+        { u"c:\\maps", "ColourMapNameNotAFileName" },
+        { u"what?", "ColourMapNameNotAFileName" },
+        { u"say \"hi\"", "ColourMapNameNotAFileName" },
+        { u"tab\there", "ColourMapNameNotAFileName" },
+        { u"ends.", "ColourMapNameNotAFileName" },
+        { u"ends ", "ColourMapNameNotAFileName" },
+        { std::u16string(247, u'x'), "ColourMapNameNotAFileName" },
+    };
+    outside::win::headless::takeMessageBoxRecords();
+    for (const Case& c : cases) {
+        ZENTVQTestApplication application;
+        ZENTLogEntryCapture capture;
+        const ZENTString name(c.name.c_str());
+        const std::string label(c.key);
+        EXPECT_FALSE(participate(ZENTVQSetting(instance, paletteName, 1, &name))) << label;
+        EXPECT_EQ(ZENTLogEntryCapture::entries().size(), 1u) << label;
+        const auto boxes = outside::win::headless::takeMessageBoxRecords();
+        ASSERT_EQ(boxes.size(), 1u) << label;
+        ZENTString expected;
+        expected.format(getMessageBoxText(ZENTString(c.key)).getWideString(), ZENTString("grey"));
+        std::string text;
+        expected.toStdString(text);
+        EXPECT_EQ(boxes[0].text, text);
+        EXPECT_NE(boxes[0].text.find("'grey'"), std::string::npos) << boxes[0].text;
+        const std::vector<ZENTVQSetting> settings = postedSettings(application);
+        ASSERT_EQ(settings.size(), 1u) << label;
+        ASSERT_NE(settings[0].getText(), nullptr);
+        EXPECT_EQ(std::u16string(settings[0].getText()->getWideString()), u"grey");
+        EXPECT_EQ(m_rig.library().getColourMapName(1), ZENTString("grey"));
+    }
+    // Names that make file names pass, without a box: blanks inside, signs,
+    // letters beyond ASCII, the longest that fits.
+    for (const std::u16string& good : { std::u16string(u"Weld map #2"), std::u16string(u" lead"),
+             std::u16string(u"Stahl-Ma\u00DF 50%"), std::u16string(246, u'y') }) {
+        const ZENTString name(good.c_str());
+        EXPECT_TRUE(participate(ZENTVQSetting(instance, paletteName, 1, &name)));
+    }
+    EXPECT_TRUE(outside::win::headless::takeMessageBoxRecords().empty());
 }
 
 TEST_F(ZENTVQStateParticipantCMapEdit, TimeOfFlightAndAmplitudeAreNeverBothOff)
