@@ -8,15 +8,19 @@
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQCScanSphere.h"
+#include "ZENTVQGenericDataStore.h"
 #include "ZENTVQInstanceSphere.h"
 
+#include "OutsidePath.h"
 #include "PointerInput.h"
+#include "WinFileDialog.h"
 #include "WinMessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -103,6 +107,52 @@ TEST_F(WinVQProgramOperatorSteps, ALayoutChosenWhileAScanRunsLeavesCloseGreyed)
     clickOn(titled(m_application->getMainWindow(), "Layout 1"));
     pumpFor(std::chrono::milliseconds(300));
     EXPECT_FALSE(appBarButton("Close")->getIsDisabled());
+}
+
+// Merge and Import on the Settings tab, given a name that is not there in
+// the file box: the box Load shows for such a name, not the one for a
+// damaged file, and the scan stays as it was.
+TEST_F(WinVQProgramOperatorSteps, AMissingNameForMergeOrImportIsCalledNotValidAndTheScanStays)
+{
+    ZENTVQInstanceSphere* instance = openNewCScan();
+    ASSERT_NE(instance, nullptr);
+    ZENTVQCScanSphere* sphere = cScan(instance);
+    ASSERT_NE(sphere, nullptr);
+    // A finished scan, not saved.
+    display::headless::injectKey(f12);
+    ASSERT_TRUE(pumpUntil(
+        [&] { return sphere->getScanState() == ZENTVQCScanSphere::stateScanning; }, std::chrono::seconds(30)));
+    pumpFor(std::chrono::milliseconds(500));
+    display::headless::injectKey(f12);
+    ASSERT_TRUE(
+        pumpUntil([&] { return sphere->getScanState() == ZENTVQCScanSphere::stateIdle; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(instance->getHasUnsavedData());
+    clickOn(titled(m_application->getMainWindow(), "Settings"));
+    pumpFor(std::chrono::milliseconds(300));
+    const char* documents = std::getenv("WINVQ_COMMON_DOCUMENTS");
+    ASSERT_NE(documents, nullptr);
+
+    for (const char* button : { "Merge", "Import" }) {
+        SCOPED_TRACE(button);
+        outside::win::headless::takeMessageBoxRecords();
+        outside::win::FileDialogAnswer answer;
+        answer.result = outside::win::idOk;
+        answer.folder = outside::path::toDriveForm(documents);
+        answer.names = { "no such settings.vq2" };
+        outside::win::headless::scriptFileDialogAnswer(answer);
+        ZENTGizmo* control = titled(m_application->getMainWindow(), button);
+        ASSERT_NE(control, nullptr);
+        clickOn(control);
+        pumpFor(std::chrono::milliseconds(500));
+        EXPECT_EQ(outside::win::headless::getScriptedFileDialogAnswersLeft(), 0u);
+        const auto boxes = outside::win::headless::takeMessageBoxRecords();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "The file name is not valid.");
+        EXPECT_TRUE(instance->getHasUnsavedData());
+        EXPECT_EQ(m_application->getAppSphere()->getNumberOfInstances(), 1u);
+        ASSERT_NE(instance->getGenericDataStore(), nullptr);
+        EXPECT_GT(instance->getGenericDataStore()->getNumberOfCScans(), 0u);
+    }
 }
 
 } // namespace
