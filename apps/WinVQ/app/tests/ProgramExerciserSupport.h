@@ -136,7 +136,7 @@ struct Options {
     std::uint32_t seed = 1;
     std::uint32_t actions = 300;
     // Random actions between two steered states.
-    std::uint32_t actionsPerState = 24;
+    std::uint32_t actionsPerState = 14;
     // No tick for this long: the program hangs.
     std::chrono::seconds hangLimit { 10 };
     // Every action is printed as it is done (the long run's trace).
@@ -479,9 +479,27 @@ private:
             step();
             return;
         }
+        if (m_steering) {
+            // The steps are done: the state they led to.
+            const bool reached = hasReached(*m_steering);
+            note(std::string(reached ? "reached: " : "not reached: ") + targetName(*m_steering));
+            if (reached) {
+                m_statesSeen.insert(std::string("steered to ") + targetName(*m_steering));
+            }
+            m_steering.reset();
+        }
         if (m_sinceSteer >= m_options.actionsPerState) {
             m_sinceSteer = 0;
-            steer(Target(pick(8)));
+            // Every state in turn, in an order of the seed's.
+            if (m_targets.empty()) {
+                m_targets = { Target::live, Target::scanning, Target::paused, Target::finished, Target::onlineAfterScan,
+                    Target::loadedCScan, Target::loadedABCScan, Target::tScan };
+                std::shuffle(m_targets.begin(), m_targets.end(), m_random);
+            }
+            const Target target = m_targets.back();
+            m_targets.pop_back();
+            steer(target);
+            m_steering = target;
             if (!m_plan.empty()) {
                 return;
             }
@@ -765,6 +783,38 @@ private:
             }
         });
         then([this] { m_steerLoad.clear(); });
+    }
+
+    // Whether the program is in the state now.
+    bool hasReached(Target target) const
+    {
+        ZENTVQInstanceSphere* i = instance();
+        if (i == nullptr) {
+            return false;
+        }
+        const std::string file = ScreenLayoutTest::text(i->getFileName());
+        const auto endsWith = [&](const std::string& ending) {
+            return file.size() >= ending.size()
+                && file.compare(file.size() - ending.size(), ending.size(), ending) == 0;
+        };
+        switch (target) {
+        case Target::live:
+            return scanState() == ZENTVQCScanSphere::stateIdle && !isTScan();
+        case Target::scanning:
+            return scanState() == ZENTVQCScanSphere::stateScanning;
+        case Target::paused:
+            return scanState() == ZENTVQCScanSphere::statePaused;
+        case Target::finished:
+        case Target::onlineAfterScan:
+            return scanState() == ZENTVQCScanSphere::stateIdle && i->getHasUnsavedData();
+        case Target::loadedCScan:
+            return !isTScan() && endsWith(".cscan.tif");
+        case Target::loadedABCScan:
+            return !isTScan() && endsWith(".abcscan.tif");
+        case Target::tScan:
+            return isTScan();
+        }
+        return false;
     }
 
     void steer(Target target)
@@ -1114,6 +1164,8 @@ private:
     std::string m_steerLoad;
     bool m_askedSinceCheck = false;
     bool m_settling = false;
+    std::vector<Target> m_targets;
+    std::optional<Target> m_steering;
     std::map<ZENTVQInstanceSphere*, Holds> m_unsaved;
     std::uintmax_t m_logOffset = 0;
     int m_aborts = 0;
