@@ -34,6 +34,7 @@
 #include "ZENTVQCScanSphere.h"
 #include "ZENTVQColourMapDialog.h"
 #include "ZENTVQEditBoxSuggester.h"
+#include "ZENTVQGenericDataStore.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQLUTColourBarControl.h"
 #include "ZENTVQLogonDialog.h"
@@ -101,6 +102,8 @@ inline const std::vector<std::string>& refusedInputErrors()
     static const std::vector<std::string> lines {
         "(ZENTExceptionFileError)",
         " could not be written.",
+        // A file that holds no set a T-scan can place ("missing data or corrupt").
+        "ZENTExceptionVQTScanSphereUnusableCScanSet",
         "ZENTExceptionVQInvalidFileName",
         "is not a scan file",
     };
@@ -196,7 +199,23 @@ public:
     }
 
     // The outer loop's part: the loop ticks too, and what left it.
-    void beat() { m_lastTick = Clock::now().time_since_epoch().count(); }
+    void beat()
+    {
+        const Clock::rep now = Clock::now().time_since_epoch().count();
+        const Clock::duration gap(now - m_lastTick.load());
+        if (gap > m_longestGap) {
+            m_longestGap = gap;
+            m_longestGapAfter = m_done;
+        }
+        m_lastTick = now;
+    }
+    // The longest time the program gave no frame, and the number of the
+    // actions done before it.
+    std::string longestGap() const
+    {
+        return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(m_longestGap).count())
+            + " ms after action #" + std::to_string(m_longestGapAfter == 0 ? 0 : m_longestGapAfter - 1);
+    }
     void programEnded(const std::string& how) { fail("the program ended: " + how); }
     void check()
     {
@@ -1066,9 +1085,8 @@ private:
                 if (line.find(level) != std::string::npos && line.find(level) < 32) {
                     const bool byDesign = std::any_of(refusedInputErrors().begin(), refusedInputErrors().end(),
                         [&](const std::string& known) { return line.find(known) != std::string::npos; });
-                    if (byDesign) {
-                        note("log (a refused input): " + line);
-                    } else {
+                    note(std::string(byDesign ? "log (a refused input): " : "log: ") + line);
+                    if (!byDesign) {
                         fail("an error line in the log: " + line);
                     }
                 }
@@ -1086,7 +1104,13 @@ private:
         if (state >= ZENTVQCScanSphere::stateWaitingForViews && state <= ZENTVQCScanSphere::stateStopping) {
             return Holds::runningScan;
         }
-        return instance.getHasUnsavedData() ? Holds::unsavedData : Holds::nothing;
+        if (!instance.getHasUnsavedData()) {
+            return Holds::nothing;
+        }
+        // Marked unsaved, but its scan's images gone: the data is lost all the same.
+        ZENTVQGenericDataStore* store = instance.getGenericDataStore();
+        const bool tScan = instance.getSphere(ZENTVQInstanceSphere::kindTScan, 0) != nullptr;
+        return tScan || store == nullptr || store->getNumberOfCScans() > 0 ? Holds::unsavedData : Holds::nothing;
     }
     void checkUnsavedData()
     {
@@ -1143,7 +1167,6 @@ private:
                 m_fault = "the program hangs: no frame for "
                     + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - last).count())
                     + " s";
-                std::cerr << reportLocked() << std::flush;
                 std::cout << reportLocked() << std::flush;
                 std::_Exit(3);
             }
@@ -1164,6 +1187,8 @@ private:
     std::string m_steerLoad;
     bool m_askedSinceCheck = false;
     bool m_settling = false;
+    Clock::duration m_longestGap { 0 };
+    std::uint32_t m_longestGapAfter = 0;
     std::vector<Target> m_targets;
     std::optional<Target> m_steering;
     std::map<ZENTVQInstanceSphere*, Holds> m_unsaved;

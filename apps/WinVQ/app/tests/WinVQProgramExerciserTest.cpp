@@ -110,7 +110,7 @@ public:
         for (const std::string& state : walk.getStatesSeen()) {
             std::cout << " [" << state << "]";
         }
-        std::cout << std::endl;
+        std::cout << "; the longest time without a frame: " << walk.longestGap() << std::endl;
         return report;
     }
 
@@ -219,6 +219,9 @@ TEST_F(WinVQProgramExerciser, DISABLED_LongWalk)
     options.seed = seed != nullptr ? std::uint32_t(std::strtoul(seed, nullptr, 10)) : 1u;
     options.actions = actions != nullptr ? std::uint32_t(std::strtoul(actions, nullptr, 10)) : 10000u;
     options.trace = std::getenv("WINVQ_EXERCISE_TRACE") != nullptr;
+    if (const char* hang = std::getenv("WINVQ_EXERCISE_HANG_SECONDS")) {
+        options.hangLimit = std::chrono::seconds(std::strtoul(hang, nullptr, 10));
+    }
     const auto start = std::chrono::steady_clock::now();
     const std::string report = walk(options);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
