@@ -219,15 +219,6 @@ void ZENTVQInstanceSphere::importSettingsFile(
         if (isDefault && !file->exists(name)) {
             throw new ZENTExceptionFileError(name, ZENTFileMode(), ZENTString("Not found"), 0);
         }
-        // A chosen name that is not there is the name's fault, not the
-        // file's: said as Load says it, before anything of the open scan
-        // is let go.
-        if (!isDefault && !file->exists(name)) {
-            showMessageBox(ZENTMessageBox::styleExclamation,
-                getSystemINIFile()->getTextString(ZENTString("MessageBox"), ZENTString("InvalidFileName")));
-            m_loadFailureReported = true;
-            throw new ZENTExceptionFileError(name, ZENTFileMode(), ZENTString("Not found"), 0);
-        }
     }
     ZENTVQControlRR::Lock renderLock;
     // The file's settings are applied as they were saved: loading the
