@@ -37,14 +37,7 @@ class WinVQProgramOperatorSteps : public SimulatedBoardProgramFixture {
 protected:
     void TearDown() override
     {
-        if (m_application && m_application->getAppSphere() != nullptr) {
-            ZENTVQAppSphere* app = m_application->getAppSphere();
-            while (app->getNumberOfInstances() > 0) {
-                ZENTVQInstanceSphere* open = app->getInstance(0);
-                open->suppressDefaultSettingsSave();
-                app->removeInstanceSphere(open->getInstanceSphereIndex());
-            }
-        }
+        removeOpenInstances();
         SimulatedBoardProgramFixture::TearDown();
     }
 
