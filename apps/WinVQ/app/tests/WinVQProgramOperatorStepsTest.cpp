@@ -102,6 +102,37 @@ TEST_F(WinVQProgramOperatorSteps, ALayoutChosenWhileAScanRunsLeavesCloseGreyed)
     EXPECT_FALSE(appBarButton("Close")->getIsDisabled());
 }
 
+// Stop (F12) on a paused scan whose C-Scan tab shows its Orient page.
+TEST_F(WinVQProgramOperatorSteps, StopOnAPausedScanWithTheOrientPageShownEndsTheScanWithoutAnInternalError)
+{
+    ZENTVQInstanceSphere* instance = openNewCScan();
+    ASSERT_NE(instance, nullptr);
+    ZENTVQCScanSphere* sphere = cScan(instance);
+    ASSERT_NE(sphere, nullptr);
+    display::headless::injectKey(f12);
+    ASSERT_TRUE(pumpUntil(
+        [&] { return sphere->getScanState() == ZENTVQCScanSphere::stateScanning; }, std::chrono::seconds(30)));
+    clickOn(titled(m_application->getMainWindow(), "C-Scan"));
+    pumpFor(std::chrono::milliseconds(300));
+    ASSERT_NE(titled(m_application->getMainWindow(), "Pause"), nullptr);
+    clickOn(titled(m_application->getMainWindow(), "Pause"));
+    ASSERT_TRUE(
+        pumpUntil([&] { return sphere->getScanState() == ZENTVQCScanSphere::statePaused; }, std::chrono::seconds(30)));
+    display::headless::injectKey(0x73); // F4
+    pumpFor(std::chrono::milliseconds(300));
+    ASSERT_NE(titled(m_application->getMainWindow(), "Orient"), nullptr);
+    clickOn(titled(m_application->getMainWindow(), "Orient"));
+    pumpFor(std::chrono::milliseconds(300));
+    outside::win::headless::takeMessageBoxRecords();
+    display::headless::injectKey(f12);
+    ASSERT_TRUE(
+        pumpUntil([&] { return sphere->getScanState() == ZENTVQCScanSphere::stateIdle; }, std::chrono::seconds(30)));
+    for (const auto& box : outside::win::headless::takeMessageBoxRecords()) {
+        EXPECT_EQ(box.text.find("internal error"), std::string::npos) << box.text;
+    }
+    EXPECT_TRUE(instance->getHasUnsavedData());
+}
+
 // Merge and Import on the Settings tab, given a name that is not there in
 // the file box: the box Load shows for such a name, not the one for a
 // damaged file, and the scan stays as it was.
