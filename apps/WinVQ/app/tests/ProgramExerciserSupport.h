@@ -16,8 +16,9 @@
 // scan's unsaved data gone without a question. The first fault ends the
 // walk; the report names the seed and the actions that led there, so that
 // the walk can be run again. A watchdog thread reports a program that
-// stopped answering (no tick for ten seconds) the same way and ends the
-// process, as nothing else would.
+// stopped answering (no tick for ten seconds, more on a machine loaded
+// beyond its processors) the same way and ends the process, as nothing
+// else would.
 
 #include "ScreenLayoutSupport.h"
 #include "ScriptedUserSupport.h"
@@ -140,7 +141,8 @@ struct Options {
     std::uint32_t actions = 300;
     // Random actions between two steered states.
     std::uint32_t actionsPerState = 14;
-    // No tick for this long: the program hangs.
+    // No tick for this long (times the load per processor above one): the
+    // program hangs.
     std::chrono::seconds hangLimit { 10 };
     // Every action is printed as it is done (the long run's trace).
     bool trace = false;
@@ -1152,6 +1154,21 @@ private:
         return out.str();
     }
 
+    // A machine whose processors each have more than one thread waiting
+    // (the load average of the last minute, per processor) gives the
+    // program that much less time: the hang limit grows by as much, so
+    // that a starved program is not taken for a hung one.
+    static double loadScale()
+    {
+        std::ifstream in("/proc/loadavg");
+        double load = 0.0;
+        const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+        if (!(in >> load)) {
+            return 1.0;
+        }
+        return std::max(1.0, load / double(processors));
+    }
+
     // The watchdog: no tick for the hang limit is a hang; the report is
     // printed and the process ends (the user-interface thread is stuck).
     void watch()
@@ -1163,10 +1180,12 @@ private:
                 return;
             }
             const auto last = Clock::time_point(Clock::duration(m_lastTick.load()));
-            if (Clock::now() - last > m_options.hangLimit && m_fault.empty() && m_done < m_options.actions) {
+            const double scale = loadScale();
+            if (Clock::now() - last > m_options.hangLimit * scale && m_fault.empty() && m_done < m_options.actions) {
                 m_fault = "the program hangs: no frame for "
                     + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - last).count())
-                    + " s";
+                    + " s (the limit " + std::to_string(m_options.hangLimit.count()) + " s, times "
+                    + std::to_string(scale) + " for the machine's load)";
                 std::cout << reportLocked() << std::flush;
                 std::_Exit(3);
             }
