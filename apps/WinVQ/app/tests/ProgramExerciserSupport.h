@@ -105,6 +105,8 @@ inline const std::vector<std::string>& refusedInputErrors()
         " could not be written.",
         // A file that holds no set a T-scan can place ("missing data or corrupt").
         "ZENTExceptionVQTScanSphereUnusableCScanSet",
+        // A picture too large to export ("Nothing was exported").
+        "on a side; nothing exported",
         "ZENTExceptionVQInvalidFileName",
         "is not a scan file",
     };
