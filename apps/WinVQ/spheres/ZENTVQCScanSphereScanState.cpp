@@ -166,11 +166,11 @@ void ZENTVQCScanSphere::beep(std::uint32_t firstHz, std::uint32_t secondHz)
 
 void ZENTVQCScanSphere::setGoButtonText(const ZENTString& text)
 {
-    if (ZENTVQControlDialog* dialog = getControlDialog()) {
-        const std::int32_t menu = dialog->getCurrentMenu();
-        if (menu == 0 || menu == 1) {
-            setControlValue(indexStateButton, text);
-        }
+    // Only a page that shows the Go button takes the text (the Orient
+    // page has none); the page made next takes it from the scan state.
+    if (ZENTVQControlDialog* dialog = getControlDialog();
+        dialog != nullptr && dialog->findSuggester(indexStateButton) != nullptr) {
+        setControlValue(indexStateButton, text);
     }
     // The recipients take the text during the first proposal; the stored
     // value ends as no text.

@@ -77,7 +77,13 @@ void ZENTVQInstanceSphere::onView(std::uint32_t view)
         showView(std::int32_t(view));
     }
     if (m_appSphere != nullptr) {
-        m_appSphere->setButtonEnabled(ZENTVQAppSphere::indexClose, std::int32_t(view) < viewThreeDCalibrate);
+        // Close stays greyed while a scan runs: it would drop the scan
+        // being taken, unasked.
+        const auto cScanState = std::int32_t(getState()->getSetting(indexCScanStateMirror).getAsLong());
+        const bool scanRuns
+            = cScanState != ZENTVQCScanSphere::stateIdle && cScanState != ZENTVQCScanSphere::stateFinished;
+        m_appSphere->setButtonEnabled(
+            ZENTVQAppSphere::indexClose, std::int32_t(view) < viewThreeDCalibrate && !scanRuns);
     }
     orderMainWindowChildren();
 }

@@ -183,9 +183,18 @@ void ZENTVQSharedSphere::importFile(bool merge, bool flag)
         selector->init();
         selector->run();
     }
-    if (selector->getIsOK()) {
-        loadFile(selector->getPathName(), types, merge, flag);
+    if (!selector->getIsOK()) {
+        return;
     }
+    // A name typed in the file box that is not there is the name's fault,
+    // not the file's: said as Load says it, before anything of the open
+    // scan is let go.
+    ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
+    if (m_instanceSphere != nullptr && !file->exists(selector->getPathName())) {
+        m_instanceSphere->showMessage("InvalidFileName");
+        return;
+    }
+    loadFile(selector->getPathName(), types, merge, flag);
 }
 
 void ZENTVQSharedSphere::loadFile(const ZENTString& path, std::uint32_t types, bool merge, bool flag)

@@ -242,6 +242,20 @@ protected:
         instance->suppressDefaultSettingsSave();
         return instance;
     }
+    // Every instance still open removed without a question or a save (the
+    // default settings file not written), as a test ends whatever it left.
+    void removeOpenInstances()
+    {
+        if (!m_application || m_application->getAppSphere() == nullptr) {
+            return;
+        }
+        ZENTVQAppSphere* app = m_application->getAppSphere();
+        while (app->getNumberOfInstances() > 0) {
+            ZENTVQInstanceSphere* open = app->getInstance(0);
+            open->suppressDefaultSettingsSave();
+            app->removeInstanceSphere(open->getInstanceSphereIndex());
+        }
+    }
     // Closes the program as the application dialog's Close does.
     void closeProgram() { send(ZENTVQSetting(1, ZENTVQAppSphere::indexClose, messageUnit, true)); }
 
