@@ -33,8 +33,6 @@
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQApplicationMFC.h"
 #include "ZENTVQCScanSphere.h"
-#include "ZENTVQColourMapDialog.h"
-#include "ZENTVQEditBoxSuggester.h"
 #include "ZENTVQGenericDataStore.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQLUTColourBarControl.h"
@@ -148,12 +146,6 @@ struct Options {
     std::chrono::seconds hangLimit { 10 };
     // Every action is printed as it is done (the long run's trace).
     bool trace = false;
-    // TEMPORARY (known fault, being fixed): a text typed into a text box
-    // whose setting is not a text (a colour map's name, the last settings
-    // file's name) ends the program; the walk keeps away from such boxes
-    // and from the Colour Map tab's boxes until that is fixed. Remove with
-    // the fix.
-    bool avoidColourMapBoxes = true;
 };
 
 class Walk : public ZENTTimerListener {
@@ -318,34 +310,6 @@ private:
         enum Kind { button, box, view } kind;
     };
 
-    static bool insideColourMapDialog(const ZENTGizmo* g)
-    {
-        for (; g != nullptr; g = g->getParent()) {
-            if (dynamic_cast<const ZENTVQColourMapDialog*>(g) != nullptr) {
-                return true;
-            }
-        }
-        return false;
-    }
-    // TEMPORARY, with avoidColourMapBoxes: a text box of a suggester whose
-    // setting is not a text.
-    static bool textIntoNonText(const ZENTGizmo* g)
-    {
-        const auto* box = dynamic_cast<const ZENTEditBox*>(g);
-        const auto* suggester = dynamic_cast<const ZENTVQEditBoxSuggester*>(g->getParent());
-        if (box == nullptr || suggester == nullptr) {
-            return false;
-        }
-        const ZENTVQValue minimum = suggester->getMinimum();
-        switch (box->getMode()) {
-        case ZENTEditBox::modeNumeric:
-            return !ZENTVQEditBoxSuggester::getIsReadFromText(minimum.getType());
-        case ZENTEditBox::modeText:
-            return minimum.getKind() != ZENTVQValue::kindText;
-        default:
-            return true;
-        }
-    }
     bool onScreen(const ZENTGizmo* g) const
     {
         const ScreenLayoutTest::Box b = ScreenLayoutTest::boxOf(g);
@@ -366,9 +330,7 @@ private:
             }
             if (onScreen(g)) {
                 if (dynamic_cast<ZENTEditBox*>(g) != nullptr) {
-                    if (!(m_options.avoidColourMapBoxes && (insideColourMapDialog(g) || textIntoNonText(g)))) {
-                        found.push_back({ g, Found::box });
-                    }
+                    found.push_back({ g, Found::box });
                 } else if (dynamic_cast<ZENTControlRR*>(g) != nullptr) {
                     found.push_back({ g, Found::view });
                 } else if (!isProgramEnd(g)) {
