@@ -168,6 +168,7 @@ protected:
     static constexpr std::int32_t keyBackspace = 0x08;
     static constexpr std::int32_t keyTab = 0x09;
     static constexpr std::int32_t keyEnter = 0x0D;
+    static constexpr std::int32_t keyEscape = 0x1B;
     static constexpr std::int32_t paletteIndexSetting = 68035;
 
     // The colour-map tab of the instance and its editor page.
@@ -376,6 +377,55 @@ TEST_F(WinVQProgramColourMapRename, ATScansMapIsRenamedToo)
     EXPECT_EQ(nameOf(map), "T weld");
     ASSERT_TRUE(rename(dialog, "", Confirm::tab));
     EXPECT_EQ(nameOf(map), "T weld");
+    ASSERT_EQ(1u, m_application->getAppSphere()->getNumberOfInstances());
+    expectNoInternalError();
+}
+
+// 5,000 characters typed into the map's name box in pieces, each piece
+// once the box holds the one before: the pieces at the end of the long name
+// cost what the first ones cost (the times compared with each other, in the
+// same run), and Escape then gives the map its name back.
+TEST_F(WinVQProgramColourMapRename, ALongNameTypedIntoTheNameBoxCostsPerCharacterWhatItsFirstCharactersCost)
+{
+    ASSERT_NE(nullptr, openColourMapDialog());
+    send(ZENTVQSetting(m_instance->getInstanceSphereIndex(), Dialog::newMapSetting, unitMessage, true));
+    Dialog* dialog = openEditor(m_instance);
+    ASSERT_NE(nullptr, dialog);
+    const std::uint32_t map = editedMap();
+    const std::string before = nameOf(map);
+    ZENTEditBox* value = valueBoxOf(dialog, Dialog::paletteNameSetting);
+    ASSERT_NE(nullptr, value);
+    clickAside(value);
+    ASSERT_TRUE(pumpUntil([&] { return value->getHasFocus() && value->getIsEditing(); }));
+    outside::display::headless::injectKey(keyBackspace, int(value->getText().getLength()));
+    ASSERT_TRUE(pumpUntil([&] { return value->getText().getLength() == 0; }));
+
+    using Clock = std::chrono::steady_clock;
+    constexpr std::uint32_t length = 5000;
+    constexpr std::uint32_t piece = 50;
+    std::vector<Clock::duration> costs;
+    for (std::uint32_t at = 0; at < length; at += piece) {
+        const auto start = Clock::now();
+        outside::display::headless::injectText(std::string(piece, char('a' + at / piece % 26)));
+        ASSERT_TRUE(pumpUntil([&] { return value->getText().getLength() == at + piece; }, std::chrono::seconds(30)))
+            << "the box held " << value->getText().getLength() << " characters, not " << at + piece;
+        costs.push_back(Clock::now() - start);
+    }
+    // The middle one of the first ten pieces' times and of the last ten, so
+    // that a pause of a loaded machine counts for neither.
+    const auto median = [](std::vector<Clock::duration> times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    const Clock::duration first = median({ costs.begin(), costs.begin() + 10 });
+    const Clock::duration last = median({ costs.end() - 10, costs.end() });
+    EXPECT_LT(last, 3 * first + std::chrono::milliseconds(30))
+        << std::chrono::duration<double, std::milli>(first).count() << " ms for a piece at the start, "
+        << std::chrono::duration<double, std::milli>(last).count() << " ms for one after 4,500 characters";
+
+    outside::display::headless::injectKey(keyEscape);
+    EXPECT_TRUE(pumpUntil([&] { return !value->getIsEditing() && toStd(value->getText()) == before; }));
+    EXPECT_EQ(nameOf(map), before);
     ASSERT_EQ(1u, m_application->getAppSphere()->getNumberOfInstances());
     expectNoInternalError();
 }
