@@ -721,7 +721,9 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !(csv = fileNamed(scan + ".csv")).empty(); })) << "no CSV " << lastBoxText();
         checkDefectRecords(readBytes(csv), flaw);
 
-        // Close, then Close with nothing open ends the program.
+        // Close asks whether to save the defects found with the scan: No.
+        // Then Close with nothing open ends the program.
+        m_boxes.push_back({ messageBoxTitle, [this](std::uint32_t box) { clickBoxButton(box, m_boxFlags, "No"); } });
         ASSERT_TRUE(click(appBar(), "Close"));
         ASSERT_TRUE(waitFor([&] { return instance() == nullptr; })) << "the scan is still open";
         ASSERT_TRUE(click(appBar(), "Close"));
