@@ -421,7 +421,10 @@ TEST_F(MainProgramScan, AScanRunsToItsEndIsSavedLoadedAndItsFlawMeasured)
         + macroLine("10:01:15.001", 0, "FileSelector.Save the file as", "C:\\demo\\flaw.csv:1")
         + macroLine("10:01:18.000", 2, "Evaluation.AcceptanceThresholdMaskStatus", "2")
         + macroLine("10:01:18.100", 2, "Evaluation.EvaluationVerboseEnabled", "false")
-        + macroLine("10:01:22.000", 1, "App.Close", "true") + macroLine("10:01:25.000", 1, "App.Close", "true");
+        // The defects found make the loaded scan's Close ask: No.
+        + macroLine("10:01:22.000", 1, "App.Close", "true")
+        + macroLine("10:01:22.001", 0, "MessageBox.Do you want to save the scan before it is closed?:17", "2")
+        + macroLine("10:01:25.000", 1, "App.Close", "true");
     std::filesystem::create_directories(run);
     std::filesystem::remove_all(run);
     prepareScan("scan", macro);
