@@ -3,6 +3,8 @@
 #include "ZENTVQCMapEditSelectedBlockInfo.h"
 #include "ZENTVQCMapEditSettingIndex.h"
 #include "ZENTVQProgrammableColourLUTFactorySingleton.h"
+#include "ZENTException.h"
+#include "ZENTRenderWarning.h"
 #include "ZENTVQSettingPoster.h"
 
 #include <optional>
@@ -183,6 +185,15 @@ void ZENTVQStateRecipientCMapEdit::edit(const ZENTVQSetting& setting)
             && !ZENTVQSetting(instance).getCurrentSetting(suggestAllInProgress).getBool()) {
             library.setColourMapName(m, *setting.getText());
             info.refreshColourMapNames();
+            // Set-ups name their maps: a set-up saved with the new name must
+            // find it after a restart, whatever is answered about the other
+            // edits when the scan closes. A file that cannot be written
+            // leaves the name for the question at close.
+            try {
+                library.save(0);
+            } catch (ZENTException* e) {
+                zentLogWarningAndDelete(e);
+            }
         }
         break;
     case paletteIndex:

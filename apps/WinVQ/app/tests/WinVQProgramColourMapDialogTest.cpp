@@ -295,15 +295,14 @@ TEST_F(WinVQProgramColourMapRename, TheNameBoxRenamesTheMapForTheLibraryItsViews
         // The view draws with the renamed map.
         EXPECT_TRUE(pumpUntil([&] { return toStd(view->getColourMapName()) == c.name; })) << c.name;
     }
-    EXPECT_TRUE(getProgrammableColourLUTFactory()->getIsChanged());
     ASSERT_EQ(1u, m_application->getAppSphere()->getNumberOfInstances());
 
-    // Closing saves the maps when asked; a library read from that file
-    // holds the new name.
-    outside::win::headless::scriptMessageBoxAnswer(outside::win::idYes);
+    // A rename is written to the library's file at once, so a set-up that
+    // names the map finds it after a restart: closing has nothing of the
+    // maps to ask, and a library read from that file holds the new name.
+    EXPECT_FALSE(getProgrammableColourLUTFactory()->getIsChanged());
     m_instance->saveDefaultSettingsFiles();
-    const auto asked = outside::win::headless::takeMessageBoxRecords();
-    ASSERT_EQ(1u, asked.size());
+    EXPECT_TRUE(outside::win::headless::takeMessageBoxRecords().empty());
     ZENTSmartPointer2<ZENTSystemInfo> info(createFromClassFactory<ZENTSystemInfo>(globalClassFactory));
     const ZENTString file = info->getDataFolder() + ZENTString("\\colourmapdef.cmap.tif");
     std::vector<std::string> names;
