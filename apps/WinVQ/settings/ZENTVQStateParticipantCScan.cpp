@@ -5,6 +5,7 @@
 #include "ZENTVQState.h"
 #include "ZENTVQStateIndexRange.h"
 #include "ZENTVQStateRules.h"
+#include "ZENTVQValue.h"
 
 #include <cstdint>
 
@@ -117,12 +118,8 @@ bool ZENTVQStateParticipantCScan::checkBySetting(const ZENTVQSetting& setting)
         }
         return propose(
             ZENTVQSetting(instance, device, plain, std::int32_t(m_state->getSetting(armLoading).getBool() ? 1 : 0)));
-    case pitchU: {
-        // The scan length stays the same distance: in metres, it is put back
-        // into pitches of the pitch being proposed.
-        const ZENTVQSetting distance = m_state->getSetting(length).convert(millimetres, false).convert(metres, false);
-        return propose(distance.convert(uPitches, true));
-    }
+    case pitchU:
+        return proposeLengthForPitch(setting);
     case armPosition:
     case partPosition:
     case probePosition:
@@ -138,6 +135,25 @@ bool ZENTVQStateParticipantCScan::checkBySetting(const ZENTVQSetting& setting)
     default:
         return true;
     }
+}
+
+bool ZENTVQStateParticipantCScan::proposeLengthForPitch(const ZENTVQSetting& setting)
+{
+    // The scan length stays the same distance: in metres, it is put back
+    // into pitches of the pitch being proposed. Where that distance is
+    // fewer B-scans than the length may hold, or more, the nearest length
+    // that may be held is taken, so that a pitch is never refused for the
+    // length's sake (a coarser pitch over a short scan keeps the minimum
+    // number of B-scans, a longer distance).
+    const ZENTVQSetting distance = m_state->getSetting(length).convert(millimetres, false).convert(metres, false);
+    const std::uint32_t count = distance.convert(uPitches, true).getUnsignedLong();
+    ZENTVQValue bound;
+    m_state->getMinimum(bound, length, true);
+    const std::uint32_t fewest = bound.getUnsignedLong();
+    m_state->getMaximum(bound, length, true);
+    const std::uint32_t most = bound.getUnsignedLong();
+    const std::uint32_t kept = count < fewest ? fewest : (count > most ? most : count);
+    return propose(ZENTVQSetting(setting.getInstanceIndex(), length, uPitches, kept));
 }
 
 bool ZENTVQStateParticipantCScan::proposeViewPartner(

@@ -9,7 +9,8 @@
 //     suggest-all runs;
 //   - a finished scan puts the colour-map view after the scan view;
 //   - switching the INI-driven loading off resets the acquisition device;
-//   - a new U pitch re-expresses the scan length in pitches;
+//   - a new U pitch re-expresses the scan length in pitches, raised to the
+//     fewest (or lowered to the most) B-scans the length may hold;
 //   - with the arm capturing positions and the INI-driven loading on, the
 //     arm, part and probe positions stay below the numbers of calibrated
 //     positions of the scan configuration.
@@ -45,6 +46,9 @@ private:
     // The view rules: 1 accepts at once, 0 refuses, -1 goes on.
     int checkViewGates(const ZENTVQSetting& setting) const;
     bool checkBySetting(const ZENTVQSetting& setting);
+    // Proposes the scan length for a new U pitch: the same distance, within
+    // the length's bounds.
+    bool proposeLengthForPitch(const ZENTVQSetting& setting);
     bool proposeViewPartner(const ZENTVQSetting& setting, std::int32_t partner, std::uint32_t value);
     bool checkCalibrationPosition(const ZENTVQSetting& setting);
 

@@ -14,6 +14,7 @@
 #include "ZENTVQCScanSphere.h"
 #include "ZENTVQControlDialog.h"
 #include "ZENTVQInstanceSphere.h"
+#include "ZENTVQState.h"
 #include "ZENTVQStateGUISuggester.h"
 
 #include "OutsidePath.h"
@@ -218,6 +219,53 @@ TEST_F(WinVQProgramSetUpAcrossClose, ALengthKeepsItsBScansThroughCloseNewCScanAn
         EXPECT_EQ(c.bScans, bScans());
         EXPECT_EQ(c.shown, boxText(lengthDial())) << "after the unit switch";
         useUnits(metric);
+        closeCScan();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    closeProgram();
+}
+
+// Defaults holding a pair the rules would not have let a set-up hold, as a
+// loaded scan leaves them when it closes: a pitch finer than a set-up may
+// have, or fewer B-scans. The next New C-scan opens without an
+// internal-error box: the pitch at the nearest one allowed, the length as
+// the same distance in its pitches, at least the fewest B-scans.
+TEST_F(WinVQProgramSetUpAcrossClose, NewCScanTakesDefaultsThatASetUpCouldNotHold)
+{
+    struct Case {
+        double savedPitch;
+        std::uint32_t savedBScans;
+        double pitch;
+        std::uint32_t bScans;
+    };
+    const Case cases[] = {
+        { 0.05, 13, 0.1, 13 }, // 0.65 mm would be 6 B-scans
+        { 0.05, 20, 0.1, 13 }, // 1 mm would be 10
+        { 0.05, 100, 0.1, 50 }, // 5 mm kept
+        { 0.1, 7, 0.1, 13 },
+    };
+    start();
+    if (HasFatalFailure()) {
+        return;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.savedBScans) + " B-scans at " + std::to_string(c.savedPitch) + " mm");
+        openCScan();
+        ASSERT_FALSE(HasFatalFailure());
+        // The pair stored as a loaded scan leaves it, past the rules.
+        ZENTVQState* state = m_instance->getSphere(Instance::kindCScan, 0)->getState();
+        state->setSetting(ZENTVQSetting(m_index, indexPitchU, unitMillimetres, c.savedPitch));
+        state->setSetting(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, c.savedBScans));
+        closeCScan();
+        ASSERT_FALSE(HasFatalFailure());
+
+        openCScan();
+        ASSERT_FALSE(HasFatalFailure());
+        for (const auto& box : outside::win::headless::takeMessageBoxRecords()) {
+            ADD_FAILURE() << "a box at New C-scan: " << box.caption << ": " << box.text;
+        }
+        EXPECT_NEAR(c.pitch, pitch(), 1e-6);
+        EXPECT_EQ(c.bScans, bScans());
         closeCScan();
         ASSERT_FALSE(HasFatalFailure());
     }

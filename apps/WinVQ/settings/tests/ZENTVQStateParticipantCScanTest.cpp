@@ -163,6 +163,35 @@ TEST_F(ZENTVQStateParticipantCScan, ANewUPitchKeepsTheScanLength)
     EXPECT_EQ(m_rig.stored(pitchU).getDouble(), 1.6);
 }
 
+TEST_F(ZENTVQStateParticipantCScan, ANewUPitchIsNeverRefusedForTheScanLength)
+{
+    // The distance is kept where the length can hold it; else the length
+    // takes its nearest bound (13 to 18750 B-scans) and the pitch is taken.
+    struct Case {
+        std::uint32_t bScans;
+        double pitch;
+        double newPitch;
+        std::uint32_t expected;
+    };
+    const std::vector<Case> cases = {
+        { 100u, 0.8, 1.6, 50u }, // 80 mm kept
+        { 100u, 0.1, 0.3, 33u }, // 10 mm: 33 whole pitches
+        { 13u, 0.3, 0.1, 39u }, // 3.9 mm kept
+        { 23u, 0.1, 0.3, 13u }, // 2.3 mm would be 7 B-scans: raised
+        { 13u, 0.1, 30.0, 13u }, // under one pitch: raised
+        { 39u, 0.1, 0.3, 13u }, // exactly the fewest
+        { 18750u, 1.0, 0.1, 18750u }, // 18.75 m would be 187500 B-scans: lowered
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bScans << " B-scans at " << c.pitch << " mm, then " << c.newPitch);
+        m_rig.store(ZENTVQSetting(instance, length, 26, c.bScans));
+        m_rig.store(ZENTVQSetting(instance, pitchU, 8, c.pitch));
+        EXPECT_TRUE(propose(ZENTVQSetting(instance, pitchU, 8, c.newPitch)));
+        EXPECT_EQ(m_rig.stored(pitchU).getDouble(), c.newPitch);
+        EXPECT_EQ(stored(length), c.expected);
+    }
+}
+
 TEST_F(ZENTVQStateParticipantCScan, TheMaximumPeakOverwriteNeedsAnActiveGate)
 {
     ZENTLogEntryCapture capture;
