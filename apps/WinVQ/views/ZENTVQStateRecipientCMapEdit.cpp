@@ -6,6 +6,7 @@
 #include "ZENTException.h"
 #include "ZENTRenderWarning.h"
 #include "ZENTVQSettingPoster.h"
+#include "ZENTVQStateRules.h"
 
 #include <optional>
 
@@ -292,8 +293,10 @@ void ZENTVQStateRecipientCMapEdit::mapIndexChosen(const ZENTVQSetting& setting)
     }
     const std::int32_t instance = setting.getInstanceIndex();
     ZENTVQCMapEditSelectedBlockInfo& info = *m_selectedBlockInfo;
-    suggestSetting(
-        ZENTVQSetting(instance, paletteIndex, unitPlain, info.getMapIndexAtPosition(setting.getUnsignedLong())));
+    if (!suggestSetting(
+            ZENTVQSetting(instance, paletteIndex, unitPlain, info.getMapIndexAtPosition(setting.getUnsignedLong())))) {
+        return;
+    }
     // The linked view shows the map now edited.
     if (m_control != nullptr && m_control->getColourMappedScanControl() != nullptr) {
         ZENTVQSettingPoster().post(
@@ -304,7 +307,11 @@ void ZENTVQStateRecipientCMapEdit::mapIndexChosen(const ZENTVQSetting& setting)
 void ZENTVQStateRecipientCMapEdit::deleteMap(std::int32_t instance)
 {
     const std::uint32_t m = m_selectedBlockInfo->getColourMapIndex();
-    suggestSetting(ZENTVQSetting(instance, deletedMap, unitDeletedMap, m));
+    // The views let go of the map first; where they cannot now, the map
+    // stays.
+    if (!suggestSetting(ZENTVQSetting(instance, deletedMap, unitDeletedMap, m))) {
+        return;
+    }
     m_library->deleteColourMap(m);
     const std::uint32_t selected = m <= 1 ? m_library->getNumberOfColourMaps() - 1 : m - 1;
     selectMap(instance, selected, false);
@@ -398,10 +405,15 @@ void ZENTVQStateRecipientCMapEdit::resuggestBlock(std::int32_t instance)
     suggestSetting(ZENTVQSetting(instance, blockBlue, unitPlain, library.getBlue(m, b, isStart)));
 }
 
-void ZENTVQStateRecipientCMapEdit::suggestSetting(const ZENTVQSetting& setting)
+bool ZENTVQStateRecipientCMapEdit::suggestSetting(const ZENTVQSetting& setting)
 {
     ZENTVQSetting result;
-    if (!suggest(setting, result)) {
-        throw new ZENTExceptionVQStateRecipientCMapEditSuggestFail;
+    if (suggest(setting, result)) {
+        return true;
     }
+    // The rules that refused it have said why; the operator's edit stands
+    // and the field keeps what it showed.
+    ZENTVQStateRules::log(ZENTVQStateRules::levelNotice,
+        u"ZENTVQStateRecipientCMapEdit follow-up setting %d was refused\n", setting.getSettingIndex());
+    return false;
 }

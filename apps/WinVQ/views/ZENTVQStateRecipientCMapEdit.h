@@ -6,7 +6,7 @@
 // edit: choosing a map re-suggests the map's name, flags, scale, block
 // count and lock, and choosing a block colour re-suggests the block's
 // settings. Re-suggesting a map's settings leaves the library's changed
-// flag as it was, also when a suggestion throws; while it re-suggests a
+// flag as it was, also when something throws; while it re-suggests a
 // block's settings it is busy and ignores their commits.
 //
 // Each edit runs under the program's render-request lock, the editing
@@ -17,8 +17,10 @@
 // The sphere connects it with addRecipient and addSuggester to its
 // negotiator and hands it the editor's selected-block record and editing
 // control (not owned); until the record is set, commits are ignored. A
-// refused suggestion throws ZENTExceptionVQStateRecipientCMapEditSuggestFail;
-// the library's exceptions pass through. Texts it suggests (map names) are
+// follow-up suggestion the rules refuse (the state cannot take it now) is
+// noted in the system log and left out: the rest of the edit goes on, and a
+// map whose deletion is refused is kept. The library's exceptions pass
+// through. Texts it suggests (map names) are
 // kept here, one per distinct name, because a setting does not own its
 // text. Owned by the colour-map sphere; user-interface thread only.
 
@@ -34,9 +36,6 @@
 class ZENTVQCMapEditControlFace;
 class ZENTVQCMapEditSelectedBlockInfo;
 class ZENTVQProgrammableColourLUTFactorySingleton;
-
-ZENT_DECLARE_EXCEPTION(
-    ZENTExceptionVQStateRecipientCMapEditSuggestFail, ZENTException, "ZENTExceptionVQStateRecipientCMapEditSuggestFail")
 
 class ZENTVQStateRecipientCMapEdit : public ZENTObject, public ZENTVQStateRecipient, public ZENTVQStateSuggester {
 public:
@@ -62,7 +61,8 @@ private:
     void selectMap(std::int32_t instance, std::uint32_t map, bool refreshNamesFirst);
     void resuggestMap(std::int32_t instance);
     void resuggestBlock(std::int32_t instance);
-    void suggestSetting(const ZENTVQSetting& setting);
+    // False, after a notice in the system log, when it is refused.
+    bool suggestSetting(const ZENTVQSetting& setting);
 
     ZENTVQProgrammableColourLUTFactorySingleton* m_library; // not owned
     bool m_busy = false;

@@ -288,8 +288,8 @@ TEST_F(ZENTVQStateRecipientCMapEdit, TheLinkShownIsThatOfTheBlockTheSelectionLin
         std::uint32_t next;
         bool shown;
     };
-    for (const Case& c : { Case { 2, 1, 2, true }, Case { 3, 2, 3, true }, Case { 4, 3, 0, false },
-             Case { 1, 1, 1, false } }) {
+    for (const Case& c :
+        { Case { 2, 1, 2, true }, Case { 3, 2, 3, true }, Case { 4, 3, 0, false }, Case { 1, 1, 1, false } }) {
         SCOPED_TRACE(c.entry);
         ASSERT_TRUE(propose(number(blockSelector, c.entry)));
         EXPECT_EQ(info().getSelectedBlock(), c.block);
@@ -360,20 +360,53 @@ TEST_F(ZENTVQStateRecipientCMapEdit, ATimedOutViewMutexReleasesWhatWasTaken)
     EXPECT_TRUE(library().getIsTimeOfFlight(1));
 }
 
-TEST_F(ZENTVQStateRecipientCMapEdit, ARefusedResuggestionThrowsAndRestoresTheChangedFlag)
+// A follow-up the rules refuse now (a state that cannot take it) is left
+// out quietly: the operator's edit stands, the other follow-ups still
+// come, and the changed flag and the busy flag are as before.
+TEST_F(ZENTVQStateRecipientCMapEdit, ARefusedResuggestionIsLeftOutAndTheRestStillComes)
 {
     m_rig.rig().addStandIn(
         Sphere::colourMap, { blockCount }, [](const ZENTVQSetting& s) { return s.getUnsignedLong() != 2; });
-    replaceMap(ColourMapEditorRig::makeMap("map2", 100.0, { 0.0, 40.0 }));
+    replaceMap(ColourMapEditorRig::makeMap("map2", 60.0, { 0.0, 40.0 }));
     library().setIsChanged(false);
-    EXPECT_ZENT_THROW(propose(number(paletteIndex, 2)), ZENTExceptionVQStateRecipientCMapEditSuggestFail);
+    const std::uint32_t countBefore = stored(blockCount).getUnsignedLong();
+    EXPECT_TRUE(propose(number(paletteIndex, 2)));
+    EXPECT_EQ(info().getColourMapIndex(), 2u);
+    EXPECT_EQ(stored(blockCount).getUnsignedLong(), countBefore) << "the refused count is left out";
+    EXPECT_EQ(stored(scaleEnd).getDouble(), 60.0) << "what comes before it is suggested";
+    EXPECT_EQ(stored(blockEnd).getDouble(), 40.0) << "what comes after it too";
     EXPECT_FALSE(library().getIsChanged());
     EXPECT_FALSE(m_recipient.getIsBusy());
 
-    // A refusal among the block's settings leaves it not busy.
+    // A refusal among the block's settings leaves it not busy, and the
+    // block is selected all the same.
     m_rig.rig().addStandIn(Sphere::colourMap, { blockStart }, [](const ZENTVQSetting&) { return false; });
-    EXPECT_ZENT_THROW(propose(number(blockSelector, 1)), ZENTExceptionVQStateRecipientCMapEditSuggestFail);
+    EXPECT_TRUE(propose(number(blockSelector, 2)));
+    EXPECT_EQ(info().getSelectedBlock(), 2u);
+    EXPECT_EQ(stored(blockEnd).getDouble(), 60.0);
     EXPECT_FALSE(m_recipient.getIsBusy());
+}
+
+// Where the views cannot let go of the map now, Del keeps it and the
+// editor stays on it; the next Del, once they can, deletes it.
+TEST_F(ZENTVQStateRecipientCMapEdit, AMapTheViewsCannotLetGoOfNowIsKept)
+{
+    bool viewsLetGo = false;
+    m_rig.rig().addStandIn(
+        Sphere::colourMap, { deletedMap }, [&viewsLetGo](const ZENTVQSetting&) { return viewsLetGo; });
+    selectMap(3);
+    EXPECT_TRUE(propose(button(deleteMapButton)));
+    EXPECT_EQ(library().getNumberOfColourMaps(), 6u);
+    EXPECT_EQ(text(library().getColourMapName(3)), u"map3");
+    EXPECT_EQ(info().getColourMapIndex(), 3u);
+    EXPECT_EQ(info().getNameCount(), 5u);
+    EXPECT_FALSE(library().getIsChanged());
+
+    viewsLetGo = true;
+    EXPECT_TRUE(propose(button(deleteMapButton)));
+    EXPECT_EQ(library().getNumberOfColourMaps(), 5u);
+    EXPECT_EQ(text(library().getColourMapName(3)), u"map4");
+    EXPECT_EQ(info().getColourMapIndex(), 2u);
 }
 
 TEST_F(ZENTVQStateRecipientCMapEdit, ChoosingAMapInTheSelectorPostsItToTheLinkedView)
