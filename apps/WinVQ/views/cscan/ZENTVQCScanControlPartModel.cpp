@@ -6,8 +6,8 @@
 //
 // The render thread never shows a dialog: a load that needs one leaves the
 // view flat and posts requestChoosePartFile; the user-interface thread runs
-// the dialog and keeps its answer, and the next drawing loads again with
-// it. After a failed load the view stays flat for failedLoadFlatMs, timed by
+// the dialog, keeps its answer and asks for the view to be drawn again,
+// and that drawing loads again with it. After a failed load the view stays flat for failedLoadFlatMs, timed by
 // a stop-watch rather than by sleeping inside the locks.
 
 #include "ZENTVQCScanControl.h"
@@ -576,8 +576,14 @@ void ZENTVQCScanControl::runRequestedPartFileDialog()
         zentLogWarningAndDelete(e);
         ok = false;
     }
-    std::lock_guard<std::mutex> guard(m_partFileRequestGuard);
-    m_partFileRequest.isAnswered = true;
-    m_partFileRequest.isOK = ok;
-    m_partFileRequest.fileName = fileName;
+    {
+        std::lock_guard<std::mutex> guard(m_partFileRequestGuard);
+        m_partFileRequest.isAnswered = true;
+        m_partFileRequest.isOK = ok;
+        m_partFileRequest.fileName = fileName;
+    }
+    // The answer is taken by the view's next drawing: asked for now, since
+    // the repaint of the screen the dialog uncovered may already have been
+    // drawn before the answer was kept, and nothing else may ask again.
+    requestRender();
 }

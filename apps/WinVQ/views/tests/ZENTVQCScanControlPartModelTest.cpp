@@ -376,7 +376,11 @@ TEST_F(ZENTVQCScanControlPartModel, WithoutAConfigurationTheDialogRunsOnTheInter
         }
         return win::FileDialogAnswer { win::idCancel, drivePath("vq3d_settings"), {}, 0 };
     });
+    view->takeRenderRequest();
     deliverPostedRequest(*view);
+    // The cancel is taken by a drawing asked for at once: the repaint of the
+    // uncovered screen may have come before it.
+    EXPECT_TRUE(view->getIsRenderRequested());
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(asked.open);
     EXPECT_EQ(asked.title, "Load title"); // the selector's own title for opening
@@ -430,9 +434,13 @@ TEST_F(ZENTVQCScanControlPartModel, CtrlLoadsTheUsersMeshWithTheIdentityTransfor
         asked = request;
         return win::FileDialogAnswer { win::idOk, drivePath("user"), { "user.quads" }, 0 };
     });
+    view->takeRenderRequest();
     deliverPostedRequest(*view);
     EXPECT_TRUE(asked.open);
     EXPECT_NE(asked.filterText.find("*.quads"), std::string::npos) << asked.filterText;
+    // The view is drawn again at once, and that drawing loads the chosen
+    // mesh: the 3-D view does not wait for something else to be repainted.
+    EXPECT_TRUE(view->getIsRenderRequested());
 
     EXPECT_TRUE(view->updateRenderMode());
     EXPECT_EQ(view->getRenderMode(), 1);
