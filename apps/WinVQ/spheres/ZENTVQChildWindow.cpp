@@ -1,6 +1,8 @@
 #include "ZENTVQChildWindow.h"
 
+#include "ZENTControlRR.h"
 #include "ZENTException.h"
+#include "ZENTRenderSurface.h"
 #include "ZENTVQCScanControl.h"
 #include "ZENTVQSystemINIFile.h"
 
@@ -8,6 +10,8 @@
 #include <cstdint>
 
 namespace {
+
+constexpr std::uint32_t opaqueBlack = 0xFF000000u;
 
 // Reads "%d,%d,%d,%d": each number after optional blanks, an optional sign
 // and at least one digit, the commas between them. The count read.
@@ -69,6 +73,19 @@ void ZENTVQChildWindow::paint(const ZENTPaintEvent& e)
         }
     }
     ZENTChildWindow::paint(e);
+}
+
+void ZENTVQChildWindow::compose(const ZENTPaintEvent& e)
+{
+    if (ZENTRenderSurface* buffer = getBuffer()) {
+        for (std::uint32_t i = 0; i < getNumberOfChildren(); ++i) {
+            ZENTGizmo* child = getChild(i);
+            if (dynamic_cast<ZENTControlRR*>(child) != nullptr) {
+                buffer->fillRectangle(child->getLocation(), child->getWindowSize(), opaqueBlack);
+            }
+        }
+    }
+    ZENTChildWindow::compose(e);
 }
 
 void ZENTVQChildWindow::setName(const ZENTString& name)

@@ -33,6 +33,12 @@ public:
     // (render mode 1): that view paints the whole window itself. Otherwise
     // the child window's paint.
     void paint(const ZENTPaintEvent& e) override;
+    // The window's buffer black where a control of the render thread lies,
+    // then the child window's compose. The render thread draws such a
+    // control over what the window's frame paint leaves there: with the
+    // skin there, a frame paint (a box closing over the window) would show
+    // the view on the skin's pale background instead of black.
+    void compose(const ZENTPaintEvent& e) override;
 
     void setName(const ZENTString& name);
     // Hides the gizmo's setTitle: the second part of the title.

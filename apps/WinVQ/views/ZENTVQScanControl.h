@@ -162,6 +162,13 @@ public:
     // table and the font of the renderer's adapter. Mode 0 only.
     void drawRulers(ZENTRenderer& renderer, const ZENTVQScanViewport& viewport, bool drawVerticalRuler,
         ZENTColourLUT* lineTable = nullptr, ZENTBitmapFont* font = nullptr);
+    // The width in pixels of the widest left-ruler label the last drawRulers
+    // on the adapter drew (0 before any): what else the left strip shows
+    // keeps left of it and of the ticks.
+    std::int32_t getVerticalRulerLabelWidth(std::uint32_t adapter) const
+    {
+        return m_verticalRulerLabelWidth[adapter & 1u].load();
+    }
     // Opaque black bands around the viewport's screen rectangle on the
     // surface (the left band only while it is set to be erased). Mode 0 only.
     // The bands leave out the spared rectangle when one is given (an image
@@ -241,6 +248,8 @@ private:
     std::unique_ptr<ZENTGaussianColourLUT> m_lineColourTable;
     std::array<ZENTBitmapFont*, 2> m_fonts { nullptr, nullptr }; // the font factory's
     bool m_isLeftMarginErased = true;
+    // Written by the render thread, read by others for their checks.
+    std::array<std::atomic<std::int32_t>, 2> m_verticalRulerLabelWidth { 0, 0 };
     std::unique_ptr<ZENTTimer> m_timer;
     std::atomic<std::int32_t> m_lastFrameTime { 0 };
     std::atomic<std::int32_t> m_framesCounted { 0 };

@@ -9,6 +9,7 @@
 #include "ZENTSequence.h"
 #include "ZENTVQSetting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -159,6 +160,14 @@ void ZENTVQScanControl::drawRulers(ZENTRenderer& renderer, const ZENTVQScanViewp
         }
     });
 
+    // The left labels' widest box, for what shares the strip with them.
+    std::int32_t widestLeftLabel = 0;
+    const auto leftLabel = [&](const ZENTString& value, std::int32_t y) {
+        ZENTRect2 extent;
+        renderer.measureText(value, ZENTPoint2(0, 0), justifyLeft, font, extent, 0);
+        widestLeftLabel = std::max(widestLeftLabel, extent.getdX());
+        text(value, cornerX - tickLength, y, justifyRight);
+    };
     if (drawVerticalRuler) {
         const std::int32_t right = cornerX + viewport.screenSize.getdX();
         visit(vertical, [&](double value, std::int32_t length, bool) {
@@ -171,7 +180,7 @@ void ZENTVQScanControl::drawRulers(ZENTRenderer& renderer, const ZENTVQScanViewp
         });
         visit(vertical, [&](double value, std::int32_t, bool major) {
             if (major) {
-                text(label(u"%.*f", value), cornerX - tickLength, cornerY + down.offsetOf(value) + 2, justifyRight);
+                leftLabel(label(u"%.*f", value), cornerY + down.offsetOf(value) + 2);
             }
         });
     }
@@ -185,6 +194,7 @@ void ZENTVQScanControl::drawRulers(ZENTRenderer& renderer, const ZENTVQScanViewp
         const std::int32_t markEnd = viewport.screenSize.getdX() >= 0 ? cornerX - halfTick : cornerX + halfTick;
         line(markEnd, cornerY, cornerX, cornerY);
         line(markEnd, cornerY + viewport.screenSize.getdY(), cornerX, cornerY + viewport.screenSize.getdY());
-        text(label(u"%3.*f", down.start), cornerX - tickLength, cornerY + 2, justifyRight);
+        leftLabel(label(u"%3.*f", down.start), cornerY + 2);
     }
+    m_verticalRulerLabelWidth[renderer.getIsTargetOnSecondAdapter() ? 1 : 0] = widestLeftLabel;
 }

@@ -218,11 +218,13 @@ CellCheck checkCells(const outside::bmp::Image& screen, ZENTVQCScanControl& view
 
 // The speed gauge's bar in the view's left strip: its height in rows from
 // the strip's bottom (the rows of the green-to-red ramp; scale lines and
-// labels cross it in grey and white).
+// labels cross it in grey and white), read in its last column.
 std::int32_t gaugeBarRows(const outside::bmp::Image& screen, ZENTVQCScanControl& view)
 {
     const ZENTPoint2 origin = view.getAbsolutePosition(ZENTPoint2(0, 0));
-    const std::int32_t x = origin.getX() + view.getLeftMargin() / 2;
+    const ZENTVQCScanControl::GaugeColumns columns
+        = view.getSpeedGaugeColumns(ZENTRect2(ZENTPoint2(0, 0), view.getSize()), 0);
+    const auto x = static_cast<std::int32_t>(origin.getX() + columns.right - 1);
     std::int32_t lowest = -1;
     std::int32_t highest = -1;
     for (std::int32_t row = 0; row < view.getSize().getdY(); ++row) {

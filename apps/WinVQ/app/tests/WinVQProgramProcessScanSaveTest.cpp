@@ -7,16 +7,18 @@
 // name whose three files are there asks once, naming the three; Yes
 // replaces them. Last, a Save whose picture would replace a file of the
 // same name asks first; No leaves that file untouched and the box asks for
-// another name.
+// another name, the views behind it as they were before the question.
 #include "SavedScanSupport.h"
 #include "WinVQProgramProcessSupport.h"
 
+#include "BmpCodec.h"
 #include "OutsidePath.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace WINVQ_TEST_FILE {
@@ -113,6 +115,30 @@ TEST_F(WinVQProgramProcessScanSave, AScanSavedOnlineOrOfflineIsTheScanAsItWasTak
     EXPECT_EQ(exported, readText(demo + "bsc1.bmp"));
     EXPECT_FALSE(std::filesystem::exists(demo + "bsc1.abcscan.tif"));
     EXPECT_FALSE(std::filesystem::exists(demo + "bsc1.cscan.tif"));
+
+    // The screen as the main window was hidden for the file box before the
+    // question (the sixth box) and for the box opened again after No (the
+    // seventh): the views' rows the same, black around their pictures, not
+    // on a skin's background.
+    const std::optional<outside::bmp::Image> before = outside::bmp::readFile(run + "/snapshot-6.bmp");
+    const std::optional<outside::bmp::Image> after = outside::bmp::readFile(run + "/snapshot-7.bmp");
+    ASSERT_TRUE(before.has_value());
+    ASSERT_TRUE(after.has_value());
+    ASSERT_EQ(before->width, after->width);
+    ASSERT_EQ(before->height, after->height);
+    // Below the button row, above the dialog panel (the 1280 x 1024 screen).
+    const std::int32_t viewsTop = before->height * 90 / 1024;
+    const std::int32_t viewsBottom = before->height * 600 / 1024;
+    int changed = 0;
+    int black = 0;
+    for (std::int32_t y = viewsTop; y < viewsBottom; ++y) {
+        for (std::int32_t x = 0; x < before->width; ++x) {
+            changed += (before->at(x, y) & 0xFFFFFFu) != (after->at(x, y) & 0xFFFFFFu);
+            black += (after->at(x, y) & 0xFFFFFFu) == 0;
+        }
+    }
+    EXPECT_EQ(0, changed);
+    EXPECT_GT(black, before->width * (viewsBottom - viewsTop) / 4);
 }
 
 } // namespace

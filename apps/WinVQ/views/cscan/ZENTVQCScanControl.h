@@ -317,7 +317,19 @@ public:
     // inches) per second and the speed under it. A maximum that is not
     // above 0 draws nothing (the gauge stays empty).
     void drawSpeedGauge(const ZENTRect2& area, ZENTRenderSurface* surface, double speed, double maximumSpeed);
-    // Opaque black over the gauge's rectangle, or over the whole left strip.
+    // The gauge's columns, [left, right) on the surface: right of a narrow
+    // black edge and left of the left ruler's widest label (as last drawn)
+    // and its ticks. The bar takes at most half the strip at the right of
+    // them; the numbers start with the bar and never pass the right edge
+    // while they fit.
+    struct GaugeColumns {
+        std::int64_t left = 0;
+        std::int64_t barLeft = 0;
+        std::int64_t right = 0;
+    };
+    GaugeColumns getSpeedGaugeColumns(const ZENTRect2& area, std::uint32_t adapter) const;
+    static constexpr std::int64_t gaugeToLabelGap = 2;
+    // Opaque black over the gauge's columns, or over the whole left strip.
     void clearSpeedGauge(const ZENTRect2& area, ZENTRenderSurface* surface, bool wholeStrip);
     bool getIsSpeedGaugeShown(std::uint32_t adapter) const { return m_isSpeedGaugeShown[adapter & 1u]; }
     // The speed's text, over two lines ("150\nmm/s", "5.91\nin/s"), in the

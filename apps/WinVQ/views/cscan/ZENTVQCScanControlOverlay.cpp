@@ -35,6 +35,7 @@ constexpr std::uint32_t tickCapacity = 819;
 // megabytes available or fewer.
 constexpr double mostUsedPercent = 90.0;
 constexpr std::uint32_t fewestAvailableMegabytes = 200;
+constexpr std::uint32_t justifyLeft = 0;
 
 std::uint32_t adapterOfSurface(const ZENTRenderSurface* surface)
 {
@@ -92,6 +93,22 @@ void ZENTVQCScanControl::drawOverlay(const ZENTPaintEvent& e, const ZENTRect2& a
 
 // The speed gauge -----------------------------------------------------------------------------
 
+ZENTVQCScanControl::GaugeColumns ZENTVQCScanControl::getSpeedGaugeColumns(
+    const ZENTRect2& area, std::uint32_t adapter) const
+{
+    const std::int64_t L = getLeftMargin();
+    const std::int64_t x = area.getPoint().getX();
+    GaugeColumns columns;
+    columns.left = x + L / 8;
+    // Two columns of black between the gauge and the widest label of the
+    // left ruler (right-justified against its ticks), so that the gauge's
+    // numbers never lie over the ruler's.
+    columns.right = std::max(
+        columns.left, x + L - std::int64_t(getTickLength()) - getVerticalRulerLabelWidth(adapter) - gaugeToLabelGap);
+    columns.barLeft = std::max(columns.left, columns.right - L / 2);
+    return columns;
+}
+
 void ZENTVQCScanControl::clearSpeedGauge(const ZENTRect2& area, ZENTRenderSurface* surface, bool wholeStrip)
 {
     if (surface == nullptr) {
@@ -103,9 +120,13 @@ void ZENTVQCScanControl::clearSpeedGauge(const ZENTRect2& area, ZENTRenderSurfac
     const std::int32_t h = area.getSize().getdY();
     if (wholeStrip) {
         surface->fillRectangle(ZENTPoint2(x, y), ZENTSize2(static_cast<std::int32_t>(L + 1), h), black);
-    } else {
-        surface->fillRectangle(ZENTPoint2(x + static_cast<std::int32_t>(L / 4), y),
-            ZENTSize2(static_cast<std::int32_t>(L / 2 + 1), h - 2 * getVerticalMargin()), black);
+        return;
+    }
+    // Every column the gauge may use, the speed's rows under it too.
+    const GaugeColumns columns = getSpeedGaugeColumns(area, adapterOfSurface(surface));
+    if (columns.right > columns.left) {
+        surface->fillRectangle(ZENTPoint2(static_cast<std::int32_t>(columns.left), y),
+            ZENTSize2(static_cast<std::int32_t>(columns.right - columns.left), h), black);
     }
 }
 
@@ -138,13 +159,13 @@ void ZENTVQCScanControl::drawSpeedGauge(
         return;
     }
     speed = std::clamp(std::isnan(speed) ? 0.0 : speed, 0.0, maximumSpeed);
-    const auto L = static_cast<std::uint32_t>(getLeftMargin());
-    const std::int64_t x0 = std::int64_t(area.getPoint().getX()) + L / 4;
+    const GaugeColumns columns = getSpeedGaugeColumns(area, adapterOfSurface(surface));
+    const std::int64_t x0 = columns.barLeft;
     const std::int64_t y = area.getPoint().getY();
     const std::int64_t h = area.getSize().getdY();
-    const std::int64_t gw = L / 2;
+    const std::int64_t gw = columns.right - columns.barLeft;
     const std::int64_t gh = h - 2 * std::int64_t(getVerticalMargin());
-    if (gh <= 0) {
+    if (gh <= 0 || gw <= 0) {
         return;
     }
     const auto n = static_cast<std::int64_t>(std::trunc(double(gh) * speed / maximumSpeed));
@@ -159,6 +180,14 @@ void ZENTVQCScanControl::drawSpeedGauge(
     {
         ZENTRenderer* renderer = nullptr;
         ZENTRenderTarget::Drawing drawing(&target, renderer);
+        // A text starts with the bar, or ends on the gauge's right edge when
+        // it is wider than the bar; one wider than the gauge's room starts
+        // at its left edge.
+        const auto textLeft = [&](const ZENTString& text) {
+            ZENTRect2 extent;
+            renderer->measureText(text, ZENTPoint2(0, 0), justifyLeft, font, extent, 0);
+            return std::max(columns.left, std::min(x0, columns.right - std::int64_t(extent.getdX())));
+        };
         // The bar, from the bottom up, green at the bottom and red at full speed.
         const std::int64_t bottom = y + gh - 1;
         const auto step = static_cast<std::uint32_t>(0x3000000u / std::uint64_t(gh));
@@ -181,8 +210,8 @@ void ZENTVQCScanControl::drawSpeedGauge(
             const std::int64_t ty = y + static_cast<std::int64_t>(std::trunc((scaleMax - v) * double(gh) / scaleMax));
             ZENTString label;
             label.format(labelFormat.getWideString(), v);
-            renderer->drawText(
-                label, ZENTPoint2(xi(x0), xi(ty - fontHeight)), 0, font, false, false, 0, 0xFF, nullptr, 0);
+            renderer->drawText(label, ZENTPoint2(xi(textLeft(label)), xi(ty - fontHeight)), justifyLeft, font, false,
+                false, 0, 0xFF, nullptr, 0);
             for (const auto& [dy, colour] : { std::pair<std::int64_t, std::uint32_t> { 1, scaleShadeColour },
                      { 0, scaleLineColour }, { -1, scaleShadeColour } }) {
                 renderer->drawAxisAlignedLineAA(
@@ -194,9 +223,10 @@ void ZENTVQCScanControl::drawSpeedGauge(
         if (speed != 0.0) {
             const ZENTString text = formatSpeedGaugeText(shownSpeed);
             ZENTRect2 extent;
-            renderer->measureText(text, ZENTPoint2(xi(x0), 0), 0, font, extent, 0);
+            renderer->measureText(text, ZENTPoint2(0, 0), justifyLeft, font, extent, 0);
             const std::int64_t top = y + h - std::max<std::int64_t>(extent.getdY(), fontHeight) - 1;
-            renderer->drawText(text, ZENTPoint2(xi(x0), xi(top)), 0, font, false, false, 0, 0xFF, nullptr, 0);
+            renderer->drawText(
+                text, ZENTPoint2(xi(textLeft(text)), xi(top)), justifyLeft, font, false, false, 0, 0xFF, nullptr, 0);
         }
     }
     target.setRenderSurface(nullptr);

@@ -243,9 +243,11 @@ protected:
 TEST_F(ZENTVQCScanControlOverlay, TheBarGrowsWithTheSpeedFromGreenAndAFasterSpeedFillsTheGauge)
 {
     Control* view = boardView();
-    const std::int32_t L = view->getLeftMargin();
-    const std::int32_t x0 = L / 4;
+    const Control::GaugeColumns columns = view->getSpeedGaugeColumns(whole(*view), 0);
+    const auto x0 = std::int32_t(columns.barLeft);
+    const auto x1 = std::int32_t(columns.right);
     const std::int32_t gh = 300 - 2 * view->getVerticalMargin();
+    ASSERT_GT(x1 - x0, 4);
     const std::array<std::uint32_t, 768>& ramp = Control::getMemoryGaugeColours();
     const std::uint32_t step = 0x3000000u / std::uint32_t(gh);
     struct Case {
@@ -257,7 +259,7 @@ TEST_F(ZENTVQCScanControlOverlay, TheBarGrowsWithTheSpeedFromGreenAndAFasterSpee
         const WinVQRenderTest::Picture p = gauge(*view, c.speed, 100.0);
         // The bar's last column, right of the labels; the scale's lines
         // cross it.
-        const std::int32_t x = x0 + L / 2 - 1;
+        const std::int32_t x = x1 - 1;
         int scaleRows = 0;
         for (std::int32_t row = 0; row < gh; ++row) {
             const std::uint32_t colour = p.at(x, row);
@@ -276,22 +278,24 @@ TEST_F(ZENTVQCScanControlOverlay, TheBarGrowsWithTheSpeedFromGreenAndAFasterSpee
     }
     // Full speed ends in red.
     const WinVQRenderTest::Picture full = gauge(*view, 150.0, 100.0);
-    EXPECT_EQ(full.at(x0 + L / 2 - 1, gh - 1), 0xFF00FF00u);
-    EXPECT_EQ(full.at(x0 + L / 2 - 1, 0) & 0xFFFF0000u, 0xFFFF0000u);
-    EXPECT_LT((full.at(x0 + L / 2 - 1, 0) >> 8) & 0xFF, 8u);
+    EXPECT_EQ(full.at(x1 - 1, gh - 1), 0xFF00FF00u);
+    EXPECT_EQ(full.at(x1 - 1, 0) & 0xFFFF0000u, 0xFFFF0000u);
+    EXPECT_LT((full.at(x1 - 1, 0) >> 8) & 0xFF, 8u);
 }
 
 TEST_F(ZENTVQCScanControlOverlay, TheSpeedIsPrintedUnderTheGaugeInTheUnitDomainsUnitPerSecond)
 {
     Control* view = boardView();
-    const std::int32_t x0 = view->getLeftMargin() / 4;
+    const Control::GaugeColumns columns = view->getSpeedGaugeColumns(whole(*view), 0);
     const std::int32_t gh = 300 - 2 * view->getVerticalMargin();
     // Limited to the maximum for the bar, the text shows the real speed.
     WinVQRenderTest::Picture p = gauge(*view, 150.0, 100.0);
     ASSERT_FALSE(drawnTexts().empty());
     const DrawnText& speed = drawnTexts().back();
     EXPECT_EQ(speed.text, "150\nmm/s");
-    EXPECT_EQ(speed.point.getX(), x0);
+    // It starts with the bar, left of the gauge's right edge.
+    EXPECT_EQ(speed.point.getX(), columns.barLeft);
+    EXPECT_LE(speed.point.getX() + TextRecordingRenderer::lastMeasured().getdX(), columns.right);
     EXPECT_EQ(speed.justification, 0u);
     // Both lines lie on the surface, under the gauge's bars.
     const std::int32_t fontHeight = std::int32_t(view->getLabelFont()->getHeight());
@@ -300,7 +304,7 @@ TEST_F(ZENTVQCScanControlOverlay, TheSpeedIsPrintedUnderTheGaugeInTheUnitDomains
     const auto inked = [&](std::int32_t top, std::int32_t bottom) {
         int count = 0;
         for (std::int32_t y = top; y < bottom; ++y) {
-            for (std::int32_t x = x0; x < x0 + view->getLeftMargin(); ++x) {
+            for (std::int32_t x = 0; x < 300; ++x) {
                 count += p.at(x, y) != opaqueBlack;
             }
         }
@@ -416,6 +420,80 @@ TEST_F(ZENTVQCScanControlOverlay, TheGaugeShowsWhileTheBoardScansAndClearsTheStr
     }
     EXPECT_GE(extraPainted, (300 - 2 * top - 4) * 3 / 4);
     EXPECT_EQ(m_board.m_speedQuestions, 2);
+}
+
+TEST_F(ZENTVQCScanControlOverlay, TheGaugesNumbersAndBarStayLeftOfTheLeftRulersLabels)
+{
+    Control* view = boardView();
+    m_board.m_speed = 150.0;
+    m_board.m_maximum = 100.0;
+    ZENTRenderSurface* surface = view->getRenderSurface();
+    const std::int32_t L = view->getLeftMargin();
+    // In both unit domains: the inch labels have more digits.
+    for (const std::int32_t domain : { 0, 1 }) {
+        SCOPED_TRACE(domain);
+        ZENTVQSetting::setUnitDomain(domain);
+        // A first frame lays the rulers the gauge then keeps clear of.
+        frame(*view, false);
+        drawnTexts().clear();
+        frame(*view, false);
+        const std::vector<DrawnText> drawn = drawnTexts();
+
+        // The boxes of the left ruler's labels, as the renderer measures them.
+        std::vector<ZENTRect2> labels;
+        std::vector<ZENTRect2> gaugeTexts;
+        ZENTRenderTarget target;
+        target.setRenderSurface(surface);
+        {
+            ZENTRenderer* renderer = nullptr;
+            ZENTRenderTarget::Drawing drawing(&target, renderer);
+            for (const DrawnText& t : drawn) {
+                ZENTRect2 box;
+                renderer->measureText(ZENTString(t.text.c_str()), t.point, t.justification, t.font, box, 0);
+                if (t.font == view->getLabelFont()) {
+                    gaugeTexts.push_back(box);
+                } else if (t.justification == 2 && t.point.getX() < 200) {
+                    labels.push_back(box);
+                }
+            }
+        }
+        target.setRenderSurface(nullptr);
+        // The image is 10 mm (0.4 in) high: two labels, or the inches' one.
+        ASSERT_GE(labels.size(), domain == 0 ? 2u : 1u);
+        ASSERT_GE(gaugeTexts.size(), 3u);
+        const auto overlaps = [](const ZENTRect2& a, const ZENTRect2& b) {
+            return a.getPoint().getX() < b.getPoint().getX() + b.getdX()
+                && b.getPoint().getX() < a.getPoint().getX() + a.getdX()
+                && a.getPoint().getY() < b.getPoint().getY() + b.getdY()
+                && b.getPoint().getY() < a.getPoint().getY() + a.getdY();
+        };
+        for (const ZENTRect2& text : gaugeTexts) {
+            for (const ZENTRect2& label : labels) {
+                EXPECT_FALSE(overlaps(text, label))
+                    << text.getPoint().getX() << "," << text.getPoint().getY() << " " << text.getdX() << "x"
+                    << text.getdY() << " over " << label.getPoint().getX() << "," << label.getPoint().getY() << " "
+                    << label.getdX() << "x" << label.getdY();
+            }
+        }
+
+        // The gauge alone: not one of its pixels (bar, scale, numbers) in a label's box.
+        const WinVQRenderTest::Picture p = gauge(*view, 150.0, 100.0);
+        int inkedInLabels = 0;
+        int inked = 0;
+        for (std::int32_t y = 0; y < 300; ++y) {
+            for (std::int32_t x = 0; x <= L; ++x) {
+                if (p.at(x, y) == opaqueBlack) {
+                    continue;
+                }
+                ++inked;
+                const ZENTRect2 pixel(ZENTPoint2(x, y), ZENTSize2(1, 1));
+                inkedInLabels += std::any_of(
+                    labels.begin(), labels.end(), [&](const ZENTRect2& label) { return overlaps(pixel, label); });
+            }
+        }
+        EXPECT_GT(inked, 0);
+        EXPECT_EQ(inkedInLabels, 0);
+    }
 }
 
 TEST_F(ZENTVQCScanControlOverlay, NoGaugeWithoutTheBoardOrItsImageOrWhileFrozen)
@@ -651,6 +729,7 @@ TEST_F(ZENTVQCScanControlOverlayCursor, AScanningFrameShowsTheGaugeTheCursorAndT
     WinVQTest::setTestTimeMicroseconds(0);
     view->setIsMouseOverImage(true);
     WinVQTest::setTestTimeMicroseconds(1000 * 1000);
+    const Control::GaugeColumns columns = view->getSpeedGaugeColumns(whole(*view), 0);
     frame(*view, false);
     const ZENTRect2 toolTip = TextRecordingRenderer::lastMeasured();
     const outside::bmp::Image picture = saveAndReadSurface(*view->getRenderSurface(), "cscan-overlay-frame.bmp");
@@ -660,9 +739,8 @@ TEST_F(ZENTVQCScanControlOverlayCursor, AScanningFrameShowsTheGaugeTheCursorAndT
 
     // The gauge, half full: its bottom row green, the ramp up to the middle,
     // empty above.
-    const std::int32_t L = view->getLeftMargin();
     const std::int32_t T = view->getVerticalMargin();
-    const std::int32_t x = L / 4 + L / 2 - 1;
+    const auto x = std::int32_t(columns.right - 1);
     const std::int32_t gh = 300 - 2 * T;
     EXPECT_EQ(at(x, gh - 1), 0xFF00FF00u);
     EXPECT_EQ(at(x, gh / 2 + 2) & 0xFF00FF00u, 0xFF00FF00u);
