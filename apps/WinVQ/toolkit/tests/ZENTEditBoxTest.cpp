@@ -459,7 +459,15 @@ TEST_F(ZENTEditBox, ACharacterTypedIntoALongTextCostsAboutWhatOneTypedIntoAShort
             last = std::min(last, timeTyping(measured, 'c'));
         }
         EXPECT_EQ(box.getText().getLength(), before + 3 * measured);
-        EXPECT_LT(last, 3 * first + std::chrono::milliseconds(20))
+        // Instrumented memory access makes the text's copies cost more per
+        // character; the quadratic cost this guards against was some 200
+        // times the short text's.
+#if defined(WINVQ_ADDRESS_SANITIZER) || defined(WINVQ_THREAD_SANITIZER)
+        constexpr int allowed = 20;
+#else
+        constexpr int allowed = 3;
+#endif
+        EXPECT_LT(last, allowed * first + std::chrono::milliseconds(20))
             << "password " << password << ": " << std::chrono::duration<double, std::milli>(first).count()
             << " ms for the first characters, " << std::chrono::duration<double, std::milli>(last).count()
             << " ms for as many after 4,500";
