@@ -418,7 +418,14 @@ TEST_F(WinVQProgramColourMapRename, ALongNameTypedIntoTheNameBoxCostsPerCharacte
     };
     const Clock::duration first = median({ costs.begin(), costs.begin() + 10 });
     const Clock::duration last = median({ costs.end() - 10, costs.end() });
-    EXPECT_LT(last, 3 * first + std::chrono::milliseconds(30))
+    // Instrumented builds pay more for each copy of the text; the cost this
+    // guards against grew twenty times over the 5,000 characters.
+#if defined(WINVQ_ADDRESS_SANITIZER) || defined(WINVQ_THREAD_SANITIZER)
+    constexpr int allowed = 10;
+#else
+    constexpr int allowed = 3;
+#endif
+    EXPECT_LT(last, allowed * first + std::chrono::milliseconds(30))
         << std::chrono::duration<double, std::milli>(first).count() << " ms for a piece at the start, "
         << std::chrono::duration<double, std::milli>(last).count() << " ms for one after 4,500 characters";
 
