@@ -192,6 +192,10 @@ public:
 // The instance, recording the files it imports.
 class SpyInstance : public ZENTVQInstanceSphere {
 public:
+    // No message loop runs here to show (and free) the deferred box: the
+    // request is counted.
+    void tellViewNeedsASet() override { ++viewNeedsASetTold; }
+    int viewNeedsASetTold = 0;
     void importSettingsFile(ZENTVQStoreManager* manager, std::uint32_t mask, const ZENTString& name, bool duringSetUp,
         bool keepConfigIni) override
     {
