@@ -14,6 +14,7 @@
 #include "ZENTTimerFactory.h"
 #include "ZENTTimerListener.h"
 #include "ZENTVQAppSphere.h"
+#include "ZENTVQCScanSphere.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQLogonDialog.h"
 #include "ZENTVQMainWindow.h"
@@ -258,6 +259,22 @@ protected:
     }
     // Closes the program as the application dialog's Close does.
     void closeProgram() { send(ZENTVQSetting(1, ZENTVQAppSphere::indexClose, messageUnit, true)); }
+    // A short scan on the timed 1-D test map: this many columns at this
+    // pulse rate, the A-scan data not kept.
+    void setUpShortTimedScan(std::int32_t instance, std::uint32_t columns = 300, std::uint32_t pulseRate = 500)
+    {
+        constexpr std::int32_t plainUnit = 1;
+        constexpr std::int32_t hertzUnit = 2;
+        constexpr std::int32_t pitchesUnit = 26;
+        constexpr std::int32_t indexSharedDitchAScanData = 23;
+        constexpr std::int32_t indexSharedDevice = 33;
+        constexpr std::int32_t indexSharedRepetitionRate = 177;
+        constexpr std::int32_t device1DTestMap = 4;
+        send(ZENTVQSetting(instance, indexSharedDevice, plainUnit, device1DTestMap));
+        send(ZENTVQSetting(instance, indexSharedRepetitionRate, hertzUnit, pulseRate));
+        send(ZENTVQSetting(instance, indexSharedDitchAScanData, plainUnit, true));
+        send(ZENTVQSetting(instance, ZENTVQCScanSphere::indexLength, pitchesUnit, columns));
+    }
 
     // The unit a playing macro's settings carry.
     static constexpr std::int32_t messageUnit = 28;

@@ -55,16 +55,12 @@ constexpr std::int32_t stateScanning = 4;
 constexpr std::int32_t keyControl = 0x11;
 // The shared Device: the position-capture device; 4 is the timed 1-D test
 // map, which steps the probe along the scan on its own.
-constexpr std::int32_t indexSharedDevice = 33;
 constexpr std::int32_t device1DTestMap = 4;
 // Pulses a second: the map steps one B-scan (a column) for each round of
 // the probe's elements, so that a second covers some columns, not all.
-constexpr std::int32_t indexSharedRepetitionRate = 177;
-constexpr std::int32_t unitHertz = 2;
 constexpr std::uint32_t repetitionRate = 500;
 // A scan of 300 columns, without A-scans kept, so that the few seconds of
 // the test cover part of it.
-constexpr std::int32_t indexSharedDitchAScanData = 23;
 constexpr std::int32_t unitUPitches = 26;
 constexpr std::uint32_t scanColumns = 300;
 constexpr std::int32_t indexSharedAutoSave = 790;
@@ -274,10 +270,7 @@ TEST_F(WinVQProgramCScanScreen, AScanIsDrawnWithItsGaugePrintedSavedAndLoadedWit
     ASSERT_NE(nullptr, view);
     auto* board = dynamic_cast<ZENTGenericAcquisitionBoard*>(m_instance->getDataSource());
     ASSERT_NE(nullptr, board);
-    send(ZENTVQSetting(m_index, indexSharedDevice, unitPlain, device1DTestMap));
-    send(ZENTVQSetting(m_index, indexSharedRepetitionRate, unitHertz, repetitionRate));
-    send(ZENTVQSetting(m_index, indexSharedDitchAScanData, unitPlain, true));
-    send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, scanColumns));
+    setUpShortTimedScan(m_index, scanColumns, repetitionRate);
     send(ZENTVQSetting(m_index, indexSharedAutoSave, unitPlain, true));
     std::filesystem::create_directories(m_root + "/scans");
     getUserINIFile()->setString(ZENTString("WinVQUserDefaults"), ZENTString("DefaultScanDirectory"),

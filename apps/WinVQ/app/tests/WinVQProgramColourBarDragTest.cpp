@@ -64,13 +64,6 @@ constexpr std::uint32_t keyF6 = 0x75;
 constexpr std::uint32_t keyF12 = 0x7B;
 constexpr std::int32_t stateIdle = 0;
 constexpr std::int32_t stateScanning = 4;
-// A short scan on the timed 1-D test map.
-constexpr std::int32_t indexSharedDevice = 33;
-constexpr std::int32_t device1DTestMap = 4;
-constexpr std::int32_t indexSharedRepetitionRate = 177;
-constexpr std::int32_t unitHertz = 2;
-constexpr std::int32_t indexSharedDitchAScanData = 23;
-constexpr std::int32_t unitUPitches = 26;
 
 std::string toStd(const ZENTString& text)
 {
@@ -157,10 +150,7 @@ protected:
 
     void scanBriefly()
     {
-        send(ZENTVQSetting(m_index, indexSharedDevice, unitPlain, device1DTestMap));
-        send(ZENTVQSetting(m_index, indexSharedRepetitionRate, unitHertz, 500u));
-        send(ZENTVQSetting(m_index, indexSharedDitchAScanData, unitPlain, true));
-        send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, 300u));
+        setUpShortTimedScan(m_index);
         outside::display::headless::injectKey(std::int32_t(keyF12));
         ASSERT_TRUE(pumpUntil([&] { return scanState() == stateScanning; }, std::chrono::seconds(120))) << scanState();
         pumpFor(std::chrono::seconds(3));

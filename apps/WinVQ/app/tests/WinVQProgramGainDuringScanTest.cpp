@@ -46,18 +46,11 @@ namespace {
 using namespace WinVQStartTest;
 using Instance = ZENTVQInstanceSphere;
 
-constexpr std::int32_t unitPlain = 1;
-constexpr std::int32_t unitHertz = 2;
 constexpr std::int32_t unitDecibel = 10;
-constexpr std::int32_t unitUPitches = 26;
 constexpr std::int32_t unitMessage = 28;
-constexpr std::int32_t indexSharedDitchAScanData = 23;
-constexpr std::int32_t indexSharedDevice = 33;
 constexpr std::int32_t indexSharedGain = 172;
-constexpr std::int32_t indexSharedRepetitionRate = 177;
 // The A-scan dialog's gain dial.
 constexpr std::int32_t indexAScanGain = 2433;
-constexpr std::int32_t device1DTestMap = 4;
 constexpr std::int32_t keyF11 = 0x7A;
 constexpr std::int32_t keyF12 = 0x7B;
 constexpr std::int32_t keyShift = 0x10;
@@ -100,10 +93,7 @@ protected:
         m_index = instance->getInstanceSphereIndex();
         m_board = dynamic_cast<ZENTTarnelBoard*>(instance->getDataSource());
         ASSERT_NE(nullptr, m_board);
-        send(ZENTVQSetting(m_index, indexSharedDevice, unitPlain, device1DTestMap));
-        send(ZENTVQSetting(m_index, indexSharedRepetitionRate, unitHertz, 500u));
-        send(ZENTVQSetting(m_index, indexSharedDitchAScanData, unitPlain, true));
-        send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, 300u));
+        setUpShortTimedScan(m_index);
         send(ZENTVQSetting(m_index, indexSharedGain, unitDecibel, 44.0));
         ASSERT_DOUBLE_EQ(44.0, gain());
         pumpFor(std::chrono::milliseconds(300));

@@ -35,12 +35,6 @@ using Instance = ZENTVQInstanceSphere;
 namespace headless = outside::win::headless;
 
 constexpr std::int32_t unitPlain = 1;
-constexpr std::int32_t unitHertz = 2;
-constexpr std::int32_t unitUPitches = 26;
-constexpr std::int32_t indexSharedDitchAScanData = 23;
-constexpr std::int32_t indexSharedDevice = 33;
-constexpr std::int32_t indexSharedRepetitionRate = 177;
-constexpr std::int32_t device1DTestMap = 4;
 constexpr std::int32_t keyF12 = 0x7B;
 constexpr std::int64_t stateIdle = 0;
 constexpr std::int64_t stateScanning = 4;
@@ -79,10 +73,7 @@ protected:
         Instance* made = openNewCScan();
         ASSERT_NE(nullptr, made);
         m_index = made->getInstanceSphereIndex();
-        send(ZENTVQSetting(m_index, indexSharedDevice, unitPlain, device1DTestMap));
-        send(ZENTVQSetting(m_index, indexSharedRepetitionRate, unitHertz, 500u));
-        send(ZENTVQSetting(m_index, indexSharedDitchAScanData, unitPlain, true));
-        send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, 300u));
+        setUpShortTimedScan(m_index);
         pumpFor(std::chrono::milliseconds(300));
         headless::takeMessageBoxRecords();
         outside::display::headless::injectKey(keyF12);

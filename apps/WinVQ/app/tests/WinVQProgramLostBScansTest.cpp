@@ -48,14 +48,8 @@ using namespace WinVQStartTest;
 namespace headless = outside::win::headless;
 
 constexpr std::int32_t unitPlain = 1;
-constexpr std::int32_t unitHertz = 2;
-constexpr std::int32_t unitUPitches = 26;
 constexpr std::int32_t unitMessage = 28;
-constexpr std::int32_t indexSharedDitchAScanData = 23;
-constexpr std::int32_t indexSharedDevice = 33;
-constexpr std::int32_t indexSharedRepetitionRate = 177;
 constexpr std::int32_t indexSharedAutoSave = 790;
-constexpr std::int32_t device1DTestMap = 4;
 constexpr std::int64_t stateIdle = 0;
 constexpr std::int64_t stateScanning = 4;
 // The program's default pulse rate; the map steps a column for each B-scan.
@@ -180,11 +174,8 @@ TEST_F(WinVQProgramLostBScans, AHeldBackHostGivesAWholeScanOrTheLostBScansAreRep
     simboard::SimDriverCard* card = zenttn::getCard(m_card);
     ASSERT_NE(nullptr, card);
     m_cardSeed = simboard::SimBoardRegistry::getInstance().getSeed() ^ (0x5A17000000000000ull + card->getIndex());
-    send(ZENTVQSetting(m_index, indexSharedDevice, unitPlain, device1DTestMap));
-    send(ZENTVQSetting(m_index, indexSharedRepetitionRate, unitHertz, pulseRate));
-    send(ZENTVQSetting(m_index, indexSharedDitchAScanData, unitPlain, true));
+    setUpShortTimedScan(m_index, scanColumns, pulseRate);
     send(ZENTVQSetting(m_index, indexSharedAutoSave, unitPlain, false));
-    send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, scanColumns));
     const std::string folder = m_root + "/scans";
     std::filesystem::create_directories(folder);
 

@@ -59,12 +59,6 @@ constexpr std::int32_t stateIdle = 0;
 constexpr std::int32_t stateScanning = 4;
 constexpr std::int32_t indexSelectAScanSphere = 69955;
 constexpr std::int32_t indexSelectCScanSphere = 69957;
-constexpr std::int32_t indexSharedDevice = 33;
-constexpr std::int32_t device1DTestMap = 4;
-constexpr std::int32_t indexSharedRepetitionRate = 177;
-constexpr std::int32_t unitHertz = 2;
-constexpr std::int32_t indexSharedDitchAScanData = 23;
-constexpr std::int32_t unitUPitches = 26;
 constexpr std::int32_t indexFitViewXY = 3014;
 constexpr std::int32_t indexFitViewX = 3016;
 constexpr std::int32_t indexFitViewY = 3017;
@@ -194,10 +188,7 @@ protected:
 
     void startScan()
     {
-        send(ZENTVQSetting(m_index, indexSharedDevice, unitPlain, device1DTestMap));
-        send(ZENTVQSetting(m_index, indexSharedRepetitionRate, unitHertz, 500u));
-        send(ZENTVQSetting(m_index, indexSharedDitchAScanData, unitPlain, true));
-        send(ZENTVQSetting(m_index, ZENTVQCScanSphere::indexLength, unitUPitches, 300u));
+        setUpShortTimedScan(m_index);
         outside::display::headless::injectKey(std::int32_t(keyF12));
         ASSERT_TRUE(pumpUntil([&] { return scanState() == stateScanning; }, std::chrono::seconds(120))) << scanState();
     }
