@@ -259,17 +259,13 @@ void ZENTEditBox::mouseButton(const ZENTMouseEvent& e)
         || !getHasFocus()) {
         return;
     }
-    if (!m_isEditable) {
-        if (!m_isEditing) {
-            startEditing();
-        }
-        return;
+    if (!m_isEditing) {
+        // Opened by a click, the box adds what is typed to its text, as the
+        // operator clears a value with Backspace and types the new one.
+        startEditing();
+    } else if (m_isEditable) {
+        moveCaret(getCaretAt(e.getX()));
     }
-    // The character under the pointer in the text as it was drawn when the
-    // user aimed at it, before the view follows the caret.
-    const std::uint32_t caret = getCaretAt(e.getX());
-    m_isEditing = true;
-    moveCaret(caret);
 }
 
 void ZENTEditBox::sizeChanged(const ZENTSize2& size)

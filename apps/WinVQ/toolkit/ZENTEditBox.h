@@ -6,8 +6,9 @@
 // the edited text (firing the change signal with the box, then the text
 // signal with the text, when it changed), Escape returns to the committed
 // text. In the showing state the first accepted character replaces the
-// whole text; Backspace, Enter or beginEditing start editing with the
-// caret at the end instead, and a click (with the focus) with the caret at
+// whole text; a click (with the focus), Backspace, Enter or beginEditing
+// start editing with the caret at the end instead, so that what is typed
+// is added to the text. A click in a box being edited puts the caret at
 // the clicked character.
 //
 // While editing, Left and Right move the caret a character, Home and End to
@@ -154,8 +155,8 @@ public:
     // The view follows the room the box has now.
     void sizeChanged(const ZENTSize2& size) override;
     void windowSizeChanged(const ZENTSize2& windowSize) override;
-    // A left press with the focus starts editing (when the box is not
-    // editing yet) with the caret at the clicked character.
+    // A left press with the focus starts editing with the caret at the
+    // end; while editing it puts the caret at the clicked character.
     void mouseButton(const ZENTMouseEvent& e) override;
     void mouseMoved(const ZENTMouseEvent& e) override { ZENTControl::mouseMoved(e); }
     // Under the lock: the background (hatched when greyed), the text and,

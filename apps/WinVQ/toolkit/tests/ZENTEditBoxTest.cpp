@@ -630,7 +630,7 @@ TEST_F(ZENTEditBoxLongText, BackspaceAndDeleteKeepTheCaretInViewAndTheBoxFull)
     box.destroy();
 }
 
-TEST_F(ZENTEditBoxLongText, AClickPutsTheCaretAtTheClickedCharacterOfTheTextAsDrawn)
+TEST_F(ZENTEditBoxLongText, AClickInABoxBeingEditedPutsTheCaretAtTheClickedCharacterOfTheTextAsDrawn)
 {
     ::ZENTEditBox box;
     typeLong(box);
@@ -660,16 +660,23 @@ TEST_F(ZENTEditBoxLongText, AClickPutsTheCaretAtTheClickedCharacterOfTheTextAsDr
     type("Z");
     EXPECT_EQ(box.getText().getCharacter(view), u'Z');
 
-    // Showing its start, the box opens at the character clicked there.
+    // Showing its start, the box opens at the end of its text, as the
+    // first click always opens it; a second click goes to its character.
     key(VK_RETURN);
     ASSERT_FALSE(box.getIsEditing());
-    const std::int64_t third = margin(box) + widthOf(box, 0, 2) + widthOf(box, 2, 3) / 4;
-    click(box, static_cast<std::int32_t>(third));
+    ASSERT_EQ(box.getViewStart(), 0u);
+    click(box, 40);
     EXPECT_TRUE(box.getIsEditing());
-    EXPECT_EQ(box.getCaret(), 2u);
-    EXPECT_EQ(box.getViewStart(), 0u);
+    EXPECT_EQ(box.getCaret(), typedLength + 1);
+    expectCaretSeen(box);
+    const std::uint32_t endView = box.getViewStart();
+    const std::int64_t third
+        = margin(box) + widthOf(box, endView, endView + 2) + widthOf(box, endView + 2, endView + 3) / 4;
+    click(box, static_cast<std::int32_t>(third));
+    EXPECT_EQ(box.getCaret(), endView + 2);
+    EXPECT_EQ(box.getViewStart(), endView);
     type("-");
-    EXPECT_EQ(box.getText().left(4), text(u"Wi-m"));
+    EXPECT_EQ(box.getText().getCharacter(endView + 2), u'-');
     box.destroy();
 }
 
