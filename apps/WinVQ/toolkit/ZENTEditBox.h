@@ -19,7 +19,8 @@
 // end at the box's right margin. Only the characters between the view and
 // the caret, or those that can be seen, are ever measured, so that a
 // character typed into a long text costs what one typed into a short one.
-// Showing, the text is drawn from its start.
+// Showing, the text is drawn from its start. A centred text too wide for
+// the box is drawn from the left margin, as a left-aligned one is.
 //
 // The mode filters characters: 0 a number with its unit (digits, point,
 // signs, blanks, Latin letters, slash, per cent and the micro signs); 1
