@@ -45,6 +45,7 @@ ZENTEditBox::~ZENTEditBox()
 void ZENTEditBox::setText(const ZENTString& text, bool notify)
 {
     m_isEditing = false;
+    m_viewStart = 0;
     if (m_text.equals(text, false)) {
         return;
     }
@@ -109,12 +110,28 @@ void ZENTEditBox::insertCharacter(const ZENTKeyEvent& e)
     edited += m_text.mid(m_caret, length - m_caret);
     m_text = edited;
     ++m_caret;
+    keepCaretInView();
+}
+
+void ZENTEditBox::removeCharacterAt(std::uint32_t index)
+{
+    m_text = m_text.left(index) + m_text.mid(index + 1, m_text.getLength() - index - 1);
+    keepCaretInView();
+    repaintSelf();
 }
 
 void ZENTEditBox::startEditing()
 {
     m_isEditing = true;
     m_caret = m_text.getLength();
+    keepCaretInView();
+    repaintSelf();
+}
+
+void ZENTEditBox::moveCaret(std::uint32_t caret)
+{
+    m_caret = caret;
+    keepCaretInView();
     repaintSelf();
 }
 
@@ -128,6 +145,7 @@ void ZENTEditBox::commitText(bool notify)
         }
     }
     m_isEditing = false;
+    m_viewStart = 0;
     repaintSelf();
 }
 
@@ -136,6 +154,7 @@ void ZENTEditBox::revertText()
     m_text = m_committedText;
     m_caret = m_text.getLength();
     m_isEditing = false;
+    m_viewStart = 0;
     repaintSelf();
 }
 
@@ -175,13 +194,13 @@ void ZENTEditBox::character(const ZENTKeyEvent& e)
         }
         if (m_caret > 0) {
             --m_caret;
-            m_text = m_text.left(m_caret) + m_text.mid(m_caret + 1, m_text.getLength() - m_caret - 1);
-            repaintSelf();
+            removeCharacterAt(m_caret);
         }
         break;
     case enter:
         if (!m_isEditing) {
             m_isEditing = true;
+            keepCaretInView();
             repaintSelf();
         } else {
             commitText(true);
@@ -199,13 +218,66 @@ void ZENTEditBox::character(const ZENTKeyEvent& e)
     }
 }
 
+void ZENTEditBox::keyDown(const ZENTKeyEvent& e)
+{
+    ZENTControl::keyDown(e);
+    if (!m_isEditable || !m_isEditing) {
+        return; // showing, the next character replaces the text wherever a caret stood
+    }
+    const std::uint32_t length = m_text.getLength();
+    switch (e.getKey()) {
+    case ZENTKeyEvent::keyLeftArrow:
+        if (m_caret > 0) {
+            moveCaret(m_caret - 1);
+        }
+        break;
+    case ZENTKeyEvent::keyRightArrow:
+        if (m_caret < length) {
+            moveCaret(m_caret + 1);
+        }
+        break;
+    case ZENTKeyEvent::keyHome:
+        moveCaret(0);
+        break;
+    case ZENTKeyEvent::keyEnd:
+        moveCaret(length);
+        break;
+    case ZENTKeyEvent::keyDelete:
+        if (m_caret < length) {
+            removeCharacterAt(m_caret);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 void ZENTEditBox::mouseButton(const ZENTMouseEvent& e)
 {
     ZENTControl::mouseButton(e);
-    if (e.getAction() == ZENTMouseEvent::actionButtonDown && e.getButtons() == ZENTMouseEvent::buttonLeft
-        && getHasFocus() && !m_isEditing) {
-        startEditing();
+    if (e.getAction() != ZENTMouseEvent::actionButtonDown || e.getButtons() != ZENTMouseEvent::buttonLeft
+        || !getHasFocus()) {
+        return;
     }
+    if (!m_isEditing) {
+        // Opened by a click, the box adds what is typed to its text, as the
+        // operator clears a value with Backspace and types the new one.
+        startEditing();
+    } else if (m_isEditable) {
+        moveCaret(getCaretAt(e.getX()));
+    }
+}
+
+void ZENTEditBox::sizeChanged(const ZENTSize2& size)
+{
+    ZENTControl::sizeChanged(size);
+    keepCaretInView();
+}
+
+void ZENTEditBox::windowSizeChanged(const ZENTSize2& windowSize)
+{
+    ZENTControl::windowSizeChanged(windowSize);
+    keepCaretInView();
 }
 
 void ZENTEditBox::setHasFocus(bool focus)
@@ -284,9 +356,122 @@ ZENTPoint2 ZENTEditBox::getTextOrigin(std::uint32_t fontHeight, std::uint32_t li
 
 std::int32_t ZENTEditBox::getTextEndX() const
 {
-    const std::uint32_t height = m_font == nullptr ? 0 : m_font->getHeight();
-    const std::int32_t x = getTextOrigin(height, 1).getX();
-    return m_font == nullptr ? x : x + static_cast<std::int32_t>(m_font->getTextWidth(getShownText()));
+    std::int64_t x = getLineStartX();
+    if (m_font == nullptr) {
+        return static_cast<std::int32_t>(x);
+    }
+    const std::int64_t limit = std::max(getWindowSize().getdX(), getSize().getdX());
+    for (std::uint32_t i = std::min(m_viewStart, m_caret); i < m_caret && x <= limit; ++i) {
+        x += getShownWidth(i);
+    }
+    return static_cast<std::int32_t>(x);
+}
+
+std::uint32_t ZENTEditBox::getCaretAt(std::int32_t x) const
+{
+    const std::uint32_t length = m_text.getLength();
+    if (m_font == nullptr) {
+        return length;
+    }
+    const std::int64_t limit = std::max(getWindowSize().getdX(), getSize().getdX());
+    std::int64_t edge = getLineStartX();
+    std::uint32_t caret = std::min(m_viewStart, length);
+    while (caret < length && edge <= limit) {
+        const std::int64_t width = getShownWidth(caret);
+        if (2 * (x - edge) < width) {
+            break; // x lies in the character's left half, or before it
+        }
+        edge += width;
+        ++caret;
+    }
+    return caret;
+}
+
+std::int64_t ZENTEditBox::getShownWidth(std::uint32_t index) const
+{
+    const char16_t code = m_text.getCharacter(index);
+    const bool hidden = m_isPassword && code != lineFeed && code != carriageReturn;
+    std::uint32_t surface = 0;
+    ZENTRect2 glyph;
+    m_font->getGlyph(hidden ? passwordMask : code, &surface, &glyph);
+    return std::max(glyph.getdX(), 0);
+}
+
+bool ZENTEditBox::getFits(std::uint32_t from, std::uint32_t to, std::int64_t room) const
+{
+    std::int64_t width = 0;
+    for (std::uint32_t i = from; i < to; ++i) {
+        width += getShownWidth(i);
+        if (width > room) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::uint32_t ZENTEditBox::getStartShowing(std::uint32_t end, std::int64_t room) const
+{
+    std::uint32_t start = end;
+    std::int64_t width = 0;
+    while (start > 0) {
+        const std::int64_t before = getShownWidth(start - 1);
+        if (width + before > room) {
+            break;
+        }
+        width += before;
+        --start;
+    }
+    return start;
+}
+
+std::int64_t ZENTEditBox::getCaretRoom() const
+{
+    const std::int64_t margin = m_font == nullptr ? 0 : m_font->getHeight() / 2;
+    return static_cast<std::int64_t>(getSize().getdX()) - 2 * margin;
+}
+
+std::int32_t ZENTEditBox::getLineStartX() const
+{
+    if (m_font == nullptr) {
+        return getTextOrigin(0, 1).getX();
+    }
+    const auto margin = static_cast<std::int32_t>(m_font->getHeight() / 2);
+    if (m_justification == justifyLeft) {
+        return margin;
+    }
+    // A text that fits stands where its justification puts it; one too
+    // wide scrolls from the left margin as a left-aligned one does, so that
+    // its caret can always be brought into view.
+    const std::uint32_t length = m_text.getLength();
+    if (m_viewStart != 0 || !getFits(0, length, getCaretRoom())) {
+        return margin;
+    }
+    std::int64_t width = 0;
+    for (std::uint32_t i = 0; i < length; ++i) {
+        width += getShownWidth(i);
+    }
+    const std::int64_t anchor = getSize().getdX() / 2;
+    return static_cast<std::int32_t>(anchor - (m_justification == justifyCentre ? width >> 1 : width));
+}
+
+void ZENTEditBox::keepCaretInView()
+{
+    const std::uint32_t length = m_text.getLength();
+    m_caret = std::min(m_caret, length);
+    if (!m_isEditing || m_font == nullptr) {
+        m_viewStart = 0;
+        return;
+    }
+    const std::int64_t room = getCaretRoom();
+    m_viewStart = std::min(m_viewStart, m_caret);
+    if (!getFits(m_viewStart, m_caret, room)) {
+        m_viewStart = getStartShowing(m_caret, room); // the caret at the right margin
+    }
+    // Text hidden on the left comes back as far as the end leaves room for
+    // it, so that deleting at the end of a long text keeps the box full.
+    if (m_viewStart > 0 && getFits(m_viewStart, length, room)) {
+        m_viewStart = getStartShowing(length, room);
+    }
 }
 
 std::uint32_t ZENTEditBox::getNumberOfVisibleLines() const
@@ -306,20 +491,18 @@ ZENTString ZENTEditBox::getVisibleText() const
     if (m_font == nullptr || std::u16string_view(text, length).find(lineFeed) != std::u16string_view::npos) {
         return masked(m_text);
     }
-    // One line drawn from the box's left edge: what lies beyond its right
-    // edge is never seen, so it is neither measured nor drawn. The first
+    // One line drawn from the view: what lies beyond the box's right edge
+    // is never seen, so it is neither measured nor drawn. The first
     // character that reaches past the edge is kept, partly seen.
     const std::int64_t room = std::max(getWindowSize().getdX(), getSize().getdX());
+    const std::uint32_t start = std::min(m_viewStart, length);
     std::int64_t width = 0;
-    std::uint32_t seen = 0;
+    std::uint32_t seen = start;
     while (seen < length && width <= room) {
-        std::uint32_t surface = 0;
-        ZENTRect2 glyph;
-        m_font->getGlyph(m_isPassword ? passwordMask : text[seen], &surface, &glyph);
-        width += std::max(glyph.getdX(), 0);
+        width += getShownWidth(seen);
         ++seen;
     }
-    return masked(seen == length ? m_text : m_text.left(seen));
+    return masked(start == 0 && seen == length ? m_text : m_text.mid(start, seen - start));
 }
 
 ZENTFittedFont::Fitted ZENTEditBox::getDrawnText() const
@@ -340,6 +523,16 @@ ZENTPoint2 ZENTEditBox::getDrawnTextOrigin(const ZENTFittedFont::Fitted& drawn) 
     if (lines == 2 && !m_isEditable && m_fitsText && !drawn.text.equals(getShownText(), false)) {
         // A text broken to fit stands in the middle of the box.
         return ZENTPoint2(origin.getX(), (getSize().getdY() - static_cast<std::int32_t>(2 * height)) / 2);
+    }
+    if (lines == 1 && m_font != nullptr && drawn.font == m_font && (!m_fitsText || m_isEditable)) {
+        // The visible part of one line, justified so that its first
+        // character stands where the view puts it.
+        const std::int32_t left = getLineStartX();
+        if (m_justification == justifyLeft) {
+            return ZENTPoint2(left, origin.getY());
+        }
+        const auto width = static_cast<std::int32_t>(m_font->getTextWidth(drawn.text));
+        return ZENTPoint2(left + (m_justification == justifyCentre ? width >> 1 : width), origin.getY());
     }
     return origin;
 }
@@ -371,11 +564,11 @@ void ZENTEditBox::draw(const ZENTDrawContext& context)
     const ZENTPoint2 origin = getDrawnTextOrigin(fitted);
     renderer->drawText(shown, origin, static_cast<std::uint32_t>(m_justification), font, false, false, 0, 0xFF, nullptr,
         tabWidthInEms);
-    // The caret after the text, when the text ends inside the box.
-    const bool whole = shown.getLength() == m_text.getLength();
-    if (m_isEditable && getHasFocus() && m_isEditing && whole) {
-        const std::int32_t x = origin.getX() + static_cast<std::int32_t>(m_font->getTextWidth(shown));
-        if (x < getWindowSize().getdX()) {
+    // The caret after the characters before it, which the view keeps in
+    // the box.
+    if (m_isEditable && getHasFocus() && m_isEditing) {
+        const std::int32_t x = getTextEndX();
+        if (x >= 0 && x < getWindowSize().getdX()) {
             renderer->drawLine(ZENTPoint2(x, origin.getY()),
                 ZENTPoint2(x, origin.getY() + static_cast<std::int32_t>(height) - 1), caretColour, nullptr, nullptr, 0,
                 nullptr);

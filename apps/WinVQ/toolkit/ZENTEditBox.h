@@ -7,7 +7,20 @@
 // signal with the text, when it changed), Escape returns to the committed
 // text. In the showing state the first accepted character replaces the
 // whole text; a click (with the focus), Backspace, Enter or beginEditing
-// start editing with the caret at the end instead.
+// start editing with the caret at the end instead, so that what is typed
+// is added to the text. A click in a box being edited puts the caret at
+// the clicked character.
+//
+// While editing, Left and Right move the caret a character, Home and End to
+// the start and the end, and Delete takes the character after it. A text
+// too wide for the box is drawn from a first visible character (the view)
+// that follows the caret: the view moves only as far as the caret's leaving
+// it needs, and a text whose end leaves room in the box is drawn with its
+// end at the box's right margin. Only the characters between the view and
+// the caret, or those that can be seen, are ever measured, so that a
+// character typed into a long text costs what one typed into a short one.
+// Showing, the text is drawn from its start. A centred text too wide for
+// the box is drawn from the left margin, as a left-aligned one is.
 //
 // The mode filters characters: 0 a number with its unit (digits, point,
 // signs, blanks, Latin letters, slash, per cent and the micro signs); 1
@@ -66,6 +79,9 @@ public:
 
     const ZENTString& getCommittedText() const { return m_committedText; }
     std::uint32_t getCaret() const { return m_caret; }
+    // The index of the first character drawn of a one-line text: 0 unless
+    // editing a text too wide for the box.
+    std::uint32_t getViewStart() const { return m_viewStart; }
 
     void setMode(std::int32_t mode) { m_mode = mode; }
     std::int32_t getMode() const { return m_mode; }
@@ -117,8 +133,15 @@ public:
     // 8-pixel margin; 0 for a box less than 8 pixels high.
     std::uint32_t getNumberOfVisibleLines() const;
     // Where the caret is drawn, in pixels from the box's left edge: after
-    // the text shown.
+    // the characters from the view to the caret. A caret beyond the box's
+    // right edge (showing the start of a long text) gives an x past that
+    // edge, not measured further.
     std::int32_t getTextEndX() const;
+    // The caret index a click at x (pixels from the box's left edge) puts
+    // the caret at: before the character whose left half holds x, after
+    // the last one when x lies beyond them, at the view when x lies left
+    // of it; one-line text as drawn.
+    std::uint32_t getCaretAt(std::int32_t x) const;
     // The text as drawn: asterisks for a password box, except for line
     // breaks and 0.
     ZENTString getShownText() const;
@@ -130,15 +153,19 @@ public:
     void create() override;
     // The control's destroy; the lock goes once.
     void destroy() override;
-    void sizeChanged(const ZENTSize2& size) override { ZENTControl::sizeChanged(size); }
-    void windowSizeChanged(const ZENTSize2& windowSize) override { ZENTControl::windowSizeChanged(windowSize); }
-    // A left press with the focus starts editing.
+    // The view follows the room the box has now.
+    void sizeChanged(const ZENTSize2& size) override;
+    void windowSizeChanged(const ZENTSize2& windowSize) override;
+    // A left press with the focus starts editing with the caret at the
+    // end; while editing it puts the caret at the clicked character.
     void mouseButton(const ZENTMouseEvent& e) override;
     void mouseMoved(const ZENTMouseEvent& e) override { ZENTControl::mouseMoved(e); }
     // Under the lock: the background (hatched when greyed), the text and,
     // while editing with the focus, the caret.
     void draw(const ZENTDrawContext& context) override;
-    void keyDown(const ZENTKeyEvent& e) override { ZENTControl::keyDown(e); }
+    // While editing: Left, Right, Home and End move the caret, Delete takes
+    // the character after it; every other key does the control's.
+    void keyDown(const ZENTKeyEvent& e) override;
     void keyUp(const ZENTKeyEvent& e) override { ZENTControl::keyUp(e); }
     // Backspace, Enter and Escape edit, commit and revert; other codes are
     // inserted.
@@ -160,16 +187,39 @@ private:
     // The text as shown (asterisks for a password box).
     ZENTString masked(const ZENTString& text) const;
     // The part of the shown text that can be seen: all of it when it has
-    // several lines or fits the box; otherwise the characters up to the
-    // first that reaches past the box's right edge, so that drawing costs
-    // the same however long the text grows.
+    // several lines or fits the box; otherwise the characters from the view
+    // up to the first that reaches past the box's right edge, so that
+    // drawing costs the same however long the text grows.
     ZENTString getVisibleText() const;
     // Where the text starts, from the font's height.
     ZENTPoint2 getTextOrigin(std::uint32_t fontHeight, std::uint32_t lines) const;
+    // The width of the shown character at the index (a password's mask).
+    std::int64_t getShownWidth(std::uint32_t index) const;
+    // True when the characters from `from` to before `to` are together no
+    // wider than room; measures no further than room.
+    bool getFits(std::uint32_t from, std::uint32_t to, std::int64_t room) const;
+    // The first index from which the characters up to before `end` fit room.
+    std::uint32_t getStartShowing(std::uint32_t end, std::int64_t room) const;
+    // The width a caret inside the box can be placed in: the box less the
+    // text's margin at each side.
+    std::int64_t getCaretRoom() const;
+    // The x of the left edge of the first drawn character of a one-line
+    // text.
+    std::int32_t getLineStartX() const;
+    // Moves the view just as far as the caret needs to be seen while
+    // editing (and as far back as the text's end leaves room); 0 otherwise.
+    void keepCaretInView();
+    // Puts the caret at the index while editing, keeps it in view and
+    // repaints.
+    void moveCaret(std::uint32_t caret);
+    // Takes the character at the index out, keeps the caret in view and
+    // repaints.
+    void removeCharacterAt(std::uint32_t index);
 
     ZENTString m_text { true };
     ZENTString m_committedText { true };
     std::uint32_t m_caret = 0;
+    std::uint32_t m_viewStart = 0; // first character drawn while editing
     bool m_isCreated = false;
     bool m_isEditable = true;
     bool m_isEditing = false;

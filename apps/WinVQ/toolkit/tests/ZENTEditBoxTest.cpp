@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -414,9 +415,286 @@ TEST_F(ZENTEditBox, TheCaretStandsAfterTheTextWhileEditingWithTheFocus)
     key(VK_ESCAPE);
     EXPECT_EQ(caretPixels(), 0);
 
-    // Centred, the text starts in the middle: the caret would follow it.
+    // Centred, the text stands in the middle of the box: the caret follows
+    // its end, not the end of a text that started in the middle.
     box.setJustification(::ZENTEditBox::justifyCentre);
-    EXPECT_EQ(box.getTextEndX(), 80 + end - fontHeight / 2);
+    const auto width = static_cast<std::int32_t>(box.getFont()->getTextWidth(text(u"5")));
+    EXPECT_EQ(box.getTextEndX(), 80 - (width >> 1) + width);
+    box.destroy();
+}
+
+// A text much wider than the box, typed into a 160-pixel box: the caret and
+// the characters around it are measured as the font draws them.
+class ZENTEditBoxLongText : public ZENTEditBox {
+protected:
+    static constexpr std::uint32_t typedLength = 100;
+
+    // A focused text box (a password box when asked), with typedLength
+    // characters of differing widths typed one at a time, each checked
+    // with `after` once the box has taken it.
+    void typeLong(
+        ::ZENTEditBox& box, bool password = false, const std::function<void()>& after = [] {})
+    {
+        box.setMode(::ZENTEditBox::modeText);
+        box.setIsPassword(password);
+        openHeard(box, u"");
+        focus(box);
+        for (std::uint32_t i = 0; i < typedLength; ++i) {
+            type(std::string(1, longText[i % (sizeof longText - 1)]).c_str());
+            after();
+        }
+        ASSERT_EQ(box.getText().getLength(), typedLength);
+    }
+    static std::int32_t margin(const ::ZENTEditBox& box)
+    {
+        return static_cast<std::int32_t>(box.getFont()->getHeight() / 2);
+    }
+    // The room the caret has between the box's margins.
+    static std::int64_t room(const ::ZENTEditBox& box) { return box.getSize().getdX() - 2 * margin(box); }
+    // The width of the shown characters from `from` to before `to`.
+    static std::int64_t widthOf(const ::ZENTEditBox& box, std::uint32_t from, std::uint32_t to)
+    {
+        return box.getFont()->getTextWidth(box.getShownText().mid(from, to - from));
+    }
+    // The caret can be seen: it stands between the box's margins, after the
+    // characters from the view to it, and the text is drawn from the view.
+    static void expectCaretSeen(const ::ZENTEditBox& box)
+    {
+        const std::uint32_t view = box.getViewStart();
+        const std::uint32_t caret = box.getCaret();
+        ASSERT_LE(view, caret);
+        const std::int32_t x = box.getTextEndX();
+        EXPECT_EQ(x, margin(box) + widthOf(box, view, caret));
+        EXPECT_GE(x, margin(box));
+        EXPECT_LE(x, box.getSize().getdX() - margin(box));
+        EXPECT_EQ(box.getDrawnText().text.left(caret - view), box.getShownText().mid(view, caret - view));
+        EXPECT_EQ(box.getDrawnTextOrigin(box.getDrawnText()).getX(), margin(box));
+    }
+    // The box is full: no character more on the left of the view fits in
+    // with the text from the view to its end (or to the caret, where that
+    // is further).
+    static void expectBoxFull(const ::ZENTEditBox& box)
+    {
+        const std::uint32_t view = box.getViewStart();
+        if (view > 0) {
+            EXPECT_GT(widthOf(box, view - 1, box.getText().getLength()), room(box)) << "view " << view;
+        }
+    }
+    // The number of caret-coloured pixels in the column the caret stands in.
+    static int caretPixels(::ZENTEditBox& box)
+    {
+        const auto picture = WinVQRenderTest::readPixels(*box.getRenderSurface());
+        int white = 0;
+        for (std::int32_t y = 0; y < picture.height; ++y) {
+            white += picture.at(box.getTextEndX(), y) == ::ZENTEditBox::caretColour ? 1 : 0;
+        }
+        return white;
+    }
+    void click(::ZENTEditBox& box, std::int32_t x)
+    {
+        headless::injectMove(onScreen(box, x, 12));
+        headless::injectClick(MouseButton::left);
+        pumpUntilIdle();
+    }
+
+    // Wide and narrow letters, digits and blanks.
+    static constexpr char longText[] = "Wim 42 lilt MMW jig 7 ";
+};
+
+TEST_F(ZENTEditBoxLongText, TypingPastTheBoxsWidthKeepsTheCaretAndTheLastCharactersInView)
+{
+    for (const bool password : { false, true }) {
+        SCOPED_TRACE(password ? "password" : "text");
+        ::ZENTEditBox box;
+        std::uint32_t typed = 0;
+        typeLong(box, password, [&] {
+            ++typed;
+            EXPECT_EQ(box.getCaret(), typed);
+            expectCaretSeen(box);
+            // The view moves only as far as the caret needs: with one
+            // character more on its left the caret would leave the box.
+            if (box.getViewStart() > 0) {
+                EXPECT_GT(widthOf(box, box.getViewStart() - 1, box.getCaret()), room(box));
+            }
+        });
+        EXPECT_GT(box.getViewStart(), 0u) << "the text did reach past the box";
+        // The caret is on the surface, after the last character typed.
+        EXPECT_GE(caretPixels(box), static_cast<int>(box.getFont()->getHeight()) - 1);
+        // Committed, the box shows the text's start again.
+        key(VK_RETURN);
+        EXPECT_EQ(box.getViewStart(), 0u);
+        EXPECT_EQ(box.getDrawnText().text.left(5), box.getShownText().left(5));
+        box.destroy();
+    }
+}
+
+TEST_F(ZENTEditBoxLongText, HomeEndAndTheArrowsMoveTheCaretAndTheViewFollowsItOnlyWhenItLeaves)
+{
+    ::ZENTEditBox box;
+    typeLong(box);
+    const std::uint32_t endView = box.getViewStart();
+    key(VK_HOME);
+    EXPECT_EQ(box.getCaret(), 0u);
+    EXPECT_EQ(box.getViewStart(), 0u);
+    expectCaretSeen(box);
+    key(VK_END);
+    EXPECT_EQ(box.getCaret(), typedLength);
+    EXPECT_EQ(box.getViewStart(), endView);
+    expectCaretSeen(box);
+    key(VK_UP);
+    key(VK_DOWN);
+    EXPECT_EQ(box.getCaret(), typedLength) << "a one-line box has no line above or below";
+
+    // Left: the view stays until the caret reaches its first character,
+    // then follows it a character at a time.
+    for (std::uint32_t caret = typedLength; caret > 0; --caret) {
+        const std::uint32_t view = box.getViewStart();
+        key(VK_LEFT);
+        ASSERT_EQ(box.getCaret(), caret - 1);
+        EXPECT_EQ(box.getViewStart(), std::min(view, caret - 1));
+        expectCaretSeen(box);
+    }
+    key(VK_LEFT);
+    EXPECT_EQ(box.getCaret(), 0u);
+    // Right: the view stays while the caret fits in the box, then keeps
+    // the caret at the right margin.
+    for (std::uint32_t caret = 0; caret < typedLength; ++caret) {
+        const std::uint32_t view = box.getViewStart();
+        key(VK_RIGHT);
+        ASSERT_EQ(box.getCaret(), caret + 1);
+        if (widthOf(box, view, caret + 1) <= room(box)) {
+            EXPECT_EQ(box.getViewStart(), view);
+        } else {
+            EXPECT_GT(widthOf(box, box.getViewStart() - 1, caret + 1), room(box));
+        }
+        expectCaretSeen(box);
+    }
+    key(VK_RIGHT);
+    EXPECT_EQ(box.getCaret(), typedLength);
+    EXPECT_EQ(box.getViewStart(), endView);
+
+    // Typed in the middle, a character goes in at the caret.
+    key(VK_HOME);
+    key(VK_RIGHT);
+    type("Q");
+    EXPECT_EQ(box.getText().left(3), text(u"WQi"));
+    EXPECT_EQ(box.getCaret(), 2u);
+    expectCaretSeen(box);
+    box.destroy();
+}
+
+TEST_F(ZENTEditBoxLongText, BackspaceAndDeleteKeepTheCaretInViewAndTheBoxFull)
+{
+    ::ZENTEditBox box;
+    typeLong(box);
+    const ZENTString typed = box.getText();
+    // From the end, hidden text comes back on the left as the end shrinks.
+    for (std::uint32_t length = typedLength; length > typedLength - 60; --length) {
+        key(VK_BACK);
+        ASSERT_EQ(box.getText().getLength(), length - 1);
+        EXPECT_EQ(box.getCaret(), length - 1);
+        expectCaretSeen(box);
+        expectBoxFull(box);
+    }
+    EXPECT_EQ(box.getText(), typed.left(typedLength - 60));
+
+    // Delete takes the character after the caret: at the start, in the
+    // middle of a view and at the left edge of the view.
+    key(VK_HOME);
+    key(VK_DELETE);
+    EXPECT_EQ(box.getText(), typed.mid(1, typedLength - 61));
+    EXPECT_EQ(box.getCaret(), 0u);
+    EXPECT_EQ(box.getViewStart(), 0u);
+    key(VK_END);
+    for (int i = 0; i < 8; ++i) {
+        key(VK_LEFT);
+    }
+    const std::uint32_t caret = box.getCaret();
+    for (std::uint32_t left = 8; left > 0; --left) {
+        key(VK_DELETE);
+        EXPECT_EQ(box.getCaret(), caret);
+        EXPECT_EQ(box.getText().getLength(), caret + left - 1);
+        expectCaretSeen(box);
+        expectBoxFull(box);
+    }
+    key(VK_DELETE);
+    EXPECT_EQ(box.getText().getLength(), caret) << "nothing after the caret";
+    EXPECT_EQ(box.getText(), typed.mid(1, caret));
+
+    // Showing, Delete leaves the text as it is.
+    key(VK_RETURN);
+    const ZENTString committed = box.getText();
+    key(VK_DELETE);
+    EXPECT_FALSE(box.getIsEditing());
+    EXPECT_EQ(box.getText(), committed);
+    box.destroy();
+}
+
+TEST_F(ZENTEditBoxLongText, AClickInABoxBeingEditedPutsTheCaretAtTheClickedCharacterOfTheTextAsDrawn)
+{
+    ::ZENTEditBox box;
+    typeLong(box);
+    const std::uint32_t view = box.getViewStart();
+    ASSERT_GT(view, 0u);
+    struct Case {
+        std::uint32_t character; // of those drawn
+        bool rightHalf;
+    };
+    // Each click lands more than two pixels from the one before, which
+    // would make it the second of a double click.
+    const Case cases[]
+        = { { 0, false }, { 9, true }, { 0, true }, { 12, false }, { 3, false }, { 9, false }, { 3, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.character << (c.rightHalf ? " right" : " left"));
+        const std::uint32_t at = view + c.character;
+        const std::int64_t start = margin(box) + widthOf(box, view, at);
+        const std::int64_t width = widthOf(box, at, at + 1);
+        click(box, static_cast<std::int32_t>(start + (c.rightHalf ? 3 * width / 4 : width / 4)));
+        EXPECT_EQ(box.getCaret(), at + (c.rightHalf ? 1 : 0));
+        EXPECT_EQ(box.getViewStart(), view) << "the caret is in view already";
+        expectCaretSeen(box);
+    }
+    // Left of the text the caret goes to the view's first character.
+    click(box, 1);
+    EXPECT_EQ(box.getCaret(), view);
+    type("Z");
+    EXPECT_EQ(box.getText().getCharacter(view), u'Z');
+
+    // Showing its start, the box opens at the end of its text, as the
+    // first click always opens it; a second click goes to its character.
+    key(VK_RETURN);
+    ASSERT_FALSE(box.getIsEditing());
+    ASSERT_EQ(box.getViewStart(), 0u);
+    click(box, 40);
+    EXPECT_TRUE(box.getIsEditing());
+    EXPECT_EQ(box.getCaret(), typedLength + 1);
+    expectCaretSeen(box);
+    const std::uint32_t endView = box.getViewStart();
+    const std::int64_t third
+        = margin(box) + widthOf(box, endView, endView + 2) + widthOf(box, endView + 2, endView + 3) / 4;
+    click(box, static_cast<std::int32_t>(third));
+    EXPECT_EQ(box.getCaret(), endView + 2);
+    EXPECT_EQ(box.getViewStart(), endView);
+    type("-");
+    EXPECT_EQ(box.getText().getCharacter(endView + 2), u'-');
+    box.destroy();
+}
+
+TEST_F(ZENTEditBoxLongText, ANarrowerBoxMovesTheViewToKeepTheCaretSeen)
+{
+    ::ZENTEditBox box;
+    typeLong(box);
+    key(VK_HOME);
+    // The caret just past what a box half as wide can show.
+    const std::int64_t narrowRoom = 80 - 2 * margin(box);
+    while (widthOf(box, 0, box.getCaret()) <= narrowRoom) {
+        key(VK_RIGHT);
+    }
+    ASSERT_EQ(box.getViewStart(), 0u);
+    box.sizeChanged(ZENTSize2(80, 24));
+    ASSERT_EQ(box.getSize().getdX(), 80);
+    EXPECT_GT(box.getViewStart(), 0u);
+    expectCaretSeen(box);
     box.destroy();
 }
 
