@@ -11,7 +11,6 @@
 #include "ZENTTestRegistry.h"
 
 #include <cstddef>
-#include <cstring>
 #include <map>
 
 namespace WinVQToolkitTest {
@@ -42,23 +41,7 @@ private:
 inline void usePaintCountingEditBoxes(ZENTTestRegistry& registry)
 {
     registry.addName<PaintCountingEditBox>(ZENTClassKey<ZENTEditBox>::value);
-    // The row just added is the last of its name: moved to the front, it is
-    // found before any other.
-    const char* name = ZENTClassKey<ZENTEditBox>::value;
-    std::size_t last = 0;
-    std::size_t index = 0;
-    registry.resetIterator();
-    while (ZENTAbstractClassFactory* factory = registry.getNextFactory()) {
-        if (std::strcmp(factory->getName(), name) == 0) {
-            last = index;
-        }
-        ++index;
-    }
-    registry.resetIterator();
-    for (std::size_t i = 0; i <= last; ++i) {
-        registry.getNextFactory();
-    }
-    registry.moveLastFactoryToFront();
+    registry.moveLastRowToFront(ZENTClassKey<ZENTEditBox>::value);
 }
 
 } // namespace WinVQToolkitTest
