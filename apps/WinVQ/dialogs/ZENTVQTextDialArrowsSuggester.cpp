@@ -282,9 +282,16 @@ void ZENTVQTextDialArrowsSuggester::setStrings(const ZENTSequence<ZENTString>& s
 {
     ZENTEditBox* box = getEditBox();
     m_mapping = ZENTVQTextDialSuggester::takeStrings(strings, m_strings);
-    if (m_mapping) {
-        box->setIsEditable(false);
-        box->setText(m_strings[getCommittedSetting().getUnsignedLong()], false);
+    if (!m_mapping) {
+        return;
     }
-    box->paint(ZENTPaintEvent(false, true, false));
+    // A sphere gives its list again after every accepted setting, mostly
+    // unchanged: the box is painted only when what it shows changes. Its
+    // text paints itself when it changes; going read-only is painted here.
+    const bool wasEditable = box->getIsEditable();
+    box->setIsEditable(false);
+    box->setText(m_strings[getCommittedSetting().getUnsignedLong()], false);
+    if (wasEditable) {
+        box->paint(ZENTPaintEvent(false, true, false));
+    }
 }

@@ -74,7 +74,8 @@ public:
     // An empty list switches the mapping off; any other switches it on with
     // a copy of the list, makes the value box read-only and shows the
     // committed value's string there. The box stays read-only after the
-    // mapping goes off.
+    // mapping goes off. The box is painted only when its text or its
+    // read-only state changes: a list given again unchanged costs no paint.
     void setStrings(const ZENTSequence<ZENTString>& strings);
     // The unit of the text alone, until the next binding.
     void setTextUnit(std::int32_t unit) { m_textUnit = unit; }

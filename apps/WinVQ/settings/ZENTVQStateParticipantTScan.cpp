@@ -4,6 +4,8 @@
 #include "ZENTVQState.h"
 #include "ZENTVQTScanSettings.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -14,6 +16,8 @@ using ZENTVQTScanSettings::recordSettingIndex;
 
 constexpr std::int32_t spanU = ZENTVQTScanSettings::spanUIndex;
 constexpr std::int32_t spanV = ZENTVQTScanSettings::spanVIndex;
+constexpr std::int32_t pitchU = ZENTVQTScanSettings::pitchUIndex;
+constexpr std::int32_t pitchV = ZENTVQTScanSettings::pitchVIndex;
 constexpr std::int32_t lockCScans = 24111;
 constexpr std::int32_t numberOfCScanSets = 24116;
 constexpr std::int32_t suggestAllInProgress = 24340;
@@ -21,6 +25,7 @@ constexpr std::int32_t firstSetIndex = ZENTVQTScanSettings::firstRecordIndex;
 constexpr std::int32_t lastSetIndex
     = firstSetIndex + ZENTVQTScanSettings::recordCount * ZENTVQTScanSettings::recordSize - 1;
 
+constexpr std::int32_t metres = 7;
 constexpr std::int32_t gridU = 29;
 constexpr std::int32_t gridV = 30;
 constexpr std::int32_t turnEighths = 31; // 1/8,192 of a turn
@@ -80,16 +85,36 @@ bool getDoEdgesMeet(const Point& p1, const Point& p2, const Point& q1, const Poi
     return ua >= 0 && ua < one && ub >= 0 && ub < one;
 }
 
+// The cells a span holds at a pitch, both in metres, as the composite
+// counts them (whole cells, the rest dropped).
+double cellsOf(double span, double pitch)
+{
+    return std::trunc(span / pitch);
+}
+
+bool getIsCanvasWithinBounds(double cellsU, double cellsV)
+{
+    constexpr auto extent = double(ZENTVQTScanSettings::maximumCanvasExtent);
+    return cellsU <= extent && cellsV <= extent && cellsU * cellsV <= double(ZENTVQTScanSettings::maximumCanvasCells);
+}
+
+double inMetres(const ZENTVQSetting& setting)
+{
+    return setting.convert(metres, false).getDouble();
+}
+
 } // namespace
 
 ZENTVQStateParticipantTScan::ZENTVQStateParticipantTScan()
 {
     constexpr std::int32_t setSettingCount = lastSetIndex - firstSetIndex + 1;
-    m_indices.setSize(2 + setSettingCount);
+    m_indices.setSize(4 + setSettingCount);
     m_indices[0] = spanU;
     m_indices[1] = spanV;
+    m_indices[2] = pitchU;
+    m_indices[3] = pitchV;
     for (std::int32_t k = 0; k < setSettingCount; ++k) {
-        m_indices[std::uint32_t(2 + k)] = firstSetIndex + k;
+        m_indices[std::uint32_t(4 + k)] = firstSetIndex + k;
     }
 }
 
@@ -103,8 +128,14 @@ bool ZENTVQStateParticipantTScan::participate(const ZENTVQSetting& setting)
         && !m_state->getSetting(suggestAllInProgress).getBool()) {
         return false;
     }
+    if (index == pitchU || index == pitchV) {
+        return proposeSpanForPitch(setting);
+    }
     if (index != spanU && index != spanV) {
         return true;
+    }
+    if (!getIsSpanWithinCanvasBounds(setting)) {
+        return false;
     }
     const ZENTVQSetting& u = index == spanU ? setting : m_state->getSetting(spanU);
     const ZENTVQSetting& v = index == spanV ? setting : m_state->getSetting(spanV);
@@ -121,6 +152,42 @@ bool ZENTVQStateParticipantTScan::participate(const ZENTVQSetting& setting)
         }
     }
     return false;
+}
+
+bool ZENTVQStateParticipantTScan::getIsSpanWithinCanvasBounds(const ZENTVQSetting& setting) const
+{
+    const bool alongU = setting.getSettingIndex() == spanU;
+    const double u = alongU ? inMetres(setting) : inMetres(m_state->getSetting(spanU));
+    const double v = alongU ? inMetres(m_state->getSetting(spanV)) : inMetres(setting);
+    return getIsCanvasWithinBounds(
+        cellsOf(u, inMetres(m_state->getSetting(pitchU))), cellsOf(v, inMetres(m_state->getSetting(pitchV))));
+}
+
+bool ZENTVQStateParticipantTScan::proposeSpanForPitch(const ZENTVQSetting& setting)
+{
+    const bool alongU = setting.getSettingIndex() == pitchU;
+    const double pitch = inMetres(setting);
+    if (!(pitch > 0.0) || !std::isfinite(pitch)) {
+        return true; // the bounds check's to judge
+    }
+    const std::int32_t ownSpan = alongU ? spanU : spanV;
+    const double otherCells = alongU
+        ? cellsOf(inMetres(m_state->getSetting(spanV)), inMetres(m_state->getSetting(pitchV)))
+        : cellsOf(inMetres(m_state->getSetting(spanU)), inMetres(m_state->getSetting(pitchU)));
+    const double ownCells = cellsOf(inMetres(m_state->getSetting(ownSpan)), pitch);
+    if (alongU ? getIsCanvasWithinBounds(ownCells, otherCells) : getIsCanvasWithinBounds(otherCells, ownCells)) {
+        return true;
+    }
+    // As a C-scan's length keeps to its bounds when its pitch changes, the
+    // canvas keeps to its cells: the span along the pitch is cut to the
+    // most cells that fit beside the other axis at the new pitch. Where
+    // even the shortest span would not fit, the pitch is refused.
+    const double most = std::min(double(ZENTVQTScanSettings::maximumCanvasExtent),
+        std::floor(double(ZENTVQTScanSettings::maximumCanvasCells) / std::max(otherCells, 1.0)));
+    if (most < 1.0) {
+        return false;
+    }
+    return propose(ZENTVQSetting(setting.getInstanceIndex(), ownSpan, metres, most * pitch));
 }
 
 bool ZENTVQStateParticipantTScan::getIsSetInView(std::uint32_t set, std::int32_t viewU, std::int32_t viewV) const

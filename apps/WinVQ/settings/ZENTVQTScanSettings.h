@@ -44,12 +44,22 @@ constexpr std::int32_t lastIndex = 38731;
 
 constexpr std::int32_t spanUIndex = 24093;
 constexpr std::int32_t spanVIndex = 24094;
+constexpr std::int32_t pitchUIndex = 24095;
+constexpr std::int32_t pitchVIndex = 24096;
 constexpr std::int32_t panUIndex = 24103;
 constexpr std::int32_t panVIndex = 24104;
 
 constexpr std::int32_t firstColourMapCopyIndex = 24128;
 constexpr std::int32_t firstOptionSetCopyIndex = 24132;
 constexpr std::int32_t lastOptionSetCopyIndex = 24323;
+
+// The most cells the composite T-scan (the canvas, SpanU / PitchU by
+// SpanV / PitchV) may have along either axis and in all: each gate's
+// composition map and T-scans are allocated and swept whole whenever the
+// canvas is made or changes size, so a finer canvas would hold the
+// program up for seconds or exhaust its memory.
+constexpr std::uint32_t maximumCanvasExtent = 65535;
+constexpr std::uint64_t maximumCanvasCells = 4ull * 1024 * 1024;
 
 // The C-scan set records.
 constexpr std::int32_t firstRecordIndex = 24341;

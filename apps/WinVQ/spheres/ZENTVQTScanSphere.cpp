@@ -206,6 +206,8 @@ void ZENTVQTScanSphere::makeMediation()
     auto* rules = addOwnedObject(createFromClassFactory<ZENTVQStateParticipantTScan>(globalClassFactory));
     rules->setState(state);
     negotiator->addParticipant(rules);
+    // A pitch that would make the canvas too fine cuts its span.
+    negotiator->addProposer(static_cast<ZENTVQStateProposer*>(rules));
     auto* boundsArbitrator
         = addOwnedObject(createFromClassFactory<ZENTVQStateArbitratorBoundsCheck>(globalClassFactory));
     boundsArbitrator->addIndexRange(firstIndex, lastIndex);

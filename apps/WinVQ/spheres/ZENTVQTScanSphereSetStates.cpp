@@ -243,9 +243,16 @@ void ZENTVQTScanSphere::refreshFocusGateList()
     }
     m_offeredGates.store(packed);
     {
+        // Proposed only when they change: this runs after every accepted
+        // setting, thousands of times as a T-scan opens.
         ZENTRaisedFlag refreshing(m_refreshingFocusGates);
-        proposeValue(indexFocusGateIndex + maximumOffset, unitPlain, offered - 1);
-        proposeValue(indexFocusGateRelativeIndex + maximumOffset, unitPlain, offered);
+        const ZENTVQSetting instance(getInstanceSphereIndex());
+        if (instance.getMaximumSetting(indexFocusGateIndex).getUnsignedLong() != offered - 1) {
+            proposeValue(indexFocusGateIndex + maximumOffset, unitPlain, offered - 1);
+        }
+        if (instance.getMaximumSetting(indexFocusGateRelativeIndex).getUnsignedLong() != offered) {
+            proposeValue(indexFocusGateRelativeIndex + maximumOffset, unitPlain, offered);
+        }
     }
     // Every time, not only when the offer changes: a menu made again gives
     // the gate dial all eight names, and the dial's place means the place in

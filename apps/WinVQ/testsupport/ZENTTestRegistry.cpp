@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 ZENTTestRegistry::ZENTTestRegistry(Rows rows)
 {
     if (rows == Rows::None) {
@@ -38,6 +40,29 @@ ZENTTestRegistry::ZENTTestRegistry(Rows rows)
     add<ZENTApplicationMessageSender, ZENTApplicationMessageSenderMFC>();
     // Every Gates state makes its gating scheme when it initialises.
     add<ZENTVQGates, ZENTVQGates>();
+}
+
+void ZENTTestRegistry::moveLastRowToFront(const char* name)
+{
+    std::size_t last = 0;
+    std::size_t index = 0;
+    bool found = false;
+    resetIterator();
+    while (ZENTAbstractClassFactory* factory = getNextFactory()) {
+        if (std::strcmp(factory->getName(), name) == 0) {
+            last = index;
+            found = true;
+        }
+        ++index;
+    }
+    if (!found) {
+        return;
+    }
+    resetIterator();
+    for (std::size_t i = 0; i <= last; ++i) {
+        getNextFactory();
+    }
+    moveLastFactoryToFront();
 }
 
 std::vector<std::string> ZENTTestRegistry::getNames()

@@ -27,6 +27,10 @@ public:
     // A row under any name, with no check that X is what the name asks for.
     template <typename X, auto... Arguments> void addName(const char* name) { registerName<X, Arguments...>(name); }
 
+    // Moves the last row of that name (the one added last) to the front of
+    // the list, ahead of any other row of the same name; nothing without one.
+    void moveLastRowToFront(const char* name);
+
     // The names in list order.
     std::vector<std::string> getNames();
 };

@@ -4,7 +4,6 @@
 #include "ZENTTimerListener.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -42,31 +41,6 @@ void fire(ZENTTimerListener* listener)
 {
     const ZENTTimerEvent event;
     listener->timerFired(event);
-}
-
-// Moves the last row of that name (the one just added) to the front of the
-// registry's list, ahead of any platform row of the same name.
-void moveLastRowToFront(ZENTTestRegistry& registry, const char* name)
-{
-    std::size_t last = 0;
-    std::size_t index = 0;
-    bool found = false;
-    registry.resetIterator();
-    while (ZENTAbstractClassFactory* factory = registry.getNextFactory()) {
-        if (std::strcmp(factory->getName(), name) == 0) {
-            last = index;
-            found = true;
-        }
-        ++index;
-    }
-    if (!found) {
-        return;
-    }
-    registry.resetIterator();
-    for (std::size_t i = 0; i <= last; ++i) {
-        registry.getNextFactory();
-    }
-    registry.moveLastFactoryToFront();
 }
 
 } // namespace
@@ -114,7 +88,7 @@ void addTestTimerRows(ZENTTestRegistry& registry)
     registry.add<ZENTTimer, ZENTTestTimer, 0>();
     registry.add<ZENTSleeper, ZENTTestSleeper>();
     for (const char* name : { "ZENTSleeper", "ZENTTimer", "ZENTTimerFactory" }) {
-        moveLastRowToFront(registry, name);
+        registry.moveLastRowToFront(name);
     }
 }
 

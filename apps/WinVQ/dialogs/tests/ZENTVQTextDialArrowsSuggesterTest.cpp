@@ -1,14 +1,15 @@
 // The text dial with arrows on a real composite: the dial mapping with the
 // decimals cut towards minus infinity, typed values, stepping by arrows and
 // keys with and without a string list (wrapping, over the whole unsigned
-// range too), refusals, and the rescale of step and decimals when the unit
-// domain switches.
+// range too), refusals, the rescale of step and decimals when the unit
+// domain switches, and a list given again that costs no paint.
 #include "ZENTVQSuggesterTestSupport.h"
 
 #include "ZENTButton.h"
 #include "ZENTDial.h"
 #include "ZENTEditBox.h"
 #include "ZENTKeyEvent.h"
+#include "ZENTPaintCountingEditBox.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQTextDialArrowsSuggester.h"
 
@@ -283,6 +284,36 @@ TEST_F(ZENTVQTextDialArrowsSuggester, AStringListOverTheWholeUnsignedRangeStepsW
     m_accept = false;
     press(wide, ZENTKeyEvent::keyDownArrow);
     EXPECT_EQ(m_asked.back().getUnsignedLong(), 0xFFFFFFFFu);
+}
+
+TEST_F(ZENTVQTextDialArrowsSuggester, AListGivenAgainPaintsTheBoxOnlyWhenWhatItShowsChanges)
+{
+    WinVQToolkitTest::usePaintCountingEditBoxes(m_registry);
+    ::ZENTVQTextDialArrowsSuggester& choice = open(choiceIndex, 1, ZENTValue(std::uint32_t(1)));
+    const ZENTEditBox* box = choice.getEditBox();
+    ASSERT_NE(dynamic_cast<const WinVQToolkitTest::PaintCountingEditBox*>(box), nullptr);
+    using WinVQToolkitTest::PaintCountingEditBox;
+
+    // The first list makes the box read-only and shows the entry: painted.
+    const std::size_t before = PaintCountingEditBox::paintsOf(box);
+    choice.setStrings(listOf({ u"Off", u"Low", u"Mid", u"High" }));
+    const std::size_t shown = PaintCountingEditBox::paintsOf(box);
+    EXPECT_GT(shown, before);
+    EXPECT_EQ(text(choice), "Off");
+
+    // A sphere gives its list after every accepted setting: the same list,
+    // or another with the same entry shown, paints nothing.
+    for (int i = 0; i < 200; ++i) {
+        choice.setStrings(listOf({ u"Off", u"Low", u"Mid", u"High" }));
+    }
+    choice.setStrings(listOf({ u"Off", u"Weak" }));
+    EXPECT_EQ(PaintCountingEditBox::paintsOf(box), shown);
+    EXPECT_EQ(text(choice), "Off");
+
+    // An entry that reads otherwise is shown, with one paint.
+    choice.setStrings(listOf({ u"None", u"Weak" }));
+    EXPECT_EQ(text(choice), "None");
+    EXPECT_EQ(PaintCountingEditBox::paintsOf(box), shown + 1);
 }
 
 TEST_F(ZENTVQTextDialArrowsSuggester, ClearingTheListLeavesTheBoxReadOnly)

@@ -130,6 +130,7 @@ void RuleTestInstance::wire(Sphere sphere)
         auto* tScan = make<ZENTVQStateParticipantTScan>(sphere);
         tScan->setState(&s);
         n.addParticipant(tScan);
+        n.addProposer(tScan);
         arbitrator(make<ZENTVQStateArbitratorBoundsCheck>(sphere));
         break;
     }

@@ -111,15 +111,16 @@ TEST_F(ZENTVQStateParticipantTScan, AnOutlineCrossingTheViewCountsAsInView)
     EXPECT_TRUE(proposeSpan(41, 41));
 }
 
-// On a 0.01 mm grid: a set 40000 x 20000 cells at (40000, 10000) against a
-// 20000 x 20000 view. Its products shifted by 12 bits pass 32 bits.
+// On a grid of 0.01 mm along U and 1 mm along V: a set 40000 x 200 cells
+// at (40000, 100) against a 20000 x 200 view (a canvas within the most
+// cells). Its products shifted by 12 bits pass 32 bits.
 class ZENTVQStateParticipantTScanOnAFineGrid : public ZENTVQStateParticipantTScan {
 protected:
     void SetUp() override
     {
         ZENTVQStateParticipantTScan::SetUp();
         m_rig.store(ZENTVQSetting(instance, pitchU, 8, 0.01));
-        m_rig.store(ZENTVQSetting(instance, pitchV, 8, 0.01));
+        m_rig.store(ZENTVQSetting(instance, pitchV, 8, 1.0));
     }
 
     void placeLargeSet(double theta)
@@ -139,8 +140,8 @@ protected:
 
 TEST_F(ZENTVQStateParticipantTScanOnAFineGrid, ASetWhollyRightOfTheViewIsOutOfView)
 {
-    // Unturned: A (40000, 10000), B (80000, 10000), C (80000, 30000), D
-    // (40000, 30000), all right of the view's edge at 20000.
+    // Unturned: A (40000, 100), B (80000, 100), C (80000, 300), D
+    // (40000, 300), all right of the view's edge at 20000.
     placeLargeSet(0.0);
     EXPECT_FALSE(m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, spanU, 7, 0.2)));
     EXPECT_EQ(m_rig.stored(spanU).getDouble(), 1.0);
@@ -148,7 +149,7 @@ TEST_F(ZENTVQStateParticipantTScanOnAFineGrid, ASetWhollyRightOfTheViewIsOutOfVi
 
 TEST_F(ZENTVQStateParticipantTScanOnAFineGrid, AnEdgeCrossingTheViewMeetsItWhereItCrosses)
 {
-    // Turned half a turn: A (40000, 10000), B (0, 10000). Edge A-B crosses
+    // Turned half a turn: A (40000, 100), B (0, 100). Edge A-B crosses
     // the view's right edge half way along.
     placeLargeSet(halfTurn);
     EXPECT_TRUE(m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, spanU, 7, 0.2)));
@@ -219,17 +220,112 @@ TEST_F(ZENTVQStateParticipantTScan, LockedSetsMoveOnlyDuringASuggestAll)
     EXPECT_EQ(m_rig.stored(recordSettingIndex(3, RecordSetting::positionU)).getDouble(), 0.5);
 }
 
-TEST(ZENTVQStateParticipantTScanAlone, ListsTheSpanAndTheSetSettingsAndNeedsItsState)
+TEST(ZENTVQStateParticipantTScanAlone, ListsTheSpanThePitchAndTheSetSettingsAndNeedsItsState)
 {
     ::ZENTVQStateParticipantTScan participant;
     ZENTSequence<ZENTVQSettingIndex>& indices = participant.getIndices();
-    ASSERT_EQ(indices.getSize(), 2u + 8192u);
+    ASSERT_EQ(indices.getSize(), 4u + 8192u);
     EXPECT_EQ(indices[0], spanU);
     EXPECT_EQ(indices[1], spanV);
-    EXPECT_EQ(indices[2], 24341);
-    EXPECT_EQ(indices[2 + 8191], 32532);
+    EXPECT_EQ(indices[2], pitchU);
+    EXPECT_EQ(indices[3], pitchV);
+    EXPECT_EQ(indices[4], 24341);
+    EXPECT_EQ(indices[4 + 8191], 32532);
     EXPECT_EQ(thrownText([&] { participant.participate(ZENTVQSetting(instance, spanU, 7, 1.0)); }),
         u"ZENTExceptionVQStateParticapantTScanMissingState");
+}
+
+// The canvas of a T-scan with these spans (m) and pitches (mm) in cells.
+std::uint64_t canvasCells(double su, double sv, double pu, double pv)
+{
+    return std::uint64_t(su / (pu / 1000.0)) * std::uint64_t(sv / (pv / 1000.0));
+}
+
+class ZENTVQStateParticipantTScanCanvas : public ZENTVQStateParticipantTScan {
+protected:
+    double metresOf(std::int32_t index) const { return m_rig.stored(index).convert(7, false).getDouble(); }
+    double millimetresOf(std::int32_t index) const { return m_rig.stored(index).convert(8, false).getDouble(); }
+    std::uint64_t storedCells() const
+    {
+        return canvasCells(metresOf(spanU), metresOf(spanV), millimetresOf(pitchU), millimetresOf(pitchV));
+    }
+};
+
+TEST_F(ZENTVQStateParticipantTScanCanvas, AFinePitchCutsItsSpanToTheCellsThatFitOrIsRefused)
+{
+    // From a canvas of 1 m by 1 m at 10 mm (100 x 100 cells).
+    struct Case {
+        const char* name;
+        std::int32_t index;
+        double pitch; // mm
+        bool accepted;
+        double spanU; // m, after
+        double spanV;
+    };
+    const Case cases[] = {
+        { "a pitch within the bounds keeps the span", pitchU, 0.5, true, 1.0, 1.0 },
+        { "the finest U pitch: U cut to 4194304 / 100 cells", pitchU, 0.01, true, 41943 * 0.00001, 1.0 },
+        { "the finest V pitch: V cut likewise", pitchV, 0.01, true, 1.0, 41943 * 0.00001 },
+        { "0.2 mm: 5000 x 100 cells fit", pitchU, 0.2, true, 1.0, 1.0 },
+        { "0.02 mm: 50000 cells along U cut to 41943", pitchU, 0.02, true, 41943 * 0.00002, 1.0 },
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        EXPECT_EQ(m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, c.index, 8, c.pitch)), c.accepted) << c.name;
+        EXPECT_NEAR(metresOf(spanU), c.spanU, 1e-9) << c.name;
+        EXPECT_NEAR(metresOf(spanV), c.spanV, 1e-9) << c.name;
+        EXPECT_NEAR(millimetresOf(c.index), c.pitch, 1e-12) << c.name;
+        EXPECT_LE(storedCells(), ZENTVQTScanSettings::maximumCanvasCells) << c.name;
+    }
+
+    // With U already that fine, V at 0.01 mm would need V below its
+    // shortest span (0.1 m): refused, and nothing changes.
+    SetUp();
+    ASSERT_TRUE(m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, pitchU, 8, 0.01)));
+    EXPECT_FALSE(m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, pitchV, 8, 0.01)));
+    EXPECT_NEAR(millimetresOf(pitchV), 10.0, 1e-12);
+    EXPECT_NEAR(metresOf(spanV), 1.0, 1e-12);
+    EXPECT_LE(storedCells(), ZENTVQTScanSettings::maximumCanvasCells);
+}
+
+TEST_F(ZENTVQStateParticipantTScanCanvas, ATypedPitchBelowItsMinimumEndsOnACanvasWithinTheBounds)
+{
+    // -1 mm, as typed into the pitch box: the bounds check takes the
+    // minimum (0.01 mm), whose span is then cut.
+    EXPECT_TRUE(m_rig.suggest(Sphere::tScan, ZENTVQSetting(instance, pitchU, 8, -1.0)));
+    EXPECT_NEAR(millimetresOf(pitchU), 0.01, 1e-12);
+    EXPECT_LT(metresOf(spanU), 1.0);
+    EXPECT_LE(storedCells(), ZENTVQTScanSettings::maximumCanvasCells);
+}
+
+TEST_F(ZENTVQStateParticipantTScanCanvas, ASpanBeyondTheCanvasBoundsIsRefused)
+{
+    // 2000 x 2000 cells at 0.5 mm: just below the most cells.
+    ASSERT_TRUE(m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, pitchU, 8, 0.5)));
+    ASSERT_TRUE(m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, pitchV, 8, 0.5)));
+    struct Case {
+        std::int32_t index;
+        double span; // m
+        bool accepted;
+    };
+    const Case cases[] = {
+        { spanU, 1.04, true }, // 2080 x 2000
+        { spanU, 1.1, false }, // 2200 x 2000
+        { spanV, 1.1, false }, { spanV, 10.0, false }, // Size Y at its catalogue maximum
+        { spanU, 0.5, true }, { spanV, 2.0, true }, // 1000 x 4000
+    };
+    for (const Case& c : cases) {
+        const double before = metresOf(c.index);
+        EXPECT_EQ(m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, c.index, 7, c.span)), c.accepted) << c.span;
+        EXPECT_NEAR(metresOf(c.index), c.accepted ? c.span : before, 1e-12) << c.span;
+        EXPECT_LE(storedCells(), ZENTVQTScanSettings::maximumCanvasCells) << c.span;
+    }
+    // Along one axis no more than its most cells, however narrow the other.
+    ASSERT_TRUE(m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, spanV, 7, 0.1)));
+    ASSERT_TRUE(m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, pitchV, 8, 80.0)));
+    ASSERT_TRUE(m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, pitchU, 8, 0.01)));
+    EXPECT_LE(metresOf(spanU) / 0.00001, double(ZENTVQTScanSettings::maximumCanvasExtent) + 1e-6);
+    EXPECT_FALSE(m_rig.propose(Sphere::tScan, ZENTVQSetting(instance, spanU, 7, 0.7)));
 }
 
 } // namespace

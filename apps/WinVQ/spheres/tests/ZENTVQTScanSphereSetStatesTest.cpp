@@ -1,10 +1,12 @@
 // A T-scan's per-set settings at work: what is published for a set (and in
 // which order), the regating pass over every set, the gates offered as
-// focus gate, the window title of the focus gate and the gate comparison
-// over sets with and without saved settings.
+// focus gate, the window title of the focus gate, the gate comparison
+// over sets with and without saved settings, and the gate list's refresh
+// after every accepted setting, which paints and proposes only changes.
 #include "TScanSetsTestSupport.h"
 
 #include "ZENTCScanParameter.h"
+#include "ZENTPaintCountingEditBox.h"
 #include "ZENTVQChildWindow.h"
 #include "ZENTVQStateUpdateParameters.h"
 #include "ZENTVQTScanDialog.h"
@@ -306,6 +308,43 @@ TEST_F(ZENTVQTScanSphereSetStates, ASetsSettingsReachTheMasterStateWhenPublished
     m_master->setSetting(ZENTVQSetting(sphereInstance, 2613 + 26, 28, false));
     m_sphere->publishSetStates(0);
     EXPECT_TRUE(m_master->getSetting(2613 + 26).getBool());
+}
+
+// The gate list is refreshed after every accepted setting of the block,
+// thousands of times as a T-scan opens: with the dialog's edit boxes
+// counting their paints.
+class ZENTVQTScanSphereGateListRefresh : public ZENTVQTScanSphereFocusGateDial {
+protected:
+    ZENTVQTScanSphereGateListRefresh() { WinVQToolkitTest::usePaintCountingEditBoxes(m_registry); }
+};
+
+TEST_F(ZENTVQTScanSphereGateListRefresh, AcceptedSettingsRepaintTheGateBoxAndProposeItsMaximaOnlyWhenTheOfferChanges)
+{
+    using WinVQToolkitTest::PaintCountingEditBox;
+    constexpr std::int32_t maximumOffset = 2 * 14641;
+    ZENTVQTextDialArrowsSuggester* dial = gateDial();
+    ASSERT_NE(dial, nullptr);
+    const ZENTEditBox* box = dial->getEditBox();
+    ASSERT_NE(dynamic_cast<const PaintCountingEditBox*>(box), nullptr);
+
+    const std::size_t paints = PaintCountingEditBox::paintsOf(box);
+    m_recorder.commits.clear();
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(propose(incrementU, millimetres, double(i % 7)));
+    }
+    EXPECT_EQ(m_recorder.countOf(incrementU), 100u);
+    EXPECT_EQ(PaintCountingEditBox::paintsOf(box), paints);
+    EXPECT_EQ(m_recorder.countOf(focusGateIndex + maximumOffset), 0u);
+    EXPECT_EQ(m_recorder.countOf(focusGateRelativeIndex + maximumOffset), 0u);
+
+    // Two sets offer gates 1 and 2: the maxima follow, once each, and the
+    // box shows the first offered gate's name.
+    addTwoSets();
+    EXPECT_EQ(m_recorder.countOf(focusGateIndex + maximumOffset), 1u);
+    EXPECT_EQ(m_recorder.countOf(focusGateRelativeIndex + maximumOffset), 1u);
+    EXPECT_EQ(ZENTVQSetting(sphereInstance).getMaximumSetting(focusGateIndex).getUnsignedLong(), 1u);
+    EXPECT_TRUE(box->getText() == ZENTCScanParameter::getGateNames().getAt(1));
+    EXPECT_GT(PaintCountingEditBox::paintsOf(box), paints);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Adding C-scan sets to a T-scan from real scan files and removing them:
 // the first set's composite and focus gate, the placement of later sets,
 // the extent from the file's pitches, files that cannot be added among
-// files that can, and the records that close the gap of a removed set.
+// files that can, the records that close the gap of a removed set, and a
+// canvas kept within its most cells however fine the pitch typed.
 #include "TScanSetsTestSupport.h"
 
 #include "ZENTTestThrow.h"
 #include "ZENTVQTScanAScanState.h"
+#include "ZENTVQTScanSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -318,6 +320,36 @@ TEST_F(ZENTVQTScanSphereSets, RemovingTheLastSetFreesThePitchesAndTheFocusGate)
     // Nothing left to remove: nothing happens.
     m_sphere->removeCScanSet();
     EXPECT_EQ(sets(), 0u);
+}
+
+TEST_F(ZENTVQTScanSphereSets, TypedPitchesAndSizesKeepTheCompositeWithinItsMostCells)
+{
+    // As typed into the set-up's boxes (each brought to its limit by the
+    // bounds check first): -1 mm for Pitch X and Y, 100000 mm for Size X
+    // and Y. Pitch X becomes 0.01 mm (20000 x 100 cells); each of the
+    // others would take the canvas beyond its most cells and is refused.
+    const auto typed = [&](std::int32_t index, double millimetresTyped) {
+        ZENTVQSetting result;
+        m_sphere->getNegotiator()->negotiate(
+            ZENTVQSetting(sphereInstance, index, millimetres, millimetresTyped), result);
+    };
+    typed(pitchU, -1.0);
+    typed(pitchV, -1.0);
+    typed(spanU, 100000.0);
+    typed(spanV, 100000.0);
+    EXPECT_DOUBLE_EQ(storedIn(pitchU, millimetres), 0.01);
+    EXPECT_DOUBLE_EQ(storedIn(pitchV, millimetres), 1.0);
+    EXPECT_DOUBLE_EQ(storedIn(spanU, metres), 0.2);
+    EXPECT_DOUBLE_EQ(storedIn(spanV, metres), 0.1);
+
+    // The first set makes the composite at that size.
+    write({ "fine.cscan.tif" });
+    addSets({ "fine.cscan.tif" });
+    ASSERT_EQ(sets(), 1u);
+    const ZENTSize2 size = m_store->getTScanSize();
+    EXPECT_EQ(size, ZENTSize2(20000, 100));
+    EXPECT_LE(std::uint64_t(size.getdX()) * std::uint64_t(size.getdY()), ZENTVQTScanSettings::maximumCanvasCells);
+    EXPECT_EQ(m_store->getCompositionMapSize(0), size);
 }
 
 TEST_F(ZENTVQTScanSphereSets, TheSpanResizesTheCompositeAndSetsTheIncrementAndPanMaxima)
