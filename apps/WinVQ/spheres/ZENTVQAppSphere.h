@@ -21,10 +21,10 @@
 // Instances: at most one is open at a time: every operation that opens one
 // disables the buttons that would open another, and a command to open one
 // that comes another way (a macro's line) while one is open is refused and
-// logged, as is a Logon once logged on. The sphere owns the instance
-// spheres of its list (index count + 2 at creation) and deletes each when
-// it removes it. An instance whose set-up fails is marked
-// not to store default settings and deleted at once. Board 0, once taken by
+// logged, as is a Logon once logged on and a Close while the bar greys it.
+// The sphere owns the instance spheres of its list (index count + 2 at
+// creation) and deletes each when it removes it. An instance whose set-up
+// fails is marked not to store default settings and deleted at once. Board 0, once taken by
 // a new C-scan, stays taken until the sphere goes; it monitors (its
 // water-pump button, its deferred TCG loads, its bad-scan hook) while the
 // live C-scan instance is open, and stops before it is shut down.
@@ -230,7 +230,8 @@ private:
     static void forgetSelfChecksDialog();
     void relayBoardEvent(const ZENTVQSetting& setting);
     // A command the bar could not give now, as a macro's line may: New
-    // C-scan, New T-scan and Load with a scan open, Logon when logged on.
+    // C-scan, New T-scan and Load with a scan open, Logon when logged on,
+    // Close while the bar greys it (a scan runs).
     // It is logged as not carried out (a warning naming it and why); true
     // then.
     bool getIsCommandRefused(const ZENTVQSetting& setting);

@@ -92,6 +92,15 @@ protected:
         return texts;
     }
 
+    // The set-up scans the timed 1-D test map, this many pitches long.
+    void setUpShortScan(std::int32_t index, std::uint32_t pitches)
+    {
+        send(ZENTVQSetting(index, indexSharedDevice, unitPlain, device1DTestMap));
+        send(ZENTVQSetting(index, indexSharedRepetitionRate, unitHertz, 500u));
+        send(ZENTVQSetting(index, indexSharedDitchAScanData, unitPlain, true));
+        send(ZENTVQSetting(index, ZENTVQCScanSphere::indexLength, unitUPitches, pitches));
+        pumpFor(std::chrono::milliseconds(300));
+    }
     // A New C-scan on the simulated board and one short scan taken (F12,
     // F12) on the timed 1-D test map and not saved.
     ZENTVQInstanceSphere* openAndScan()
@@ -101,11 +110,7 @@ protected:
             return nullptr;
         }
         const std::int32_t index = made->getInstanceSphereIndex();
-        send(ZENTVQSetting(index, indexSharedDevice, unitPlain, device1DTestMap));
-        send(ZENTVQSetting(index, indexSharedRepetitionRate, unitHertz, 500u));
-        send(ZENTVQSetting(index, indexSharedDitchAScanData, unitPlain, true));
-        send(ZENTVQSetting(index, ZENTVQCScanSphere::indexLength, unitUPitches, 300u));
-        pumpFor(std::chrono::milliseconds(300));
+        setUpShortScan(index, 300u);
         const auto state = [index] { return stored(index, ZENTVQInstanceSphere::indexCScanStateMirror).getAsLong(); };
         outside::display::headless::injectKey(keyF12);
         EXPECT_TRUE(pumpUntil([&] { return state() == stateScanning; }, std::chrono::seconds(120))) << state();
@@ -254,6 +259,47 @@ TEST_F(WinVQProgramMacroBoxes, LinesPlayedWhileTheCloseQuestionIsOpenWaitForItsA
     EXPECT_TRUE(pumpUntil([&] { return app.getNumberOfInstances() == 0; }));
     EXPECT_EQ(boxTexts(), std::vector<std::string> { closeQuestion });
     EXPECT_EQ(win::headless::getScriptedAnswersLeft(), 0u);
+    removeOpenInstances();
+}
+
+// The bar greys Close while a scan runs: a close then would drop the scan
+// being taken, unasked. A macro's Close used to do just that; now it is
+// refused and logged, the scan runs on, and Close works again once the
+// scan is stopped.
+TEST_F(WinVQProgramMacroBoxes, CloseWhileAScanRunsIsRefusedAndTheScanRunsOn)
+{
+    ZENTVQInstanceSphere* instance = openNewCScan();
+    ASSERT_NE(nullptr, instance);
+    ZENTVQAppSphere& app = *m_application->getAppSphere();
+    const std::int32_t index = instance->getInstanceSphereIndex();
+    // A scan long enough to be still running when the line comes.
+    setUpShortScan(index, 3000u);
+    const auto state = [index] { return stored(index, ZENTVQInstanceSphere::indexCScanStateMirror).getAsLong(); };
+    outside::display::headless::injectKey(keyF12);
+    ASSERT_TRUE(pumpUntil([&] { return state() == stateScanning; }, std::chrono::seconds(120))) << state();
+    m_logAtOpen = logText().size();
+
+    send(ZENTVQSetting(1, ZENTVQAppSphere::indexClose, messageUnit, true));
+    const char* refusal = "App.Close was not carried out: the bar greys Close now";
+    EXPECT_TRUE(pumpUntil([&] { return countOf(logSinceOpened(), refusal) == 1; })) << logSinceOpened();
+    EXPECT_EQ(app.getNumberOfInstances(), 1u);
+    EXPECT_EQ(app.getInstance(0), instance);
+    EXPECT_EQ(state(), stateScanning);
+    EXPECT_EQ(boxTexts(), std::vector<std::string> {});
+
+    // Stopped, the scan is the operator's to keep: Close asks, and No
+    // closes it.
+    outside::display::headless::injectKey(keyF12);
+    ASSERT_TRUE(pumpUntil([&] { return state() == stateIdle; }, std::chrono::seconds(120))) << state();
+    pumpFor(std::chrono::milliseconds(300));
+    ASSERT_TRUE(instance->getHasUnsavedData());
+    win::headless::takeMessageBoxRecords();
+    win::headless::scriptMessageBoxAnswer(win::idNo);
+    send(ZENTVQSetting(1, ZENTVQAppSphere::indexClose, messageUnit, true));
+    EXPECT_TRUE(pumpUntil([&] { return app.getNumberOfInstances() == 0; }));
+    EXPECT_EQ(boxTexts(), std::vector<std::string> { closeQuestion });
+    EXPECT_EQ(countOf(logSinceOpened(), refusal), 1u);
+    EXPECT_EQ(logSinceOpened().find("Exception"), std::string::npos) << logSinceOpened();
     removeOpenInstances();
 }
 
