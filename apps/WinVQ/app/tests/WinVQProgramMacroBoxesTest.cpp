@@ -50,6 +50,8 @@ constexpr std::int64_t stateIdle = 0;
 constexpr std::int64_t stateScanning = 4;
 // The question Close asks over a scan not saved.
 constexpr const char* closeQuestion = "Do you want to save the scan before it is closed?";
+// The question Go asks before a new scan replaces one not saved.
+constexpr const char* newScanQuestion = "The scan is not saved. Do you want to save it before a new scan replaces it?";
 
 class WinVQProgramMacroBoxes : public SimulatedBoardProgramFixture {
 protected:
@@ -182,15 +184,17 @@ TEST_F(WinVQProgramMacroBoxes, CommandsTheBarGreysWhileAScanIsOpenAreRefusedAndL
 }
 
 // A playing macro whose lines come while Close's question is open over a
-// scan not saved: a second Close, Save, New T-scan and Load. The box is not
-// left for them: they wait until it is answered (Cancel); then the second
-// Close asks again, never inside the first, Save asks for its file, and
-// New T-scan and Load are refused beside the scan, which stays with its
+// scan not saved: a second Close, Save, New T-scan, Load and Go. The box is
+// not left for them: they wait until it is answered (Cancel); then the
+// second Close asks again, never inside the first, Save asks for its file,
+// New T-scan and Load are refused beside the scan, and Go asks before a new
+// scan would replace it. Every answer is Cancel: the scan stays with its
 // data.
 TEST_F(WinVQProgramMacroBoxes, LinesPlayedWhileTheCloseQuestionIsOpenWaitForItsAnswer)
 {
     ZENTVQInstanceSphere* instance = openAndScan();
     ASSERT_NE(nullptr, instance);
+    const std::int32_t index = instance->getInstanceSphereIndex();
     ZENTVQAppSphere& app = *m_application->getAppSphere();
     ZENTVQMacroPlayerSingleton* player = ZENTVQMacroPlayerSingleton::getInstance();
     ASSERT_FALSE(player->isPlaying());
@@ -216,13 +220,14 @@ TEST_F(WinVQProgramMacroBoxes, LinesPlayedWhileTheCloseQuestionIsOpenWaitForItsA
               --m_boxDepth;
               return (flags & 0xF) == win::mbYesNoCancel ? win::idCancel : win::idOk;
           });
-    const std::string macro = "Close, and while its question is open Close, Save, New T-scan and Load.\r\n"
+    const std::string macro = "Close, and while its question is open Close, Save, New T-scan, Load and Go.\r\n"
         + WinVQProcessTest::macroLine("10:00:00.000", 1, "App.Close", "true")
         + WinVQProcessTest::macroLine("10:00:00.200", 1, "App.Close", "true")
         + WinVQProcessTest::macroLine("10:00:00.400", 1, "App.Save", "true")
         + WinVQProcessTest::macroLine("10:00:00.600", 1, "App.NewTScan", "true")
         + WinVQProcessTest::macroLine("10:00:00.800", 1, "App.Load", "true")
-        + WinVQProcessTest::macroLine("10:00:01.000", 0, "StopPlaying", "");
+        + WinVQProcessTest::macroLine("10:00:01.000", index, "CScan.StateButton", "true")
+        + WinVQProcessTest::macroLine("10:00:01.200", 0, "StopPlaying", "");
     player->setMacroText(macro.data(), macro.size());
     player->setPlaying(true);
     std::thread playing([player] { player->run(); });
@@ -230,7 +235,7 @@ TEST_F(WinVQProgramMacroBoxes, LinesPlayedWhileTheCloseQuestionIsOpenWaitForItsA
     const bool settled = pumpUntil(
         [&] {
             const std::string log = logText();
-            return !player->isPlaying() && boxes.size() == 2 && m_fileBoxes.load() == 1
+            return !player->isPlaying() && boxes.size() == 3 && m_fileBoxes.load() == 1
                 && countOf(log, "App.NewTScan was not carried out: a scan is open") == 1
                 && countOf(log, "App.Load was not carried out: a scan is open") == 1;
         },
@@ -240,11 +245,13 @@ TEST_F(WinVQProgramMacroBoxes, LinesPlayedWhileTheCloseQuestionIsOpenWaitForItsA
     win::setMessageBoxHandler(previousBox);
     EXPECT_TRUE(settled) << boxes.size() << " boxes, " << m_fileBoxes.load() << " file boxes\n" << logText();
 
-    ASSERT_EQ(boxes.size(), 2u);
-    for (const Box& box : boxes) {
-        EXPECT_EQ(box.text, closeQuestion);
-        EXPECT_EQ(box.depth, 1) << "a question asked inside another";
+    ASSERT_EQ(boxes.size(), 3u);
+    const char* const asked[] = { closeQuestion, closeQuestion, newScanQuestion };
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].text, asked[i]);
+        EXPECT_EQ(boxes[i].depth, 1) << "a question asked inside another";
     }
+    EXPECT_EQ(stored(index, ZENTVQInstanceSphere::indexCScanStateMirror).getAsLong(), stateIdle);
     EXPECT_EQ(m_fileBoxesInsideBoxes, 0);
     EXPECT_EQ(app.getNumberOfInstances(), 1u);
     EXPECT_EQ(app.getInstance(0), instance);
