@@ -77,6 +77,9 @@ public:
     static constexpr std::int32_t indexSharedTarnelevent = 30;
     static constexpr std::int32_t unitMessage = 28;
 
+    // Close while a scan is being taken (the desktop's close of the window).
+    static constexpr const char* scanningInProgressCloseText = "Scanning is in progress.  Stop the scan before closing";
+
     static constexpr const char* armModeText
         = "Vortaq 2 is in mode %s.\n\nChange ArmOperationMode key in WinVQSystem.ini file to \"NoEmulation\" to "
           "return to normal operation.";
@@ -124,7 +127,9 @@ public:
     // Closes the open instance, asking first as [CScan] SaveBeforeExit says
     // ("never" exactly: no question; "data": only with unsaved data; any
     // other value: always). Cancel, or a save that failed or was
-    // cancelled, keeps the instance. With no instance open it ends the
+    // cancelled, keeps the instance. While the instance's scan is being
+    // taken it asks nothing and closes nothing: a box says to stop the scan
+    // first. With no instance open it ends the
     // program. The main window is shown again on every way out, also when a
     // lookup throws. Once the program has been asked to end, further closes
     // (a macro or a user who goes on pressing Close) do nothing: the end is
@@ -216,6 +221,9 @@ private:
     void openFile(const ZENTString& path, bool checked, bool showBoxOnFailure);
     void setButtonsForOpenInstance(bool liveCScan);
     void setButtonsForNoInstance();
+    // Whether the instance's scan is being taken (from preparing to
+    // stopping; paused too), as the bar's Close is greyed then.
+    static bool getIsScanRunning(ZENTVQInstanceSphere& instance);
     // Whether the close must ask (SaveBeforeExit) for the instance.
     bool getMustAskBeforeClose(ZENTVQInstanceSphere& instance);
     // The save question (Yes, No, Cancel) with the [WindowNames] text of

@@ -12,6 +12,7 @@
 #include "ZENTVQCScanSphere.h"
 #include "ZENTVQInstanceSphere.h"
 #include "ZENTVQMacroPlayerSingleton.h"
+#include "ZENTVQMainWindow.h"
 
 #include "Display.h"
 #include "WinFileDialog.h"
@@ -270,9 +271,10 @@ TEST_F(WinVQProgramMacroBoxes, LinesPlayedWhileTheCloseQuestionIsOpenWaitForItsA
 }
 
 // The bar greys Close while a scan runs: a close then would drop the scan
-// being taken, unasked. A macro's Close used to do just that; now it is
-// refused and logged, the scan runs on, and Close works again once the
-// scan is stopped.
+// being taken, unasked. A macro's Close and the desktop's close of the main
+// window used to do just that; now the macro's line is refused and logged,
+// the window's close says in a box to stop the scan first, the scan runs
+// on, and Close asks as ever once the scan is stopped.
 TEST_F(WinVQProgramMacroBoxes, CloseWhileAScanRunsIsRefusedAndTheScanRunsOn)
 {
     ZENTVQInstanceSphere* instance = openNewCScan();
@@ -293,6 +295,13 @@ TEST_F(WinVQProgramMacroBoxes, CloseWhileAScanRunsIsRefusedAndTheScanRunsOn)
     EXPECT_EQ(app.getInstance(0), instance);
     EXPECT_EQ(state(), stateScanning);
     EXPECT_EQ(boxTexts(), std::vector<std::string> {});
+
+    EXPECT_TRUE(app.getMainWindow()->requestClose());
+    pumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(boxTexts(), std::vector<std::string> { ZENTVQAppSphere::scanningInProgressCloseText });
+    EXPECT_EQ(app.getNumberOfInstances(), 1u);
+    EXPECT_EQ(state(), stateScanning);
+    EXPECT_TRUE(app.getMainWindow()->getIsShown());
 
     // Stopped, the scan is the operator's to keep: Close asks, and No
     // closes it.
