@@ -187,6 +187,9 @@ void ZENTVQAppSphere::teardown()
 void ZENTVQAppSphere::accept(const ZENTVQSetting& setting)
 {
     try {
+        if (getIsCommandRefused(setting)) {
+            return;
+        }
         switch (setting.getSettingIndex()) {
         case indexNewCScan:
             newCScan();
@@ -220,6 +223,56 @@ void ZENTVQAppSphere::accept(const ZENTVQSetting& setting)
     } catch (ZENTException* e) {
         showInGenericErrorBox(e);
     }
+}
+
+bool ZENTVQAppSphere::getIsCommandRefused(const ZENTVQSetting& setting)
+{
+    const char16_t* name = nullptr;
+    const char16_t* reason = nullptr;
+    switch (setting.getSettingIndex()) {
+    case indexNewCScan:
+        name = u"App.NewCScan";
+        break;
+    case indexNewTScan:
+        name = u"App.NewTScan";
+        break;
+    case indexLoad:
+        name = u"App.Load";
+        break;
+    case indexLogon:
+        // Logged on already: the bar is there, and maybe a scan with it.
+        if (getAppDialog() != nullptr) {
+            name = u"App.Logon";
+            reason = u"a user is logged on already";
+        }
+        break;
+    case indexClose:
+        // The bar greys Close while a scan runs (and in the calibration
+        // views): a close then would drop the scan being taken, unasked.
+        if (ZENTVQAppDialog* dialog = getAppDialog()) {
+            const auto* button = dynamic_cast<const ZENTControl*>(dialog->findWidget(indexClose));
+            if (button != nullptr && button->getIsDisabled()) {
+                name = u"App.Close";
+                reason = u"the bar greys Close now, as a scan is running (stop it first) or a calibration is shown";
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    // The bar greys New C-scan, New T-scan and Load while a scan is open; a
+    // macro's line reaches here all the same. A second instance would take
+    // the render hold the first one's set-up let go of, and its settings
+    // would clash with the first one's.
+    if (name != nullptr && reason == nullptr && m_instanceCount != 0) {
+        reason = u"a scan is open, and only one can be; close it first";
+    }
+    if (reason == nullptr) {
+        return false;
+    }
+    ZENTSysLogSingleton::getInstance()->log(
+        ZENTSysLogSingleton::levelWarning, u"%s was not carried out: %s\n", ZENTString(name), ZENTString(reason));
+    return true;
 }
 
 void ZENTVQAppSphere::relayBoardEvent(const ZENTVQSetting& setting)

@@ -18,11 +18,13 @@
 // reaction is shown in the generic error box; the keyboard focus then goes
 // to the dialog's first control.
 //
-// Instances: at most one is open at a time, since every operation that
-// opens one disables the buttons that would open another. The sphere owns
-// the instance spheres of its list (index count + 2 at creation) and
-// deletes each when it removes it. An instance whose set-up fails is marked
-// not to store default settings and deleted at once. Board 0, once taken by
+// Instances: at most one is open at a time: every operation that opens one
+// disables the buttons that would open another, and a command to open one
+// that comes another way (a macro's line) while one is open is refused and
+// logged, as is a Logon once logged on and a Close while the bar greys it.
+// The sphere owns the instance spheres of its list (index count + 2 at
+// creation) and deletes each when it removes it. An instance whose set-up
+// fails is marked not to store default settings and deleted at once. Board 0, once taken by
 // a new C-scan, stays taken until the sphere goes; it monitors (its
 // water-pump button, its deferred TCG loads, its bad-scan hook) while the
 // live C-scan instance is open, and stops before it is shut down.
@@ -75,6 +77,9 @@ public:
     static constexpr std::int32_t indexSharedTarnelevent = 30;
     static constexpr std::int32_t unitMessage = 28;
 
+    // Close while a scan is being taken (the desktop's close of the window).
+    static constexpr const char* scanningInProgressCloseText = "Scanning is in progress.  Stop the scan before closing";
+
     static constexpr const char* armModeText
         = "Vortaq 2 is in mode %s.\n\nChange ArmOperationMode key in WinVQSystem.ini file to \"NoEmulation\" to "
           "return to normal operation.";
@@ -122,7 +127,9 @@ public:
     // Closes the open instance, asking first as [CScan] SaveBeforeExit says
     // ("never" exactly: no question; "data": only with unsaved data; any
     // other value: always). Cancel, or a save that failed or was
-    // cancelled, keeps the instance. With no instance open it ends the
+    // cancelled, keeps the instance. While the instance's scan is being
+    // taken it asks nothing and closes nothing: a box says to stop the scan
+    // first. With no instance open it ends the
     // program. The main window is shown again on every way out, also when a
     // lookup throws. Once the program has been asked to end, further closes
     // (a macro or a user who goes on pressing Close) do nothing: the end is
@@ -214,6 +221,9 @@ private:
     void openFile(const ZENTString& path, bool checked, bool showBoxOnFailure);
     void setButtonsForOpenInstance(bool liveCScan);
     void setButtonsForNoInstance();
+    // Whether the instance's scan is being taken (from preparing to
+    // stopping; paused too), as the bar's Close is greyed then.
+    static bool getIsScanRunning(ZENTVQInstanceSphere& instance);
     // Whether the close must ask (SaveBeforeExit) for the instance.
     bool getMustAskBeforeClose(ZENTVQInstanceSphere& instance);
     // The save question (Yes, No, Cancel) with the [WindowNames] text of
@@ -227,6 +237,12 @@ private:
     // an earlier sphere went with its main window).
     static void forgetSelfChecksDialog();
     void relayBoardEvent(const ZENTVQSetting& setting);
+    // A command the bar could not give now, as a macro's line may: New
+    // C-scan, New T-scan and Load with a scan open, Logon when logged on,
+    // Close while the bar greys it (a scan runs).
+    // It is logged as not carried out (a warning naming it and why); true
+    // then.
+    bool getIsCommandRefused(const ZENTVQSetting& setting);
     // The board watches its button and defers its TCG loads for the live
     // C-scan instance of that index, from its set-up until it is removed;
     // stopping without monitoring does nothing. A failure to start or to

@@ -14,6 +14,7 @@
 #include "ZENTSysLogSingleton.h"
 #include "ZENTVQAppDialog.h"
 #include "ZENTVQApplication.h"
+#include "ZENTVQCScanSphere.h"
 #include "ZENTVQControlRR.h"
 #include "ZENTVQFileSelector.h"
 #include "ZENTVQFileWriteFailure.h"
@@ -21,6 +22,7 @@
 #include "ZENTVQMainWindow.h"
 #include "ZENTVQScanFileProbe.h"
 #include "ZENTVQSetting.h"
+#include "ZENTVQState.h"
 #include "ZENTVQSystemINIFile.h"
 #include "ZENTWaitCursor.h"
 
@@ -416,6 +418,16 @@ bool ZENTVQAppSphere::askToSaveBeforeScanGoes(ZENTVQInstanceSphere& instance, co
     return save() && !instance.getHasUnsavedData();
 }
 
+bool ZENTVQAppSphere::getIsScanRunning(ZENTVQInstanceSphere& instance)
+{
+    const ZENTVQState* state = instance.getState();
+    if (state == nullptr) {
+        return false;
+    }
+    const auto scanState = std::int32_t(state->getSetting(ZENTVQInstanceSphere::indexCScanStateMirror).getAsLong());
+    return scanState != ZENTVQCScanSphere::stateIdle && scanState != ZENTVQCScanSphere::stateFinished;
+}
+
 bool ZENTVQAppSphere::confirmNewScan(ZENTVQInstanceSphere& instance)
 {
     // Only a scan not written yet is lost to the next one; "never" lets it
@@ -444,6 +456,13 @@ void ZENTVQAppSphere::close()
     bool memoryBad = false;
     if (m_instanceCount != 0) {
         ZENTVQInstanceSphere& active = *m_instances[getActiveInstancePosition()];
+        if (getIsScanRunning(active)) {
+            // The bar greys Close meanwhile; the desktop's close of the
+            // window comes all the same, and would drop the scan being
+            // taken, unasked.
+            showBox(ZENTMessageBox::styleExclamation, ZENTString(scanningInProgressCloseText));
+            return;
+        }
         memoryBad = getIsTScanMemoryBad(active);
         quit = memoryBad;
 
