@@ -32,6 +32,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class ZENTRenderSurface : public ZENTObject {
 public:
@@ -122,6 +123,16 @@ public:
     virtual void loadBitmap(const ZENTString& fileName, std::uint32_t resampleMode) = 0;
     // Writes the picture as a 32-bit bitmap file.
     virtual void saveBitmap(const ZENTString& fileName) = 0;
+    // The bytes of the 32-bit bitmap file saveBitmap writes, from size.dX x
+    // size.dY pixels, rows pitchBytes apart: also for a picture assembled
+    // from several surfaces, larger than one surface may be. The resolution
+    // is in pixels per metre (1000 unless both are positive); empty when the
+    // picture cannot be encoded.
+    static std::vector<std::uint8_t> encodeBitmap(
+        const std::uint32_t* pixels, const ZENTSize2& size, std::int32_t pitchBytes, const ZENTSize2& resolution);
+    // Writes encoded bitmap bytes to the file; a file error when they are
+    // empty or the file cannot be written whole.
+    static void writeBitmapFile(const ZENTString& fileName, const std::vector<std::uint8_t>& bytes);
     // About the centre, in 1/1024 of a turn.
     virtual void rotate(std::int32_t angle) = 0;
     // A new size with the picture rescaled: mode 0 nothing, 1 platform

@@ -724,22 +724,10 @@ void ZENTRenderSurfaceDD::saveBitmap(const ZENTString& fileName)
         HeldLock pixels(*this);
         // The locked surface's own extent: only its pixels are read.
         const dd::DDSURFACEDESC2& locked = getSurfaceDescription();
-        // A picture meant for paper keeps its scale in the file.
-        const ZENTSize2 resolution = getPrintResolution();
-        const bool scaled = resolution.getdX() > 0 && resolution.getdY() > 0;
-        bytes = outside::bmp::encode(getPixels(), static_cast<std::int32_t>(locked.dwWidth),
-            static_cast<std::int32_t>(locked.dwHeight), getPitch(), 32, scaled ? resolution.getdX() : 1000,
-            scaled ? resolution.getdY() : 1000);
+        bytes = encodeBitmap(getPixels(),
+            ZENTSize2(static_cast<std::int32_t>(locked.dwWidth), static_cast<std::int32_t>(locked.dwHeight)),
+            getPitch(), getPrintResolution());
         pixels.release();
     }
-    const ZENTFileMode writing(true);
-    if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
-        throw new ZENTExceptionFileError(fileName, writing, ZENTString("Picture cannot be written"), 7);
-    }
-    // open, write and close throw the file error when the file cannot be
-    // created or written whole.
-    ZENTSmartPointer2<ZENTFile> file(createFromClassFactory<ZENTFile>(globalClassFactory));
-    file->open(fileName, writing);
-    file->write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    file->close();
+    writeBitmapFile(fileName, bytes);
 }

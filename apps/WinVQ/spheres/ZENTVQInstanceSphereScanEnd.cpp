@@ -12,7 +12,9 @@
 #include "ZENTGenericDataSourceListener.h"
 #include "ZENTMessageBox.h"
 #include "ZENTPrinterEvent.h"
+#include "ZENTRenderSurfaceDD.h"
 #include "ZENTSmartPointer2.h"
+#include "ZENTSysLogSingleton.h"
 #include "ZENTSystemInfo.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQCScanControl.h"
@@ -411,10 +413,23 @@ void ZENTVQInstanceSphere::saveScanImage(const ZENTString& key, const ZENTString
     }
     ZENTVQControlRR::Lock renderLock;
     ViewShowing showing(*view, recorded);
-    if (value == ZENTString("full")) {
-        view->print(ZENTPrinterEvent(true, true, false, true, path));
-    } else {
-        view->saveImage(path, false, false);
+    try {
+        if (value == ZENTString("full")) {
+            view->print(ZENTPrinterEvent(true, true, false, true, path));
+        } else {
+            view->saveImage(path, false, false);
+        }
+    } catch (ZENTExceptionRenderSurfaceCreateFail* e) {
+        // The scan is written before its picture: it stays saved, and the
+        // operator reads that only the picture is missing.
+        ZENTString text;
+        text.format(getSystemINIFile()
+                        ->getTextString(ZENTString("MessageBox"), ZENTString("ScanPictureNotMade"))
+                        .getWideString(),
+            path);
+        ZENTSysLogSingleton::getInstance()->log(4, u"%s (%s)\n", text, ZENTString(e->getText()));
+        delete e;
+        showScanSaveMessage(ZENTMessageBox::styleExclamation, text);
     }
 }
 

@@ -80,6 +80,10 @@ public:
     // The largest report picture, in pixels a side: a larger one is refused
     // rather than allocated.
     static constexpr std::int32_t exportSizeLimit = 16384;
+    // The bare image is drawn in tiles of at most this many pixels a side:
+    // a scan may be longer than the largest surface the display makes, and
+    // the file is written from the tiles put together.
+    static constexpr std::int32_t bareImageTileSize = 4096;
 
     ZENTVQImageScanControl();
     // Gives back this view's use of the shared stop-watches.

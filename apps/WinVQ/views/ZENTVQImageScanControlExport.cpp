@@ -30,6 +30,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -94,24 +95,46 @@ void ZENTVQImageScanControl::saveImage(const ZENTString& file, bool flip1, bool 
     if (image == nullptr || table == nullptr) {
         return;
     }
-    const ZENTSize2 size(std::int32_t(image->getNumberOfUSamples()), std::int32_t(image->getNumberOfVSamples()));
-    std::unique_ptr<ZENTRenderSurface> surface(createFromClassFactory<ZENTRenderSurface>(globalClassFactory));
-    surface->setSize(size);
-    surface->setMemoryPlacement(ZENTRenderSurface::placementSystem);
-    surface->create();
-    {
-        // The render thread records its layouts too.
-        ZENTControlRR::Lock renderLock(this);
-        ZENTRenderSurfaceLock lock(surface.get());
-        drawExportImage(ZENTVQImageViewport(
-            ZENTVQScanViewport(ZENTPoint2(0, 0), size, ZENTPoint2(0, 0), size), image, surface.get(), table));
+    const std::int32_t width = std::int32_t(image->getNumberOfUSamples());
+    const std::int32_t height = std::int32_t(image->getNumberOfVSamples());
+    if (width <= 0 || height <= 0) {
+        return; // no samples: no picture
     }
-    if (flip1 || flip2) {
-        std::unique_ptr<ZENTRenderSurface> flipped(createFromClassFactory<ZENTRenderSurface>(globalClassFactory));
-        surface->copyMirrored(flip1, flip2, flipped.get());
-        surface = std::move(flipped);
+    std::vector<std::uint32_t> picture(std::size_t(width) * std::size_t(height));
+    std::unique_ptr<ZENTRenderSurface> tile(createFromClassFactory<ZENTRenderSurface>(globalClassFactory));
+    tile->setMemoryPlacement(ZENTRenderSurface::placementSystem);
+    bool made = false;
+    for (std::int32_t top = 0; top < height; top += bareImageTileSize) {
+        for (std::int32_t left = 0; left < width; left += bareImageTileSize) {
+            const ZENTSize2 extent(
+                std::min(bareImageTileSize, width - left), std::min(bareImageTileSize, height - top));
+            if (!made || !(tile->getSize() == extent)) {
+                tile->setSize(extent);
+                tile->create();
+                made = true;
+            }
+            // The render thread records its layouts too.
+            ZENTControlRR::Lock renderLock(this);
+            ZENTRenderSurfaceLock lock(tile.get());
+            drawExportImage(ZENTVQImageViewport(
+                ZENTVQScanViewport(ZENTPoint2(0, 0), extent, ZENTPoint2(left, top), extent), image, tile.get(), table));
+            const std::uint32_t* pixels = tile->getPixels();
+            const std::size_t stride = std::size_t(tile->getPitch()) / 4;
+            for (std::int32_t y = 0; y < extent.getdY(); ++y) {
+                const std::uint32_t* in = pixels + std::size_t(y) * stride;
+                const std::int32_t row = flip2 ? height - 1 - (top + y) : top + y;
+                std::uint32_t* out = picture.data() + std::size_t(row) * std::size_t(width);
+                for (std::int32_t x = 0; x < extent.getdX(); ++x) {
+                    out[flip1 ? width - 1 - (left + x) : left + x] = in[x];
+                }
+            }
+        }
     }
-    surface->saveBitmap(file);
+    tile.reset();
+    std::vector<std::uint8_t> bytes
+        = ZENTRenderSurface::encodeBitmap(picture.data(), ZENTSize2(width, height), width * 4, ZENTSize2(-1, -1));
+    picture = {};
+    ZENTRenderSurface::writeBitmapFile(file, bytes);
 }
 
 bool ZENTVQImageScanControl::chooseExportFile(ZENTString& path)

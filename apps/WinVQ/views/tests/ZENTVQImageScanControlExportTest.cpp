@@ -226,6 +226,62 @@ TEST_F(ZENTVQImageScanControlExport, MirroredSavesFlipTheImageAcrossDownOrBoth)
     }
 }
 
+// A scan may be longer than the largest surface the display makes (the
+// longest scan is 18750 cells): its bare image is still written whole, one
+// pixel per sample, each part where it belongs, mirrored or not.
+TEST_F(ZENTVQImageScanControlExport, ABareImageLongerThanTheLargestSurfaceIsSavedWhole)
+{
+    constexpr std::uint32_t period = 97; // prime: a part put in the wrong place shows
+    constexpr std::uint32_t rows = 3;
+    const std::uint32_t columns = std::uint32_t(ZENTVQImageScanControl::exportSizeLimit) + 2 * period + 5;
+    TestImageView* view = setUpView(8, rows);
+    // Values the table shows in colours of their own.
+    std::vector<std::int32_t> shades;
+    std::set<std::uint32_t> seen;
+    for (std::int32_t value = 0; value < 4096; ++value) {
+        if (seen.insert(colourOf(*view, value)).second) {
+            shades.push_back(value);
+        }
+    }
+    ASSERT_GE(shades.size(), 3u);
+    const std::unique_ptr<ZENTCScan> longScan = makeImage(columns, rows);
+    const auto sample = [&](std::uint32_t u, std::uint32_t v) { return shades[(u % period + 5 * v) % shades.size()]; };
+    for (std::uint32_t v = 0; v < rows; ++v) {
+        for (std::uint32_t u = 0; u < columns; ++u) {
+            longScan->setSample(u, v, sample(u, v));
+        }
+    }
+    ASSERT_NE(colourOf(*view, sample(0, 0)), colourOf(*view, sample(1, 0)));
+    ASSERT_NE(colourOf(*view, sample(0, 0)), colourOf(*view, sample(0, 1)));
+    view->setImage(longScan.get());
+    struct Case {
+        bool flip1, flip2;
+        const char* name;
+    };
+    for (const Case& c : { Case { false, false, "long.bmp" }, Case { true, true, "long-mirrored.bmp" } }) {
+        view->saveImage(ZENTString(exportedDrivePath(c.name).c_str()), c.flip1, c.flip2);
+        const std::optional<outside::bmp::Image> image = outside::bmp::readFile(exported(c.name));
+        ASSERT_TRUE(image.has_value()) << c.name;
+        ASSERT_EQ(image->width, std::int32_t(columns)) << c.name;
+        ASSERT_EQ(image->height, std::int32_t(rows)) << c.name;
+        std::uint32_t wrong = 0;
+        std::uint32_t firstWrong = columns;
+        for (std::uint32_t v = 0; v < rows; ++v) {
+            for (std::uint32_t u = 0; u < columns; ++u) {
+                const std::int32_t x = c.flip1 ? std::int32_t(columns - 1 - u) : std::int32_t(u);
+                const std::int32_t y = c.flip2 ? std::int32_t(rows - 1 - v) : std::int32_t(v);
+                if (image->at(x, y) != (colourOf(*view, sample(u, v)) | 0xFF000000u)) {
+                    firstWrong = std::min(firstWrong, u);
+                    ++wrong;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0u) << c.name << ", first at column " << firstWrong;
+    }
+    EXPECT_EQ(view->getPreviousImage(0).image, nullptr);
+    EXPECT_TRUE(win::headless::takeMessageBoxRecords().empty());
+}
+
 TEST_F(ZENTVQImageScanControlExport, TheReportPictureHasWholePixelsPerSampleMarginsAndItsScale)
 {
     TestImageView* view = setUpView(16, 8);
