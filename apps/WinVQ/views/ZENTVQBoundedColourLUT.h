@@ -25,6 +25,9 @@
 // Threads: a table is built and reconfigured by its view while it holds the
 // render lock, and read by the render thread; the table itself does no
 // locking. The owner (the caller of the library's createColourLUT) deletes it.
+// A view holds its table in a std::shared_ptr, so that the colour bar, which
+// is handed the table as a plain pointer in a setting, can keep it alive
+// (weak_from_this) for as long as it draws it, whatever the view does.
 
 #include "ZENTClassKey.h"
 #include "ZENTColourLUT.h"
@@ -33,8 +36,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
-class ZENTVQBoundedColourLUT : public ZENTColourLUT {
+class ZENTVQBoundedColourLUT : public ZENTColourLUT, public std::enable_shared_from_this<ZENTVQBoundedColourLUT> {
 public:
     // The number of source colours a table holds.
     static constexpr std::uint32_t numberOfSourceColours = 2051;

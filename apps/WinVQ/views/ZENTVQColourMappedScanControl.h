@@ -151,8 +151,10 @@ private:
 
     std::int32_t m_colourMapSettingBase = 0;
     std::int32_t m_viewPointerSettingIndex = -1;
-    // Replaced under the render lock; read while the view draws.
-    std::unique_ptr<ZENTVQBoundedColourLUT> m_colourLUT;
+    // Replaced under the render lock; read while the view draws. Shared: the
+    // colour bar keeps the table it shows until it is handed another, so a
+    // rebuild or the view's end never frees a table the bar still draws.
+    std::shared_ptr<ZENTVQBoundedColourLUT> m_colourLUT;
     ZENTVQHistogram m_histogram;
     std::unique_ptr<ZENTVQSettingPoster> m_settingPoster;
     SphereNotices* m_colourMappedSphere = nullptr; // not owned

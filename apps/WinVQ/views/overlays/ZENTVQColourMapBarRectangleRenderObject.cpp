@@ -45,15 +45,22 @@ Line& ZENTVQColourMapBarRectangleRenderObject::getEdge(std::uint32_t role) const
 ZENTVQBoundedColourLUT* ZENTVQColourMapBarRectangleRenderObject::getColourTable() const
 {
     ZENTMutexLock lock(m_tableMutex.get(), -1);
-    return m_colourTable;
+    return m_colourTable.get();
 }
 
 void ZENTVQColourMapBarRectangleRenderObject::settingAccepted(const ZENTVQSetting& setting)
 {
     const std::int32_t index = setting.getSettingIndex();
     if (index == Line::colourTableSetting) {
-        ZENTMutexLock lock(m_tableMutex.get(), -1);
-        m_colourTable = dynamic_cast<ZENTVQBoundedColourLUT*>(setting.getKind12());
+        // The setting is proposed by the table's view while the table is
+        // alive; from here on the rectangle is one of its owners.
+        auto* table = dynamic_cast<ZENTVQBoundedColourLUT*>(setting.getKind12());
+        std::shared_ptr<ZENTVQBoundedColourLUT> shown = table != nullptr ? table->weak_from_this().lock() : nullptr;
+        {
+            ZENTMutexLock lock(m_tableMutex.get(), -1);
+            m_colourTable.swap(shown);
+        }
+        // The table let go here (outside the lock) may be the last owner's.
     } else if (index == Line::activeIndexSetting) {
         // The table stays: the view's sphere empties it before another view
         // becomes the colour-map view, and a view whose map changes (to

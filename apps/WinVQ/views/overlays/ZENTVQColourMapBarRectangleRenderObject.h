@@ -13,7 +13,12 @@
 //
 // Build order (the arbitrator's): construct, setNegotiator, addSides (the
 // edges take the rectangle's negotiator), setState. Owns its edges and its
-// table mutex; the table and the state are not owned.
+// table mutex, and shares the ownership of the table it shows: the setting
+// hands a plain pointer, and the rectangle takes an owner of that table
+// from the std::shared_ptr its view holds it in (weak_from_this), so that a
+// view that rebuilds its table or goes away (an instance closed, the
+// program ended) never leaves the bar drawing freed memory. A table nobody
+// holds in a std::shared_ptr is not shown. The state is not owned.
 // Threads: settings and drags on the user-interface thread; drawn on the
 // render thread under the colour bar's mutex, the table pointer under the
 // table mutex.
@@ -63,6 +68,7 @@ public:
     void changeZoom(std::int32_t wheelSteps);
 
     ZENTVQColourMapBarLineRenderObject& getEdge(std::uint32_t role) const;
+    // The table shown, or null.
     ZENTVQBoundedColourLUT* getColourTable() const;
     std::int32_t getViewIndex() const { return m_viewIndex; }
     double getZoom() const { return m_zoom; }
@@ -72,7 +78,7 @@ private:
     ZENTPoint2 pixelOfCorner(std::uint32_t role, const ZENTRenderMapping& mapping) const;
 
     std::int32_t m_edgeCounter = 0;
-    ZENTVQBoundedColourLUT* m_colourTable = nullptr; // not owned
+    std::shared_ptr<ZENTVQBoundedColourLUT> m_colourTable; // shared with its view
     std::unique_ptr<ZENTMutex> m_tableMutex;
     std::int32_t m_viewIndex = -1;
     std::int32_t m_zoomIndex = -1;

@@ -2,7 +2,7 @@
 // the state machine with the real catalogues and the colour-map sphere's
 // negotiator: the visible window, the data range of the view's kind, the
 // reset, which edges are drawn and picked, dragging an edge and the whole
-// rectangle, and the band of the colour table.
+// rectangle, the band of the colour table, and who keeps that table alive.
 #include "ColourBarTestSupport.h"
 
 #include "ZENTVQBoundedColourLUT.h"
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace WINVQ_TEST_FILE {
 
@@ -43,6 +44,43 @@ protected:
         return { minimum, maximum };
     }
     void drag(const ZENTPoint2& from, std::int32_t dy) { ColourBarFixture::drag(m_root, from, dy); }
+
+    // A view's table, held as a view holds it: every source colour one
+    // colour, over the raw values 0 to 1000.
+    static std::shared_ptr<ZENTVQBoundedColourLUT> viewTable(std::uint32_t colour)
+    {
+        auto table = std::make_shared<ZENTVQBoundedColourLUT>();
+        for (std::uint32_t k = 0; k < ZENTVQBoundedColourLUT::numberOfSourceColours; ++k) {
+            table->setColour(k, colour);
+        }
+        table->setLowerBound(0);
+        table->setUpperBound(1000);
+        return table;
+    }
+    // The table handed to the bar as its view's sphere hands it.
+    bool show(ZENTVQBoundedColourLUT* table)
+    {
+        return m_rig.propose(Sphere::colourMap,
+            ZENTVQSetting(instance, Line::colourTableSetting, 1, static_cast<ZENTColourLUT*>(table)));
+    }
+    // The band's colour between the thresholds, drawn as the render thread
+    // draws the bar.
+    std::uint32_t bandColour()
+    {
+        std::unique_ptr<ZENTRenderSurface> surface = makeSurface(
+            ZENTRenderSurface::domainOffscreen, ZENTSize2(barWidth, barHeight), ZENTRenderSurface::placementSystem);
+        surface->clear(0xFF000000u);
+        ZENTRenderTarget target;
+        target.setRenderSurface(surface.get());
+        std::unique_ptr<ZENTRenderer> renderer(createFromClassFactory<ZENTRenderer>(globalClassFactory));
+        renderer->begin(&target);
+        m_rectangle->render(renderer.get(), m_mapping);
+        renderer->end();
+        const WinVQRenderTest::Picture picture = WinVQRenderTest::readPixels(*surface);
+        const std::int32_t lowerRow = pixelOf(edge(Line::roleLower).getEndPoint(0)->getPoint()).getY();
+        const std::int32_t upperRow = pixelOf(edge(Line::roleUpper).getEndPoint(0)->getPoint()).getY();
+        return picture.at(barWidth / 2, (lowerRow + upperRow) / 2);
+    }
 
     Root m_root;
     ::ZENTVQColourMapBarRectangleRenderObject* m_rectangle = nullptr; // owned by the root
@@ -245,5 +283,52 @@ TEST_F(ZENTVQColourMapBarRectangleRenderObject, TheWindowHoldsTheWholeMapWhereTh
 }
 
 } // namespace
+
+// A view lets go of its table when it rebuilds it and when it goes (its
+// instance closed, the program ended), and it need not tell the bar first.
+// The bar keeps the table it shows until it is handed another: drawn after
+// the view let go, it still shows that table's colours, and the table goes
+// when the bar takes the next one (or none).
+TEST_F(ZENTVQColourMapBarRectangleRenderObject, TheBarKeepsTheTableItShowsUntilItIsHandedAnother)
+{
+    setUp(20.0, 40.0);
+    constexpr std::uint32_t blue = 0xFF0000FFu;
+    constexpr std::uint32_t yellow = 0xFFFFFF00u;
+
+    std::shared_ptr<ZENTVQBoundedColourLUT> first = viewTable(blue);
+    const std::weak_ptr<ZENTVQBoundedColourLUT> firstAlive = first;
+    ASSERT_TRUE(show(first.get()));
+    first.reset(); // the view let go
+    ASSERT_FALSE(firstAlive.expired());
+    EXPECT_EQ(bandColour(), blue);
+
+    std::shared_ptr<ZENTVQBoundedColourLUT> second = viewTable(yellow);
+    const std::weak_ptr<ZENTVQBoundedColourLUT> secondAlive = second;
+    ASSERT_TRUE(show(second.get()));
+    EXPECT_TRUE(firstAlive.expired());
+    EXPECT_EQ(m_rectangle->getColourTable(), second.get());
+    second.reset();
+    EXPECT_EQ(bandColour(), yellow);
+
+    // The view's sphere empties the bar: nothing keeps the last table.
+    ASSERT_FALSE(secondAlive.expired());
+    ASSERT_TRUE(show(nullptr));
+    EXPECT_TRUE(secondAlive.expired());
+    EXPECT_EQ(m_rectangle->getColourTable(), nullptr);
+    EXPECT_EQ(bandColour(), 0xFF000000u);
+}
+
+// A table no view holds in a shared owner could be freed under the bar
+// without it knowing: the bar does not show it.
+TEST_F(ZENTVQColourMapBarRectangleRenderObject, ATableWithoutASharedOwnerIsNotShown)
+{
+    setUp(20.0, 40.0);
+    std::shared_ptr<ZENTVQBoundedColourLUT> shown = viewTable(0xFF0000FFu);
+    ASSERT_TRUE(show(shown.get()));
+    ZENTVQBoundedColourLUT loose;
+    ASSERT_TRUE(show(&loose));
+    EXPECT_EQ(m_rectangle->getColourTable(), nullptr);
+    EXPECT_EQ(bandColour(), 0xFF000000u);
+}
 
 } // namespace WINVQ_TEST_FILE

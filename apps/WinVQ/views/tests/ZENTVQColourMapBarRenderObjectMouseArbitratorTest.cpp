@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -192,7 +193,9 @@ TEST_F(ZENTVQColourMapBarRenderObjectMouseArbitrator, TheScaleIsDrawnTopFirstWit
 
 TEST_F(ZENTVQColourMapBarRenderObjectMouseArbitrator, ThePictureShowsTheTableBetweenTheThresholds)
 {
-    ZENTVQBoundedColourLUT table;
+    // Held as a view holds its table: the bar shows only a shared table.
+    const auto owner = std::make_shared<ZENTVQBoundedColourLUT>();
+    ZENTVQBoundedColourLUT& table = *owner;
     for (std::uint32_t k = 0; k < ZENTVQBoundedColourLUT::numberOfSourceColours; ++k) {
         table.setColour(k, sourceColour(k));
     }

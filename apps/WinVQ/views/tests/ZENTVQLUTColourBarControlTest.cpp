@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -173,7 +174,9 @@ TEST_F(ZENTVQLUTColourBarControl, AnArbitratorTheRegistryLacksFailsTheCreate)
 
 TEST_F(ZENTVQLUTColourBarControl, ThePictureShowsTheTableBetweenTheThresholds)
 {
-    ZENTVQBoundedColourLUT table;
+    // Held as a view holds its table: the bar shows only a shared table.
+    const auto owner = std::make_shared<ZENTVQBoundedColourLUT>();
+    ZENTVQBoundedColourLUT& table = *owner;
     for (std::uint32_t k = 0; k < ZENTVQBoundedColourLUT::numberOfSourceColours; ++k) {
         const std::uint32_t grey = k * 255 / ZENTVQBoundedColourLUT::numberOfSourceColours;
         table.setColour(k, 0xFF000000u | grey << 16 | grey << 8 | grey);
