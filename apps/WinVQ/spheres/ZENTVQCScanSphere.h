@@ -164,6 +164,10 @@ public:
     void changeScanState(const ZENTVQSetting& committed);
     std::int32_t getScanState() const { return m_scanState; }
     std::uint32_t getReadyCount() const { return m_readyCount; }
+    // The views the layout shows. A layout chosen while the scan waits for
+    // their Ready (2 or 6) may leave fewer shown views than have reported
+    // already: the scan then goes on at once, as no further report comes.
+    ZENTVQSphere* setNumberOfShownViews(std::uint32_t shownViews) override;
     bool getHasWaitCursor() const { return m_waitCursor != nullptr; }
     // Shows the text on the dialog's Go button (in its layouts 0 and 1) and
     // hands it to the recipients of CScanGoButtonString.
@@ -374,6 +378,9 @@ private:
     void titleWindowsForPause(bool paused);
     void onStateButton(const ZENTVQSetting& setting, std::int32_t stateBefore);
     void onReady(std::int32_t stateBefore);
+    // Posts the state after 2 or 6 once every shown view has reported Ready
+    // (at least as many reports as shown views) and starts a new count.
+    void moveOnWhenViewsAreReady(std::int32_t state);
     void onApplicationState(std::int32_t value);
     void onDevice(std::int32_t device);
     void onLoadIni(bool loaded);

@@ -255,17 +255,43 @@ void ZENTVQCScanSphere::onStateButton(const ZENTVQSetting& setting, std::int32_t
 void ZENTVQCScanSphere::onReady(std::int32_t stateBefore)
 {
     ++m_readyCount;
+    moveOnWhenViewsAreReady(stateBefore);
+}
+
+void ZENTVQCScanSphere::moveOnWhenViewsAreReady(std::int32_t state)
+{
     const std::uint32_t shown = getNumberOfShownViews();
-    if (shown == 0 || m_readyCount != shown) {
+    // More reports than shown views: a layout with fewer views was chosen
+    // after some had reported. Counting on for an equal number would wait
+    // for ever.
+    if (shown == 0 || m_readyCount < shown) {
         return;
     }
     const std::int32_t instance = getInstanceSphereIndex();
-    if (stateBefore == stateStopping) {
+    if (state == stateStopping) {
         postSetting(ZENTVQSetting(instance, indexCScanState, unitPlain, stateFinished));
-    } else if (stateBefore == stateWaitingForViews) {
+    } else if (state == stateWaitingForViews) {
         postSetting(ZENTVQSetting(instance, indexCScanState, unitPlain, stateStarting));
     }
     m_readyCount = 0;
+}
+
+ZENTVQSphere* ZENTVQCScanSphere::setNumberOfShownViews(std::uint32_t shownViews)
+{
+    const std::uint32_t before = getNumberOfShownViews();
+    ZENTVQSphere* sphere = ZENTVQImageScanSphere::setNumberOfShownViews(shownViews);
+    if (shownViews == before || (m_scanState != stateWaitingForViews && m_scanState != stateStopping)) {
+        return sphere;
+    }
+    if (shownViews == 0) {
+        // As on entering the state: no view is left to report.
+        const std::int32_t next = m_scanState == stateStopping ? stateFinished : stateStarting;
+        postSetting(ZENTVQSetting(getInstanceSphereIndex(), indexCScanState, unitPlain, next));
+        m_readyCount = 0;
+        return sphere;
+    }
+    moveOnWhenViewsAreReady(m_scanState);
+    return sphere;
 }
 
 void ZENTVQCScanSphere::onApplicationState(std::int32_t value)

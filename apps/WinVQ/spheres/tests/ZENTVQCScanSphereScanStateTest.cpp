@@ -230,6 +230,79 @@ TEST_F(ZENTVQCScanSphereScanState, ReadyCountsTheShownViewsAndStartsANewCountBey
     EXPECT_EQ(stored(CS::indexCScanState).getAsLong(), 3);
 }
 
+// A layout chosen while the scan stops, before, between or after the
+// shown views' Ready: views placed then never started a display of the
+// scan, views hidden then draw no more. The scan ends all the same, with
+// its data.
+TEST_F(ZENTVQCScanSphereScanState, ALayoutChosenWhileTheScanStopsStillEndsIt)
+{
+    struct Case {
+        std::uint32_t shown;
+        std::uint32_t reportedBefore; // views that reported the stop before the layout
+        std::uint32_t shownAfter;
+    };
+    for (const Case& c : { Case { 1, 0, 4 }, Case { 1, 1, 4 }, Case { 2, 1, 4 }, Case { 4, 1, 1 }, Case { 4, 3, 2 },
+             Case { 4, 0, 1 }, Case { 2, 0, 0 }, Case { 2, 1, 0 } }) {
+        SCOPED_TRACE(std::to_string(c.shown) + " views, " + std::to_string(c.reportedBefore) + " reported, then "
+            + std::to_string(c.shownAfter));
+        makeSphere(c.shown);
+        ASSERT_TRUE(commit(CS::indexStateButton, 28, true));
+        run();
+        ASSERT_EQ(state(), CS::stateScanning);
+        ASSERT_TRUE(commit(CS::indexStateButton, 28, true));
+        // A view finds the request and posts 6.
+        viewsFollow();
+        pump();
+        ASSERT_EQ(state(), CS::stateStopping);
+        for (std::uint32_t i = 0; i < c.reportedBefore; ++i) {
+            m_sphere->getCScanControl(i)->followScanState(CS::stateStopping);
+        }
+        pump();
+        m_sphere->setNumberOfShownViews(c.shownAfter);
+        run();
+        EXPECT_EQ(state(), CS::stateIdle);
+        EXPECT_EQ(m_instance.states, states({ 1, 2, 3, 4, 6, 7, 0 }));
+        m_sphere.reset();
+        m_instance = FakeInstance();
+    }
+}
+
+// A layout with fewer views chosen while the scan waits for the views at
+// its start goes on as soon as the views still shown have reported.
+TEST_F(ZENTVQCScanSphereScanState, ALayoutWithFewerViewsChosenAtTheStartLetsTheScanStart)
+{
+    makeSphere(4);
+    ASSERT_TRUE(commit(CS::indexStateButton, 28, true));
+    pump(); // 2
+    ASSERT_EQ(state(), CS::stateWaitingForViews);
+    m_sphere->getCScanControl(0)->followScanState(CS::stateWaitingForViews);
+    m_sphere->getCScanControl(1)->followScanState(CS::stateWaitingForViews);
+    pump();
+    EXPECT_EQ(m_sphere->getReadyCount(), 2u);
+    EXPECT_EQ(state(), CS::stateWaitingForViews);
+    m_sphere->setNumberOfShownViews(2);
+    run();
+    EXPECT_EQ(state(), CS::stateScanning);
+    EXPECT_EQ(m_instance.states, states({ 1, 2, 3, 4 }));
+}
+
+// More reports than shown views (a report taken while the scan ran, then
+// a layout with fewer views): the stop's report still reaches the count.
+TEST_F(ZENTVQCScanSphereScanState, AReportBeyondTheShownViewsDoesNotHoldTheStop)
+{
+    makeSphere(2);
+    ASSERT_TRUE(commit(CS::indexStateButton, 28, true));
+    run();
+    ASSERT_EQ(state(), CS::stateScanning);
+    commit(CS::indexReady, 28, true);
+    EXPECT_EQ(m_sphere->getReadyCount(), 1u);
+    m_sphere->setNumberOfShownViews(1);
+    ASSERT_TRUE(commit(CS::indexStateButton, 28, true));
+    run();
+    EXPECT_EQ(state(), CS::stateIdle);
+    EXPECT_EQ(m_instance.states, states({ 1, 2, 3, 4, 6, 7, 0 }));
+}
+
 TEST_F(ZENTVQCScanSphereScanState, WithoutShownViewsReadyOnlyCountsAndTheSphereGoesOnByItself)
 {
     makeSphere(0);

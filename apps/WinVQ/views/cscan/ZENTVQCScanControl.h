@@ -824,9 +824,8 @@ private:
     std::uint32_t m_newCellCount = 0;
     std::atomic<std::int32_t> m_cScanViewIndex { 0 };
     std::atomic<bool> m_isScanDisplayActive { false };
-    // From the start of the scan display to its stop, whatever the scan's
-    // states in between.
-    std::atomic<bool> m_isScanDisplayStarted { false };
+    // The Ready of the stop is posted: once for each stop the view meets.
+    std::atomic<bool> m_isStopReported { false };
     std::atomic<bool> m_isReverseScanRender { false };
     ZENTCScanParameter m_lastColourMapParameter;
     std::array<ZENTRect2, 2> m_contextRectangles { ZENTRect2(ZENTPoint2(0, 0), ZENTSize2(1, 1)),

@@ -18,7 +18,6 @@ constexpr std::int32_t unitSamplesV = 27;
 constexpr std::int32_t unitYesNo = 28;
 
 // Scan states of CScan.CScanState.
-constexpr std::int64_t stateIdle = 0;
 constexpr std::int64_t stateWaitingForViews = 2;
 constexpr std::int64_t stateScanning = 4;
 constexpr std::int64_t statePaused = 5;
@@ -33,16 +32,18 @@ std::int32_t ZENTVQCScanControl::followScanState(std::int32_t scanState)
 {
     const bool active = m_isScanDisplayActive.load();
     std::int32_t code = active ? scanDisplayActive : scanDisplayInactive;
-    // A view whose display was started owes the sphere its Ready at the
-    // stop even when it never drew a frame while the scan ran (a short scan,
-    // a pause, a starved render thread): without it the scan stays stopping.
-    if (scanState == stateIdle || scanState == stateStopped) {
-        m_isScanDisplayStarted.store(false);
+    // The sphere counts one Ready of each shown view at the stop. A view
+    // owes it whatever it drew while the scan ran (a short scan, a pause, a
+    // starved render thread) and also when it was placed by a layout chosen
+    // after the start, so that it never started a display of this scan:
+    // without its Ready the scan stays stopping.
+    if (scanState != stateStopping) {
+        m_isStopReported.store(false);
     }
     if (scanState == stateWaitingForViews && !active) {
         startScanDisplay();
         code = scanDisplayStarted;
-    } else if (scanState == stateStopping && (active || m_isScanDisplayStarted.load())) {
+    } else if (scanState == stateStopping && !m_isStopReported.load()) {
         stopScanDisplay();
         code = scanDisplayStopped;
     } else if (scanState == stateScanning && !active) {
@@ -59,7 +60,6 @@ std::int32_t ZENTVQCScanControl::followScanState(std::int32_t scanState)
 void ZENTVQCScanControl::startScanDisplay()
 {
     m_isScanDisplayActive.store(true);
-    m_isScanDisplayStarted.store(true);
     m_image.clear();
     s_isLowMemoryStopPosted.store(false);
     m_isReverseScanRender.store(readBool(sharedReverseScanRenderSetting));
@@ -69,7 +69,7 @@ void ZENTVQCScanControl::startScanDisplay()
 void ZENTVQCScanControl::stopScanDisplay()
 {
     m_isScanDisplayActive.store(false);
-    m_isScanDisplayStarted.store(false);
+    m_isStopReported.store(true);
     post(ZENTVQSetting(getInstance(), readySetting, unitYesNo, true));
     m_isReverseScanRender.store(false);
     m_isDataRangeDirty.store(true);

@@ -472,19 +472,21 @@ TEST_F(ZENTVQCScanControl, StoppingReportsReadyAndDirtiesTheRange)
     EXPECT_TRUE(posted().empty());
 }
 
-// The render thread sees only the states its frames happen to meet; a
-// view whose display was started must still report Ready at the stop, or
+// The render thread sees only the states its frames happen to meet, and a
+// layout chosen during the scan places views that never started a display
+// of it: every view must still report Ready once at the stop it meets, or
 // the sphere waits for it for ever.
-TEST_F(ZENTVQCScanControl, AStartedDisplayReportsReadyAtTheStopWhateverStatesItMissed)
+TEST_F(ZENTVQCScanControl, EveryViewReportsReadyOnceAtTheStopWhateverStatesItMissed)
 {
     Control* view = addCScanView();
     pumpMessages();
     struct Case {
         std::vector<std::int32_t> seen;
-        bool ready;
+        int readies; // the start's and the stop's
     };
-    for (const Case& c : { Case { { 2, 3, 6 }, true }, Case { { 2, 3, 4, 5, 6 }, true }, Case { { 2, 5, 6 }, true },
-             Case { { 2, 0, 6 }, false }, Case { { 2, 3, 7, 6 }, false }, Case { { 2, 6, 6 }, true } }) {
+    for (const Case& c : { Case { { 2, 3, 6 }, 2 }, Case { { 2, 3, 4, 5, 6 }, 2 }, Case { { 2, 5, 6 }, 2 },
+             Case { { 2, 0, 6 }, 2 }, Case { { 2, 3, 7, 6 }, 2 }, Case { { 2, 6, 6 }, 2 }, Case { { 4, 6 }, 1 },
+             Case { { 5, 6, 6 }, 1 }, Case { { 6 }, 1 }, Case { { 2, 6, 5, 6 }, 3 } }) {
         std::string trace;
         for (std::int32_t s : c.seen) {
             trace += std::to_string(s) + " ";
@@ -497,12 +499,11 @@ TEST_F(ZENTVQCScanControl, AStartedDisplayReportsReadyAtTheStopWhateverStatesItM
             last = view->followScanState(s);
         }
         Posted settings = posted();
-        const auto readies
-            = std::count_if(settings.begin(), settings.end(), [](const auto& s) { return s.first == Control::readySetting; });
-        // One Ready for the start, one for the stop.
-        EXPECT_EQ(readies, c.ready ? 2 : 1);
+        const auto readies = std::count_if(
+            settings.begin(), settings.end(), [](const auto& s) { return s.first == Control::readySetting; });
+        EXPECT_EQ(readies, c.readies);
         EXPECT_FALSE(view->getIsScanDisplayActive());
-        if (c.ready && c.seen.size() > 2 && c.seen[c.seen.size() - 2] != 6) {
+        if (c.seen.size() < 2 || c.seen[c.seen.size() - 2] != 6) {
             EXPECT_EQ(last, Control::scanDisplayStopped);
         }
         view->followScanState(0);
