@@ -274,6 +274,12 @@ public:
     // the A-scans per B-scan proposed as NumberArrayElements (and as
     // CScanHeight when the encoder is the position device).
     void loadPingPongTables();
+    // After the card refused aScans A-scans per B-scan for want of memory:
+    // the instance's range, when it holds fewer samples than the card, goes
+    // in first and the A-scans are asked for again. True when the card took
+    // both; else it holds its samples as before and the refusal stays the
+    // driver's last error.
+    bool takeLayoutAfterShorterAScans(std::uint32_t aScans);
     // The card's flip (the number of elements when FlipArray equals
     // ReverseScanRender, else 0; a refusal throws
     // ZENTExceptionTarnelBoardSetFlipArrayFailed), then, unless every
