@@ -287,6 +287,11 @@ void ZENTTarnelBoard::setListener(ZENTGenericAcquisitionBoardCallBack* listener)
 
 void ZENTTarnelBoard::setInstanceIndex(std::int32_t instance)
 {
+    // A refusal whose way back was meant for another instance does not
+    // silence the same refusal of this one.
+    if (instance != m_instanceIndex) {
+        m_refusedSettings.clear();
+    }
     m_instanceIndex = instance;
 }
 

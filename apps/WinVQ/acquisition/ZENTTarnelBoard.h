@@ -272,8 +272,18 @@ public:
     void applySharedSetting(const ZENTVQSetting& setting);
     // The ping-pong tables of the instance's Shared state into the card, then
     // the A-scans per B-scan proposed as NumberArrayElements (and as
-    // CScanHeight when the encoder is the position device).
+    // CScanHeight when the encoder is the position device). A layout the
+    // card's memory refuses with its samples as they are is taken after the
+    // instance's own shorter range (takeLayoutAfterShorterAScans); else the
+    // card and the tables keep their layout and the refusal throws
+    // ZENTExceptionTarnelBoardTNApiCallFail.
     void loadPingPongTables();
+    // After the card refused aScans A-scans per B-scan for want of memory:
+    // the instance's range, when it holds fewer samples than the card, goes
+    // in first and the A-scans are asked for again. True when the card took
+    // both; else it holds its samples as before and the refusal stays the
+    // driver's last error.
+    bool takeLayoutAfterShorterAScans(std::uint32_t aScans);
     // The card's flip (the number of elements when FlipArray equals
     // ReverseScanRender, else 0; a refusal throws
     // ZENTExceptionTarnelBoardSetFlipArrayFailed), then, unless every

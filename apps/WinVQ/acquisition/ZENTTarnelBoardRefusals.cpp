@@ -68,7 +68,9 @@ bool ZENTTarnelBoard::getTakenSetting(ZENTVQSettingIndex index, ZENTVQSetting& t
     if (found == m_takenLayout.end()) {
         return false;
     }
-    taken = found->second;
+    // Taken perhaps while the card served an earlier instance: the way back
+    // is the current instance's.
+    taken = ZENTVQSetting(m_instanceIndex, index, found->second.getUnit(), found->second);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "ZENTTarnelBoardCheck.h"
 #include "ZENTTarnelBoardExceptions.h"
 #include "ZENTTarnelBoardINI.h"
+#include "ZENTTarnelBoardLog.h"
 #include "ZENTVQ1DTestBScanUVIndicesMap.h"
 #include "ZENTVQ2DEncoderUVIndicesMap.h"
 #include "ZENTVQEncoderBScanUVIndicesMap.h"
@@ -486,7 +487,7 @@ void ZENTTarnelBoard::loadPingPongTables()
     const ZENTVQPingPong previous = m_pingPong;
     m_pingPong.buildTables(*instance.getState(probeDelayIndex));
     const std::int32_t n = m_pingPong.getNumberOfAScansPerBScan();
-    if (TN_SetNumberOfAScansPerBScan(card, std::uint32_t(n)) == 0) {
+    if (TN_SetNumberOfAScansPerBScan(card, std::uint32_t(n)) == 0 && !takeLayoutAfterShorterAScans(std::uint32_t(n))) {
         // The card keeps its layout, and so do the tables the data path
         // reads.
         auto* failure = new ZENTExceptionTarnelBoardTNApiCallFail;
@@ -504,6 +505,44 @@ void ZENTTarnelBoard::loadPingPongTables()
     if (readPositionDevice() == deviceEncoder) {
         propose(ZENTVQSetting(m_instanceIndex, cScanHeightIndex, unitVCells, std::uint32_t(n)));
     }
+}
+
+bool ZENTTarnelBoard::takeLayoutAfterShorterAScans(std::uint32_t aScans)
+{
+    if (TN_GetLastError() != TN_DoesNotFitBoardMemory) {
+        return false;
+    }
+    // The instance's settings reach the card one by one, its layout before
+    // its range: a scan started after another offers its layout while the
+    // card still holds the other scan's longer A-scans. The instance's own
+    // shorter A-scans go in first; when even they leave no room, the card
+    // keeps what it held and the layout is refused.
+    std::uint32_t samples = 0;
+    try {
+        samples = ZENTVQSetting(m_instanceIndex)
+                      .getCurrentSetting(rangeIndex)
+                      .convert(unitSamples, false)
+                      .getUnsignedLong();
+    } catch (ZENTException* e) {
+        delete e;
+        return false;
+    }
+    const auto card = static_cast<std::int32_t>(m_cardIndex);
+    std::uint32_t held = 0;
+    if (samples == 0 || TN_GetNumberOfSamples(card, &held) == 0 || samples >= held
+        || TN_SetNumberOfSamples(card, samples) == 0) {
+        return false;
+    }
+    if (TN_SetNumberOfAScansPerBScan(card, aScans) == 0) {
+        // The A-scans the card held fit its layout: they go back, and the
+        // refusal stays the driver's last error.
+        TN_SetNumberOfSamples(card, held);
+        return false;
+    }
+    m_numberOfSamples = samples;
+    ZENTTarnelBoardLog::format(5,
+        u"ZENTTarnelBoard: %lu samples went in before %lu A-scans per B-scan, which need the room\n", samples, aScans);
+    return true;
 }
 
 void ZENTTarnelBoard::applyFlipArray(const ZENTVQSetting& setting)

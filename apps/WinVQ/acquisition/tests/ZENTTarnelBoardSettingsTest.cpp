@@ -714,6 +714,67 @@ TEST_F(ZENTTarnelBoardSettings, ProbeElementsTheMemoryCannotHoldGoBackAndTheTabl
     });
 }
 
+// A scan whose settings all fit, offered one by one to a card that still
+// holds the previous scan's: its probe layout comes before its range, and
+// more A-scans with the previous scan's longer A-scans do not fit.
+TEST_F(ZENTTarnelBoardSettings, AWholeScanThatFitsIsTakenThoughItsLayoutComesBeforeItsShorterRange)
+{
+    // The previous scan: every fourth element, at the most samples that
+    // leaves room for.
+    commit(31, 32, 4u);
+    const std::int32_t fewer = board.getPingPong().getNumberOfAScansPerBScan();
+    ASSERT_LT(fewer, std::int32_t(elements));
+    const std::uint32_t most = board.getMaximumNumberOfSamples();
+    commit(173, 6, most);
+    ASSERT_EQ(most, board.getNumberOfSamples());
+    posted();
+    deferredBoxes();
+    zenttn::clearCallLog();
+
+    // The next scan holds every element and 1024 samples before the card
+    // hears of any of it; its settings then come in the order of their
+    // indices, each commit made twice as mediation may.
+    store(31, 32, 1u);
+    store(173, 6, 1024u);
+    for (std::int32_t index : { 9, 16, 18, 22, 31, 32, 38, 173 }) {
+        const ZENTVQSetting setting = ZENTVQSetting(instance).getCurrentSetting(index);
+        board.accept(setting);
+        board.accept(setting);
+    }
+
+    EXPECT_TRUE(posted().empty()) << "nothing goes back";
+    EXPECT_TRUE(deferredBoxes().empty());
+    EXPECT_EQ(std::int32_t(elements), board.getPingPong().getNumberOfAScansPerBScan());
+    EXPECT_EQ(1024u, board.getNumberOfSamples());
+    zenttn::getCard(card)->read([&](const simboard::SimDriverState& s) {
+        EXPECT_EQ(elements, s.aScansPerBScan);
+        EXPECT_EQ(1024u, s.samples);
+    });
+    // The shorter A-scans went in before the layout that needs their room.
+    const auto samples = callsOf("TN_SetNumberOfSamples");
+    ASSERT_FALSE(samples.empty());
+    EXPECT_EQ(1024, samples.front().at(0));
+
+    // A single setting the memory cannot hold with the others as they are is
+    // still refused, once, and the card keeps what it holds.
+    const std::uint32_t mostNow = board.getMaximumNumberOfSamples();
+    commit(173, 6, mostNow);
+    posted();
+    deferredBoxes();
+    commit(9, 34, 64u);
+    EXPECT_EQ(std::int32_t(elements), board.getPingPong().getNumberOfAScansPerBScan());
+    EXPECT_EQ(mostNow, board.getNumberOfSamples());
+    zenttn::getCard(card)->read([&](const simboard::SimDriverState& s) {
+        EXPECT_EQ(elements, s.aScansPerBScan);
+        EXPECT_EQ(mostNow, s.samples);
+    });
+    const auto back = posted();
+    ASSERT_EQ(1u, back.size());
+    EXPECT_EQ(9, back[0].getSettingIndex());
+    EXPECT_EQ(elements, back[0].convert(34, false).getUnsignedLong());
+    EXPECT_EQ(1u, deferredBoxes().size());
+}
+
 // --- mediation ---------------------------------------------------------------------
 
 TEST_F(ZENTTarnelBoardSettings, ACommittedRangeReachesTheDriverThroughMediation)

@@ -46,6 +46,9 @@ constexpr std::int32_t indexAScanGain = 2433;
 constexpr std::int32_t indexAScanRepetitionRate = 2438;
 constexpr std::int32_t indexAScanRangeMaximum = 2466;
 constexpr std::int32_t indexSharedRange = 173;
+constexpr std::int32_t indexSharedElementPitchRatio = 31;
+constexpr std::int32_t indexSharedNumberArrayElements = 41;
+constexpr std::int32_t unitRatio = 32;
 constexpr std::int32_t indexSharedRepetitionRate = 177;
 constexpr std::int32_t unitHertz = 2;
 constexpr std::int32_t unitSamples = 6;
@@ -254,6 +257,50 @@ TEST_F(WinVQProgramCardMemory, ANewCScanAfterCloseStartsWithTheSetUpLeftAtClose)
     EXPECT_EQ(most, storedSamples(indexSharedRange));
     EXPECT_EQ(most, card().samples);
     std::filesystem::remove(defaults);
+}
+
+// A scan closed with every fourth element and the longest range that leaves
+// room for, as a scan loaded from a file leaves the card: the next New C-scan
+// offers every element and its own shorter range one by one, its layout
+// first. It opens with no box, as it shows itself, and the card holds what
+// its dials show.
+TEST_F(WinVQProgramCardMemory, ANewCScanAfterAScanWithFewerLongerAScansOpensAsItsDialsShow)
+{
+    outside::win::headless::setMessageBoxRecording(true);
+    useInstance(openNewCScan());
+    const std::int32_t pitch = stored(m_index, indexSharedElementPitchRatio).getAsLong();
+    const std::uint32_t samples = storedSamples(indexSharedRange);
+    ASSERT_EQ(samples, card().samples);
+    const std::uint32_t aScans = card().aScansPerBScan;
+
+    // A slow pulse rate: the range is then bound by the card's memory.
+    send(ZENTVQSetting(m_index, indexSharedRepetitionRate, unitHertz, 500u));
+    send(ZENTVQSetting(m_index, indexSharedElementPitchRatio, unitRatio, 4u));
+    ASSERT_LT(card().aScansPerBScan, aScans);
+    const std::uint32_t most = cardsMostSamples();
+    send(ZENTVQSetting(m_index, indexSharedRange, unitSamples, most));
+    ASSERT_EQ(most, card().samples);
+    ASSERT_GT(most, samples);
+    ASSERT_TRUE(outside::win::headless::takeMessageBoxRecords().empty());
+    removeOpenInstances();
+
+    ZENTVQAppSphere& app = *m_application->getAppSphere();
+    send(ZENTVQSetting(1, ZENTVQAppSphere::indexNewCScan, messageUnit, true));
+    ASSERT_TRUE(pumpUntil([&] { return app.getNumberOfInstances() == 1; }, std::chrono::seconds(30)));
+    app.getInstance(0)->suppressDefaultSettingsSave();
+    useInstance(app.getInstance(0));
+    pumpFor(std::chrono::seconds(1));
+
+    const auto boxes = outside::win::headless::takeMessageBoxRecords();
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+    EXPECT_EQ(pitch, stored(m_index, indexSharedElementPitchRatio).getAsLong());
+    EXPECT_EQ(samples, storedSamples(indexSharedRange));
+    EXPECT_EQ(samples, storedSamples(indexAScanRange));
+    EXPECT_EQ(samples, card().samples);
+    EXPECT_EQ(samples, m_board->getNumberOfSamples());
+    EXPECT_EQ(aScans, card().aScansPerBScan);
+    EXPECT_EQ(std::int32_t(aScans), m_board->getPingPong().getNumberOfAScansPerBScan());
+    EXPECT_EQ(aScans, std::uint32_t(stored(m_index, indexSharedNumberArrayElements).getAsLong()));
 }
 
 } // namespace
