@@ -246,17 +246,6 @@ bool ZENTVQAppSphere::getIsCommandRefused(const ZENTVQSetting& setting)
             reason = u"a user is logged on already";
         }
         break;
-    case indexClose:
-        // The bar greys Close while a scan runs (and in the calibration
-        // views): a close then would drop the scan being taken, unasked.
-        if (ZENTVQAppDialog* dialog = getAppDialog()) {
-            const auto* button = dynamic_cast<const ZENTControl*>(dialog->findWidget(indexClose));
-            if (button != nullptr && button->getIsDisabled()) {
-                name = u"App.Close";
-                reason = u"the bar greys Close now, as a scan is running (stop it first) or a calibration is shown";
-            }
-        }
-        break;
     default:
         break;
     }

@@ -21,8 +21,8 @@
 // Instances: at most one is open at a time: every operation that opens one
 // disables the buttons that would open another, and a command to open one
 // that comes another way (a macro's line) while one is open is refused and
-// logged, as is a Logon once logged on and a Close while the bar greys it.
-// The sphere owns the instance spheres of its list (index count + 2 at
+// logged, as is a Logon once logged on. A Close while a scan runs asks as
+// any Close does (Cancel keeps the scan running). The sphere owns the instance spheres of its list (index count + 2 at
 // creation) and deletes each when it removes it. An instance whose set-up
 // fails is marked not to store default settings and deleted at once. Board 0, once taken by
 // a new C-scan, stays taken until the sphere goes; it monitors (its
@@ -77,9 +77,6 @@ public:
     static constexpr std::int32_t indexSharedTarnelevent = 30;
     static constexpr std::int32_t unitMessage = 28;
 
-    // Close while a scan is being taken (the desktop's close of the window).
-    static constexpr const char* scanningInProgressCloseText = "Scanning is in progress.  Stop the scan before closing";
-
     static constexpr const char* armModeText
         = "Vortaq 2 is in mode %s.\n\nChange ArmOperationMode key in WinVQSystem.ini file to \"NoEmulation\" to "
           "return to normal operation.";
@@ -127,9 +124,7 @@ public:
     // Closes the open instance, asking first as [CScan] SaveBeforeExit says
     // ("never" exactly: no question; "data": only with unsaved data; any
     // other value: always). Cancel, or a save that failed or was
-    // cancelled, keeps the instance. While the instance's scan is being
-    // taken it asks nothing and closes nothing: a box says to stop the scan
-    // first. With no instance open it ends the
+    // cancelled, keeps the instance. With no instance open it ends the
     // program. The main window is shown again on every way out, also when a
     // lookup throws. Once the program has been asked to end, further closes
     // (a macro or a user who goes on pressing Close) do nothing: the end is
@@ -222,9 +217,10 @@ private:
     void setButtonsForOpenInstance(bool liveCScan);
     void setButtonsForNoInstance();
     // Whether the instance's scan is being taken (from preparing to
-    // stopping; paused too), as the bar's Close is greyed then.
+    // stopping; paused too).
     static bool getIsScanRunning(ZENTVQInstanceSphere& instance);
-    // Whether the close must ask (SaveBeforeExit) for the instance.
+    // Whether the close must ask (SaveBeforeExit) for the instance: with
+    // "data", also while its scan is being taken.
     bool getMustAskBeforeClose(ZENTVQInstanceSphere& instance);
     // The save question (Yes, No, Cancel) with the [WindowNames] text of
     // questionKey, before the instance's scan goes; Yes saves. True when the
@@ -238,8 +234,7 @@ private:
     static void forgetSelfChecksDialog();
     void relayBoardEvent(const ZENTVQSetting& setting);
     // A command the bar could not give now, as a macro's line may: New
-    // C-scan, New T-scan and Load with a scan open, Logon when logged on,
-    // Close while the bar greys it (a scan runs).
+    // C-scan, New T-scan and Load with a scan open, Logon when logged on.
     // It is logged as not carried out (a warning naming it and why); true
     // then.
     bool getIsCommandRefused(const ZENTVQSetting& setting);

@@ -397,9 +397,20 @@ bool ZENTVQAppSphere::getMustAskBeforeClose(ZENTVQInstanceSphere& instance)
         return false;
     }
     if (ini->getIsValueEqual(ZENTString("CScan"), ZENTString("SaveBeforeExit"), ZENTString("data"))) {
-        return instance.getHasUnsavedData();
+        // A scan being taken is data too, before its first column counts.
+        return instance.getHasUnsavedData() || getIsScanRunning(instance);
     }
     return true;
+}
+
+bool ZENTVQAppSphere::getIsScanRunning(ZENTVQInstanceSphere& instance)
+{
+    const ZENTVQState* state = instance.getState();
+    if (state == nullptr) {
+        return false;
+    }
+    const auto scanState = std::int32_t(state->getSetting(ZENTVQInstanceSphere::indexCScanStateMirror).getAsLong());
+    return scanState != ZENTVQCScanSphere::stateIdle && scanState != ZENTVQCScanSphere::stateFinished;
 }
 
 bool ZENTVQAppSphere::askToSaveBeforeScanGoes(ZENTVQInstanceSphere& instance, const char* questionKey)
@@ -416,16 +427,6 @@ bool ZENTVQAppSphere::askToSaveBeforeScanGoes(ZENTVQInstanceSphere& instance, co
     // A save that failed, or whose file box was cancelled, leaves the scan
     // unsaved: going on now would lose what the user asked to keep.
     return save() && !instance.getHasUnsavedData();
-}
-
-bool ZENTVQAppSphere::getIsScanRunning(ZENTVQInstanceSphere& instance)
-{
-    const ZENTVQState* state = instance.getState();
-    if (state == nullptr) {
-        return false;
-    }
-    const auto scanState = std::int32_t(state->getSetting(ZENTVQInstanceSphere::indexCScanStateMirror).getAsLong());
-    return scanState != ZENTVQCScanSphere::stateIdle && scanState != ZENTVQCScanSphere::stateFinished;
 }
 
 bool ZENTVQAppSphere::confirmNewScan(ZENTVQInstanceSphere& instance)
@@ -456,13 +457,6 @@ void ZENTVQAppSphere::close()
     bool memoryBad = false;
     if (m_instanceCount != 0) {
         ZENTVQInstanceSphere& active = *m_instances[getActiveInstancePosition()];
-        if (getIsScanRunning(active)) {
-            // The bar greys Close meanwhile; the desktop's close of the
-            // window comes all the same, and would drop the scan being
-            // taken, unasked.
-            showBox(ZENTMessageBox::styleExclamation, ZENTString(scanningInProgressCloseText));
-            return;
-        }
         memoryBad = getIsTScanMemoryBad(active);
         quit = memoryBad;
 

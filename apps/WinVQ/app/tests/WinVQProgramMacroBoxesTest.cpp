@@ -270,12 +270,10 @@ TEST_F(WinVQProgramMacroBoxes, LinesPlayedWhileTheCloseQuestionIsOpenWaitForItsA
     removeOpenInstances();
 }
 
-// The bar greys Close while a scan runs: a close then would drop the scan
-// being taken, unasked. A macro's Close and the desktop's close of the main
-// window used to do just that; now the macro's line is refused and logged,
-// the window's close says in a box to stop the scan first, the scan runs
-// on, and Close asks as ever once the scan is stopped.
-TEST_F(WinVQProgramMacroBoxes, CloseWhileAScanRunsIsRefusedAndTheScanRunsOn)
+// A macro's Close while a scan runs (the bar greys its button then) asks
+// as any Close does: Cancel keeps the scan running, and once it is stopped
+// Close asks again.
+TEST_F(WinVQProgramMacroBoxes, CloseWhileAScanRunsAsksAndCancelKeepsTheScanRunning)
 {
     ZENTVQInstanceSphere* instance = openNewCScan();
     ASSERT_NE(nullptr, instance);
@@ -286,20 +284,17 @@ TEST_F(WinVQProgramMacroBoxes, CloseWhileAScanRunsIsRefusedAndTheScanRunsOn)
     const auto state = [index] { return stored(index, ZENTVQInstanceSphere::indexCScanStateMirror).getAsLong(); };
     outside::display::headless::injectKey(keyF12);
     ASSERT_TRUE(pumpUntil([&] { return state() == stateScanning; }, std::chrono::seconds(120))) << state();
+    pumpFor(std::chrono::milliseconds(500));
     m_logAtOpen = logText().size();
 
+    // The macro's Close while the scan runs asks; Cancel keeps it running.
+    win::headless::takeMessageBoxRecords();
+    win::headless::scriptMessageBoxAnswer(win::idCancel);
     send(ZENTVQSetting(1, ZENTVQAppSphere::indexClose, messageUnit, true));
-    const char* refusal = "App.Close was not carried out: the bar greys Close now";
-    EXPECT_TRUE(pumpUntil([&] { return countOf(logSinceOpened(), refusal) == 1; })) << logSinceOpened();
+    pumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(boxTexts(), std::vector<std::string> { closeQuestion });
     EXPECT_EQ(app.getNumberOfInstances(), 1u);
     EXPECT_EQ(app.getInstance(0), instance);
-    EXPECT_EQ(state(), stateScanning);
-    EXPECT_EQ(boxTexts(), std::vector<std::string> {});
-
-    EXPECT_TRUE(app.getMainWindow()->requestClose());
-    pumpFor(std::chrono::milliseconds(300));
-    EXPECT_EQ(boxTexts(), std::vector<std::string> { ZENTVQAppSphere::scanningInProgressCloseText });
-    EXPECT_EQ(app.getNumberOfInstances(), 1u);
     EXPECT_EQ(state(), stateScanning);
     EXPECT_TRUE(app.getMainWindow()->getIsShown());
 
@@ -314,7 +309,6 @@ TEST_F(WinVQProgramMacroBoxes, CloseWhileAScanRunsIsRefusedAndTheScanRunsOn)
     send(ZENTVQSetting(1, ZENTVQAppSphere::indexClose, messageUnit, true));
     EXPECT_TRUE(pumpUntil([&] { return app.getNumberOfInstances() == 0; }));
     EXPECT_EQ(boxTexts(), std::vector<std::string> { closeQuestion });
-    EXPECT_EQ(countOf(logSinceOpened(), refusal), 1u);
     EXPECT_EQ(logSinceOpened().find("Exception"), std::string::npos) << logSinceOpened();
     removeOpenInstances();
 }
