@@ -153,12 +153,10 @@ void ZENTVQColourMapDialog::updateSchemeList(const ZENTVQSetting& setting)
 
     const auto group = std::int32_t(setting.getUnsignedLong());
     const std::uint32_t map = current(firstGroupSetting + groupSize * group).getUnsignedLong();
+    // A map the view's metric does not offer (or the library no longer
+    // holds): the list's first.
     std::uint32_t position = 0;
-    try {
-        position = m_schemeNames.getPosition(map);
-    } catch (ZENTExceptionVQCMapNameStringsIndexNotFound* e) {
-        // A map the view's metric does not offer: the list's first.
-        delete e;
+    if (!m_schemeNames.findPosition(map, position)) {
         position = 0;
     }
 

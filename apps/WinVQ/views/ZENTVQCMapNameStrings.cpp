@@ -48,12 +48,22 @@ std::uint32_t ZENTVQCMapNameStrings::getMapIndex(std::uint32_t position) const
     return m_mapIndices.getAt(position);
 }
 
-std::uint32_t ZENTVQCMapNameStrings::getPosition(std::uint32_t map) const
+bool ZENTVQCMapNameStrings::findPosition(std::uint32_t map, std::uint32_t& position) const
 {
     for (std::uint32_t p = 0; p < m_count; ++p) {
         if (m_mapIndices.getAt(p) == map) {
-            return p;
+            position = p;
+            return true;
         }
     }
-    throw new ZENTExceptionVQCMapNameStringsIndexNotFound;
+    return false;
+}
+
+std::uint32_t ZENTVQCMapNameStrings::getPosition(std::uint32_t map) const
+{
+    std::uint32_t position = 0;
+    if (!findPosition(map, position)) {
+        throw new ZENTExceptionVQCMapNameStringsIndexNotFound;
+    }
+    return position;
 }

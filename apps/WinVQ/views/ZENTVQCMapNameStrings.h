@@ -43,6 +43,12 @@ public:
     // The position of library map m; ZENTExceptionVQCMapNameStringsIndexNotFound
     // when the list does not hold it.
     std::uint32_t getPosition(std::uint32_t map) const;
+    // The same without throwing, for callers to whom an unlisted map is an
+    // ordinary case (a view's map its metric does not offer): false, and
+    // position untouched, when the list does not hold it. An exception
+    // writes an error line as it is made, so a lookup expected to miss
+    // must not make one.
+    bool findPosition(std::uint32_t map, std::uint32_t& position) const;
 
 private:
     void checkPosition(std::uint32_t position) const;

@@ -6,7 +6,12 @@
 // view's metric and the map selector's range after a new map.
 #include "ColourMapDialogTestSupport.h"
 
+#include "ZENTLogHook.h"
 #include "ZENTTestThrow.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace WINVQ_TEST_FILE {
 
@@ -278,6 +283,30 @@ TEST_F(ZENTVQColourMapDialogReactions, TheMapSelectorReadsItsRangeWhenTheMaximum
     addMap("new map", true, true, false);
     ASSERT_TRUE(commitPlain(Dialog::mapIndexSetting + Dialog::maximumOffset, maps));
     EXPECT_EQ(selector->getMaximum().getUnsignedLong(), maps);
+    (void)dialog;
+}
+
+// A view whose map its metric does not offer (an amplitude map on a depth
+// C-scan, chosen while the list was another view's): clicking the view
+// makes its group the active one, and the scheme dial falls back to the
+// list's first without an error line in the log.
+TEST_F(ZENTVQColourMapDialogReactions, AViewsMapItsMetricDoesNotOfferFallsBackWithoutAnErrorLine)
+{
+    Dialog& dialog = open();
+    storePlain(Dialog::firstCScanMetricSetting, 1);
+    storePlain(Dialog::colourMapViewSetting, 1);
+    storePlain(groupSetting(timeOfFlightGate1, 0), m_amplitudeMap);
+    static std::vector<std::u16string> errors;
+    errors.clear();
+    const ZENTLogHook::Hook previous = ZENTLogHook::getExceptionEntryHook();
+    ZENTLogHook::setExceptionEntryHook([](const char16_t* entry) { errors.emplace_back(entry); });
+    const bool committed = commitPlain(Dialog::activeIndexSetting, timeOfFlightGate1);
+    ZENTLogHook::setExceptionEntryHook(previous);
+    ASSERT_TRUE(committed);
+    const std::vector<std::uint32_t> maps = listedMaps();
+    ASSERT_TRUE(std::find(maps.begin(), maps.end(), m_amplitudeMap) == maps.end()) << "the depth list leaves it out";
+    EXPECT_TRUE(errors.empty()) << std::string(errors.front().begin(), errors.front().end());
+    EXPECT_EQ(stored(Dialog::schemeIndexSetting).getUnsignedLong(), 0u);
     (void)dialog;
 }
 
