@@ -245,15 +245,17 @@ TEST_F(ZENTVQColourMapDialogReactions, TheSchemeListFollowsTheMetricOfTheViewWor
         EXPECT_EQ(maps.front(), 0u) << "from map 0 on";
         const auto lists
             = [&maps](std::uint32_t map) { return std::find(maps.begin(), maps.end(), map) != maps.end(); };
-        EXPECT_EQ(lists(m_timeOfFlightMap), c.timeOfFlight);
+        // The group's own map is listed whatever the metric offers.
+        EXPECT_TRUE(lists(m_timeOfFlightMap));
         EXPECT_EQ(lists(m_amplitudeMap), !c.timeOfFlight);
         EXPECT_EQ(lists(m_fixedMap), !c.timeOfFlight);
         // The dial lists the names and its range ends at the last of them.
         EXPECT_EQ(stored(Dialog::schemeIndexSetting + Dialog::maximumOffset).getUnsignedLong(), maps.size() - 1);
         EXPECT_EQ(suggester(Dialog::schemeIndexSetting)->getMaximum().getUnsignedLong(), maps.size() - 1);
-        // The group's map stays chosen where it is listed.
-        const std::uint32_t position = c.timeOfFlight ? dialog.getSchemeNames().getPosition(m_timeOfFlightMap) : 0u;
-        EXPECT_EQ(stored(Dialog::schemeIndexSetting).getUnsignedLong(), position);
+        // The group's map stays chosen.
+        EXPECT_EQ(stored(Dialog::schemeIndexSetting).getUnsignedLong(),
+            dialog.getSchemeNames().getPosition(m_timeOfFlightMap));
+        EXPECT_EQ(schemeOf(timeOfFlightGate1), m_timeOfFlightMap);
     }
 }
 
@@ -288,25 +290,41 @@ TEST_F(ZENTVQColourMapDialogReactions, TheMapSelectorReadsItsRangeWhenTheMaximum
 
 // A view whose map its metric does not offer (an amplitude map on a depth
 // C-scan, chosen while the list was another view's): clicking the view
-// makes its group the active one, and the scheme dial falls back to the
-// list's first without an error line in the log.
-TEST_F(ZENTVQColourMapDialogReactions, AViewsMapItsMetricDoesNotOfferFallsBackWithoutAnErrorLine)
+// makes its group the active one; the scheme dial lists and shows that
+// map, the view keeps it, and no error line reaches the log. A map the
+// library no longer holds falls back to the list's first.
+TEST_F(ZENTVQColourMapDialogReactions, AViewKeepsAndShowsAMapItsMetricDoesNotOfferWithoutAnErrorLine)
 {
     Dialog& dialog = open();
     storePlain(Dialog::firstCScanMetricSetting, 1);
     storePlain(Dialog::colourMapViewSetting, 1);
-    storePlain(groupSetting(timeOfFlightGate1, 0), m_amplitudeMap);
+    const struct {
+        std::uint32_t map;
+        bool held;
+    } cases[] = {
+        { m_amplitudeMap, true },
+        { m_fixedMap, true },
+        { 250, false },
+    };
     static std::vector<std::u16string> errors;
-    errors.clear();
-    const ZENTLogHook::Hook previous = ZENTLogHook::getExceptionEntryHook();
-    ZENTLogHook::setExceptionEntryHook([](const char16_t* entry) { errors.emplace_back(entry); });
-    const bool committed = commitPlain(Dialog::activeIndexSetting, timeOfFlightGate1);
-    ZENTLogHook::setExceptionEntryHook(previous);
-    ASSERT_TRUE(committed);
-    const std::vector<std::uint32_t> maps = listedMaps();
-    ASSERT_TRUE(std::find(maps.begin(), maps.end(), m_amplitudeMap) == maps.end()) << "the depth list leaves it out";
-    EXPECT_TRUE(errors.empty()) << std::string(errors.front().begin(), errors.front().end());
-    EXPECT_EQ(stored(Dialog::schemeIndexSetting).getUnsignedLong(), 0u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "map " << c.map);
+        storePlain(groupSetting(timeOfFlightGate1, 0), c.map);
+        errors.clear();
+        const ZENTLogHook::Hook previous = ZENTLogHook::getExceptionEntryHook();
+        ZENTLogHook::setExceptionEntryHook([](const char16_t* entry) { errors.emplace_back(entry); });
+        const bool committed = commitPlain(Dialog::activeIndexSetting, timeOfFlightGate1);
+        ZENTLogHook::setExceptionEntryHook(previous);
+        ASSERT_TRUE(committed);
+        EXPECT_TRUE(errors.empty()) << std::string(errors.front().begin(), errors.front().end());
+        const std::vector<std::uint32_t> maps = listedMaps();
+        EXPECT_EQ(std::find(maps.begin(), maps.end(), c.map) != maps.end(), c.held);
+        EXPECT_TRUE(std::find(maps.begin(), maps.end(), m_timeOfFlightMap) != maps.end());
+        const std::uint32_t shown = stored(Dialog::schemeIndexSetting).getUnsignedLong();
+        ASSERT_LT(shown, maps.size());
+        EXPECT_EQ(schemeOf(timeOfFlightGate1), c.held ? c.map : maps.front());
+        EXPECT_EQ(maps[shown], schemeOf(timeOfFlightGate1));
+    }
     (void)dialog;
 }
 

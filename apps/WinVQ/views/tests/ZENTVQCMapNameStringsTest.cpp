@@ -148,4 +148,33 @@ TEST_F(ZENTVQCMapNameStrings, FindingAnUnlistedMapAnswersFalseWithoutAnErrorLine
     EXPECT_EQ(ErrorLineCounter::lines(), 1);
 }
 
+// A view's own map joins the list at its place in library order; one the
+// library does not hold leaves the list as it was.
+TEST_F(ZENTVQCMapNameStrings, IncludeListsAMapTheMetricsLeftOutInLibraryOrder)
+{
+    const struct {
+        bool timeOfFlight;
+        std::uint32_t map;
+        bool held;
+        std::vector<std::u16string> names;
+    } cases[] = {
+        { true, 4, true, { u"both", u"tof", u"amp" } },
+        { true, 3, true, { u"both", u"tof", u"neither" } },
+        { false, 2, true, { u"both", u"tof", u"amp" } },
+        { false, 1, true, { u"both", u"amp" } },
+        { true, 5, false, { u"both", u"tof" } },
+    };
+    for (const auto& c : cases) {
+        m_list.rebuild(c.timeOfFlight, !c.timeOfFlight, false);
+        EXPECT_EQ(m_list.include(c.map), c.held) << "map " << c.map;
+        EXPECT_EQ(listed(), c.names) << "map " << c.map;
+        if (c.held) {
+            EXPECT_EQ(m_list.getMapIndex(m_list.getPosition(c.map)), c.map);
+        }
+        // The next rebuild forgets it.
+        m_list.rebuild(c.timeOfFlight, !c.timeOfFlight, false);
+        EXPECT_EQ(m_list.getCount(), 2u);
+    }
+}
+
 } // namespace
