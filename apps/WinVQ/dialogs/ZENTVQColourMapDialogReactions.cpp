@@ -141,6 +141,16 @@ void ZENTVQColourMapDialog::updateSchemeList(const ZENTVQSetting& setting)
         amplitude = metricIsAmplitude(tScanFocusMetricSetting);
     }
     m_schemeNames.rebuild(!amplitude, amplitude, true);
+    // The group's own map stays listed even where the view's metric does
+    // not offer it (chosen while the list was another view's, or stored
+    // with a scan): falling back to the list's first would change the
+    // view's map behind the operator's back.
+    const auto group = std::int32_t(setting.getUnsignedLong());
+    const std::uint32_t map = current(firstGroupSetting + groupSize * group).getUnsignedLong();
+    m_schemeNames.include(map);
+    // Back to the first entry before the dial takes the new names: a
+    // position of the old list may lie beyond the end of the new one.
+    suggestOrThrow(ZENTVQSetting(instance(), schemeIndexSetting, unitPlain, 0u));
 
     auto* scheme = dynamic_cast<ZENTVQTextDialArrowsSuggester*>(findSuggester(schemeIndexSetting));
     if (scheme != nullptr) {
@@ -151,18 +161,12 @@ void ZENTVQColourMapDialog::updateSchemeList(const ZENTVQSetting& setting)
         scheme->setStrings(names);
     }
 
-    const auto group = std::int32_t(setting.getUnsignedLong());
-    const std::uint32_t map = current(firstGroupSetting + groupSize * group).getUnsignedLong();
+    // A map the library no longer holds: the list's first.
     std::uint32_t position = 0;
-    try {
-        position = m_schemeNames.getPosition(map);
-    } catch (ZENTExceptionVQCMapNameStringsIndexNotFound* e) {
-        // A map the view's metric does not offer: the list's first.
-        delete e;
+    if (!m_schemeNames.findPosition(map, position)) {
         position = 0;
     }
 
-    suggestOrThrow(ZENTVQSetting(instance(), schemeIndexSetting, unitPlain, 0u));
     const std::uint32_t count = std::max<std::uint32_t>(m_schemeNames.getCount(), 1u);
     suggestOrThrow(ZENTVQSetting(instance(), schemeIndexSetting + maximumOffset, unitPlain, count - 1));
     if (scheme != nullptr) {

@@ -358,12 +358,9 @@ void ZENTVQColourMapSphere::setCScanControl(ZENTVQColourMappedScanControl* view)
     }
     // A map the selector does not list (its names not read yet) leaves the
     // selection as it is.
-    const ZENTVQCMapNameStrings& names = m_selectedBlock.getNameStrings();
-    for (std::uint32_t position = 0; position < names.getCount(); ++position) {
-        if (names.getMapIndex(position) == map) {
-            propose(ZENTVQSetting(instance, indexMapIndex, unitPlain, position));
-            return;
-        }
+    std::uint32_t position = 0;
+    if (m_selectedBlock.getNameStrings().findPosition(map, position)) {
+        propose(ZENTVQSetting(instance, indexMapIndex, unitPlain, position));
     }
 }
 

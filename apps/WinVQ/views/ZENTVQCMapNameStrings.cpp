@@ -48,12 +48,47 @@ std::uint32_t ZENTVQCMapNameStrings::getMapIndex(std::uint32_t position) const
     return m_mapIndices.getAt(position);
 }
 
-std::uint32_t ZENTVQCMapNameStrings::getPosition(std::uint32_t map) const
+bool ZENTVQCMapNameStrings::findPosition(std::uint32_t map, std::uint32_t& position) const
 {
     for (std::uint32_t p = 0; p < m_count; ++p) {
         if (m_mapIndices.getAt(p) == map) {
-            return p;
+            position = p;
+            return true;
         }
     }
-    throw new ZENTExceptionVQCMapNameStringsIndexNotFound;
+    return false;
+}
+
+bool ZENTVQCMapNameStrings::include(std::uint32_t map)
+{
+    std::uint32_t position = 0;
+    if (findPosition(map, position)) {
+        return true;
+    }
+    // The sequences are sized to the library at the last rebuild; a map
+    // beyond that is one the list cannot have been built from.
+    if (map >= m_library->getNumberOfColourMaps() || map >= m_names.getSize()) {
+        return false;
+    }
+    position = 0;
+    while (position < m_count && m_mapIndices.getAt(position) < map) {
+        ++position;
+    }
+    for (std::uint32_t p = m_count; p > position; --p) {
+        m_names[p] = m_names.getAt(p - 1);
+        m_mapIndices[p] = m_mapIndices.getAt(p - 1);
+    }
+    m_names[position] = m_library->getColourMapData(map).getName();
+    m_mapIndices[position] = map;
+    ++m_count;
+    return true;
+}
+
+std::uint32_t ZENTVQCMapNameStrings::getPosition(std::uint32_t map) const
+{
+    std::uint32_t position = 0;
+    if (!findPosition(map, position)) {
+        throw new ZENTExceptionVQCMapNameStringsIndexNotFound;
+    }
+    return position;
 }

@@ -43,6 +43,17 @@ public:
     // The position of library map m; ZENTExceptionVQCMapNameStringsIndexNotFound
     // when the list does not hold it.
     std::uint32_t getPosition(std::uint32_t map) const;
+    // The same without throwing, for callers to whom an unlisted map is an
+    // ordinary case (a view's map its metric does not offer): false, and
+    // position untouched, when the list does not hold it. An exception
+    // writes an error line as it is made, so a lookup expected to miss
+    // must not make one.
+    bool findPosition(std::uint32_t map, std::uint32_t& position) const;
+    // Lists library map m too, at its place in library order, when the
+    // last rebuild left it out for its metrics: a view keeps showing the
+    // map it uses even where its metric does not offer that map. False,
+    // and the list unchanged, when the library does not hold m.
+    bool include(std::uint32_t map);
 
 private:
     void checkPosition(std::uint32_t position) const;

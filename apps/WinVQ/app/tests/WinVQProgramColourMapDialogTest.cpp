@@ -7,6 +7,7 @@
 // the HSV wheel commits the block colour, which the colour block shows.
 #include "ScriptedUserSupport.h"
 
+#include "ZENTLogHook.h"
 #include "ZENTMouseEvent.h"
 #include "ZENTVQAppSphere.h"
 #include "ZENTVQColourBlockControl.h"
@@ -153,6 +154,55 @@ TEST_F(WinVQProgramColourMapDialog, TheSchemeDialRecoloursTheCScanViewAndAWheelP
     send(ZENTVQSetting(index, Dialog::viewIndexSetting, unitPlain, 0u));
     EXPECT_EQ(0, dialog->getCurrentMenu());
     EXPECT_FALSE(stored(index, Dialog::colourMapEditorOpenSetting).getBool());
+    expectNoInternalError();
+}
+
+// A map the C-scan view's metric does not offer, on the view's group (a
+// scheme chosen while another view's list was shown, or stored with a
+// scan): with the editor open, working on the view again keeps its map,
+// the scheme dial lists and shows it, and no error line is written.
+TEST_F(WinVQProgramColourMapDialog, AViewsMapItsMetricDoesNotOfferStaysShownWhenTheViewIsWorkedOnAgain)
+{
+    Dialog* dialog = openColourMapDialog();
+    ASSERT_NE(nullptr, dialog);
+    const std::int32_t index = m_instance->getInstanceSphereIndex();
+    ZENTVQProgrammableColourLUTFactorySingleton* library = getProgrammableColourLUTFactory();
+    send(ZENTVQSetting(index, Dialog::newMapSetting, unitMessage, true));
+    const std::uint32_t map = library->getNumberOfColourMaps() - 1;
+    send(ZENTVQSetting(index, Dialog::colourMapViewSetting, unitPlain, 1u));
+    const std::uint32_t group = stored(index, Dialog::activeIndexSetting).getUnsignedLong();
+    const std::int32_t scheme = Dialog::firstGroupSetting + Dialog::groupSize * std::int32_t(group);
+    // Offered for the other metric only.
+    const bool amplitude = stored(index, Dialog::firstCScanMetricSetting).getUnsignedLong() == 0;
+    library->setIsAmplitude(map, !amplitude);
+    library->setIsTimeOfFlight(map, amplitude);
+    send(ZENTVQSetting(index, scheme, unitPlain, map));
+    ASSERT_EQ(map, stored(index, scheme).getUnsignedLong());
+    send(ZENTVQSetting(index, Dialog::viewIndexSetting, unitPlain, 1u));
+    ASSERT_EQ(1, dialog->getCurrentMenu());
+
+    static std::vector<std::u16string> errors;
+    errors.clear();
+    const ZENTLogHook::Hook previous = ZENTLogHook::getExceptionEntryHook();
+    ZENTLogHook::setExceptionEntryHook([](const char16_t* entry) { errors.emplace_back(entry); });
+    send(ZENTVQSetting(index, Dialog::colourMapViewSetting, unitPlain, 0u));
+    const std::uint32_t other = stored(index, Dialog::activeIndexSetting).getUnsignedLong();
+    send(ZENTVQSetting(index, Dialog::colourMapViewSetting, unitPlain, 1u));
+    ZENTLogHook::setExceptionEntryHook(previous);
+    EXPECT_NE(group, other) << "the other view has a group of its own";
+    EXPECT_EQ(group, stored(index, Dialog::activeIndexSetting).getUnsignedLong());
+    EXPECT_TRUE(errors.empty()) << std::string(errors.front().begin(), errors.front().end());
+
+    EXPECT_EQ(map, stored(index, scheme).getUnsignedLong());
+    const ZENTVQCMapNameStrings& names = dialog->getSchemeNames();
+    const std::uint32_t shown = stored(index, Dialog::schemeIndexSetting).getUnsignedLong();
+    ASSERT_LT(shown, names.getCount());
+    EXPECT_EQ(map, names.getMapIndex(shown));
+    ZENTVQSphere* cScan = m_instance->getSphere(ZENTVQInstanceSphere::kindCScan, 0);
+    ASSERT_NE(nullptr, cScan);
+    auto* view = dynamic_cast<ZENTVQColourMappedScanControl*>(cScan->getScanControl(0));
+    ASSERT_NE(nullptr, view);
+    EXPECT_TRUE(pumpUntil([&] { return view->getColourMapName() == library->getColourMapName(map); }));
     expectNoInternalError();
 }
 

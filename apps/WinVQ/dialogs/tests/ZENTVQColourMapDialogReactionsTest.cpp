@@ -6,7 +6,12 @@
 // view's metric and the map selector's range after a new map.
 #include "ColourMapDialogTestSupport.h"
 
+#include "ZENTLogHook.h"
 #include "ZENTTestThrow.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace WINVQ_TEST_FILE {
 
@@ -240,15 +245,17 @@ TEST_F(ZENTVQColourMapDialogReactions, TheSchemeListFollowsTheMetricOfTheViewWor
         EXPECT_EQ(maps.front(), 0u) << "from map 0 on";
         const auto lists
             = [&maps](std::uint32_t map) { return std::find(maps.begin(), maps.end(), map) != maps.end(); };
-        EXPECT_EQ(lists(m_timeOfFlightMap), c.timeOfFlight);
+        // The group's own map is listed whatever the metric offers.
+        EXPECT_TRUE(lists(m_timeOfFlightMap));
         EXPECT_EQ(lists(m_amplitudeMap), !c.timeOfFlight);
         EXPECT_EQ(lists(m_fixedMap), !c.timeOfFlight);
         // The dial lists the names and its range ends at the last of them.
         EXPECT_EQ(stored(Dialog::schemeIndexSetting + Dialog::maximumOffset).getUnsignedLong(), maps.size() - 1);
         EXPECT_EQ(suggester(Dialog::schemeIndexSetting)->getMaximum().getUnsignedLong(), maps.size() - 1);
-        // The group's map stays chosen where it is listed.
-        const std::uint32_t position = c.timeOfFlight ? dialog.getSchemeNames().getPosition(m_timeOfFlightMap) : 0u;
-        EXPECT_EQ(stored(Dialog::schemeIndexSetting).getUnsignedLong(), position);
+        // The group's map stays chosen.
+        EXPECT_EQ(stored(Dialog::schemeIndexSetting).getUnsignedLong(),
+            dialog.getSchemeNames().getPosition(m_timeOfFlightMap));
+        EXPECT_EQ(schemeOf(timeOfFlightGate1), m_timeOfFlightMap);
     }
 }
 
@@ -278,6 +285,46 @@ TEST_F(ZENTVQColourMapDialogReactions, TheMapSelectorReadsItsRangeWhenTheMaximum
     addMap("new map", true, true, false);
     ASSERT_TRUE(commitPlain(Dialog::mapIndexSetting + Dialog::maximumOffset, maps));
     EXPECT_EQ(selector->getMaximum().getUnsignedLong(), maps);
+    (void)dialog;
+}
+
+// A view whose map its metric does not offer (an amplitude map on a depth
+// C-scan, chosen while the list was another view's): clicking the view
+// makes its group the active one; the scheme dial lists and shows that
+// map, the view keeps it, and no error line reaches the log. A map the
+// library no longer holds falls back to the list's first.
+TEST_F(ZENTVQColourMapDialogReactions, AViewKeepsAndShowsAMapItsMetricDoesNotOfferWithoutAnErrorLine)
+{
+    Dialog& dialog = open();
+    storePlain(Dialog::firstCScanMetricSetting, 1);
+    storePlain(Dialog::colourMapViewSetting, 1);
+    const struct {
+        std::uint32_t map;
+        bool held;
+    } cases[] = {
+        { m_amplitudeMap, true },
+        { m_fixedMap, true },
+        { 250, false },
+    };
+    static std::vector<std::u16string> errors;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "map " << c.map);
+        storePlain(groupSetting(timeOfFlightGate1, 0), c.map);
+        errors.clear();
+        const ZENTLogHook::Hook previous = ZENTLogHook::getExceptionEntryHook();
+        ZENTLogHook::setExceptionEntryHook([](const char16_t* entry) { errors.emplace_back(entry); });
+        const bool committed = commitPlain(Dialog::activeIndexSetting, timeOfFlightGate1);
+        ZENTLogHook::setExceptionEntryHook(previous);
+        ASSERT_TRUE(committed);
+        EXPECT_TRUE(errors.empty()) << std::string(errors.front().begin(), errors.front().end());
+        const std::vector<std::uint32_t> maps = listedMaps();
+        EXPECT_EQ(std::find(maps.begin(), maps.end(), c.map) != maps.end(), c.held);
+        EXPECT_TRUE(std::find(maps.begin(), maps.end(), m_timeOfFlightMap) != maps.end());
+        const std::uint32_t shown = stored(Dialog::schemeIndexSetting).getUnsignedLong();
+        ASSERT_LT(shown, maps.size());
+        EXPECT_EQ(schemeOf(timeOfFlightGate1), c.held ? c.map : maps.front());
+        EXPECT_EQ(maps[shown], schemeOf(timeOfFlightGate1));
+    }
     (void)dialog;
 }
 

@@ -3,6 +3,7 @@
 // from a position back to a library index.
 #include "ZENTVQCMapNameStrings.h"
 #include "ColourMapEditorRig.h"
+#include "ZENTLogHook.h"
 #include "ZENTTestThrow.h"
 #include "ZENTVQProgrammableColourLUTFactorySingleton.h"
 
@@ -93,6 +94,87 @@ TEST_F(ZENTVQCMapNameStrings, ARebuildFollowsTheLibrary)
     EXPECT_EQ(listed(), (std::vector<std::u16string> { u"tof2", u"amp" }));
     EXPECT_EQ(m_list.getPosition(3), 1u);
     EXPECT_ZENT_THROW(m_list.getPosition(4), ZENTExceptionVQCMapNameStringsIndexNotFound);
+}
+
+// Counts the error lines written while it lives (an exception writes one
+// as it is made).
+class ErrorLineCounter {
+public:
+    ErrorLineCounter()
+        : m_previous(ZENTLogHook::getExceptionEntryHook())
+    {
+        lines() = 0;
+        ZENTLogHook::setExceptionEntryHook([](const char16_t*) { ++lines(); });
+    }
+    ~ErrorLineCounter() { ZENTLogHook::setExceptionEntryHook(m_previous); }
+    ErrorLineCounter(const ErrorLineCounter&) = delete;
+    ErrorLineCounter& operator=(const ErrorLineCounter&) = delete;
+    static int& lines()
+    {
+        static int count = 0;
+        return count;
+    }
+
+private:
+    ZENTLogHook::Hook m_previous;
+};
+
+// A view may name a map its metric's list leaves out (or one the library no
+// longer holds); looking it up is then an ordinary miss, with no error line.
+TEST_F(ZENTVQCMapNameStrings, FindingAnUnlistedMapAnswersFalseWithoutAnErrorLine)
+{
+    m_list.rebuild(true, false, true);
+    const struct {
+        std::uint32_t map;
+        bool listed;
+        std::uint32_t position;
+    } cases[] = {
+        { 0, true, 0 },
+        { 1, true, 1 },
+        { 2, true, 2 },
+        { 3, false, 77 },
+        { 4, false, 77 },
+        { 9, false, 77 },
+    };
+    ErrorLineCounter errors;
+    for (const auto& c : cases) {
+        std::uint32_t position = 77;
+        EXPECT_EQ(m_list.findPosition(c.map, position), c.listed) << "map " << c.map;
+        EXPECT_EQ(position, c.position) << "map " << c.map;
+    }
+    EXPECT_EQ(ErrorLineCounter::lines(), 0);
+    // The throwing lookup still says why, in the log.
+    EXPECT_ZENT_THROW(m_list.getPosition(4), ZENTExceptionVQCMapNameStringsIndexNotFound);
+    EXPECT_EQ(ErrorLineCounter::lines(), 1);
+}
+
+// A view's own map joins the list at its place in library order; one the
+// library does not hold leaves the list as it was.
+TEST_F(ZENTVQCMapNameStrings, IncludeListsAMapTheMetricsLeftOutInLibraryOrder)
+{
+    const struct {
+        bool timeOfFlight;
+        std::uint32_t map;
+        bool held;
+        std::vector<std::u16string> names;
+    } cases[] = {
+        { true, 4, true, { u"both", u"tof", u"amp" } },
+        { true, 3, true, { u"both", u"tof", u"neither" } },
+        { false, 2, true, { u"both", u"tof", u"amp" } },
+        { false, 1, true, { u"both", u"amp" } },
+        { true, 5, false, { u"both", u"tof" } },
+    };
+    for (const auto& c : cases) {
+        m_list.rebuild(c.timeOfFlight, !c.timeOfFlight, false);
+        EXPECT_EQ(m_list.include(c.map), c.held) << "map " << c.map;
+        EXPECT_EQ(listed(), c.names) << "map " << c.map;
+        if (c.held) {
+            EXPECT_EQ(m_list.getMapIndex(m_list.getPosition(c.map)), c.map);
+        }
+        // The next rebuild forgets it.
+        m_list.rebuild(c.timeOfFlight, !c.timeOfFlight, false);
+        EXPECT_EQ(m_list.getCount(), 2u);
+    }
 }
 
 } // namespace
