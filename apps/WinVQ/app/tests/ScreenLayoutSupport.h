@@ -9,6 +9,7 @@
 // another, is a failure that names it.
 
 #include "ZENTButton.h"
+#include "ZENTControl.h"
 #include "ZENTGizmo.h"
 #include "ZENTRenderSurface.h"
 #include "ZENTVQChildWindow.h"
@@ -34,6 +35,24 @@ inline std::string text(const ZENTString& s)
     std::string out;
     s.toStdString(out);
     return out;
+}
+
+// The visible control titled so at or under the root (visible all the way
+// down); null when there is none.
+inline ZENTGizmo* shownControlTitled(ZENTGizmo* root, const std::string& title)
+{
+    if (root == nullptr || !root->getIsVisible()) {
+        return nullptr;
+    }
+    if (text(root->getTitle()) == title && dynamic_cast<ZENTControl*>(root) != nullptr) {
+        return root;
+    }
+    for (std::uint32_t i = 0; i < root->getNumberOfChildren(); ++i) {
+        if (ZENTGizmo* found = shownControlTitled(root->getChild(i), title)) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 // The gizmo and every ancestor visible.

@@ -39,13 +39,6 @@ namespace win = outside::win;
 using namespace WinVQStartTest;
 using WinVQProcessTest::countOf;
 
-constexpr std::int32_t unitPlain = 1;
-constexpr std::int32_t unitHertz = 2;
-constexpr std::int32_t unitUPitches = 26;
-constexpr std::int32_t indexSharedDitchAScanData = 23;
-constexpr std::int32_t indexSharedDevice = 33;
-constexpr std::int32_t indexSharedRepetitionRate = 177;
-constexpr std::int32_t device1DTestMap = 4;
 constexpr std::int32_t keyF12 = 0x7B;
 constexpr std::int64_t stateIdle = 0;
 constexpr std::int64_t stateScanning = 4;
@@ -98,10 +91,7 @@ protected:
     // The set-up scans the timed 1-D test map, this many pitches long.
     void setUpShortScan(std::int32_t index, std::uint32_t pitches)
     {
-        send(ZENTVQSetting(index, indexSharedDevice, unitPlain, device1DTestMap));
-        send(ZENTVQSetting(index, indexSharedRepetitionRate, unitHertz, 500u));
-        send(ZENTVQSetting(index, indexSharedDitchAScanData, unitPlain, true));
-        send(ZENTVQSetting(index, ZENTVQCScanSphere::indexLength, unitUPitches, pitches));
+        setUpShortTimedScan(index, pitches);
         pumpFor(std::chrono::milliseconds(300));
     }
     // A New C-scan on the simulated board and one short scan taken (F12,

@@ -41,21 +41,9 @@ protected:
         SimulatedBoardProgramFixture::TearDown();
     }
 
-    // The shown control titled so under the root; null when there is none.
     static ZENTGizmo* titled(ZENTGizmo* root, const std::string& title)
     {
-        if (root == nullptr || !root->getIsVisible()) {
-            return nullptr;
-        }
-        if (ScreenLayoutTest::text(root->getTitle()) == title && dynamic_cast<ZENTControl*>(root) != nullptr) {
-            return root;
-        }
-        for (std::uint32_t i = 0; i < root->getNumberOfChildren(); ++i) {
-            if (ZENTGizmo* found = titled(root->getChild(i), title)) {
-                return found;
-            }
-        }
-        return nullptr;
+        return ScreenLayoutTest::shownControlTitled(root, title);
     }
     ZENTControl* appBarButton(const std::string& title) const
     {

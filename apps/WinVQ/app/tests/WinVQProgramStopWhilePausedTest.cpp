@@ -50,18 +50,7 @@ protected:
 
     static ZENTGizmo* titled(ZENTGizmo* root, const std::string& title)
     {
-        if (root == nullptr || !root->getIsVisible()) {
-            return nullptr;
-        }
-        if (ScreenLayoutTest::text(root->getTitle()) == title && dynamic_cast<ZENTControl*>(root) != nullptr) {
-            return root;
-        }
-        for (std::uint32_t i = 0; i < root->getNumberOfChildren(); ++i) {
-            if (ZENTGizmo* found = titled(root->getChild(i), title)) {
-                return found;
-            }
-        }
-        return nullptr;
+        return ScreenLayoutTest::shownControlTitled(root, title);
     }
     static ZENTVQCScanControl* shownCScanView(ZENTGizmo* root)
     {
