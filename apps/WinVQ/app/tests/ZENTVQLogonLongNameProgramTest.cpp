@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -33,10 +34,28 @@ namespace {
 using namespace WinVQStartTest;
 using Clock = std::chrono::steady_clock;
 
+// The processor time the whole process has used: what typing costs the
+// program, whatever else a loaded machine runs beside it (the wall clock
+// counts the time it waits for a processor too).
+struct ProcessorClock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<ProcessorClock>;
+    static constexpr bool is_steady = true;
+    static time_point now()
+    {
+        timespec t {};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return time_point(std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec));
+    }
+};
+
 // A scripted user on the quickest window timer there is. A timer's tick
 // comes only when no other message waits and the windows are painted, so a
 // step that types a piece runs once the program has taken (and drawn) the
-// piece before it: the time between two such steps is what that piece cost.
+// piece before it: the processor time between two such steps is what that
+// piece cost.
 class QuickUser : public ScriptedUser {
 public:
     using ScriptedUser::ScriptedUser;
@@ -68,7 +87,7 @@ protected:
     // took to end the run loop and the program's end after it.
     struct Run {
         bool sawLogon = false;
-        std::vector<Clock::time_point> typed;
+        std::vector<ProcessorClock::time_point> typed;
         std::size_t held = 0;
         bool ended = false;
         Clock::duration cancelled {};
@@ -108,7 +127,7 @@ protected:
                 if (held() != at) {
                     return false;
                 }
-                run.typed.push_back(Clock::now());
+                run.typed.push_back(ProcessorClock::now());
                 outside::display::headless::injectText(name.substr(at, pieceLength));
                 return true;
             });
@@ -117,7 +136,7 @@ protected:
             if (held() != name.size()) {
                 return false;
             }
-            run.typed.push_back(Clock::now());
+            run.typed.push_back(ProcessorClock::now());
             run.held = held();
             return true;
         });
@@ -176,13 +195,13 @@ TEST_F(
     // short name) against the last ten (the 4,501st character on).
     const std::size_t pieces = longName.typed.size() - 1;
     ASSERT_EQ(pieces, name.size() / pieceLength);
-    std::vector<Clock::duration> first;
-    std::vector<Clock::duration> last;
+    std::vector<ProcessorClock::duration> first;
+    std::vector<ProcessorClock::duration> last;
     for (std::size_t i = 0; i < 10; ++i) {
         first.push_back(longName.typed[i + 1] - longName.typed[i]);
         last.push_back(longName.typed[pieces - 10 + i + 1] - longName.typed[pieces - 10 + i]);
     }
-    std::cout << "a piece of " << pieceLength << " characters: " << milliseconds(median(first))
+    std::cout << "a piece of " << pieceLength << " characters (processor time): " << milliseconds(median(first))
               << " ms at the start of the name, " << milliseconds(median(last)) << " ms after 4,500; "
               << "all 5,000 in " << milliseconds(longName.typed.back() - longName.typed.front()) << " ms\n"
               << "Cancel to the end of the run loop: " << milliseconds(shortName.cancelled)
@@ -190,7 +209,14 @@ TEST_F(
               << "the program's end after it: " << milliseconds(shortName.shutDown) << " ms and "
               << milliseconds(longName.shutDown) << " ms\n";
     // The medians, so that a pause of a loaded machine counts for neither.
+    // The instrumented builds pay for every copy of the text many times
+    // over, still far below the seconds a piece cost when each character
+    // counted the whole text again.
+#if defined(WINVQ_ADDRESS_SANITIZER) || defined(WINVQ_THREAD_SANITIZER)
+    EXPECT_LT(median(last), 6 * median(first) + std::chrono::milliseconds(60));
+#else
     EXPECT_LT(median(last), 3 * median(first) + std::chrono::milliseconds(30));
+#endif
     // Cancel and the end after it as after a short name.
     EXPECT_LT(longName.cancelled, 3 * shortName.cancelled + std::chrono::milliseconds(500));
     EXPECT_LT(longName.shutDown, 3 * shortName.shutDown + std::chrono::milliseconds(500));
