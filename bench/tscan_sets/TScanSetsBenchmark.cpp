@@ -1,5 +1,5 @@
 // C-scan sets added to a T-scan set-up of the program, started in-process
-// on the headless display, from three C-scan files of 2000 x 2000 cells
+// on the headless display, from three C-scan files of 1000 x 1000 cells
 // (an amplitude and a time-of-flight C-scan of gate 1 each, 1 mm pitch both
 // ways), written first by the program's serialiser:
 // - BM_AddThreeSetsFromFiles: the sphere's load of the files the file
@@ -39,7 +39,7 @@
 namespace {
 
 constexpr std::uint32_t files = 3;
-constexpr std::uint32_t side = 2000; // cells each way
+constexpr std::uint32_t side = 1000; // cells each way: three side by side stay within a canvas's most cells
 constexpr std::int32_t unitMillimetres = 8;
 constexpr std::int32_t unitMetres = 7;
 // The T-scan's pitches, spans and the step from one set to the next.
@@ -72,7 +72,7 @@ struct Scene {
                 CScanSetFile::write(paths.back(), side, side, 1.0, f);
             }
             // Cells of 1 mm, a canvas of three sets side by side, each set
-            // placed 2 m right of the one before.
+            // placed 1 m right of the one before.
             negotiate(ZENTVQTScanSphere::indexPitchU, unitMillimetres, 1.0);
             negotiate(ZENTVQTScanSphere::indexPitchV, unitMillimetres, 1.0);
             negotiate(ZENTVQTScanSphere::indexSpanU, unitMetres, double(files * side) / 1000.0);
@@ -89,8 +89,7 @@ struct Scene {
     {
         ZENTVQSetting result;
         const ZENTVQSetting wanted(instance->getInstanceSphereIndex(), index, unit, value);
-        if (!sphere->getNegotiator()->negotiate(wanted, result)
-            || result.convert(unit, false).getDouble() != value) {
+        if (!sphere->getNegotiator()->negotiate(wanted, result) || result.convert(unit, false).getDouble() != value) {
             benchprogram::fail("T-scan setting " + std::to_string(index) + " is not taken");
         }
     }
@@ -147,7 +146,8 @@ void BM_LoadSetFilesThroughFactory(benchmark::State& state)
     master.setInstanceSphereIndex(referenceInstance);
     master.setVersion(5, 1, 34);
     master.init();
-    std::vector<std::uint8_t> present(std::size_t(ZENTVQMasterState::firstIndex) + ZENTVQSetting::NameStore::entryCount);
+    std::vector<std::uint8_t> present(
+        std::size_t(ZENTVQMasterState::firstIndex) + ZENTVQSetting::NameStore::entryCount);
     try {
         for (auto _ : state) {
             for (const ZENTString& path : s.paths) {
@@ -183,8 +183,8 @@ BENCHMARK(BM_LoadSetFilesThroughFactory)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     scene = new Scene;
-    const int result = benchratios::run(
-        argc, argv, { { "BM_AddThreeSetsFromFiles", "BM_LoadSetFilesThroughFactory" } });
+    const int result
+        = benchratios::run(argc, argv, { { "BM_AddThreeSetsFromFiles", "BM_LoadSetFilesThroughFactory" } });
     scene->removeAllSets();
     delete scene;
     return result;
